@@ -1,0 +1,32 @@
+# quorvel_library(<name> [QT <components>...] [DEPS <targets>...])
+# Builds one folder's library from every source in it, so that parallel work on one folder
+# never fights over a list of files.
+function(quorvel_library name)
+    cmake_parse_arguments(ARG "" "" "QT;DEPS;SUBDIRS" ${ARGN})
+    set(globs *.cpp *.h)
+    foreach(sub ${ARG_SUBDIRS})
+        list(APPEND globs ${sub}/*.cpp ${sub}/*.h)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${globs})
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    set(qtlibs Qt6::Core)
+    foreach(c ${ARG_QT})
+        list(APPEND qtlibs Qt6::${c})
+    endforeach()
+    target_link_libraries(${name} PUBLIC ${qtlibs} ${ARG_DEPS})
+endfunction()
+
+# quorvel_tests(<name> DEPS <targets>...): one test program from every *_test.cpp in the folder.
+function(quorvel_tests name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        QUORVEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${name}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
