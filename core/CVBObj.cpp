@@ -1,0 +1,153 @@
+#include "CVBObj.h"
+
+#include "VBApp.h"
+#include "VBComponents.h"
+#include "VBDoEvents.h"
+#include "VBMsgBox.h"
+#include "VBTrap.h"
+
+#include <algorithm>
+
+namespace {
+
+QString TypeNameOf(const VBObject *obj)
+{
+    return obj ? obj->TypeName() : QString();
+}
+
+// A chain is never meant to loop back on itself; this bounds the walk if one does.
+constexpr int kMaxChainLength = 10000;
+
+} // namespace
+
+CVBObj::~CVBObj()
+{
+    VBObjEventListener.reset();
+}
+
+void CVBObj::Subscribe(CVBObjEvents *subscriber)
+{
+    if (subscriber &&
+        std::find(m_subscribers.begin(), m_subscribers.end(), subscriber) == m_subscribers.end())
+        m_subscribers.push_back(subscriber);
+}
+
+void CVBObj::Unsubscribe(CVBObjEvents *subscriber)
+{
+    m_subscribers.erase(std::remove(m_subscribers.begin(), m_subscribers.end(), subscriber),
+                        m_subscribers.end());
+}
+
+template <class F> void CVBObj::Deliver(F &&raise)
+{
+    // Copies keep the walk safe when a handler subscribes, unsubscribes or relinks meanwhile.
+    std::shared_ptr<CVBObj> keepAlive;
+    CVBObj *r = this;
+    for (int n = 0; r && n < kMaxChainLength; ++n) {
+        const std::vector<CVBObjEvents *> subscribers = r->m_subscribers;
+        for (CVBObjEvents *s : subscribers) {
+            if (std::find(r->m_subscribers.begin(), r->m_subscribers.end(), s) !=
+                r->m_subscribers.end())
+                raise(*s);
+        }
+        keepAlive = r->VBObjEventListener;
+        r = keepAlive.get();
+    }
+}
+
+bool CVBObj::RaiseSWErr(const VBObject *rObj, const QString &sMethod, const QString &sMsg)
+{
+    VBErr err;
+    err.Number = SWErrNumber;
+    err.Description = sMsg;
+    err.Source = TypeNameOf(rObj);
+    HandleErr(&err, rObj, sMethod);
+    return false;
+}
+
+std::shared_ptr<CVBObj> CVBObj::VBObj()
+{
+    return std::static_pointer_cast<CVBObj>(shared_from_this());
+}
+
+void CVBObj::VBDoEvents()
+{
+    VBDoEvents::Run();
+}
+
+VBObjectRef CVBObj::VBCreateObject(const QString &sClass)
+{
+    return VBTrap(*this, this, QStringLiteral("VBCreateObject (Class Name=%1)").arg(sClass),
+                  VBObjectRef(), [&] { return VBComponents::Create(sClass); });
+}
+
+void CVBObj::Status(const QString &sStatus)
+{
+    VBTrap(*this, this, QStringLiteral("Status"),
+           [&] { Deliver([&](CVBObjEvents &s) { s.OnStatusChange(sStatus); }); });
+}
+
+void CVBObj::StatusPerCent(qint16 nPerCent)
+{
+    VBTrap(*this, this, QStringLiteral("StatusPerCent"),
+           [&] { Deliver([&](CVBObjEvents &s) { s.OnStatusPerCentChange(nPerCent); }); });
+}
+
+bool CVBObj::IsBitMasked(const VBVariant &vMask, const VBVariant &vMaskedValue)
+{
+    return (vMask.ToLong() & vMaskedValue.ToLong()) != 0;
+}
+
+VBVariant CVBObj::MaskBit(bool bBool, const VBVariant &vMask, const VBVariant &vMaskedValue)
+{
+    return VBTrap(*this, this, QStringLiteral("MaskBit"), VBVariant(qint16(0)), [&] {
+        const qint32 mask = vMask.ToLong();
+        const qint32 value = vMaskedValue.ToLong();
+        return VBVariant(bBool ? (mask | value) : (~mask & value));
+    });
+}
+
+void CVBObj::DisplayAssert(const VBObject *rObj, const QString &sMethod,
+                           const std::optional<QString> &sDescription)
+{
+    try {
+        const QString text = QStringLiteral("Software Assertion:  \r\n (%1.%2 - %3)")
+                                 .arg(TypeNameOf(rObj), sMethod, sDescription.value_or(QString()));
+        if (VBMsgBox::Show(text, vbOKCancel, VBApp::Title()) == vbCancel)
+            Deliver([](CVBObjEvents &s) { s.OnDebugStop(); });
+    } catch (...) {
+    }
+}
+
+void CVBObj::HandleAssert(const VBObject *rObj, const QString &sMethod,
+                          const std::optional<QString> &sDescription)
+{
+    try {
+        Deliver([&](CVBObjEvents &s) { s.OnAssert(rObj, sMethod, sDescription); });
+    } catch (...) {
+    }
+}
+
+QString CVBObj::BuildErrMsg(const VBErr *rErr, const VBObject *rObj, const QString &sMethod)
+{
+    QString text;
+    if (!rErr) {
+        text = QStringLiteral("No Error Information");
+    } else {
+        text = QStringLiteral("Error Description:  %1\r\nErr Number:  %2\r\nErr Source:  %3")
+                   .arg(rErr->Description)
+                   .arg(rErr->Number)
+                   .arg(rErr->Source);
+    }
+    return text + QStringLiteral("\r\n    (%1.%2)").arg(TypeNameOf(rObj), sMethod);
+}
+
+void CVBObj::HandleErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod)
+{
+    Deliver([&](CVBObjEvents &s) { s.OnErr(rErr, rObj, sMethod); });
+}
+
+void CVBObj::DisplayErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod)
+{
+    VBMsgBox::Show(BuildErrMsg(rErr, rObj, sMethod), vbOKOnly, VBApp::Title());
+}

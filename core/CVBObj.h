@@ -1,0 +1,76 @@
+#pragma once
+
+#include "VBError.h"
+#include "VBObject.h"
+#include "VBVariant.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What a subscriber of a reporter hears. Every handler does nothing unless overridden.
+class CVBObjEvents
+{
+public:
+    virtual ~CVBObjEvents() = default;
+    virtual void OnDebugStop() {}
+    virtual void OnErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod)
+    {
+        Q_UNUSED(rErr);
+        Q_UNUSED(rObj);
+        Q_UNUSED(sMethod);
+    }
+    virtual void OnAssert(const VBObject *rObj, const QString &sMethod,
+                          const std::optional<QString> &sDescription)
+    {
+        Q_UNUSED(rObj);
+        Q_UNUSED(sMethod);
+        Q_UNUSED(sDescription);
+    }
+    virtual void OnStatusChange(const QString &sStatus) { Q_UNUSED(sStatus); }
+    virtual void OnStatusPerCentChange(qint16 nPerCent) { Q_UNUSED(nPerCent); }
+};
+
+// The reporter every object owns. A report is heard by this reporter's own subscribers first,
+// then passed to its listener, and so on up to the root, which has no listener.
+class CVBObj : public VBObject
+{
+public:
+    ~CVBObj() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBObj"); }
+
+    // The next reporter of the chain; none ends it.
+    std::shared_ptr<CVBObj> VBObjEventListener;
+
+    // Subscribers are not owned; one must unsubscribe before it goes.
+    void Subscribe(CVBObjEvents *subscriber);
+    void Unsubscribe(CVBObjEvents *subscriber);
+
+    bool RaiseSWErr(const VBObject *rObj, const QString &sMethod, const QString &sMsg);
+    std::shared_ptr<CVBObj> VBObj();
+    void VBDoEvents();
+    VBObjectRef VBCreateObject(const QString &sClass);
+    void Status(const QString &sStatus);
+    void StatusPerCent(qint16 nPerCent);
+    // Raises Type mismatch for a value that is no number; the caller's trap reports it.
+    static bool IsBitMasked(const VBVariant &vMask, const VBVariant &vMaskedValue);
+    VBVariant MaskBit(bool bBool, const VBVariant &vMask, const VBVariant &vMaskedValue);
+    void DisplayAssert(const VBObject *rObj, const QString &sMethod,
+                       const std::optional<QString> &sDescription = std::nullopt);
+    void HandleAssert(const VBObject *rObj, const QString &sMethod,
+                      const std::optional<QString> &sDescription = std::nullopt);
+    static QString BuildErrMsg(const VBErr *rErr, const VBObject *rObj, const QString &sMethod);
+    void HandleErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod);
+    void DisplayErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod);
+
+    static constexpr qint32 SWErrNumber = vbErrApplication;
+
+private:
+    template <class F> void Deliver(F &&raise);
+
+    std::vector<CVBObjEvents *> m_subscribers;
+};
+
+using CVBObjRef = std::shared_ptr<CVBObj>;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "VBObject.h"
+#include "VBVariant.h"
+
+#include <QHash>
+#include <QString>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct VBCollectionEntry;
+
+// The shared keyed collection: 1-based, items of any kind, each with an optional key. Keys
+// compare without regard to case and a duplicate is refused. A number given as index is a
+// position, a text is a key (even "3"). A missing item is a runtime error for the caller's trap.
+class VBCollection : public VBObject
+{
+public:
+    QString TypeName() const override { return QStringLiteral("Collection"); }
+
+    int Count() const { return static_cast<int>(m_items.size()); }
+    // `before` and `after` name an existing item by position or key; at most one is given.
+    void Add(const VBVariant &item, const std::optional<QString> &key = std::nullopt,
+             const VBVariant &before = VBVariant(), const VBVariant &after = VBVariant());
+    VBVariant Item(const VBVariant &index) const;
+    void Remove(const VBVariant &index);
+    void Clear();
+
+    // Plain look-ups that never raise.
+    bool HasKey(const QString &key) const;
+    std::optional<QString> KeyAt(int position) const;
+    const VBVariant &At(int position) const; // raises Subscript out of range
+
+    class const_iterator
+    {
+    public:
+        using Inner = std::vector<std::shared_ptr<VBCollectionEntry>>::const_iterator;
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = VBVariant;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const VBVariant *;
+        using reference = const VBVariant &;
+        explicit const_iterator(Inner it)
+            : m_it(it)
+        {
+        }
+        const VBVariant &operator*() const;
+        const_iterator &operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++m_it;
+            return old;
+        }
+        bool operator==(const const_iterator &o) const { return m_it == o.m_it; }
+        bool operator!=(const const_iterator &o) const { return m_it != o.m_it; }
+
+    private:
+        Inner m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_items.begin()); }
+    const_iterator end() const { return const_iterator(m_items.end()); }
+
+private:
+    int PositionOf(const VBVariant &index) const; // 0-based, raises when missing
+
+    std::vector<std::shared_ptr<VBCollectionEntry>> m_items;
+    QHash<QString, std::shared_ptr<VBCollectionEntry>> m_byKey;
+};
+
+struct VBCollectionEntry
+{
+    VBVariant Value;
+    std::optional<QString> Key;
+};
+
+using VBCollectionRef = std::shared_ptr<VBCollection>;
+
+inline const VBVariant &VBCollection::const_iterator::operator*() const
+{
+    return (*m_it)->Value;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <compare>
+
+// A date and time as days since 30 December 1899, the time of day being the fraction. Before
+// that day the whole part counts back while the fraction still runs forward (-1.25 is
+// 29 December 1899, 06:00).
+class VBDate
+{
+public:
+    constexpr VBDate() = default;
+    constexpr explicit VBDate(double serial)
+        : m_serial(serial)
+    {
+    }
+
+    static VBDate FromDateTime(const QDateTime &dt);
+    static VBDate FromDate(const QDate &d);
+    static VBDate FromParts(int year, int month, int day, int hour = 0, int minute = 0,
+                            int second = 0);
+    static VBDate Now();
+    static VBDate Today();
+
+    double Serial() const { return m_serial; }
+    QDate Date() const;
+    QTime Time() const;
+    QDateTime ToDateTime() const;
+
+    bool HasTime() const;
+    bool HasDate() const { return DayNumber() != 0; }
+    VBDate DatePart() const;
+    VBDate AddDays(double days) const;
+    // Whole minutes from this to other, counted as boundaries crossed.
+    qint64 MinutesUntil(const VBDate &other) const;
+
+    auto operator<=>(const VBDate &o) const { return Linear() <=> o.Linear(); }
+    bool operator==(const VBDate &o) const { return Linear() == o.Linear(); }
+
+private:
+    qint64 DayNumber() const;
+    double TimeFraction() const;
+    // Monotonic position in time, which the raw serial is not before 1899.
+    double Linear() const { return double(DayNumber()) + TimeFraction(); }
+
+    double m_serial = 0;
+};

@@ -1,0 +1,451 @@
+#include "VBFormat.h"
+
+#include "VBRegional.h"
+#include "VBText.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace VBFormat {
+
+namespace {
+
+// Digits of |v| rounded half away from zero to `decimals` places, taken from its shortest
+// 15-digit decimal form so that 2.675 rounds as the user wrote it. Result: "1234.57".
+QString FixedText(double v, int decimals)
+{
+    const bool negative = v < 0;
+    QString g = QString::number(std::fabs(v), 'e', 14); // d.dddddddddddddde[+-]xx
+    const int e = g.indexOf(u'e');
+    const int exp = g.mid(e + 1).toInt();
+    QString digits = g.left(e).remove(u'.');
+    // digits represent 0.d1d2... * 10^(exp+1)
+    int intLen = exp + 1;
+    if (intLen < 0) {
+        digits = QString(-intLen, u'0') + digits;
+        intLen = 0;
+    }
+    while (digits.size() < intLen + decimals + 1)
+        digits += u'0';
+    QString kept = digits.left(intLen + decimals);
+    const bool roundUp = digits[intLen + decimals] >= u'5';
+    if (roundUp) {
+        int i = kept.size() - 1;
+        for (; i >= 0; --i) {
+            if (kept[i] == u'9') {
+                kept[i] = u'0';
+            } else {
+                kept[i] = QChar(kept[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            kept.prepend(u'1');
+            ++intLen;
+        }
+    }
+    QString intPart = kept.left(intLen);
+    QString fracPart = kept.mid(intLen);
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+    QString out = intPart;
+    if (decimals > 0)
+        out += u'.' + fracPart;
+    bool allZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return (negative && !allZero) ? u'-' + out : out;
+}
+
+// Applies the regional separators, with grouping when asked, to a FixedText result.
+QString Regionalise(const QString &fixed, bool grouped)
+{
+    const VBRegional &r = VBRegional::Current();
+    QString sign;
+    QString body = fixed;
+    if (body.startsWith(u'-')) {
+        sign = QStringLiteral("-");
+        body.remove(0, 1);
+    }
+    const int dot = body.indexOf(u'.');
+    QString intPart = dot < 0 ? body : body.left(dot);
+    QString frac = dot < 0 ? QString() : body.mid(dot + 1);
+    if (grouped) {
+        for (int i = intPart.size() - 3; i > 0; i -= 3)
+            intPart.insert(i, r.GroupSep);
+    }
+    QString out = sign + intPart;
+    if (dot >= 0)
+        out += r.DecimalSep + frac;
+    return out;
+}
+
+QString CurrencyText(double v)
+{
+    const VBRegional &r = VBRegional::Current();
+    const QString fixed = FixedText(v, 2);
+    const bool negative = fixed.startsWith(u'-');
+    const QString number = Regionalise(negative ? fixed.mid(1) : fixed, true);
+    // The locale's own pattern decides where the symbol and the sign go.
+    const QString pattern = r.Locale().toCurrencyString(negative ? -1.0 : 1.0, r.CurrencySymbol, 2);
+    const QString one = Regionalise(QStringLiteral("1.00"), true);
+    const int at = pattern.indexOf(one);
+    if (at < 0)
+        return (negative ? QStringLiteral("-") : QString()) + r.CurrencySymbol + number;
+    return pattern.left(at) + number + pattern.mid(at + one.size());
+}
+
+QString DateWith(const VBDate &d, const QString &format)
+{
+    const VBRegional &r = VBRegional::Current();
+    return r.Locale().toString(d.ToDateTime(), format);
+}
+
+bool IsNamedNumberFormat(const QString &f)
+{
+    return f == QLatin1String("General Number") || f == QLatin1String("Standard") ||
+           f == QLatin1String("Currency") || f == QLatin1String("Percent") ||
+           f == QLatin1String("Yes/No");
+}
+
+bool IsNamedDateFormat(const QString &f)
+{
+    return f == QLatin1String("Short Date") || f == QLatin1String("Medium Date") ||
+           f == QLatin1String("Long Date") || f == QLatin1String("General Date") ||
+           f == QLatin1String("Short Time") || f == QLatin1String("Long Time");
+}
+
+int MonthFromWord(const QString &word)
+{
+    if (word.size() < 3)
+        return 0;
+    const VBRegional &r = VBRegional::Current();
+    static const QStringList english = {
+        QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+        QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    for (const QStringList *names : {&r.MonthNames, &r.MonthShortNames, &english}) {
+        for (int i = 0; i < names->size(); ++i) {
+            const QString &n = names->at(i);
+            QString shortN = n;
+            shortN.remove(u'.');
+            if (VBText::EqualsNoCase(word, n) || VBText::EqualsNoCase(word, shortN) ||
+                (word.size() >= 3 && n.startsWith(word, Qt::CaseInsensitive)))
+                return i + 1;
+        }
+    }
+    return 0;
+}
+
+bool IsWeekdayWord(const QString &word)
+{
+    const QLocale &loc = VBRegional::Current().Locale();
+    for (int i = 1; i <= 7; ++i) {
+        for (const QString &n :
+             {loc.dayName(i, QLocale::LongFormat), loc.dayName(i, QLocale::ShortFormat),
+              QLocale(QLocale::English).dayName(i, QLocale::LongFormat),
+              QLocale(QLocale::English).dayName(i, QLocale::ShortFormat)}) {
+            if (VBText::EqualsNoCase(word, n))
+                return true;
+        }
+    }
+    return false;
+}
+
+int FullYear(const QString &token)
+{
+    const int y = token.toInt();
+    if (token.size() <= 2)
+        return y < 30 ? 2000 + y : 1900 + y;
+    return y;
+}
+
+bool ParseTime(const QString &text, QTime *out)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([A-Za-z.]+)?$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString ampm = m.captured(4);
+    if (m.captured(2).isEmpty() && ampm.isEmpty())
+        return false;
+    int h = m.captured(1).toInt();
+    const int min = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    if (!ampm.isEmpty()) {
+        const VBRegional &r = VBRegional::Current();
+        QString a = ampm;
+        a.remove(u'.');
+        const bool pm = VBText::EqualsNoCase(a, r.PMText) ||
+                        VBText::EqualsNoCase(a, QStringLiteral("PM")) ||
+                        VBText::EqualsNoCase(a, QStringLiteral("P"));
+        const bool am = VBText::EqualsNoCase(a, r.AMText) ||
+                        VBText::EqualsNoCase(a, QStringLiteral("AM")) ||
+                        VBText::EqualsNoCase(a, QStringLiteral("A"));
+        if ((!pm && !am) || h < 1 || h > 12)
+            return false;
+        h = h % 12 + (pm ? 12 : 0);
+    }
+    if (h > 23 || min > 59 || s > 59)
+        return false;
+    *out = QTime(h, min, s);
+    return true;
+}
+
+bool MakeDate(int y, int m, int d, QDate *out)
+{
+    if (y < 100 || y > 9999)
+        return false;
+    QDate date(y, m, d);
+    if (!date.isValid())
+        return false;
+    *out = date;
+    return true;
+}
+
+bool ParseDatePart(const QString &text, QDate *out)
+{
+    const VBRegional &r = VBRegional::Current();
+    // Numeric dates need a date separator; "10.5" must stay a number where "." is decimal.
+    QString seps = QStringLiteral("/\\-");
+    const QString shortSep =
+        QString(r.ShortDateFormat).remove(QRegularExpression(QStringLiteral("[dMy]")));
+    for (QChar c : shortSep) {
+        if (!seps.contains(c) && c != u' ' && c != r.DecimalSep)
+            seps += QRegularExpression::escape(QString(c));
+    }
+    QStringList tokens =
+        text.split(QRegularExpression(QStringLiteral("[\\s,%1]+").arg(seps)), Qt::SkipEmptyParts);
+    if (tokens.isEmpty())
+        return false;
+    const bool hasSeparator = text.contains(QRegularExpression(QStringLiteral("[%1]").arg(seps)));
+    QList<QString> numbers;
+    int month = 0;
+    for (const QString &t : tokens) {
+        bool isNum = false;
+        t.toInt(&isNum);
+        if (isNum && t.size() <= 4 && !t.startsWith(u'+') && !t.startsWith(u'-')) {
+            numbers << t;
+        } else if (int mo = MonthFromWord(QString(t).remove(u'.')); mo && !month) {
+            month = mo;
+        } else if (!IsWeekdayWord(QString(t).remove(u'.'))) {
+            return false;
+        }
+    }
+    const int thisYear = QDate::currentDate().year();
+    if (month) {
+        if (numbers.size() == 2) {
+            if (numbers[0].size() > 2 || numbers[0].toInt() > 31)
+                return MakeDate(FullYear(numbers[0]), month, numbers[1].toInt(), out);
+            return MakeDate(FullYear(numbers[1]), month, numbers[0].toInt(), out);
+        }
+        if (numbers.size() == 1) {
+            if (numbers[0].size() <= 2 && numbers[0].toInt() <= 31)
+                return MakeDate(thisYear, month, numbers[0].toInt(), out);
+            return MakeDate(FullYear(numbers[0]), month, 1, out);
+        }
+        return false;
+    }
+    if (!hasSeparator)
+        return false;
+    if (numbers.size() == 3) {
+        int a = numbers[0].toInt(), b = numbers[1].toInt();
+        const int c = numbers[2].toInt();
+        if (numbers[0].size() > 2 || a > 31)
+            return MakeDate(FullYear(numbers[0]), b, c, out);
+        const QString &yearTok = numbers[2];
+        if (r.Order == VBRegional::DateOrder::DMY)
+            std::swap(a, b);
+        // a is the month now; a month over 12 with a plausible day means the user swapped them.
+        if (MakeDate(FullYear(yearTok), a, b, out))
+            return true;
+        return MakeDate(FullYear(yearTok), b, a, out);
+    }
+    if (numbers.size() == 2) {
+        int a = numbers[0].toInt(), b = numbers[1].toInt();
+        if (numbers[0].size() > 2)
+            return MakeDate(FullYear(numbers[0]), b, 1, out);
+        if (r.Order == VBRegional::DateOrder::DMY)
+            std::swap(a, b);
+        if (MakeDate(thisYear, a, b, out))
+            return true;
+        if (MakeDate(thisYear, b, a, out))
+            return true;
+        if (numbers[1].size() > 2 || b > 31)
+            return MakeDate(FullYear(numbers[1]), numbers[0].toInt(), 1, out);
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+QString NumberText(double value, int significantDigits)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'g', significantDigits);
+    s.replace(QLatin1String("e+"), QLatin1String("E+"));
+    s.replace(QLatin1String("e-"), QLatin1String("E-"));
+    s.replace(u'.', VBRegional::Current().DecimalSep);
+    return s;
+}
+
+QString DateText(const VBDate &date)
+{
+    const VBRegional &r = VBRegional::Current();
+    if (!date.HasDate())
+        return DateWith(date, r.LongTimeFormat);
+    if (!date.HasTime())
+        return DateWith(date, r.ShortDateFormat);
+    return DateWith(date, r.ShortDateFormat + u' ' + r.LongTimeFormat);
+}
+
+QString Format(const VBVariant &value, const QString &format)
+{
+    if (value.IsEmpty() || value.IsNull())
+        return QString();
+    if (format.isEmpty() || (!IsNamedNumberFormat(format) && !IsNamedDateFormat(format)))
+        return value.IsObject() ? QString() : value.ToString();
+    const VBRegional &r = VBRegional::Current();
+    if (IsNamedNumberFormat(format)) {
+        if (!value.IsNumeric() && value.VarType() != vbDate)
+            return value.ToString();
+        const double v = value.ToDouble();
+        if (format == QLatin1String("General Number"))
+            return value.VarType() == vbCurrency ? value.ToString() : NumberText(v);
+        if (format == QLatin1String("Standard"))
+            return Regionalise(FixedText(v, 2), true);
+        if (format == QLatin1String("Percent"))
+            return Regionalise(FixedText(v * 100, 2), false) + u'%';
+        if (format == QLatin1String("Currency"))
+            return CurrencyText(v);
+        return v != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    }
+    if (!value.IsDate() && !value.IsNumberKind())
+        return value.ToString();
+    const VBDate d = value.ToDate();
+    if (format == QLatin1String("General Date"))
+        return DateText(d);
+    if (format == QLatin1String("Short Date"))
+        return DateWith(d, r.ShortDateFormat);
+    if (format == QLatin1String("Medium Date"))
+        return DateWith(d, r.MediumDateFormat);
+    if (format == QLatin1String("Long Date"))
+        return DateWith(d, r.LongDateFormat);
+    if (format == QLatin1String("Short Time"))
+        return DateWith(d, r.ShortTimeFormat);
+    return DateWith(d, r.LongTimeFormat);
+}
+
+bool ParseNumber(const QString &text, double *out)
+{
+    const VBRegional &r = VBRegional::Current();
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool negative = false;
+    if (t.startsWith(u'(') && t.endsWith(u')')) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (!r.CurrencySymbol.isEmpty()) {
+        if (t.startsWith(r.CurrencySymbol))
+            t = t.mid(r.CurrencySymbol.size()).trimmed();
+        else if (t.endsWith(r.CurrencySymbol))
+            t = t.left(t.size() - r.CurrencySymbol.size()).trimmed();
+    }
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        negative = negative != t.startsWith(u'-');
+        t = t.mid(1).trimmed();
+    } else if (t.endsWith(u'-') || t.endsWith(u'+')) {
+        negative = negative != t.endsWith(u'-');
+        t.chop(1);
+        t = t.trimmed();
+    }
+    if (!r.CurrencySymbol.isEmpty() && t.startsWith(r.CurrencySymbol))
+        t = t.mid(r.CurrencySymbol.size()).trimmed();
+    QString plain;
+    bool seenDigit = false, seenPoint = false, seenExp = false;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            plain += c;
+            seenDigit = true;
+        } else if (c == r.DecimalSep && !seenPoint && !seenExp) {
+            plain += u'.';
+            seenPoint = true;
+        } else if (c == r.GroupSep && !seenPoint && !seenExp && seenDigit) {
+            continue;
+        } else if ((c == u'e' || c == u'E') && seenDigit && !seenExp) {
+            plain += u'e';
+            seenExp = true;
+            if (i + 1 < t.size() && (t[i + 1] == u'-' || t[i + 1] == u'+'))
+                plain += t[++i];
+            if (i + 1 >= t.size())
+                return false;
+        } else {
+            return false;
+        }
+    }
+    if (!seenDigit)
+        return false;
+    bool ok = false;
+    double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *out = negative ? -v : v;
+    return true;
+}
+
+bool ParseDate(const QString &text, VBDate *out)
+{
+    QString t = text.simplified();
+    if (t.isEmpty())
+        return false;
+    // ISO forms with a "T" between date and time.
+    static const QRegularExpression isoT(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})T(.*)$"));
+    if (auto m = isoT.match(t); m.hasMatch())
+        t = m.captured(1) + u' ' + m.captured(2);
+    QTime time;
+    QString datePart = t;
+    bool hasTime = false;
+    static const QRegularExpression timeAtEnd(QStringLiteral(
+        "(?:^|\\s)(\\d{1,2}(?::\\d{1,2}){1,2}(?:\\s*[A-Za-z.]+)?|\\d{1,2}\\s*[A-Za-z.]+)$"));
+    if (auto m = timeAtEnd.match(t); m.hasMatch()) {
+        if (ParseTime(m.captured(1).trimmed(), &time)) {
+            hasTime = true;
+            datePart = t.left(m.capturedStart(1)).trimmed();
+            if (datePart.endsWith(u','))
+                datePart.chop(1);
+        }
+    }
+    QDate date;
+    if (!datePart.isEmpty()) {
+        if (!ParseDatePart(datePart, &date))
+            return false;
+    } else if (!hasTime) {
+        return false;
+    }
+    VBDate result = datePart.isEmpty() ? VBDate(0) : VBDate::FromDate(date);
+    if (hasTime) {
+        const double frac = time.msecsSinceStartOfDay() / 86400000.0;
+        result = VBDate(result.Serial() >= 0 ? result.Serial() + frac : result.Serial() - frac);
+    }
+    *out = result;
+    return true;
+}
+
+bool IsNumeric(const QString &text)
+{
+    double d;
+    return ParseNumber(text, &d);
+}
+
+bool IsDate(const QString &text)
+{
+    VBDate d;
+    return ParseDate(text, &d);
+}
+
+} // namespace VBFormat

@@ -1,0 +1,72 @@
+#include "VBCollection.h"
+#include "VBUniqueId.h"
+
+#include <gtest/gtest.h>
+#include <unordered_set>
+
+namespace {
+
+qint32 ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const VBRuntimeError &e) {
+        return e.Err().Number;
+    }
+    return 0;
+}
+
+QStringList Texts(const VBCollection &c)
+{
+    QStringList out;
+    for (const VBVariant &v : c)
+        out << v.ToString();
+    return out;
+}
+
+} // namespace
+
+TEST(VBCollectionTest, PositionsKeysAndInsertion)
+{
+    VBCollection c;
+    c.Add(VBVariant("a"), QStringLiteral("KeyA"));
+    c.Add(VBVariant("b"), QStringLiteral("3"));
+    c.Add(VBVariant("c"));
+    c.Add(VBVariant("first"), std::nullopt, VBVariant(1));
+    c.Add(VBVariant("after b"), QStringLiteral("x"), VBVariant(), VBVariant("3"));
+    EXPECT_EQ(Texts(c), (QStringList{"first", "a", "b", "after b", "c"}));
+
+    EXPECT_EQ(c.Item(VBVariant("keya")).ToString(), QStringLiteral("a"));
+    // A text is always a key, a number always a position.
+    EXPECT_EQ(c.Item(VBVariant("3")).ToString(), QStringLiteral("b"));
+    EXPECT_EQ(c.Item(VBVariant(3)).ToString(), QStringLiteral("b"));
+    EXPECT_EQ(c.Item(VBVariant(qint16(5))).ToString(), QStringLiteral("c"));
+
+    EXPECT_EQ(ErrorOf([&] { c.Add(VBVariant("dup"), QStringLiteral("KEYA")); }), vbErrDuplicateKey);
+    EXPECT_EQ(ErrorOf([&] { c.Item(VBVariant("missing")); }), vbErrInvalidCall);
+    EXPECT_EQ(ErrorOf([&] { c.Item(VBVariant(0)); }), vbErrSubscript);
+    EXPECT_EQ(ErrorOf([&] { c.Item(VBVariant(6)); }), vbErrSubscript);
+
+    c.Remove(VBVariant("KEYA"));
+    EXPECT_EQ(Texts(c), (QStringList{"first", "b", "after b", "c"}));
+    EXPECT_FALSE(c.HasKey(QStringLiteral("keya")));
+    c.Add(VBVariant("again"), QStringLiteral("keyA"));
+    c.Remove(VBVariant(1));
+    EXPECT_EQ(c.Count(), 4);
+    EXPECT_EQ(c.KeyAt(1), QStringLiteral("3"));
+}
+
+TEST(VBUniqueIdTest, IdsAreInRangeAndDistinct)
+{
+    std::unordered_set<qint32> seen;
+    const int before = VBUniqueId::InUse();
+    for (int i = 0; i < 100000; ++i) {
+        const qint32 id = VBUniqueId::Draw();
+        ASSERT_GE(id, VBUniqueId::Min);
+        ASSERT_LE(id, VBUniqueId::Max);
+        ASSERT_TRUE(seen.insert(id).second) << "repeated id " << id;
+    }
+    for (qint32 id : seen)
+        VBUniqueId::Release(id);
+    EXPECT_EQ(VBUniqueId::InUse(), before);
+}

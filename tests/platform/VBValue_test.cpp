@@ -1,0 +1,262 @@
+#include "TestSupport.h"
+#include "VBCurrency.h"
+#include "VBDate.h"
+#include "VBFormat.h"
+#include "VBVariant.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+class ValueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PinUSRegional(); }
+};
+
+qint32 ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const VBRuntimeError &e) {
+        return e.Err().Number;
+    }
+    return 0;
+}
+
+VBDate D(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return VBDate::FromParts(y, m, d, h, mi, s);
+}
+
+} // namespace
+
+TEST_F(ValueTest, NamedFormats)
+{
+    struct Case
+    {
+        VBVariant value;
+        const char *format;
+        const char *expected;
+    } cases[] = {
+        {VBVariant(1234.5), "General Number", "1234.5"},
+        {VBVariant(1234.5), "Standard", "1,234.50"},
+        {VBVariant(-1234567.125), "Standard", "-1,234,567.13"},
+        {VBVariant(2.675), "Standard", "2.68"},
+        {VBVariant(0.075), "Percent", "7.50%"},
+        {VBVariant(12.345), "Percent", "1234.50%"},
+        {VBVariant(VBCurrency::FromUnits(12345000)), "Currency", "$1,234.50"},
+        {VBVariant(-5.0), "Currency", "($5.00)"},
+        {VBVariant(qint32(0)), "Yes/No", "No"},
+        {VBVariant(true), "Yes/No", "Yes"},
+        {VBVariant("abc"), "Standard", "abc"},
+        {VBVariant("1234.5"), "Standard", "1,234.50"},
+        {VBVariant(D(2026, 12, 5)), "Short Date", "12/5/2026"},
+        {VBVariant(D(2026, 12, 5)), "Medium Date", "05-Dec-26"},
+        {VBVariant(D(2026, 12, 5)), "Long Date", "Saturday, December 5, 2026"},
+        {VBVariant(D(2026, 12, 5)), "General Date", "12/5/2026"},
+        {VBVariant(D(2026, 12, 5, 14, 30)), "General Date", "12/5/2026 2:30:00 PM"},
+        {VBVariant(VBDate(0.4375)), "General Date", "10:30:00 AM"},
+        {VBVariant(D(2026, 12, 5, 14, 30)), "Short Time", "14:30"},
+        {VBVariant(D(2026, 12, 5, 9, 5, 7)), "Long Time", "9:05:07 AM"},
+        {VBVariant("12/5/2026"), "Medium Date", "05-Dec-26"},
+        {VBVariant("no date"), "Short Date", "no date"},
+        {VBVariant(), "Standard", ""},
+        {VBVariant(), "Short Date", ""},
+        {VBVariant(1.5), "", "1.5"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(VBFormat::Format(c.value, QString::fromUtf8(c.format)),
+                  QString::fromUtf8(c.expected))
+            << c.format << " of " << c.value.TypeName().toStdString();
+    }
+}
+
+TEST_F(ValueTest, ParsesNumbersByRegionalSettings)
+{
+    struct Case
+    {
+        const char *text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"12", true, 12},
+        {" -3.5 ", true, -3.5},
+        {"1,234.5", true, 1234.5},
+        {"$1,234.50", true, 1234.5},
+        {"(5)", true, -5},
+        {"5-", true, -5},
+        {"1e3", true, 1000},
+        {".5", true, 0.5},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1.2.3", false, 0},
+        {"12/5", false, 0},
+        {"10:30", false, 0},
+        {"abc", false, 0},
+        {"1e", false, 0},
+    };
+    for (const Case &c : cases) {
+        double v = 0;
+        EXPECT_EQ(VBFormat::ParseNumber(QString::fromUtf8(c.text), &v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+    // Where "," is the decimal separator the same text means something else.
+    VBRegional::SetCurrent(QLocale(QLocale::German, QLocale::Germany));
+    double v = 0;
+    ASSERT_TRUE(VBFormat::ParseNumber(QStringLiteral("7,5"), &v));
+    EXPECT_DOUBLE_EQ(v, 7.5);
+}
+
+TEST_F(ValueTest, ParsesDates)
+{
+    const int year = QDate::currentDate().year();
+    struct Case
+    {
+        const char *text;
+        bool ok;
+        VBDate expected;
+    } cases[] = {
+        {"12/5/2026", true, D(2026, 12, 5)},
+        {"12/5/26", true, D(2026, 12, 5)},
+        {"12/5/98", true, D(1998, 12, 5)},
+        {"12/5", true, D(year, 12, 5)},
+        {"2026-12-05", true, D(2026, 12, 5)},
+        {"2026-12-05T08:15:00", true, D(2026, 12, 5, 8, 15)},
+        {"Dec 5, 2026", true, D(2026, 12, 5)},
+        {"5-Dec-26", true, D(2026, 12, 5)},
+        {"Saturday, December 5, 2026", true, D(2026, 12, 5)},
+        {"12/5/2026 2:30 PM", true, D(2026, 12, 5, 14, 30)},
+        {"12/5/2026 14:30:15", true, D(2026, 12, 5, 14, 30, 15)},
+        {"10:30", true, VBDate(0.4375)},
+        {"12 AM", true, VBDate(0)},
+        {"13/25/2026", false, VBDate()},
+        {"2/30/2026", false, VBDate()},
+        {"10.5", false, VBDate()},
+        {"5", false, VBDate()},
+        {"25:00", false, VBDate()},
+        {"hello", false, VBDate()},
+        {"", false, VBDate()},
+    };
+    for (const Case &c : cases) {
+        VBDate d;
+        EXPECT_EQ(VBFormat::ParseDate(QString::fromUtf8(c.text), &d), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(d, c.expected)
+                << c.text << " gave " << d.ToDateTime().toString().toStdString();
+    }
+}
+
+TEST_F(ValueTest, ConversionsBetweenKinds)
+{
+    // Whole-number conversions round half to even.
+    EXPECT_EQ(VBVariant(2.5).ToInteger(), 2);
+    EXPECT_EQ(VBVariant(3.5).ToInteger(), 4);
+    EXPECT_EQ(VBVariant(-2.5).ToLong(), -2);
+    EXPECT_EQ(VBVariant("7.5").ToLong(), 8);
+    EXPECT_EQ(VBVariant(VBCurrency::FromUnits(25000)).ToLong(), 2);
+    EXPECT_EQ(VBVariant(true).ToInteger(), -1);
+    EXPECT_EQ(VBVariant().ToLong(), 0);
+    EXPECT_EQ(VBVariant().ToString(), QString());
+    EXPECT_EQ(VBVariant(qint16(5)).ToString(), QStringLiteral("5"));
+    EXPECT_EQ(VBVariant(0.1 + 0.2).ToString(), QStringLiteral("0.3"));
+    EXPECT_EQ(VBVariant(1e20).ToString(), QStringLiteral("1E+20"));
+    EXPECT_EQ(VBVariant(true).ToString(), QStringLiteral("True"));
+    EXPECT_EQ(VBVariant(VBCurrency::FromUnits(-15)).ToString(), QStringLiteral("-0.0015"));
+    EXPECT_TRUE(VBVariant("true").ToBool());
+    EXPECT_FALSE(VBVariant("0").ToBool());
+    EXPECT_EQ(VBVariant("12/5/2026").ToDate(), D(2026, 12, 5));
+    EXPECT_EQ(VBVariant(qint32(46361)).ConvertTo(vbDate).ToDate(), D(2026, 12, 5));
+    EXPECT_EQ(VBVariant("42").ConvertTo(vbInteger).VarType(), vbInteger);
+
+    EXPECT_EQ(ErrorOf([] { VBVariant(40000).ToInteger(); }), vbErrOverflow);
+    EXPECT_EQ(ErrorOf([] { VBVariant(3e9).ToLong(); }), vbErrOverflow);
+    EXPECT_EQ(ErrorOf([] { VBVariant("abc").ToDouble(); }), vbErrTypeMismatch);
+    EXPECT_EQ(ErrorOf([] { VBVariant("maybe").ToBool(); }), vbErrTypeMismatch);
+    EXPECT_EQ(ErrorOf([] { VBVariant::Null().ToString(); }), vbErrInvalidNull);
+    EXPECT_EQ(ErrorOf([] { VBVariant(1.0).ToObject(); }), vbErrTypeMismatch);
+}
+
+TEST_F(ValueTest, TypeCodesAndEquality)
+{
+    EXPECT_EQ(VBVariant().VarType(), vbEmpty);
+    EXPECT_EQ(VBVariant(qint16(1)).VarType(), vbInteger);
+    EXPECT_EQ(VBVariant(1).VarType(), vbLong);
+    EXPECT_EQ(VBVariant(1.0f).VarType(), vbSingle);
+    EXPECT_EQ(VBVariant(VBCurrency()).VarType(), vbCurrency);
+    EXPECT_EQ(VBVariant(VBDate()).VarType(), vbDate);
+    EXPECT_EQ(VBVariant("x").VarType(), vbString);
+    EXPECT_EQ(VBVariant(false).VarType(), vbBoolean);
+    EXPECT_EQ(VBVariant(true).TypeName(), QStringLiteral("Boolean"));
+
+    EXPECT_TRUE(VBVariant(qint16(2)) == VBVariant(2.0));
+    EXPECT_TRUE(VBVariant(VBCurrency::FromLong(2)) == VBVariant(2));
+    EXPECT_FALSE(VBVariant(2) == VBVariant("2"));
+    EXPECT_TRUE(VBVariant() == VBVariant(0));
+    EXPECT_TRUE(VBVariant() == VBVariant(""));
+    EXPECT_FALSE(VBVariant("a") == VBVariant("A"));
+    EXPECT_EQ(VBVariant::Compare(VBVariant("a"), VBVariant("B"), false), -1);
+    EXPECT_EQ(VBVariant::Compare(VBVariant(10), VBVariant(9.5)), 1);
+}
+
+TEST_F(ValueTest, CurrencyIsExactAndRefusesOverflow)
+{
+    struct Case
+    {
+        const char *text;
+        qint64 units;
+    } cases[] = {
+        {"0.00005", 0}, // half to even: down to 0
+        {"0.00015", 2}, // half to even: up to 2
+        {"0.00025", 2},      {"-0.00015", -2},
+        {"12.3456", 123456}, {"922337203685477.5807", std::numeric_limits<qint64>::max()},
+        {"1e2", 1000000},
+    };
+    for (const Case &c : cases) {
+        VBCurrency cur;
+        ASSERT_TRUE(VBCurrency::FromDecimalText(QString::fromUtf8(c.text), &cur)) << c.text;
+        EXPECT_EQ(cur.Units(), c.units) << c.text;
+    }
+    VBCurrency cur;
+    EXPECT_FALSE(VBCurrency::FromDecimalText(QStringLiteral("922337203685477.5808"), &cur));
+    EXPECT_FALSE(VBCurrency::FromDecimalText(QStringLiteral("12a"), &cur));
+
+    EXPECT_EQ(VBCurrency::FromDouble(0.1).Units(), 1000);
+    EXPECT_EQ((VBCurrency::FromDouble(0.1) + VBCurrency::FromDouble(0.2)).Units(), 3000);
+    EXPECT_EQ((VBCurrency::FromDouble(1.5) * VBCurrency::FromDouble(2.25)).Units(), 33750);
+    EXPECT_EQ((VBCurrency::FromUnits(10000) / 3.0).Units(), 3333);
+    EXPECT_EQ(VBVariant("$1,234.56").ToCurrency().Units(), 12345600);
+    EXPECT_EQ(VBCurrency::FromUnits(-12345).ToInvariantText(), QStringLiteral("-1.2345"));
+
+    const VBCurrency max = VBCurrency::FromUnits(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(ErrorOf([&] { max + VBCurrency::FromUnits(1); }), vbErrOverflow);
+    EXPECT_EQ(ErrorOf([&] { max * 2.0; }), vbErrOverflow);
+    EXPECT_EQ(ErrorOf([&] { max *VBCurrency::FromLong(2); }), vbErrOverflow);
+    EXPECT_EQ(ErrorOf([] { VBCurrency::FromDouble(1e300); }), vbErrOverflow);
+    EXPECT_EQ(ErrorOf([] { VBCurrency::FromLong(std::numeric_limits<qint64>::max()); }),
+              vbErrOverflow);
+    EXPECT_EQ(ErrorOf([] { VBCurrency::FromUnits(1) / 0.0; }), vbErrDivByZero);
+}
+
+TEST_F(ValueTest, DateArithmetic)
+{
+    EXPECT_EQ(VBDate::FromDate(QDate(1899, 12, 30)).Serial(), 0);
+    EXPECT_EQ(D(2026, 12, 5).Serial(), 46361);
+    EXPECT_DOUBLE_EQ(D(2026, 12, 5, 18).Serial(), 46361.75);
+    // Before the epoch the fraction still counts forward from midnight.
+    EXPECT_DOUBLE_EQ(D(1899, 12, 29, 6).Serial(), -1.25);
+    EXPECT_EQ(VBDate(-1.25).Date(), QDate(1899, 12, 29));
+    EXPECT_EQ(VBDate(-1.25).Time(), QTime(6, 0));
+    EXPECT_EQ(VBDate(-1.25).AddDays(1), VBDate(0.25));
+    EXPECT_EQ(VBDate(0.25).AddDays(-1), VBDate(-1.25));
+    EXPECT_EQ(D(2026, 12, 5, 18).DatePart(), D(2026, 12, 5));
+    EXPECT_EQ(D(2026, 2, 28).AddDays(1), D(2026, 3, 1));
+    EXPECT_EQ(D(2026, 12, 5, 9, 0).MinutesUntil(D(2026, 12, 5, 10, 30)), 90);
+    EXPECT_EQ(D(2026, 12, 5, 10, 30).MinutesUntil(D(2026, 12, 5, 9, 0)), -90);
+    EXPECT_EQ(D(2026, 12, 31, 23, 59).MinutesUntil(D(2027, 1, 1, 0, 1)), 2);
+    EXPECT_LT(D(1899, 12, 29, 23), D(1899, 12, 30, 1));
+    EXPECT_EQ(VBDate::Today(), VBDate::FromDate(QDate::currentDate()));
+    EXPECT_FALSE(VBDate::Today().HasTime());
+}
