@@ -1,0 +1,363 @@
+#include "CVBPropInfos.h"
+
+#include "CVBPropsExportInfo.h"
+#include "VBText.h"
+#include "VBTrap.h"
+
+CVBPropInfos::CVBPropInfos() = default;
+
+CVBPropInfos::~CVBPropInfos()
+{
+    ClearReferences();
+}
+
+const std::shared_ptr<CVBPropsExportInfo> &CVBPropInfos::VBPropsExportInfo() const
+{
+    if (!m_exportInfo)
+        m_exportInfo = std::make_shared<CVBPropsExportInfo>();
+    return m_exportInfo;
+}
+
+const VBCollectionRef &CVBPropInfos::CollGroupKeysToRelationKeys() const
+{
+    if (!m_groupKeysToRelationKeys)
+        m_groupKeysToRelationKeys = std::make_shared<::VBCollection>();
+    return m_groupKeysToRelationKeys;
+}
+
+const std::shared_ptr<CVBCollection> &CVBPropInfos::VBCollection() const
+{
+    if (!m_collection)
+        m_collection = std::make_shared<CVBCollection>();
+    return m_collection;
+}
+
+void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method) const
+{
+    const VBErr err = VBErrFromCurrentException();
+    VBObj()->HandleAssert(obj, method, CVBObj::BuildErrMsg(&err, obj, method));
+}
+
+CVBPropInfoRef CVBPropInfos::FindColumn(const VBVariant &Index) const
+{
+    if (Index.IsString()) {
+        auto it = m_columnIndex.constFind(VBText::FoldCase(Index.ToString()));
+        return it == m_columnIndex.constEnd() ? nullptr : m_columns[it.value()];
+    }
+    if (Index.IsEmpty() || Index.IsObject() || Index.IsNull() || !Index.IsNumeric())
+        return nullptr;
+    const double pos = Index.ToDouble();
+    if (pos < 1 || pos > m_columns.size())
+        return nullptr;
+    return m_columns[Index.ToLong() - 1];
+}
+
+CVBPropInfoRef CVBPropInfos::VBPropInfo(const VBVariant &Index) const
+{
+    return Guard(this, QStringLiteral("VBPropInfo"), CVBPropInfoRef(), [&] {
+        CVBPropInfoRef column = FindColumn(Index);
+        if (!column)
+            VBRaise(Index.IsString() ? vbErrInvalidCall : vbErrSubscript, TypeName());
+        return column;
+    });
+}
+
+bool CVBPropInfos::IsIndexValid(const VBVariant &Index) const
+{
+    return FindColumn(Index) != nullptr;
+}
+
+bool CVBPropInfos::IsCollKeyMatch(const VBCollectionRef &rColl, const VBVariant &sKey)
+{
+    return CVBCollection::IsCollKeyMatch(rColl, sKey);
+}
+
+VBVariant CVBPropInfos::VBPropInfoValueDefault(const VBVariant &Index) const
+{
+    return Guard(this, QStringLiteral("VBPropInfoValueDefault"), VBVariant(),
+                 [&] { return VBNeed(VBPropInfo(Index)).ValueDefault; });
+}
+
+void CVBPropInfos::SetVBPropsIsVisiblePrint(bool bIsVisiblePrint)
+{
+    Guard(this, QStringLiteral("VBPropsIsVisiblePrint"), 0, [&] {
+        for (const CVBPropInfoRef &c : m_columns)
+            c->SetIsVisiblePrint(c->IsVisibleAllowed() && bIsVisiblePrint);
+        return 0;
+    });
+}
+
+void CVBPropInfos::SetVBPropsIsVisibleAllowed(bool bIsVisibleAllowed)
+{
+    for (const CVBPropInfoRef &c : m_columns)
+        c->SetIsVisibleAllowed(bIsVisibleAllowed);
+}
+
+void CVBPropInfos::SetVBPropsIsVisible(bool bIsVisible)
+{
+    for (const CVBPropInfoRef &c : m_columns)
+        c->SetIsVisible(c->IsVisibleAllowed() && bIsVisible);
+}
+
+qint16 CVBPropInfos::VBPropInfosCountIsVisiblePrint() const
+{
+    return static_cast<qint16>(std::count_if(m_columns.begin(), m_columns.end(),
+                                             [](const auto &c) { return c->IsVisiblePrint(); }));
+}
+
+qint16 CVBPropInfos::VBPropInfosCountIsVisible() const
+{
+    return static_cast<qint16>(std::count_if(m_columns.begin(), m_columns.end(),
+                                             [](const auto &c) { return c->IsVisible(); }));
+}
+
+qint16 CVBPropInfos::IndexFromIndexIsVisible(qint16 nIndexIsVisible) const
+{
+    qint16 count = 0;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i]->IsVisible() && ++count == nIndexIsVisible)
+            return static_cast<qint16>(i + 1);
+    }
+    return -1;
+}
+
+qint16 CVBPropInfos::IndexFromIndexIsVisiblePrint(qint16 nIndexIsVisiblePrint) const
+{
+    qint16 count = 0;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i]->IsVisiblePrint() && ++count == nIndexIsVisiblePrint)
+            return static_cast<qint16>(i + 1);
+    }
+    return -1;
+}
+
+CVBPropInfoRef CVBPropInfos::VBPropInfoIsVisible(qint16 nIndexIsVisible) const
+{
+    return VBPropInfo(VBVariant(IndexFromIndexIsVisible(nIndexIsVisible)));
+}
+
+CVBPropInfoRef CVBPropInfos::VBPropInfoIsVisiblePrint(qint16 nIndexIsVisiblePrint) const
+{
+    return VBPropInfo(VBVariant(IndexFromIndexIsVisiblePrint(nIndexIsVisiblePrint)));
+}
+
+bool CVBPropInfos::SetSortInfo(const CVBPropsRef &rVBPropsParent, const QString &sKey,
+                               qint32 nSortType, const VBCollectionRef &rCollOrderedIDs) const
+{
+    if (!rVBPropsParent || !rCollOrderedIDs)
+        return false;
+    return Guard(this, QStringLiteral("SetSortInfo"), false, [&] {
+        std::vector<CVBPropsRef> remaining = rVBPropsParent->Children();
+        if (remaining.empty())
+            return true;
+        const CVBPropInfosRef &set = remaining.front()->VBPropInfos();
+        for (const CVBPropInfoRef &c : set->Columns())
+            c->SetSortType(c->Key == sKey ? nSortType : 0);
+        auto ordered = std::make_shared<::VBCollection>();
+        for (const VBVariant &idValue : *rCollOrderedIDs) {
+            const qint32 id = idValue.ToLong();
+            auto it = std::find_if(remaining.begin(), remaining.end(),
+                                   [id](const CVBPropsRef &c) { return c->IDRuntime() == id; });
+            if (it == remaining.end())
+                continue;
+            ordered->Add(VBVariant(*it));
+            remaining.erase(it);
+        }
+        for (const CVBPropsRef &c : remaining)
+            ordered->Add(VBVariant(c));
+        rVBPropsParent->CollRelatedVBProps()->Clear();
+        rVBPropsParent->SetCollRelatedVBProps(ordered);
+        return true;
+    });
+}
+
+QString CVBPropInfos::LabelDefault(const VBVariant &Index) const
+{
+    return Guard(this, QStringLiteral("LabelDefault"), QString(),
+                 [&] { return VBNeed(VBPropInfo(Index)).LabelDefault; });
+}
+
+QString CVBPropInfos::KeyForSortProp() const
+{
+    for (const CVBPropInfoRef &c : m_columns) {
+        if (c->SortType() != 0)
+            return c->Key;
+    }
+    return QString();
+}
+
+bool CVBPropInfos::IsINIFileSavedAsSection(const VBVariant &Index) const
+{
+    return Guard(this, QStringLiteral("IsINIFileSavedAsSection"), false,
+                 [&] { return VBNeed(VBPropInfo(Index)).IsINIFileSavedAsSection; });
+}
+
+void CVBPropInfos::SetIsINIFileSavedAsSection(const VBVariant &Index, bool bIsSection)
+{
+    Guard(this, QStringLiteral("IsINIFileSavedAsSection"), 0, [&] {
+        VBNeed(VBPropInfo(Index)).IsINIFileSavedAsSection = bIsSection;
+        return 0;
+    });
+}
+
+bool CVBPropInfos::CopyCaptionsVBProps(const CVBPropsRef &rVBPropsFrom,
+                                       const CVBPropsRef &rVBPropsTo) const
+{
+    return Guard(this, QStringLiteral("CopyCaptionsVBProps"), false, [&] {
+        CVBProps &to = VBNeed(rVBPropsTo);
+        CVBProps &from = VBNeed(rVBPropsFrom);
+        for (int i = 1; i <= to.VBPropsCount(); ++i) {
+            const CVBPropInfoRef column = FindColumn(VBVariant(i));
+            if (!column)
+                continue;
+            const VBVariant key(column->Key);
+            if (from.VBPropInfos()->IsIndexValid(key))
+                to.SetVBPropCaption(key, VBVariant(from.VBPropCaption(key)));
+        }
+        return true;
+    });
+}
+
+bool CVBPropInfos::Copy(const CVBPropInfosRef &rVBPropInfos, bool bIsCreate)
+{
+    if (!rVBPropInfos)
+        return false;
+    if (rVBPropInfos.get() == this)
+        return true;
+    return Guard(this, QStringLiteral("Copy"), false, [&] {
+        const CVBPropInfos &src = *rVBPropInfos;
+        if (bIsCreate) {
+            Clear();
+            for (const CVBPropInfoRef &sc : src.Columns()) {
+                if (!VBNeed(VBPropInfoAdd(sc->Key)).Copy(sc.get()))
+                    return false;
+            }
+        } else {
+            if (src.VBPropInfosCount() < VBPropInfosCount())
+                return false;
+            for (const CVBPropInfoRef &c : m_columns) {
+                const CVBPropInfoRef sc = src.VBPropInfo(VBVariant(c->Key));
+                if (!sc || !c->Copy(sc.get()))
+                    return false;
+            }
+        }
+        VBPropsExportInfo()->Copy(*src.VBPropsExportInfo());
+        IndexForCaptionProp = src.IndexForCaptionProp;
+        ImageKeySummary = src.ImageKeySummary;
+        HeaderHeightTwips = src.HeaderHeightTwips;
+        IsVaryingChildrenPropCountAllowed = src.IsVaryingChildrenPropCountAllowed;
+        SummaryCaption = src.SummaryCaption;
+        SummarySetFromGroupParseDelim = src.SummarySetFromGroupParseDelim;
+        m_groupFormatDefault = src.m_groupFormatDefault;
+        m_typeName = src.m_typeName;
+        return true;
+    });
+}
+
+CVBPropInfoRef CVBPropInfos::VBPropInfoAdd(const QString &sKey)
+{
+    return Guard(this, QStringLiteral("VBPropInfoAdd"), CVBPropInfoRef(), [&] {
+        const QString folded = VBText::FoldCase(sKey);
+        auto it = m_columnIndex.constFind(folded);
+        if (it != m_columnIndex.constEnd()) {
+            m_columns[it.value()]->Key = sKey;
+            return m_columns[it.value()];
+        }
+        auto column = std::make_shared<CVBPropInfo>();
+        column->Key = sKey;
+        m_columnIndex.insert(folded, static_cast<int>(m_columns.size()));
+        m_columns.push_back(column);
+        return column;
+    });
+}
+
+CVBPropInfoRef CVBPropInfos::VBPropInfoForIDRuntime(qint32 nIDRuntime) const
+{
+    for (const CVBPropInfoRef &c : m_columns) {
+        if (c->IDRuntime() == nIDRuntime)
+            return c;
+    }
+    return nullptr;
+}
+
+void CVBPropInfos::SetVBPropDefaultValue(CVBProps &rVBProps, const VBVariant &Index,
+                                         qint16 nVarType, const VBVariant &vValue)
+{
+    Guard(this, QStringLiteral("VBPropDefaultValue"), 0, [&] {
+        CVBPropInfo &column = VBNeed(rVBProps.VBPropInfo(Index));
+        column.SetVarType(nVarType);
+        column.ValueDefault = vValue;
+        rVBProps.SetVBPropValue(Index, vValue);
+        return 0;
+    });
+}
+
+void CVBPropInfos::Clear()
+{
+    m_typeName.clear();
+    ClearReferences();
+}
+
+void CVBPropInfos::ClearReferences()
+{
+    m_groupFormatDefault.reset();
+    m_columns.clear();
+    m_columnIndex.clear();
+    m_groupKeysToRelationKeys = std::make_shared<::VBCollection>();
+}
+
+QString CVBPropInfos::Label(const VBVariant &Index) const
+{
+    return Guard(this, QStringLiteral("Label"), QString(),
+                 [&] { return VBNeed(VBPropInfo(Index)).Label(); });
+}
+
+void CVBPropInfos::SetLabel(const VBVariant &Index, const QString &sLabel)
+{
+    Guard(this, QStringLiteral("Label"), 0, [&] {
+        VBNeed(VBPropInfo(Index)).SetLabel(sLabel);
+        return 0;
+    });
+}
+
+void CVBPropInfos::SetLabelForAllSameKeyed(const QString &sKey,
+                                           const VBCollectionRef &rVBPropInfosColl,
+                                           const QString &sLabel)
+{
+    Guard(this, QStringLiteral("LabelForAllSameKeyed"), 0, [&] {
+        for (const VBVariant &item : VBNeed(rVBPropInfosColl)) {
+            const auto set = item.ToObjectAs<CVBPropInfos>();
+            if (set)
+                set->SetLabel(VBVariant(sKey), sLabel);
+        }
+        return 0;
+    });
+}
+
+bool CVBPropInfos::IsTypeNameInCollection(const QString &sTypeName, const VBCollectionRef &rColl)
+{
+    if (!rColl)
+        return false;
+    for (const VBVariant &item : *rColl) {
+        if (item.IsString() && item.ToString() == sTypeName)
+            return true;
+    }
+    return false;
+}
+
+CVBPropInfosRef CVBPropInfos::RegistryFind(const VBCollectionRef &registry, const QString &typeName)
+{
+    if (!registry || !registry->HasKey(typeName))
+        return nullptr;
+    return registry->Item(VBVariant(typeName)).ToObjectAs<CVBPropInfos>();
+}
+
+void CVBPropInfos::RegistryClear(const VBCollectionRef &registry)
+{
+    if (!registry)
+        return;
+    for (const VBVariant &item : *registry) {
+        if (const auto set = item.ToObjectAs<CVBPropInfos>())
+            set->SetVBPropsGroupFormatDefault(nullptr);
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "CVBCollection.h"
+#include "CVBPropInfo.h"
+#include "CVBProps.h"
+#include "VBReportingObject.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CVBPropsExportInfo;
+
+// The ordered, keyed column descriptions of one bag type, shared by all bags of that type
+// through a registry keyed by type name (a VBCollection of sets).
+class CVBPropInfos : public VBReportingObject
+{
+public:
+    CVBPropInfos();
+    ~CVBPropInfos() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBPropInfos"); }
+
+    const std::shared_ptr<CVBPropsExportInfo> &VBPropsExportInfo() const;
+    QString SummaryCaption;
+    QString SummarySetFromGroupParseDelim = QStringLiteral("|");
+    VBVariant IndexForCaptionProp = VBVariant(qint16(1));
+    QString ImageKeySummary;
+    bool IsVaryingChildrenPropCountAllowed = false;
+    const VBCollectionRef &CollGroupKeysToRelationKeys() const;
+    qint32 HeaderHeightTwips = 500;
+
+    const CVBPropsRef &VBPropsGroupFormatDefault() const { return m_groupFormatDefault; }
+    void SetVBPropsGroupFormatDefault(CVBPropsRef bag) { m_groupFormatDefault = std::move(bag); }
+    VBVariant VBPropInfoValueDefault(const VBVariant &Index) const;
+    void SetVBPropsIsVisiblePrint(bool bIsVisiblePrint);
+    void SetVBPropsIsVisibleAllowed(bool bIsVisibleAllowed);
+    void SetVBPropsIsVisible(bool bIsVisible);
+    qint16 VBPropInfosCountIsVisiblePrint() const;
+    qint16 VBPropInfosCount() const { return static_cast<qint16>(m_columns.size()); }
+    qint16 VBPropInfosCountIsVisible() const;
+    const std::shared_ptr<CVBCollection> &VBCollection() const;
+    CVBPropInfoRef VBPropInfoIsVisible(qint16 nIndexIsVisible) const;
+    CVBPropInfoRef VBPropInfoIsVisiblePrint(qint16 nIndexIsVisiblePrint) const;
+    qint16 IndexFromIndexIsVisiblePrint(qint16 nIndexIsVisiblePrint) const;
+    qint16 IndexFromIndexIsVisible(qint16 nIndexIsVisible) const;
+    bool SetSortInfo(const CVBPropsRef &rVBPropsParent, const QString &sKey, qint32 nSortType,
+                     const VBCollectionRef &rCollOrderedIDs) const;
+    QString LabelDefault(const VBVariant &Index) const;
+    QString KeyForSortProp() const;
+    bool IsINIFileSavedAsSection(const VBVariant &Index) const;
+    void SetIsINIFileSavedAsSection(const VBVariant &Index, bool bIsSection);
+    bool IsIndexValid(const VBVariant &Index) const;
+    bool CopyCaptionsVBProps(const CVBPropsRef &rVBPropsFrom, const CVBPropsRef &rVBPropsTo) const;
+    bool Copy(const CVBPropInfosRef &rVBPropInfos, bool bIsCreate);
+    static bool IsCollKeyMatch(const VBCollectionRef &rColl, const VBVariant &sKey);
+    CVBPropInfoRef VBPropInfoAdd(const QString &sKey);
+    CVBPropInfoRef VBPropInfoForIDRuntime(qint32 nIDRuntime) const;
+    CVBPropInfoRef VBPropInfo(const VBVariant &Index) const;
+    void SetVBPropDefaultValue(CVBProps &rVBProps, const VBVariant &Index, qint16 nVarType,
+                               const VBVariant &vValue);
+    QString TypeNameObjRuntime() const { return m_typeName; }
+    void SetTypeNameObjRuntime(const QString &sTypeName) { m_typeName = sTypeName; }
+    void Clear();
+    QString Label(const VBVariant &Index) const;
+    void SetLabel(const VBVariant &Index, const QString &sLabel);
+    void SetLabelForAllSameKeyed(const QString &sKey, const VBCollectionRef &rVBPropInfosColl,
+                                 const QString &sLabel);
+    static bool IsTypeNameInCollection(const QString &sTypeName, const VBCollectionRef &rColl);
+
+    // The columns in set order.
+    const std::vector<CVBPropInfoRef> &Columns() const { return m_columns; }
+    // Finds a column without reporting; nullptr when absent.
+    CVBPropInfoRef FindColumn(const VBVariant &Index) const;
+
+    // The failure report of sets and their bags: an assertion whose detail is the error text,
+    // heard by no one unless a caller links the set's reporter. Call it from a catch handler.
+    void ReportFailure(const VBObject *obj, const QString &method) const;
+    template <class R, class F>
+    R Guard(const VBObject *obj, const QString &method, R def, F &&body) const
+    {
+        try {
+            return body();
+        } catch (...) {
+            ReportFailure(obj, method);
+        }
+        return def;
+    }
+
+    // Registry of shared sets.
+    static CVBPropInfosRef RegistryFind(const VBCollectionRef &registry, const QString &typeName);
+    // Drops the references that can tie sets and template bags into cycles.
+    static void RegistryClear(const VBCollectionRef &registry);
+
+private:
+    void ClearReferences();
+
+    std::vector<CVBPropInfoRef> m_columns;
+    QHash<QString, int> m_columnIndex;
+    QString m_typeName;
+    CVBPropsRef m_groupFormatDefault;
+    mutable std::shared_ptr<CVBPropsExportInfo> m_exportInfo;
+    mutable VBCollectionRef m_groupKeysToRelationKeys;
+    mutable std::shared_ptr<CVBCollection> m_collection;
+};

@@ -1,0 +1,519 @@
+#include "CVBProps.h"
+
+#include "CVBPropInfos.h"
+#include "VBFormat.h"
+#include "VBText.h"
+#include "VBUniqueId.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+// An empty value or a zero-length text; Null and numbers never are.
+bool IsBlankValue(const VBVariant &v)
+{
+    return v.IsBlank();
+}
+
+} // namespace
+
+CVBProps::CVBProps() = default;
+
+CVBProps::~CVBProps()
+{
+    // Children are released without recursion, so that a deep tree never exhausts the stack.
+    std::vector<VBCollectionRef> lists;
+    if (m_children && m_children.use_count() == 1)
+        lists.push_back(std::move(m_children));
+    while (!lists.empty()) {
+        VBCollectionRef list = std::move(lists.back());
+        lists.pop_back();
+        std::vector<VBObjectRef> items;
+        for (const VBVariant &v : *list) {
+            if (v.IsObject())
+                items.push_back(v.ToObject());
+        }
+        list->Clear();
+        for (VBObjectRef &item : items) {
+            auto bag = std::dynamic_pointer_cast<CVBProps>(item);
+            item.reset();
+            if (bag && bag.use_count() == 1 && bag->m_children && bag->m_children.use_count() == 1)
+                lists.push_back(std::move(bag->m_children));
+        }
+    }
+    if (m_isVBPropInfosUnique && m_propInfos)
+        m_propInfos->Clear();
+    if (m_idRuntime)
+        VBUniqueId::Release(m_idRuntime);
+}
+
+template <class R, class F> R CVBProps::Guard(const char *method, R def, F &&body) const
+{
+    return VBPropInfos()->Guard(this, QString::fromLatin1(method), std::move(def),
+                                std::forward<F>(body));
+}
+
+template <class F> void CVBProps::Guard(const char *method, F &&body) const
+{
+    VBPropInfos()->Guard(this, QString::fromLatin1(method), 0, [&] {
+        body();
+        return 0;
+    });
+}
+
+bool CVBProps::IsCollKeyMatch(const VBCollectionRef &rColl, const VBVariant &sKey)
+{
+    return CVBPropInfos::IsCollKeyMatch(rColl, sKey);
+}
+
+std::vector<CVBPropsRef> CVBProps::Children() const
+{
+    std::vector<CVBPropsRef> out;
+    if (!m_children)
+        return out;
+    out.reserve(m_children->Count());
+    for (const VBVariant &v : *m_children) {
+        if (auto bag = v.ToObjectAs<CVBProps>())
+            out.push_back(std::move(bag));
+    }
+    return out;
+}
+
+void CVBProps::AddChild(const CVBPropsRef &child, const std::optional<QString> &key)
+{
+    CollRelatedVBProps()->Add(VBVariant(child), key);
+}
+
+bool CVBProps::IsVBPropsRelatedRecursive(const CVBProps *rVBProps) const
+{
+    if (!rVBProps)
+        return false;
+    std::vector<const CVBProps *> stack{this};
+    while (!stack.empty()) {
+        const CVBProps *bag = stack.back();
+        stack.pop_back();
+        if (bag == rVBProps)
+            return true;
+        if (!bag->m_children)
+            continue;
+        // Reverse push keeps the walk depth first in child order.
+        const std::vector<CVBPropsRef> children = bag->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return false;
+}
+
+qint32 CVBProps::CollRelatedVBPropsCountIsVisible() const
+{
+    const auto children = Children();
+    return static_cast<qint32>(std::count_if(children.begin(), children.end(),
+                                             [](const auto &c) { return c->IsVisible; }));
+}
+
+qint32 CVBProps::CollRelatedVBPropsCountIsVisiblePrint() const
+{
+    const auto children = Children();
+    return static_cast<qint32>(std::count_if(children.begin(), children.end(),
+                                             [](const auto &c) { return c->IsVisiblePrint; }));
+}
+
+const VBCollectionRef &CVBProps::CollRelatedVBProps() const
+{
+    if (!m_children)
+        m_children = std::make_shared<VBCollection>();
+    return m_children;
+}
+
+CVBPropsRef CVBProps::CollRelatedVBPropsItem(const VBVariant &Index) const
+{
+    return Guard("CollRelatedVBPropsItem", CVBPropsRef(),
+                 [&] { return CollRelatedVBProps()->Item(Index).ToObjectAs<CVBProps>(); });
+}
+
+void CVBProps::ClearCollRelatedVBProps()
+{
+    if (m_children)
+        m_children->Clear();
+}
+
+int CVBProps::PropPosition(const VBVariant &Index) const
+{
+    if (Index.IsString()) {
+        auto it = m_propIndex.constFind(VBText::FoldCase(Index.ToString()));
+        if (it == m_propIndex.constEnd())
+            VBRaise(vbErrInvalidCall, TypeName());
+        return it.value();
+    }
+    const qint32 pos = Index.ToLong();
+    if (pos < 1 || pos > static_cast<qint32>(m_props.size()))
+        VBRaise(vbErrSubscript, TypeName());
+    return pos - 1;
+}
+
+CVBPropInfoRef CVBProps::ColumnFor(const VBVariant &Index) const
+{
+    CVBPropInfoRef column = VBPropInfos()->FindColumn(Index);
+    if (!column)
+        VBRaise(Index.IsString() ? vbErrInvalidCall : vbErrSubscript,
+                QStringLiteral("CVBPropInfos"));
+    return column;
+}
+
+void CVBProps::ReindexProps()
+{
+    m_propIndex.clear();
+    for (size_t i = 0; i < m_props.size(); ++i)
+        m_propIndex.insert(VBText::FoldCase(m_props[i].Key), static_cast<int>(i));
+}
+
+void CVBProps::RemoveAllProps()
+{
+    m_props.clear();
+    m_propIndex.clear();
+}
+
+bool CVBProps::IsDirty() const
+{
+    return m_isDeleted || IsAdded ||
+           std::any_of(m_props.begin(), m_props.end(), [](const CVBProp &p) { return p.IsDirty; });
+}
+
+void CVBProps::VBPropsSetEmpty()
+{
+    for (CVBProp &p : m_props)
+        p.Value = VBVariant();
+}
+
+bool CVBProps::VBPropIsDirty(const VBVariant &Index) const
+{
+    return Guard("VBPropIsDirty", false, [&] { return m_props[PropPosition(Index)].IsDirty; });
+}
+
+VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
+{
+    return Guard("VBPropValue", VBVariant(), [&] {
+        const VBVariant &stored = m_props[PropPosition(Index)].Value;
+        if (!IsBlankValue(stored))
+            return stored;
+        return ColumnFor(Index)->ValueDefault;
+    });
+}
+
+void CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)
+{
+    const int pos = PropPosition(Index);
+    VBVariant value = vValue;
+    if (IsBlankValue(vValue)) {
+        const CVBPropInfoRef column = VBPropInfos()->FindColumn(Index);
+        value = column ? column->ValueDefault : VBVariant();
+    } else {
+        const CVBPropInfoRef column = ColumnFor(Index);
+        // Only names of existing files are kept in a file-name column.
+        if (column->IsFileName && !QFileInfo(vValue.ToString()).isFile())
+            value = column->ValueDefault;
+    }
+    m_props[pos].Value = value;
+}
+
+void CVBProps::SetVBPropValue(const VBVariant &Index, const VBVariant &vValue)
+{
+    const bool stored = Guard("VBPropValue", false, [&] {
+        StoreValue(Index, vValue);
+        return true;
+    });
+    if (!stored)
+        return;
+    const auto subscribers = m_subscribers;
+    for (CVBPropsEvents *s : subscribers)
+        s->OnVBPropValueSet(Index, vValue);
+}
+
+QString CVBProps::VBPropKey(const VBVariant &Index) const
+{
+    return Guard("VBPropKey", QString(), [&] { return m_props[PropPosition(Index)].Key; });
+}
+
+QString CVBProps::VBPropCaption(const VBVariant &Index) const
+{
+    return Guard("VBPropCaption", QString(), [&] {
+        const VBVariant value = VBPropValue(Index);
+        const CVBPropInfoRef column = VBPropInfos()->FindColumn(Index);
+        if (!column) {
+            VBPropInfos()->VBPropInfo(Index); // reports the missing column
+            return value.IsObject() ? QString() : value.ToString();
+        }
+        if (column->VBEnum)
+            return column->VBEnum->Caption(value);
+        if (!column->FormatString.isEmpty())
+            return VBFormat::Format(value, column->FormatString);
+        return value.IsObject() ? QString() : value.ToString();
+    });
+}
+
+template <class F>
+void CVBProps::NotifyChange(const VBVariant &index, qint32 what, F &&change,
+                            const std::function<void()> &undo)
+{
+    m_pendingIndex = index;
+    m_pendingWhat = what;
+    bool canceled = false;
+    for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(m_subscribers))
+        s->OnBeforeDirty(m_pendingIndex, what, canceled);
+    m_isBeforeDirtyCanceled = canceled;
+    if (!canceled) {
+        change();
+        for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(m_subscribers))
+            s->OnDirty(m_pendingIndex, what);
+        if (m_isDirtyCanceled)
+            undo();
+    }
+    m_pendingWhat = 0;
+}
+
+void CVBProps::SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaption)
+{
+    Guard("VBPropCaption", [&] {
+        const CVBPropInfoRef column = ColumnFor(Index);
+        if (column->IsReadOnly)
+            return;
+        if (VBPropCaption(Index) == vCaption.ToString())
+            return;
+        const VBVariant newValue = column->VBEnum ? column->VBEnum->Index(vCaption) : vCaption;
+        m_pendingValue = newValue;
+        const int pos = PropPosition(Index);
+        const VBVariant old = m_props[pos].Value;
+        NotifyChange(
+            Index, 1,
+            [&] {
+                SetVBPropValue(Index, newValue);
+                m_props[pos].IsDirty = true;
+            },
+            [&] {
+                SetVBPropValue(Index, old);
+                m_props[pos].IsDirty = false;
+            });
+    });
+}
+
+void CVBProps::SetIsDeleted(bool bIsDeleted)
+{
+    if (bIsDeleted == m_isDeleted)
+        return;
+    const bool old = m_isDeleted;
+    NotifyChange(
+        m_pendingIndex, bIsDeleted ? 3 : 4, [&] { m_isDeleted = bIsDeleted; },
+        [&] { m_isDeleted = old; });
+}
+
+void CVBProps::ClearVBPropsForDates()
+{
+    std::erase_if(m_props, [](const CVBProp &p) { return VBFormat::IsDate(p.Key); });
+    ReindexProps();
+}
+
+qint16 CVBProps::VBPropInfosCount() const
+{
+    return VBPropInfos()->VBPropInfosCount();
+}
+
+CVBPropInfoRef CVBProps::VBPropInfoForCaptionProp() const
+{
+    return VBPropInfos()->VBPropInfo(VBPropInfos()->IndexForCaptionProp);
+}
+
+CVBPropInfoRef CVBProps::VBPropInfo(const VBVariant &Index) const
+{
+    return VBPropInfos()->VBPropInfo(Index);
+}
+
+bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
+{
+    return Guard("VBPropAdd", false, [&] {
+        VBNeed(VBPropInfos()->VBPropInfoAdd(sKey));
+        const QString folded = VBText::FoldCase(sKey);
+        if (m_propIndex.contains(folded))
+            VBRaise(vbErrDuplicateKey, TypeName());
+        m_propIndex.insert(folded, static_cast<int>(m_props.size()));
+        m_props.push_back(CVBProp{sKey, vValue, false});
+        return true;
+    });
+}
+
+const CVBPropInfosRef &CVBProps::VBPropInfos() const
+{
+    if (!m_propInfos)
+        m_propInfos = std::make_shared<CVBPropInfos>();
+    return m_propInfos;
+}
+
+const VBCollectionRef &CVBProps::VBPropInfosColl() const
+{
+    if (!m_propInfosColl)
+        m_propInfosColl = std::make_shared<VBCollection>();
+    return m_propInfosColl;
+}
+
+bool CVBProps::IsBitMasked(const VBVariant &vMask, const VBVariant &vIndex) const
+{
+    return Guard("IsBitMasked", false,
+                 [&] { return CVBObj::IsBitMasked(vMask, VBPropValue(vIndex)); });
+}
+
+void CVBProps::SetIsBitMasked(const VBVariant &vMask, const VBVariant &vIndex, bool bBool)
+{
+    Guard("IsBitMasked", [&] {
+        const qint32 mask = vMask.ToLong();
+        const qint32 value = VBPropValue(vIndex).ToLong();
+        SetVBPropValue(vIndex, VBVariant(bBool ? (value | mask) : (value & ~mask)));
+    });
+}
+
+QString CVBProps::Caption() const
+{
+    if (!GroupPropValue.isEmpty())
+        return GroupPropValue;
+    return VBPropCaption(VBPropInfos()->IndexForCaptionProp);
+}
+
+void CVBProps::SetCaption(const VBVariant &sCaption)
+{
+    SetVBPropCaption(VBPropInfos()->IndexForCaptionProp, sCaption);
+}
+
+QString CVBProps::KeyForCaptionProp() const
+{
+    const CVBPropInfoRef column = VBPropInfoForCaptionProp();
+    return column ? column->Key : QString();
+}
+
+qint32 CVBProps::IDRuntime() const
+{
+    if (m_idRuntime == 0)
+        m_idRuntime = VBUniqueId::Draw();
+    return m_idRuntime;
+}
+
+QString CVBProps::KeyRuntime() const
+{
+    if (m_keyRuntime.isEmpty())
+        m_keyRuntime = KeyRuntimeBuild(IDRuntime());
+    return m_keyRuntime;
+}
+
+QString CVBProps::KeyRuntimeBuild(qint32 nIDRuntime)
+{
+    return QStringLiteral("x") + QString::number(nIDRuntime);
+}
+
+bool CVBProps::VBPropInfosInit(const QString &sKey, const VBCollectionRef &rVBPropInfosColl)
+{
+    if (sKey.isEmpty())
+        return false;
+    return Guard("VBPropInfosInit", false, [&] {
+        CVBPropInfosRef set = CVBPropInfos::RegistryFind(rVBPropInfosColl, sKey);
+        if (!set) {
+            set = std::make_shared<CVBPropInfos>();
+            set->SetTypeNameObjRuntime(sKey);
+            if (rVBPropInfosColl)
+                rVBPropInfosColl->Add(VBVariant(set), sKey);
+        }
+        m_propInfos = set;
+        m_typeName = sKey;
+        ImageKey = sKey;
+        m_propInfosColl = rVBPropInfosColl;
+        return true;
+    });
+}
+
+bool CVBProps::InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl)
+{
+    return Guard("InitVBProps", false, [&] {
+        const QString name = VBNeed(rObj).TypeName();
+        m_typeName = name;
+        ImageKey = name;
+        return VBPropInfosInit(name, rVBPropInfosColl);
+    });
+}
+
+void CVBProps::SetIsVBPropInfosUnique(bool bIsUnique)
+{
+    Guard("IsVBPropInfosUnique", [&] {
+        if (bIsUnique) {
+            auto own = std::make_shared<CVBPropInfos>();
+            if (own->Copy(VBPropInfos(), true)) {
+                m_propInfos = own;
+                m_isVBPropInfosUnique = true;
+            }
+            return;
+        }
+        if (CVBPropInfosRef shared = CVBPropInfos::RegistryFind(VBPropInfosColl(), m_typeName))
+            m_propInfos = shared;
+        m_isVBPropInfosUnique = false;
+    });
+}
+
+bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
+                    qint32 nVBPropsAndOrVBPropInfos, bool bIsChildrenCopied, bool)
+{
+    if (rVBPropsFrom.get() == this)
+        return true;
+    return Guard("Copy", false, [&] {
+        const CVBProps &src = VBNeed(rVBPropsFrom);
+        m_typeName = src.m_typeName;
+        ImageKey = src.m_typeName;
+        if (!src.m_isVBPropInfosUnique) {
+            if (!VBPropInfosInit(src.m_typeName, src.VBPropInfosColl()))
+                return false;
+        }
+        if (bIsCreateProps) {
+            RemoveAllProps();
+            for (const CVBProp &p : src.m_props) {
+                if (!VBPropAdd(p.Key, VBVariant()))
+                    return false;
+            }
+        }
+        const qint32 mode = nVBPropsAndOrVBPropInfos;
+        if (mode == ModeValuesAndColumns || mode == ModeValues) {
+            for (size_t i = 0; i < m_props.size(); ++i) {
+                const VBVariant value = src.VBPropValue(VBVariant(m_props[i].Key));
+                SetVBPropValue(VBVariant(qint32(i + 1)), value);
+            }
+        }
+        if (mode == ModeValuesAndColumns || mode == ModeColumns) {
+            if (!VBPropInfos()->Copy(src.VBPropInfos(), false))
+                return false;
+        }
+        ImageKey = src.ImageKey;
+        IsAdded = src.IsAdded;
+        IsSummary = src.IsSummary;
+        IsVisible = src.IsVisible;
+        IsVisiblePrint = src.IsVisiblePrint;
+        GroupPropKey = src.GroupPropKey;
+        GroupPropValue = src.GroupPropValue;
+        IsGroupsGroup = src.IsGroupsGroup;
+        IsAllGroup = src.IsAllGroup;
+        m_isDeleted = src.m_isDeleted;
+        m_isBeforeDirtyCanceled = src.m_isBeforeDirtyCanceled;
+        m_isDirtyCanceled = src.m_isDirtyCanceled;
+        if (bIsChildrenCopied) {
+            for (const CVBPropsRef &child : src.Children())
+                AddChild(child);
+            m_summary = src.m_summary;
+        }
+        return true;
+    });
+}
+
+void CVBProps::Subscribe(CVBPropsEvents *subscriber)
+{
+    if (subscriber &&
+        std::find(m_subscribers.begin(), m_subscribers.end(), subscriber) == m_subscribers.end())
+        m_subscribers.push_back(subscriber);
+}
+
+void CVBProps::Unsubscribe(CVBPropsEvents *subscriber)
+{
+    std::erase(m_subscribers, subscriber);
+}

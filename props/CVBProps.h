@@ -1,0 +1,158 @@
+#pragma once
+
+#include "CVBProp.h"
+#include "CVBPropInfo.h"
+#include "VBCollection.h"
+#include "VBObject.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CVBPropInfos;
+class CVBProps;
+using CVBPropsRef = std::shared_ptr<CVBProps>;
+using CVBPropInfosRef = std::shared_ptr<CVBPropInfos>;
+
+// What a subscriber of a bag hears about its changes.
+class CVBPropsEvents
+{
+public:
+    virtual ~CVBPropsEvents() = default;
+    virtual void OnVBPropValueSet(const VBVariant &index, const VBVariant &value)
+    {
+        Q_UNUSED(index);
+        Q_UNUSED(value);
+    }
+    virtual void OnDirty(const VBVariant &index, qint32 what)
+    {
+        Q_UNUSED(index);
+        Q_UNUSED(what);
+    }
+    virtual void OnBeforeDirty(const VBVariant &index, qint32 what, bool &bIsCanceled)
+    {
+        Q_UNUSED(index);
+        Q_UNUSED(what);
+        Q_UNUSED(bIsCanceled);
+    }
+};
+
+// The property bag: the node of every tree. An ordered, keyed set of properties whose meaning
+// lives in the shared column set of its type, and a list of related child bags.
+class CVBProps : public VBObject
+{
+public:
+    CVBProps();
+    ~CVBProps() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBProps"); }
+
+    QString ImageKey = QStringLiteral("CVBProps");
+    bool IsAdded = false;
+    bool IsSummary = false;
+    bool IsVisible = true;
+    bool IsVisiblePrint = true;
+    QString GroupPropKey;
+    QString GroupPropValue;
+    bool IsGroupsGroup = false;
+    bool IsAllGroup = false;
+
+    static bool IsCollKeyMatch(const VBCollectionRef &rColl, const VBVariant &sKey);
+    bool IsVBPropsRelatedRecursive(const CVBProps *rVBProps) const;
+    qint32 CollRelatedVBPropsCountIsVisible() const;
+    qint32 CollRelatedVBPropsCountIsVisiblePrint() const;
+    const VBCollectionRef &CollRelatedVBProps() const;
+    CVBPropsRef CollRelatedVBPropsItem(const VBVariant &Index) const;
+    CVBPropsRef VBProps() { return std::static_pointer_cast<CVBProps>(shared_from_this()); }
+    bool IsDeleted() const { return m_isDeleted; }
+    void SetIsDeleted(bool bIsDeleted);
+    bool IsDirtyCanceled() const { return m_isDirtyCanceled; }
+    bool IsBeforeDirtyCanceled() const { return m_isBeforeDirtyCanceled; }
+    bool IsDirty() const;
+    void VBPropsSetEmpty();
+    const CVBPropsRef &VBPropsCollRelatedVBPropsSummary() const { return m_summary; }
+    bool VBPropIsDirty(const VBVariant &Index) const;
+    VBVariant VBPropValue(const VBVariant &Index) const;
+    void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
+    QString VBPropKey(const VBVariant &Index) const;
+    QString VBPropCaption(const VBVariant &Index) const;
+    void SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaption);
+    void ClearCollRelatedVBProps();
+    void ClearVBPropsForDates();
+    qint16 VBPropsCount() const { return static_cast<qint16>(m_props.size()); }
+    qint16 VBPropInfosCount() const;
+    CVBPropInfoRef VBPropInfoForCaptionProp() const;
+    CVBPropInfoRef VBPropInfo(const VBVariant &Index) const;
+    bool VBPropAdd(const QString &sKey, const VBVariant &vValue = VBVariant());
+    const CVBPropInfosRef &VBPropInfos() const;
+    const VBCollectionRef &VBPropInfosColl() const;
+    bool IsBitMasked(const VBVariant &vMask, const VBVariant &vIndex) const;
+    void SetIsBitMasked(const VBVariant &vMask, const VBVariant &vIndex, bool bBool);
+    QString TypeNameObjRuntime() const { return m_typeName; }
+    QString Caption() const;
+    void SetCaption(const VBVariant &sCaption);
+    QString KeyForCaptionProp() const;
+    qint32 IDRuntime() const;
+    QString KeyRuntime() const;
+    bool Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps, qint32 nVBPropsAndOrVBPropInfos,
+              bool bIsChildrenCopied, bool bIsCreatePropInfos = false);
+    VBVariant NewValueOnCaptionChange() const { return m_pendingValue; }
+    bool IsVBPropInfosUnique() const { return m_isVBPropInfosUnique; }
+    void SetIsVBPropInfosUnique(bool bIsUnique);
+    bool InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl);
+    bool VBPropInfosInit(const QString &sKey, const VBCollectionRef &rVBPropInfosColl);
+    static QString KeyRuntimeBuild(qint32 nIDRuntime);
+
+    // For grouping, summarising and sorting.
+    void SetCollRelatedVBProps(VBCollectionRef children) { m_children = std::move(children); }
+    void SetVBPropsCollRelatedVBPropsSummary(CVBPropsRef summary)
+    {
+        m_summary = std::move(summary);
+    }
+    // The properties in order, for storage and walks by key.
+    const std::vector<CVBProp> &Props() const { return m_props; }
+    // Direct typed access to the children, skipping items that are no bags.
+    std::vector<CVBPropsRef> Children() const;
+    void AddChild(const CVBPropsRef &child, const std::optional<QString> &key = std::nullopt);
+
+    void Subscribe(CVBPropsEvents *subscriber);
+    void Unsubscribe(CVBPropsEvents *subscriber);
+
+    // Modes of copying and storing: values and columns, columns only, values only.
+    static constexpr qint32 ModeValuesAndColumns = 1;
+    static constexpr qint32 ModeColumns = 2;
+    static constexpr qint32 ModeValues = 3;
+
+private:
+    int PropPosition(const VBVariant &Index) const;         // 0-based; raises when absent
+    CVBPropInfoRef ColumnFor(const VBVariant &Index) const; // raises when absent
+    void StoreValue(const VBVariant &Index, const VBVariant &vValue);
+    void RemoveAllProps();
+    void ReindexProps();
+    // Runs a routine's body under the column set's failure report.
+    template <class R, class F> R Guard(const char *method, R def, F &&body) const;
+    template <class F> void Guard(const char *method, F &&body) const;
+    template <class F>
+    void NotifyChange(const VBVariant &index, qint32 what, F &&change,
+                      const std::function<void()> &undo);
+
+    std::vector<CVBProp> m_props;
+    QHash<QString, int> m_propIndex;
+    QString m_typeName = QStringLiteral("CVBProps");
+    mutable CVBPropInfosRef m_propInfos;
+    mutable VBCollectionRef m_propInfosColl;
+    bool m_isVBPropInfosUnique = false;
+    mutable VBCollectionRef m_children;
+    CVBPropsRef m_summary;
+    mutable qint32 m_idRuntime = 0;
+    mutable QString m_keyRuntime;
+    bool m_isDeleted = false;
+    bool m_isBeforeDirtyCanceled = false;
+    bool m_isDirtyCanceled = false;
+    VBVariant m_pendingIndex;
+    qint32 m_pendingWhat = 0;
+    VBVariant m_pendingValue;
+    std::vector<CVBPropsEvents *> m_subscribers;
+};

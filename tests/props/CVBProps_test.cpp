@@ -1,0 +1,387 @@
+#include "BVBPropsUtils.h"
+#include "CVBPropInfos.h"
+#include "CVBProps.h"
+#include "TestSupport.h"
+#include "VBUniqueId.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the set's failure reports, which are assertions.
+struct Heard : CVBObjEvents
+{
+    int asserts = 0;
+    QString last;
+    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &) override
+    {
+        ++asserts;
+        last = m;
+    }
+};
+
+struct ValueSets : CVBPropsEvents
+{
+    std::vector<VBVariant> values;
+    int dirty = 0;
+    void OnVBPropValueSet(const VBVariant &, const VBVariant &v) override { values.push_back(v); }
+    void OnDirty(const VBVariant &, qint32) override { ++dirty; }
+};
+
+CVBPropsRef BagOf(const QString &type, const VBCollectionRef &registry)
+{
+    auto bag = std::make_shared<CVBProps>();
+    bag->VBPropInfosInit(type, registry);
+    return bag;
+}
+
+class PropsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PinUSRegional(); }
+    VBCollectionRef registry = std::make_shared<VBCollection>();
+};
+
+} // namespace
+
+TEST_F(PropsTest, BillItemColumnsComeOutAsDescribed)
+{
+    CVBPropsRef item = BagOf(QStringLiteral("OLBillItem"), registry);
+    ASSERT_TRUE(g_VBPropsAddDefaultBillItem(*item));
+    ASSERT_TRUE(g_VBPropInfosSetDefaultBillItem(*item));
+    EXPECT_FALSE(g_VBPropsAddDefaultBillItem(*item)) << "second add must be refused";
+    EXPECT_EQ(item->VBPropsCount(), 6);
+
+    struct Column
+    {
+        const char *key, *label;
+        qint16 type, width, summary;
+        VBVariant value;
+        const char *text;
+    } columns[] = {
+        {"BillPayment", "Payments", vbCurrency, 1000, 1, VBVariant(-250.0), "($250.00)"},
+        {"WagePerHour", "Hourly Rate", vbCurrency, 1000, 0, VBVariant("85"), "$85.00"},
+        {"Hours", "Hours", vbSingle, 770, 1, VBVariant(1.5f), "1.50"},
+        {"BillHourly", "Fees", vbCurrency, 1000, 1, VBVariant(1234.5), "$1,234.50"},
+        {"BillFixed", "Costs", vbCurrency, 1000, 1, VBVariant(), ""},
+        {"BillSubTotal", "Sub Total", vbCurrency, 1000, 1, VBVariant(qint32(0)), "$0.00"},
+    };
+    for (const Column &c : columns) {
+        const VBVariant key(QString::fromLatin1(c.key));
+        const CVBPropInfoRef col = item->VBPropInfo(key);
+        ASSERT_NE(col, nullptr) << c.key;
+        EXPECT_EQ(col->Label(), QString::fromLatin1(c.label));
+        EXPECT_EQ(col->LabelDefault, QString::fromLatin1(c.label));
+        EXPECT_EQ(col->VarType(), c.type) << c.key;
+        EXPECT_EQ(col->WidthTwips(), c.width) << c.key;
+        EXPECT_EQ(col->SummaryType, c.summary) << c.key;
+        EXPECT_EQ(col->Justify(), 1);
+        EXPECT_TRUE(col->IsVisible() && col->IsVisiblePrint());
+        item->SetVBPropValue(key, c.value);
+        EXPECT_EQ(item->VBPropCaption(key), QString::fromLatin1(c.text)) << c.key;
+    }
+    // Every bag of the type shares the columns.
+    CVBPropsRef other = BagOf(QStringLiteral("olbillitem"), registry);
+    EXPECT_EQ(other->VBPropInfos(), item->VBPropInfos());
+}
+
+TEST_F(PropsTest, BaseAndDateDefaults)
+{
+    CVBPropsRef root = BagOf(QStringLiteral("OLRoot"), registry);
+    Heard heard;
+    root->VBPropInfos()->VBObj()->Subscribe(&heard);
+    EXPECT_FALSE(g_VBPropInfosSetDefaultBase(*root)) << "no keys yet";
+    EXPECT_EQ(root->VBPropInfos()->IndexForCaptionProp.ToString(), QStringLiteral("Caption"));
+
+    ASSERT_TRUE(g_VBPropsAddDefaultBase(*root));
+    ASSERT_TRUE(g_VBPropInfosSetDefaultBase(*root));
+    EXPECT_EQ(root->VBPropValue(VBVariant("Caption")).ToString(), QStringLiteral("OLRoot"));
+    EXPECT_EQ(root->VBPropInfo(VBVariant("Caption"))->Label(), QStringLiteral("OLRoot"));
+    EXPECT_EQ(root->Caption(), QStringLiteral("OLRoot"));
+
+    ASSERT_TRUE(g_VBPropsAddDefaultDateRange(*root));
+    ASSERT_TRUE(g_VBPropInfosSetDefaultDateRange(*root));
+    EXPECT_EQ(root->VBPropValue(VBVariant("dStart")).ToDate(), VBDate::Today());
+    EXPECT_EQ(root->VBPropValue(VBVariant("dEnd")).ToDate(), VBDate::Today().AddDays(7));
+    EXPECT_FALSE(root->VBPropValue(VBVariant("dEnd")).ToDate().HasTime());
+    EXPECT_EQ(root->VBPropInfo(VBVariant("dEnd"))->FormatString, QStringLiteral("Short Date"));
+    root->VBPropInfos()->VBObj()->Unsubscribe(&heard);
+}
+
+TEST_F(PropsTest, ValuesReadDefaultsAndFileNamesMustExist)
+{
+    CVBPropsRef bag = BagOf(QStringLiteral("T"), registry);
+    ValueSets events;
+    bag->Subscribe(&events);
+    bag->VBPropAdd(QStringLiteral("Rate"), VBVariant());
+    bag->VBPropAdd(QStringLiteral("File"), VBVariant());
+    CVBPropInfo &rate = *bag->VBPropInfo(VBVariant("Rate"));
+    rate.SetVarType(vbCurrency);
+    rate.ValueDefault = VBVariant(VBCurrency::FromLong(50));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("rate")).ToCurrency(), VBCurrency::FromLong(50));
+    bag->SetVBPropValue(VBVariant("Rate"), VBVariant(""));
+    EXPECT_EQ(bag->Props()[0].Value.ToCurrency(), VBCurrency::FromLong(50));
+    bag->SetVBPropValue(VBVariant(1), VBVariant(qint32(0)));
+    EXPECT_EQ(bag->VBPropValue(VBVariant(1)).ToLong(), 0);
+    bag->SetVBPropValue(VBVariant(1), VBVariant::Null());
+    EXPECT_TRUE(bag->VBPropValue(VBVariant(1)).IsNull());
+
+    CVBPropInfo &file = *bag->VBPropInfo(VBVariant("File"));
+    file.IsFileName = true;
+    file.ValueDefault = VBVariant("default.rtf");
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("cover.rtf");
+    QFile(existing).open(QIODevice::WriteOnly);
+    bag->SetVBPropValue(VBVariant("File"), VBVariant(existing));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("File")).ToString(), existing);
+    bag->SetVBPropValue(VBVariant("File"), VBVariant(dir.filePath("missing.rtf")));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("File")).ToString(), QStringLiteral("default.rtf"));
+    EXPECT_EQ(events.values.back().ToString(), dir.filePath("missing.rtf"));
+    EXPECT_EQ(events.values.size(), 5u);
+
+    // Failures are reported through the set and leave the bag as it was.
+    Heard heard;
+    bag->VBPropInfos()->VBObj()->Subscribe(&heard);
+    EXPECT_FALSE(bag->VBPropAdd(QStringLiteral("rate"), VBVariant(1)));
+    EXPECT_EQ(bag->VBPropsCount(), 2);
+    EXPECT_TRUE(bag->VBPropValue(VBVariant("Nope")).IsEmpty());
+    bag->SetVBPropValue(VBVariant(9), VBVariant(1));
+    EXPECT_EQ(heard.asserts, 3);
+    EXPECT_EQ(events.values.size(), 5u);
+    bag->VBPropInfos()->VBObj()->Unsubscribe(&heard);
+    bag->Unsubscribe(&events);
+}
+
+TEST_F(PropsTest, CaptionsEnumsBitsAndEdits)
+{
+    CVBPropsRef bag = BagOf(QStringLiteral("T"), registry);
+    bag->VBPropAdd(QStringLiteral("Name"), VBVariant("Alice"));
+    bag->VBPropAdd(QStringLiteral("Kind"), VBVariant(qint16(2)));
+    bag->VBPropAdd(QStringLiteral("Flags"), VBVariant(qint32(3)));
+    auto kinds = std::make_shared<CVBEnum>();
+    kinds->Add(1, QStringLiteral("Outlook"), QStringLiteral("Microsoft Outlook"));
+    kinds->Add(2, QStringLiteral("Organizer"), QStringLiteral("Lotus Organizer"));
+    bag->VBPropInfo(VBVariant("Kind"))->VBEnum = kinds;
+    EXPECT_EQ(bag->VBPropCaption(VBVariant("Kind")), QStringLiteral("Lotus Organizer"));
+    EXPECT_EQ(bag->Caption(), QStringLiteral("Alice"));
+    bag->GroupPropValue = QStringLiteral("Travel");
+    EXPECT_EQ(bag->Caption(), QStringLiteral("Travel"));
+
+    EXPECT_TRUE(bag->IsBitMasked(2, VBVariant("Flags")));
+    bag->SetIsBitMasked(2, VBVariant("Flags"), false);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Flags")).ToLong(), 1);
+    bag->SetIsBitMasked(2, VBVariant("Flags"), true);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Flags")).ToLong(), 3);
+
+    ValueSets events;
+    bag->Subscribe(&events);
+    bag->SetVBPropCaption(VBVariant("Kind"), VBVariant("Microsoft Outlook"));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Kind")).ToLong(), 2) << "read-only column";
+    EXPECT_FALSE(bag->IsDirty());
+    bag->VBPropInfo(VBVariant("Kind"))->IsReadOnly = false;
+    bag->SetVBPropCaption(VBVariant("Kind"), VBVariant("outlook"));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Kind")).ToLong(), 1);
+    EXPECT_TRUE(bag->VBPropIsDirty(VBVariant("Kind")));
+    EXPECT_TRUE(bag->IsDirty());
+    EXPECT_EQ(events.dirty, 1);
+    bag->Unsubscribe(&events);
+}
+
+TEST_F(PropsTest, RuntimeIdsAndKeys)
+{
+    CVBPropsRef a = BagOf(QStringLiteral("T"), registry);
+    const qint32 id = a->IDRuntime();
+    EXPECT_EQ(a->IDRuntime(), id);
+    EXPECT_EQ(a->KeyRuntime(), QStringLiteral("x") + QString::number(id));
+    EXPECT_EQ(CVBProps::KeyRuntimeBuild(4711), QStringLiteral("x4711"));
+    auto b = std::make_shared<CVBProps>();
+    b->Copy(a, true, CVBProps::ModeValuesAndColumns, false);
+    EXPECT_NE(b->IDRuntime(), id);
+}
+
+TEST_F(PropsTest, CopyModes)
+{
+    CVBPropsRef src = BagOf(QStringLiteral("Item"), registry);
+    src->VBPropAdd(QStringLiteral("A"), VBVariant(1));
+    src->VBPropAdd(QStringLiteral("B"), VBVariant(2));
+    src->VBPropInfo(VBVariant("A"))->ValueDefault = VBVariant(100);
+    src->VBPropInfo(VBVariant("B"))->ValueDefault = VBVariant(200);
+    auto child = BagOf(QStringLiteral("Child"), registry);
+    src->AddChild(child, QStringLiteral("k1"));
+    src->IsSummary = true;
+
+    // Columns only, with new properties: the source's keys in its order, reading defaults.
+    auto columnsOnly = std::make_shared<CVBProps>();
+    ASSERT_TRUE(columnsOnly->Copy(src, true, CVBProps::ModeColumns, false));
+    EXPECT_EQ(columnsOnly->VBPropInfos(), src->VBPropInfos());
+    EXPECT_EQ(columnsOnly->VBPropKey(VBVariant(1)), QStringLiteral("A"));
+    EXPECT_EQ(columnsOnly->VBPropValue(VBVariant("A")).ToLong(), 100);
+    EXPECT_EQ(columnsOnly->VBPropValue(VBVariant("B")).ToLong(), 200);
+    EXPECT_TRUE(columnsOnly->IsSummary);
+    EXPECT_EQ(columnsOnly->CollRelatedVBProps()->Count(), 0);
+
+    // Values only, into a bag holding the keys in another order: read by key.
+    CVBPropsRef reversed = BagOf(QStringLiteral("Item"), registry);
+    reversed->VBPropAdd(QStringLiteral("B"), VBVariant());
+    reversed->VBPropAdd(QStringLiteral("A"), VBVariant());
+    ASSERT_TRUE(reversed->Copy(src, false, CVBProps::ModeValues, false));
+    EXPECT_EQ(reversed->Props()[0].Value.ToLong(), 2);
+    EXPECT_EQ(reversed->Props()[1].Value.ToLong(), 1);
+
+    // Values and columns with children: the same child bags, without their keys.
+    auto full = std::make_shared<CVBProps>();
+    ASSERT_TRUE(full->Copy(src, true, CVBProps::ModeValuesAndColumns, true));
+    EXPECT_EQ(full->VBPropValue(VBVariant("B")).ToLong(), 2);
+    ASSERT_EQ(full->Children().size(), 1u);
+    EXPECT_EQ(full->Children()[0], child);
+    EXPECT_FALSE(CVBProps::IsCollKeyMatch(full->CollRelatedVBProps(), VBVariant("k1")));
+    EXPECT_TRUE(CVBProps::IsCollKeyMatch(src->CollRelatedVBProps(), VBVariant("k1")));
+
+    // A private set is copied column for column, not shared.
+    auto priv = std::make_shared<CVBProps>();
+    priv->Copy(src, true, CVBProps::ModeValuesAndColumns, false);
+    priv->SetIsVBPropInfosUnique(true);
+    ASSERT_NE(priv->VBPropInfos(), src->VBPropInfos());
+    EXPECT_EQ(priv->VBPropInfos()->VBPropInfosCount(), 2);
+    EXPECT_EQ(priv->VBPropValue(VBVariant("A")).ToLong(), 1);
+    priv->SetIsVBPropInfosUnique(false);
+    EXPECT_EQ(priv->VBPropInfos(), src->VBPropInfos());
+
+    EXPECT_FALSE(full->Copy(nullptr, true, 1, false));
+    EXPECT_TRUE(full->Copy(full, true, 1, false));
+}
+
+TEST_F(PropsTest, ColumnRules)
+{
+    CVBPropInfo c;
+    EXPECT_FALSE(c.IsVisible());
+    EXPECT_EQ(c.WidthTwips(), 0);
+    EXPECT_EQ(c.CountItems(), 4);
+    EXPECT_TRUE(c.IsReadOnly);
+    c.SetIsVisible(true);
+    EXPECT_FALSE(c.IsVisible());
+    c.SetIsVisibleAllowed(true);
+    EXPECT_EQ(c.CountItems(), 7);
+    c.SetIsVisible(true);
+    c.SetIsVisiblePrint(true);
+    EXPECT_TRUE(c.IsVisible() && c.IsVisiblePrint());
+    c.SetIsVisible(false);
+    EXPECT_FALSE(c.IsVisiblePrint());
+    for (auto [written, read] : {std::pair{19, 20}, {20001, 20000}, {-5, 20}, {3000, 3000}}) {
+        c.SetWidthTwips(written);
+        EXPECT_EQ(c.WidthTwips(), read);
+    }
+    c.SetIsVisibleAllowed(false);
+    c.SetIsVisibleAllowed(true);
+    EXPECT_EQ(c.WidthTwips(), 1440);
+
+    c.LabelDefault = QStringLiteral("Hours");
+    c.SetLabel(QStringLiteral("   "));
+    EXPECT_EQ(c.Label(), QStringLiteral("Hours"));
+    c.SetVarType(vbDate);
+    EXPECT_EQ(c.FormatString, QStringLiteral("Short Date"));
+    c.SetDateFormat(1);
+    EXPECT_EQ(c.FormatString, QStringLiteral("General Date"));
+    c.IsPercent = true;
+    EXPECT_EQ(c.FormatString, QStringLiteral("General Date"));
+    c.SetVarType(vbDouble);
+    EXPECT_EQ(c.FormatString, QStringLiteral("Percent"));
+
+    CVBPropInfo copy;
+    c.VBEnum = std::make_shared<CVBEnum>();
+    ASSERT_TRUE(copy.Copy(&c));
+    EXPECT_EQ(copy.VBEnum, c.VBEnum);
+    EXPECT_EQ(copy.WidthTwips(), 1440);
+    EXPECT_EQ(copy.Label(), QStringLiteral("Hours"));
+    EXPECT_NE(copy.IDRuntime(), c.IDRuntime());
+    EXPECT_EQ(copy.GroupNamesToBeLoaded(), c.GroupNamesToBeLoaded());
+    EXPECT_FALSE(copy.Copy(nullptr));
+}
+
+TEST_F(PropsTest, SetVisibilitySortAndCopy)
+{
+    CVBPropsRef parent = BagOf(QStringLiteral("P"), registry);
+    std::vector<CVBPropsRef> kids;
+    for (int i = 0; i < 3; ++i) {
+        kids.push_back(BagOf(QStringLiteral("K"), registry));
+        kids.back()->VBPropAdd(QStringLiteral("A"));
+        kids.back()->VBPropAdd(QStringLiteral("Hours"));
+        kids.back()->VBPropAdd(QStringLiteral("C"));
+        parent->AddChild(kids.back());
+    }
+    CVBPropInfos &set = *kids[0]->VBPropInfos();
+    set.VBPropInfo(VBVariant("C"))->SetIsVisibleAllowed(true);
+    set.VBPropInfo(VBVariant("A"))->SetIsVisibleAllowed(true);
+    set.SetVBPropsIsVisible(true);
+    EXPECT_EQ(set.VBPropInfosCountIsVisible(), 2);
+    EXPECT_EQ(set.IndexFromIndexIsVisible(2), 3);
+    EXPECT_EQ(set.IndexFromIndexIsVisible(3), -1);
+    EXPECT_EQ(set.VBPropInfoIsVisible(3), nullptr);
+
+    EXPECT_EQ(set.VBPropInfoAdd(QStringLiteral("hours"))->Key, QStringLiteral("hours"));
+    EXPECT_EQ(set.VBPropInfosCount(), 3);
+    set.VBPropInfoAdd(QStringLiteral("Hours"));
+
+    auto ids = std::make_shared<VBCollection>();
+    ids->Add(VBVariant(kids[2]->IDRuntime()));
+    ids->Add(VBVariant(12345678 == kids[0]->IDRuntime() ? 1 : 12345678));
+    ids->Add(VBVariant(kids[0]->IDRuntime()));
+    ASSERT_TRUE(set.SetSortInfo(parent, QStringLiteral("Hours"), 2, ids));
+    EXPECT_EQ(parent->Children(), (std::vector<CVBPropsRef>{kids[2], kids[0], kids[1]}));
+    EXPECT_EQ(set.KeyForSortProp(), QStringLiteral("Hours"));
+    EXPECT_EQ(set.VBPropInfo(VBVariant("A"))->SortType(), 0);
+    ASSERT_TRUE(set.SetSortInfo(parent, QStringLiteral("Hours"), 0, ids));
+    EXPECT_EQ(set.KeyForSortProp(), QString());
+    EXPECT_TRUE(set.SetSortInfo(BagOf(QStringLiteral("Empty"), registry), "A", 1, ids));
+    EXPECT_FALSE(set.SetSortInfo(nullptr, "A", 1, ids));
+
+    auto small = std::make_shared<CVBPropInfos>();
+    EXPECT_FALSE(set.Copy(small, false));
+    EXPECT_EQ(set.VBPropInfosCount(), 3);
+    ASSERT_TRUE(small->Copy(kids[0]->VBPropInfos(), true));
+    EXPECT_EQ(small->Columns()[1]->Key, QStringLiteral("Hours"));
+    EXPECT_TRUE(small->Columns()[2]->IsVisible());
+
+    set.HeaderHeightTwips = 700;
+    set.Clear();
+    EXPECT_EQ(set.VBPropInfosCount(), 0);
+    EXPECT_EQ(set.HeaderHeightTwips, 700);
+}
+
+TEST_F(PropsTest, LargeTreeIsFreedWithItsRoot)
+{
+    const int idsBefore = VBUniqueId::InUse();
+    std::weak_ptr<CVBProps> watchedLeaf, watchedRoot;
+    {
+        CVBPropsRef root = BagOf(QStringLiteral("Root"), registry);
+        watchedRoot = root;
+        CVBPropsRef chainEnd = root;
+        for (int folder = 0; folder < 100; ++folder) {
+            CVBPropsRef f = BagOf(QStringLiteral("Folder"), registry);
+            root->AddChild(f);
+            for (int item = 0; item < 990; ++item) {
+                CVBPropsRef leaf = BagOf(QStringLiteral("Item"), registry);
+                leaf->VBPropAdd(QStringLiteral("Hours"), VBVariant(1.0));
+                leaf->IDRuntime();
+                f->AddChild(leaf);
+                watchedLeaf = leaf;
+            }
+        }
+        // A deep chain as well: freeing it must not recurse once per level.
+        for (int depth = 0; depth < 10000; ++depth) {
+            CVBPropsRef next = std::make_shared<CVBProps>();
+            next->IDRuntime();
+            chainEnd->AddChild(next);
+            chainEnd = next;
+        }
+        EXPECT_GT(VBUniqueId::InUse(), idsBefore + 100000);
+    }
+    EXPECT_TRUE(watchedRoot.expired());
+    EXPECT_TRUE(watchedLeaf.expired());
+    // Only the shared columns still hold ids: every bag gave its id back.
+    int columns = 0;
+    for (const VBVariant &set : *registry)
+        columns += set.ToObjectAs<CVBPropInfos>()->VBPropInfosCount();
+    EXPECT_EQ(VBUniqueId::InUse(), idsBefore + columns);
+}
