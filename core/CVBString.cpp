@@ -1,0 +1,588 @@
+#include "CVBString.h"
+
+#include "VBFormat.h"
+#include "VBText.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+// Only the space character counts as a blank; tabs, CR, LF and NUL stay.
+QString TrimBlanks(const QString &s)
+{
+    qsizetype first = 0;
+    qsizetype last = s.size();
+    while (first < last && s[first] == u' ')
+        ++first;
+    while (last > first && s[last - 1] == u' ')
+        --last;
+    return s.mid(first, last - first);
+}
+
+QString KeyOf(const QString &name, bool bIsCaseSensitive)
+{
+    return bIsCaseSensitive ? name : VBText::FoldCase(name);
+}
+
+// One generator for the whole run, seeded once: reseeding from the clock at every draw would
+// repeat numbers drawn within one clock tick.
+QRandomGenerator &Generator()
+{
+    static QRandomGenerator generator(QRandomGenerator::system()->generate());
+    return generator;
+}
+
+// Settings files hold numbers the same way in every region: "-12.5", "1e-05".
+bool IsPlainNumber(const QString &s)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return re.match(s).hasMatch();
+}
+
+std::optional<double> ReadNumber(const QString &text)
+{
+    const QString s = text.trimmed();
+    double d = 0;
+    if (IsPlainNumber(s)) {
+        bool ok = false;
+        d = s.toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+        return std::nullopt;
+    }
+    if (VBFormat::ParseNumber(s, &d))
+        return d;
+    return std::nullopt;
+}
+
+std::optional<VBVariant> ReadWhole(const QString &text, double min, double max, bool isLong)
+{
+    const std::optional<double> d = ReadNumber(text);
+    if (!d)
+        return std::nullopt;
+    const double r = std::nearbyint(*d); // halves to the even neighbour
+    if (!(r >= min && r <= max))
+        return std::nullopt;
+    return isLong ? VBVariant(qint32(r)) : VBVariant(qint16(r));
+}
+
+std::optional<VBVariant> ReadCurrency(const QString &text)
+{
+    const QString s = text.trimmed();
+    VBCurrency c;
+    if (IsPlainNumber(s)) {
+        if (VBCurrency::FromDecimalText(s, &c))
+            return VBVariant(c);
+        return std::nullopt;
+    }
+    double d = 0;
+    // Inside this bound the regional conversion cannot overflow.
+    if (!VBFormat::ParseNumber(s, &d) || !(std::fabs(d) < 922337203685477.0))
+        return std::nullopt;
+    return VBVariant(VBVariant(s).ToCurrency());
+}
+
+std::optional<VBVariant> ReadDate(const QString &text)
+{
+    const QString s = text.trimmed();
+    static const QRegularExpression plain(QStringLiteral(
+        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    if (const QRegularExpressionMatch m = plain.match(s); m.hasMatch()) {
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (!date.isValid() || !time.isValid() || date.year() < 100)
+            return std::nullopt;
+        return VBVariant(VBDate::FromDateTime(QDateTime(date, time)));
+    }
+    VBDate d;
+    if (VBFormat::ParseDate(s, &d))
+        return VBVariant(d);
+    // A number is a date serial, as the platform converts it.
+    double n = 0;
+    if (VBFormat::ParseNumber(s, &n) && n >= -657434.0 && n <= 2958465.99999)
+        return VBVariant(VBDate(n));
+    return std::nullopt;
+}
+
+std::optional<VBVariant> ReadBoolean(const QString &text)
+{
+    const QString s = text.trimmed();
+    if (VBText::EqualsNoCase(s, QStringLiteral("True")))
+        return VBVariant(true);
+    if (VBText::EqualsNoCase(s, QStringLiteral("False")))
+        return VBVariant(false);
+    if (const std::optional<double> d = ReadNumber(s))
+        return VBVariant(*d != 0);
+    return std::nullopt;
+}
+
+std::optional<VBVariant> Convert(const QString &text, int nVarType)
+{
+    switch (nVarType) {
+    case vbBoolean:
+        return ReadBoolean(text);
+    case vbInteger:
+        return ReadWhole(text, -32768.0, 32767.0, false);
+    case vbLong:
+        return ReadWhole(text, -2147483648.0, 2147483647.0, true);
+    case vbSingle:
+        if (const std::optional<double> d = ReadNumber(text); d && std::fabs(*d) <= FLT_MAX)
+            return VBVariant(float(*d));
+        return std::nullopt;
+    case vbDouble:
+        if (const std::optional<double> d = ReadNumber(text))
+            return VBVariant(*d);
+        return std::nullopt;
+    case vbCurrency:
+        return ReadCurrency(text);
+    case vbDate:
+        return ReadDate(text);
+    case vbString:
+        return VBVariant(text);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+CVBString::CVBString()
+    : m_collCRLF(std::make_shared<VBCollection>())
+    , m_collCRLFReplacement(std::make_shared<VBCollection>())
+{
+    m_collCRLF->Add(VBVariant(kCRLF));
+    m_collCRLFReplacement->Add(VBVariant(QStringLiteral(" ")));
+}
+
+bool CVBString::IsBlank(const VBVariant &vStr)
+{
+    return TrimBlanks(vStr.ToString()).isEmpty();
+}
+
+qint32 CVBString::InStrEx(qint32 nStart, const QString &sSearched, const QString &sToken,
+                          bool bIsTrimmed, bool bIsCaseSensitive) const
+{
+    return Trap(QStringLiteral("InStrEx"), qint32(0), [&]() -> qint32 {
+        if (sToken.isEmpty() || sSearched.isEmpty())
+            return 0;
+        if (nStart < 1)
+            VBRaise(vbErrInvalidCall);
+        const QString searched = bIsTrimmed ? TrimBlanks(sSearched) : sSearched;
+        const QString token = bIsTrimmed ? TrimBlanks(sToken) : sToken;
+        if (nStart > searched.size())
+            return 0;
+        if (token.isEmpty())
+            return nStart;
+        if (bIsCaseSensitive)
+            return qint32(searched.indexOf(token, nStart - 1) + 1);
+        return VBText::FindNoCase(searched, token, nStart);
+    });
+}
+
+bool CVBString::IsEqual(const QString &s1, const QString &s2, bool bIsCaseSensitive,
+                        bool bIsTrimmed) const
+{
+    return Trap(QStringLiteral("IsEqual"), false, [&] {
+        const QString a = bIsTrimmed ? TrimBlanks(s1) : s1;
+        const QString b = bIsTrimmed ? TrimBlanks(s2) : s2;
+        return bIsCaseSensitive ? a == b : VBText::EqualsNoCase(a, b);
+    });
+}
+
+bool CVBString::FindSubString(const QString &sSearched, const QString &sSought,
+                              VBCollectionRef &rCollIndexes, bool bIsCaseSensitive) const
+{
+    return Trap(QStringLiteral("FindSubString"), false, [&] {
+        if (rCollIndexes)
+            rCollIndexes->Clear();
+        else
+            rCollIndexes = std::make_shared<VBCollection>();
+        if (sSearched.isEmpty() || sSought.isEmpty())
+            return false;
+        qint32 start = 1;
+        while (start <= sSearched.size()) {
+            const qint32 at = InStrEx(start, sSearched, sSought, false, bIsCaseSensitive);
+            if (at == 0)
+                break;
+            rCollIndexes->Add(VBVariant(at));
+            start = at + qint32(sSought.size());
+        }
+        return rCollIndexes->Count() > 0;
+    });
+}
+
+QString CVBString::ReplaceSubStrings(const VBCollectionRef &rCollStrsToReplace,
+                                     const VBCollectionRef &rCollStrsToReplaceWith,
+                                     bool bIsCaseSensitive, const QString &sStr) const
+{
+    QString text = sStr;
+    Trap(QStringLiteral("ReplaceSubStrings"), [&] {
+        if (text.isEmpty() || !rCollStrsToReplace)
+            return;
+        int i = 0;
+        for (const VBVariant &item : *rCollStrsToReplace) {
+            ++i;
+            const QString sought = item.ToString();
+            VBCollectionRef at;
+            if (!FindSubString(text, sought, at, bIsCaseSensitive))
+                continue;
+            const QString with = rCollStrsToReplaceWith && rCollStrsToReplaceWith->Count() >= i
+                                     ? rCollStrsToReplaceWith->At(i).ToString()
+                                     : QString();
+            QString rebuilt;
+            qsizetype from = 0;
+            for (const VBVariant &pos : *at) {
+                const qsizetype p = pos.ToLong() - 1;
+                rebuilt += QStringView(text).mid(from, p - from);
+                rebuilt += with;
+                from = p + sought.size();
+            }
+            rebuilt += QStringView(text).mid(from);
+            text = rebuilt;
+        }
+    });
+    return text;
+}
+
+VBVariant CVBString::ConcatStr(const QString &s, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        Str += s;
+    return VBVariant(Str);
+}
+
+QString CVBString::ConcatFromTokens(const VBCollectionRef &rCollTokens, const QString &sDelim,
+                                    bool bIsBlanksConcated) const
+{
+    QString out;
+    Trap(QStringLiteral("ConcatFromTokens"), [&] {
+        bool first = true;
+        for (const VBVariant &item : VBNeed(rCollTokens)) {
+            const QString token = item.ToString();
+            if (!bIsBlanksConcated && TrimBlanks(token).isEmpty())
+                continue;
+            if (!first)
+                out += sDelim;
+            out += token;
+            first = false;
+        }
+    });
+    return out;
+}
+
+qint32 CVBString::FindIndexOfTokenInTokens(const VBCollectionRef &rCollTokens,
+                                           const QString &sToken, bool bIsCaseSensitive,
+                                           bool bIsTrimmed, bool bIsEqualVsInStr) const
+{
+    return Trap(QStringLiteral("FindIndexOfTokenInTokens"), qint32(-1), [&]() -> qint32 {
+        qint32 index = 0;
+        for (const VBVariant &item : VBNeed(rCollTokens)) {
+            ++index;
+            const QString token = item.ToString();
+            const bool match = bIsEqualVsInStr
+                                   ? IsEqual(token, sToken, bIsCaseSensitive, bIsTrimmed)
+                                   : InStrEx(1, token, sToken, bIsTrimmed, bIsCaseSensitive) > 0;
+            if (match)
+                return index;
+        }
+        return -1;
+    });
+}
+
+bool CVBString::IsTokensMatching(const VBCollectionRef &rCollSearched,
+                                 const VBCollectionRef &rCollSought, bool bIsCaseSensitive,
+                                 bool bIsTrimmed, bool bIsEqualVsInStr) const
+{
+    return Trap(QStringLiteral("IsTokensMatching"), false, [&] {
+        if (VBNeed(rCollSearched).Count() < VBNeed(rCollSought).Count())
+            return false;
+        for (const VBVariant &sought : *rCollSought) {
+            if (FindIndexOfTokenInTokens(rCollSearched, sought.ToString(), bIsCaseSensitive,
+                                         bIsTrimmed, bIsEqualVsInStr) < 0)
+                return false;
+        }
+        return true;
+    });
+}
+
+bool CVBString::ParseIntoTokens(const QString &sDelim, int nTokensMax, const VBVariant &vStr,
+                                VBCollectionRef &rColl, bool bIsCRLFReplaced) const
+{
+    return Trap(QStringLiteral("ParseIntoTokens"), false, [&] {
+        if (rColl)
+            rColl->Clear();
+        else
+            rColl = std::make_shared<VBCollection>();
+        if (nTokensMax <= 0 || vStr.IsBlank())
+            return false;
+        if (sDelim.isEmpty()) {
+            rColl->Add(vStr);
+            return false;
+        }
+        QString text = vStr.ToString();
+        if (bIsCRLFReplaced && sDelim != kCRLF && text.contains(kCRLF))
+            text = ReplaceSubStrings(m_collCRLF, m_collCRLFReplacement, true, text);
+        const QString work = TrimBlanks(text);
+        // The rest after each delimiter is trimmed by skipping its leading blanks; its end
+        // was trimmed with the whole text.
+        qsizetype pos = 0;
+        while (rColl->Count() < nTokensMax) {
+            while (pos < work.size() && work[pos] == u' ')
+                ++pos;
+            const qsizetype at = work.indexOf(sDelim, pos);
+            if (at < 0) {
+                if (pos < work.size())
+                    rColl->Add(VBVariant(work.mid(pos)));
+                break;
+            }
+            rColl->Add(VBVariant(work.mid(pos, at - pos)));
+            pos = at + sDelim.size();
+        }
+        return true;
+    });
+}
+
+VBCollectionRef CVBString::ParseIntoTokensEx(const QString &sDelim, int nTokensMax,
+                                             const VBVariant &vStr, bool bIsCRLFReplaced) const
+{
+    VBCollectionRef tokens = std::make_shared<VBCollection>();
+    Trap(QStringLiteral("ParseIntoTokensEx"),
+         [&] { ParseIntoTokens(sDelim, nTokensMax, vStr, tokens, bIsCRLFReplaced); });
+    return tokens;
+}
+
+bool CVBString::ReadPair(const QString &sPair, const QString &sEqualSymbol, bool bIsNameTrimmed,
+                         bool bIsCRLFReplaced, QString *name, QString *value) const
+{
+    VBCollectionRef parts;
+    ParseIntoTokens(sEqualSymbol, 2, sPair, parts, bIsCRLFReplaced);
+    if (!parts || parts->Count() == 0)
+        return false;
+    const qsizetype at = sEqualSymbol.isEmpty() ? -1 : sPair.indexOf(sEqualSymbol);
+    if (at < 0)
+        return false;
+    *name = parts->At(1).ToString();
+    // A further equal symbol belongs to the value.
+    *value = parts->Count() == 2 ? TrimBlanks(sPair.mid(at + sEqualSymbol.size())) : QString();
+    if (bIsNameTrimmed)
+        *name = TrimBlanks(*name);
+    return !name->isEmpty();
+}
+
+bool CVBString::ParseNameValuePairs(VBCollectionRef &rCollNames, VBCollectionRef &rCollValues,
+                                    const VBVariant &vStr, const QString &sEqualSymbol,
+                                    const QString &sDelimNameValuePairs, int nTokensMax,
+                                    bool bIsCRLFReplaced, bool bIsCaseSensitive,
+                                    const VBCollectionRef &rCollNamesSought) const
+{
+    return Trap(QStringLiteral("ParseNameValuePairs"), false, [&] {
+        rCollNames = std::make_shared<VBCollection>();
+        rCollValues = std::make_shared<VBCollection>();
+        if (vStr.IsBlank())
+            return false;
+        const QString text = vStr.ToString();
+        QStringList pairs;
+        if (rCollNamesSought && rCollNamesSought->Count() > 0) {
+            // Notes: a pair starts wherever a sought name occurs, so that users may write it
+            // between ordinary words.
+            for (const VBVariant &item : *rCollNamesSought) {
+                const QString sought = item.ToString();
+                VBCollectionRef found;
+                if (!FindSubString(text, sought, found, bIsCaseSensitive))
+                    continue;
+                for (const VBVariant &pos : *found) {
+                    VBCollectionRef one;
+                    ParseIntoTokens(sDelimNameValuePairs, 1, text.mid(pos.ToLong() - 1), one,
+                                    bIsCRLFReplaced);
+                    if (one && one->Count() > 0)
+                        pairs << one->At(1).ToString();
+                    const QString key = KeyOf(sought, bIsCaseSensitive);
+                    if (!rCollNames->HasKey(key))
+                        rCollNames->Add(VBVariant(sought), key);
+                }
+            }
+        } else {
+            VBCollectionRef tokens;
+            ParseIntoTokens(sDelimNameValuePairs, nTokensMax, text, tokens, bIsCRLFReplaced);
+            for (const VBVariant &token : *tokens)
+                pairs << token.ToString();
+        }
+        const bool isNameTrimmed = !IsBlank(sDelimNameValuePairs);
+        for (const QString &pair : pairs) {
+            QString name, value;
+            if (!ReadPair(pair, sEqualSymbol, isNameTrimmed, bIsCRLFReplaced, &name, &value))
+                continue;
+            const QString key = KeyOf(name, bIsCaseSensitive);
+            if (!rCollNames->HasKey(key))
+                rCollNames->Add(VBVariant(name), key);
+            if (!rCollValues->HasKey(key))
+                rCollValues->Add(VBVariant(value), key);
+        }
+        return true;
+    });
+}
+
+QString CVBString::ParseNameValuePair(const VBVariant &vStr, const QString &sName,
+                                      const QString &sValueDefault, const QString &sEqualSymbol,
+                                      const QString &sDelimNameValuePairs, bool bIsCRLFReplaced,
+                                      bool bIsCaseSensitive) const
+{
+    return Trap(QStringLiteral("ParseNameValuePair"), QString(), [&] {
+        const QString text = vStr.ToString();
+        if (text.isEmpty())
+            return sValueDefault;
+        // A name matches whole: an entry "Mileage" must not answer from "OLMileage=...".
+        const bool isNameTrimmed = !IsBlank(sDelimNameValuePairs);
+        const QString sought = isNameTrimmed ? TrimBlanks(sName) : sName;
+        VBCollectionRef pairs;
+        ParseIntoTokens(sDelimNameValuePairs, std::numeric_limits<int>::max(), text, pairs,
+                        bIsCRLFReplaced);
+        for (const VBVariant &pair : *pairs) {
+            QString name, value;
+            if (!ReadPair(pair.ToString(), sEqualSymbol, isNameTrimmed, bIsCRLFReplaced, &name,
+                          &value))
+                continue;
+            if (IsEqual(name, sought, bIsCaseSensitive, false))
+                return value.isEmpty() ? sValueDefault : value;
+        }
+        return sValueDefault;
+    });
+}
+
+QString CVBString::ExtractNumberFromString(const QString &sText) const
+{
+    return Trap(QStringLiteral("ExtractNumberFromString"), QString(), [&] {
+        if (VBFormat::IsNumeric(sText))
+            return sText;
+        QString kept;
+        bool isDigitSeen = false;
+        bool isPointSeen = false;
+        for (const QChar c : sText) {
+            if (c >= u'0' && c <= u'9') {
+                kept += c;
+                isDigitSeen = true;
+            } else if (c == u',') {
+                kept += c;
+            } else if (c == u'.') {
+                if (isPointSeen)
+                    break;
+                kept += c;
+                isPointSeen = true;
+            } else if (c == u'-' || c == u'+') {
+                if (!kept.isEmpty())
+                    break;
+                kept += c;
+            } else if (isDigitSeen) {
+                break;
+            }
+        }
+        if (!isDigitSeen || !VBFormat::IsNumeric(kept))
+            return QString();
+        return kept;
+    });
+}
+
+QString CVBString::GetNumber() const
+{
+    return Trap(QStringLiteral("GetNumber"), QString(), [&] {
+        if (VBFormat::IsNumeric(Str))
+            return Str;
+        const VBCollectionRef words = ParseIntoTokensEx(QStringLiteral(" "), 255, Str, false);
+        for (const VBVariant &item : *words) {
+            const QString word = item.ToString();
+            if (VBFormat::IsNumeric(word))
+                return word;
+            if (VBFormat::IsDate(word))
+                continue;
+            const QString number = ExtractNumberFromString(word);
+            if (!number.isEmpty())
+                return number;
+        }
+        return QString();
+    });
+}
+
+VBVariant CVBString::GetCurrency() const
+{
+    return Trap(QStringLiteral("GetCurrency"), VBVariant(), [&] {
+        const QString number = GetNumber();
+        if (number.isEmpty())
+            return VBVariant();
+        return VBVariant(VBVariant(number).ToCurrency());
+    });
+}
+
+QString CVBString::GetWagePerHour(const QString &sToken) const
+{
+    return Trap(QStringLiteral("GetWagePerHour"), QString(), [&] {
+        const QString number = GetNumber();
+        if (number.isEmpty())
+            return QString();
+        if (!sToken.isEmpty() && VBText::FindNoCase(Str, sToken) == 0)
+            return QString();
+        VBCurrency rate = VBVariant(number).ToCurrency();
+        if (rate < VBCurrency())
+            rate = -rate;
+        return VBVariant(rate).ToString();
+    });
+}
+
+VBVariant CVBString::GetWagePerHourCurrency(const QString &sToken) const
+{
+    return Trap(QStringLiteral("GetWagePerHourCurrency"), VBVariant(), [&] {
+        if (Str.isEmpty())
+            return VBVariant();
+        const QString rate = GetWagePerHour(sToken);
+        if (rate.isEmpty())
+            return VBVariant();
+        return VBVariant(VBVariant(rate).ToCurrency());
+    });
+}
+
+VBVariant CVBString::VariantFromString(int nVarType) const
+{
+    return Trap(QStringLiteral("VariantFromString"), VBVariant(), [&] {
+        if (Str.isEmpty())
+            return VBVariant();
+        // A stored value that no longer converts reads as Empty; the assertion is silent at
+        // the root.
+        const std::optional<VBVariant> value = Convert(Str, nVarType);
+        if (!value) {
+            Assert(QStringLiteral("VariantFromString"));
+            return VBVariant();
+        }
+        return *value;
+    });
+}
+
+QString CVBString::getRandomNumberBounded(double dLowerBound, double dUpperBound) const
+{
+    return Trap(QStringLiteral("getRandomNumberBounded"), QString(), [&] {
+        const double r = Generator().generateDouble(); // 0 <= r < 1
+        double n = std::floor(dLowerBound + (dUpperBound - dLowerBound + 1) * r);
+        // Rounding at the top of a wide range must not step past the upper bound.
+        if (dUpperBound >= dLowerBound && n > std::floor(dUpperBound))
+            n = std::floor(dUpperBound);
+        if (!std::isfinite(n))
+            VBRaise(vbErrOverflow);
+        // Beyond 15 digits the plain double text would turn to exponent form.
+        if (std::fabs(n) >= 1e15)
+            return QString::number(n, 'f', 0);
+        return VBFormat::NumberText(n);
+    });
+}
+
+QString CVBString::getRandomNumberOfLen(int nLen) const
+{
+    return Trap(QStringLiteral("getRandomNumberOfLen"), QString(), [&] {
+        return getRandomNumberBounded(std::pow(10.0, nLen - 1), std::pow(10.0, nLen) - 1);
+    });
+}

@@ -1,0 +1,525 @@
+#include "CVBString.h"
+#include "TestSupport.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Thing : public VBObject
+{
+public:
+    QString TypeName() const override { return QStringLiteral("Thing"); }
+};
+
+VBCollectionRef Of(std::initializer_list<VBVariant> items)
+{
+    auto c = std::make_shared<VBCollection>();
+    for (const VBVariant &v : items)
+        c->Add(v);
+    return c;
+}
+
+QStringList Texts(const VBCollectionRef &c)
+{
+    QStringList out;
+    if (c) {
+        for (const VBVariant &v : *c)
+            out << v.ToString();
+    }
+    return out;
+}
+
+// "key=value" for each item of a keyed collection, in order.
+QStringList Keyed(const VBCollectionRef &c)
+{
+    QStringList out;
+    for (int i = 1; i <= c->Count(); ++i)
+        out << c->KeyAt(i).value_or(QStringLiteral("<none>")) + u'=' + c->At(i).ToString();
+    return out;
+}
+
+// Remembers the routine names under which errors and assertions were reported.
+struct Reports : CVBObjEvents
+{
+    QStringList errs, asserts;
+    void OnErr(const VBErr *, const VBObject *, const QString &m) override { errs << m; }
+    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &) override
+    {
+        asserts << m;
+    }
+};
+
+class CVBStringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PinUSRegional();
+        s.VBObj()->Subscribe(&reports);
+    }
+    void TearDown() override
+    {
+        s.VBObj()->Unsubscribe(&reports);
+        PinUSRegional();
+    }
+
+    CVBString s;
+    Reports reports;
+};
+
+} // namespace
+
+TEST_F(CVBStringTest, TokensKeepTheirTrailingBlanksAndEmptyNeighbours)
+{
+    struct Case
+    {
+        QString delim;
+        int max;
+        QString text;
+        bool crlf;
+        QStringList tokens;
+        bool result;
+    };
+    const QString longWord(40000, u'x');
+    const Case cases[] = {
+        {",", 10, "a,,b", false, {"a", "", "b"}, true},
+        {",", 10, ",a", false, {"", "a"}, true},
+        {",", 10, "a,", false, {"a"}, true},
+        {",", 10, " a , b ", false, {"a ", "b"}, true},
+        {",", 2, "a,b,c", false, {"a", "b"}, true},
+        {"", 10, " x ", false, {" x "}, false},
+        {",", 0, "a", false, {}, false},
+        {",", 10, "", false, {}, false},
+        {"\r\n", 10, "A\r\nB", true, {"A", "B"}, true},
+        {"\r\n", 10, "\r\n\r\nB", true, {"", "", "B"}, true},
+        {";", 10, "x\r\ny;z", true, {"x y", "z"}, true},
+        {";", 10, "x\r\ny;z", false, {"x\r\ny", "z"}, true},
+        {";", 10, "a\rb\n;c", true, {"a\rb\n", "c"}, true},
+        {",", 10, "\ta ,b", false, {"\ta ", "b"}, true},
+        {" ", 255, "a   b\tc ", false, {"a", "b\tc"}, true},
+        {"||", 10, "a||b|c", false, {"a", "b|c"}, true},
+        // Texts beyond 32767 characters are split like any other.
+        {",", 10, longWord + ",b", false, {longWord, "b"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.left(20).toStdString());
+        VBCollectionRef tokens;
+        EXPECT_EQ(s.ParseIntoTokens(c.delim, c.max, c.text, tokens, c.crlf), c.result);
+        EXPECT_EQ(Texts(tokens), c.tokens);
+        EXPECT_EQ(Texts(s.ParseIntoTokensEx(c.delim, c.max, c.text, c.crlf)), c.tokens);
+    }
+    EXPECT_TRUE(reports.errs.isEmpty());
+}
+
+TEST_F(CVBStringTest, TokensRefillTheCallersCollectionAndReportTextlessValues)
+{
+    VBCollectionRef tokens = Of({"old"});
+    const VBCollectionRef same = tokens;
+    EXPECT_TRUE(s.ParseIntoTokens(",", 10, VBVariant(12.5), tokens, false));
+    EXPECT_EQ(tokens, same);
+    EXPECT_EQ(Texts(same), QStringList{"12.5"});
+
+    EXPECT_FALSE(s.ParseIntoTokens(",", 10, VBVariant(), tokens, false));
+    EXPECT_EQ(tokens->Count(), 0);
+
+    EXPECT_FALSE(s.ParseIntoTokens(",", 10, std::make_shared<Thing>(), tokens, false));
+    EXPECT_EQ(tokens->Count(), 0);
+    EXPECT_EQ(s.ParseIntoTokensEx(",", 10, std::make_shared<Thing>(), false)->Count(), 0);
+    EXPECT_EQ(reports.errs, (QStringList{"ParseIntoTokens", "ParseIntoTokens"}));
+}
+
+TEST_F(CVBStringTest, NameValuePairsFirstOfANameWins)
+{
+    struct Case
+    {
+        QString text;
+        int max;
+        QStringList names;  // key=name
+        QStringList values; // key=value
+    };
+    const Case cases[] = {
+        {"Rate = 50 ; Miles=10;rate=70",
+         2048,
+         {"rate=Rate", "miles=Miles"},
+         {"rate=50", "miles=10"}},
+        {"note;=5;total=;a=b=c", 2048, {"total=total", "a=a"}, {"total=", "a=b=c"}},
+        {"a=1;b=2;c=3", 2, {"a=a", "b=b"}, {"a=1", "b=2"}},
+        {"x\r\n=1;y=2\r\n3", 2048, {"x=x", "y=y"}, {"x=1", "y=2 3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        VBCollectionRef names, values;
+        EXPECT_TRUE(s.ParseNameValuePairs(names, values, c.text, "=", ";", c.max, true, false));
+        EXPECT_EQ(Keyed(names), c.names);
+        EXPECT_EQ(Keyed(values), c.values);
+    }
+    VBCollectionRef names = Of({"stale"}), values;
+    EXPECT_FALSE(s.ParseNameValuePairs(names, values, "", "=", ";", 2048, true, false));
+    EXPECT_EQ(names->Count(), 0);
+    EXPECT_EQ(values->Count(), 0);
+}
+
+TEST_F(CVBStringTest, SoughtNamesStartAPairWhereverTheyOccur)
+{
+    struct Case
+    {
+        QString text;
+        QStringList names;  // key=name
+        QStringList values; // key=value
+    };
+    const Case cases[] = {
+        {"billing=Retainer 500; category=Travel",
+         {"billing=billing", "category=category"},
+         {"billing=Retainer 500", "category=Travel"}},
+        // The name may end a longer word, and free text naming the keyword gives no value.
+        {"rebilling=5", {"billing=billing"}, {"billing=5"}},
+        {"billing to follow; BILLING=7", {"billing=billing"}, {"billing=7"}},
+        {"billing rate=40; billing=5",
+         {"billing=billing", "billing rate=billing rate"},
+         {"billing rate=40", "billing=5"}},
+        {"hours=2; billing=50\r\nper h; x=1",
+         {"billing=billing", "hours=hours"},
+         {"billing=50 per h", "hours=2"}},
+        {"nothing here", {}, {}},
+    };
+    const VBCollectionRef sought = Of({"", "billing", "category", "hours"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        VBCollectionRef names, values;
+        EXPECT_TRUE(
+            s.ParseNameValuePairs(names, values, c.text, "=", ";", 2048, true, false, sought));
+        EXPECT_EQ(Keyed(names), c.names);
+        EXPECT_EQ(Keyed(values), c.values);
+    }
+}
+
+TEST_F(CVBStringTest, NameValuePairMatchesWholeNamesOnly)
+{
+    const QString nul(QChar(0));
+    const QString section = "OLMileage=12" + nul + "Mileage=7" + nul + "Caption=" + nul +
+                            "Notes=see Rate=9" + nul + "Rate=3" + nul + "Title=a=b";
+    struct Case
+    {
+        QString text;
+        QString name;
+        QString delim;
+        bool caseSensitive;
+        QString expected;
+    };
+    const Case cases[] = {
+        {section, "Mileage", nul, true, "7"},
+        {section, "OLMileage", nul, true, "12"},
+        {section, "Rate", nul, true, "3"},
+        {section, "Title", nul, true, "a=b"},
+        {section, "Caption", nul, true, "dflt"},
+        {section, "Missing", nul, true, "dflt"},
+        {section, "mileage", nul, true, "dflt"},
+        {"Notes: xrate=5; rate=7", "rate", ";", false, "7"},
+        {"Rates=5;RATE = 6 ;rate=7", "rate", ";", false, "6"},
+        {"rate is 5; rate per hour", "rate", ";", false, "dflt"},
+        {"", "rate", ";", false, "dflt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(
+            s.ParseNameValuePair(c.text, c.name, "dflt", "=", c.delim, false, c.caseSensitive),
+            c.expected);
+    }
+    EXPECT_EQ(s.ParseNameValuePair(std::make_shared<Thing>(), "a", "dflt", "=", ";", false, true),
+              QString());
+    EXPECT_EQ(reports.errs, QStringList{"ParseNameValuePair"});
+}
+
+TEST_F(CVBStringTest, SearchCompareAndReplace)
+{
+    struct Find
+    {
+        int start;
+        QString searched, token;
+        bool trimmed, caseSensitive;
+        int expected;
+    };
+    const Find finds[] = {
+        {1, "abcabc", "bc", false, true, 2}, {3, "abcabc", "bc", false, true, 5},
+        {7, "abcabc", "a", false, true, 0},  {1, "ABC", "b", false, false, 2},
+        {1, "ABC", "b", false, true, 0},     {1, "  abc", "a", true, true, 1},
+        {1, "  abc", "a", false, true, 3},   {1, "", "a", false, true, 0},
+        {1, "a", "", false, true, 0},        {0, "", "a", false, true, 0},
+    };
+    for (const Find &f : finds) {
+        SCOPED_TRACE(f.searched.toStdString());
+        EXPECT_EQ(s.InStrEx(f.start, f.searched, f.token, f.trimmed, f.caseSensitive), f.expected);
+    }
+    EXPECT_EQ(s.InStrEx(0, "abc", "a", false, true), 0);
+    EXPECT_EQ(reports.errs, QStringList{"InStrEx"});
+
+    EXPECT_TRUE(s.IsEqual(" Abc", "abc ", false, true));
+    EXPECT_FALSE(s.IsEqual(" Abc", "abc ", true, true));
+    EXPECT_FALSE(s.IsEqual("abc", "abc ", true, false));
+    EXPECT_FALSE(s.IsEqual("abc\t", "abc", true, true));
+    EXPECT_TRUE(s.IsEqual(QString::fromUtf8("Äb"), QString::fromUtf8("äB"), false, false));
+
+    VBCollectionRef at = Of({99});
+    EXPECT_TRUE(s.FindSubString("aaaa", "aa", at, true));
+    EXPECT_EQ(Texts(at), (QStringList{"1", "3"}));
+    EXPECT_TRUE(s.FindSubString("abAB", "Ab", at, false));
+    EXPECT_EQ(Texts(at), (QStringList{"1", "3"}));
+    EXPECT_FALSE(s.FindSubString("abc", "", at, true));
+    EXPECT_EQ(at->Count(), 0);
+
+    struct Replace
+    {
+        VBCollectionRef sought, with;
+        bool caseSensitive;
+        QString text, expected;
+    };
+    const Replace replaces[] = {
+        {Of({"aa"}), Of({"b"}), true, "aaaa", "bb"},
+        {Of({"a", "b"}), Of({"x"}), true, "abab", "xx"},
+        {Of({"a", "b"}), Of({"b", "c"}), true, "ab", "cc"},
+        {Of({"A"}), Of({"-"}), false, "aAa", "---"},
+        {Of({"A"}), Of({"-"}), true, "aAa", "a-a"},
+        {Of({"a"}), nullptr, true, "banana", "bnn"},
+        {Of({""}), Of({"x"}), true, "ab", "ab"},
+        {nullptr, Of({"x"}), true, "ab", "ab"},
+        {Of({"a"}), Of({"x"}), true, "", ""},
+    };
+    for (const Replace &r : replaces) {
+        SCOPED_TRACE(r.text.toStdString());
+        EXPECT_EQ(s.ReplaceSubStrings(r.sought, r.with, r.caseSensitive, r.text), r.expected);
+    }
+    // A failure keeps what the earlier entries made.
+    const VBCollectionRef badWith = Of({"x", std::make_shared<Thing>()});
+    EXPECT_EQ(s.ReplaceSubStrings(Of({"a", "b"}), badWith, true, "ab"), "xb");
+    EXPECT_EQ(reports.errs, (QStringList{"InStrEx", "ReplaceSubStrings"}));
+}
+
+TEST_F(CVBStringTest, TokenListsFindMatchAndJoin)
+{
+    const VBCollectionRef greek = Of({"alpha", "beta"});
+    EXPECT_EQ(s.FindIndexOfTokenInTokens(greek, "et", false, false, false), 2);
+    EXPECT_EQ(s.FindIndexOfTokenInTokens(greek, "et", false, false, true), -1);
+    EXPECT_EQ(s.FindIndexOfTokenInTokens(greek, "BETA ", false, true, true), 2);
+    EXPECT_EQ(s.FindIndexOfTokenInTokens(greek, "BETA", true, false, true), -1);
+
+    const VBCollectionRef words = Of({"big", "red", "box"});
+    EXPECT_TRUE(s.IsTokensMatching(words, Of({"re", "bo"}), false, true, false));
+    EXPECT_TRUE(s.IsTokensMatching(words, Of({"b", "b"}), false, true, false));
+    EXPECT_FALSE(s.IsTokensMatching(words, Of({"re", "bo"}), false, true, true));
+    EXPECT_FALSE(s.IsTokensMatching(Of({"a"}), Of({"a", "a"}), false, true, true));
+    EXPECT_TRUE(s.IsTokensMatching(Of({}), Of({}), false, true, true));
+
+    EXPECT_EQ(s.ConcatFromTokens(Of({"a", " ", "b"}), ",", false), "a,b");
+    EXPECT_EQ(s.ConcatFromTokens(Of({"a", " ", "b"}), ",", true), "a, ,b");
+    EXPECT_EQ(s.ConcatFromTokens(Of({"", " x ", VBVariant(2.5)}), "\r\n", false), " x \r\n2.5");
+    EXPECT_EQ(s.ConcatFromTokens(Of({}), ",", false), "");
+
+    EXPECT_TRUE(reports.errs.isEmpty());
+    EXPECT_EQ(s.FindIndexOfTokenInTokens(nullptr, "a", false, false, true), -1);
+    EXPECT_FALSE(s.IsTokensMatching(words, nullptr, false, false, true));
+    EXPECT_EQ(s.ConcatFromTokens(Of({"a", std::make_shared<Thing>()}), ",", false), "a");
+    EXPECT_EQ(reports.errs,
+              (QStringList{"FindIndexOfTokenInTokens", "IsTokensMatching", "ConcatFromTokens"}));
+
+    s.Str = "x";
+    EXPECT_EQ(s.ConcatStr("ab", 3).ToString(), "xababab");
+    EXPECT_EQ(s.ConcatStr("ab", 0).ToString(), "xababab");
+    EXPECT_EQ(s.ConcatStr("ab", -1).ToString(), "xababab");
+
+    EXPECT_TRUE(CVBString::IsBlank(VBVariant()));
+    EXPECT_TRUE(CVBString::IsBlank("   "));
+    EXPECT_FALSE(CVBString::IsBlank("\t"));
+    EXPECT_FALSE(CVBString::IsBlank(VBVariant(qint16(0))));
+}
+
+TEST_F(CVBStringTest, GetNumberFindsTheFirstNumberSkippingDatesAndTimes)
+{
+    const struct
+    {
+        QString text, expected;
+    } cases[] = {
+        {"75", "75"},
+        {" 75 ", " 75 "},
+        {"Rate: $75.50/hour", "75.50"},
+        {"on 12/5 worked 3 h", "3"},
+        {"from 10:30 to 11:45 billed 2", "2"},
+        {"call at 5pm 40 per h", "40"},
+        {"no figures", ""},
+        {"ab12cd34", "12"},
+        {"x-5.5.5", "-5.5"},
+        {"5+3", "5"},
+        {"1,000.25x", "1,000.25"},
+        {",,", ""},
+        {"total (120) due", "(120)"},
+        {"50/h", "50"},
+        {QString(40000, u'x') + " 5", "5"},
+        // At most 255 words are read.
+        {QString("x ").repeated(254) + "7", "7"},
+        {QString("x ").repeated(255) + "7", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.left(30).toStdString());
+        s.Str = c.text;
+        EXPECT_EQ(s.GetNumber(), c.expected);
+    }
+    EXPECT_TRUE(reports.errs.isEmpty());
+}
+
+TEST_F(CVBStringTest, CurrencyAndKeywordRates)
+{
+    const struct
+    {
+        QString text;
+        VBVariant expected;
+    } currencies[] = {
+        {"paid -50", VBCurrency::FromLong(-50)},
+        {"$1,234.5678 owed", VBCurrency::FromUnits(12345678)},
+        {"total (20)", VBCurrency::FromLong(-20)},
+        {"nothing", VBVariant()},
+        {"", VBVariant()},
+    };
+    for (const auto &c : currencies) {
+        SCOPED_TRACE(c.text.toStdString());
+        s.Str = c.text;
+        const VBVariant v = s.GetCurrency();
+        EXPECT_EQ(v.VarType(), c.expected.VarType());
+        EXPECT_TRUE(v == c.expected);
+    }
+
+    const struct
+    {
+        QString keyword, text, rate;
+    } rates[] = {
+        {"h", "50 h", "50"},
+        {"h", "-50 per h", "50"},
+        {"h", "50 per day", ""},
+        {"h", "charge 40 for 2 hours", "40"},
+        {"H", "rate 40/hr", "40"},
+        {"h", "12.50 / h", "12.5"},
+        {"", "25 flat", "25"},
+        {"h", "hourly, no figure", ""},
+        {"m", "0.35 per mile", "0.35"},
+        {"m", "", ""},
+    };
+    for (const auto &c : rates) {
+        SCOPED_TRACE(c.text.toStdString());
+        s.Str = c.text;
+        EXPECT_EQ(s.GetWagePerHour(c.keyword), c.rate);
+        const VBVariant v = s.GetWagePerHourCurrency(c.keyword);
+        if (c.rate.isEmpty()) {
+            EXPECT_TRUE(v.IsEmpty());
+        } else {
+            EXPECT_EQ(v.VarType(), vbCurrency);
+            EXPECT_EQ(v.ToString(), c.rate);
+        }
+    }
+    EXPECT_TRUE(reports.errs.isEmpty());
+
+    // Beyond the currency range: reported, no value.
+    s.Str = "owes 1e300 h";
+    EXPECT_EQ(s.GetNumber(), "1e300");
+    EXPECT_TRUE(s.GetCurrency().IsEmpty());
+    EXPECT_EQ(s.GetWagePerHour("h"), "");
+    EXPECT_TRUE(s.GetWagePerHourCurrency("h").IsEmpty());
+    EXPECT_EQ(reports.errs, (QStringList{"GetCurrency", "GetWagePerHour", "GetWagePerHour"}));
+}
+
+TEST_F(CVBStringTest, VariantFromStringReadsPlainFormsThenRegionalOnes)
+{
+    const VBVariant refused; // Empty, with one assertion
+    const struct
+    {
+        int type;
+        QString text;
+        VBVariant expected;
+        bool asserted;
+    } cases[] = {
+        {vbInteger, "12.5", qint16(12), false},
+        {vbInteger, "13.5", qint16(14), false},
+        {vbInteger, "1,234", qint16(1234), false},
+        {vbInteger, "40000", refused, true},
+        {vbLong, "40000", qint32(40000), false},
+        {vbBoolean, "true", true, false},
+        {vbBoolean, " FALSE ", false, false},
+        {vbBoolean, "0", false, false},
+        {vbBoolean, "-1", true, false},
+        {vbBoolean, "maybe", refused, true},
+        {vbSingle, "1.5", 1.5f, false},
+        {vbSingle, "1e39", refused, true},
+        {vbDouble, "2.5e-3", 0.0025, false},
+        {vbDouble, "abc", refused, true},
+        {vbCurrency, "12.3456", VBCurrency::FromUnits(123456), false},
+        {vbCurrency, "$1,000.50", VBCurrency::FromUnits(10005000), false},
+        {vbCurrency, "1e20", refused, true},
+        {vbDate, "2024-03-05", VBDate::FromParts(2024, 3, 5), false},
+        {vbDate, "2024-03-05 14:30:00", VBDate::FromParts(2024, 3, 5, 14, 30), false},
+        {vbDate, "3/5/2024", VBDate::FromParts(2024, 3, 5), false},
+        {vbDate, "2024-02-30", refused, true},
+        {vbDate, "not a date", refused, true},
+        {vbString, " text ", " text ", false},
+        {vbVariant, "x", refused, true},
+        {vbObject, "x", refused, true},
+        {vbEmpty, "x", refused, true},
+        {vbVariant, "", VBVariant(), false},
+        {vbInteger, "", VBVariant(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((QString::number(c.type) + " " + c.text).toStdString());
+        reports.asserts.clear();
+        s.Str = c.text;
+        const VBVariant v = s.VariantFromString(c.type);
+        EXPECT_EQ(v.VarType(), c.expected.VarType());
+        EXPECT_TRUE(v == c.expected) << v.ToString().toStdString();
+        EXPECT_EQ(reports.asserts, c.asserted ? QStringList{"VariantFromString"} : QStringList{});
+    }
+    EXPECT_TRUE(reports.errs.isEmpty());
+}
+
+TEST_F(CVBStringTest, VariantFromStringPrefersThePlainFormInEveryRegion)
+{
+    VBRegional::SetCurrent(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        int type;
+        QString text;
+        VBVariant expected;
+    } cases[] = {
+        {vbDouble, "12.5", 12.5},
+        {vbDouble, "12,5", 12.5},
+        {vbCurrency, "1.000,50", VBCurrency::FromUnits(10005000)},
+        {vbCurrency, "0.25", VBCurrency::FromUnits(2500)},
+        {vbDate, "05.03.2024", VBDate::FromParts(2024, 3, 5)},
+        {vbDate, "2024-03-05 08:00:00", VBDate::FromParts(2024, 3, 5, 8)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        s.Str = c.text;
+        const VBVariant v = s.VariantFromString(c.type);
+        EXPECT_EQ(v.VarType(), c.expected.VarType());
+        EXPECT_TRUE(v == c.expected) << v.ToString().toStdString();
+    }
+    EXPECT_TRUE(reports.asserts.isEmpty());
+}
+
+TEST_F(CVBStringTest, RandomNumbersHaveTheirLengthAndDoNotRepeatWithinATick)
+{
+    EXPECT_EQ(s.getRandomNumberBounded(1, 1), "1");
+    EXPECT_EQ(s.getRandomNumberOfLen(0), "0");
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString three = s.getRandomNumberOfLen(3);
+        const int n = three.toInt();
+        EXPECT_TRUE(n >= 100 && n <= 999) << three.toStdString();
+        seen.insert(s.getRandomNumberOfLen(9));
+    }
+    EXPECT_GT(seen.size(), 190);
+    for (int len : {1, 9, 15, 18}) {
+        const QString n = s.getRandomNumberOfLen(len);
+        EXPECT_EQ(n.size(), len) << n.toStdString();
+        EXPECT_NE(n[0], u'0');
+        EXPECT_TRUE(n.contains(QRegularExpression(QStringLiteral("^\\d+$"))));
+    }
+    EXPECT_TRUE(reports.errs.isEmpty());
+}
