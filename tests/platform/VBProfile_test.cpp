@@ -1,0 +1,261 @@
+#include "VBProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(QUORVEL_TEST_DATA "/profile/") + QString::fromLatin1(name);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// Section text with embedded NULs, written as a char16_t literal with the "s" suffix.
+QString text(const std::u16string &s)
+{
+    return QString::fromStdU16String(s);
+}
+
+class VBProfileTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name = QStringLiteral("settings.ini")) const
+    {
+        return dir.filePath(name);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(VBProfileTest, WritesTheGoldenFile)
+{
+    const QString file = path();
+    ASSERT_TRUE(VBProfile::WriteSection(file, "Window",
+                                        text(u"FontName=Arial\0FontSize=9.75\0WindowState=0\0"s)));
+    ASSERT_TRUE(VBProfile::WriteSection(file, "Notes", text(u"Text=old\0"s)));
+    // Replaced in place, entries not in the new text gone; no final NUL and an empty entry.
+    ASSERT_TRUE(VBProfile::WriteSection(file, "WINDOW", text(u"FontName=Arial\0\0WindowState=2"s)));
+    ASSERT_TRUE(VBProfile::WriteValue(file, "notes", "TEXT", QStringLiteral("Grüße – ok")));
+    ASSERT_TRUE(VBProfile::WriteValue(file, "Notes", "Author", "Ann"));
+    ASSERT_TRUE(VBProfile::WriteValue(file, "Print", "Copies", "2"));
+
+    EXPECT_EQ(readBytes(file), readBytes(fixture("written.ini")));
+}
+
+TEST_F(VBProfileTest, SectionTextRoundTrips)
+{
+    const QString longEntry = "Long=" + QString(40000, u'x');
+    const struct
+    {
+        const char *name;
+        QString written;
+        QString read;
+    } cases[] = {
+        {"entries", text(u"a=1\0b=2\0"s), text(u"a=1\0b=2\0"s)},
+        {"no final NUL", text(u"a=1\0b=2"s), text(u"a=1\0b=2\0"s)},
+        {"empty entries skipped", text(u"\0a=1\0\0\0b=2\0"s), text(u"a=1\0b=2\0"s)},
+        {"empty section", QString(), QString()},
+        {"line breaks end entries", text(u"one\r\ntwo\nthree\0"s), text(u"one\0two\0three\0"s)},
+        {"kept as they stand", text(u"no equals\0 k = v \0=x\0"s),
+         text(u"no equals\0 k = v \0=x\0"s)},
+        {"beyond any buffer", longEntry + QChar(0), longEntry + QChar(0)},
+        {"non-ASCII", text(u"Name=Zoë 日本\0"s), text(u"Name=Zoë 日本\0"s)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path();
+        QFile::remove(file);
+        ASSERT_TRUE(VBProfile::WriteSection(file, "Before", text(u"x=1\0"s)));
+        ASSERT_TRUE(VBProfile::WriteSection(file, "S", text(u"old=1\0older=2\0"s)));
+        ASSERT_TRUE(VBProfile::WriteSection(file, "After", text(u"y=2\0"s)));
+
+        ASSERT_TRUE(VBProfile::WriteSection(file, "S", c.written));
+        EXPECT_EQ(VBProfile::ReadSection(file, "S"), c.read);
+        EXPECT_EQ(VBProfile::SectionNames(file), QStringList({"Before", "S", "After"}));
+        EXPECT_EQ(VBProfile::ReadSection(file, "Before"), text(u"x=1\0"s));
+        EXPECT_EQ(VBProfile::ReadSection(file, "After"), text(u"y=2\0"s));
+    }
+}
+
+TEST_F(VBProfileTest, ValuesKeepTheirNeighbours)
+{
+    const QString file = path();
+    ASSERT_TRUE(VBProfile::WriteSection(file, "Form", text(u"Top=1\0Left=2\0Width=3\0"s)));
+
+    ASSERT_TRUE(VBProfile::WriteValue(file, "form", "LEFT", "20"));
+    ASSERT_TRUE(VBProfile::WriteValue(file, "Form", "Height", " padded "));
+    ASSERT_TRUE(VBProfile::WriteValue(file, "Form", "Empty", QString()));
+    EXPECT_EQ(VBProfile::ReadSection(file, "Form"),
+              text(u"Top=1\0Left=20\0Width=3\0Height= padded \0Empty=\0"s));
+    EXPECT_EQ(VBProfile::ReadValue(file, "Form", "Height", "d"), " padded ");
+    EXPECT_EQ(VBProfile::ReadValue(file, "Form", "Empty", "d"), "");
+
+    const QString longValue(20000, u'v');
+    ASSERT_TRUE(VBProfile::WriteValue(file, "Form", "Long", longValue));
+    EXPECT_EQ(VBProfile::ReadValue(file, "Form", "Long"), longValue);
+
+    ASSERT_TRUE(VBProfile::DeleteKey(file, "FORM", "top"));
+    EXPECT_EQ(VBProfile::ReadValue(file, "Form", "Top", "gone"), "gone");
+    EXPECT_EQ(VBProfile::ReadValue(file, "Form", "Width"), "3");
+
+    ASSERT_TRUE(VBProfile::WriteSection(file, "Other", text(u"k=v\0"s)));
+    ASSERT_TRUE(VBProfile::DeleteSection(file, "form"));
+    EXPECT_EQ(VBProfile::ReadSection(file, "Form"), QString());
+    EXPECT_EQ(VBProfile::ReadValue(file, "Form", "Width", "d"), "d");
+    EXPECT_EQ(VBProfile::SectionNames(file), QStringList({"Other"}));
+}
+
+TEST_F(VBProfileTest, NamesMatchWithoutRegardToCase)
+{
+    const QString file = path();
+    ASSERT_TRUE(VBProfile::WriteValue(file, "FVBExplorVBProps", "WindowState", "2"));
+    const struct
+    {
+        const char *section;
+        const char *key;
+    } spellings[] = {
+        {"FVBExplorVBProps", "WindowState"},
+        {"fvbexplorvbprops", "windowstate"},
+        {"FVBEXPLORVBPROPS", "WINDOWSTATE"},
+        {" FVBExplorVBProps ", " WindowState "},
+    };
+    for (const auto &s : spellings) {
+        SCOPED_TRACE(s.section);
+        EXPECT_EQ(VBProfile::ReadValue(file, s.section, s.key, "d"), "2");
+        EXPECT_EQ(VBProfile::ReadSection(file, s.section), text(u"WindowState=2\0"s));
+    }
+    EXPECT_EQ(VBProfile::ReadValue(file, "FVBExplorVBProp", "WindowState", "d"), "d");
+    EXPECT_EQ(VBProfile::ReadValue(file, "FVBExplorVBProps", "WindowStat", "d"), "d");
+}
+
+TEST_F(VBProfileTest, ReadsAnyLineEnd)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"LF", "[S]\na=1\nb=2\n"},
+        {"CR LF", "[S]\r\na=1\r\nb=2\r\n"},
+        {"CR", "[S]\ra=1\rb=2\r"},
+        {"mixed, no final line end", "[S]\r\na=1\nb=2"},
+        {"byte-order mark, blank lines", "\xEF\xBB\xBF[S]\r\n\r\na=1\n  \nb=2\r\n\r\n"},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        writeBytes(path(), f.bytes);
+        EXPECT_EQ(VBProfile::ReadSection(path(), "S"), text(u"a=1\0b=2\0"s));
+        EXPECT_EQ(VBProfile::ReadValue(path(), "S", "b"), "2");
+    }
+}
+
+TEST_F(VBProfileTest, LoadsWhatItCanOfABrokenFile)
+{
+    const QString file = fixture("broken.ini");
+    EXPECT_EQ(VBProfile::SectionNames(file), QStringList({"Main", "Binary", "Tail"}));
+    EXPECT_EQ(VBProfile::ReadSection(file, "main"),
+              text(u"Name=First\0just text without equals\0=orphan value\0"s));
+    EXPECT_EQ(VBProfile::ReadValue(file, "Main", "Name"), "First");
+    EXPECT_EQ(VBProfile::ReadValue(file, "Main", "just text without equals", "d"), "d");
+    EXPECT_EQ(VBProfile::ReadValue(file, "Main", "", "d"), "d");
+    EXPECT_EQ(VBProfile::ReadValue(file, "Binary", "Blob"), text(u"\uFFFD\uFFFD ok"s));
+    EXPECT_EQ(VBProfile::ReadValue(file, "Tail", "key"), " spaced value ");
+}
+
+TEST_F(VBProfileTest, RewritingABrokenFileKeepsWhatItDoesNotTouch)
+{
+    const QString file = path();
+    writeBytes(file, readBytes(fixture("broken.ini")));
+
+    // The whole-section write also drops the later section of the same name.
+    ASSERT_TRUE(VBProfile::WriteSection(file, "MAIN", text(u"Name=Only\0"s)));
+    ASSERT_TRUE(VBProfile::WriteValue(file, "Tail", "KEY", "new"));
+
+    EXPECT_EQ(readBytes(file), readBytes(fixture("broken-rewritten.ini")));
+}
+
+TEST_F(VBProfileTest, MissingFileReadsEmptyAndIsCreatedOnWrite)
+{
+    const QString file = path();
+    EXPECT_EQ(VBProfile::ReadSection(file, "S"), QString());
+    EXPECT_EQ(VBProfile::ReadValue(file, "S", "k", "default"), "default");
+    EXPECT_TRUE(VBProfile::SectionNames(file).isEmpty());
+    EXPECT_TRUE(VBProfile::DeleteKey(file, "S", "k"));
+    EXPECT_TRUE(VBProfile::DeleteSection(file, "S"));
+    EXPECT_FALSE(QFile::exists(file));
+
+    ASSERT_TRUE(VBProfile::WriteSection(file, "S", QString()));
+    EXPECT_EQ(readBytes(file), "[S]\r\n");
+}
+
+TEST_F(VBProfileTest, FailedWritesReportFailure)
+{
+    const QString plainFile = path("plain");
+    writeBytes(plainFile, "not a folder");
+    const QString folder = path("folder.ini");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+
+    // Root writes through any permission bits, so the targets fail by their kind instead.
+    for (const QString &file : {QString(plainFile + "/sub.ini"), folder}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(VBProfile::WriteSection(file, "S", text(u"a=1\0"s)));
+        EXPECT_FALSE(VBProfile::WriteValue(file, "S", "a", "1"));
+        EXPECT_FALSE(VBProfile::WriteValue(file, "S", "a", ""));
+        EXPECT_EQ(VBProfile::ReadValue(file, "S", "a", "d"), "d");
+    }
+    EXPECT_FALSE(VBProfile::DeleteSection(folder, "S"));
+    EXPECT_FALSE(VBProfile::WriteValue(QString(), "S", "a", "1"));
+    EXPECT_EQ(readBytes(plainFile), "not a folder");
+}
+
+TEST_F(VBProfileTest, RefusesWhatWouldNotReadBack)
+{
+    const QString file = path();
+    const QByteArray before = "[S]\r\na=1\r\n";
+    writeBytes(file, before);
+
+    const struct
+    {
+        const char *name;
+        QString section;
+        QString key;
+        QString value;
+    } values[] = {
+        {"empty key", "S", "", "1"},
+        {"= in key", "S", "a=b", "1"},
+        {"line break in value", "S", "a", "1\r\n[T]"},
+        {"NUL in value", "S", "a", text(u"1\0"s)},
+        {"line break in section", "S\nT", "a", "1"},
+        {"blank section", " ", "a", "1"},
+        {"entry reads as header", "S", "[b", "c]"},
+    };
+    for (const auto &v : values) {
+        SCOPED_TRACE(v.name);
+        EXPECT_FALSE(VBProfile::WriteValue(file, v.section, v.key, v.value));
+    }
+    EXPECT_FALSE(VBProfile::WriteSection(file, "S", text(u"b=2\0[T]\0"s)));
+    EXPECT_FALSE(VBProfile::WriteSection(file, "", text(u"b=2\0"s)));
+    EXPECT_EQ(readBytes(file), before);
+}
+
+} // namespace
