@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CVBObj.h"
+#include "TestSupport.h"
+#include "VBTwips.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Records the errors and assertions a reporter hears, as "err:<number>:<routine>" and
+// "assert:<routine>[:<detail>]".
+class ReportLog : public CVBObjEvents
+{
+public:
+    explicit ReportLog(std::shared_ptr<CVBObj> reporter)
+        : m_reporter(std::move(reporter))
+    {
+        m_reporter->Subscribe(this);
+    }
+    ~ReportLog() override { m_reporter->Unsubscribe(this); }
+
+    void OnErr(const VBErr *e, const VBObject *, const QString &m) override
+    {
+        entries << QStringLiteral("err:%1:%2").arg(e ? e->Number : 0).arg(m);
+    }
+    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &d) override
+    {
+        entries << (d ? QStringLiteral("assert:%1:%2").arg(m, *d) : QStringLiteral("assert:") + m);
+    }
+
+    QStringList entries;
+
+private:
+    std::shared_ptr<CVBObj> m_reporter;
+};
+
+// Widget positions are whole pixels; a length in twips comes back within one pixel.
+inline double TwipTolerance()
+{
+    return VBTwips::TwipsPerPixel();
+}
+
+struct TwipRect
+{
+    double left, top, width, height;
+};
+
+inline TwipRect TwipsOf(const QWidget *w)
+{
+    return {VBTwips::Left(w), VBTwips::Top(w), VBTwips::Width(w), VBTwips::Height(w)};
+}
+
+inline void ExpectTwips(const QWidget *w, double left, double top, double width, double height)
+{
+    const TwipRect r = TwipsOf(w);
+    const double tol = TwipTolerance();
+    EXPECT_NEAR(r.left, left, tol) << w->objectName().toStdString() << " left";
+    EXPECT_NEAR(r.top, top, tol) << w->objectName().toStdString() << " top";
+    EXPECT_NEAR(r.width, width, tol) << w->objectName().toStdString() << " width";
+    EXPECT_NEAR(r.height, height, tol) << w->objectName().toStdString() << " height";
+}
+
+// A child widget placed in twips.
+inline QWidget *MakeChild(QWidget *parent, const QString &name, double left, double top,
+                          double width, double height)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(name);
+    VBTwips::Move(w, left, top, width, height);
+    return w;
+}

@@ -1,0 +1,227 @@
+#include "CVBSplitter.h"
+
+#include "VBTwips.h"
+
+#include <QAbstractButton>
+
+using namespace VBTwips;
+
+namespace {
+
+bool IsShown(const QWidget *w)
+{
+    return w && !w->isHidden();
+}
+
+} // namespace
+
+CVBSplitter::CVBSplitter()
+{
+    Clear();
+}
+
+CVBSplitter::~CVBSplitter() = default;
+
+void CVBSplitter::ClearForLoad()
+{
+    m_isDragging = false;
+    m_isLoaded = false;
+    m_isPlacedByUser = false;
+    m_isSizeKnown = false;
+    m_top = m_left = m_width = m_height = 0;
+}
+
+void CVBSplitter::Clear()
+{
+    ClearForLoad();
+}
+
+bool CVBSplitter::LoadMain(CVBSplitterData &rVBSplitterData)
+{
+    return Trap(QStringLiteral("LoadMain"), false, [&] {
+        ClearForLoad();
+        QWidget *bar = &VBNeed(rVBSplitterData.SplitterCtrl());
+        QWidget *extender = &VBNeed(rVBSplitterData.Extender());
+        bar->setCursor(rVBSplitterData.IsVertical ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+        if (auto *button = qobject_cast<QAbstractButton *>(bar))
+            button->setText(QString());
+        ResetZOrder(rVBSplitterData);
+        if (rVBSplitterData.IsVertical) {
+            SetWidth(bar, CVBSplitterData::constSplitWidthMin);
+            SetWidth(extender, Width(bar));
+        } else {
+            SetHeight(bar, CVBSplitterData::constSplitHeightMin);
+            SetHeight(extender, Height(bar));
+        }
+        m_isLoaded = true;
+        return true;
+    });
+}
+
+bool CVBSplitter::ResetZOrder(CVBSplitterData &rVBSplitterData)
+{
+    return Trap(QStringLiteral("ResetZOrder"), false, [&] {
+        VBNeed(rVBSplitterData.Extender()).raise();
+        VBNeed(rVBSplitterData.SplitterCtrl()).raise();
+        return true;
+    });
+}
+
+bool CVBSplitter::HandleContainerResize(CVBSplitterData &rVBSplitterData, double nScaleTop,
+                                        double nScaleLeft, double nScaleWidth, double nScaleHeight)
+{
+    return Trap(QStringLiteral("HandleContainerResize"), false, [&] {
+        m_top = nScaleTop;
+        m_left = nScaleLeft;
+        m_width = nScaleWidth;
+        m_height = nScaleHeight;
+        m_isSizeKnown = true;
+        return IsResizeToBeDone() && ResizeBorders(rVBSplitterData) && ResizeMe(rVBSplitterData) &&
+               ResizeSplitViews(rVBSplitterData);
+    });
+}
+
+bool CVBSplitter::IsResizeToBeDone()
+{
+    return Trap(QStringLiteral("IsResizeToBeDone"), false,
+                [&] { return m_isLoaded && m_isSizeKnown; });
+}
+
+bool CVBSplitter::ResizeBorders(CVBSplitterData &d)
+{
+    return Trap(QStringLiteral("ResizeBorders"), false, [&] {
+        if (QWidget *top = d.TopBorder())
+            Move(top, 0, 0, m_width, Height(top));
+        if (QWidget *bottom = d.BottomBorder()) {
+            const double height = Height(bottom);
+            const double y = m_height - height > 0 ? m_height - height : Top(bottom);
+            Move(bottom, 0, y, m_width, height);
+        }
+        return true;
+    });
+}
+
+bool CVBSplitter::ResizeMe(CVBSplitterData &d)
+{
+    return Trap(QStringLiteral("ResizeMe"), false, [&] {
+        if (!m_isPlacedByUser) {
+            // A vertical bar is placed once; a horizontal one follows its per cent until the
+            // user moves it.
+            if (!d.IsVertical) {
+                MoveToPercentSplit(d, m_width, m_height);
+            } else if (!m_isVerticalPlaced) {
+                MoveToPercentSplit(d, m_width, m_height);
+                m_isVerticalPlaced = true;
+            }
+        }
+        QWidget *extender = &VBNeed(d.Extender());
+        if (d.IsVertical) {
+            const double start =
+                IsShown(d.TopBorder()) ? Top(d.TopBorder()) + Height(d.TopBorder()) : 0.0;
+            const double end = IsShown(d.BottomBorder()) ? Top(d.BottomBorder()) : m_height;
+            Move(extender, Left(extender), start, Width(extender), end - start);
+        } else {
+            Move(extender, 0, Top(extender), m_width, Height(extender));
+        }
+        return true;
+    });
+}
+
+void CVBSplitter::MoveToPercentSplit(CVBSplitterData &rVBSplitterData, double nScaleWidth,
+                                     double nScaleHeight)
+{
+    Trap(QStringLiteral("MoveToPercentSplit"), [&] {
+        QWidget *extender = &VBNeed(rVBSplitterData.Extender());
+        const double fraction = rVBSplitterData.PercentSplit() / 100.0;
+        if (rVBSplitterData.IsVertical)
+            SetLeft(extender, fraction * nScaleWidth);
+        else
+            SetTop(extender, fraction * nScaleHeight);
+    });
+}
+
+void CVBSplitter::HandleMouseDown(CVBSplitterData &rVBSplitterData, int Button, int Shift, double X,
+                                  double Y)
+{
+    Q_UNUSED(rVBSplitterData);
+    Q_UNUSED(Button);
+    Q_UNUSED(Shift);
+    Q_UNUSED(X);
+    Q_UNUSED(Y);
+    Trap(QStringLiteral("HandleMouseDown"), [&] { m_isDragging = true; });
+}
+
+void CVBSplitter::HandleMouseMove(CVBSplitterData &rVBSplitterData, int Button, int Shift, double X,
+                                  double Y)
+{
+    Q_UNUSED(Button);
+    Q_UNUSED(Shift);
+    Trap(QStringLiteral("HandleMouseMove"), [&] {
+        if (!m_isDragging)
+            return;
+        QWidget *extender = &VBNeed(rVBSplitterData.Extender());
+        const double limit = CVBSplitterData::constSplitLimit;
+        const bool vertical = rVBSplitterData.IsVertical;
+        const double p = vertical ? X + Left(extender) : Y + Top(extender);
+        const double size = vertical ? m_width : m_height;
+        double at = p;
+        if (p < limit)
+            at = limit;
+        else if (p > size - limit)
+            at = size - limit;
+        if (vertical)
+            SetLeft(extender, at);
+        else
+            SetTop(extender, at);
+    });
+}
+
+void CVBSplitter::HandleMouseUp(CVBSplitterData &rVBSplitterData, int Button, int Shift, double X,
+                                double Y)
+{
+    Q_UNUSED(Button);
+    Q_UNUSED(Shift);
+    Q_UNUSED(X);
+    Q_UNUSED(Y);
+    Trap(QStringLiteral("HandleMouseUp"), [&] {
+        m_isDragging = false;
+        m_isPlacedByUser = true;
+        ResizeSplitViews(rVBSplitterData);
+    });
+}
+
+bool CVBSplitter::ResizeSplitViews(CVBSplitterData &d)
+{
+    const QString method = QStringLiteral("ResizeSplitViews");
+    return Trap(method, false, [&] {
+        QWidget *leftOrBottom = d.LeftOrBottom();
+        QWidget *rightOrTop = d.RightOrTop();
+        if (!leftOrBottom || !rightOrTop) {
+            Assert(method, QStringLiteral("(rVBSplitterData.LeftOrBottom Is Nothing) Or "
+                                          "(rVBSplitterData.RightOrTop Is Nothing)"));
+            return false;
+        }
+        QWidget *bar = &VBNeed(d.Extender());
+        const double barLeft = Left(bar);
+        const double barTop = Top(bar);
+        const double barWidth = Width(bar);
+        const double barHeight = Height(bar);
+        if (d.IsVertical) {
+            Move(leftOrBottom, 0, barTop, barLeft, barHeight);
+            const double rightWidth = m_width - barLeft - barWidth;
+            if (rightWidth > 0)
+                Move(rightOrTop, barLeft + barWidth, barTop, rightWidth, barHeight);
+            return true;
+        }
+        double bottomHeight = m_height - barTop - barHeight;
+        if (QWidget *border = d.BottomBorder())
+            bottomHeight -= Height(border);
+        bottomHeight = std::max(bottomHeight, 1.0);
+        Move(leftOrBottom, barLeft, barTop + barHeight, barWidth, bottomHeight);
+        double top = d.TopBorder() ? Height(d.TopBorder()) : 0.0;
+        top = std::max(top, 0.0);
+        const double topHeight = std::max(barTop - top, 1.0);
+        Move(rightOrTop, barLeft, top, barWidth, topHeight);
+        return true;
+    });
+}
