@@ -3,6 +3,7 @@
 #include "CVBCollection.h"
 #include "CVBPropInfo.h"
 #include "CVBProps.h"
+#include "CVBString.h"
 #include "VBReportingObject.h"
 
 #include <QHash>
@@ -88,6 +89,21 @@ public:
         return def;
     }
 
+    // Grouping of a bag's children: a new tree of an All group and one level per grouping
+    // column, each level holding one group per value token (CVBPropInfosGrouping.cpp).
+    CVBPropsRef LoadChildrenGroups(const CVBPropsRef &rVBPropsFrom, const QString &sAllItemsCaption,
+                                   const QString &sGroupPrefix, bool bIsNoneGroupLoaded,
+                                   const QString &sNoneGroupCaption, bool bIsCaseSensitive,
+                                   bool bIsSummarized, const CVBObjRef &rVBObjForStatus,
+                                   const CVBStringRef &rVBStringTemp) const;
+
+    // Summaries of a bag's children by the columns' summary rules (CVBPropInfosSummary.cpp).
+    CVBPropsRef SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBProps) const;
+    bool SummarizeCopyValues(const CVBPropsRef &rVBPropsFrom, const CVBPropsRef &rVBPropsTo) const;
+    // Summary bag from the children, results copied back, derived rules on the bag itself.
+    bool SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBProps,
+                                              const CVBStringRef &rVBStringTemp) const;
+
     // Registry of shared sets.
     static CVBPropInfosRef RegistryFind(const VBCollectionRef &registry, const QString &typeName);
     // Drops the references that can tie sets and template bags into cycles.
@@ -95,6 +111,24 @@ public:
 
 private:
     void ClearReferences();
+
+    // Grouping.
+    CVBPropsRef LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom, const CVBPropInfoRef &rGroupBy,
+                                    const CVBPropsRef &rRootTemplate,
+                                    const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
+                                    bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,
+                                    bool bIsCaseSensitive) const;
+    bool SetGroup(const CVBPropsRef &rGroup, const QString &sToken, const QString &sKey) const;
+    std::vector<CVBPropInfoRef> FindGroupVBPropInfos(const CVBPropInfosRef &rVBPropInfos) const;
+
+    // Summaries: the child pass, the derived pass, and both in turn.
+    bool Summarize(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
+                   CVBString &rVBStringTemp, bool bIsChildPassRun) const;
+    bool SummarizeColl(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget) const;
+    bool SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
+                           CVBString &rVBStringTemp) const;
+    void SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren, CVBProps &rTarget,
+                                    const CVBPropInfo &rColumn, CVBString &rVBStringTemp) const;
 
     std::vector<CVBPropInfoRef> m_columns;
     QHash<QString, int> m_columnIndex;

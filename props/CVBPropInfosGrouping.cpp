@@ -1,0 +1,219 @@
+#include "CVBPropInfos.h"
+
+#include "VBPropsTokens.h"
+#include "VBText.h"
+
+#include <set>
+
+namespace {
+
+// A new bag that takes over a template with its properties, values and columns, no children.
+CVBPropsRef CopyOf(const CVBPropsRef &rTemplate, bool *pIsCopied)
+{
+    auto bag = std::make_shared<CVBProps>();
+    *pIsCopied = bag->Copy(rTemplate, true, CVBProps::ModeValuesAndColumns, false);
+    return bag;
+}
+
+void SetCaptionValue(CVBProps &rBag, const QString &sCaption)
+{
+    rBag.SetVBPropValue(VBVariant(rBag.KeyForCaptionProp()), VBVariant(sCaption));
+}
+
+void AppendChildren(const CVBPropsRef &rFrom, CVBProps &rTo)
+{
+    for (const CVBPropsRef &child : rFrom->Children())
+        rTo.AddChild(child);
+}
+
+} // namespace
+
+CVBPropsRef CVBPropInfos::LoadChildrenGroups(
+    const CVBPropsRef &rVBPropsFrom, const QString &sAllItemsCaption, const QString &sGroupPrefix,
+    bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption, bool bIsCaseSensitive,
+    bool bIsSummarized, const CVBObjRef &rVBObjForStatus, const CVBStringRef &rVBStringTemp) const
+{
+    if (!rVBPropsFrom)
+        return nullptr;
+    const auto status = [&](const QString &sStatus) {
+        if (rVBObjForStatus)
+            rVBObjForStatus->Status(sStatus);
+    };
+    CVBStringRef ownString;
+    CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
+    CVBPropsRef result;
+    bool isQuiet = false; // a bag that is not grouped leaves the status alone
+    Guard(this, QStringLiteral("LoadChildrenGroups"), 0, [&] {
+        bool isCopied = false;
+        result = CopyOf(rVBPropsFrom, &isCopied);
+        if (!isCopied)
+            return 0;
+        const std::vector<CVBPropsRef> children = rVBPropsFrom->Children();
+        if (children.empty()) {
+            isQuiet = true;
+            return 0;
+        }
+        const QString caption =
+            rVBPropsFrom->VBPropValue(VBVariant(rVBPropsFrom->KeyForCaptionProp())).ToString();
+
+        const CVBPropsRef &firstChild = children.front();
+        const CVBPropsRef groupTemplate = firstChild->VBPropInfos()->VBPropsGroupFormatDefault();
+        if (!groupTemplate) {
+            AppendChildren(rVBPropsFrom, *result);
+            isQuiet = true;
+            return 0;
+        }
+        CVBPropsRef rootTemplate = groupTemplate->VBPropInfos()->VBPropsGroupFormatDefault();
+        if (!rootTemplate)
+            rootTemplate = groupTemplate;
+
+        std::vector<CVBPropsRef> levels;
+        for (const CVBPropInfoRef &groupBy : FindGroupVBPropInfos(firstChild->VBPropInfos())) {
+            status(QStringLiteral("Grouping ") + sGroupPrefix + groupBy->Label());
+            CVBPropsRef level =
+                LoadChildrenGroupBy(rVBPropsFrom, groupBy, rootTemplate, groupTemplate, text,
+                                    bIsNoneGroupLoaded, sNoneGroupCaption, bIsCaseSensitive);
+            if (level && level->CollRelatedVBProps()->Count() > 0)
+                levels.push_back(std::move(level));
+        }
+
+        CVBPropsRef allGroup = CopyOf(rootTemplate, &isCopied);
+        if (!isCopied)
+            return 0;
+        SetCaptionValue(*allGroup, sAllItemsCaption);
+        allGroup->IsGroupsGroup = true;
+        allGroup->IsAllGroup = true;
+        AppendChildren(rVBPropsFrom, *allGroup);
+
+        if (!levels.empty()) {
+            result->AddChild(allGroup);
+            for (const CVBPropsRef &level : levels)
+                result->AddChild(level);
+        } else {
+            allGroup->ImageKey = rVBPropsFrom->ImageKey;
+            result = allGroup;
+        }
+        SetCaptionValue(*result, caption);
+
+        if (bIsSummarized) {
+            if (result->IsAllGroup) {
+                status(QStringLiteral("Summarizing ") + result->Caption() + QStringLiteral("..."));
+                SummarizeCollRelatedVBPropsRecursive(result, rVBStringTemp);
+                return 0;
+            }
+            for (const CVBPropsRef &child : result->Children()) {
+                if (!child->IsAllGroup) {
+                    for (const CVBPropsRef &group : child->Children()) {
+                        status(QStringLiteral("Summarizing ") + child->Caption() +
+                               QStringLiteral(" ") + group->Caption() + QStringLiteral("..."));
+                        if (!SummarizeCollRelatedVBPropsRecursive(group, rVBStringTemp))
+                            return 0;
+                    }
+                }
+                status(QStringLiteral("Summarizing ") + child->Caption() + QStringLiteral("..."));
+                if (!SummarizeCollRelatedVBPropsRecursive(child, rVBStringTemp))
+                    return 0;
+            }
+        }
+        return 0;
+    });
+    if (!isQuiet)
+        status(QString());
+    return result;
+}
+
+CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
+    const CVBPropsRef &rVBPropsFrom, const CVBPropInfoRef &rGroupBy,
+    const CVBPropsRef &rRootTemplate, const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
+    bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption, bool bIsCaseSensitive) const
+{
+    return Guard(this, QStringLiteral("LoadChildrenGroupBy"), CVBPropsRef(), [&]() -> CVBPropsRef {
+        const CVBPropInfo &groupBy = VBNeed(rGroupBy);
+        bool isCopied = false;
+        CVBPropsRef level = CopyOf(rRootTemplate, &isCopied);
+        if (!isCopied)
+            return nullptr;
+        SetCaptionValue(*level, groupBy.Label());
+        const std::vector<CVBPropsRef> children = VBNeed(rVBPropsFrom).Children();
+        if (children.empty())
+            return nullptr;
+
+        const QString key = groupBy.Key;
+        const VBVariant keyIndex(key);
+        const CVBPropInfoRef templateColumn = VBNeed(rGroupTemplate).VBPropInfo(keyIndex);
+        const VBCollectionRef names = templateColumn ? templateColumn->GroupNamesToBeLoaded()
+                                                     : std::make_shared<::VBCollection>();
+        const VBCollectionRef &groups = level->CollRelatedVBProps();
+
+        for (const CVBPropsRef &child : children) {
+            const QString value = child->VBPropValue(keyIndex).ToString();
+            QStringList tokens;
+            if (value.isEmpty()) {
+                if (bIsNoneGroupLoaded)
+                    tokens << sNoneGroupCaption;
+            } else if (groupBy.IsGroupPropDelimited) {
+                for (const QString &token :
+                     VBPropsTokens::Split(rVBStringTemp, groupBy.Delimiter, VBVariant(value))) {
+                    if (!token.isEmpty())
+                        tokens << token;
+                }
+            } else {
+                tokens << value;
+            }
+
+            // A child joins a group once, however often its value names it.
+            std::set<const CVBProps *> joined;
+            for (const QString &token : tokens) {
+                if (names->Count() > 0 && rVBStringTemp.FindIndexOfTokenInTokens(
+                                              names, token, bIsCaseSensitive, true, true) < 0)
+                    continue;
+                QString groupKey = token;
+                if (!bIsCaseSensitive && !groups->HasKey(groupKey))
+                    groupKey = VBText::FoldCase(token);
+                CVBPropsRef group;
+                if (groups->HasKey(groupKey)) {
+                    group = groups->Item(VBVariant(groupKey)).ToObjectAs<CVBProps>();
+                } else {
+                    group = CopyOf(rGroupTemplate, &isCopied);
+                    if (!isCopied || !SetGroup(group, token, key))
+                        return nullptr;
+                    groups->Add(VBVariant(group), groupKey);
+                }
+                if (group && joined.insert(group.get()).second)
+                    group->AddChild(child);
+            }
+        }
+        return level;
+    });
+}
+
+bool CVBPropInfos::SetGroup(const CVBPropsRef &rGroup, const QString &sToken,
+                            const QString &sKey) const
+{
+    return Guard(this, QStringLiteral("SetGroup"), false, [&] {
+        CVBProps &group = VBNeed(rGroup);
+        group.GroupPropValue = sToken;
+        group.GroupPropKey = sKey;
+        group.IsGroupsGroup = true;
+        for (const CVBPropInfoRef &column : group.VBPropInfos()->Columns()) {
+            if (!column->SetFromGroupKey.IsEmpty() && column->SetFromGroupKey.ToString() == sKey)
+                group.SetVBPropValue(VBVariant(column->Key), VBVariant(sToken));
+        }
+        group.ImageKey = sKey;
+        return true;
+    });
+}
+
+std::vector<CVBPropInfoRef>
+CVBPropInfos::FindGroupVBPropInfos(const CVBPropInfosRef &rVBPropInfos) const
+{
+    std::vector<CVBPropInfoRef> found;
+    Guard(this, QStringLiteral("FindGroupVBPropInfos"), 0, [&] {
+        for (const CVBPropInfoRef &column : VBNeed(rVBPropInfos).Columns()) {
+            if (column->IsGroupProp)
+                found.push_back(column);
+        }
+        return 0;
+    });
+    return found;
+}

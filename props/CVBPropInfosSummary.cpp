@@ -1,0 +1,359 @@
+#include "CVBPropInfos.h"
+
+#include "VBPropsTokens.h"
+#include "VBText.h"
+
+#include <optional>
+
+namespace {
+
+bool IsCurrencyColumn(const CVBPropInfos &rSet, const QString &sKey)
+{
+    const CVBPropInfoRef column = rSet.FindColumn(VBVariant(sKey));
+    return column && column->VarType() == vbCurrency;
+}
+
+// Count columns add the number of children to what the bag holds; a value that is no number
+// counts as nothing held.
+VBVariant AddCount(const VBVariant &vValue, qint32 nCount)
+{
+    if (vValue.IsBlank() || !vValue.IsNumeric())
+        return VBVariant(nCount);
+    switch (vValue.VarType()) {
+    case vbInteger:
+    case vbLong:
+        return VBVariant(qint32(vValue.ToLong() + nCount));
+    case vbCurrency:
+        return VBVariant(vValue.ToCurrency() + VBCurrency::FromLong(nCount));
+    default:
+        return VBVariant(vValue.ToDouble() + nCount);
+    }
+}
+
+// The position of sName among the tokens, or -1.
+qsizetype IndexOfName(const QStringList &tokens, const QString &sName, bool bIsCaseSensitive)
+{
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (bIsCaseSensitive ? tokens[i] == sName : VBText::EqualsNoCase(tokens[i], sName))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+CVBPropsRef
+CVBPropInfos::SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBProps) const
+{
+    CVBPropsRef summary;
+    Guard(this, QStringLiteral("SummarizeCreateVBPropsCollRelatedVBProps"), 0, [&] {
+        const std::vector<CVBPropsRef> children = VBNeed(rVBProps).Children();
+        if (children.empty())
+            return 0;
+        CVBPropsRef model = children.front();
+        if (model->VBPropInfos()->IsVaryingChildrenPropCountAllowed) {
+            for (const CVBPropsRef &child : children) {
+                if (child->VBPropsCount() > model->VBPropsCount())
+                    model = child;
+            }
+        }
+        summary = std::make_shared<CVBProps>();
+        summary->Copy(model, true, CVBProps::ModeColumns, false);
+        return 0;
+    });
+    return summary;
+}
+
+bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBProps,
+                                                        const CVBStringRef &rVBStringTemp) const
+{
+    if (!rVBProps)
+        return false;
+    CVBStringRef ownString;
+    CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
+    return Guard(this, QStringLiteral("SummarizeCollRelatedVBPropsRecursive"), false, [&] {
+        const std::vector<CVBPropsRef> children = rVBProps->Children();
+        if (children.empty())
+            return true;
+        const CVBPropsRef summary = SummarizeCreateVBPropsCollRelatedVBProps(rVBProps);
+        rVBProps->SetVBPropsCollRelatedVBPropsSummary(summary);
+        if (!summary)
+            return true;
+        if (!Summarize(children, summary, text, true))
+            return false;
+        if (!SummarizeCopyValues(summary, rVBProps))
+            return false;
+        return Summarize(children, rVBProps, text, false);
+    });
+}
+
+bool CVBPropInfos::Summarize(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
+                             CVBString &rVBStringTemp, bool bIsChildPassRun) const
+{
+    return Guard(this, QStringLiteral("Summarize"), false, [&] {
+        if (bIsChildPassRun && !SummarizeColl(rChildren, rTarget))
+            return false;
+        return SummarizeSetProps(rChildren, rTarget, rVBStringTemp);
+    });
+}
+
+bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
+                                 const CVBPropsRef &rTarget) const
+{
+    return Guard(this, QStringLiteral("SummarizeColl"), false, [&] {
+        CVBProps &target = VBNeed(rTarget);
+        if (rChildren.empty())
+            return true;
+        const std::vector<CVBPropInfoRef> columns = target.VBPropInfos()->Columns();
+        std::vector<bool> open(columns.size());
+        bool isAnyOpen = false;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            open[i] = columns[i]->SummaryType != vbSummaryNone;
+            isAnyOpen = isAnyOpen || open[i];
+        }
+        if (!isAnyOpen)
+            return true;
+        const qint32 count = static_cast<qint32>(rChildren.size());
+        for (const CVBPropsRef &child : rChildren) {
+            for (size_t i = 0; i < columns.size(); ++i) {
+                if (!open[i])
+                    continue;
+                const CVBPropInfo &column = *columns[i];
+                const VBVariant key(column.Key);
+                const VBVariant childValue = child->VBPropValue(key);
+                const VBVariant value = target.VBPropValue(key);
+                const bool isMoney = column.VarType() == vbCurrency;
+                switch (column.SummaryType) {
+                case vbSummarySum:
+                    if (childValue.IsNumeric() && value.IsNumeric()) {
+                        target.SetVBPropValue(
+                            key, isMoney ? VBVariant(value.ToCurrency() + childValue.ToCurrency())
+                                         : VBVariant(value.ToDouble() + childValue.ToDouble()));
+                    }
+                    break;
+                case vbSummaryMean:
+                    if (childValue.IsNumeric() && value.IsNumeric()) {
+                        target.SetVBPropValue(
+                            key, isMoney
+                                     ? VBVariant(childValue.ToCurrency() / double(count) +
+                                                 value.ToCurrency())
+                                     : VBVariant(childValue.ToDouble() / count + value.ToDouble()));
+                    }
+                    break;
+                case vbSummaryCount:
+                    target.SetVBPropValue(key, AddCount(value, count));
+                    open[i] = false;
+                    break;
+                case vbSummaryTotalText:
+                    target.SetVBPropValue(key, VBVariant(QStringLiteral("Total")));
+                    open[i] = false;
+                    break;
+                default:
+                    open[i] = false;
+                    break;
+                }
+            }
+        }
+        target.IsSummary = true;
+        return true;
+    });
+}
+
+bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
+                                     const CVBPropsRef &rTarget, CVBString &rVBStringTemp) const
+{
+    return Guard(this, QStringLiteral("SummarizeSetProps"), false, [&] {
+        CVBProps &target = VBNeed(rTarget);
+        if (rChildren.empty())
+            return true;
+        const CVBPropInfosRef set = target.VBPropInfos();
+        const std::vector<CVBPropInfoRef> columns = set->Columns();
+
+        for (const CVBPropInfoRef &column : columns) {
+            if (column->SummaryType == vbSummaryFromChild) {
+                const VBVariant childKey = column->SummarySetFromChildPropKey;
+                for (const CVBPropsRef &child : rChildren) {
+                    const VBVariant value = child->VBPropValue(childKey);
+                    if (!value.IsBlank()) {
+                        target.SetVBPropValue(VBVariant(column->Key), value);
+                        break;
+                    }
+                }
+            } else if (column->SummaryType == vbSummaryFromGroupRelation) {
+                SummarizeFromGroupRelation(rChildren, target, *column, rVBStringTemp);
+            }
+        }
+
+        for (const CVBPropInfoRef &column : columns) {
+            const qint16 rule = column->SummaryType;
+            if (rule != vbSummarySumOfProps && rule != vbSummaryProductOfProps &&
+                rule != vbSummarySumOfPropsFloored)
+                continue;
+            const QStringList keys =
+                VBPropsTokens::Split(rVBStringTemp, QStringLiteral("|"),
+                                     VBVariant(column->SummaryOtherPropKeys), int(columns.size()));
+            if (keys.isEmpty())
+                continue;
+            const VBVariant key(column->Key);
+            const bool isMoney = column->VarType() == vbCurrency;
+            if (rule == vbSummaryProductOfProps) {
+                // Rates multiply as numbers; money factors keep their four decimals.
+                double factor = 1;
+                std::optional<VBCurrency> money;
+                for (const QString &k : keys) {
+                    const VBVariant value = target.VBPropValue(VBVariant(k));
+                    if (!value.IsNumeric())
+                        continue;
+                    if (IsCurrencyColumn(*set, k) || value.VarType() == vbCurrency)
+                        money = money ? *money * value.ToCurrency() : value.ToCurrency();
+                    else
+                        factor *= value.ToDouble();
+                }
+                if (isMoney)
+                    target.SetVBPropValue(
+                        key, VBVariant(money ? *money * factor : VBCurrency::FromDouble(factor)));
+                else
+                    target.SetVBPropValue(key,
+                                          VBVariant(money ? money->ToDouble() * factor : factor));
+                continue;
+            }
+            VBCurrency moneySum;
+            double sum = 0;
+            for (const QString &k : keys) {
+                const VBVariant value = target.VBPropValue(VBVariant(k));
+                if (!value.IsNumeric())
+                    continue;
+                if (isMoney)
+                    moneySum += value.ToCurrency();
+                else
+                    sum += value.ToDouble();
+            }
+            if (rule == vbSummarySumOfPropsFloored) {
+                if (isMoney && !(moneySum > VBCurrency()))
+                    moneySum = VBCurrency();
+                if (!isMoney && !(sum > 0))
+                    sum = 0;
+            }
+            target.SetVBPropValue(key, isMoney ? VBVariant(moneySum) : VBVariant(sum));
+        }
+        target.IsSummary = true;
+        return true;
+    });
+}
+
+// The value a group takes from the relation of its children: entry i of every relation key of
+// a bill item belongs to the same related contact, so the group's own entry is found first and
+// the relation key's entry at the same position is the one taken.
+void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren,
+                                              CVBProps &rTarget, const CVBPropInfo &rColumn,
+                                              CVBString &rVBStringTemp) const
+{
+    const QString groupKey = rTarget.GroupPropKey;
+    const QString groupName = rTarget.GroupPropValue;
+    const QString relationKey = rColumn.SummarySetFromGroupRelationKey.IsEmpty()
+                                    ? QString()
+                                    : rColumn.SummarySetFromGroupRelationKey.ToString();
+    if (groupKey.isEmpty() || groupName.isEmpty() || relationKey.isEmpty() || rChildren.empty())
+        return;
+
+    const CVBPropInfosRef set = rTarget.VBPropInfos();
+    const VBCollectionRef &keysToRelationKeys = set->CollGroupKeysToRelationKeys();
+    const bool isItemKeyMapped = keysToRelationKeys->HasKey(groupKey);
+    const QString itemKey =
+        isItemKeyMapped ? keysToRelationKeys->Item(VBVariant(groupKey)).ToString() : groupKey;
+
+    const CVBPropsRef &first = rChildren.front();
+    const CVBPropInfoRef itemColumn = first->VBPropInfo(VBVariant(itemKey));
+    const CVBPropInfoRef relationColumn = first->VBPropInfo(VBVariant(relationKey));
+    if (!itemColumn || !relationColumn)
+        return;
+    const bool isCaseSensitive = itemColumn->IsGroupPropCaseSensitive;
+    const QString parseDelim = first->VBPropInfos()->SummarySetFromGroupParseDelim;
+
+    // A group whose name is looked up in another key (a category group: the related contacts'
+    // categories) is found in the field of each related record that the column set from the
+    // group key takes; a contact may have several categories, so positions would not align.
+    const CVBPropInfo *fieldColumn = nullptr;
+    if (isItemKeyMapped) {
+        for (const CVBPropInfoRef &c : set->Columns()) {
+            if (c->SummaryType == vbSummaryFromGroupRelation && c->SummarySetFromGroupIsParsed &&
+                !c->SetFromGroupKey.IsEmpty() && c->SetFromGroupKey.ToString() == groupKey &&
+                !c->SummarySetFromGroupRelationKey.IsEmpty() &&
+                VBText::EqualsNoCase(c->SummarySetFromGroupRelationKey.ToString(), relationKey)) {
+                fieldColumn = c.get();
+                break;
+            }
+        }
+    }
+
+    std::optional<QString> entry;
+    for (const CVBPropsRef &child : rChildren) {
+        if (!child->VBPropInfos()->IsIndexValid(VBVariant(itemKey)))
+            continue;
+        const QStringList entries = VBPropsTokens::Split(
+            rVBStringTemp, relationColumn->Delimiter, child->VBPropValue(VBVariant(relationKey)));
+        if (fieldColumn) {
+            for (const QString &record : entries) {
+                const QStringList fields =
+                    VBPropsTokens::Split(rVBStringTemp, parseDelim, VBVariant(record));
+                const qsizetype at = fieldColumn->SummarySetFromGroupParseIndex - 1;
+                if (at < 0 || at >= fields.size())
+                    continue;
+                const QStringList names = VBPropsTokens::Split(rVBStringTemp, itemColumn->Delimiter,
+                                                               VBVariant(fields[at]));
+                if (IndexOfName(names, groupName, isCaseSensitive) >= 0) {
+                    entry = record;
+                    break;
+                }
+            }
+        } else {
+            const QStringList names = VBPropsTokens::Split(rVBStringTemp, itemColumn->Delimiter,
+                                                           child->VBPropValue(VBVariant(itemKey)));
+            const qsizetype at = IndexOfName(names, groupName, isCaseSensitive);
+            if (at >= 0 && at < entries.size())
+                entry = entries[at];
+        }
+        if (entry)
+            break;
+    }
+    if (!entry)
+        return;
+
+    QString related = *entry;
+    if (rColumn.SummarySetFromGroupIsParsed) {
+        const QStringList pieces =
+            VBPropsTokens::Split(rVBStringTemp, parseDelim, VBVariant(related));
+        const qsizetype at = rColumn.SummarySetFromGroupParseIndex - 1;
+        // A record too short for this field gives this column no value; the others go on.
+        if (at < 0 || at >= pieces.size())
+            return;
+        related = pieces[at];
+    }
+    rTarget.SetVBPropValue(VBVariant(rColumn.Key),
+                           VBVariant(rColumn.Key == groupKey ? groupName : related));
+    const QString additional = rColumn.SummarySetFromGroupRelationAdditionalField.IsEmpty()
+                                   ? QString()
+                                   : rColumn.SummarySetFromGroupRelationAdditionalField.ToString();
+    if (!additional.isEmpty() && set->IsIndexValid(VBVariant(additional)))
+        rTarget.SetVBPropValue(VBVariant(additional), VBVariant(related));
+}
+
+bool CVBPropInfos::SummarizeCopyValues(const CVBPropsRef &rVBPropsFrom,
+                                       const CVBPropsRef &rVBPropsTo) const
+{
+    return Guard(this, QStringLiteral("SummarizeCopyValues"), false, [&] {
+        CVBProps &to = VBNeed(rVBPropsTo);
+        const CVBProps &from = VBNeed(rVBPropsFrom);
+        const CVBPropInfosRef fromSet = from.VBPropInfos();
+        for (const CVBPropInfoRef &column : to.VBPropInfos()->Columns()) {
+            if (column->SummaryType == vbSummaryNone)
+                continue;
+            const CVBPropInfoRef fromColumn = fromSet->FindColumn(VBVariant(column->Key));
+            if (!fromColumn || fromColumn->SummaryType == vbSummaryNone)
+                continue;
+            const VBVariant key(column->Key);
+            to.SetVBPropValue(key, from.VBPropValue(key));
+        }
+        return true;
+    });
+}

@@ -1,0 +1,243 @@
+#include "PropsTestBags.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace PropsTestBags;
+
+namespace {
+
+struct StatusLog : CVBObjEvents
+{
+    QStringList texts;
+    void OnStatusChange(const QString &s) override { texts << s; }
+};
+
+QStringList CaptionsOf(const CVBPropsRef &bag)
+{
+    QStringList out;
+    for (const CVBPropsRef &child : bag->Children())
+        out << child->Caption();
+    return out;
+}
+
+QStringList SubjectsOf(const CVBPropsRef &bag)
+{
+    QStringList out;
+    for (const CVBPropsRef &child : bag->Children())
+        out << Get(child, "Subject").ToString();
+    return out;
+}
+
+// A folder of three items grouped by a delimited category column; groups and levels total the
+// hours and the fees.
+class GroupingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PinUSRegional();
+        level = Bag("Level", registry, {"Name", "Hours", "Fee"});
+        group = Bag("Group", registry, {"Name", "Hours", "Fee", "Category"});
+        for (const CVBPropsRef &bag : {level, group}) {
+            Column(bag, "Hours").SummaryType = vbSummarySum;
+            Column(bag, "Fee").SummaryType = vbSummarySum;
+            Column(bag, "Fee").SetVarType(vbCurrency);
+        }
+        Column(group, "Category").SetFromGroupKey = VBVariant("Categories");
+        group->VBPropInfos()->SetVBPropsGroupFormatDefault(level);
+
+        folder = Bag("Folder", registry, {"Name"});
+        Set(folder, "Name", VBVariant("Inbox"));
+        folder->ImageKey = QStringLiteral("OLMAPIFolder");
+        const struct
+        {
+            const char *subject, *categories;
+            float hours;
+            const char *fee;
+        } items[] = {
+            {"one", "Work, Travel", 2, "100"}, {"two", "work", 3, "50.25"}, {"three", "", 1, "10"}};
+        for (const auto &i : items) {
+            CVBPropsRef item = Bag("Item", registry, {"Subject", "Categories", "Hours", "Fee"});
+            Set(item, "Subject", VBVariant(i.subject));
+            Set(item, "Categories", VBVariant(i.categories));
+            Set(item, "Hours", VBVariant(i.hours));
+            Set(item, "Fee", Money(i.fee));
+            folder->AddChild(item);
+        }
+        CVBPropInfo &categories = Column(folder->Children().front(), "Categories");
+        categories.IsGroupProp = true;
+        categories.IsGroupPropDelimited = true;
+        categories.SetLabel(QStringLiteral("Categories"));
+        Column(folder->Children().front(), "Hours").SummaryType = vbSummarySum;
+        Column(folder->Children().front(), "Fee").SummaryType = vbSummarySum;
+        Column(folder->Children().front(), "Fee").SetVarType(vbCurrency);
+        itemSet()->SetVBPropsGroupFormatDefault(group);
+        reporter->Subscribe(&status);
+    }
+    void TearDown() override
+    {
+        reporter->Unsubscribe(&status);
+        CVBPropInfos::RegistryClear(registry);
+    }
+
+    CVBPropInfosRef itemSet() const { return folder->Children().front()->VBPropInfos(); }
+    CVBPropsRef Regroup(bool isNoneGroupLoaded = true, bool isSummarized = true)
+    {
+        return folder->VBPropInfos()->LoadChildrenGroups(
+            folder, QStringLiteral("All"), QStringLiteral("By "), isNoneGroupLoaded,
+            QStringLiteral("(none)"), false, isSummarized, reporter, std::make_shared<CVBString>());
+    }
+
+    VBCollectionRef registry = std::make_shared<VBCollection>();
+    CVBPropsRef level, group, folder;
+    CVBObjRef reporter = std::make_shared<CVBObj>();
+    StatusLog status;
+};
+
+} // namespace
+
+TEST_F(GroupingTest, RegroupsByCategoryWithTotalsAndStatusTexts)
+{
+    const CVBPropsRef result = Regroup();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->Caption(), QStringLiteral("Inbox"));
+    EXPECT_EQ(result->ImageKey, QStringLiteral("OLMAPIFolder"));
+    EXPECT_EQ(CaptionsOf(result), (QStringList{"All", "Categories"}));
+
+    const CVBPropsRef all = result->Children()[0];
+    EXPECT_TRUE(all->IsAllGroup && all->IsGroupsGroup);
+    EXPECT_EQ(SubjectsOf(all), (QStringList{"one", "two", "three"}));
+
+    const CVBPropsRef byCategory = result->Children()[1];
+    EXPECT_FALSE(byCategory->IsAllGroup);
+    EXPECT_EQ(CaptionsOf(byCategory), (QStringList{"Work", "Travel", "(none)"}));
+    const std::vector<CVBPropsRef> groups = byCategory->Children();
+    EXPECT_EQ(SubjectsOf(groups[0]), (QStringList{"one", "two"}));
+    EXPECT_EQ(SubjectsOf(groups[1]), (QStringList{"one"}));
+    EXPECT_EQ(SubjectsOf(groups[2]), (QStringList{"three"}));
+    for (const CVBPropsRef &g : groups) {
+        EXPECT_TRUE(g->IsGroupsGroup);
+        EXPECT_EQ(g->GroupPropKey, QStringLiteral("Categories"));
+        EXPECT_EQ(g->ImageKey, QStringLiteral("Categories"));
+        EXPECT_EQ(Get(g, "Category").ToString(), g->GroupPropValue);
+    }
+
+    // Totals: hours as numbers, fees as money.
+    const struct
+    {
+        CVBPropsRef bag;
+        double hours;
+        const char *fee;
+    } totals[] = {{all, 6, "160.25"},
+                  {groups[0], 5, "150.25"},
+                  {groups[1], 2, "100"},
+                  {groups[2], 1, "10"},
+                  {byCategory, 8, "260.25"}};
+    for (const auto &t : totals) {
+        EXPECT_DOUBLE_EQ(Get(t.bag, "Hours").ToDouble(), t.hours) << t.bag->Caption().toStdString();
+        EXPECT_EQ(Get(t.bag, "Fee").VarType(), vbCurrency) << t.bag->Caption().toStdString();
+        EXPECT_EQ(Get(t.bag, "Fee"), Money(t.fee)) << t.bag->Caption().toStdString();
+        EXPECT_TRUE(t.bag->IsSummary);
+        ASSERT_NE(t.bag->VBPropsCollRelatedVBPropsSummary(), nullptr);
+    }
+
+    EXPECT_EQ(status.texts,
+              (QStringList{"Grouping By Categories", "Summarizing All...",
+                           "Summarizing Categories Work...", "Summarizing Categories Travel...",
+                           "Summarizing Categories (none)...", "Summarizing Categories...", ""}));
+    // The source is unchanged.
+    EXPECT_EQ(folder->CollRelatedVBProps()->Count(), 3);
+}
+
+TEST_F(GroupingTest, WithoutNoneGroupTheBlankChildStaysOnlyInAll)
+{
+    const CVBPropsRef result = Regroup(false, false);
+    EXPECT_EQ(SubjectsOf(result->Children()[0]), (QStringList{"one", "two", "three"}));
+    EXPECT_EQ(CaptionsOf(result->Children()[1]), (QStringList{"Work", "Travel"}));
+    EXPECT_EQ(result->Children()[0]->VBPropsCollRelatedVBPropsSummary(), nullptr);
+}
+
+TEST_F(GroupingTest, AChildJoinsAGroupOnceAndTokensAreTrimmed)
+{
+    Set(folder->Children()[0], "Categories", VBVariant("Work , Travel,work,WORK "));
+    Set(folder->Children()[1], "Categories", VBVariant(" Work"));
+    const CVBPropsRef result = Regroup();
+    const CVBPropsRef work = result->Children()[1]->Children()[0];
+    EXPECT_EQ(work->Caption(), QStringLiteral("Work"));
+    EXPECT_EQ(SubjectsOf(work), (QStringList{"one", "two"}));
+    EXPECT_DOUBLE_EQ(Get(work, "Hours").ToDouble(), 5);
+    EXPECT_EQ(Get(work, "Fee"), Money("150.25"));
+}
+
+TEST_F(GroupingTest, RestrictionListOnTheGroupTemplatesColumn)
+{
+    group->VBPropAdd(QStringLiteral("Categories"), VBVariant());
+    Column(group, "Categories").GroupNamesToBeLoaded()->Add(VBVariant("travel"));
+    const CVBPropsRef result = Regroup();
+    EXPECT_EQ(CaptionsOf(result->Children()[1]), (QStringList{"Travel"}));
+
+    Column(group, "Categories").GroupNamesToBeLoaded()->Add(VBVariant("(none)"));
+    EXPECT_EQ(CaptionsOf(Regroup()->Children()[1]), (QStringList{"Travel", "(none)"}));
+}
+
+TEST_F(GroupingTest, NoGroupingColumnMakesTheAllGroupTheResult)
+{
+    Column(folder->Children().front(), "Categories").IsGroupProp = false;
+    const CVBPropsRef result = Regroup();
+    EXPECT_TRUE(result->IsAllGroup && result->IsGroupsGroup);
+    EXPECT_EQ(result->ImageKey, QStringLiteral("OLMAPIFolder"));
+    EXPECT_EQ(Get(result, "Name").ToString(), QStringLiteral("Inbox"));
+    EXPECT_EQ(SubjectsOf(result), (QStringList{"one", "two", "three"}));
+    EXPECT_DOUBLE_EQ(Get(result, "Hours").ToDouble(), 6);
+    EXPECT_EQ(status.texts, (QStringList{"Summarizing Inbox...", ""}));
+}
+
+TEST_F(GroupingTest, AllValuesBlankDropsTheLevel)
+{
+    for (const CVBPropsRef &child : folder->Children())
+        Set(child, "Categories", VBVariant(""));
+    EXPECT_TRUE(Regroup(false)->IsAllGroup);
+}
+
+TEST_F(GroupingTest, WithoutTemplateTheCopyHoldsAllChildren)
+{
+    itemSet()->SetVBPropsGroupFormatDefault(nullptr);
+    const CVBPropsRef result = Regroup();
+    EXPECT_FALSE(result->IsAllGroup);
+    EXPECT_EQ(SubjectsOf(result), (QStringList{"one", "two", "three"}));
+    EXPECT_TRUE(status.texts.isEmpty());
+}
+
+TEST_F(GroupingTest, EdgeInputsDoNotCrash)
+{
+    CVBPropsRef empty = Bag("Folder", registry, {"Name"});
+    Set(empty, "Name", VBVariant("Empty"));
+    const CVBPropsRef copy = folder->VBPropInfos()->LoadChildrenGroups(
+        empty, "All", "By ", true, "(none)", false, true, nullptr, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, empty);
+    EXPECT_EQ(copy->CollRelatedVBProps()->Count(), 0);
+    EXPECT_EQ(folder->VBPropInfos()->LoadChildrenGroups(nullptr, "All", "By ", true, "(none)",
+                                                        false, true, nullptr, nullptr),
+              nullptr);
+
+    // A child without the grouping property, and values that are not numbers, still group.
+    CVBPropsRef odd = Bag("Item", registry, {"Subject", "Hours"});
+    Set(odd, "Subject", VBVariant("odd"));
+    Set(odd, "Hours", VBVariant("lots"));
+    folder->AddChild(odd);
+    const CVBPropsRef result = Regroup();
+    const CVBPropsRef none = result->Children()[1]->Children()[2];
+    EXPECT_EQ(SubjectsOf(none), (QStringList{"three", "odd"}));
+    EXPECT_DOUBLE_EQ(Get(none, "Hours").ToDouble(), 1);
+}
+
+TEST_F(GroupingTest, NonDelimitedValueIsOneUntrimmedToken)
+{
+    Column(folder->Children().front(), "Categories").IsGroupPropDelimited = false;
+    const CVBPropsRef result = Regroup();
+    EXPECT_EQ(CaptionsOf(result->Children()[1]), (QStringList{"Work, Travel", "work", "(none)"}));
+    Set(folder->Children()[1], "Categories", VBVariant(" lead"));
+    EXPECT_EQ(Regroup()->Children()[1]->Children()[1]->Caption(), QStringLiteral(" lead"));
+}
