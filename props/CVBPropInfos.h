@@ -104,6 +104,50 @@ public:
     bool SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBProps,
                                               const CVBStringRef &rVBStringTemp) const;
 
+    // Search, matching and filtering over bag lists and trees (CVBPropInfosSearch.cpp).
+    // Operators of the match test: whole value, token, token or words, token in groups.
+    static constexpr qint32 MatchEqual = 0;
+    static constexpr qint32 MatchToken = 1;
+    static constexpr qint32 MatchTokenOrWords = 2;
+    static constexpr qint32 MatchTokenInGroups = 3;
+    CVBPropsRef FindFirstVBPropsInColl(const VBCollectionRef &rCollVBProps,
+                                       const VBCollectionRef &rCollVBPropIndexes,
+                                       const VBCollectionRef &rCollVBPropValues,
+                                       bool bIsConditionsAnded, qint32 &nIndexOfFoundVBProps,
+                                       bool bIsCaseSensitive, qint32 nOperator,
+                                       const CVBStringRef &rVBStringTemp,
+                                       qint32 &nGroupIndex) const;
+    CVBPropsRef FindFirstChildForIDRuntime(const CVBPropsRef &rVBProps, bool bIsKeyVsIDUsed,
+                                           const QString &sKeyRuntime, qint32 nIDRuntime,
+                                           bool bIsRecursive, qint32 &nIndexOfFoundVBProps) const;
+    CVBPropsRef FindFirstRelatedChildForTypeNameRecursive(const CVBPropsRef &rVBProps,
+                                                          const QString &sTypeName,
+                                                          bool bIsRecursive) const;
+    bool FilterCollOfVBProps(const VBCollectionRef &rCollVBProps,
+                             const VBCollectionRef &rCollVBPropsToAddTo,
+                             const VBCollectionRef &rCollVBPropIndexes,
+                             const VBCollectionRef &rCollVBPropValues, bool bIsConditionsAnded,
+                             VBCollectionRef &rCollIndexesOfFoundItems, bool bIsCaseSensitive,
+                             bool bIsMatchingAddedToColl, qint32 nOperator,
+                             const CVBStringRef &rVBStringTemp) const;
+    bool FilterCollVBPropsWithNonBlankVBProp(const VBCollectionRef &rCollVBProps,
+                                             const VBCollectionRef &rCollVBPropsToAddTo,
+                                             const VBCollectionRef &rCollUniqueTokens,
+                                             const QString &sVBPropKey, const QString &sDelim,
+                                             bool bIsCaseSensitive,
+                                             const CVBStringRef &rVBStringTemp) const;
+    bool FilterCollVBPropsByImageKey(const VBCollectionRef &rCollVBProps,
+                                     const VBCollectionRef &rCollImageKeys,
+                                     bool bIsMatchingAddedToColl,
+                                     const VBCollectionRef &rCollVBPropsToAddTo) const;
+    bool FindChildrenByImageKey(const CVBPropsRef &rVBProps, const VBCollectionRef &rCollImageKeys,
+                                const VBCollectionRef &rCollVBPropsToAddTo,
+                                bool bIsMatchingAddedToColl, bool bIsRecursive) const;
+    bool IsVBPropsAMatch(const CVBPropsRef &rVBProps, const VBCollectionRef &rCollVBPropIndexes,
+                         const VBCollectionRef &rCollVBPropValues, bool bIsConditionsAnded,
+                         bool bIsCaseSensitive, qint32 nOperator, const CVBStringRef &rVBStringTemp,
+                         qint32 &nGroupIndex) const;
+
     // Registry of shared sets.
     static CVBPropInfosRef RegistryFind(const VBCollectionRef &registry, const QString &typeName);
     // Drops the references that can tie sets and template bags into cycles.
