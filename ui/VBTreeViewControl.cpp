@@ -1,0 +1,221 @@
+#include "VBTreeViewControl.h"
+
+#include "VBError.h"
+#include "VBImageList.h"
+#include "VBText.h"
+#include "VBTwips.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kNodeType = QTreeWidgetItem::UserType + 0x5642;
+
+bool TextLess(const QTreeWidgetItem *a, const QTreeWidgetItem *b)
+{
+    return VBText::FoldCase(a->text(0)) < VBText::FoldCase(b->text(0));
+}
+
+} // namespace
+
+// A node of the tree: its key, image keys and sorting, and its tree's index kept whole when
+// the node goes, however it goes.
+class VBTreeNode : public QTreeWidgetItem
+{
+public:
+    VBTreeNode(VBTreeViewControl *owner, QString key)
+        : QTreeWidgetItem(kNodeType)
+        , Owner(owner)
+        , Key(std::move(key))
+    {
+    }
+    ~VBTreeNode() override
+    {
+        if (Owner)
+            Owner->Forget(this);
+    }
+
+    bool operator<(const QTreeWidgetItem &other) const override { return TextLess(this, &other); }
+
+    static VBTreeNode *From(const QTreeWidgetItem *item)
+    {
+        return item && item->type() == kNodeType
+                   ? static_cast<VBTreeNode *>(const_cast<QTreeWidgetItem *>(item))
+                   : nullptr;
+    }
+
+    VBTreeViewControl *Owner;
+    QString Key;
+    QString Image;
+    QString SelectedImage;
+    bool Sorted = false;
+};
+
+VBTreeViewControl::VBTreeViewControl(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setColumnCount(1);
+    setHeaderHidden(true);
+}
+
+VBTreeViewControl::~VBTreeViewControl()
+{
+    ClearNodes(); // while the index still exists
+}
+
+QTreeWidgetItem *VBTreeViewControl::Node(int index) const
+{
+    if (index < 1 || index > m_nodes.size())
+        VBRaise(35600, QStringLiteral("TreeView"), QStringLiteral("Index out of bounds"));
+    return m_nodes.at(index - 1);
+}
+
+QTreeWidgetItem *VBTreeViewControl::NodeByKey(const QString &sKey) const
+{
+    return sKey.isEmpty() ? nullptr : m_byKey.value(VBText::FoldCase(sKey));
+}
+
+bool VBTreeViewControl::IsNode(const QTreeWidgetItem *node) const
+{
+    const VBTreeNode *n = VBTreeNode::From(node);
+    return n && n->Owner == this;
+}
+
+int VBTreeViewControl::NodeIndex(const QTreeWidgetItem *node) const
+{
+    return IsNode(node) ? static_cast<int>(m_nodes.indexOf(node)) + 1 : 0;
+}
+
+QTreeWidgetItem *VBTreeViewControl::AddNode(QTreeWidgetItem *parent, const QString &sKey,
+                                            const QString &sText, const QString &sImage,
+                                            const QString &sSelectedImage)
+{
+    if (parent && !IsNode(parent))
+        VBRaise(35601, QStringLiteral("TreeView"), QStringLiteral("Element not found"));
+    if (NodeByKey(sKey))
+        VBRaise(35602, QStringLiteral("TreeView"),
+                QStringLiteral("Key is not unique in collection"));
+    const QIcon icon = IconFor(sImage, sSelectedImage);
+    auto *node = new VBTreeNode(this, sKey);
+    node->setText(0, sText);
+    node->Image = sImage;
+    node->SelectedImage = sSelectedImage;
+    node->setIcon(0, icon);
+
+    QTreeWidgetItem *under = parent ? parent : invisibleRootItem();
+    const bool sorted = parent ? NodeSorted(parent) : m_sorted;
+    int at = under->childCount();
+    if (sorted) {
+        // After the last child that does not sort after the new one.
+        at = 0;
+        while (at < under->childCount() && !TextLess(node, under->child(at)))
+            ++at;
+    }
+    under->insertChild(at, node);
+    m_nodes.append(node);
+    if (!sKey.isEmpty())
+        m_byKey.insert(VBText::FoldCase(sKey), node);
+    return node;
+}
+
+void VBTreeViewControl::RemoveNode(int index)
+{
+    delete Node(index); // its destructors forget it and its descendants
+}
+
+void VBTreeViewControl::ClearNodes()
+{
+    const QList<QTreeWidgetItem *> nodes = m_nodes;
+    m_nodes.clear();
+    m_byKey.clear();
+    for (QTreeWidgetItem *n : nodes)
+        VBTreeNode::From(n)->Owner = nullptr;
+    clear();
+}
+
+void VBTreeViewControl::Forget(QTreeWidgetItem *node)
+{
+    m_nodes.removeOne(node);
+    const QString key = NodeKey(node);
+    if (!key.isEmpty() && m_byKey.value(VBText::FoldCase(key)) == node)
+        m_byKey.remove(VBText::FoldCase(key));
+}
+
+QString VBTreeViewControl::NodeKey(const QTreeWidgetItem *node)
+{
+    const VBTreeNode *n = VBTreeNode::From(node);
+    return n ? n->Key : QString();
+}
+
+QString VBTreeViewControl::NodeImage(const QTreeWidgetItem *node)
+{
+    const VBTreeNode *n = VBTreeNode::From(node);
+    return n ? n->Image : QString();
+}
+
+QString VBTreeViewControl::NodeSelectedImage(const QTreeWidgetItem *node)
+{
+    const VBTreeNode *n = VBTreeNode::From(node);
+    return n ? n->SelectedImage : QString();
+}
+
+bool VBTreeViewControl::NodeSorted(const QTreeWidgetItem *node)
+{
+    const VBTreeNode *n = VBTreeNode::From(node);
+    return n && n->Sorted;
+}
+
+void VBTreeViewControl::SetNodeSorted(QTreeWidgetItem *node, bool bSorted)
+{
+    VBTreeNode *n = VBTreeNode::From(node);
+    if (!n || n->Owner != this)
+        VBRaise(35601, QStringLiteral("TreeView"), QStringLiteral("Element not found"));
+    n->Sorted = bSorted;
+    if (bSorted)
+        n->sortChildren(0, Qt::AscendingOrder);
+}
+
+void VBTreeViewControl::SetSorted(bool bSorted)
+{
+    m_sorted = bSorted;
+    if (bSorted)
+        invisibleRootItem()->sortChildren(0, Qt::AscendingOrder);
+}
+
+QTreeWidgetItem *VBTreeViewControl::HitTest(double x, double y) const
+{
+    return itemAt(VBTwips::ToPixels(x), VBTwips::ToPixels(y));
+}
+
+void VBTreeViewControl::Drag(int nAction)
+{
+    if (nAction == 1) {
+        m_isDragging = true;
+        if (!m_dragIcon.isNull())
+            viewport()->setCursor(QCursor(m_dragIcon));
+        return;
+    }
+    m_isDragging = false;
+    viewport()->unsetCursor();
+}
+
+void VBTreeViewControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_isDragging)
+        Drag(2);
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+QIcon VBTreeViewControl::IconFor(const QString &sImage, const QString &sSelectedImage) const
+{
+    if (sImage.isEmpty() || !m_imageList)
+        return QIcon();
+    QIcon icon = m_imageList->Image(sImage);
+    if (!sSelectedImage.isEmpty()) {
+        const QIcon selected = m_imageList->Image(sSelectedImage);
+        const QSize size = iconSize().isValid() ? iconSize() : QSize(16, 16);
+        icon.addPixmap(selected.pixmap(size), QIcon::Selected);
+    }
+    return icon;
+}
