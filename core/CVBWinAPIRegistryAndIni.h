@@ -1,0 +1,45 @@
+#pragma once
+
+#include "CVBWinAPI.h"
+#include "VBVariant.h"
+
+#include <QString>
+#include <memory>
+
+// The settings-file operations every read and write of a settings file passes through, and
+// registry reads and the process environment. Section and key names match without regard to
+// case; whole sections and values are read and written however long they are. A write that
+// fails returns false, so the caller can tell the user instead of losing the setting. Keeps no
+// file name and no state: whoever uses a file passes its full name with every call.
+class CVBWinAPIRegistryAndIni : public CVBWinAPI
+{
+public:
+    QString TypeName() const override { return QStringLiteral("CVBWinAPIRegistryAndIni"); }
+
+    // The buffer sizes callers pass to the reads; nothing is cut to them.
+    static constexpr qint16 constIniStringSizeDefault = 512;
+    static constexpr qint16 constIniSectionSizeDefault = 16384;
+
+    // The section's entries, each followed by NUL; "" when the file or the section is missing.
+    QString IniGetPrivateProfileSection(const QString &sSection, qint16 nSize,
+                                        const QString &sFileName) const;
+    // Replaces every entry of the section by the NUL-separated entries of sSectionText,
+    // creating section and file when missing.
+    bool IniWritePrivateProfileSection(const QString &sSection, const QString &sSectionText,
+                                       const QString &sFileName) const;
+    // The key's value, or sDefault when the file, the section or the key is missing.
+    QString IniGetPrivateProfileString(const QString &sSection, const QString &sKey,
+                                       const QString &sDefault, qint32 nSize,
+                                       const QString &sFileName) const;
+    bool IniWritePrivateProfileString(const QString &sSection, const QString &sKey,
+                                      const QString &sValue, const QString &sFileName) const;
+
+    // 0 and the value (text or 32-bit number) when it was read; otherwise a nonzero status and
+    // rValue untouched (-1 for a value of another type).
+    qint32 RegistryQueryValue(qint32 hKeyRoot, const QString &sKeyPath, const QString &sValueName,
+                              VBVariant &rValue) const;
+    // Sets the variable in this process's environment.
+    bool SetEnvironVar(const QString &sName, const QString &sValue) const;
+};
+
+using CVBWinAPIRegistryAndIniRef = std::shared_ptr<CVBWinAPIRegistryAndIni>;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CVBObj.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Remembers the routine names under which a reporter heard errors and assertions.
+struct HeardReports : CVBObjEvents
+{
+    QStringList errs, asserts;
+    QList<qint32> errNumbers;
+    void OnErr(const VBErr *e, const VBObject *, const QString &m) override
+    {
+        errs << m;
+        errNumbers << (e ? e->Number : 0);
+    }
+    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &) override
+    {
+        asserts << m;
+    }
+};
+
+// A scratch folder with helpers to write and read its files byte for byte.
+class ScratchFolder
+{
+public:
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+    QString Write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(Path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return Path(name);
+    }
+    QByteArray Read(const QString &name) const
+    {
+        QFile f(name.startsWith(u'/') ? name : Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // A path that no write can create, even for root: its parent is a regular file.
+    QString Unwritable(const QString &name) const
+    {
+        Write(QStringLiteral("plain-file"), "x");
+        return Path(QStringLiteral("plain-file/") + name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
