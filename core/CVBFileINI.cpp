@@ -1,0 +1,180 @@
+#include "CVBFileINI.h"
+
+#include "CVBString.h"
+#include "VBIniText.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QChar kNul = QChar(0);
+
+QString Entry(const QString &key, const VBVariant &value)
+{
+    return key + u'=' + VBIniText(value) + kNul;
+}
+
+// The stored text as a value of the type; none for a blank text or one that does not convert.
+std::optional<VBVariant> Converted(const QString &text, VBVarType type)
+{
+    CVBString s;
+    s.Str = text.trimmed();
+    if (s.Str.isEmpty())
+        return std::nullopt;
+    const VBVariant v = s.VariantFromString(type);
+    if (v.IsEmpty())
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+const CVBWinAPIRegistryAndIniRef &CVBFileINI::VBWinAPIRegistryAndIni() const
+{
+    if (!m_api)
+        m_api = std::make_shared<CVBWinAPIRegistryAndIni>();
+    return m_api;
+}
+
+QString CVBFileINI::FontSectionString(const VBFontInfo &rFont) const
+{
+    QString text;
+    Trap(QStringLiteral("FontSave"), [&] {
+        text += Entry(QStringLiteral("FontBold"), rFont.Bold);
+        text += Entry(QStringLiteral("FontItalic"), rFont.Italic);
+        text += Entry(QStringLiteral("FontName"), rFont.Name);
+        text += Entry(QStringLiteral("FontSize"), VBCurrency::FromDouble(rFont.Size));
+        text += Entry(QStringLiteral("FontStrikeThrough"), rFont.StrikeThrough);
+        text += Entry(QStringLiteral("FontUnderline"), rFont.Underline);
+        text += Entry(QStringLiteral("FontWeight"), rFont.Weight);
+    });
+    return text;
+}
+
+bool CVBFileINI::FormSave(const IVBFormPlacement &rForm) const
+{
+    return Trap(QStringLiteral("FormSave"), false, [&] {
+        QString text = rForm.IsMDIFrame() ? QString() : FontSectionString(rForm.Font());
+        const qint16 state = rForm.WindowState();
+        text += Entry(QStringLiteral("WindowState"), state);
+        // Position and size are those of the normal state; a minimised or maximised window
+        // has none worth keeping.
+        if (state == vbNormal) {
+            text += Entry(QStringLiteral("Top"), rForm.Top());
+            text += Entry(QStringLiteral("Left"), rForm.Left());
+            text += Entry(QStringLiteral("Height"), rForm.Height());
+            text += Entry(QStringLiteral("Width"), rForm.Width());
+        }
+        if (!VBWinAPIRegistryAndIni()->IniWritePrivateProfileSection(rForm.Name(), text,
+                                                                     FileName)) {
+            Assert(QStringLiteral("FormSave"));
+            return false;
+        }
+        return true;
+    });
+}
+
+VBFontInfo CVBFileINI::FontLoad(const VBFontInfo &rFontCurrent, const QString &sSection) const
+{
+    return Trap(QStringLiteral("FontLoad"), rFontCurrent, [&] {
+        // Each entry falls back on the current font's value; one that does not convert is
+        // asserted and leaves that part of the font as it is.
+        const auto read = [&](const QString &key, const VBVariant &current,
+                              VBVarType type) -> std::optional<VBVariant> {
+            const QString text = VBWinAPIRegistryAndIni()->IniGetPrivateProfileString(
+                sSection, key, VBIniText(current),
+                CVBWinAPIRegistryAndIni::constIniStringSizeDefault, FileName);
+            std::optional<VBVariant> v = Converted(text, type);
+            if (!v && !text.trimmed().isEmpty() && type != vbString)
+                Assert(QStringLiteral("FontLoad"), key);
+            return v;
+        };
+
+        // Bold and weight follow each other only when one of them changes, so that a font
+        // without entries stays exactly as it was.
+        VBFontInfo font = rFontCurrent;
+        if (const auto v = read(QStringLiteral("FontBold"), font.Bold, vbBoolean);
+            v && v->ToBool() != font.Bold) {
+            font.Bold = v->ToBool();
+            font.Weight = font.Bold ? 700 : 400;
+        }
+        if (const auto v = read(QStringLiteral("FontItalic"), font.Italic, vbBoolean))
+            font.Italic = v->ToBool();
+        if (const auto v = read(QStringLiteral("FontName"), font.Name, vbString)) {
+            // A number is no face name.
+            if (!Converted(v->ToString(), vbDouble))
+                font.Name = v->ToString().trimmed();
+        }
+        if (const auto v =
+                read(QStringLiteral("FontSize"), VBCurrency::FromDouble(font.Size), vbCurrency)) {
+            const double size = v->ToCurrency().ToDouble();
+            if (size > 0 && size < 2048)
+                font.Size = size;
+        }
+        if (const auto v = read(QStringLiteral("FontStrikeThrough"), font.StrikeThrough, vbBoolean))
+            font.StrikeThrough = v->ToBool();
+        if (const auto v = read(QStringLiteral("FontUnderline"), font.Underline, vbBoolean))
+            font.Underline = v->ToBool();
+        // Last, so that a stored weight decides over a stored bold flag.
+        if (const auto v = read(QStringLiteral("FontWeight"), font.Weight, vbDouble)) {
+            const double weight = v->ToDouble();
+            if (weight >= 400 && weight <= 700 && qint16(std::lround(weight)) != font.Weight) {
+                font.Weight = qint16(std::lround(weight));
+                font.Bold = font.Weight > 500;
+            }
+        }
+        return font;
+    });
+}
+
+bool CVBFileINI::FormLoad(IVBFormPlacement &rForm) const
+{
+    return Trap(QStringLiteral("FormLoad"), false, [&] {
+        const QString section = rForm.Name();
+        const auto read = [&](const QString &key, const VBVariant &current,
+                              VBVarType type) -> std::optional<VBVariant> {
+            const QString text = VBWinAPIRegistryAndIni()->IniGetPrivateProfileString(
+                section, key, VBIniText(current),
+                CVBWinAPIRegistryAndIni::constIniStringSizeDefault, FileName);
+            std::optional<VBVariant> v = Converted(text, type);
+            if (!v && !text.trimmed().isEmpty())
+                Assert(QStringLiteral("FormLoad"), key);
+            return v;
+        };
+
+        if (!rForm.IsMDIFrame())
+            rForm.SetFont(FontLoad(rForm.Font(), section));
+
+        const std::optional<VBVariant> state =
+            read(QStringLiteral("WindowState"), rForm.WindowState(), vbInteger);
+        if (state) {
+            const qint16 n = state->ToInteger();
+            // A window restored minimised would be lost to the user; it comes back normal, at
+            // its design position and size.
+            if (n == vbMinimized) {
+                rForm.SetWindowState(vbNormal);
+                return true;
+            }
+            if (n == vbNormal || n == vbMaximized)
+                rForm.SetWindowState(n);
+            else
+                Assert(QStringLiteral("FormLoad"), QStringLiteral("WindowState"));
+        }
+        if (rForm.WindowState() != vbNormal)
+            return true;
+
+        if (const auto v = read(QStringLiteral("Top"), rForm.Top(), vbSingle))
+            rForm.SetTop(v->ToSingle());
+        if (const auto v = read(QStringLiteral("Left"), rForm.Left(), vbSingle))
+            rForm.SetLeft(v->ToSingle());
+        // A stored size smaller than the window's design size is not taken.
+        if (const auto v = read(QStringLiteral("Height"), rForm.Height(), vbSingle);
+            v && v->ToSingle() > rForm.Height())
+            rForm.SetHeight(v->ToSingle());
+        if (const auto v = read(QStringLiteral("Width"), rForm.Width(), vbSingle);
+            v && v->ToSingle() > rForm.Width())
+            rForm.SetWidth(v->ToSingle());
+        return true;
+    });
+}
