@@ -1,0 +1,167 @@
+#pragma once
+
+#include "CVBDateSpan.h"
+#include "CVBObj.h"
+#include "CVBProps.h"
+#include "IVBQuorvelDataSrc.h"
+#include "VBCollection.h"
+#include "VBReportingObject.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// The billing data engine: turns what a calendar data source hands in into the billing tree,
+// under the data settings it keeps in the settings file. Its constants name the keys of the
+// settings and of the nodes; every node type of the tree gets its keys and its columns here.
+class CVBQuorvelData : public VBReportingObject
+{
+public:
+    CVBQuorvelData();
+    ~CVBQuorvelData() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBQuorvelData"); }
+
+    // Public texts.
+    QString StrSummaryCaption;
+    QString StrCaptionCaption;
+    QString StrLoading;
+    QString StrFiltering;
+
+    // Constants.
+    static QString FileNamesDelim() { return QStringLiteral(","); }
+    static QString SelectedImageKeySuffix() { return QStringLiteral("Selected"); }
+    static QString ImageKeyDefault() { return QStringLiteral("OLImageKeyDefault"); }
+    static QString ImageKeySummary() { return QStringLiteral("OLImageKeySummary"); }
+    static QString IMAGE_KEY_FOR_ROOT() { return QStringLiteral("OLNameSpace"); }
+    static QString TYPENAME_BILL_ITEM() { return QStringLiteral("OLBillItem"); }
+    static QString KeyForCategoryName() { return QStringLiteral("OLCategories"); }
+    static QString VBPROP_KEY_DATA_SRC() { return QStringLiteral("OLDataSrc"); }
+    static QString VBPROP_KEY_DATA_SRC_FILE() { return QStringLiteral("OLDataSrcFile"); }
+    static QString VBPROP_KEY_DATE_START() { return QStringLiteral("dStart"); }
+    static QString VBPROP_KEY_DATE_END() { return QStringLiteral("dEnd"); }
+    static QString VBPROP_KEY_EXPORT_FORMAT() { return QStringLiteral("OLExpFmt"); }
+    static QString VBPROP_KEY_FILENAME_REPORT() { return QStringLiteral("OLFileNameReport"); }
+    static QString VBPROP_KEY_FILENAME_RTF_COVER() { return QStringLiteral("OLFileNameRTFCover"); }
+    static QString VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY()
+    {
+        return QStringLiteral("OLLblSubFoldSum");
+    }
+    static QString VBPROP_KEY_LABEL_ALL_ENTRIES() { return QStringLiteral("OLLblAllEnt"); }
+    static QString VBPROP_KEY_CATEGORIES_LOADED() { return QStringLiteral("OLCatsForDtRng"); }
+    static QString VBPROP_KEY_COST_KEY() { return QStringLiteral("OLCostKey"); }
+    static QString VBPROP_KEY_EXCLUDE_KEY() { return QStringLiteral("OLExcludeKey"); }
+    static QString VBPROP_KEY_BILLING_INFO_KEY() { return QStringLiteral("OLBillInfo"); }
+    static QString VBPROP_KEY_ACCOUNT_INFO_KEY() { return QStringLiteral("OLAccountString"); }
+    static QString VBPROP_KEY_HOURS_KEY() { return QStringLiteral("Hours"); }
+    static QString VBPROP_KEY_HOURLY_RATE_KEY() { return QStringLiteral("OLRateKey"); }
+    static QString VBPROP_KEY_MILEAGE_RATE_KEY() { return QStringLiteral("OLMileageRateKey"); }
+    static QString VBPROP_KEY_MILEAGE_INFO_KEY() { return QStringLiteral("OLMileageInfo"); }
+    static QString VBPROP_KEY_CATEGORY_KEY() { return QStringLiteral("OLCategoryKey"); }
+    static QString VBPROP_KEY_BITMASK() { return QStringLiteral("OLBitMask"); }
+    static constexpr qint16 BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT() { return 1; }
+    static constexpr qint16 BITMASK_BILL_ITEM_CONTACT_TO_CONTACT() { return 2; }
+    static QString VBPROP_KEY_TASK_LOAD_DATE_TYPE() { return QStringLiteral("OLTaskLoadDateType"); }
+    static QString VBPROP_KEY_TASK_LOAD_WORK_TYPE() { return QStringLiteral("OLTaskLoadWorkType"); }
+    static QString VBPROP_KEY_TAX_PERCENT_FEES()
+    {
+        return QStringLiteral("OLBillAccountTaxPerCentFees");
+    }
+    static QString VBPROP_KEY_TAX_PERCENT_COSTS()
+    {
+        return QStringLiteral("OLBillAccountTaxPerCentCosts");
+    }
+    static QString VBPROP_KEY_EXCLUDED_FOLDERS() { return QStringLiteral("OLExcludedFolders"); }
+    static QString VBPROP_KEY_PUBLIC_FOLDER_NAME() { return QStringLiteral("OLPublicFolderName"); }
+
+    // The relation keys that relating bill items to contacts copies, in their order.
+    const QStringList &CollRelationKeys() const { return m_relationKeys; }
+    // The date span of the date filter, made on first use.
+    const std::shared_ptr<CVBDateSpan> &VBDateSpan() const;
+
+    // The listener of the engine's reporter.
+    CVBObjRef VBObjEventListener() const;
+    void SetVBObjEventListener(const CVBObjRef &rListener);
+    // Passes a report to the engine's reporter.
+    void HandleErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod) const;
+
+    // Date range of a bag under "dStart" and "dEnd"; refused when the start lies after the end.
+    bool DateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
+                      const VBVariant &vDateEnd);
+    // Both dates in the medium date form joined by " - "; "" when either is Empty. Raises; the
+    // caller's trap reports.
+    QString DateRangeFormated(const VBVariant &vDateStart, const VBVariant &vDateEnd) const;
+    // Name, company and mailing address of a contact or group, one per line.
+    QString ContactInfo(const CVBPropsRef &rVBProps, bool bIsNewLinePerField) const;
+
+    // The data-file list of a bag's "OLDataSrcFile". Both raise; the caller's trap reports.
+    VBCollectionRef FileNamesColl(const CVBPropsRef &rVBProps) const;
+    void SetFileNamesColl(const CVBPropsRef &rVBProps, const VBCollectionRef &rCollFileNames) const;
+    // What a data-source kind needs in files (1 Outlook, 2 Organizer, 3 Act!, 4 Notes).
+    bool IsDataSrcFileRqd(qint32 nDataSrc) const;
+    QString DataSrcFileExtension(qint32 nDataSrc) const;
+
+    // Tax per cents: Empty, "" or a number from 0 to 100.
+    static bool IsTaxPerCentValid(const VBVariant &vTaxPercent);
+    // Raises; the caller's trap reports.
+    float TaxPerCent(const CVBPropsRef &rVBProps, const QString &sKey) const;
+    // A value outside 0 to 100 is stored as Empty and reported.
+    void SetTaxPerCent(const CVBPropsRef &rVBProps, const QString &sKey, float nTaxPerCent);
+
+    // The folder name the options sheet looks for in "OLExcludedFolders".
+    QString PublicFolderNameDefault(const CVBPropsRef &rVBProps) const;
+
+    // Creating a reader by data-source kind. The readers live in a later layer, which installs
+    // the factory; without one, and for a kind it does not know, there is no reader.
+    using DataSrcFactory = std::function<IVBQuorvelDataSrcRef(qint32 nDataSrc)>;
+    static void SetDataSrcFactory(DataSrcFactory factory);
+    static IVBQuorvelDataSrcRef NewDataSrc(qint32 nDataSrc);
+
+protected:
+    static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return QStringLiteral("OLCatsUserSel"); }
+    static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
+
+    // Keys of the node types, in column order. The node is attached to its type's column set
+    // first; every add is attempted and the results are combined.
+    bool VBPropsAddDefaultForFolder(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForRoot(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForCategoryOnly(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForBillItemGroup(const CVBPropsRef &rVBProps);
+    bool VBPropsAddDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask);
+
+    // Columns of the node types; each runs once per type, on the type's format node.
+    bool VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForRoot(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForBillItemGroups(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rVBProps);
+    bool VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask);
+
+    // The settings node: its keys with their start values, then its columns and defaults.
+    bool VBPropsAddDefault(const CVBPropsRef &rVBProps, qint16 nDefaultExportFormat);
+    bool VBPropInfosSetDefault(const CVBPropsRef &rVBProps);
+
+private:
+    bool VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
+                             const VBVariant &vDateEnd, const QString &sKeyStart,
+                             const QString &sKeyEnd);
+    // The tax and total formulas of groups and grouping levels.
+    void VBPropInfosSetFormulas(CVBProps &rVBProps) const;
+
+    QStringList m_relationKeys;
+    mutable std::shared_ptr<CVBDateSpan> m_dateSpan;
+};
+
+using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

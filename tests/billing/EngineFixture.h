@@ -1,0 +1,92 @@
+#pragma once
+
+#include "CVBObj.h"
+#include "CVBPropInfos.h"
+#include "CVBProps.h"
+#include "CVBQuorvelData.h"
+#include "TestSupport.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <vector>
+
+// Opens the engine's internal routines to the tests.
+class TestEngine : public CVBQuorvelData
+{
+public:
+    using CVBQuorvelData::DataSrcFilePlaceholder;
+    using CVBQuorvelData::VBPropInfosSetDefault;
+    using CVBQuorvelData::VBPropInfosSetDefaultForBillAccount;
+    using CVBQuorvelData::VBPropInfosSetDefaultForBillItem;
+    using CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroup;
+    using CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroups;
+    using CVBQuorvelData::VBPropInfosSetDefaultForContact;
+    using CVBQuorvelData::VBPropInfosSetDefaultForFolder;
+    using CVBQuorvelData::VBPropInfosSetDefaultForRoot;
+    using CVBQuorvelData::VBPropsAddDefault;
+    using CVBQuorvelData::VBPropsAddDefaultForBillItem;
+    using CVBQuorvelData::VBPropsAddDefaultForBillItemGroup;
+    using CVBQuorvelData::VBPropsAddDefaultForBillItemGroups;
+    using CVBQuorvelData::VBPropsAddDefaultForContact;
+    using CVBQuorvelData::VBPropsAddDefaultForFolder;
+    using CVBQuorvelData::VBPropsAddDefaultForRoot;
+};
+
+// What reaches the top of the engine's reporter chain.
+struct HeardReports : CVBObjEvents
+{
+    QStringList errors;
+    QStringList asserts;
+    void OnErr(const VBErr *, const VBObject *, const QString &sMethod) override
+    {
+        errors << sMethod;
+    }
+    void OnAssert(const VBObject *, const QString &sMethod, const std::optional<QString> &) override
+    {
+        asserts << sMethod;
+    }
+};
+
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PinUSRegional();
+        root->Subscribe(&heard);
+        engine->SetVBObjEventListener(root);
+    }
+    void TearDown() override
+    {
+        root->Unsubscribe(&heard);
+        CVBPropInfos::RegistryClear(registry);
+    }
+
+    CVBPropsRef Node(const QString &type)
+    {
+        auto node = std::make_shared<CVBProps>();
+        node->VBPropInfosInit(type, registry);
+        return node;
+    }
+
+    static QStringList Keys(const CVBProps &node)
+    {
+        QStringList keys;
+        for (const CVBProp &p : node.Props())
+            keys << p.Key;
+        return keys;
+    }
+
+    static QStringList ColumnKeys(const CVBProps &node)
+    {
+        QStringList keys;
+        for (const CVBPropInfoRef &c : node.VBPropInfos()->Columns())
+            keys << c->Key;
+        return keys;
+    }
+
+    std::shared_ptr<TestEngine> engine = std::make_shared<TestEngine>();
+    CVBObjRef root = std::make_shared<CVBObj>();
+    HeardReports heard;
+    VBCollectionRef registry = std::make_shared<VBCollection>();
+};
