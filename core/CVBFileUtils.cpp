@@ -1,0 +1,9 @@
+#include "CVBFileUtils.h"
+
+#include <QFileInfo>
+
+bool CVBFileUtils::IsFileExisting(const QString &sFileName) const
+{
+    return Trap(QStringLiteral("IsFileExisting"), false,
+                [&] { return !sFileName.isEmpty() && QFileInfo(sFileName).isFile(); });
+}
