@@ -1,0 +1,658 @@
+#include "VBICalReader.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Rules finer than a day are walked from DTSTART; the walk ends after this many steps.
+constexpr int MaxRuleSteps = 100000;
+
+struct ComponentDeleter
+{
+    void operator()(icalcomponent *component) const { icalcomponent_free(component); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// libical splits the value of an X- property at every unescaped comma, which would cut a
+// billing text such as "Client A, Project B" in two.
+void escapeXValueCommas(QByteArray &line)
+{
+    if (!line.startsWith("X-") && !line.startsWith("x-"))
+        return;
+    qsizetype colon = 0;
+    bool quoted = false;
+    for (; colon < line.size(); ++colon) {
+        if (line[colon] == '"')
+            quoted = !quoted;
+        else if (line[colon] == ':' && !quoted)
+            break;
+    }
+    QByteArray escaped = line.left(colon + 1);
+    for (qsizetype i = colon + 1; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            escaped += line.mid(i++, 2);
+        } else {
+            if (line[i] == ',')
+                escaped += '\\';
+            escaped += line[i];
+        }
+    }
+    line = escaped;
+}
+
+// "BEGIN" or "END" when the line is one of them, with the component it names.
+QByteArray markerOf(const QByteArray &line, QByteArray &component)
+{
+    qsizetype nameEnd = 0;
+    while (nameEnd < line.size() && line[nameEnd] != ':' && line[nameEnd] != ';')
+        ++nameEnd;
+    const QByteArray name = line.left(nameEnd).trimmed().toUpper();
+    if (name != "BEGIN" && name != "END")
+        return {};
+    const qsizetype colon = line.indexOf(':');
+    component = colon < 0 ? QByteArray() : line.mid(colon + 1).trimmed().toUpper();
+    return name;
+}
+
+// The content lines of the data, unfolded, with BEGIN and END paired: libical's parser
+// mishandles a stray END and leaves unclosed components in a state that is hard to free.
+// NUL bytes would end a line early inside libical.
+QList<QByteArray> contentLines(const QByteArray &data, QStringList &faults)
+{
+    QList<QByteArray> lines;
+    const char lineEnd = data.contains('\n') ? '\n' : '\r';
+    const bool byteOrderMark = data.startsWith("\xEF\xBB\xBF");
+    for (QByteArray physical : (byteOrderMark ? data.mid(3) : data).split(lineEnd)) {
+        if (physical.endsWith('\r'))
+            physical.chop(1);
+        physical.replace('\0', ' ');
+        if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t')))
+            lines.last() += physical.mid(1);
+        else if (!physical.trimmed().isEmpty())
+            lines.append(physical);
+    }
+
+    QList<QByteArray> paired;
+    QList<QByteArray> open;
+    auto closeUpTo = [&](qsizetype depth) {
+        while (open.size() > depth) {
+            faults.append(QStringLiteral("missing END:%1").arg(QString::fromUtf8(open.last())));
+            paired.append("END:" + open.takeLast());
+        }
+    };
+    for (QByteArray &line : lines) {
+        QByteArray component;
+        const QByteArray marker = markerOf(line, component);
+        if (!marker.isEmpty() && component.isEmpty()) {
+            faults.append(QStringLiteral("%1 without a component").arg(QString::fromUtf8(marker)));
+            continue;
+        }
+        if (marker == "BEGIN") {
+            open.append(component);
+        } else if (marker == "END") {
+            const qsizetype depth = open.lastIndexOf(component);
+            if (depth < 0) {
+                faults.append(
+                    QStringLiteral("END:%1 without BEGIN").arg(QString::fromUtf8(component)));
+                continue;
+            }
+            closeUpTo(depth + 1);
+            open.removeLast();
+        } else {
+            escapeXValueCommas(line);
+        }
+        paired.append(line);
+    }
+    closeUpTo(0);
+    return paired;
+}
+
+std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &faults)
+{
+    std::vector<ComponentPtr> roots;
+    const icalerrorstate state = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+    icalparser *parser = icalparser_new();
+    for (QByteArray &line : contentLines(data, faults)) {
+        if (icalcomponent *component = icalparser_add_line(parser, line.data()))
+            roots.emplace_back(component);
+    }
+    icalparser_free(parser);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, state);
+    return roots;
+}
+
+// Gives a time with a TZID its zone: a VTIMEZONE of the file first, then libical's zones.
+icaltimetype withZone(icalcomponent *component, icalproperty *property, icaltimetype time,
+                      QSet<QString> &unknownZones)
+{
+    if (time.is_date || icaltime_is_utc(time))
+        return time;
+    icalparameter *parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    if (!parameter)
+        return time;
+    const char *tzid = icalparameter_get_tzid(parameter);
+    icaltimezone *zone = nullptr;
+    for (icalcomponent *c = component; c && !zone; c = icalcomponent_get_parent(c))
+        zone = icalcomponent_get_timezone(c, tzid);
+    if (!zone)
+        zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
+    if (!zone)
+        zone = icaltimezone_get_builtin_timezone(tzid);
+    if (zone)
+        return icaltime_set_timezone(&time, zone);
+    unknownZones.insert(fromUtf8(tzid));
+    return time;
+}
+
+// A floating EXDATE, RDATE or RECURRENCE-ID of an item whose DTSTART has a zone is meant in
+// that zone.
+icaltimetype inZoneOf(icaltimetype time, const icaltimetype &anchor)
+{
+    if (!time.is_date && !time.zone && anchor.zone && !anchor.is_date)
+        time.zone = anchor.zone;
+    return time;
+}
+
+QDateTime toLocal(const icaltimetype &time)
+{
+    if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
+        return {};
+    const QDate date(time.year, time.month, time.day);
+    if (time.is_date)
+        return QDateTime(date, QTime(0, 0));
+    if (time.zone)
+        return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(time, time.zone));
+    return QDateTime(date, QTime(time.hour, time.minute, time.second));
+}
+
+icaltimetype fromLocal(const QDateTime &local, const icaltimetype &like)
+{
+    if (like.zone && !like.is_date)
+        return icaltime_from_timet_with_zone(local.toSecsSinceEpoch(), 0, like.zone);
+    icaltimetype time = icaltime_null_time();
+    time.year = local.date().year();
+    time.month = local.date().month();
+    time.day = local.date().day();
+    time.is_date = like.is_date;
+    if (!like.is_date) {
+        time.hour = local.time().hour();
+        time.minute = local.time().minute();
+        time.second = local.time().second();
+    }
+    return time;
+}
+
+// Tells instances apart: the moment for a time with a zone, the written fields otherwise.
+qint64 instanceKey(const icaltimetype &time)
+{
+    if (time.zone && !time.is_date)
+        return icaltime_as_timet_with_zone(time, time.zone);
+    return icaltime_as_timet(time);
+}
+
+QString propertyText(icalproperty *property)
+{
+    const icalvalue *value = icalproperty_get_value(property);
+    if (!value)
+        return {};
+    if (icalvalue_isa(value) == ICAL_TEXT_VALUE)
+        return fromUtf8(icalvalue_get_text(value));
+    if (icalvalue_isa(value) == ICAL_X_VALUE)
+        return fromUtf8(icalvalue_get_x(value));
+    return fromUtf8(icalproperty_get_value_as_string(property));
+}
+
+QString firstText(icalcomponent *component, icalproperty_kind kind)
+{
+    icalproperty *property = icalcomponent_get_first_property(component, kind);
+    return property ? propertyText(property) : QString();
+}
+
+QStringList allTexts(icalcomponent *component, icalproperty_kind kind)
+{
+    QStringList texts;
+    for (icalproperty *p = icalcomponent_get_first_property(component, kind); p;
+         p = icalcomponent_get_next_property(component, kind)) {
+        const QString text = propertyText(p).trimmed();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return texts;
+}
+
+QString parameterText(icalproperty *property, const char *name)
+{
+    return fromUtf8(icalproperty_get_parameter_as_string(property, name));
+}
+
+VBICalPerson personOf(icalproperty *property)
+{
+    VBICalPerson person;
+    person.name = parameterText(property, "CN");
+    person.email = propertyText(property).trimmed();
+    if (person.email.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        person.email.remove(0, 7);
+    return person;
+}
+
+struct ItemTimes
+{
+    icaltimetype start = icaltime_null_time();
+    icaltimetype end = icaltime_null_time();
+    icaltimetype due = icaltime_null_time();
+    icaltimetype recurrenceId = icaltime_null_time();
+};
+
+class ItemReader
+{
+public:
+    explicit ItemReader(QSet<QString> &unknownZones)
+        : m_unknownZones(unknownZones)
+    {
+    }
+
+    icaltimetype time(icalcomponent *component, icalproperty_kind kind) const
+    {
+        icalproperty *property = icalcomponent_get_first_property(component, kind);
+        if (!property)
+            return icaltime_null_time();
+        const icalvalue *value = icalproperty_get_value(property);
+        if (!value)
+            return icaltime_null_time();
+        const icaltimetype time = icalvalue_isa(value) == ICAL_DATE_VALUE
+                                      ? icalvalue_get_date(value)
+                                      : icalvalue_get_datetime(value);
+        return withZone(component, property, time, m_unknownZones);
+    }
+
+    VBICalItem read(icalcomponent *component, ItemTimes &times) const;
+
+private:
+    QSet<QString> &m_unknownZones;
+};
+
+VBICalItem ItemReader::read(icalcomponent *component, ItemTimes &times) const
+{
+    VBICalItem item;
+    switch (icalcomponent_isa(component)) {
+    case ICAL_VTODO_COMPONENT:
+        item.kind = VBICalItem::Kind::Todo;
+        break;
+    case ICAL_VJOURNAL_COMPONENT:
+        item.kind = VBICalItem::Kind::Journal;
+        break;
+    default:
+        item.kind = VBICalItem::Kind::Event;
+        break;
+    }
+    item.uid = firstText(component, ICAL_UID_PROPERTY);
+    item.summary = firstText(component, ICAL_SUMMARY_PROPERTY);
+    item.description = firstText(component, ICAL_DESCRIPTION_PROPERTY);
+    item.location = firstText(component, ICAL_LOCATION_PROPERTY);
+    item.categories = allTexts(component, ICAL_CATEGORIES_PROPERTY);
+    item.resources = allTexts(component, ICAL_RESOURCES_PROPERTY);
+    item.contacts = allTexts(component, ICAL_CONTACT_PROPERTY);
+
+    times.start = time(component, ICAL_DTSTART_PROPERTY);
+    times.end = time(component, ICAL_DTEND_PROPERTY);
+    times.due = time(component, ICAL_DUE_PROPERTY);
+    times.recurrenceId = time(component, ICAL_RECURRENCEID_PROPERTY);
+    item.start = toLocal(times.start);
+    item.allDay = item.start.isValid() && times.start.is_date;
+    std::optional<int> duration;
+    if (icalproperty *p = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
+        duration = icaldurationtype_as_int(icalproperty_get_duration(p));
+    auto afterStart = [&](int seconds) {
+        return item.allDay ? item.start.addDays(seconds / 86400) : item.start.addSecs(seconds);
+    };
+    auto secondsFromStart = [&](const QDateTime &to) -> qint64 {
+        if (!item.start.isValid() || !to.isValid())
+            return 0;
+        return item.allDay ? item.start.date().daysTo(to.date()) * 86400 : item.start.secsTo(to);
+    };
+    if (item.kind == VBICalItem::Kind::Todo) {
+        item.due = toLocal(times.due);
+        if (!item.due.isValid() && duration && item.start.isValid())
+            item.due = afterStart(*duration);
+        item.durationSeconds = secondsFromStart(item.due);
+    } else if (item.start.isValid()) {
+        item.end = toLocal(times.end);
+        if (!item.end.isValid())
+            item.end = afterStart(duration.value_or(item.allDay ? 86400 : 0));
+        item.durationSeconds = secondsFromStart(item.end);
+    }
+
+    if (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ORGANIZER_PROPERTY))
+        item.organizer = personOf(p);
+    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_ATTENDEE_PROPERTY)) {
+        VBICalPerson attendee = personOf(p);
+        attendee.role = parameterText(p, "ROLE").toUpper();
+        if (attendee.role.isEmpty())
+            attendee.role = QStringLiteral("REQ-PARTICIPANT");
+        attendee.type = parameterText(p, "CUTYPE").toUpper();
+        if (attendee.type.isEmpty())
+            attendee.type = QStringLiteral("INDIVIDUAL");
+        item.attendees.append(attendee);
+    }
+
+    item.status = firstText(component, ICAL_STATUS_PROPERTY);
+    if (icalproperty *p =
+            icalcomponent_get_first_property(component, ICAL_PERCENTCOMPLETE_PROPERTY))
+        item.percentComplete = icalproperty_get_percentcomplete(p);
+    item.completed = toLocal(time(component, ICAL_COMPLETED_PROPERTY));
+    if (icalproperty *p = icalcomponent_get_first_property(component, ICAL_PRIORITY_PROPERTY))
+        item.priority = icalproperty_get_priority(p);
+    item.classification = firstText(component, ICAL_CLASS_PROPERTY);
+    item.created = toLocal(time(component, ICAL_CREATED_PROPERTY));
+    item.lastModified = toLocal(time(component, ICAL_LASTMODIFIED_PROPERTY));
+    item.recurrenceId = toLocal(times.recurrenceId);
+    item.recurring = item.recurrenceId.isValid() ||
+                     icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) ||
+                     icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
+
+    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+        item.xProperties.append({fromUtf8(icalproperty_get_x_name(p)).toUpper(), propertyText(p)});
+    return item;
+}
+
+bool isItem(icalcomponent_kind kind)
+{
+    return kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT ||
+           kind == ICAL_VJOURNAL_COMPONENT;
+}
+
+bool meetsWindow(const VBICalItem &item, const QDateTime &from, const QDateTime &to)
+{
+    const QDateTime begin = item.start.isValid() ? item.start : item.due;
+    if (!begin.isValid())
+        return false;
+    QDateTime finish = item.end.isValid() ? item.end : item.due;
+    if (!finish.isValid() || finish < begin)
+        finish = begin;
+    return begin <= to && (finish > from || begin >= from);
+}
+
+// The master moved to one of its instances; an RDATE period brings its own end.
+VBICalItem occurrenceOf(const VBICalItem &master, const QDateTime &start,
+                        const QDateTime &periodEnd)
+{
+    const QDateTime anchor = master.start.isValid() ? master.start : master.due;
+    auto shifted = [&](const QDateTime &time) {
+        if (!time.isValid())
+            return time;
+        if (master.allDay)
+            return time.addDays(anchor.date().daysTo(start.date()));
+        return start.addSecs(anchor.secsTo(time));
+    };
+    VBICalItem item = master;
+    item.start = shifted(master.start);
+    item.end = shifted(master.end);
+    item.due = shifted(master.due);
+    if (periodEnd.isValid()) {
+        (item.kind == VBICalItem::Kind::Todo ? item.due : item.end) = periodEnd;
+        item.durationSeconds = start.secsTo(periodEnd);
+    }
+    item.recurrenceId = start;
+    item.recurring = true;
+    return item;
+}
+
+} // namespace
+
+struct VBICalReader::Calendar
+{
+    struct Entry
+    {
+        icalcomponent *component = nullptr;
+        ItemTimes times;
+    };
+
+    std::vector<ComponentPtr> roots;
+    std::vector<Entry> entries; // one for each item, in the same order
+
+    // Appends the occurrences of the recurring item at `index` that meet the window.
+    void expand(int index, const VBICalItem &master, const QDateTime &from, const QDateTime &to,
+                const QSet<qint64> &overridden, QList<VBICalItem> &out, VBPimReport &report) const;
+};
+
+void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const QDateTime &from,
+                                    const QDateTime &to, const QSet<qint64> &overridden,
+                                    QList<VBICalItem> &out, VBPimReport &report) const
+{
+    const QString routine = QStringLiteral("occurrences");
+    icalcomponent *component = entries[index].component;
+    const ItemTimes &times = entries[index].times;
+    const icaltimetype anchor = icaltime_is_null_time(times.start) ? times.due : times.start;
+    if (icaltime_is_null_time(anchor))
+        return;
+    QSet<QString> unknownZones; // reported when the file was read
+
+    QSet<qint64> excluded = overridden;
+    QSet<QDate> excludedDates;
+    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
+        const icaltimetype time =
+            inZoneOf(withZone(component, p, icalproperty_get_exdate(p), unknownZones), anchor);
+        if (time.is_date && !anchor.is_date)
+            excludedDates.insert(QDate(time.year, time.month, time.day));
+        else
+            excluded.insert(instanceKey(time));
+    }
+
+    QSet<qint64> seen;
+    int kept = 0;
+    // An instance this long before the window cannot meet it, whatever its own end.
+    const QDateTime tooEarly = from.addSecs(-qMax<qint64>(master.durationSeconds, 0)).addDays(-1);
+    // False once the item has given its most occurrences.
+    auto add = [&](const icaltimetype &time, const QDateTime &start,
+                   const icaltimetype &periodEnd) {
+        if (start < tooEarly && icaltime_is_null_time(periodEnd))
+            return true;
+        const qint64 key = instanceKey(time);
+        if (seen.contains(key))
+            return true;
+        seen.insert(key);
+        if (excluded.contains(key) ||
+            excludedDates.contains(QDate(time.year, time.month, time.day)))
+            return true;
+        VBICalItem item = occurrenceOf(master, start, toLocal(periodEnd));
+        if (!meetsWindow(item, from, to))
+            return true;
+        if (kept == MaxOccurrencesPerItem) {
+            report.add(routine, QStringLiteral("%1: more than %2 occurrences, the rest left out")
+                                    .arg(master.uid)
+                                    .arg(MaxOccurrencesPerItem));
+            return false;
+        }
+        ++kept;
+        out.append(item);
+        return true;
+    };
+
+    // DTSTART is the first instance, whether or not the rule gives it.
+    if (!add(anchor, toLocal(anchor), icaltime_null_time()))
+        return;
+    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+        const bool isPeriod = !icaltime_is_null_time(rdate.period.start);
+        const icaltimetype start = inZoneOf(
+            withZone(component, p, isPeriod ? rdate.period.start : rdate.time, unknownZones),
+            anchor);
+        icaltimetype end = icaltime_null_time();
+        if (isPeriod) {
+            end = icaltime_is_null_time(rdate.period.end)
+                      ? icaltime_add(start, rdate.period.duration)
+                      : inZoneOf(withZone(component, p, rdate.period.end, unknownZones), anchor);
+        }
+        if (!add(start, toLocal(start), end))
+            return;
+    }
+
+    const QDateTime anchorLocal = toLocal(anchor);
+    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        icalrecur_iterator *iterator = icalrecur_iterator_new(rule, anchor);
+        if (!iterator) {
+            report.add(routine, QStringLiteral("%1: unusable RRULE").arg(master.uid));
+            continue;
+        }
+        // Rules of a day or coarser jump to the window; libical cannot jump with COUNT, and
+        // jumping shifts finer rules off their DTSTART.
+        if (rule.count == 0 && rule.freq >= ICAL_DAILY_RECURRENCE &&
+            rule.freq <= ICAL_YEARLY_RECURRENCE && tooEarly > anchorLocal)
+            icalrecur_iterator_set_start(iterator, fromLocal(tooEarly, anchor));
+        bool goOn = true;
+        for (int steps = 0; goOn; ++steps) {
+            if (steps == MaxRuleSteps) {
+                report.add(routine, QStringLiteral("%1: RRULE walk stopped after %2 steps")
+                                        .arg(master.uid)
+                                        .arg(MaxRuleSteps));
+                break;
+            }
+            const icaltimetype time = icalrecur_iterator_next(iterator);
+            const QDateTime start = toLocal(time);
+            if (!start.isValid() || start > to)
+                break;
+            goOn = add(time, start, icaltime_null_time());
+        }
+        icalrecur_iterator_free(iterator);
+        if (!goOn)
+            return;
+    }
+}
+
+VBICalReader::VBICalReader() = default;
+VBICalReader::~VBICalReader() = default;
+
+bool VBICalReader::readFile(const QString &path)
+{
+    m_calendar.reset();
+    m_items.clear();
+    m_report.clear();
+    return m_report.guard("readFile", [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_report.add(QStringLiteral("readFile"),
+                         QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+            return false;
+        }
+        return parse(file.readAll(), "readFile");
+    });
+}
+
+bool VBICalReader::readData(const QByteArray &data)
+{
+    m_calendar.reset();
+    m_items.clear();
+    m_report.clear();
+    return m_report.guard("readData", [&] { return parse(data, "readData"); });
+}
+
+bool VBICalReader::parse(const QByteArray &data, const char *routine)
+{
+    const QString where = QString::fromLatin1(routine);
+    auto calendar = std::make_unique<Calendar>();
+    QStringList faults;
+    calendar->roots = parseComponents(data, faults);
+    for (const QString &fault : faults)
+        m_report.add(where, fault);
+    QSet<QString> unknownZones;
+    const ItemReader reader(unknownZones);
+    bool calendarSeen = false;
+
+    // Depth first, so that items come in file order.
+    std::vector<icalcomponent *> pending;
+    for (auto it = calendar->roots.rbegin(); it != calendar->roots.rend(); ++it)
+        pending.push_back(it->get());
+    while (!pending.empty()) {
+        icalcomponent *component = pending.back();
+        pending.pop_back();
+        const icalcomponent_kind kind = icalcomponent_isa(component);
+        calendarSeen = calendarSeen || kind == ICAL_VCALENDAR_COMPONENT;
+        if (isItem(kind)) {
+            Calendar::Entry entry{component, {}};
+            m_items.append(reader.read(component, entry.times));
+            calendar->entries.push_back(entry);
+        }
+        // Looked up first: a lookup inside the loop would restart libical's property cursor.
+        QString place = fromUtf8(icalcomponent_kind_to_string(kind));
+        if (const QString uid = firstText(component, ICAL_UID_PROPERTY); !uid.isEmpty())
+            place += u' ' + uid;
+        for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
+             p; p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
+            m_report.add(where, place + QStringLiteral(": ") +
+                                    fromUtf8(icalproperty_get_xlicerror(p)).trimmed());
+        }
+        std::vector<icalcomponent *> children;
+        for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+            children.push_back(c);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    for (const QString &zone : unknownZones)
+        m_report.add(
+            where, QStringLiteral("unknown time zone %1, its times read as local time").arg(zone));
+    if (!calendarSeen && m_items.isEmpty())
+        m_report.add(where, QStringLiteral("no calendar data found"));
+    m_calendar = std::move(calendar);
+    return m_report.messages().isEmpty();
+}
+
+QList<VBICalItem> VBICalReader::occurrences(const QDateTime &from, const QDateTime &to)
+{
+    QList<VBICalItem> result;
+    m_report.guard("occurrences", [&] {
+        if (!m_calendar)
+            return true;
+        const auto &entries = m_calendar->entries;
+        // Masters by UID, and the instances that an item of their own overrides.
+        QHash<QString, int> masters;
+        for (int i = 0; i < m_items.size(); ++i) {
+            if (!m_items[i].recurrenceId.isValid() && m_items[i].recurring)
+                masters.insert(m_items[i].uid, i);
+        }
+        QHash<QString, QSet<qint64>> overridden;
+        for (int i = 0; i < m_items.size(); ++i) {
+            const auto master = masters.constFind(m_items[i].uid);
+            if (!m_items[i].recurrenceId.isValid() || master == masters.cend())
+                continue;
+            const ItemTimes &masterTimes = entries[*master].times;
+            const icaltimetype anchor =
+                icaltime_is_null_time(masterTimes.start) ? masterTimes.due : masterTimes.start;
+            overridden[m_items[i].uid].insert(
+                instanceKey(inZoneOf(entries[i].times.recurrenceId, anchor)));
+        }
+        for (int i = 0; i < m_items.size(); ++i) {
+            const VBICalItem &item = m_items[i];
+            if (item.recurring && !item.recurrenceId.isValid())
+                m_calendar->expand(i, item, from, to, overridden.value(item.uid), result, m_report);
+            else if (meetsWindow(item, from, to))
+                result.append(item);
+        }
+        std::stable_sort(result.begin(), result.end(),
+                         [](const VBICalItem &a, const VBICalItem &b) {
+                             return (a.start.isValid() ? a.start : a.due) <
+                                    (b.start.isValid() ? b.start : b.due);
+                         });
+        return true;
+    });
+    return result;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "VBICalItem.h"
+#include "VBPimReport.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Reads the events, tasks and journal entries of an iCalendar file and expands recurring ones.
+// A damaged file gives the items that could be read; each fault is reported in errors().
+class VBICalReader
+{
+public:
+    // A daily rule without end over a wide window would give thousands of instances; no item
+    // gives more than this many occurrences.
+    static constexpr int MaxOccurrencesPerItem = 4096;
+
+    VBICalReader();
+    ~VBICalReader();
+    VBICalReader(const VBICalReader &) = delete;
+    VBICalReader &operator=(const VBICalReader &) = delete;
+
+    // True when the file was read without a fault.
+    bool readFile(const QString &path);
+    bool readData(const QByteArray &data);
+
+    // Every item as written; an instance that overrides one occurrence of a recurring item
+    // (RECURRENCE-ID) is an item of its own.
+    const QList<VBICalItem> &items() const { return m_items; }
+
+    // The items that meet the window [from, to], each recurring item expanded into its
+    // occurrences (RRULE, RDATE, less EXDATE, overridden instances in their place), ordered
+    // by start (tasks without start: by due). An item meets the window when it starts at or
+    // before `to` and ends after `from` or starts at or after it. Items without any date are
+    // left out. An item cut at MaxOccurrencesPerItem, or a rule finer than a day that runs
+    // too long before the window, is reported in errors().
+    QList<VBICalItem> occurrences(const QDateTime &from, const QDateTime &to);
+
+    const QStringList &errors() const { return m_report.messages(); }
+
+private:
+    struct Calendar;
+
+    bool parse(const QByteArray &data, const char *routine);
+
+    std::unique_ptr<Calendar> m_calendar;
+    QList<VBICalItem> m_items;
+    VBPimReport m_report;
+};

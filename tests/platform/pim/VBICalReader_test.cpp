@@ -1,0 +1,216 @@
+#include "PimTestSupport.h"
+#include "VBICalReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Every expected time below is New York wall-clock time.
+class VBICalReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "America/New_York", 1);
+        tzset();
+    }
+
+    static QDateTime local(const char *text)
+    {
+        return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+};
+
+QString timeText(const QDateTime &time)
+{
+    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QString dump(const QList<VBICalItem> &items)
+{
+    QString out;
+    auto line = [&out](const QString &key, const QString &value) {
+        if (!value.isEmpty())
+            out += key + QStringLiteral(": ") + visible(value) + u'\n';
+    };
+    auto person = [](const VBICalPerson &p) {
+        return (p.name + QStringLiteral(" <") + p.email + u'>').trimmed();
+    };
+    auto number = [](qint64 n) {
+        return n ? QString::number(n) : QString();
+    };
+    for (const VBICalItem &item : items) {
+        static const char *kinds[]{"VEVENT", "VTODO", "VJOURNAL"};
+        out += QString::fromLatin1(kinds[int(item.kind)]) + u' ' + item.uid + u'\n';
+        line(QStringLiteral("summary"), item.summary);
+        line(QStringLiteral("description"), item.description);
+        line(QStringLiteral("location"), item.location);
+        line(QStringLiteral("categories"), item.categories.join(QStringLiteral(" | ")));
+        line(QStringLiteral("resources"), item.resources.join(QStringLiteral(" | ")));
+        line(QStringLiteral("contacts"), item.contacts.join(QStringLiteral(" | ")));
+        line(QStringLiteral("start"), timeText(item.start));
+        line(QStringLiteral("end"), timeText(item.end));
+        line(QStringLiteral("due"), timeText(item.due));
+        line(QStringLiteral("duration"), number(item.durationSeconds));
+        if (item.allDay)
+            out += QStringLiteral("all-day\n");
+        if (!item.organizer.email.isEmpty())
+            line(QStringLiteral("organizer"), person(item.organizer));
+        for (const VBICalPerson &a : item.attendees)
+            line(QStringLiteral("attendee"), person(a) + u' ' + a.role + u' ' + a.type);
+        line(QStringLiteral("status"), item.status);
+        line(QStringLiteral("percent"), number(item.percentComplete));
+        line(QStringLiteral("completed"), timeText(item.completed));
+        line(QStringLiteral("priority"), number(item.priority));
+        line(QStringLiteral("class"), item.classification);
+        line(QStringLiteral("created"), timeText(item.created));
+        line(QStringLiteral("last-modified"), timeText(item.lastModified));
+        if (item.recurring)
+            out += QStringLiteral("recurring\n");
+        line(QStringLiteral("recurrence-id"), timeText(item.recurrenceId));
+        for (const auto &[name, value] : item.xProperties)
+            line(QStringLiteral("x"), name + QStringLiteral(" = ") + value);
+    }
+    return out;
+}
+
+// One line per occurrence: start, end, summary.
+QStringList occurrenceLines(const QList<VBICalItem> &items)
+{
+    QStringList lines;
+    for (const VBICalItem &item : items)
+        lines.append(item.start.toString(QStringLiteral("MM-dd HH:mm")) +
+                     item.end.toString(QStringLiteral("-MM-dd HH:mm ")) + item.summary);
+    return lines;
+}
+
+TEST_F(VBICalReaderTest, readsItemsInLocalTimeAsTheGoldenFileSays)
+{
+    VBICalReader reader;
+    EXPECT_TRUE(reader.readFile(pimDataPath(QStringLiteral("calendar.ics"))));
+    EXPECT_TRUE(reader.errors().isEmpty()) << reader.errors().join(u'\n').toStdString();
+    EXPECT_EQ(dump(reader.items()).toStdString(), pimGolden(QStringLiteral("calendar.ics")));
+    ASSERT_FALSE(reader.items().isEmpty());
+    EXPECT_EQ(reader.items()[0].xProperty(QStringLiteral("x-mileage")), QStringLiteral("12 km"));
+}
+
+TEST_F(VBICalReaderTest, expandsRecurringItemsWithinTheWindow)
+{
+    VBICalReader reader;
+    ASSERT_TRUE(reader.readFile(pimDataPath(QStringLiteral("recurring.ics"))));
+    ASSERT_EQ(reader.items().size(), 4); // the overriding instances are items of their own
+
+    // Berlin 10:00 is 04:00 in New York, 05:00 between the two countries' summer-time starts.
+    // 03-11 is overridden by the moved instance, 03-18 excluded, 04-08 moved out of the window.
+    const QList<VBICalItem> occurrences =
+        reader.occurrences(local("2024-03-01 00:00"), local("2024-04-14 23:59"));
+    EXPECT_EQ(occurrenceLines(occurrences),
+              QStringList(
+                  {"03-04 04:00-03-04 05:00 Weekly review", "03-09 00:00-03-10 00:00 Offsite",
+                   "03-10 00:00-03-11 00:00 Offsite", "03-11 00:00-03-12 00:00 Offsite",
+                   "03-12 09:00-03-12 10:00 Weekly review (moved)",
+                   "03-25 05:00-03-25 06:00 Weekly review", "03-28 10:00-03-28 11:00 Weekly review",
+                   "04-01 04:00-04-01 05:00 Weekly review"}));
+    EXPECT_TRUE(reader.errors().isEmpty()) << reader.errors().join(u'\n').toStdString();
+    for (const VBICalItem &item : occurrences)
+        EXPECT_TRUE(item.recurring && item.recurrenceId.isValid()) << item.summary.toStdString();
+    ASSERT_EQ(occurrences.size(), 8);
+    EXPECT_EQ(occurrences[4].recurrenceId, local("2024-03-11 05:00"));
+    EXPECT_EQ(occurrences[5].recurrenceId, occurrences[5].start);
+
+    // An occurrence that ends where the window starts is outside it; one that starts there is in.
+    EXPECT_EQ(
+        occurrenceLines(reader.occurrences(local("2024-03-10 00:00"), local("2024-03-10 00:00"))),
+        QStringList({"03-10 00:00-03-11 00:00 Offsite"}));
+}
+
+TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
+{
+    VBICalReader reader;
+    ASSERT_TRUE(reader.readData("BEGIN:VCALENDAR\n"
+                                "BEGIN:VEVENT\nUID:daily\nDTSTART:20240101T140000Z\n"
+                                "DTEND:20240101T143000Z\nRRULE:FREQ=DAILY\nEND:VEVENT\n"
+                                "BEGIN:VEVENT\nUID:hourly\nDTSTART:20240101T000000Z\n"
+                                "RRULE:FREQ=HOURLY\nEND:VEVENT\n"
+                                "END:VCALENDAR\n"));
+    auto count = [](const QList<VBICalItem> &items, const char *uid) {
+        return std::count_if(items.begin(), items.end(),
+                             [uid](const VBICalItem &i) { return i.uid == QLatin1String(uid); });
+    };
+
+    const QList<VBICalItem> wide =
+        reader.occurrences(local("1900-01-01 00:00"), local("2100-01-01 00:00"));
+    EXPECT_EQ(count(wide, "daily"), VBICalReader::MaxOccurrencesPerItem);
+    EXPECT_EQ(count(wide, "hourly"), VBICalReader::MaxOccurrencesPerItem);
+    EXPECT_EQ(reader.errors().size(), 2);
+    EXPECT_TRUE(reader.errors().value(0).startsWith(
+        QStringLiteral("occurrences: daily: more than 4096 occurrences")));
+
+    // Far from DTSTART: a daily rule jumps to the window, an hourly one is walked and given up.
+    const QList<VBICalItem> late =
+        reader.occurrences(local("2090-01-01 00:00"), local("2090-01-10 23:59"));
+    ASSERT_EQ(count(late, "daily"), 10);
+    EXPECT_EQ(late.first().start, local("2090-01-01 09:00"));
+    EXPECT_EQ(late.last().start, local("2090-01-10 09:00"));
+    EXPECT_EQ(count(late, "hourly"), 0);
+    EXPECT_TRUE(reader.errors().last().contains(QStringLiteral("hourly: RRULE walk stopped")));
+}
+
+TEST_F(VBICalReaderTest, damagedDataGivesWhatItHoldsAndReportsTheFault)
+{
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char((i * 37) % 256));
+    QFile truncatedFile(pimDataPath(QStringLiteral("truncated.ics")));
+    ASSERT_TRUE(truncatedFile.open(QIODevice::ReadOnly));
+    const struct
+    {
+        const char *label;
+        QByteArray data;
+        QStringList summaries;
+        QString error;
+    } cases[]{
+        {"truncated", truncatedFile.readAll(), {"Complete event", "Cut off"}, "missing END:VEVENT"},
+        {"value that cannot be read",
+         "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:u\nSUMMARY:Kept\nDTSTART:20240101T100000Z\n"
+         "DTEND:tomorrow\nEND:VEVENT\nEND:VCALENDAR\n",
+         {"Kept"},
+         "VEVENT u: Can't parse as DATE-TIME value in DTEND property"},
+        {"unknown time zone",
+         "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:u\nSUMMARY:Local\n"
+         "DTSTART;TZID=Mars/Olympus:20240101T100000\nEND:VEVENT\nEND:VCALENDAR\n",
+         {"Local"},
+         "unknown time zone Mars/Olympus, its times read as local time"},
+        {"text that is no calendar", "Dear John,\nsee you: tomorrow\n", {}, "no calendar data"},
+        {"empty", "", {}, "no calendar data"},
+        {"binary", binary, {}, "no calendar data"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        VBICalReader reader;
+        EXPECT_FALSE(reader.readData(c.data));
+        QStringList summaries;
+        for (const VBICalItem &item : reader.items())
+            summaries.append(item.summary);
+        EXPECT_EQ(summaries, c.summaries);
+        const QString errors = reader.errors().join(u'\n');
+        EXPECT_TRUE(errors.contains(QStringLiteral("readData: ") + c.error))
+            << errors.toStdString();
+    }
+
+    VBICalReader reader;
+    ASSERT_FALSE(reader.readData("BEGIN:VEVENT\nUID:u\nDTSTART;TZID=Mars/Olympus:20240101T100000\n"
+                                 "END:VEVENT\n"));
+    ASSERT_EQ(reader.items().size(), 1);
+    EXPECT_EQ(reader.items()[0].start, local("2024-01-01 10:00"));
+
+    EXPECT_FALSE(reader.readFile(pimDataPath(QStringLiteral("missing.ics"))));
+    EXPECT_TRUE(reader.items().isEmpty());
+    ASSERT_EQ(reader.errors().size(), 1);
+    EXPECT_TRUE(reader.errors()[0].startsWith(QStringLiteral("readFile: cannot open")));
+}
+
+} // namespace
