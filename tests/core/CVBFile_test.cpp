@@ -67,7 +67,7 @@ TEST_F(CVBFileTest, AFileThatCannotBeOpenedIsReportedAndLeavesTheWrapperClosed)
     } cases[] = {
         {dir.Unwritable(QStringLiteral("out.txt")), CVBFile::MODE_OUTPUT, {}, 76},
         {dir.Path(QStringLiteral("missing.dat")), CVBFile::MODE_BINARY, CVBFile::ACCESS_READ, 53},
-        {dir.Path(QString()), CVBFile::MODE_APPEND, {}, 75}, // a folder
+        {dir.Folder(), CVBFile::MODE_APPEND, {}, 75}, // a folder
         {QString(), CVBFile::MODE_OUTPUT, {}, 52},
     };
     for (const auto &c : cases) {
@@ -206,7 +206,7 @@ TEST_F(CVBFileTest, ExistenceIsAnExactTestOfThePath)
     EXPECT_FALSE(utils.IsFileExisting(dir.Path(QStringLiteral("x/../Report.txt.bak"))));
     EXPECT_FALSE(utils.IsFileExisting(u"Report.txt"_qs)); // the name alone is another path
     EXPECT_FALSE(utils.IsFileExisting(dir.Path(QStringLiteral("*.txt"))));
-    EXPECT_FALSE(utils.IsFileExisting(dir.Path(QString())));
+    EXPECT_FALSE(utils.IsFileExisting(dir.Folder()));
 }
 
 TEST_F(CVBFileTest, RenamesAndDeletesFiles)

@@ -29,6 +29,7 @@ struct HeardReports : CVBObjEvents
 class ScratchFolder
 {
 public:
+    QString Folder() const { return m_dir.path(); }
     QString Path(const QString &name) const { return m_dir.filePath(name); }
     QString Write(const QString &name, const QByteArray &bytes) const
     {

@@ -1,0 +1,38 @@
+#include "CVBApp.h"
+
+#include "CVBWinAPIShell.h"
+
+namespace {
+
+QString InFolder(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+} // namespace
+
+QString CVBApp::ProgramTitle(const QString &sTitle) const
+{
+    return Trap(QStringLiteral("ProgramTitle"), sTitle, [&] { return sTitle; });
+}
+
+QString CVBApp::IniFileNameForAppDirectory(const VBAppInfo &app) const
+{
+    return Trap(QStringLiteral("IniFileNameForAppDirectory"), QString(),
+                [&] { return InFolder(app.Path, app.EXEName + QStringLiteral(".ini")); });
+}
+
+QString CVBApp::SWVersionMajorMinor(const VBAppInfo &app) const
+{
+    return QString::number(app.Major) + u'.' + QString::number(app.Minor);
+}
+
+QString CVBApp::HelpFileNameForAppDirectory(const VBAppInfo &app) const
+{
+    return u'"' + InFolder(app.Path, app.HelpFile) + u'"';
+}
+
+bool CVBApp::ShowHelpFile(qint32 hWnd, const VBAppInfo &app) const
+{
+    return CVBWinAPIShell().ShellRunAppForFile(hWnd, HelpFileNameForAppDirectory(app));
+}

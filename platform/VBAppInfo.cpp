@@ -1,0 +1,15 @@
+#include "VBAppInfo.h"
+
+#include "VBApp.h"
+
+VBAppInfo VBAppInfo::Running()
+{
+    VBAppInfo app;
+    app.Path = VBApp::Path();
+    app.EXEName = VBApp::EXEName();
+    app.Title = VBApp::Title();
+    app.Major = VBApp::Major();
+    app.Minor = VBApp::Minor();
+    app.Revision = VBApp::Revision();
+    return app;
+}
