@@ -1,0 +1,41 @@
+#pragma once
+
+#include "VBReportingObject.h"
+
+#include <QFont>
+#include <QPointer>
+
+class VBCommonDialogControl;
+
+// The common dialogs with the program's conventions: the file-type filter from a description
+// and an extension, checks of the name chosen to open, a question before a save replaces a
+// file, and a cancel as an ordinary result.
+class CVBCommDlg : public VBReportingObject
+{
+public:
+    CVBCommDlg();
+    ~CVBCommDlg() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBCommDlg"); }
+
+    QString StrConfirmFileReplace;
+
+    VBCommonDialogControl *CommonDialog() const { return m_commonDialog; }
+    // Binds the control and switches its cancel error on.
+    void SetCommonDialog(VBCommonDialogControl *rCommonDialog);
+
+    // 1 completed, 2 cancelled or no printer or driver, 0 after an error in the dialog.
+    qint16 ShowPrinter();
+    // The chosen font, or rStdFontInit itself after a cancel.
+    QFont ShowFont(const QFont &rStdFontInit, qint32 nFlagPrinterOrScreenOrBoth);
+    // The chosen path; "" after a cancel or a name that breaks the rules given.
+    QString ShowOpen(const QString &sFileDescription, const QString &sFileDefaultExt,
+                     const QString &sFileTitle, const QString &sInitDir, bool bIsFileDefaultExtRqd);
+    // The chosen path; "" after a cancel or when the user will not replace the file.
+    QString ShowSave(const QString &sFileDescription, const QString &sFileDefaultExt);
+
+private:
+    qint16 Action(int nAction);
+
+    QPointer<VBCommonDialogControl> m_commonDialog;
+};

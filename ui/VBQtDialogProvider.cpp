@@ -1,0 +1,84 @@
+#include "VBQtDialogProvider.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+constexpr qint32 cdlOFNNoReadOnlyReturn = 0x8000;
+constexpr qint32 cdlOFNFileMustExist = 0x1000;
+
+} // namespace
+
+QStringList VBQtDialogProvider::NameFilters(const QString &filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i);
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the parentheses at the end of the text.
+        const QString tail = QStringLiteral("(%1)").arg(patterns);
+        out << (description.endsWith(tail) ? description : description + QLatin1Char(' ') + tail);
+    }
+    return out;
+}
+
+bool VBQtDialogProvider::GetFileName(QWidget *parent, const FileRequest &request, QString *fileName)
+{
+    QFileDialog dialog(parent, request.Title, request.InitDir);
+    dialog.setAcceptMode(request.IsSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!request.IsSave && (request.Flags & cdlOFNFileMustExist)
+                           ? QFileDialog::ExistingFile
+                           : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QStringList filters = NameFilters(request.Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.DefaultExt.isEmpty())
+        dialog.setDefaultSuffix(request.DefaultExt);
+    if (!request.FileName.isEmpty())
+        dialog.selectFile(request.FileName);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        const QString chosen = dialog.selectedFiles().constFirst();
+        const QFileInfo info(chosen);
+        if (request.IsSave && (request.Flags & cdlOFNNoReadOnlyReturn) && info.exists() &&
+            !info.isWritable()) {
+            QMessageBox::warning(&dialog, dialog.windowTitle(),
+                                 chosen + QStringLiteral("\nThis file is set to read-only.\nTry "
+                                                         "again with a different file name."));
+            continue;
+        }
+        *fileName = chosen;
+        return true;
+    }
+}
+
+bool VBQtDialogProvider::ChooseFont(QWidget *parent, QFont *font, qint32 flags)
+{
+    Q_UNUSED(flags); // Qt lists one set of fonts and always shows the effects
+    QFontDialog dialog(*font, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *font = dialog.selectedFont();
+    return true;
+}
+
+bool VBQtDialogProvider::ChoosePrinter(QWidget *parent, QString *printerName)
+{
+    QPrinter printer;
+    if (!printerName->isEmpty())
+        printer.setPrinterName(*printerName);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *printerName = printer.printerName();
+    return true;
+}
