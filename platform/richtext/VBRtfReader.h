@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+// Reads the subset of RTF that a cover page uses into a QTextDocument: paragraphs and their
+// alignment; font, size, bold, italic, underline, strike-through and text colour of runs; line
+// breaks and tabs. Everything else (styles, pictures, headers, fields' instructions, unknown
+// destinations) is skipped.
+class VBRtfReader
+{
+public:
+    // Replaces the content of doc with rtf. Data that does not start with "{\rtf" is taken as
+    // plain text (UTF-8, or Windows-1252 when it is not valid UTF-8). When the RTF is broken,
+    // doc keeps what was read up to the fault, *error says what was wrong and the result is
+    // false. Loading is not an undoable step of doc.
+    static bool Read(const QByteArray &rtf, QTextDocument *doc, QString *error = nullptr);
+};

@@ -1,0 +1,160 @@
+#include "VBRtfWriter.h"
+
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+#include <exception>
+
+namespace {
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument &doc)
+        : m_doc(doc)
+    {
+        const QFont font = doc.defaultFont();
+        m_defaultFamily = font.family();
+        m_defaultSize = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
+        fontIndex(m_defaultFamily); // \deff0
+    }
+
+    QByteArray Run()
+    {
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next())
+            writeBlock(block);
+
+        QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+        for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
+            out += escaped(m_fonts.at(i)).replace(';', "\\'3b"); // ';' ends the entry
+            out += ";}";
+        }
+        out += "}\n{\\colortbl;";
+        for (const QRgb rgb : m_colors) {
+            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
+                   QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) +
+                   ';';
+        }
+        out += "}\n" + m_body + "}\n";
+        return out;
+    }
+
+private:
+    void writeBlock(const QTextBlock &block)
+    {
+        m_body += "\\pard\\plain";
+        const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        if (align & Qt::AlignHCenter)
+            m_body += "\\qc";
+        else if (align & Qt::AlignRight)
+            m_body += "\\qr";
+        else if (align & Qt::AlignJustify)
+            m_body += "\\qj";
+        // The paragraph's own character format sizes an empty paragraph.
+        writeChars(block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QByteArray text = fragment.isValid() ? escaped(fragment.text()) : QByteArray();
+            if (text.isEmpty())
+                continue;
+            m_body += "{\\plain";
+            writeChars(fragment.charFormat());
+            m_body += ' ' + text + '}';
+        }
+        m_body += "\\par\n";
+    }
+
+    void writeChars(const QTextCharFormat &format)
+    {
+        const QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
+        const QString family =
+            families.isEmpty() || families.first().isEmpty() ? m_defaultFamily : families.first();
+        const qreal size = format.fontPointSize() > 0 ? format.fontPointSize() : m_defaultSize;
+        m_body += "\\f" + QByteArray::number(fontIndex(family));
+        m_body += "\\fs" + QByteArray::number(qRound(qBound(1.0, size * 2, 3276.0)));
+        if (format.fontWeight() >= QFont::DemiBold)
+            m_body += "\\b";
+        if (format.fontItalic())
+            m_body += "\\i";
+        if (format.fontUnderline())
+            m_body += "\\ul";
+        if (format.fontStrikeOut())
+            m_body += "\\strike";
+        if (format.hasProperty(QTextFormat::ForegroundBrush) &&
+            format.foreground().style() != Qt::NoBrush)
+            m_body += "\\cf" + QByteArray::number(colorIndex(format.foreground().color()));
+    }
+
+    int fontIndex(const QString &family)
+    {
+        const auto found = m_fontIndex.constFind(family);
+        if (found != m_fontIndex.cend())
+            return *found;
+        m_fonts.append(family);
+        return *m_fontIndex.insert(family, int(m_fonts.size() - 1));
+    }
+
+    // Index 0 of the colour table is the automatic colour.
+    int colorIndex(const QColor &color)
+    {
+        const QRgb rgb = color.rgb() | 0xff000000u;
+        const auto found = m_colorIndex.constFind(rgb);
+        if (found != m_colorIndex.cend())
+            return *found;
+        m_colors.append(rgb);
+        return *m_colorIndex.insert(rgb, int(m_colors.size()));
+    }
+
+    static QByteArray escaped(const QString &text)
+    {
+        QByteArray out;
+        out.reserve(text.size());
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u == '\\' || u == '{' || u == '}') {
+                out += '\\';
+                out += char(u);
+            } else if (u == '\t') {
+                out += "\\tab ";
+            } else if (u == QChar::LineSeparator) {
+                out += "\\line ";
+            } else if (u == QChar::Nbsp) {
+                out += "\\~";
+            } else if (u >= 0x20 && u < 0x7f) {
+                out += char(u);
+            } else if (u < 0x20 || u == 0x7f || u == QChar::ParagraphSeparator ||
+                       u == QChar::ObjectReplacementCharacter || u == 0xfdd0 || u == 0xfdd1) {
+                continue; // controls and the markers of frames and objects have no text
+            } else {
+                // RTF's parameters are signed 16-bit; a surrogate pair goes as two \uN.
+                out += "\\u" + QByteArray::number(int(qint16(u))) + '?';
+            }
+        }
+        return out;
+    }
+
+    const QTextDocument &m_doc;
+    QString m_defaultFamily;
+    qreal m_defaultSize = 12.0;
+    QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
+    QList<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
+    QByteArray m_body;
+};
+
+} // namespace
+
+QByteArray VBRtfWriter::Write(const QTextDocument &doc)
+{
+    try {
+        return Writer(doc).Run();
+    } catch (const std::exception &) {
+        return {}; // out of memory: no half-written document
+    }
+}

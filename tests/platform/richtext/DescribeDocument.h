@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+
+// The content and the formatting the RTF layer keeps, one line per paragraph and per run, so
+// that documents compare as text and a failure shows what differs. Font and size not set on a
+// run are the document's default font.
+inline QString DescribeDocument(const QTextDocument &doc)
+{
+    QStringList lines;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        lines << (align & Qt::AlignHCenter   ? QStringLiteral("paragraph center")
+                  : align & Qt::AlignRight   ? QStringLiteral("paragraph right")
+                  : align & Qt::AlignJustify ? QStringLiteral("paragraph justify")
+                                             : QStringLiteral("paragraph left"));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            QString text = fragment.text();
+            text.replace(u'\t', QStringLiteral("\\t")).replace(QChar::LineSeparator, u'\u21b5');
+            QString line = QStringLiteral("  \"%1\" %2 %3pt")
+                               .arg(text, format.property(QTextFormat::FontFamilies)
+                                              .toStringList()
+                                              .value(0, doc.defaultFont().family()))
+                               .arg(format.fontPointSize() > 0 ? format.fontPointSize()
+                                                               : doc.defaultFont().pointSizeF());
+            if (format.fontWeight() >= QFont::DemiBold)
+                line += QStringLiteral(" bold");
+            if (format.fontItalic())
+                line += QStringLiteral(" italic");
+            if (format.fontUnderline())
+                line += QStringLiteral(" underline");
+            if (format.fontStrikeOut())
+                line += QStringLiteral(" strike");
+            if (format.hasProperty(QTextFormat::ForegroundBrush))
+                line += QLatin1Char(' ') + format.foreground().color().name();
+            lines << line;
+        }
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+// Paragraph texts joined by '\n', keeping line breaks (U+2028) apart from paragraph breaks.
+inline QString BlockTexts(const QTextDocument &doc)
+{
+    QStringList texts;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        texts << block.text();
+    return texts.join(u'\n');
+}

@@ -1,0 +1,166 @@
+#include "VBRtfReader.h"
+
+#include "DescribeDocument.h"
+
+#include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(QStringLiteral(QUORVEL_TEST_DATA "/rtf/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
+    return file.readAll();
+}
+
+// cover.rtf is what LibreOffice 7.4 makes of cover.html with
+// `soffice --headless --convert-to rtf cover.html`: \uN with \'hh fallbacks, a style sheet,
+// \* destinations, run groups and a font table with nested \*\falt groups.
+TEST(VBRtfReader, ReadsLibreOfficeDocument)
+{
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("old content"));
+    QString error;
+    ASSERT_TRUE(VBRtfReader::Read(readFile(QStringLiteral("cover.rtf")), &doc, &error))
+        << qPrintable(error);
+    EXPECT_EQ(DescribeDocument(doc), QString::fromUtf8(readFile(QStringLiteral("cover.expected"))));
+    EXPECT_FALSE(doc.isUndoAvailable());
+}
+
+struct TextCase
+{
+    const char *name;
+    const char *rtf;
+    const char16_t *text;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReaderText : public testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(ReaderText, GivesText)
+{
+    QTextDocument doc;
+    QString error;
+    EXPECT_TRUE(VBRtfReader::Read(GetParam().rtf, &doc, &error)) << qPrintable(error);
+    EXPECT_EQ(BlockTexts(doc), QString::fromUtf16(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VBRtfReader, ReaderText,
+    testing::Values(
+        TextCase{"HexIn1252ByDefault", R"({\rtf1 caf\'e9 \'80\'93})", u"café €“"},
+        TextCase{"HexInAnsiCodePage", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8})", u"При"},
+        TextCase{
+            "HexInFontCharset",
+            R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset128 MS Mincho;}}\f1 \'82\'a0\'83A\f0 x})",
+            u"あアx"},
+        TextCase{"UnicodeSkipsFallback", R"({\rtf1\uc2 \u26481\'93\'8c\u20140 ab})", u"東京"},
+        TextCase{"UnicodeSkipCountIsScoped", R"({\rtf1{\uc0\u233 a}\u233\'e9b})", u"éaéb"},
+        TextCase{"UnicodeSkipStopsAtGroup", R"({\rtf1\uc3 \u233{x}y})", u"éxy"},
+        TextCase{"NegativeUnicodeAndSurrogates", R"({\rtf1 \u-3971?\u-10179?\u-8704?})",
+                 u"\uf07d😀"},
+        TextCase{"Breaks", "{\\rtf1 a\\tab b\\line c\\par d\r\ne\\\nf}", u"a\tb\u2028c\nde\nf"},
+        TextCase{"LastParIsNoParagraph", R"({\rtf1 a\par})", u"a"},
+        TextCase{"EmptyParagraphs", R"({\rtf1 \par a\par\par})", u"\na\n"},
+        TextCase{"Symbols", R"({\rtf1 \\\{\}\~\emdash\ldblquote\-\bullet})", u"\\{}\u00a0—“•"},
+        TextCase{"UnknownWordsIgnored", R"({\rtf1 a\foo42 b\bar-3 c\x\y})", u"abc"},
+        TextCase{"DestinationsSkipped",
+                 R"({\rtf1{\*\generator G;}{\stylesheet{\s0 Normal;}}{\info{\title T}})"
+                 R"({\pict\bin3 }{x}a{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}})"
+                 R"({\header h}{\*\unknown{\nested}}b})",
+                 u"alinkb"},
+        TextCase{"TextAfterDocumentIgnored", R"({\rtf1 a}b)", u"a"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(VBRtfReader, KeepsGroupStateAndResets)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(VBRtfReader::Read(R"({\rtf1\deff0{\fonttbl{\f0 Arial;}{\f1\fmodern Courier;}})"
+                                  R"({\colortbl;\red0\green128\blue0;\red0\green0\blue0;})"
+                                  R"(\qc\b\i\f1\fs32\cf1 A{\b0\uldb B\ulnone C}D\strike E)"
+                                  R"(\strike0\plain F\par\pard\cf2 G\cf0 H\par)"
+                                  R"(\qr{\qc\fs31 I}\par})",
+                                  &doc));
+    EXPECT_EQ(DescribeDocument(doc).toStdString(),
+              "paragraph center\n"
+              "  \"A\" Courier 16pt bold italic #008000\n"
+              "  \"B\" Courier 16pt italic underline #008000\n"
+              "  \"C\" Courier 16pt italic #008000\n"
+              "  \"D\" Courier 16pt bold italic #008000\n"
+              "  \"E\" Courier 16pt bold italic strike #008000\n"
+              "  \"F\" Arial 12pt\n"
+              "paragraph left\n"
+              "  \"G\" Arial 12pt #000000\n"
+              "  \"H\" Arial 12pt\n"
+              "paragraph right\n"
+              "  \"I\" Arial 15.5pt\n");
+}
+
+struct BadCase
+{
+    const char *name;
+    QByteArray data;
+    bool ok;
+    const char16_t *text;
+};
+
+void PrintTo(const BadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReaderBadInput : public testing::TestWithParam<BadCase>
+{
+};
+
+// Broken data loads what came before the fault, reports it, and never hangs or crashes.
+TEST_P(ReaderBadInput, LoadsWhatItCan)
+{
+    QTextDocument doc;
+    QString error;
+    EXPECT_EQ(VBRtfReader::Read(GetParam().data, &doc, &error), GetParam().ok);
+    EXPECT_EQ(error.isEmpty(), GetParam().ok) << qPrintable(error);
+    EXPECT_EQ(BlockTexts(doc), QString::fromUtf16(GetParam().text));
+}
+
+template <size_t N> QByteArray raw(const char (&data)[N])
+{
+    return QByteArray(data, N - 1); // keeps the NUL bytes inside
+}
+
+QByteArray nested(const QByteArray &open, int depth)
+{
+    return "{\\rtf1 a" + open.repeated(depth) + "b" + QByteArray("}").repeated(depth) + "c}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VBRtfReader, ReaderBadInput,
+    testing::Values(
+        BadCase{"Empty", "", true, u""},
+        BadCase{"PlainUtf8", "caf\xc3\xa9\nline 2", true, u"café\nline 2"},
+        BadCase{"Plain1252", "caf\xe9", true, u"café"},
+        BadCase{"Truncated", "{\\rtf1 abc{\\b def", false, u"abcdef"},
+        BadCase{"TruncatedInBinary", "{\\rtf1 a\\bin99 xyz}", false, u"a"},
+        BadCase{"TruncatedInSkippedGroup", "{\\rtf1 a{\\*\\x b", false, u"a"},
+        BadCase{"TrailingBackslash", "{\\rtf1 a\\", false, u"a"},
+        BadCase{"ExtraClosingBraces", "{\\rtf1 a}}}b", true, u"a"},
+        BadCase{"DeepNesting", nested("{", 100000), false, u"a"},
+        BadCase{"DeepNestingSkipped", nested("{\\*", 100000), true, u"ac"},
+        BadCase{"HugeUnicode", "{\\rtf1 \\u99999999999999999999?a\\u-40000?b}", false,
+                u"\ufffda\ufffdb"},
+        BadCase{"BadHex", "{\\rtf1 a\\'zz b\\'4", false, u"azz b4"},
+        BadCase{"LoneSurrogate", "{\\rtf1 \\u-10179?a\\u-8704?}", true, u"\ufffda\ufffd"},
+        BadCase{"ControlCharacters", raw("{\\rtf1 a\0b\x01\\u10?\\u8233?c}"), true, u"abc"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,58 @@
+// libFuzzer target for the RTF reader, with the writer as its oracle: whatever the reader makes
+// of the input, the writer's RTF of it must read back without error to the same content and
+// formatting, and writing that again must give the same bytes.
+//
+// Built only with clang and -DQUORVEL_FUZZ=ON; run from the repository's root:
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON
+//   cmake --build build-fuzz -j8 --target VBRtfReader_fuzz
+//   mkdir -p /tmp/rtf-corpus /tmp/rtf-artifacts && cp tests/data/rtf/*.rtf /tmp/rtf-corpus/
+//   build-fuzz/tests/platform/richtext/VBRtfReader_fuzz /tmp/rtf-corpus \
+//       -dict=tests/platform/richtext/fuzz/rtf.dict -artifact_prefix=/tmp/rtf-artifacts/ \
+//       -max_total_time=600 -timeout=10
+//
+// The target is built with -fsanitize=fuzzer,address,undefined; a UBSan finding aborts.
+// Result with Debian clang 14.0.6 and Qt 6.4.2: 252129 runs in 601 s, no crash, leak, timeout
+// or oracle failure; 1140 edges covered, corpus grown from 2 to 730 inputs. RSS levels off near
+// 1 GB, which is the sanitizers' own: a plain build replaying that corpus stays at 19 MB.
+#include "../DescribeDocument.h"
+#include "VBRtfReader.h"
+#include "VBRtfWriter.h"
+
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const QString &what, const QTextDocument &first, const QByteArray &written,
+                       const QTextDocument &second)
+{
+    std::fprintf(stderr, "%s\n--- read:\n%s--- written:\n%s--- read back:\n%s", qPrintable(what),
+                 qPrintable(DescribeDocument(first)), written.constData(),
+                 qPrintable(DescribeDocument(second)));
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    QTextDocument first;
+    VBRtfReader::Read(input, &first);
+    const QByteArray written = VBRtfWriter::Write(first);
+
+    QTextDocument second;
+    QString error;
+    if (!VBRtfReader::Read(written, &second, &error))
+        fail(QStringLiteral("written RTF does not read back: ") + error, first, written, second);
+    // Plain text may hold control characters, which RTF has no text for.
+    if (input.startsWith("{\\rtf") && DescribeDocument(first) != DescribeDocument(second))
+        fail(QStringLiteral("read back with other content or formatting"), first, written, second);
+    if (VBRtfWriter::Write(second) != written)
+        fail(QStringLiteral("writing what was read back gives other RTF"), first, written, second);
+    return 0;
+}
