@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CVBFileINI.h"
+#include "CVBProps.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+// Keeps a property bag in a settings file as whole sections: its values, the display items of
+// its columns, and a section of its own for each value whose column asks for one. Loading fills
+// a bag that already holds its properties and columns; the file never adds one. Status texts,
+// errors and assertions go to the reporter of the settings-file object.
+class CVBFileINIVBProps : public VBObject
+{
+public:
+    QString TypeName() const override { return QStringLiteral("CVBFileINIVBProps"); }
+
+    // The settings-file object, created on first use; the caller sets its FileName first.
+    const CVBFileINIRef &VBFileINI() const;
+
+    bool SaveVBProps(const CVBPropsRef &rVBProps, qint32 nMode,
+                     const std::optional<QString> &sSectionPrefix = std::nullopt) const;
+    bool LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
+                     const std::optional<QString> &sSectionPrefix = std::nullopt) const;
+
+    // Section name endings.
+    static QString SectionValues() { return QStringLiteral("CVBProp"); }
+    static QString SectionColumns() { return QStringLiteral("CVBPropInfo"); }
+
+private:
+    QString VBPropsSectionName(const CVBProps &rVBProps,
+                               const std::optional<QString> &sSectionPrefix) const;
+    QString VBPropsSectionString(const CVBProps &rVBProps) const;
+    QString VBPropInfosSectionString(const CVBProps &rVBProps) const;
+    bool VBPropsSaveAsSection(const CVBProps &rVBProps, const QString &sSection) const;
+    bool LoadVBPropsFromSectionString(CVBProps &rVBProps, const QString &sSectionText) const;
+    bool VBPropsLoadAsSection(CVBProps &rVBProps, const QString &sSection) const;
+    bool LoadVBPropInfosFromSectionString(CVBProps &rVBProps, const QString &sSectionText) const;
+
+    // The whole-section reads and writes of the settings file.
+    QString ReadSection(const QString &sSection) const;
+    bool WriteSection(const QString &sSection, const QString &sSectionText) const;
+
+    template <class R, class F> R Trap(const char *method, R def, F &&body) const;
+    void Assert(const char *method) const;
+
+    mutable CVBFileINIRef m_fileINI;
+};
+
+using CVBFileINIVBPropsRef = std::shared_ptr<CVBFileINIVBProps>;

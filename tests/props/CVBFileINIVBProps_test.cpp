@@ -1,0 +1,217 @@
+#include "CVBFileINIVBProps.h"
+#include "PropsTestBags.h"
+#include "TestSupport.h"
+#include "VBProfile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace PropsTestBags;
+
+namespace {
+
+QStringList Entries(const QString &file, const QString &section)
+{
+    return VBProfile::ReadSection(file, section).split(QChar(0), Qt::SkipEmptyParts);
+}
+
+// Everything loading may change: the values and the display items of each property's column.
+QStringList Snapshot(const CVBPropsRef &bag)
+{
+    QStringList out;
+    for (const CVBProp &p : bag->Props()) {
+        const VBVariant v = bag->VBPropValue(VBVariant(p.Key));
+        out << p.Key + QStringLiteral("=") + v.TypeName() + QStringLiteral(":") + v.ToString();
+        for (const CVBPropInfoItem &item : bag->VBPropInfo(VBVariant(p.Key))->Items())
+            out << p.Key + QStringLiteral("|") + item.Key + QStringLiteral("=") +
+                       item.Value.ToString();
+    }
+    return out;
+}
+
+class FileINIVBPropsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PinUSRegional();
+        file = dir.filePath(QStringLiteral("quorvel.ini"));
+        store.VBFileINI()->FileName = file;
+        store.VBFileINI()->VBObj()->Subscribe(&heard);
+    }
+    void TearDown() override
+    {
+        store.VBFileINI()->VBObj()->Unsubscribe(&heard);
+        VBRegional::SetCurrent(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    // A settings bag with a column of every kind; every registry gets its own columns.
+    static CVBPropsRef NewBag(const VBCollectionRef &registry)
+    {
+        CVBPropsRef bag =
+            Bag("T", registry, {"Caption", "Hours", "Rate", "dStart", "Flag", "Count", "Notes"});
+        const struct
+        {
+            const char *key;
+            qint16 type;
+            VBVariant def;
+        } columns[] = {{"Hours", vbSingle, VBVariant(0.0f)},
+                       {"Rate", vbCurrency, Money("50")},
+                       {"dStart", vbDate, VBVariant(VBDate::FromParts(2000, 1, 1))},
+                       {"Flag", vbBoolean, VBVariant(false)},
+                       {"Count", vbLong, VBVariant(qint32(7))},
+                       {"Notes", vbString, VBVariant()}};
+        for (const auto &c : columns) {
+            Column(bag, c.key).SetVarType(c.type);
+            Column(bag, c.key).ValueDefault = c.def;
+        }
+        Column(bag, "Notes").IsINIFileSavedAsSection = true;
+        CVBPropInfo &hours = Column(bag, "Hours");
+        hours.SetIsVisibleAllowed(true);
+        hours.LabelDefault = QStringLiteral("Hours");
+        return bag;
+    }
+    // The bag as the user left it: values set, the hours column shown, printed and resized.
+    static CVBPropsRef ChangedBag(const VBCollectionRef &registry)
+    {
+        CVBPropsRef bag = NewBag(registry);
+        Set(bag, "Caption", VBVariant("Settings"));
+        Set(bag, "Hours", VBVariant(1.5f));
+        Set(bag, "Rate", Money("1234.5"));
+        Set(bag, "dStart", VBVariant(VBDate::FromParts(2024, 3, 5, 14, 30, 0)));
+        Set(bag, "Flag", VBVariant(true));
+        Set(bag, "Count", VBVariant(qint32(-12000)));
+        Set(bag, "Notes", VBVariant(QStringLiteral("first") + QChar(0) + QStringLiteral("second")));
+        CVBPropInfo &hours = Column(bag, "Hours");
+        hours.SetIsVisible(true);
+        hours.SetIsVisiblePrint(true);
+        hours.SetLabel(QStringLiteral("Hours"));
+        hours.SetWidthTwips(770);
+        hours.SetJustify(1);
+        Column(bag, "dStart").SetDateFormat(1);
+        Column(bag, "Rate").SetSortType(2);
+        Column(bag, "Caption").SetLabel(QStringLiteral("Name"));
+        return bag;
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    CVBFileINIVBProps store;
+    HeardAsserts heard;
+};
+
+} // namespace
+
+TEST_F(FileINIVBPropsTest, SectionsHoldExactlyTheEntriesInPlainForms)
+{
+    // A German region must not change what is written.
+    VBRegional::SetCurrent(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(store.SaveVBProps(ChangedBag(std::make_shared<VBCollection>()), 1));
+
+    EXPECT_EQ(Entries(file, "T|CVBProp"),
+              (QStringList{"Caption=Settings", "Hours=1.5", "Rate=1234.5",
+                           "dStart=2024-03-05 14:30:00", "Flag=True", "Count=-12000"}));
+    const QStringList items = Entries(file, "T|CVBPropInfo");
+    EXPECT_EQ(items.filter(QRegularExpression("^Hours\\|")),
+              (QStringList{"Hours|BFBitMask=3", "Hours|Caption=Hours", "Hours|SortType=0",
+                           "Hours|DateFormat=0", "Hours|Justify=1", "Hours|WidthTwips=770",
+                           "Hours|VisOrd=0"}));
+    EXPECT_EQ(
+        items.filter(QRegularExpression("^Rate\\|")),
+        (QStringList{"Rate|BFBitMask=0", "Rate|Caption=", "Rate|SortType=2", "Rate|DateFormat=0"}));
+    EXPECT_EQ(items.size(), 7 * 4 + 3);
+    EXPECT_EQ(Entries(file, "T|CVBProp|Notes"), (QStringList{"first", "second"}));
+    EXPECT_TRUE(heard.methods.isEmpty()) << heard.methods.join(",").toStdString();
+}
+
+TEST_F(FileINIVBPropsTest, EachModeLoadsBackWhatItSaved)
+{
+    for (qint32 mode : {1, 2, 3}) {
+        QFile::remove(file);
+        const CVBPropsRef original = ChangedBag(std::make_shared<VBCollection>());
+        ASSERT_TRUE(store.SaveVBProps(original, mode));
+        const CVBPropsRef loaded = NewBag(std::make_shared<VBCollection>());
+        const QStringList before = Snapshot(loaded);
+        ASSERT_TRUE(store.LoadVBProps(loaded, qint16(mode)));
+
+        const bool values = mode != 2, columns = mode != 3;
+        QStringList expected;
+        const QStringList saved = Snapshot(original);
+        for (int i = 0; i < saved.size(); ++i) {
+            const bool isItem = saved[i].section('=', 0, 0).contains('|');
+            expected << ((isItem ? columns : values) ? saved[i] : before[i]);
+        }
+        EXPECT_EQ(Snapshot(loaded), expected) << "mode " << mode;
+        // Typed values come back equal to the originals.
+        if (values) {
+            for (const CVBProp &p : original->Props())
+                EXPECT_TRUE(original->VBPropValue(VBVariant(p.Key)) ==
+                            loaded->VBPropValue(VBVariant(p.Key)))
+                    << p.Key.toStdString();
+        }
+        const QStringList sections = VBProfile::SectionNames(file);
+        const QStringList expectedSections =
+            mode == 1   ? QStringList{"T|CVBPropInfo", "T|CVBProp", "T|CVBProp|Notes"}
+            : mode == 2 ? QStringList{"T|CVBPropInfo"}
+                        : QStringList{"T|CVBProp", "T|CVBProp|Notes"};
+        EXPECT_EQ(sections, expectedSections) << "mode " << mode;
+    }
+    QFile::remove(file);
+    EXPECT_TRUE(store.SaveVBProps(ChangedBag(std::make_shared<VBCollection>()), 0));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(FileINIVBPropsTest, ReaderMatchesWholeNamesAndSkipsBrokenLines)
+{
+    ASSERT_TRUE(VBProfile::WriteSection(
+        file, "T|CVBProp",
+        QStringLiteral("XHours=5\ngarbage line\n=9\nCaption=x dStart=1999-09-09\nhours = 2 \n"
+                       "Hours=3\nRate=abc\ndStart=3/5/2024\nFlag=\nCount= 42 \n")));
+    ASSERT_TRUE(VBProfile::WriteSection(
+        file, "T|CVBPropInfo",
+        QStringLiteral("Hours|WidthTwips=99999\nHours|Justify=x\nHours|VisOrd=4\n"
+                       "Rate|BFBitMask=3\nRate|Caption=\nxHours|SortType=1\n")));
+    const CVBPropsRef bag = NewBag(std::make_shared<VBCollection>());
+    Column(bag, "Rate").LabelDefault = QStringLiteral("Hourly Rate");
+    Column(bag, "Hours").SetWidthTwips(3000);
+    ASSERT_TRUE(store.LoadVBProps(bag, 1));
+
+    EXPECT_EQ(Get(bag, "Caption").ToString(), QStringLiteral("x dStart=1999-09-09"));
+    EXPECT_EQ(Get(bag, "Hours"), VBVariant(2.0f)) << "first whole name, without case";
+    EXPECT_EQ(Get(bag, "Rate"), Money("50")) << "unreadable money reads as the default";
+    EXPECT_EQ(Get(bag, "dStart"), VBVariant(VBDate::FromParts(2024, 3, 5))) << "regional form";
+    EXPECT_EQ(Get(bag, "Flag"), VBVariant(false));
+    EXPECT_EQ(Get(bag, "Count"), VBVariant(qint32(42)));
+    EXPECT_TRUE(Get(bag, "Notes").IsEmpty());
+
+    const CVBPropInfo &hours = Column(bag, "Hours");
+    EXPECT_EQ(hours.WidthTwips(), 3000) << "a width that is no 16-bit number is kept";
+    EXPECT_EQ(hours.Justify(), 0);
+    EXPECT_EQ(hours.VisibleOrder(), 4);
+    EXPECT_EQ(hours.SortType(), 0);
+    const CVBPropInfo &rate = Column(bag, "Rate");
+    EXPECT_FALSE(rate.IsVisible()) << "display is not allowed for this column";
+    EXPECT_EQ(rate.Label(), QStringLiteral("Hourly Rate"));
+}
+
+TEST_F(FileINIVBPropsTest, SectionNamesAndAMissingFileName)
+{
+    const CVBPropsRef bag = ChangedBag(std::make_shared<VBCollection>());
+    ASSERT_TRUE(store.SaveVBProps(bag, 1, QStringLiteral("P")));
+    ASSERT_TRUE(store.SaveVBProps(bag, 2, QString()));
+    EXPECT_EQ(VBProfile::SectionNames(file), (QStringList{"P|T|CVBPropInfo", "P|T|CVBProp",
+                                                          "P|T|CVBProp|Notes", "|T|CVBPropInfo"}));
+
+    // Without a file name: saving reports and succeeds; loading sets every value to its default.
+    store.VBFileINI()->FileName.clear();
+    EXPECT_TRUE(store.SaveVBProps(bag, 1));
+    EXPECT_TRUE(heard.methods.contains(QStringLiteral("SaveVBProps")));
+    EXPECT_TRUE(store.LoadVBProps(bag, 1));
+    EXPECT_EQ(Get(bag, "Rate"), Money("50"));
+    EXPECT_EQ(Get(bag, "Count"), VBVariant(qint32(7)));
+    EXPECT_TRUE(Get(bag, "Caption").IsEmpty());
+    EXPECT_EQ(Column(bag, "Hours").WidthTwips(), 770) << "display items stay";
+    EXPECT_FALSE(store.LoadVBProps(nullptr, 1));
+}
