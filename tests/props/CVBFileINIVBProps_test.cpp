@@ -215,3 +215,14 @@ TEST_F(FileINIVBPropsTest, SectionNamesAndAMissingFileName)
     EXPECT_EQ(Column(bag, "Hours").WidthTwips(), 770) << "display items stay";
     EXPECT_FALSE(store.LoadVBProps(nullptr, 1));
 }
+
+TEST_F(FileINIVBPropsTest, ALineBreakInAValueStaysInsideItsEntry)
+{
+    const CVBPropsRef bag = ChangedBag(std::make_shared<VBCollection>());
+    Set(bag, "Caption", VBVariant("two\r\nHours=99"));
+    ASSERT_TRUE(store.SaveVBProps(bag, 3));
+    EXPECT_EQ(Entries(file, "T|CVBProp").first(), QStringLiteral("Caption=two Hours=99"));
+    const CVBPropsRef loaded = NewBag(std::make_shared<VBCollection>());
+    ASSERT_TRUE(store.LoadVBProps(loaded, 3));
+    EXPECT_EQ(Get(loaded, "Hours"), VBVariant(1.5f));
+}
