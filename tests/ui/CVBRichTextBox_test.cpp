@@ -1,0 +1,221 @@
+#include "CVBRichTextBox.h"
+#include "UiTestSupport.h"
+#include "VBRichTextBoxControl.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QToolButton>
+
+namespace {
+
+class CVBRichTextBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString Write(const QString &name, const QByteArray &data)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return file.fileName();
+    }
+
+    // "Plain " then a bold run in 14-point Liberation Serif.
+    void FillFormatted(VBRichTextBoxControl &box)
+    {
+        box.SetText("Plain ");
+        QTextCursor cursor = box.textCursor();
+        cursor.movePosition(QTextCursor::End);
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        format.setFontPointSize(14);
+        format.setFontFamilies({QStringLiteral("Liberation Serif")});
+        cursor.insertText("bold", format);
+    }
+
+    void Select(VBRichTextBoxControl &box, int from, int to)
+    {
+        QTextCursor cursor = box.textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        box.setTextCursor(cursor);
+    }
+
+    QTemporaryDir dir;
+    QWidget form;
+    VBRichTextBoxControl *box = new VBRichTextBoxControl(&form);
+    CVBRichTextBox cover;
+    ReportLog log{cover.VBObj()};
+};
+
+TEST_F(CVBRichTextBoxTest, TheBoxIsAsWideAsTheLetterPageLessTheMargins)
+{
+    cover.SetMaxWidthFromMargins(box, 770, 770);
+    ExpectTwips(box, VBTwips::Left(box), VBTwips::Top(box), 10700, 15840);
+    EXPECT_NEAR(box->RightMargin(), 10700, TwipTolerance());
+
+    cover.SetIsPortraitVsLandscape(box, false); // keeps the margins
+    ExpectTwips(box, VBTwips::Left(box), VBTwips::Top(box), 14300, 12240);
+    EXPECT_NEAR(box->RightMargin(), 14300, TwipTolerance());
+
+    cover.SetMaxWidthFromMargins(box, 1440, 720); // keeps the orientation
+    ExpectTwips(box, VBTwips::Left(box), VBTwips::Top(box), 13680, 12240);
+
+    // In a wider and taller container the box keeps the page size.
+    form.resize(VBTwips::ToPixels(30000), VBTwips::ToPixels(20000));
+    EXPECT_TRUE(cover.FillContainer(box));
+    ExpectTwips(box, 0, 0, 13680, 12240);
+    form.resize(VBTwips::ToPixels(6000), VBTwips::ToPixels(3000));
+    EXPECT_TRUE(cover.FillContainer(box));
+    ExpectTwips(box, 0, 0, 6000, 3000);
+    EXPECT_TRUE(log.entries.isEmpty());
+}
+
+TEST_F(CVBRichTextBoxTest, AMissingFileGivesTheDefaultText)
+{
+    box->SetText("kept");
+    EXPECT_FALSE(cover.LoadFile(box, dir.filePath("missing.rtf"), 0, ""));
+    EXPECT_EQ(box->Text(), QStringLiteral("kept"));
+    EXPECT_FALSE(cover.LoadFile(box, dir.filePath("missing.rtf"), 0, "Cover page"));
+    EXPECT_EQ(box->Text(), QStringLiteral("Cover page"));
+    EXPECT_EQ(log.entries, QStringList({"assert:LoadFile:File does not exist",
+                                        "assert:LoadFile:File does not exist"}));
+}
+
+TEST_F(CVBRichTextBoxTest, SavedRichTextLoadsBackWithItsFormats)
+{
+    FillFormatted(*box);
+    const QString path = dir.filePath("cover.rtf");
+    EXPECT_TRUE(cover.SaveFile(box, path, VBRichTextBoxControl::rtfRTF));
+
+    VBRichTextBoxControl loaded;
+    EXPECT_TRUE(cover.LoadFile(&loaded, path, VBRichTextBoxControl::rtfRTF, "default"));
+    EXPECT_EQ(loaded.Text(), QStringLiteral("Plain bold"));
+    Select(loaded, 6, 10);
+    const std::optional<QFont> font = cover.SelFont(&loaded);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->family(), QStringLiteral("Liberation Serif"));
+    EXPECT_DOUBLE_EQ(font->pointSizeF(), 14);
+    EXPECT_TRUE(font->bold());
+    EXPECT_FALSE(font->italic());
+
+    // Plain text files keep their text, also outside ASCII.
+    box->SetText(QStringLiteral("Café {\\rtf"));
+    EXPECT_TRUE(cover.SaveFile(box, dir.filePath("cover.txt"), VBRichTextBoxControl::rtfText));
+    EXPECT_TRUE(
+        cover.LoadFile(&loaded, dir.filePath("cover.txt"), VBRichTextBoxControl::rtfText, ""));
+    EXPECT_EQ(loaded.Text(), QStringLiteral("Café {\\rtf"));
+    EXPECT_TRUE(log.entries.isEmpty());
+}
+
+TEST_F(CVBRichTextBoxTest, SavingNeedsANameAndAPlace)
+{
+    box->SetText("text");
+    EXPECT_FALSE(cover.SaveFile(box, "", 0));
+    EXPECT_FALSE(cover.SaveFile(box, dir.filePath("no/such/folder/cover.rtf"), 0));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(log.entries, QStringList({"assert:SaveFile", "err:75:SaveFile"}));
+}
+
+TEST_F(CVBRichTextBoxTest, BadFilesLoadAsTextOrAsFarAsTheyGoAndAreReported)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        const char *text; // what the box shows afterwards
+    };
+    const Case cases[] = {
+        {"plain text", "Dear client,\nthank you.", "Dear client,\nthank you."},
+        {"empty", "", ""},
+        {"truncated", "{\\rtf1\\ansi {\\b Hello} wor", "Hello wor"},
+        {"cut in binary data", "{\\rtf1 Hello{\\*\\pict\\bin999999999 abc}}", "Hello"},
+        {"binary", QByteArray("\x00\xff\xfe{\\rtf", 7), nullptr},
+        {"broken header", "{\\rtf", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.entries.clear();
+        const QString path = Write(QStringLiteral("bad.rtf"), c.data);
+        box->SetText("before");
+        const bool loaded = cover.LoadFile(box, path, VBRichTextBoxControl::rtfRTF, "default");
+        if (c.text)
+            EXPECT_EQ(box->Text(), QString::fromUtf8(c.text));
+        EXPECT_NE(box->Text(), QStringLiteral("before"));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(log.entries, QStringList({"err:321:LoadFile"}));
+    }
+}
+
+TEST_F(CVBRichTextBoxTest, AFolderIsNoFileAndAnUnreadableFileChangesNothing)
+{
+    box->SetText("before");
+    EXPECT_FALSE(cover.LoadFile(box, dir.path(), 0, "default")); // a folder is no file
+    EXPECT_EQ(box->Text(), QStringLiteral("default"));
+    const QString path = Write("locked.rtf", "{\\rtf1 x}");
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with rights to read any file";
+    EXPECT_FALSE(cover.LoadFile(box, path, 0, ""));
+    EXPECT_EQ(box->Text(), QStringLiteral("default"));
+    EXPECT_EQ(log.entries.last(), QStringLiteral("err:75:LoadFile"));
+}
+
+TEST_F(CVBRichTextBoxTest, TheSelectionsFontIsReadAndSet)
+{
+    FillFormatted(*box);
+    Select(*box, 0, 10); // mixes two fonts
+    EXPECT_FALSE(cover.SelFont(box));
+    EXPECT_EQ(log.entries, QStringList({"assert:SelFont"}));
+
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setPointSizeF(11);
+    font.setItalic(true);
+    font.setStrikeOut(true);
+    cover.SetSelFont(box, font);
+    const std::optional<QFont> read = cover.SelFont(box);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->family(), QStringLiteral("Liberation Mono"));
+    EXPECT_DOUBLE_EQ(read->pointSizeF(), 11);
+    EXPECT_TRUE(read->italic() && read->strikeOut());
+    EXPECT_FALSE(read->bold() || read->underline());
+
+    Select(*box, 3, 3); // no selection: the font at the cursor
+    EXPECT_TRUE(cover.SelFont(box));
+}
+
+TEST_F(CVBRichTextBoxTest, TheTabKeyStaysInTheBoxWhileItHasTheFocus)
+{
+    auto *edit = new QLineEdit(&form);
+    auto *noTab = new QPushButton(&form);
+    noTab->setFocusPolicy(Qt::ClickFocus); // its tab stop is off
+    auto *tabOnly = new QToolButton(&form);
+    tabOnly->setFocusPolicy(Qt::TabFocus);
+    auto *label = new QLabel(&form);
+
+    cover.OnGotFocus(box);
+    for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(noTab),
+                       static_cast<QWidget *>(tabOnly), static_cast<QWidget *>(box)})
+        EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->metaObject()->className();
+
+    cover.OnLostFocus(box);
+    for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(noTab),
+                       static_cast<QWidget *>(tabOnly), static_cast<QWidget *>(box)})
+        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->metaObject()->className();
+    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(CVBRichTextBoxTest, ADoubleClickReleasesTheMouse)
+{
+    cover.OnDblClick(box);
+    cover.OnDblClick(nullptr);
+    EXPECT_EQ(log.entries, QStringList({"err:91:OnDblClick"}));
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "VBRichTextBoxControl.h"
+
+#include "VBError.h"
+#include "VBRtfReader.h"
+#include "VBRtfWriter.h"
+#include "VBTwips.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+constexpr int vbErrFileAccess = 75;
+constexpr int vbErrInvalidFileFormat = 321;
+constexpr int vbErrInvalidPropertyValue = 380;
+
+[[noreturn]] void RaiseFileAccess(const QString &fileName, const QString &why)
+{
+    VBRaise(vbErrFileAccess, QStringLiteral("RichTextBox"),
+            QStringLiteral("Path/File access error: %1 (%2)").arg(fileName, why));
+}
+
+[[noreturn]] void RaiseInvalidFormat(const QString &detail)
+{
+    VBRaise(vbErrInvalidFileFormat, QStringLiteral("RichTextBox"),
+            QStringLiteral("Invalid file format: %1").arg(detail));
+}
+
+void NeedFileType(int nFileType)
+{
+    if (nFileType != VBRichTextBoxControl::rtfRTF && nFileType != VBRichTextBoxControl::rtfText)
+        VBRaise(vbErrInvalidPropertyValue, QStringLiteral("RichTextBox"),
+                QStringLiteral("Invalid property value"));
+}
+
+// Plain text files are UTF-8, or single-byte Latin text when they are not.
+QString DecodeText(const QByteArray &data)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(data);
+    return utf8.hasError() ? QString::fromLatin1(data) : text;
+}
+
+bool IsRichText(const QByteArray &data)
+{
+    return data.startsWith("{\\rtf");
+}
+
+} // namespace
+
+VBRichTextBoxControl::VBRichTextBoxControl(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+}
+
+QString VBRichTextBoxControl::Text() const
+{
+    return toPlainText();
+}
+
+void VBRichTextBoxControl::SetText(const QString &sText)
+{
+    setPlainText(sText);
+}
+
+QByteArray VBRichTextBoxControl::TextRTF() const
+{
+    return VBRtfWriter::Write(*document());
+}
+
+void VBRichTextBoxControl::SetTextRTF(const QByteArray &rtf)
+{
+    if (!IsRichText(rtf)) {
+        setPlainText(DecodeText(rtf));
+        return;
+    }
+    ReadRTF(rtf);
+}
+
+void VBRichTextBoxControl::ReadRTF(const QByteArray &rtf)
+{
+    QString error;
+    const bool ok = VBRtfReader::Read(rtf, document(), &error);
+    document()->setModified(false);
+    if (!ok)
+        RaiseInvalidFormat(error);
+}
+
+double VBRichTextBoxControl::RightMargin() const
+{
+    return lineWrapMode() == FixedPixelWidth ? VBTwips::FromPixels(lineWrapColumnOrWidth()) : 0.0;
+}
+
+void VBRichTextBoxControl::SetRightMargin(double twips)
+{
+    if (twips < 0)
+        VBRaise(vbErrInvalidPropertyValue, QStringLiteral("RichTextBox"),
+                QStringLiteral("Invalid property value"));
+    if (twips == 0) {
+        setLineWrapMode(WidgetWidth);
+        return;
+    }
+    setLineWrapMode(FixedPixelWidth);
+    setLineWrapColumnOrWidth(VBTwips::ToPixels(twips));
+}
+
+void VBRichTextBoxControl::LoadFile(const QString &sFileName, int nFileType)
+{
+    NeedFileType(nFileType);
+    QFile file(sFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseFileAccess(sFileName, file.errorString());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        RaiseFileAccess(sFileName, file.errorString());
+    if (nFileType == rtfText) {
+        setPlainText(DecodeText(data));
+        return;
+    }
+    if (!IsRichText(data)) {
+        setPlainText(DecodeText(data));
+        RaiseInvalidFormat(
+            QStringLiteral("%1 is not rich text; it was loaded as plain text").arg(sFileName));
+    }
+    ReadRTF(data);
+}
+
+void VBRichTextBoxControl::SaveFile(const QString &sFileName, int nFileType)
+{
+    NeedFileType(nFileType);
+    const QByteArray data =
+        nFileType == rtfRTF ? VBRtfWriter::Write(*document()) : toPlainText().toUtf8();
+    QSaveFile file(sFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        RaiseFileAccess(sFileName, file.errorString());
+}
+
+template <class F> VBVariant VBRichTextBoxControl::SelectionValue(F get) const
+{
+    const QTextCursor cursor = textCursor();
+    const QFont base = document()->defaultFont();
+    const auto valueOf = [&](const QTextCharFormat &format) {
+        return get(format.font().resolve(base));
+    };
+    if (!cursor.hasSelection())
+        return valueOf(cursor.charFormat());
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    std::optional<VBVariant> value;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() >= end || fragment.position() + fragment.length() <= start)
+                continue;
+            const VBVariant v = valueOf(fragment.charFormat());
+            if (!value)
+                value = v;
+            else if (!(*value == v))
+                return VBVariant::Null();
+        }
+    }
+    return value ? *value : valueOf(cursor.charFormat());
+}
+
+VBVariant VBRichTextBoxControl::SelFontName() const
+{
+    return SelectionValue([](const QFont &f) { return VBVariant(f.family()); });
+}
+
+VBVariant VBRichTextBoxControl::SelFontSize() const
+{
+    return SelectionValue([](const QFont &f) { return VBVariant(f.pointSizeF()); });
+}
+
+VBVariant VBRichTextBoxControl::SelBold() const
+{
+    return SelectionValue([](const QFont &f) { return VBVariant(f.bold()); });
+}
+
+VBVariant VBRichTextBoxControl::SelItalic() const
+{
+    return SelectionValue([](const QFont &f) { return VBVariant(f.italic()); });
+}
+
+VBVariant VBRichTextBoxControl::SelUnderline() const
+{
+    return SelectionValue([](const QFont &f) { return VBVariant(f.underline()); });
+}
+
+VBVariant VBRichTextBoxControl::SelStrikeThru() const
+{
+    return SelectionValue([](const QFont &f) { return VBVariant(f.strikeOut()); });
+}
+
+void VBRichTextBoxControl::SetSelFontName(const QString &sName)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({sName});
+    mergeCurrentCharFormat(format);
+}
+
+void VBRichTextBoxControl::SetSelFontSize(double nSize)
+{
+    if (nSize <= 0)
+        VBRaise(vbErrInvalidPropertyValue, QStringLiteral("RichTextBox"),
+                QStringLiteral("Invalid property value"));
+    QTextCharFormat format;
+    format.setFontPointSize(nSize);
+    mergeCurrentCharFormat(format);
+}
+
+void VBRichTextBoxControl::SetSelBold(bool b)
+{
+    QTextCharFormat format;
+    format.setFontWeight(b ? QFont::Bold : QFont::Normal);
+    mergeCurrentCharFormat(format);
+}
+
+void VBRichTextBoxControl::SetSelItalic(bool b)
+{
+    QTextCharFormat format;
+    format.setFontItalic(b);
+    mergeCurrentCharFormat(format);
+}
+
+void VBRichTextBoxControl::SetSelUnderline(bool b)
+{
+    QTextCharFormat format;
+    format.setFontUnderline(b);
+    mergeCurrentCharFormat(format);
+}
+
+void VBRichTextBoxControl::SetSelStrikeThru(bool b)
+{
+    QTextCharFormat format;
+    format.setFontStrikeOut(b);
+    mergeCurrentCharFormat(format);
+}
+
+bool VBRichTextBoxControl::SendLButtonUp()
+{
+    const QPointF at = QRectF(viewport()->rect()).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    return QCoreApplication::sendEvent(viewport(), &release);
+}
