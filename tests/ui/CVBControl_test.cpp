@@ -1,6 +1,8 @@
 #include "CVBControl.h"
 #include "UiTestSupport.h"
+#include "VBApp.h"
 #include "VBControlArray.h"
+#include "VBVersionInfo.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -284,6 +286,34 @@ TEST(CVBControlTest, ContainerLookups)
     EXPECT_EQ(control.GetControlFromCollection(controls, "Inner"), nullptr);
     QList<QWidget *> copy{c};
     EXPECT_EQ(control.LoadCollectionFromControls(controls, copy), controls);
+}
+
+TEST(CVBControlTest, AnInchIsFourteenHundredFortyTwipsOfTheScreen)
+{
+    const double dpi = VBTwips::DotsPerInch();
+    EXPECT_EQ(VBTwips::ToPixels(1440), qRound(dpi));
+    EXPECT_DOUBLE_EQ(VBTwips::FromPixels(dpi), 1440);
+    QWidget w;
+    EXPECT_THROW(VBTwips::Move(&w, 0, 0, -15, 15), VBRuntimeError);
+}
+
+TEST(CVBControlTest, TheAboutBoxShowsTitleVersionAndNotices)
+{
+    ScriptedMsgBox box;
+    VBVersionInfo::SetComments("Time and billing");
+    VBVersionInfo::SetCompanyName("Maker");
+    VBVersionInfo::SetLegalCopyright("(c) Maker");
+    VBVersionInfo::SetLegalTrademarks("No marks");
+    CVBControl().ShowAboutBox();
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].Prompt, QStringLiteral("%1 %2.%3.%4\r\nTime and billing\r\nMaker\r\n"
+                                                  "(c) Maker\r\nNo marks")
+                                       .arg(VBApp::Title())
+                                       .arg(VBApp::Major())
+                                       .arg(VBApp::Minor())
+                                       .arg(VBApp::Revision()));
+    EXPECT_EQ(box.shown[0].Style, vbOKOnly);
+    EXPECT_EQ(box.shown[0].Title, VBApp::Title());
 }
 
 } // namespace
