@@ -86,6 +86,11 @@ public:
     // Passes a report to the engine's reporter.
     void HandleErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod) const;
 
+    // Settings file: loads or saves the settings bag with its values and column descriptions.
+    // A save that could not write the file is reported to the user and gives false.
+    bool IniFileLoadOrSave(const QString &sFileName, bool bIsLoad, const QString &sFileNameCover,
+                           const CVBPropsRef &rVBProps);
+
     // Date range of a bag under "dStart" and "dEnd"; refused when the start lies after the end.
     bool DateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
                       const VBVariant &vDateEnd);

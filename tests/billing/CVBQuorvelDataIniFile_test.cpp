@@ -1,0 +1,150 @@
+#include "EngineFixture.h"
+
+#include "VBDate.h"
+#include "VBIniText.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The entries of one section of a settings file, in file order.
+QList<std::pair<QString, QString>> Section(const QString &fileName, const QString &section)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QList<std::pair<QString, QString>> entries;
+    bool inside = false;
+    for (const QString &line : QString::fromLocal8Bit(file.readAll()).split('\n')) {
+        const QString l = line.trimmed();
+        if (l.startsWith('[')) {
+            inside = l == '[' + section + ']';
+            continue;
+        }
+        const qsizetype at = l.indexOf('=');
+        if (inside && at > 0)
+            entries.append({l.left(at), l.mid(at + 1)});
+    }
+    return entries;
+}
+
+class IniFileTest : public EngineTest
+{
+protected:
+    // The settings node as the engine's set-up makes it, before the settings file is read. The
+    // export format's column is the export's; it is given here as the export gives it.
+    CVBPropsRef Settings()
+    {
+        CVBPropsRef node = Node("CVBQuorvelData");
+        EXPECT_TRUE(engine->VBPropsAddDefault(node, 2));
+        EXPECT_TRUE(engine->VBPropInfosSetDefault(node));
+        EXPECT_TRUE(engine->DateRangeSet(node, VBVariant(VBDate::Today().AddDays(-7)),
+                                         VBVariant(VBDate::Today())));
+        return node;
+    }
+    static void ExportFormatColumn(const CVBPropsRef &node)
+    {
+        node->VBPropInfos()->SetVBPropDefaultValue(*node, "OLExpFmt", vbInteger,
+                                                   VBVariant(qint16(2)));
+    }
+
+    QTemporaryDir dir;
+    QString ini = dir.filePath("Quorvel.ini");
+    QString cover = dir.filePath("Quorvel.rtf");
+};
+
+} // namespace
+
+TEST_F(IniFileTest, AFirstRunWritesEverySettingWithItsDefaultAndReadsItBackUnchanged)
+{
+    CVBPropsRef node = Settings();
+    ASSERT_TRUE(engine->IniFileLoadOrSave(ini, true, cover, node));
+    EXPECT_EQ(node->VBPropValue("dStart").ToDate(), VBDate::Today())
+        << "a missing date range reads as the column defaults, not the week before";
+    ExportFormatColumn(node);
+    ASSERT_TRUE(engine->IniFileLoadOrSave(ini, false, cover, node));
+
+    const QString today = VBIniText(VBVariant(VBDate::Today()));
+    const QString nextWeek = VBIniText(VBVariant(VBDate::Today().AddDays(7)));
+    const QList<std::pair<QString, QString>> expected = {
+        {"OLBillAccountTaxPerCentFees", ""},
+        {"OLBillAccountTaxPerCentCosts", ""},
+        {"OLIsAllCatUserSel", "True"},
+        {"OLCatsUserSel", ""},
+        {"OLRateKey", "h"},
+        {"OLCostKey", "cost"},
+        {"OLMileageRateKey", "m"},
+        {"OLLblSubFoldSum", "Summary"},
+        {"OLLblAllEnt", "All"},
+        {"OLTaskLoadDateType", "2"},
+        {"OLTaskLoadWorkType", "1"},
+        {"OLDataSrc", "1"},
+        {"OLCatsForDtRng", ""},
+        {"OLDataSrcFile", ""},
+        {"OLExpFmt", "2"},
+        {"OLCategoryKey", "category"},
+        {"dStart", today},
+        {"dEnd", nextWeek},
+        {"Caption", ""}, // no default: the file read empties it
+        {"OLExcludeKey", "exclude"},
+        {"OLAccountString", "account"},
+        {"OLBillInfo", "billing"},
+        {"OLMileageInfo", "mileage"},
+        {"Hours", "hours"},
+        {"OLFileNameReport", ini},
+        {"OLFileNameRTFCover", cover},
+        {"OLBitMask", "3"},
+        {"OLExcludedFolders", ""},
+        {"OLPublicFolderName", "Public Folders"},
+    };
+    EXPECT_EQ(Section(ini, "CVBQuorvelData|CVBProp"), expected);
+    const auto items = Section(ini, "CVBQuorvelData|CVBPropInfo");
+    EXPECT_TRUE(items.contains(std::pair<QString, QString>("OLDataSrc|Caption", "Data Source")));
+    EXPECT_TRUE(items.contains(std::pair<QString, QString>("dEnd|BFBitMask", "3")));
+
+    // The next run reads back what the first one wrote.
+    CVBPropsRef again = Settings();
+    ExportFormatColumn(again);
+    ASSERT_TRUE(engine->IniFileLoadOrSave(ini, true, cover, again));
+    for (const auto &[key, text] : expected) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(again->VBPropValue(key) == node->VBPropValue(key))
+            << again->VBPropValue(key).ToString().toStdString();
+        EXPECT_EQ(again->VBPropCaption(key), node->VBPropCaption(key));
+    }
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
+}
+
+TEST_F(IniFileTest, StoredValuesReplaceTheDefaults)
+{
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write("[CVBQuorvelData|CVBProp]\nOLRateKey=hr\nOLBillAccountTaxPerCentFees=7.5\n"
+               "OLDataSrc=4\nOLFileNameRTFCover=C:\\gone\\cover.rtf\n"
+               "[CVBQuorvelData|CVBPropInfo]\nOLDataSrc|Caption=Source\n");
+    file.close();
+
+    CVBPropsRef node = Settings();
+    ASSERT_TRUE(engine->IniFileLoadOrSave(ini, true, cover, node));
+    EXPECT_EQ(node->VBPropValue("OLRateKey").ToString(), "hr");
+    EXPECT_EQ(node->VBPropValue("OLBillAccountTaxPerCentFees").ToDouble(), 7.5);
+    EXPECT_EQ(node->VBPropCaption("OLDataSrc"), "Lotus Notes");
+    EXPECT_EQ(node->VBPropInfo("OLDataSrc")->Label(), "Source");
+    EXPECT_EQ(node->VBPropValue("OLCostKey").ToString(), "cost");
+    EXPECT_EQ(node->VBPropValue("OLFileNameReport").ToString(), ini)
+        << "without a stored report file the settings file holds the report settings";
+    EXPECT_EQ(node->VBPropValue("OLFileNameRTFCover").ToString(), cover)
+        << "a cover that does not exist gives the default cover";
+}
+
+TEST_F(IniFileTest, ASaveThatCannotWriteTheFileIsReported)
+{
+    CVBPropsRef node = Settings();
+    const QString nowhere = dir.filePath("missing-folder/Quorvel.ini");
+    EXPECT_FALSE(engine->IniFileLoadOrSave(nowhere, false, cover, node));
+    EXPECT_EQ(heard.errors, QStringList({"IniFileLoadOrSave"}));
+    EXPECT_FALSE(QFile::exists(nowhere));
+
+    EXPECT_FALSE(engine->IniFileLoadOrSave(ini, true, cover, nullptr));
+    EXPECT_EQ(heard.errors.size(), 2);
+}
