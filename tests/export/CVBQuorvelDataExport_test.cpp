@@ -1,0 +1,58 @@
+#include "CVBPropInfos.h"
+#include "CVBQuorvelDataExport.h"
+#include "CVBQuorvelDataExportDefs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HeardErrors : CVBObjEvents
+{
+    QStringList methods;
+    void OnErr(const VBErr *, const VBObject *, const QString &sMethod) override
+    {
+        methods << sMethod;
+    }
+};
+
+} // namespace
+
+TEST(QuorvelDataExportTest, FormatCaptions)
+{
+    const QStringList captions = {"",           "Spreadsheet", "Print Format (text)",
+                                  "QuickBooks", "XML CBL",     ""};
+    for (qint32 n = 0; n < captions.size(); ++n)
+        EXPECT_EQ(CVBQuorvelDataExportDefs::FormatCaption(n), captions[n]) << n;
+}
+
+TEST(QuorvelDataExportTest, TheExportFormatSettingOffersTheFirstThreeFormats)
+{
+    auto registry = std::make_shared<VBCollection>();
+    auto settings = std::make_shared<CVBProps>();
+    ASSERT_TRUE(settings->VBPropInfosInit("CVBQuorvelData", registry));
+    ASSERT_TRUE(settings->VBPropAdd("OLExpFmt", VBVariant(qint16(3))));
+
+    CVBQuorvelDataExport exporter;
+    ASSERT_TRUE(exporter.VBPropInfosSetDefault(settings, "OLExpFmt"));
+    const CVBPropInfo &column = *settings->VBPropInfo("OLExpFmt");
+    EXPECT_EQ(column.VarType(), vbInteger);
+    EXPECT_EQ(column.ValueDefault, VBVariant(qint16(2)));
+    EXPECT_EQ(settings->VBPropValue("OLExpFmt").ToLong(), 2) << "the default is written too";
+    EXPECT_TRUE(column.IsVisibleAllowed());
+    EXPECT_FALSE(column.IsVisible());
+    EXPECT_EQ(column.Label(), "Export Format");
+    EXPECT_EQ(column.LabelDefault, "Export Format");
+    ASSERT_TRUE(column.VBEnum);
+    EXPECT_EQ(column.VBEnum->Count(), 3);
+    EXPECT_EQ(column.VBEnum->Value(VBVariant(qint16(2))).ToString(), "Print Format (text)");
+    EXPECT_EQ(column.VBEnum->Index(VBVariant("QuickBooks")).ToLong(), 3);
+    EXPECT_EQ(settings->VBPropCaption("OLExpFmt"), "Print Format (text)");
+
+    // A bag without the key: reported, false.
+    HeardErrors heard;
+    exporter.VBObj()->Subscribe(&heard);
+    EXPECT_FALSE(exporter.VBPropInfosSetDefault(settings, "OLNoSuchKey"));
+    EXPECT_FALSE(exporter.VBPropInfosSetDefault(nullptr, "OLExpFmt"));
+    exporter.VBObj()->Unsubscribe(&heard);
+    EXPECT_EQ(heard.methods, QStringList({"VBPropInfosSetDefault", "VBPropInfosSetDefault"}));
+}
