@@ -13,14 +13,6 @@ VBCollectionRef Coll(const QStringList &items)
     return coll;
 }
 
-QStringList Texts(const VBCollectionRef &coll)
-{
-    QStringList out;
-    for (const VBVariant &v : *coll)
-        out << v.ToString();
-    return out;
-}
-
 } // namespace
 
 TEST_F(EngineTest, ANewEngineHoldsItsRelationKeysAndTexts)

@@ -7,28 +7,6 @@
 
 namespace {
 
-class Thing : public VBObject
-{
-public:
-    QString TypeName() const override { return QStringLiteral("Thing"); }
-};
-
-VBCollectionRef Of(std::initializer_list<VBVariant> items)
-{
-    auto c = std::make_shared<VBCollection>();
-    for (const VBVariant &v : items)
-        c->Add(v);
-    return c;
-}
-
-QStringList Texts(const VBCollectionRef &c)
-{
-    QStringList out;
-    for (const VBVariant &v : *c)
-        out << v.ToString();
-    return out;
-}
-
 // Counts what a reporter hears.
 struct Counter : CVBObjEvents
 {

@@ -7,30 +7,6 @@
 
 namespace {
 
-class Thing : public VBObject
-{
-public:
-    QString TypeName() const override { return QStringLiteral("Thing"); }
-};
-
-VBCollectionRef Of(std::initializer_list<VBVariant> items)
-{
-    auto c = std::make_shared<VBCollection>();
-    for (const VBVariant &v : items)
-        c->Add(v);
-    return c;
-}
-
-QStringList Texts(const VBCollectionRef &c)
-{
-    QStringList out;
-    if (c) {
-        for (const VBVariant &v : *c)
-            out << v.ToString();
-    }
-    return out;
-}
-
 // "key=value" for each item of a keyed collection, in order.
 QStringList Keyed(const VBCollectionRef &c)
 {

@@ -10,12 +10,6 @@
 
 namespace {
 
-class Thing : public VBObject
-{
-public:
-    QString TypeName() const override { return QStringLiteral("Thing"); }
-};
-
 // Regions whose numbers and dates are written unlike the settings file's.
 class IniTextTest : public ::testing::TestWithParam<QLocale>
 {

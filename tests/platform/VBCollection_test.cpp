@@ -1,28 +1,12 @@
 #include "VBCollection.h"
 #include "VBUniqueId.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <unordered_set>
 
 namespace {
-
-qint32 ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VBRuntimeError &e) {
-        return e.Err().Number;
-    }
-    return 0;
-}
-
-QStringList Texts(const VBCollection &c)
-{
-    QStringList out;
-    for (const VBVariant &v : c)
-        out << v.ToString();
-    return out;
-}
 
 } // namespace
 

@@ -15,16 +15,6 @@ protected:
     void SetUp() override { PinUSRegional(); }
 };
 
-qint32 ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VBRuntimeError &e) {
-        return e.Err().Number;
-    }
-    return 0;
-}
-
 VBDate D(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return VBDate::FromParts(y, m, d, h, mi, s);

@@ -7,14 +7,6 @@ using namespace PropsTestBags;
 
 namespace {
 
-VBCollectionRef ListOf(std::initializer_list<VBVariant> items)
-{
-    auto list = std::make_shared<VBCollection>();
-    for (const VBVariant &item : items)
-        list->Add(item);
-    return list;
-}
-
 QStringList NamesOf(const VBCollectionRef &bags)
 {
     QStringList out;
@@ -40,8 +32,8 @@ protected:
                qint32 *groupIndex = nullptr)
     {
         qint32 g = 0;
-        const bool m = set->IsVBPropsAMatch(bag, ListOf({VBVariant("Value")}), ListOf({sought}),
-                                            true, caseSensitive, op, text, g);
+        const bool m = set->IsVBPropsAMatch(bag, Of({VBVariant("Value")}), Of({sought}), true,
+                                            caseSensitive, op, text, g);
         if (groupIndex)
             *groupIndex = g;
         return m;
@@ -103,46 +95,44 @@ TEST_F(SearchTest, ConditionsCombineAndFailQuietlyOnBadLists)
         return set->IsVBPropsAMatch(bag, idx, val, anded, true, 1, text, g);
     };
     const VBVariant name("Name"), value("Value");
-    EXPECT_TRUE(match(ListOf({}), ListOf({}), true));
-    EXPECT_TRUE(match(ListOf({}), ListOf({}), false));
-    EXPECT_FALSE(match(ListOf({name, value}), ListOf({VBVariant("Ann")}), false)) << "lengths";
-    EXPECT_TRUE(match(ListOf({name, value}), ListOf({VBVariant("Bob"), VBVariant("b")}), false));
-    EXPECT_FALSE(match(ListOf({name, value}), ListOf({VBVariant("Bob"), VBVariant("b")}), true));
-    EXPECT_TRUE(match(ListOf({name, value}), ListOf({VBVariant("Ann"), VBVariant("b")}), true));
-    EXPECT_FALSE(match(ListOf({name, value}), ListOf({VBVariant("Bob"), VBVariant("c")}), false));
+    EXPECT_TRUE(match(Of({}), Of({}), true));
+    EXPECT_TRUE(match(Of({}), Of({}), false));
+    EXPECT_FALSE(match(Of({name, value}), Of({VBVariant("Ann")}), false)) << "lengths";
+    EXPECT_TRUE(match(Of({name, value}), Of({VBVariant("Bob"), VBVariant("b")}), false));
+    EXPECT_FALSE(match(Of({name, value}), Of({VBVariant("Bob"), VBVariant("b")}), true));
+    EXPECT_TRUE(match(Of({name, value}), Of({VBVariant("Ann"), VBVariant("b")}), true));
+    EXPECT_FALSE(match(Of({name, value}), Of({VBVariant("Bob"), VBVariant("c")}), false));
 
     // A bag without the property has no delimiters: reported, no match, no crash.
     HeardAsserts heard;
     set->VBObj()->Subscribe(&heard);
-    EXPECT_FALSE(match(ListOf({VBVariant("Missing")}), ListOf({VBVariant("a")}), true));
+    EXPECT_FALSE(match(Of({VBVariant("Missing")}), Of({VBVariant("a")}), true));
     EXPECT_TRUE(heard.methods.contains(QStringLiteral("IsVBPropsAMatch")));
-    EXPECT_FALSE(set->IsVBPropsAMatch(nullptr, ListOf({}), ListOf({}), true, true, 0, nullptr, g));
+    EXPECT_FALSE(set->IsVBPropsAMatch(nullptr, Of({}), Of({}), true, true, 0, nullptr, g));
     set->VBObj()->Unsubscribe(&heard);
 }
 
 TEST_F(SearchTest, FindAndFilterLists)
 {
-    const VBCollectionRef bags = ListOf({VBVariant(Item("one", VBVariant("Work, Home"))),
-                                         VBVariant(Item("two", VBVariant(""))),
-                                         VBVariant(Item("three", VBVariant("home")))});
+    const VBCollectionRef bags =
+        Of({VBVariant(Item("one", VBVariant("Work, Home"))), VBVariant(Item("two", VBVariant(""))),
+            VBVariant(Item("three", VBVariant("home")))});
     qint32 found = 0, g = 0;
-    CVBPropsRef first =
-        set->FindFirstVBPropsInColl(bags, ListOf({VBVariant("Value")}), ListOf({VBVariant("HOME")}),
-                                    true, found, false, 1, text, g);
+    CVBPropsRef first = set->FindFirstVBPropsInColl(
+        bags, Of({VBVariant("Value")}), Of({VBVariant("HOME")}), true, found, false, 1, text, g);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Get(first, "Name").ToString(), QStringLiteral("one"));
     EXPECT_EQ(found, 1);
-    EXPECT_EQ(set->FindFirstVBPropsInColl(bags, ListOf({VBVariant("Value")}),
-                                          ListOf({VBVariant("HOME")}), true, found, true, 1, text,
-                                          g),
+    EXPECT_EQ(set->FindFirstVBPropsInColl(bags, Of({VBVariant("Value")}), Of({VBVariant("HOME")}),
+                                          true, found, true, 1, text, g),
               nullptr);
     EXPECT_EQ(found, -1);
 
     for (bool matching : {true, false}) {
         auto to = std::make_shared<VBCollection>();
         VBCollectionRef positions;
-        ASSERT_TRUE(set->FilterCollOfVBProps(bags, to, ListOf({VBVariant("Value")}),
-                                             ListOf({VBVariant("home")}), true, positions, true,
+        ASSERT_TRUE(set->FilterCollOfVBProps(bags, to, Of({VBVariant("Value")}),
+                                             Of({VBVariant("home")}), true, positions, true,
                                              matching, 1, text));
         EXPECT_EQ(NamesOf(to), matching ? QStringList{"three"} : QStringList({"one", "two"}));
         ASSERT_EQ(positions->Count(), to->Count());
@@ -150,7 +140,7 @@ TEST_F(SearchTest, FindAndFilterLists)
     }
 
     auto nonBlank = std::make_shared<VBCollection>();
-    auto tokens = ListOf({});
+    auto tokens = Of({});
     ASSERT_TRUE(set->FilterCollVBPropsWithNonBlankVBProp(bags, nonBlank, tokens, "Value", ",",
                                                          false, text));
     EXPECT_EQ(NamesOf(nonBlank), (QStringList{"one", "three"}));
@@ -195,11 +185,9 @@ TEST_F(SearchTest, TreeLookups)
 
     // Image keys compare exactly; the bag's own children come before the subtrees.
     auto found = std::make_shared<VBCollection>();
-    ASSERT_TRUE(
-        set->FindChildrenByImageKey(root, ListOf({VBVariant("Folder")}), found, true, true));
+    ASSERT_TRUE(set->FindChildrenByImageKey(root, Of({VBVariant("Folder")}), found, true, true));
     EXPECT_EQ(NamesOf(found), (QStringList{"a", "b1"}));
     auto others = std::make_shared<VBCollection>();
-    ASSERT_TRUE(
-        set->FindChildrenByImageKey(root, ListOf({VBVariant("Folder")}), others, false, true));
+    ASSERT_TRUE(set->FindChildrenByImageKey(root, Of({VBVariant("Folder")}), others, false, true));
     EXPECT_EQ(NamesOf(others), (QStringList{"b", "b2"}));
 }

@@ -10,22 +10,6 @@
 
 namespace {
 
-VBCollectionRef Of(std::initializer_list<VBVariant> items)
-{
-    auto c = std::make_shared<VBCollection>();
-    for (const VBVariant &v : items)
-        c->Add(v);
-    return c;
-}
-
-QStringList Texts(const VBCollectionRef &c)
-{
-    QStringList out;
-    for (const VBVariant &v : *c)
-        out << v.ToString();
-    return out;
-}
-
 CVBPropsExportGroupRef GroupAt(const VBCollectionRef &c, int n)
 {
     return c->At(n).ToObjectAs<CVBPropsExportGroup>();

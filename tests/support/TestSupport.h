@@ -1,11 +1,16 @@
 #pragma once
 
+#include "VBCollection.h"
+#include "VBError.h"
 #include "VBMsgBox.h"
+#include "VBObject.h"
 #include "VBRegional.h"
 
 #include <QLocale>
 #include <QString>
 #include <deque>
+#include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -48,3 +53,42 @@ public:
     std::deque<int> answers;
     std::vector<Shown> shown;
 };
+
+// A plain object for collections of object references.
+class Thing : public VBObject
+{
+public:
+    QString TypeName() const override { return QStringLiteral("Thing"); }
+};
+
+inline VBCollectionRef Of(std::initializer_list<VBVariant> items)
+{
+    auto c = std::make_shared<VBCollection>();
+    for (const VBVariant &v : items)
+        c->Add(v);
+    return c;
+}
+
+inline QStringList Texts(const VBCollection &c)
+{
+    QStringList out;
+    for (const VBVariant &v : c)
+        out << v.ToString();
+    return out;
+}
+
+inline QStringList Texts(const VBCollectionRef &c)
+{
+    return c ? Texts(*c) : QStringList();
+}
+
+// The runtime error number a statement raises; 0 when it raises none.
+inline qint32 ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const VBRuntimeError &e) {
+        return e.Err().Number;
+    }
+    return 0;
+}
