@@ -1,8 +1,10 @@
 #pragma once
 
+#include "CVBContactFields.h"
 #include "CVBDateSpan.h"
 #include "CVBObj.h"
 #include "CVBProps.h"
+#include "CVBString.h"
 #include "IVBQuorvelDataSrc.h"
 #include "VBCollection.h"
 #include "VBReportingObject.h"
@@ -11,6 +13,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+
+class CVBQuorvelLoadData;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
 // under the data settings it keeps in the settings file. Its constants name the keys of the
@@ -123,6 +127,70 @@ public:
     static void SetDataSrcFactory(DataSrcFactory factory);
     static IVBQuorvelDataSrcRef NewDataSrc(qint32 nDataSrc);
 
+    // Node creation (CVBQuorvelDataNodes.cpp). A node comes back complete and not yet hung
+    // anywhere; none when it could not be made, which has been reported.
+    CVBPropsRef CreateVBPropsForRoot(const QString &sCaption, const QString &sImageKey,
+                                     bool bIsLoadDataAppended, qint32 nDataSrc,
+                                     const QString &sDataSrcFile,
+                                     const VBCollectionRef &rVBPropInfosColl);
+    // A folder, file or section of a data source.
+    CVBPropsRef CreateVBPropsForMAPIFolder(const QString &sCaption,
+                                           const VBCollectionRef &rVBPropInfosColl);
+    // Appends items to the folder's all-items child, made on the first call for the folder.
+    CVBPropsRef AddVBPropsChildForAllItems(const CVBPropsRef &rVBPropsFolder,
+                                           const VBCollectionRef &rCollVBProps,
+                                           const QString &sCaption,
+                                           const VBCollectionRef &rVBPropInfosColl);
+    CVBPropsRef CreateVBPropsForBillItem(bool bIsTask, const QString &sBillInfo,
+                                         CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // Also completes the record: mailing address, notes values and parsed rates.
+    CVBPropsRef CreateVBPropsForContact(CVBContactFields &rContactFields,
+                                        CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // Appends the items of the source folders below the node (and of the node itself when
+    // included, after them) whose holder has a child of the type; never clears the target.
+    bool FindAllChildMAPIFolderItems(const CVBPropsRef &rVBProps,
+                                     VBCollectionRef &rCollVBPropsToAddTo, bool bIsNodeIncluded,
+                                     bool bIsRecursive, bool bIsUnused, const QString &sTypeName);
+
+    // Load filters and category lists (CVBQuorvelDataFilters.cpp).
+    static QString BillItemListDelim() { return QStringLiteral(","); }
+    bool ParseCategoriesIntoColl(const QString &sList, const QString &sDelim,
+                                 VBCollectionRef &rColl, const CVBStringRef &rVBString);
+    bool IsCategoryInCategories(const QString &sCategories, const QString &sCategory,
+                                const CVBStringRef &rVBString, bool bIsCaseSensitive,
+                                const QString &sDelim);
+    bool IsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
+                                const CVBQuorvelLoadData &rVBQuorvelLoadData);
+    void SetIsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
+                                   CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsSelected);
+    // The user's category selection, joined by BillItemListDelim.
+    QString CategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData);
+    void SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                   const QString &sCategories);
+    // Both raise; the caller's trap reports.
+    bool IsAllCategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData);
+    void SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                        bool bIsAllSelected);
+    bool IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                            const QString &sFolderName);
+    // For a task the date that the load's task date type names is written back into vDate.
+    bool IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQuorvelLoadData, VBVariant &vDate,
+                               bool bIsTask, const VBVariant &vDateStart,
+                               const VBVariant &vDateComp, const VBVariant &vDateDue);
+    // Reads the entry's notes into its billing text and categories, decides whether it becomes
+    // a bill item, and records the categories and contacts met.
+    bool LoadCategoriesFromBillItemCategoryString(QString &sCategories, const QString &sContacts,
+                                                  CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                  bool &bIsIncluded, QString &sBillInfo,
+                                                  bool bIsInRange, const QString &sNotes,
+                                                  VBCollectionRef &rCollNames,
+                                                  VBCollectionRef &rCollValues);
+    // A contact is loaded when a loaded entry names it or shares a category with it; its notes'
+    // categories may be appended to sCategories.
+    bool IsContactToBeLoaded(const QString &sFullName, QString &sCategories,
+                             CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sEmail,
+                             const QString &sNotes);
+
 protected:
     static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return QStringLiteral("OLCatsUserSel"); }
     static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
@@ -157,6 +225,59 @@ protected:
     // The settings node: its keys with their start values, then its columns and defaults.
     bool VBPropsAddDefault(const CVBPropsRef &rVBProps, qint16 nDefaultExportFormat);
     bool VBPropInfosSetDefault(const CVBPropsRef &rVBProps);
+
+    // Node creation (CVBQuorvelDataNodes.cpp).
+    CVBPropsRef CreateVBPropsForFolder(const QString &sCaption, const QString &sImageKey,
+                                       const VBCollectionRef &rVBPropInfosColl);
+    CVBPropsRef CreateVBPropsForAllItems(const QString &sCaption,
+                                         const VBCollectionRef &rVBPropInfosColl);
+    CVBPropsRef CreateVBPropsForSubFolderSummary(const QString &sCaption,
+                                                 const VBCollectionRef &rVBPropInfosColl);
+    CVBPropsRef CreateVBPropsForBillItemGroup(const VBCollectionRef &rVBPropInfosColl);
+    CVBPropsRef CreateVBPropsForBillItemGroups(const VBCollectionRef &rVBPropInfosColl);
+    // The folder's all-items child, or the folder, when it holds a child of the type.
+    CVBPropsRef FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
+                                             const QString &sTypeName);
+    // The amounts of every bill item below the root, each item once.
+    bool LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVBPropsRoot,
+                                           const CVBStringRef &rVBString,
+                                           CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+    // Load filters and category lists (CVBQuorvelDataFilters.cpp).
+    bool ParseAndFilterCatsOrContsPrimative(const QString &sList, const CVBStringRef &rVBString,
+                                            QString &sListOut, const QString &sDelim,
+                                            const VBCollectionRef &rCollStrsToRemove,
+                                            bool bIsCaseSensitive, VBCollectionRef &rColl);
+    // Equal texts, or with word matching every word of s2 inside some word of s1.
+    bool IsSortByFieldsMatching(const QString &s1, const QString &s2, bool bIsCaseSensitive,
+                                bool bIsWordMatched, const QString &sWordDelim,
+                                const CVBStringRef &rVBString) const;
+    bool LoadCollStrsUnique(const VBCollectionRef &rCollFrom, const VBCollectionRef &rCollTo,
+                            bool bIsCaseSensitive, const CVBStringRef &rVBString);
+    bool IsOneOfCategoriesUserSelected(const QString &sCategories, bool bIsCaseSensitive,
+                                       const VBCollectionRef &rCollSelected,
+                                       const CVBStringRef &rVBString, const QString &sDelim);
+    bool IsBillItemToBeLoaded(const QString &sCategories,
+                              const CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sDelim,
+                              const QString &sBillInfo, bool bIsInRange);
+
+    // Billing information in notes (CVBQuorvelDataNotes.cpp).
+    bool ParseNotesFieldForBillingInfo(VBCollectionRef &rCollNames, VBCollectionRef &rCollValues,
+                                       const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                       const QString &sNotes, QString &sBillInfo,
+                                       QString &sCategories, bool bIsBillItem);
+    bool LoadContactFields(const CVBPropsRef &rVBProps, CVBContactFields &rContactFields,
+                           CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+    // Bill-item amounts and contact rates (CVBQuorvelDataAmounts.cpp).
+    VBVariant GetWagePerHourCurrency(const QString &sBillInfo,
+                                     const CVBQuorvelLoadData *rVBQuorvelLoadData);
+    void BillingParseForContact(const CVBPropsRef &rVBProps, CVBContactFields &rContactFields,
+                                const CVBStringRef &rVBString, const QString &sHourlyRateKey,
+                                const QString &sMileageRateKey);
+    void LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps, const CVBStringRef &rVBString,
+                                         const QString &sHourlyRateKey, const QString &sCostKey,
+                                         VBCurrency &cSubTotal);
 
 private:
     bool VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,

@@ -1,0 +1,146 @@
+// The money of bill items and the rates of contacts, read from the numbers users write into
+// billing, account and mileage texts.
+
+#include "CVBContactFields.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+
+#include <optional>
+
+namespace {
+
+using Money = std::optional<VBCurrency>;
+
+Money MoneyOf(const VBVariant &v)
+{
+    return v.IsBlank() ? Money() : Money(v.ToCurrency());
+}
+
+VBVariant ValueOf(const Money &m)
+{
+    return m ? VBVariant(*m) : VBVariant();
+}
+
+VBCurrency ZeroIfEmpty(const Money &m)
+{
+    return m.value_or(VBCurrency());
+}
+
+// A number of a property as an exact decimal; none for a blank value or one that is no number.
+// A single-precision value goes through its shortest text so that 1.1 hours stay 1.1, not
+// 1.10000002.
+Money DecimalOf(const VBVariant &v)
+{
+    if (v.IsBlank() || !v.IsNumeric())
+        return Money();
+    if (v.VarType() == vbSingle)
+        return VBVariant(v.ToString()).ToCurrency();
+    return v.ToCurrency();
+}
+
+} // namespace
+
+VBVariant CVBQuorvelData::GetWagePerHourCurrency(const QString &sBillInfo,
+                                                 const CVBQuorvelLoadData *rVBQuorvelLoadData)
+{
+    return Trap(QStringLiteral("GetWagePerHourCurrency"), VBVariant(), [&] {
+        if (!rVBQuorvelLoadData)
+            return VBVariant();
+        CVBString &text = *rVBQuorvelLoadData->VBStringTemp();
+        text.Str = sBillInfo;
+        return text.GetWagePerHourCurrency(rVBQuorvelLoadData->HourlyRateKey);
+    });
+}
+
+void CVBQuorvelData::BillingParseForContact(const CVBPropsRef &rVBProps,
+                                            CVBContactFields &rContactFields,
+                                            const CVBStringRef &rVBString,
+                                            const QString &sHourlyRateKey,
+                                            const QString &sMileageRateKey)
+{
+    Trap(QStringLiteral("BillingParseForContact"), [&] {
+        CVBProps &node = VBNeed(rVBProps);
+        CVBString &text = VBNeed(rVBString);
+
+        text.Str = node.VBPropValue(VBVariant(QStringLiteral("OLAccountString"))).ToString();
+        VBVariant value = text.GetCurrency();
+        node.SetVBPropValue(VBVariant(QStringLiteral("OLBillAccount")), value);
+        rContactFields.SetField(CVBContactFields::FieldPreviousBalance, value.ToString());
+
+        text.Str = node.VBPropValue(VBVariant(QStringLiteral("OLBillInfo"))).ToString();
+        value = text.GetWagePerHourCurrency(sHourlyRateKey);
+        node.SetVBPropValue(VBVariant(QStringLiteral("WagePerHour")), value);
+        rContactFields.SetField(CVBContactFields::FieldHourlyRate, value.ToString());
+
+        text.Str = node.VBPropValue(VBVariant(QStringLiteral("OLMileageInfo"))).ToString();
+        value = text.GetWagePerHourCurrency(sMileageRateKey);
+        node.SetVBPropValue(VBVariant(QStringLiteral("OLMileageRate")), value);
+        rContactFields.SetField(CVBContactFields::FieldMileageRate, value.ToString());
+    });
+}
+
+void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps,
+                                                     const CVBStringRef &rVBString,
+                                                     const QString &sHourlyRateKey,
+                                                     const QString &sCostKey, VBCurrency &cSubTotal)
+{
+    cSubTotal = VBCurrency();
+    Trap(QStringLiteral("LoadBillItemTotalCalcForVBProps"), [&] {
+        CVBProps &item = VBNeed(rVBProps);
+        CVBString &text = VBNeed(rVBString);
+        const VBVariant keyFixed(QStringLiteral("BillFixed"));
+        const VBVariant keyPayment(QStringLiteral("BillPayment"));
+        const VBVariant keyRate(QStringLiteral("WagePerHour"));
+
+        text.Str.clear();
+        const QString billInfo =
+            item.VBPropValue(VBVariant(QStringLiteral("OLBillInfo"))).ToString();
+        QString number;
+        VBVariant rate;
+        if (!billInfo.isEmpty()) {
+            text.Str = billInfo;
+            number = text.GetNumber();
+            if (!number.isEmpty())
+                rate = text.GetWagePerHourCurrency(sHourlyRateKey);
+        }
+
+        Money fixed, payment, flatFee, hourly;
+        // A number that is an hourly rate is the rate and nothing else; otherwise it is exactly
+        // one of fixed cost, payment and flat fee.
+        if (!number.isEmpty() && rate.IsBlank()) {
+            const VBCurrency amount = VBVariant(number).ToCurrency();
+            const bool isCost = text.InStrEx(1, billInfo, sCostKey, false, false) > 0;
+            if (item.VBPropValue(keyFixed).IsBlank() && amount >= VBCurrency() && isCost)
+                fixed = amount;
+            if (item.VBPropValue(keyPayment).IsBlank() && amount < VBCurrency())
+                payment = amount;
+            if (amount >= VBCurrency() && !isCost)
+                flatFee = amount;
+        }
+        if (!billInfo.isEmpty() && item.VBPropValue(keyRate).IsBlank() && !rate.IsBlank())
+            item.SetVBPropValue(keyRate, rate);
+
+        // Hours or a rate that cannot be read as numbers give no hourly amount; the item keeps
+        // whatever else its texts tell.
+        const Money hours = DecimalOf(item.VBPropValue(VBVariant(QStringLiteral("Hours"))));
+        const Money wage = DecimalOf(item.VBPropValue(keyRate));
+        if (hours && wage && *hours > VBCurrency() && *wage > VBCurrency())
+            hourly = *hours * *wage;
+
+        // No mileage gives no mileage amount; a mileage without a rate counts the rate as 0.
+        const VBVariant mileage = item.VBPropValue(VBVariant(QStringLiteral("OLMileage")));
+        const VBVariant mileageRate = item.VBPropValue(VBVariant(QStringLiteral("OLMileageRate")));
+        if (!mileage.IsBlank() && mileage.IsNumeric() &&
+            (mileageRate.IsBlank() || mileageRate.IsNumeric()))
+            fixed = ZeroIfEmpty(fixed) + ZeroIfEmpty(MoneyOf(mileageRate)) * *DecimalOf(mileage);
+
+        item.SetVBPropValue(keyFixed, ValueOf(fixed));
+        item.SetVBPropValue(keyPayment, ValueOf(payment));
+        item.SetVBPropValue(VBVariant(QStringLiteral("BillHourly")),
+                            VBVariant(ZeroIfEmpty(flatFee) + ZeroIfEmpty(hourly)));
+        const VBCurrency subTotal =
+            ZeroIfEmpty(fixed) + ZeroIfEmpty(payment) + ZeroIfEmpty(flatFee) + ZeroIfEmpty(hourly);
+        item.SetVBPropValue(VBVariant(QStringLiteral("BillSubTotal")), VBVariant(subTotal));
+        cSubTotal = subTotal;
+    });
+}

@@ -1,0 +1,398 @@
+// What a load keeps: the folders walked, the entries that become bill items, the contacts that
+// relate to them, and the category lists and selection these decisions rest on. During a load
+// names compare without regard to case.
+
+#include "CVBPropInfos.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "VBPropsTokens.h"
+
+namespace {
+
+constexpr int kListMax = 1024;
+constexpr int kWordsMax = 2048;
+// The platform's range of dates; a serial outside it holds no date.
+constexpr double kDateSerialMin = -657434.0;
+constexpr double kDateSerialMax = 2958465.99999;
+
+CVBString &TextOf(const CVBStringRef &rLent, CVBStringRef &rHolder)
+{
+    return VBPropsTokens::Scratch(rLent, rHolder);
+}
+
+CVBProps &SettingsOf(const CVBQuorvelLoadData &load)
+{
+    return VBNeed(load.VBQuorvelDataVBProps);
+}
+
+// The date part of a value that holds a date of the platform's range; Empty otherwise.
+VBVariant DayOf(const VBVariant &v)
+{
+    if (!v.IsDate())
+        return VBVariant();
+    const VBDate date = v.ToDate();
+    if (!(date.Serial() >= kDateSerialMin && date.Serial() <= kDateSerialMax))
+        return VBVariant();
+    return VBVariant(date.DatePart());
+}
+
+} // namespace
+
+bool CVBQuorvelData::ParseAndFilterCatsOrContsPrimative(
+    const QString &sList, const CVBStringRef &rVBString, QString &sListOut, const QString &sDelim,
+    const VBCollectionRef &rCollStrsToRemove, bool bIsCaseSensitive, VBCollectionRef &rColl)
+{
+    return Trap(QStringLiteral("ParseAndFilterCatsOrContsPrimative"), false, [&] {
+        CVBStringRef holder;
+        CVBString &text = TextOf(rVBString, holder);
+        sListOut = sList;
+        QString list = sList;
+        if (rCollStrsToRemove && rCollStrsToRemove->Count() > 0)
+            list = text.ReplaceSubStrings(rCollStrsToRemove, nullptr, bIsCaseSensitive, list);
+        return text.ParseIntoTokens(sDelim, kListMax, VBVariant(list), rColl, false);
+    });
+}
+
+bool CVBQuorvelData::ParseCategoriesIntoColl(const QString &sList, const QString &sDelim,
+                                             VBCollectionRef &rColl, const CVBStringRef &rVBString)
+{
+    return Trap(QStringLiteral("ParseCategoriesIntoColl"), false, [&] {
+        QString listOut;
+        return ParseAndFilterCatsOrContsPrimative(sList, rVBString, listOut, sDelim, nullptr, false,
+                                                  rColl);
+    });
+}
+
+bool CVBQuorvelData::IsSortByFieldsMatching(const QString &s1, const QString &s2,
+                                            bool bIsCaseSensitive, bool bIsWordMatched,
+                                            const QString &sWordDelim,
+                                            const CVBStringRef &rVBString) const
+{
+    return Trap(QStringLiteral("IsSortByFieldsMatching"), false, [&] {
+        if (VBPropsTokens::TrimBlanks(s1).isEmpty() || VBPropsTokens::TrimBlanks(s2).isEmpty())
+            return false;
+        CVBStringRef holder;
+        CVBString &text = TextOf(rVBString, holder);
+        if (text.IsEqual(s1, s2, bIsCaseSensitive, false))
+            return true;
+        if (!bIsWordMatched)
+            return false;
+        // Names match by words: every word sought lies inside some word of the first text.
+        const VBCollectionRef words1 =
+            text.ParseIntoTokensEx(sWordDelim, kWordsMax, VBVariant(s1), false);
+        const VBCollectionRef words2 =
+            text.ParseIntoTokensEx(sWordDelim, kWordsMax, VBVariant(s2), false);
+        return text.IsTokensMatching(words1, words2, bIsCaseSensitive, true, false);
+    });
+}
+
+bool CVBQuorvelData::LoadCollStrsUnique(const VBCollectionRef &rCollFrom,
+                                        const VBCollectionRef &rCollTo, bool bIsCaseSensitive,
+                                        const CVBStringRef &rVBString)
+{
+    return Trap(QStringLiteral("LoadCollStrsUnique"), false, [&] {
+        VBCollection &to = VBNeed(rCollTo);
+        for (const VBVariant &item : VBNeed(rCollFrom)) {
+            const QString sought = item.ToString();
+            bool isThere = false;
+            for (const VBVariant &held : to) {
+                if (IsSortByFieldsMatching(held.ToString(), sought, bIsCaseSensitive, false,
+                                           QString(), rVBString)) {
+                    isThere = true;
+                    break;
+                }
+            }
+            if (!isThere)
+                to.Add(VBVariant(sought));
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelData::IsCategoryInCategories(const QString &sCategories, const QString &sCategory,
+                                            const CVBStringRef &rVBString, bool bIsCaseSensitive,
+                                            const QString &sDelim)
+{
+    return Trap(QStringLiteral("IsCategoryInCategories"), false, [&] {
+        if (sCategories.isEmpty() || sCategory.isEmpty())
+            return false;
+        CVBStringRef holder;
+        CVBString &text = TextOf(rVBString, holder);
+        const VBCollectionRef entries =
+            text.ParseIntoTokensEx(sDelim, kListMax, VBVariant(sCategories), false);
+        for (const VBVariant &entry : *entries) {
+            if (IsSortByFieldsMatching(entry.ToString(), sCategory, bIsCaseSensitive, false,
+                                       QString(), rVBString))
+                return true;
+        }
+        return false;
+    });
+}
+
+bool CVBQuorvelData::IsOneOfCategoriesUserSelected(const QString &sCategories,
+                                                   bool bIsCaseSensitive,
+                                                   const VBCollectionRef &rCollSelected,
+                                                   const CVBStringRef &rVBString,
+                                                   const QString &sDelim)
+{
+    return Trap(QStringLiteral("IsOneOfCategoriesUserSelected"), false, [&] {
+        for (const VBVariant &selected : VBNeed(rCollSelected)) {
+            if (IsCategoryInCategories(sCategories, selected.ToString(), rVBString,
+                                       bIsCaseSensitive, sDelim))
+                return true;
+        }
+        return false;
+    });
+}
+
+bool CVBQuorvelData::IsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
+                                            const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(QStringLiteral("IsCategoryUserSelected"), false, [&] {
+        const CVBStringRef &text = rVBQuorvelLoadData.VBStringTemp();
+        VBCollectionRef entries;
+        ParseCategoriesIntoColl(CategoriesUserSelected(rVBQuorvelLoadData), sDelim, entries, text);
+        for (const VBVariant &entry : VBNeed(entries)) {
+            if (IsCategoryInCategories(entry.ToString(), sCategory, text, false, sDelim))
+                return true;
+        }
+        return false;
+    });
+}
+
+void CVBQuorvelData::SetIsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
+                                               CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                               bool bIsSelected)
+{
+    Trap(QStringLiteral("IsCategoryUserSelected"), [&] {
+        const CVBStringRef &text = rVBQuorvelLoadData.VBStringTemp();
+        VBCollectionRef entries;
+        ParseCategoriesIntoColl(CategoriesUserSelected(rVBQuorvelLoadData), sDelim, entries, text);
+        VBCollection &selection = VBNeed(entries);
+        qint32 found = 0;
+        for (qint32 i = 1; i <= selection.Count() && found == 0; ++i) {
+            if (IsCategoryInCategories(selection.At(i).ToString(), sCategory, text, false, sDelim))
+                found = i;
+        }
+        if (found > 0 && !bIsSelected) {
+            selection.Remove(VBVariant(found));
+        } else if (found == 0 && bIsSelected) {
+            const QString category = VBPropsTokens::TrimBlanks(sCategory);
+            if (!category.isEmpty())
+                selection.Add(VBVariant(category));
+        }
+        SetCategoriesUserSelected(rVBQuorvelLoadData,
+                                  text->ConcatFromTokens(entries, sDelim, true));
+    });
+}
+
+QString CVBQuorvelData::CategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(QStringLiteral("CategoriesUserSelected"), QString(), [&] {
+        return SettingsOf(rVBQuorvelLoadData)
+            .VBPropValue(VBVariant(VBPROP_KEY_CATEGORIES_USER_SELECTED()))
+            .ToString();
+    });
+}
+
+void CVBQuorvelData::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                               const QString &sCategories)
+{
+    Trap(QStringLiteral("CategoriesUserSelected"), [&] {
+        SettingsOf(rVBQuorvelLoadData)
+            .SetVBPropValue(VBVariant(VBPROP_KEY_CATEGORIES_USER_SELECTED()),
+                            VBVariant(sCategories));
+        // Grouping by category then builds groups for the selected names only. The list is
+        // refilled in place because copies of the column share it.
+        const CVBPropInfosRef groups = CVBPropInfos::RegistryFind(
+            rVBQuorvelLoadData.VBPropInfosColl, QStringLiteral("OLCategoryOrContact"));
+        const CVBPropInfoRef column = VBNeed(groups).VBPropInfo(VBVariant(KeyForCategoryName()));
+        VBCollectionRef names = VBNeed(column).GroupNamesToBeLoaded();
+        ParseCategoriesIntoColl(sCategories, BillItemListDelim(), names,
+                                rVBQuorvelLoadData.VBStringTemp());
+    });
+}
+
+bool CVBQuorvelData::IsAllCategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    const VBVariant flag =
+        SettingsOf(rVBQuorvelLoadData).VBPropValue(VBVariant(QStringLiteral("OLIsAllCatUserSel")));
+    return flag.ToBool() || CategoriesUserSelected(rVBQuorvelLoadData).isEmpty();
+}
+
+void CVBQuorvelData::SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                    bool bIsAllSelected)
+{
+    SettingsOf(rVBQuorvelLoadData)
+        .SetVBPropValue(VBVariant(QStringLiteral("OLIsAllCatUserSel")), VBVariant(bIsAllSelected));
+    if (bIsAllSelected)
+        SetCategoriesUserSelected(rVBQuorvelLoadData, QString());
+}
+
+bool CVBQuorvelData::IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                        const QString &sFolderName)
+{
+    return Trap(QStringLiteral("IsFolderToBeLoaded"), false, [&] {
+        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (!load.CollFoldersExcludedFromLoad)
+            return true;
+        const CVBStringRef &text = load.VBStringTemp();
+        for (const VBVariant &excluded : *load.CollFoldersExcludedFromLoad) {
+            if (text->IsEqual(excluded.ToString(), sFolderName, load.IsCaseSensitive, true))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelData::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                           VBVariant &vDate, bool bIsTask,
+                                           const VBVariant &vDateStart, const VBVariant &vDateComp,
+                                           const VBVariant &vDateDue)
+{
+    return Trap(QStringLiteral("IsBillItemDateInRange"), false, [&] {
+        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (bIsTask) {
+            switch (load.TaskLoadDateType()) {
+            case 1:
+                vDate = vDateStart;
+                break;
+            case 2:
+                vDate = vDateComp;
+                break;
+            case 3:
+                vDate = vDateDue;
+                break;
+            default:
+                Assert(QStringLiteral("IsBillItemDateInRange"));
+                vDate = vDateComp;
+                break;
+            }
+        }
+        const VBVariant day = DayOf(vDate);
+        if (day.IsEmpty())
+            return false;
+        return VBDateSpan()->DateBound(day, DayOf(load.DateStart), DayOf(load.DateEnd)) == 1;
+    });
+}
+
+bool CVBQuorvelData::IsBillItemToBeLoaded(const QString &sCategories,
+                                          const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                          const QString &sDelim, const QString &sBillInfo,
+                                          bool bIsInRange)
+{
+    return Trap(QStringLiteral("IsBillItemToBeLoaded"), false, [&] {
+        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (load.IsRelationsOnlyLoaded || !bIsInRange)
+            return false;
+        const CVBStringRef &text = load.VBStringTemp();
+        // A keyword of blanks only would be found in every text and exclude everything.
+        if (!VBPropsTokens::TrimBlanks(load.ExcludeKey).isEmpty() && !sBillInfo.isEmpty() &&
+            text->InStrEx(1, sBillInfo, load.ExcludeKey, true, load.IsCaseSensitive) > 0)
+            return false;
+        if (load.IsAllItemsToBeLoaded)
+            return true;
+        return IsOneOfCategoriesUserSelected(sCategories, load.IsCaseSensitive,
+                                             load.CollCategoriesUserSelected, text, sDelim);
+    });
+}
+
+bool CVBQuorvelData::LoadCategoriesFromBillItemCategoryString(
+    QString &sCategories, const QString &sContacts, CVBQuorvelLoadData &rVBQuorvelLoadData,
+    bool &bIsIncluded, QString &sBillInfo, bool bIsInRange, const QString &sNotes,
+    VBCollectionRef &rCollNames, VBCollectionRef &rCollValues)
+{
+    bIsIncluded = false;
+    return Trap(QStringLiteral("LoadCategoriesFromBillItemCategoryString"), false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (!ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes, sBillInfo,
+                                           sCategories, true))
+            Assert(QStringLiteral("LoadCategoriesFromBillItemCategoryString"));
+        bIsIncluded =
+            IsBillItemToBeLoaded(sCategories, load, load.DelimCategories, sBillInfo, bIsInRange);
+
+        const CVBStringRef &text = load.VBStringTemp();
+        struct List
+        {
+            const QString &text;
+            const QString &delim;
+            const VBCollectionRef &met;
+            const VBCollectionRef &loaded;
+        };
+        const List lists[] = {
+            {sCategories, load.DelimCategories, load.CollCategories,
+             load.CollCategoriesFromLoadedEntries},
+            {sContacts, load.DelimContacts, load.CollContacts, load.CollContactsFromLoadedEntries},
+        };
+        for (const List &list : lists) {
+            if (list.text.isEmpty())
+                continue;
+            const VBCollectionRef entries =
+                text->ParseIntoTokensEx(list.delim, kListMax, VBVariant(list.text), false);
+            if (!LoadCollStrsUnique(entries, list.met, load.IsCaseSensitive, text))
+                return false;
+            if (bIsIncluded &&
+                !LoadCollStrsUnique(entries, list.loaded, load.IsCaseSensitive, text))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCategories,
+                                         CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                         const QString &sEmail, const QString &sNotes)
+{
+    bool isLoaded = false;
+    Trap(QStringLiteral("IsContactToBeLoaded"), [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        const CVBProps &settings = SettingsOf(load);
+        const CVBStringRef &text = load.VBStringTemp();
+        const VBVariant bitMask(VBPROP_KEY_BITMASK());
+
+        if (VBNeed(load.CollContactsFromLoadedEntries).Count() > 0 &&
+            settings.IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()), bitMask)) {
+            QStringList sought{sFullName};
+            if (load.IsContactEmailAddrMatched)
+                sought << sEmail;
+            for (const QString &name : sought) {
+                if (name.isEmpty())
+                    continue;
+                for (const VBVariant &loaded : *load.CollContactsFromLoadedEntries) {
+                    if (IsSortByFieldsMatching(loaded.ToString(), name, load.IsCaseSensitive, true,
+                                               QStringLiteral(" "), text)) {
+                        isLoaded = true;
+                        return;
+                    }
+                }
+            }
+        }
+
+        if (VBNeed(load.CollCategoriesFromLoadedEntries).Count() == 0 ||
+            !settings.IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()), bitMask) ||
+            (sCategories.isEmpty() && sNotes.isEmpty()))
+            return;
+        const auto isSharingCategory = [&] {
+            for (const VBVariant &loaded : *load.CollCategoriesFromLoadedEntries) {
+                if (IsCategoryInCategories(sCategories, loaded.ToString(), text,
+                                           load.IsCaseSensitive, load.DelimCategories))
+                    return true;
+            }
+            return false;
+        };
+        if (isSharingCategory()) {
+            isLoaded = true;
+            return;
+        }
+        // The categories in the contact's notes count as its own.
+        QString billInfo;
+        VBCollectionRef names, values;
+        if (!ParseNotesFieldForBillingInfo(names, values, load, sNotes, billInfo, sCategories,
+                                           false)) {
+            Assert(QStringLiteral("IsContactToBeLoaded"));
+            return;
+        }
+        isLoaded = isSharingCategory();
+    });
+    return isLoaded;
+}

@@ -1,0 +1,282 @@
+// Every node of the billing tree is made here: the root, the folders, the bill items and the
+// contacts, and the format bags of groups and grouping levels. A folder's items hang directly
+// under it or, when it also has sub-folders, under its all-items child; the finders handle both.
+
+#include "CVBContactFields.h"
+#include "CVBPropInfos.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+
+#include <QSet>
+#include <functional>
+
+namespace {
+
+const QString kAllItemsKey = QStringLiteral("OLBillAccountFolder");
+const QString kSubFolderSummaryKey = QStringLiteral("OLSubFolderSummary");
+const QString kMAPIFolderImageKey = QStringLiteral("OLMAPIFolder");
+
+// A new bag attached to its type's column set and given the type's keys; none when either step
+// failed. Both steps always run.
+CVBPropsRef NewNode(const QString &sTypeKey, const VBCollectionRef &rVBPropInfosColl,
+                    const std::function<bool(const CVBPropsRef &)> &addKeys)
+{
+    auto node = std::make_shared<CVBProps>();
+    const bool isAttached = node->VBPropInfosInit(sTypeKey, rVBPropInfosColl);
+    const bool isKeyed = addKeys(node);
+    return isAttached && isKeyed ? node : nullptr;
+}
+
+// The related child under a key, without the report that a failed look-up makes.
+CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey)
+{
+    const VBCollectionRef &children = rVBProps.CollRelatedVBProps();
+    if (!children || !children->HasKey(sKey))
+        return nullptr;
+    return children->Item(VBVariant(sKey)).ToObjectAs<CVBProps>();
+}
+
+} // namespace
+
+CVBPropsRef CVBQuorvelData::CreateVBPropsForRoot(const QString &sCaption, const QString &sImageKey,
+                                                 bool bIsLoadDataAppended, qint32 nDataSrc,
+                                                 const QString &sDataSrcFile,
+                                                 const VBCollectionRef &rVBPropInfosColl)
+{
+    const QString method = QStringLiteral("CreateVBPropsForRoot");
+    return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
+        const QString caption = bIsLoadDataAppended && sCaption != DataSrcFilePlaceholder()
+                                    ? sCaption + QStringLiteral(" ") + DataSrcFilePlaceholder()
+                                    : sCaption;
+        const CVBPropsRef node =
+            NewNode(QStringLiteral("OLRoot"), rVBPropInfosColl,
+                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForRoot(n); });
+        if (!node) {
+            Assert(method);
+            return nullptr;
+        }
+        node->ImageKey = sImageKey;
+        node->SetVBPropValue(VBVariant(QStringLiteral("OLCaption")), VBVariant(caption));
+        node->SetVBPropValue(VBVariant(VBPROP_KEY_DATA_SRC()), VBVariant(nDataSrc));
+        node->SetVBPropValue(VBVariant(VBPROP_KEY_DATA_SRC_FILE()), VBVariant(sDataSrcFile));
+        VBNeed(node->VBPropInfos()).SummaryCaption = StrSummaryCaption;
+        return node;
+    });
+}
+
+CVBPropsRef CVBQuorvelData::CreateVBPropsForFolder(const QString &sCaption,
+                                                   const QString &sImageKey,
+                                                   const VBCollectionRef &rVBPropInfosColl)
+{
+    const QString method = QStringLiteral("CreateVBPropsForFolder");
+    return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
+        const CVBPropsRef node =
+            NewNode(QStringLiteral("OLFolder"), rVBPropInfosColl,
+                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForFolder(n); });
+        if (!node) {
+            Assert(method);
+            return nullptr;
+        }
+        node->ImageKey = sImageKey;
+        node->SetVBPropValue(VBVariant(QStringLiteral("OLCaption")), VBVariant(sCaption));
+        return node;
+    });
+}
+
+CVBPropsRef CVBQuorvelData::CreateVBPropsForMAPIFolder(const QString &sCaption,
+                                                       const VBCollectionRef &rVBPropInfosColl)
+{
+    return Trap(QStringLiteral("CreateVBPropsForMAPIFolder"), CVBPropsRef(), [&] {
+        return CreateVBPropsForFolder(sCaption, kMAPIFolderImageKey, rVBPropInfosColl);
+    });
+}
+
+CVBPropsRef CVBQuorvelData::CreateVBPropsForAllItems(const QString &sCaption,
+                                                     const VBCollectionRef &rVBPropInfosColl)
+{
+    return Trap(QStringLiteral("CreateVBPropsForAllItems"), CVBPropsRef(),
+                [&] { return CreateVBPropsForFolder(sCaption, kAllItemsKey, rVBPropInfosColl); });
+}
+
+CVBPropsRef
+CVBQuorvelData::CreateVBPropsForSubFolderSummary(const QString &sCaption,
+                                                 const VBCollectionRef &rVBPropInfosColl)
+{
+    return Trap(QStringLiteral("CreateVBPropsForSubFolderSummary"), CVBPropsRef(), [&] {
+        return CreateVBPropsForFolder(sCaption, kSubFolderSummaryKey, rVBPropInfosColl);
+    });
+}
+
+CVBPropsRef CVBQuorvelData::AddVBPropsChildForAllItems(const CVBPropsRef &rVBPropsFolder,
+                                                       const VBCollectionRef &rCollVBProps,
+                                                       const QString &sCaption,
+                                                       const VBCollectionRef &rVBPropInfosColl)
+{
+    return Trap(QStringLiteral("AddVBPropsChildForAllItems"), CVBPropsRef(), [&]() -> CVBPropsRef {
+        if (!rVBPropsFolder)
+            return nullptr;
+        CVBPropsRef allItems = ChildUnder(*rVBPropsFolder, kAllItemsKey);
+        if (!allItems) {
+            allItems = CreateVBPropsForAllItems(sCaption, rVBPropInfosColl);
+            if (!allItems)
+                return nullptr;
+            rVBPropsFolder->AddChild(allItems, kAllItemsKey);
+        }
+        if (rCollVBProps) {
+            const VBCollectionRef &children = allItems->CollRelatedVBProps();
+            for (const VBVariant &item : *rCollVBProps)
+                children->Add(item);
+        }
+        return allItems;
+    });
+}
+
+CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString &sBillInfo,
+                                                     CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    const QString method = QStringLiteral("CreateVBPropsForBillItem");
+    return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
+        const CVBPropsRef node = NewNode(TYPENAME_BILL_ITEM(), rVBQuorvelLoadData.VBPropInfosColl,
+                                         [this, bIsTask](const CVBPropsRef &n) {
+                                             return VBPropsAddDefaultForBillItem(n, bIsTask);
+                                         });
+        // Reported like the other creators: the source only sees the missing node.
+        if (!node) {
+            Assert(method);
+            return nullptr;
+        }
+        node->SetVBPropValue(VBVariant(QStringLiteral("OLBillInfo")), VBVariant(sBillInfo));
+        node->SetVBPropValue(VBVariant(QStringLiteral("WagePerHour")),
+                             GetWagePerHourCurrency(sBillInfo, &rVBQuorvelLoadData));
+        return node;
+    });
+}
+
+CVBPropsRef CVBQuorvelData::CreateVBPropsForContact(CVBContactFields &rContactFields,
+                                                    CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    const QString method = QStringLiteral("CreateVBPropsForContact");
+    return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
+        const CVBPropsRef node =
+            NewNode(QStringLiteral("OLCont"), rVBQuorvelLoadData.VBPropInfosColl,
+                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForContact(n); });
+        if (!node) {
+            Assert(method);
+            return nullptr;
+        }
+        LoadContactFields(node, rContactFields, rVBQuorvelLoadData);
+        return node;
+    });
+}
+
+CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroup(const VBCollectionRef &rVBPropInfosColl)
+{
+    const QString method = QStringLiteral("CreateVBPropsForBillItemGroup");
+    return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
+        const CVBPropsRef node =
+            NewNode(QStringLiteral("OLCategoryOrContact"), rVBPropInfosColl,
+                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForBillItemGroup(n); });
+        if (!node)
+            Assert(method);
+        return node;
+    });
+}
+
+CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroups(const VBCollectionRef &rVBPropInfosColl)
+{
+    const QString method = QStringLiteral("CreateVBPropsForBillItemGroups");
+    return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
+        const CVBPropsRef node =
+            NewNode(QStringLiteral("OLBillBy"), rVBPropInfosColl,
+                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForBillItemGroups(n); });
+        if (!node)
+            Assert(method);
+        return node;
+    });
+}
+
+CVBPropsRef CVBQuorvelData::FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
+                                                         const QString &sTypeName)
+{
+    return Trap(QStringLiteral("FindVBPropsForAllItemsFolder"), CVBPropsRef(),
+                [&]() -> CVBPropsRef {
+                    if (!rVBPropsFolder)
+                        return nullptr;
+                    CVBPropsRef holder = ChildUnder(*rVBPropsFolder, kAllItemsKey);
+                    if (!holder)
+                        holder = rVBPropsFolder;
+                    for (const CVBPropsRef &child : holder->Children()) {
+                        if (child->TypeNameObjRuntime() == sTypeName)
+                            return holder;
+                    }
+                    return nullptr;
+                });
+}
+
+bool CVBQuorvelData::FindAllChildMAPIFolderItems(const CVBPropsRef &rVBProps,
+                                                 VBCollectionRef &rCollVBPropsToAddTo,
+                                                 bool bIsNodeIncluded, bool bIsRecursive,
+                                                 bool bIsUnused, const QString &sTypeName)
+{
+    Q_UNUSED(bIsUnused);
+    const QString method = QStringLiteral("FindAllChildMAPIFolderItems");
+    return Trap(method, false, [&] {
+        if (!rVBProps) {
+            Assert(method);
+            return false;
+        }
+        const VBCollectionRef imageKeys = std::make_shared<VBCollection>();
+        imageKeys->Add(VBVariant(kMAPIFolderImageKey));
+        const VBCollectionRef folders = std::make_shared<VBCollection>();
+        CVBPropInfos finder;
+        if (!finder.FindChildrenByImageKey(rVBProps, imageKeys, folders, true, bIsRecursive)) {
+            Assert(method);
+            return false;
+        }
+        if (bIsNodeIncluded && rVBProps->ImageKey == kMAPIFolderImageKey)
+            folders->Add(VBVariant(rVBProps));
+
+        if (!rCollVBPropsToAddTo)
+            rCollVBPropsToAddTo = std::make_shared<VBCollection>();
+        for (const VBVariant &folder : *folders) {
+            const CVBPropsRef holder =
+                FindVBPropsForAllItemsFolder(folder.ToObjectAs<CVBProps>(), sTypeName);
+            if (!holder)
+                continue;
+            for (const VBVariant &child : *holder->CollRelatedVBProps())
+                rCollVBPropsToAddTo->Add(child);
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelData::LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVBPropsRoot,
+                                                       const CVBStringRef &rVBString,
+                                                       CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(QStringLiteral("LoadBillItemFieldsForAllBillItems"), false, [&] {
+        const QString hourlyRateKey = rVBQuorvelLoadData.HourlyRateKey;
+        const QString costKey = rVBQuorvelLoadData.CostKey;
+        const CVBProps &root = VBNeed(rVBPropsRoot);
+        VBCollectionRef items;
+        if (const CVBPropsRef summary = ChildUnder(root, kSubFolderSummaryKey)) {
+            items = summary->CollRelatedVBProps();
+        } else if (!FindAllChildMAPIFolderItems(rVBPropsRoot, items, false, true, false,
+                                                TYPENAME_BILL_ITEM())) {
+            return false;
+        }
+        // An item computed twice would lose its fixed cost and payment, and a holder may also
+        // hold contacts: each bill item is computed once.
+        QSet<const CVBProps *> done;
+        for (const VBVariant &entry : VBNeed(items)) {
+            const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
+            if (!item || item->TypeNameObjRuntime() != TYPENAME_BILL_ITEM() ||
+                done.contains(item.get()))
+                continue;
+            done.insert(item.get());
+            VBCurrency subTotal;
+            LoadBillItemTotalCalcForVBProps(item, rVBString, hourlyRateKey, costKey, subTotal);
+        }
+        return true;
+    });
+}

@@ -1,0 +1,146 @@
+#include "LoadFixture.h"
+
+namespace {
+
+// "" expects no value; anything else a currency amount written with a point.
+void ExpectMoney(const VBVariant &actual, const char *expected, const char *what)
+{
+    if (*expected == '\0') {
+        EXPECT_TRUE(actual.IsBlank()) << what << " holds " << actual.ToString().toStdString();
+        return;
+    }
+    VBCurrency amount;
+    ASSERT_TRUE(VBCurrency::FromDecimalText(QString::fromLatin1(expected), &amount));
+    EXPECT_EQ(actual.VarType(), vbCurrency) << what;
+    EXPECT_EQ(actual.ToCurrency(), amount) << what << " holds " << actual.ToString().toStdString();
+}
+
+struct AmountCase
+{
+    const char *billInfo;
+    VBVariant hours;
+    const char *contactRate; // the rate a related contact gave, "" for none
+    const char *mileage;
+    const char *mileageRate;
+    const char *wage, *fixed, *payment, *hourly, *subTotal;
+    const char *hourlyKey = "h";
+    const char *costKey = "cost";
+};
+
+using AmountsTest = LoadTest;
+
+TEST_F(AmountsTest, BillItemAmounts)
+{
+    const AmountCase cases[] = {
+        // The worked examples.
+        {"80 per h", 2.5f, "", "", "", "80", "", "", "200", "200"},
+        {"cost 35", VBVariant(), "", "", "", "", "35", "", "0", "35"},
+        {"-120", VBVariant(), "", "", "", "", "", "-120", "0", "-120"},
+        {"150", 1.0f, "", "", "", "", "", "", "150", "150"},
+        {"Phone support 50", 2.0f, "", "", "", "50", "", "", "100", "100"},
+        {"150", 2.0f, "60", "", "", "60", "", "", "270", "270"},
+        {"", 2.0f, "", "12", "0.5", "", "6", "", "0", "6"},
+        // Keywords are found anywhere, case ignored.
+        {"COST 35", VBVariant(), "", "", "", "", "35", "", "0", "35"},
+        {"costs 35", VBVariant(), "", "", "", "", "35", "", "0", "35"},
+        {"flat 0", VBVariant(), "", "", "", "", "", "", "0", "0"},
+        {"no number at all", 2.0f, "", "", "", "", "", "", "0", "0"},
+        {"no number at all", 2.0f, "40", "", "", "40", "", "", "80", "80"},
+        // Rates never keep a sign; hours and rates must be positive to count.
+        {"rate -75 h", 2.0f, "", "", "", "75", "", "", "150", "150"},
+        {"80 h", 0.0f, "", "", "", "80", "", "", "0", "0"},
+        {"80 h", -3.0f, "", "", "", "80", "", "", "0", "0"},
+        {"0 h", 3.0f, "", "", "", "0", "", "", "0", "0"},
+        {"1000 h", 1000.1f, "", "", "", "1000", "", "", "1000100", "1000100"},
+        // Mileage: no rate counts as 0, no mileage gives nothing.
+        {"", VBVariant(), "", "12", "", "", "0", "", "0", "0"},
+        {"", VBVariant(), "", "", "0.5", "", "", "", "0", "0"},
+        {"cost 10", VBVariant(), "", "4", "0.25", "", "11", "", "0", "11"},
+        {"", VBVariant(), "", "many", "0.5", "", "", "", "0", "0"},
+        // Empty keywords: every number is a rate; nothing is a cost.
+        {"35", 2.0f, "", "", "", "35", "", "", "70", "70", ""},
+        {"cost 35", VBVariant(), "", "", "", "", "", "", "35", "35", "h", ""},
+        // Bad input: what can be read still counts.
+        {"150", VBVariant("two"), "", "", "", "", "", "", "150", "150"},
+        {"150", VBVariant(""), "", "", "", "", "", "", "150", "150"},
+        {"150", 2.0f, "", "lots", "", "", "", "", "150", "150"},
+        {"billing=;=;;==", 1.0f, "", "", "", "", "", "", "0", "0"},
+    };
+    for (const AmountCase &c : cases) {
+        const QString hourlyKey = QString::fromLatin1(c.hourlyKey);
+        load->HourlyRateKey = hourlyKey;
+        const CVBPropsRef item = BillItem(QString::fromLatin1(c.billInfo));
+        ASSERT_TRUE(item);
+        item->SetVBPropValue("Hours", c.hours);
+        if (*c.contactRate)
+            item->SetVBPropValue("WagePerHour", VBVariant(c.contactRate).ToCurrency());
+        item->SetVBPropValue("OLMileage", QString::fromLatin1(c.mileage));
+        if (*c.mileageRate)
+            item->SetVBPropValue("OLMileageRate", VBVariant(c.mileageRate).ToCurrency());
+
+        VBCurrency subTotal = VBCurrency::FromLong(-1);
+        engine->LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), hourlyKey,
+                                                QString::fromLatin1(c.costKey), subTotal);
+        SCOPED_TRACE(c.billInfo);
+        ExpectMoney(item->VBPropValue("WagePerHour"), c.wage, "WagePerHour");
+        ExpectMoney(item->VBPropValue("BillFixed"), c.fixed, "BillFixed");
+        ExpectMoney(item->VBPropValue("BillPayment"), c.payment, "BillPayment");
+        ExpectMoney(item->VBPropValue("BillHourly"), c.hourly, "BillHourly");
+        ExpectMoney(item->VBPropValue("BillSubTotal"), c.subTotal, "BillSubTotal");
+        ExpectMoney(VBVariant(subTotal), c.subTotal, "sub-total result");
+    }
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
+}
+
+TEST_F(AmountsTest, AnAmountTooLargeForMoneyIsReportedAndStopsThatItemOnly)
+{
+    const CVBPropsRef item = BillItem("cost 99999999999999999999999");
+    VBCurrency subTotal = VBCurrency::FromLong(5);
+    engine->LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost", subTotal);
+    EXPECT_EQ(heard.errors, QStringList{"LoadBillItemTotalCalcForVBProps"});
+    EXPECT_EQ(subTotal, VBCurrency());
+
+    engine->LoadBillItemTotalCalcForVBProps(nullptr, load->VBStringTemp(), "h", "cost", subTotal);
+    EXPECT_EQ(heard.errors.size(), 2);
+}
+
+TEST_F(AmountsTest, ContactRatesAndBalance)
+{
+    struct Case
+    {
+        const char *account, *billing, *mileage, *balance, *rate, *mileageRate;
+    };
+    const Case cases[] = {
+        {"Balance -40", "75 per h", "0.45 per m", "-40", "75", "0.45"},
+        {"250", "rate -75 h", "-0.5 m", "250", "75", "0.5"},
+        {"none", "no rate", "no rate", "", "", ""},
+        {"", "80", "0.5", "", "", ""}, // the numbers lack their keywords
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.billing);
+        CVBContactFields record;
+        const CVBPropsRef contact = engine->CreateVBPropsForContact(record, *load);
+        contact->SetVBPropValue("OLAccountString", c.account);
+        contact->SetVBPropValue("OLBillInfo", c.billing);
+        contact->SetVBPropValue("OLMileageInfo", c.mileage);
+        engine->BillingParseForContact(contact, record, load->VBStringTemp(), "h", "m");
+        ExpectMoney(contact->VBPropValue("OLBillAccount"), c.balance, "OLBillAccount");
+        ExpectMoney(contact->VBPropValue("WagePerHour"), c.rate, "WagePerHour");
+        ExpectMoney(contact->VBPropValue("OLMileageRate"), c.mileageRate, "OLMileageRate");
+        EXPECT_EQ(record.Field(CVBContactFields::FieldPreviousBalance), c.balance);
+        EXPECT_EQ(record.Field(CVBContactFields::FieldHourlyRate), c.rate);
+        EXPECT_EQ(record.Field(CVBContactFields::FieldMileageRate), c.mileageRate);
+    }
+}
+
+TEST_F(AmountsTest, HourlyRateOfABillingText)
+{
+    ExpectMoney(engine->GetWagePerHourCurrency("90/h", load.get()), "90", "with context");
+    ExpectMoney(engine->GetWagePerHourCurrency("90 flat", load.get()), "", "no keyword");
+    ExpectMoney(engine->GetWagePerHourCurrency("90/h", nullptr), "", "no context");
+    // A new bill item carries the rate of its billing text.
+    ExpectMoney(BillItem("Consulting 120/h")->VBPropValue("WagePerHour"), "120", "new item");
+    ExpectMoney(BillItem("Retainer 500")->VBPropValue("WagePerHour"), "", "new item");
+}
+
+} // namespace

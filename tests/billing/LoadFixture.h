@@ -1,0 +1,108 @@
+#pragma once
+
+#include "CVBContactFields.h"
+#include "CVBQuorvelLoadData.h"
+#include "EngineFixture.h"
+
+// Opens the routines that the data sources and the load driver call to the tests.
+class LoadEngine : public TestEngine
+{
+public:
+    using CVBQuorvelData::BillingParseForContact;
+    using CVBQuorvelData::CreateVBPropsForAllItems;
+    using CVBQuorvelData::CreateVBPropsForBillItemGroup;
+    using CVBQuorvelData::CreateVBPropsForBillItemGroups;
+    using CVBQuorvelData::CreateVBPropsForFolder;
+    using CVBQuorvelData::CreateVBPropsForSubFolderSummary;
+    using CVBQuorvelData::FindVBPropsForAllItemsFolder;
+    using CVBQuorvelData::GetWagePerHourCurrency;
+    using CVBQuorvelData::IsBillItemToBeLoaded;
+    using CVBQuorvelData::IsOneOfCategoriesUserSelected;
+    using CVBQuorvelData::IsSortByFieldsMatching;
+    using CVBQuorvelData::LoadBillItemFieldsForAllBillItems;
+    using CVBQuorvelData::LoadBillItemTotalCalcForVBProps;
+    using CVBQuorvelData::LoadCollStrsUnique;
+    using CVBQuorvelData::LoadContactFields;
+    using CVBQuorvelData::ParseAndFilterCatsOrContsPrimative;
+    using CVBQuorvelData::ParseNotesFieldForBillingInfo;
+};
+
+// A load context as the engine's set-up leaves it: the format bags of every node type with
+// their columns, the settings node with its defaults, and the keywords of a load.
+class LoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PinUSRegional();
+        root->Subscribe(&heard);
+        engine->SetVBObjEventListener(root);
+        const VBCollectionRef &reg = load->VBPropInfosColl;
+
+        // The bill item format is a task, so the bill item columns include the task keys.
+        const CVBPropsRef folder = engine->CreateVBPropsForFolder("", "OLFolder", reg);
+        ASSERT_TRUE(engine->VBPropInfosSetDefaultForFolder(folder));
+        const CVBPropsRef rootFormat =
+            engine->CreateVBPropsForRoot("", "OLFolder", false, 1, "", reg);
+        ASSERT_TRUE(engine->VBPropInfosSetDefaultForRoot(rootFormat));
+        const CVBPropsRef item = engine->CreateVBPropsForBillItem(true, "", *load);
+        ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItem(item, true));
+        const CVBPropsRef group = engine->CreateVBPropsForBillItemGroup(reg);
+        ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItemGroup(group));
+        const CVBPropsRef groups = engine->CreateVBPropsForBillItemGroups(reg);
+        ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItemGroups(groups));
+        CVBContactFields empty;
+        const CVBPropsRef contact = engine->CreateVBPropsForContact(empty, *load);
+        ASSERT_TRUE(engine->VBPropInfosSetDefaultForContact(contact));
+        for (const CVBPropsRef &format : {folder, rootFormat, item, group, groups, contact})
+            load->VBPropsFormatColl->Add(VBVariant(format), format->TypeNameObjRuntime());
+
+        settings = std::make_shared<CVBProps>();
+        settings->VBPropInfosInit("CVBQuorvelData", reg);
+        ASSERT_TRUE(engine->VBPropsAddDefault(settings, 2));
+        ASSERT_TRUE(engine->VBPropInfosSetDefault(settings));
+        load->VBQuorvelDataVBProps = settings;
+
+        load->HourlyRateKey = "h";
+        load->CostKey = "cost";
+        load->MileageRateKey = "m";
+        load->CategoryKey = "category";
+        load->ExcludeKey = "exclude";
+        load->AccountInfoKey = "account";
+        load->BillingInfoKey = "billing";
+        load->MileageInfoKey = "mileage";
+        load->HoursKey = "hours";
+        AddKeys(load->CollNotesKeysForBillItem, {{"OLBillInfo", "billing"},
+                                                 {"OLMileageInfo", "mileage"},
+                                                 {"Hours", "hours"},
+                                                 {"OLCategoryKey", "category"}});
+        AddKeys(load->CollNotesKeysForContact, {{"OLAccountString", "account"},
+                                                {"OLBillInfo", "billing"},
+                                                {"OLMileageInfo", "mileage"},
+                                                {"OLCategoryKey", "category"}});
+        heard.errors.clear();
+        heard.asserts.clear();
+    }
+
+    void TearDown() override { root->Unsubscribe(&heard); }
+
+    static void AddKeys(const VBCollectionRef &coll,
+                        std::initializer_list<std::pair<const char *, const char *>> keys)
+    {
+        for (const auto &[key, word] : keys)
+            coll->Add(VBVariant(QString::fromLatin1(word)), QString::fromLatin1(key));
+    }
+
+    const VBCollectionRef &Registry() const { return load->VBPropInfosColl; }
+
+    CVBPropsRef BillItem(const QString &billInfo = QString(), bool isTask = false)
+    {
+        return engine->CreateVBPropsForBillItem(isTask, billInfo, *load);
+    }
+
+    std::shared_ptr<LoadEngine> engine = std::make_shared<LoadEngine>();
+    CVBObjRef root = std::make_shared<CVBObj>();
+    HeardReports heard;
+    CVBQuorvelLoadDataRef load = std::make_shared<CVBQuorvelLoadData>();
+    CVBPropsRef settings;
+};
