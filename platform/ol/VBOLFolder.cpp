@@ -1,0 +1,37 @@
+#include "VBOLFolder.h"
+
+#include "VBOLFolders.h"
+#include "VBOLStore.h"
+
+VBOLFolder::VBOLFolder(std::shared_ptr<const VBOLStore> store, QString entryId, VBObjectRef parent)
+    : m_store(std::move(store))
+    , m_entryId(std::move(entryId))
+    , m_parent(std::move(parent))
+{
+}
+
+QString VBOLFolder::Name() const
+{
+    return m_entryId.section(u'/', -1);
+}
+
+qint32 VBOLFolder::DefaultItemType() const
+{
+    return m_store->DefaultItemType(m_entryId);
+}
+
+std::shared_ptr<VBOLFolders> VBOLFolder::Folders() const
+{
+    m_store->NeedFolder(m_entryId);
+    const auto self = std::const_pointer_cast<VBObject>(shared_from_this());
+    std::vector<VBOLFolderRef> folders;
+    for (const QString &name : m_store->SubFolders(m_entryId))
+        folders.push_back(std::make_shared<VBOLFolder>(m_store, m_entryId + u'/' + name, self));
+    return std::make_shared<VBOLFolders>(std::move(folders));
+}
+
+VBOLItemsRef VBOLFolder::Items() const
+{
+    m_store->NeedFolder(m_entryId);
+    return VBOLItems::ReadFolder(*m_store, m_entryId, DefaultItemType());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "VBOLItems.h"
+#include "VBObject.h"
+
+#include <QString>
+
+#include <memory>
+
+class VBOLFolders;
+class VBOLStore;
+
+// A folder of the store. It reads the disk when asked, so a later call sees the files as they
+// are then.
+class VBOLFolder : public VBObject
+{
+public:
+    // parent: the folder it lies in, or the namespace for the top folder of a store.
+    VBOLFolder(std::shared_ptr<const VBOLStore> store, QString entryId, VBObjectRef parent);
+
+    QString TypeName() const override { return QStringLiteral("MAPIFolder"); }
+
+    QString Name() const;
+    VBObjectRef Parent() const { return m_parent; }
+    // The folder's path below the store's root, "/" between the names.
+    QString EntryID() const { return m_entryId; }
+    qint32 DefaultItemType() const;
+    // Raise a runtime error when the folder is no longer in the store.
+    std::shared_ptr<VBOLFolders> Folders() const;
+    VBOLItemsRef Items() const;
+
+private:
+    std::shared_ptr<const VBOLStore> m_store;
+    QString m_entryId;
+    VBObjectRef m_parent;
+};
+
+using VBOLFolderRef = std::shared_ptr<VBOLFolder>;

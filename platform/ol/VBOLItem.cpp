@@ -1,0 +1,30 @@
+#include "VBOLItem.h"
+
+#include "VBOLConstants.h"
+
+VBOLItem::VBOLItem(const Texts &texts)
+    : m_subject(texts.subject)
+    , m_body(texts.body)
+    , m_categories(texts.categories.join(QStringLiteral(", ")))
+    , m_billing(texts.billing)
+    , m_mileage(texts.mileage)
+{
+}
+
+VBDate VBOLItem::DateOf(const QDateTime &time)
+{
+    return time.isValid() ? VBDate::FromDateTime(time.toLocalTime()) : VBOL::NoDate();
+}
+
+void VBOLItem::RaiseNoMember(const QString &name) const
+{
+    VBRaise(vbErrInvalidCall, TypeName(),
+            QStringLiteral("%1 has no date member \"%2\"").arg(TypeName(), name));
+}
+
+VBOLItem::Texts VBOLItem::TextsOf(const VBICalItem &item)
+{
+    return {item.summary, item.description, item.categories,
+            item.xProperty(QString::fromLatin1(VBOL::XBilling)),
+            item.xProperty(QString::fromLatin1(VBOL::XMileage))};
+}

@@ -1,0 +1,222 @@
+#include "VBOLItems.h"
+
+#include "VBICalReader.h"
+#include "VBOLAppointmentItem.h"
+#include "VBOLConstants.h"
+#include "VBOLContactItem.h"
+#include "VBOLFilter.h"
+#include "VBOLJournalItem.h"
+#include "VBOLStore.h"
+#include "VBOLTaskItem.h"
+#include "VBVCardReader.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+// A recurring appointment: the file that can expand it, kept open while its items live.
+struct VBOLRecurrence
+{
+    std::shared_ptr<VBICalReader> reader;
+    QString uid;
+    QString fileName;
+};
+
+namespace {
+
+QString KindWords(qint32 itemType)
+{
+    switch (itemType) {
+    case olAppointmentItem:
+        return QStringLiteral("appointments");
+    case olContactItem:
+        return QStringLiteral("contacts");
+    case olTaskItem:
+        return QStringLiteral("tasks");
+    case olJournalItem:
+        return QStringLiteral("journal entries");
+    default:
+        return QStringLiteral("mail");
+    }
+}
+
+qint32 TypeOf(VBICalItem::Kind kind)
+{
+    switch (kind) {
+    case VBICalItem::Kind::Event:
+        return olAppointmentItem;
+    case VBICalItem::Kind::Todo:
+        return olTaskItem;
+    case VBICalItem::Kind::Journal:
+        return olJournalItem;
+    }
+    return olMailItem;
+}
+
+VBOLItemRef MakeItem(const VBICalItem &item)
+{
+    switch (item.kind) {
+    case VBICalItem::Kind::Event:
+        return std::make_shared<VBOLAppointmentItem>(item);
+    case VBICalItem::Kind::Todo:
+        return std::make_shared<VBOLTaskItem>(item);
+    case VBICalItem::Kind::Journal:
+        return std::make_shared<VBOLJournalItem>(item);
+    }
+    return {};
+}
+
+QString Unreadable(const QString &fileName, const QStringList &faults)
+{
+    return QStringLiteral("%1 could not be read and was left out: %2")
+        .arg(fileName, faults.isEmpty() ? QStringLiteral("unknown fault") : faults.first());
+}
+
+QString OtherKinds(const QString &fileName, int count, qint32 itemType)
+{
+    return QStringLiteral("%1: %2 entries that are not %3 were left out")
+        .arg(fileName)
+        .arg(count)
+        .arg(KindWords(itemType));
+}
+
+} // namespace
+
+VBOLItems::VBOLItems(qint32 itemType)
+    : m_itemType(itemType)
+{
+}
+
+std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const QString &entryId,
+                                                 qint32 itemType)
+{
+    std::shared_ptr<VBOLItems> items(new VBOLItems(itemType));
+    auto nameOf = [&entryId](const QString &path) {
+        return entryId + u'/' + QFileInfo(path).fileName();
+    };
+
+    if (itemType == olContactItem) {
+        for (const QString &path : store.Files(entryId, QStringLiteral("vcf"))) {
+            VBVCardReader reader;
+            if (!reader.readFile(path)) {
+                items->m_errors << Unreadable(nameOf(path), reader.errors());
+                continue;
+            }
+            for (const VBVCard &card : reader.cards())
+                items->m_items.push_back(std::make_shared<VBOLContactItem>(card));
+        }
+        return items;
+    }
+    if (itemType != olAppointmentItem && itemType != olTaskItem && itemType != olJournalItem)
+        return items;
+
+    for (const QString &path : store.Files(entryId, QStringLiteral("ics"))) {
+        auto reader = std::make_shared<VBICalReader>();
+        if (!reader->readFile(path)) {
+            items->m_errors << Unreadable(nameOf(path), reader->errors());
+            continue;
+        }
+        QSet<QString> masters;
+        for (const VBICalItem &item : reader->items()) {
+            if (item.recurring && !item.recurrenceId.isValid())
+                masters.insert(item.uid);
+        }
+        int others = 0;
+        for (const VBICalItem &item : reader->items()) {
+            if (TypeOf(item.kind) != itemType) {
+                ++others;
+                continue;
+            }
+            // An instance that overrides one occurrence belongs to its recurring item.
+            if (item.recurrenceId.isValid() && masters.contains(item.uid))
+                continue;
+            VBOLItemRef made = MakeItem(item);
+            if (itemType == olAppointmentItem && masters.contains(item.uid) &&
+                !item.recurrenceId.isValid())
+                items->m_recurrences.insert(made.get(),
+                                            std::make_shared<VBOLRecurrence>(
+                                                VBOLRecurrence{reader, item.uid, nameOf(path)}));
+            items->m_items.push_back(std::move(made));
+        }
+        if (others > 0)
+            items->m_errors << OtherKinds(nameOf(path), others, itemType);
+    }
+    return items;
+}
+
+VBOLItemRef VBOLItems::Item(qint32 index) const
+{
+    if (index < 1 || index > Count())
+        VBRaise(vbErrSubscript, TypeName());
+    return m_items[size_t(index - 1)];
+}
+
+void VBOLItems::Sort(const QString &property, bool descending)
+{
+    QString name = property.trimmed();
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2).trimmed();
+    m_sortField = VBOLFilter::NeedDateMember(name, m_itemType, TypeName());
+    m_sortDescending = descending;
+    SortItems(m_items);
+}
+
+void VBOLItems::SortItems(std::vector<VBOLItemRef> &items) const
+{
+    if (m_sortField.isEmpty())
+        return;
+    std::stable_sort(items.begin(), items.end(),
+                     [this](const VBOLItemRef &a, const VBOLItemRef &b) {
+                         const VBDate da = a->DateMember(m_sortField);
+                         const VBDate db = b->DateMember(m_sortField);
+                         return m_sortDescending ? db < da : da < db;
+                     });
+}
+
+std::shared_ptr<VBOLItems> VBOLItems::Restrict(const QString &filter) const
+{
+    const VBOLFilter f = VBOLFilter::Parse(filter, m_itemType);
+    std::shared_ptr<VBOLItems> result(new VBOLItems(m_itemType));
+    result->m_sortField = m_sortField;
+    result->m_sortDescending = m_sortDescending;
+    result->m_includeRecurrences = m_includeRecurrences;
+    result->m_errors = m_errors;
+
+    const bool expand = m_includeRecurrences && m_itemType == olAppointmentItem;
+    // Each file expands its recurring appointments once, over a window that holds every
+    // occurrence whose start or end can lie between the filter's dates.
+    QHash<const VBICalReader *, QHash<QString, QList<VBICalItem>>> occurrences;
+    const QDateTime from = f.From().ToDateTime().addSecs(-1);
+    const QDateTime to = f.To().ToDateTime();
+
+    for (const VBOLItemRef &item : m_items) {
+        const auto recurrence = expand ? m_recurrences.value(item.get()) : nullptr;
+        if (!recurrence) {
+            if (f.Matches(item->DateMember(f.Field())))
+                result->m_items.push_back(item);
+            continue;
+        }
+        VBICalReader *reader = recurrence->reader.get();
+        if (!occurrences.contains(reader)) {
+            const qsizetype known = reader->errors().size();
+            QHash<QString, QList<VBICalItem>> byUid;
+            for (const VBICalItem &occurrence : reader->occurrences(from, to)) {
+                if (occurrence.recurring)
+                    byUid[occurrence.uid].append(occurrence);
+            }
+            for (const QString &message : reader->errors().mid(known))
+                result->m_errors << recurrence->fileName + QStringLiteral(": ") + message;
+            occurrences.insert(reader, byUid);
+        }
+        for (const VBICalItem &occurrence : occurrences[reader].value(recurrence->uid)) {
+            if (occurrence.kind != VBICalItem::Kind::Event)
+                continue;
+            auto made = std::make_shared<VBOLAppointmentItem>(occurrence);
+            if (f.Matches(made->DateMember(f.Field())))
+                result->m_items.push_back(std::move(made));
+        }
+    }
+    result->SortItems(result->m_items);
+    return result;
+}

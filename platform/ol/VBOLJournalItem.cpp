@@ -1,0 +1,95 @@
+#include "VBOLJournalItem.h"
+
+#include "VBOLConstants.h"
+#include "VBText.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace {
+
+// An iCalendar date or date-time as written in a property of our own: a day, a floating local
+// time, or a UTC time ending in "Z".
+QDateTime ParseTime(QString text)
+{
+    text = text.trimmed();
+    if (text.size() == 8)
+        return QDateTime(QDate::fromString(text, QStringLiteral("yyyyMMdd")), QTime(0, 0));
+    const bool utc = text.endsWith(u'Z') || text.endsWith(u'z');
+    if (utc)
+        text.chop(1);
+    QDateTime time = QDateTime::fromString(text.toUpper(), QStringLiteral("yyyyMMdd'T'HHmmss"));
+    if (utc && time.isValid())
+        time = QDateTime(time.date(), time.time(), Qt::UTC).toLocalTime();
+    return time;
+}
+
+// "APPOINTMENT:Kick-off" gives a link to an appointment named Kick-off; a value without a
+// known kind is the name of a link of unknown kind (0).
+std::pair<qint32, QString> LinkOf(const QString &value)
+{
+    static const std::array<std::pair<const char *, qint32>, 6> kinds{{
+        {"APPOINTMENT", olAppointment},
+        {"CONTACT", olContact},
+        {"JOURNAL", olJournal},
+        {"MAIL", olMail},
+        {"NOTE", olNote},
+        {"TASK", olTask},
+    }};
+    const qsizetype colon = value.indexOf(u':');
+    if (colon > 0) {
+        const QString kind = value.left(colon).trimmed();
+        for (const auto &[name, type] : kinds) {
+            if (VBText::EqualsNoCase(kind, QString::fromLatin1(name)))
+                return {type, value.mid(colon + 1).trimmed()};
+        }
+    }
+    return {0, value.trimmed()};
+}
+
+} // namespace
+
+VBOLJournalItem::VBOLJournalItem(const VBICalItem &item)
+    : VBOLItem(TextsOf(item))
+    , m_type(item.xProperty(QString::fromLatin1(VBOL::XJournalType)))
+{
+    const QDateTime start = item.start.toLocalTime();
+    QDateTime end = ParseTime(item.xProperty(QString::fromLatin1(VBOL::XJournalEnd)));
+    if (!end.isValid())
+        end = item.end.isValid() ? item.end.toLocalTime() : start;
+    m_start = DateOf(start);
+    m_end = DateOf(end);
+    if (start.isValid() && end.isValid())
+        m_duration = qint32(
+            std::clamp<qint64>(start.secsTo(end) / 60, 0, std::numeric_limits<qint32>::max()));
+
+    QStringList names;
+    for (const VBICalPerson &attendee : item.attendees)
+        names << (attendee.name.isEmpty() ? attendee.email : attendee.name);
+    m_contactNames = names.join(QStringLiteral("; "));
+
+    for (const QString &contact : item.contacts)
+        m_links.emplace_back(olContact, contact);
+    for (const auto &[name, value] : item.xProperties) {
+        if (VBText::EqualsNoCase(name, QString::fromLatin1(VBOL::XLink)))
+            m_links.push_back(LinkOf(value));
+    }
+}
+
+VBOLLinksRef VBOLJournalItem::Links() const
+{
+    std::vector<VBOLLinkRef> links;
+    for (const auto &[type, name] : m_links)
+        links.push_back(std::make_shared<VBOLLink>(type, name));
+    return std::make_shared<VBOLLinks>(std::move(links));
+}
+
+VBDate VBOLJournalItem::DateMember(const QString &name) const
+{
+    if (VBText::EqualsNoCase(name, QStringLiteral("Start")))
+        return m_start;
+    if (VBText::EqualsNoCase(name, QStringLiteral("End")))
+        return m_end;
+    RaiseNoMember(name);
+}

@@ -1,0 +1,83 @@
+#include "VBOLNameSpace.h"
+
+#include "VBOLConstants.h"
+#include "VBOLStore.h"
+#include "VBText.h"
+
+VBOLNameSpace::VBOLNameSpace(std::shared_ptr<const VBOLStore> store)
+    : m_store(std::move(store))
+{
+}
+
+std::shared_ptr<VBOLRecipient> VBOLNameSpace::CurrentUser() const
+{
+    m_store->NeedRoot();
+    QString name = m_store->StoreValue(QStringLiteral("CurrentUser"));
+    if (name.isEmpty())
+        name = m_store->SubFolders(QString()).value(0);
+    return std::make_shared<VBOLRecipient>(name);
+}
+
+VBOLFoldersRef VBOLNameSpace::Folders() const
+{
+    m_store->NeedRoot();
+    const auto self = std::const_pointer_cast<VBObject>(shared_from_this());
+    std::vector<VBOLFolderRef> folders;
+    for (const QString &name : m_store->SubFolders(QString()))
+        folders.push_back(std::make_shared<VBOLFolder>(m_store, name, self));
+    return std::make_shared<VBOLFolders>(std::move(folders));
+}
+
+VBOLFolderRef VBOLNameSpace::GetDefaultFolder(qint16 folderType) const
+{
+    QString key;
+    switch (folderType) {
+    case olFolderCalendar:
+        key = QStringLiteral("Calendar");
+        break;
+    case olFolderContacts:
+        key = QStringLiteral("Contacts");
+        break;
+    case olFolderJournal:
+        key = QStringLiteral("Journal");
+        break;
+    case olFolderTasks:
+        key = QStringLiteral("Tasks");
+        break;
+    default:
+        VBRaise(vbErrInvalidCall, TypeName(),
+                QStringLiteral("The store has no default folder %1").arg(folderType));
+    }
+    m_store->NeedRoot();
+    const QString named = m_store->StoreValue(key);
+    if (!named.isEmpty()) {
+        if (!m_store->FolderExists(named))
+            VBRaise(vbErrApplication, TypeName(),
+                    QStringLiteral("The default %1 folder \"%2\" that store.ini names is not in "
+                                   "the store")
+                        .arg(key.toLower(), named));
+        return FolderOf(named);
+    }
+    const QString first = m_store->SubFolders(QString()).value(0);
+    if (!first.isEmpty()) {
+        for (const QString &name : m_store->SubFolders(first)) {
+            if (VBText::EqualsNoCase(name, key))
+                return FolderOf(first + u'/' + name);
+        }
+    }
+    VBRaise(vbErrApplication, TypeName(),
+            QStringLiteral("The store has no default %1 folder").arg(key.toLower()));
+}
+
+VBOLFolderRef VBOLNameSpace::FolderOf(const QString &entryId) const
+{
+    VBObjectRef parent = std::const_pointer_cast<VBObject>(shared_from_this());
+    VBOLFolderRef folder;
+    QString path;
+    for (const QString &name : entryId.split(u'/', Qt::SkipEmptyParts)) {
+        path = path.isEmpty() ? name : path + u'/' + name;
+        folder = std::make_shared<VBOLFolder>(m_store, path, parent);
+        parent = folder;
+    }
+    return folder;
+}

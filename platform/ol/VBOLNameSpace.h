@@ -1,0 +1,35 @@
+#pragma once
+
+#include "VBOLFolders.h"
+#include "VBOLRecipient.h"
+
+#include <memory>
+
+class VBOLStore;
+
+// The way into the store: its user, its stores' top folders and its default folders.
+class VBOLNameSpace : public VBObject
+{
+public:
+    explicit VBOLNameSpace(std::shared_ptr<const VBOLStore> store);
+
+    QString TypeName() const override { return QStringLiteral("NameSpace"); }
+
+    QString Type() const { return QStringLiteral("MAPI"); }
+    // The user that store.ini names, else the name of the first store.
+    std::shared_ptr<VBOLRecipient> CurrentUser() const;
+    // The top folder of each store, by name. Raises when the store's root is missing.
+    VBOLFoldersRef Folders() const;
+    // olFolderCalendar, olFolderContacts, olFolderJournal or olFolderTasks: the folder that
+    // store.ini names, else the folder of that name ("Calendar", ...) in the first store.
+    // Raises for another number or when there is no such folder.
+    VBOLFolderRef GetDefaultFolder(qint16 folderType) const;
+
+private:
+    // The folder of an entry id with its parents up to the namespace.
+    VBOLFolderRef FolderOf(const QString &entryId) const;
+
+    std::shared_ptr<const VBOLStore> m_store;
+};
+
+using VBOLNameSpaceRef = std::shared_ptr<VBOLNameSpace>;

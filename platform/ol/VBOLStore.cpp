@@ -1,0 +1,173 @@
+#include "VBOLStore.h"
+
+#include "VBApp.h"
+#include "VBError.h"
+#include "VBProfile.h"
+#include "VBText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+
+// Enough of each file to tell what it holds without reading a large store twice.
+constexpr qint64 KindScanBytes = 64 * 1024;
+
+QString FolderMetaFile()
+{
+    return QStringLiteral("folder.ini");
+}
+
+QString StoreMetaFile()
+{
+    return QStringLiteral("store.ini");
+}
+
+// A kind written as its number or as its name.
+qint32 ItemTypeFromText(const QString &text, bool *ok)
+{
+    const QString t = text.trimmed();
+    bool isNumber = false;
+    const int n = t.toInt(&isNumber);
+    *ok = true;
+    if (isNumber && n >= olMailItem && n <= olJournalItem)
+        return n;
+    static const std::array<std::pair<const char *, qint32>, 5> names{{
+        {"Mail", olMailItem},
+        {"Appointment", olAppointmentItem},
+        {"Contact", olContactItem},
+        {"Task", olTaskItem},
+        {"Journal", olJournalItem},
+    }};
+    for (const auto &[name, type] : names) {
+        if (VBText::EqualsNoCase(t, QString::fromLatin1(name)))
+            return type;
+    }
+    *ok = false;
+    return olMailItem;
+}
+
+qint64 CountOf(const QByteArray &upper, const char *marker)
+{
+    return upper.count(marker);
+}
+
+} // namespace
+
+VBOLStore::VBOLStore(QString root)
+    : m_root(std::move(root))
+{
+}
+
+QString VBOLStore::FindRoot()
+{
+    const QString fromEnvironment = qEnvironmentVariable("QUORVEL_STORE");
+    if (!fromEnvironment.isEmpty())
+        return QFileInfo(fromEnvironment).absoluteFilePath();
+    const QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/store"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+#ifdef QUORVEL_SOURCE_STORE
+    return QStringLiteral(QUORVEL_SOURCE_STORE);
+#else
+    return beside;
+#endif
+}
+
+void VBOLStore::NeedRoot() const
+{
+    if (!QFileInfo(m_root).isDir())
+        VBRaise(vbErrApplication, QStringLiteral("NameSpace"),
+                QStringLiteral("The calendar store folder \"%1\" does not exist; set %2 to the "
+                               "folder of a calendar store")
+                    .arg(QDir::toNativeSeparators(m_root), VBOL::StoreVariable()));
+}
+
+void VBOLStore::NeedFolder(const QString &entryId) const
+{
+    NeedRoot();
+    if (!FolderExists(entryId))
+        VBRaise(vbErrApplication, QStringLiteral("MAPIFolder"),
+                QStringLiteral("The folder \"%1\" is not in the calendar store \"%2\"")
+                    .arg(entryId, QDir::toNativeSeparators(m_root)));
+}
+
+bool VBOLStore::FolderExists(const QString &entryId) const
+{
+    if (entryId.isEmpty() || entryId.startsWith(u'/') ||
+        entryId.split(u'/').contains(QStringLiteral("..")))
+        return false;
+    return QFileInfo(DirOf(entryId)).isDir();
+}
+
+QString VBOLStore::DirOf(const QString &entryId) const
+{
+    return entryId.isEmpty() ? m_root : m_root + u'/' + entryId;
+}
+
+QStringList VBOLStore::SubFolders(const QString &entryId) const
+{
+    return QDir(DirOf(entryId)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList VBOLStore::Files(const QString &entryId, const QString &suffix) const
+{
+    const QDir dir(DirOf(entryId));
+    QStringList files;
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (VBText::EqualsNoCase(QFileInfo(name).suffix(), suffix))
+            files << dir.filePath(name);
+    }
+    return files;
+}
+
+qint32 VBOLStore::DefaultItemType(const QString &entryId) const
+{
+    const QString meta = DirOf(entryId) + u'/' + FolderMetaFile();
+    if (QFileInfo(meta).isFile()) {
+        bool ok = false;
+        const qint32 type = ItemTypeFromText(
+            VBProfile::ReadValue(meta, QStringLiteral("Folder"), QStringLiteral("DefaultItemType")),
+            &ok);
+        if (ok)
+            return type;
+    }
+
+    // Appointments, contacts, tasks and journal entries, in the order that breaks a tie.
+    std::array<qint64, 4> counts{};
+    for (const QString &path : Files(entryId, QStringLiteral("ics"))) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray upper = file.read(KindScanBytes).toUpper();
+        counts[0] += CountOf(upper, "BEGIN:VEVENT");
+        counts[2] += CountOf(upper, "BEGIN:VTODO");
+        counts[3] += CountOf(upper, "BEGIN:VJOURNAL");
+    }
+    for (const QString &path : Files(entryId, QStringLiteral("vcf"))) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            counts[1] += CountOf(file.read(KindScanBytes).toUpper(), "BEGIN:VCARD");
+    }
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < qsizetype(counts.size()); ++i) {
+        if (counts[i] > 0 && (best < 0 || counts[i] > counts[best]))
+            best = i;
+    }
+    if (best >= 0)
+        return qint32(best + 1);
+
+    const qsizetype slash = entryId.lastIndexOf(u'/');
+    if (slash < 0)
+        return olMailItem;
+    return DefaultItemType(entryId.left(slash));
+}
+
+QString VBOLStore::StoreValue(const QString &key) const
+{
+    return VBProfile::ReadValue(m_root + u'/' + StoreMetaFile(), QStringLiteral("Store"), key)
+        .trimmed();
+}

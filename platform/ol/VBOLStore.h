@@ -1,0 +1,44 @@
+#pragma once
+
+#include "VBOLConstants.h"
+
+#include <QString>
+#include <QStringList>
+
+// The store on disk, read and never written. Each folder directly under the root is the top
+// folder of a store, every folder below it a folder; a folder is named by its path relative to
+// the root with "/" between the names (its entry id). The root's "store.ini" may name the
+// current user and the default folders, a folder's "folder.ini" its kind of items. Hidden
+// files and folders are not part of the store.
+class VBOLStore
+{
+public:
+    explicit VBOLStore(QString root);
+
+    // The root to use: the folder in QUORVEL_STORE when that is set, else the demo store beside
+    // the program (its folder's ../data/store), else the demo store of the source tree.
+    static QString FindRoot();
+
+    const QString &Root() const { return m_root; }
+    // Raises a runtime error that names the folder when the root is not a folder.
+    void NeedRoot() const;
+    // Raises when the folder of the entry id is not in the store (any more).
+    void NeedFolder(const QString &entryId) const;
+
+    bool FolderExists(const QString &entryId) const;
+    QString DirOf(const QString &entryId) const;
+    // The sub-folders of a folder ("" for the root), by name.
+    QStringList SubFolders(const QString &entryId) const;
+    // The full paths of the folder's files that end in ".<suffix>", by name.
+    QStringList Files(const QString &entryId, const QString &suffix) const;
+
+    // The folder's kind: from its folder.ini, else from the entries most of its files hold,
+    // else (no entries) its parent folder's kind; a top folder without either holds mail.
+    qint32 DefaultItemType(const QString &entryId) const;
+
+    // A value of the [Store] section of the root's store.ini; "" when it is missing.
+    QString StoreValue(const QString &key) const;
+
+private:
+    QString m_root;
+};

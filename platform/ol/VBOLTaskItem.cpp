@@ -1,0 +1,67 @@
+#include "VBOLTaskItem.h"
+
+#include "VBCollection.h"
+#include "VBOLConstants.h"
+#include "VBText.h"
+
+namespace {
+
+VBDate DayOf(const QDateTime &time)
+{
+    return time.isValid() ? VBDate::FromDate(time.toLocalTime().date()) : VBOL::NoDate();
+}
+
+// PRIORITY 1 to 4 is high, 5 and undefined normal, 6 to 9 low.
+qint32 ImportanceOf(int priority)
+{
+    if (priority >= 1 && priority <= 4)
+        return olImportanceHigh;
+    if (priority >= 6)
+        return olImportanceLow;
+    return olImportanceNormal;
+}
+
+qint32 MinutesOf(const QString &text)
+{
+    bool ok = false;
+    const double minutes = text.trimmed().toDouble(&ok);
+    return ok && minutes >= 0 && minutes < 2e9 ? qint32(qRound64(minutes)) : 0;
+}
+
+} // namespace
+
+VBOLTaskItem::VBOLTaskItem(const VBICalItem &item)
+    : VBOLItem(TextsOf(item))
+    , m_startDate(DayOf(item.start))
+    , m_dueDate(DayOf(item.due))
+    , m_dateCompleted(DayOf(item.completed))
+    , m_contacts(item.contacts)
+    , m_percentComplete(item.percentComplete)
+    , m_importance(ImportanceOf(item.priority))
+    , m_actualWork(MinutesOf(item.xProperty(QString::fromLatin1(VBOL::XActualWork))))
+    , m_totalWork(MinutesOf(item.xProperty(QString::fromLatin1(VBOL::XTotalWork))))
+{
+}
+
+VBVariant VBOLTaskItem::Contacts() const
+{
+    if (m_contacts.isEmpty())
+        return {};
+    if (m_contacts.size() == 1)
+        return m_contacts.first();
+    auto names = std::make_shared<VBCollection>();
+    for (const QString &name : m_contacts)
+        names->Add(name);
+    return VBVariant(names);
+}
+
+VBDate VBOLTaskItem::DateMember(const QString &name) const
+{
+    if (VBText::EqualsNoCase(name, QStringLiteral("StartDate")))
+        return m_startDate;
+    if (VBText::EqualsNoCase(name, QStringLiteral("DueDate")))
+        return m_dueDate;
+    if (VBText::EqualsNoCase(name, QStringLiteral("DateCompleted")))
+        return m_dateCompleted;
+    RaiseNoMember(name);
+}

@@ -1,0 +1,259 @@
+#include "OLTestSupport.h"
+#include "VBOLAppointmentItem.h"
+#include "VBOLConstants.h"
+#include "VBOLTaskItem.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+using ItemsTest = OLStoreTest;
+
+// "start subject" for each appointment, in collection order.
+QStringList Lines(const VBOLItemsRef &items)
+{
+    QStringList out;
+    for (const VBOLItemRef &item : *items) {
+        const auto a = std::dynamic_pointer_cast<VBOLAppointmentItem>(item);
+        out << (a ? DateText(a->Start()) + u' ' : QString()) + item->Subject();
+    }
+    return out;
+}
+
+VBOLItemsRef CalendarItems(const VBOLNameSpaceRef &ns)
+{
+    return ns->GetDefaultFolder(olFolderCalendar)->Items();
+}
+
+TEST_F(ItemsTest, ReadsEveryItemInFileOrderAndSortsByADateMember)
+{
+    const VBOLItemsRef items = CalendarItems(Open());
+    // The moved instance of the weekly status belongs to its recurring item.
+    EXPECT_EQ(Lines(items), QStringList({
+                                "2026-08-01 10:00 Summer planning",
+                                "2026-11-02 09:00 Call with the coast",
+                                "2026-10-05 09:00 Kick-off",
+                                "2026-10-06 14:00 Weekly status",
+                                "2026-10-15 00:00 Conference day",
+                            }));
+    items->Sort("[Start]");
+    EXPECT_EQ(Lines(items), QStringList({
+                                "2026-08-01 10:00 Summer planning",
+                                "2026-10-05 09:00 Kick-off",
+                                "2026-10-06 14:00 Weekly status",
+                                "2026-10-15 00:00 Conference day",
+                                "2026-11-02 09:00 Call with the coast",
+                            }));
+    items->Sort("End", true);
+    EXPECT_EQ(items->Item(1)->Subject(), "Call with the coast");
+    EXPECT_EQ(items->Item(5)->Subject(), "Summer planning");
+    EXPECT_THROW(items->Sort("[Subject]"), VBRuntimeError);
+    EXPECT_THROW(items->Sort("[DueDate]"), VBRuntimeError);
+    EXPECT_THROW(items->Item(6), VBRuntimeError);
+}
+
+TEST_F(ItemsTest, RestrictExpandsRecurrencesWithinTheWindow)
+{
+    const VBOLItemsRef items = CalendarItems(Open());
+    items->Sort("[Start]");
+    items->SetIncludeRecurrences(true);
+    const VBOLItemsRef october = items->Restrict(ReaderFilter(
+        "Start", VBDate::FromParts(2026, 10, 1), VBDate::FromParts(2026, 10, 31), true));
+    // 20 October is excluded, 27 October moved to the 28th.
+    EXPECT_EQ(Lines(october), QStringList({
+                                  "2026-10-05 09:00 Kick-off",
+                                  "2026-10-06 14:00 Weekly status",
+                                  "2026-10-13 14:00 Weekly status",
+                                  "2026-10-15 00:00 Conference day",
+                                  "2026-10-28 15:00 Status (moved)",
+                              }));
+    const VBOLItemsRef november = items->Restrict(ReaderFilter(
+        "Start", VBDate::FromParts(2026, 11, 1), VBDate::FromParts(2026, 11, 30), true));
+    EXPECT_EQ(Lines(november), QStringList({
+                                   "2026-11-02 09:00 Call with the coast",
+                                   "2026-11-03 14:00 Weekly status",
+                                   "2026-11-10 14:00 Weekly status",
+                               }));
+    const auto occurrence = std::dynamic_pointer_cast<VBOLAppointmentItem>(november->Item(2));
+    ASSERT_TRUE(occurrence);
+    EXPECT_EQ(DateText(occurrence->End()), "2026-11-03 14:30");
+    EXPECT_EQ(occurrence->Duration(), 30);
+    EXPECT_EQ(occurrence->Categories(), "Acme");
+
+    // Without recurrences a recurring appointment is one item, at its first occurrence.
+    items->SetIncludeRecurrences(false);
+    EXPECT_EQ(Lines(items->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 10, 1),
+                                                 VBDate::FromParts(2026, 10, 31), true))),
+              QStringList({
+                  "2026-10-05 09:00 Kick-off",
+                  "2026-10-06 14:00 Weekly status",
+                  "2026-10-15 00:00 Conference day",
+              }));
+}
+
+// The window's ends count: a start at 00:00 of the first day and at 23:59 of the last.
+TEST_F(ItemsTest, RestrictKeepsItemsOnTheWindowsEdges)
+{
+    const VBOLItemsRef items = CalendarItems(Open());
+    EXPECT_EQ(Lines(items->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 10, 15),
+                                                 VBDate::FromParts(2026, 10, 15), true))),
+              QStringList({"2026-10-15 00:00 Conference day"}));
+    EXPECT_EQ(items
+                  ->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 10, 16),
+                                          VBDate::FromParts(2026, 10, 1), true))
+                  ->Count(),
+              0);
+}
+
+TEST_F(ItemsTest, RestrictFiltersTasksAndJournalsOnTheirReaderFields)
+{
+    const VBOLNameSpaceRef ns = Open();
+    const VBOLItemsRef tasks = ns->GetDefaultFolder(olFolderTasks)->Items();
+    struct Case
+    {
+        const char *field;
+        VBDate from, to;
+        QStringList subjects;
+    };
+    const Case cases[] = {
+        {"StartDate",
+         VBDate::FromParts(2026, 10, 1),
+         VBDate::FromParts(2026, 10, 31),
+         {"Draft the offer"}},
+        // A due time of day does not push a task past the last day of the window.
+        {"DueDate",
+         VBDate::FromParts(2026, 10, 15),
+         VBDate::FromParts(2026, 10, 20),
+         {"Draft the offer", "Send the invoice"}},
+        {"DateCompleted",
+         VBDate::FromParts(2026, 10, 19),
+         VBDate::FromParts(2026, 10, 19),
+         {"Send the invoice"}},
+        // The task without any date is never in a window.
+        {"DueDate",
+         VBDate::FromParts(1900, 1, 1),
+         VBDate::FromParts(4000, 1, 1),
+         {"Draft the offer", "Send the invoice"}},
+    };
+    for (const Case &c : cases) {
+        QStringList subjects;
+        const VBOLItemsRef kept = tasks->Restrict(ReaderFilter(c.field, c.from, c.to, false));
+        for (const VBOLItemRef &item : *kept)
+            subjects << item->Subject();
+        EXPECT_EQ(subjects, c.subjects) << c.field;
+    }
+    const VBOLItemsRef journal = ns->GetDefaultFolder(olFolderJournal)->Items();
+    const VBOLItemsRef entries = journal->Restrict(
+        ReaderFilter("End", VBDate::FromParts(2026, 10, 1), VBDate::FromParts(2026, 10, 31), true));
+    QStringList subjects;
+    for (const VBOLItemRef &item : *entries)
+        subjects << item->Subject();
+    EXPECT_EQ(subjects, QStringList({"Call about the offer", "Review meeting"}));
+}
+
+// The long date format of other regions reads back too.
+TEST_F(ItemsTest, RestrictReadsTheRegionalLongDate)
+{
+    VBRegional::SetCurrent(QLocale(QLocale::German, QLocale::Germany));
+    const VBOLItemsRef items = CalendarItems(Open());
+    const QString filter =
+        ReaderFilter("Start", VBDate::FromParts(2026, 10, 5), VBDate::FromParts(2026, 10, 5), true);
+    ASSERT_TRUE(filter.contains("Oktober")) << filter.toStdString();
+    EXPECT_EQ(Lines(items->Restrict(filter)), QStringList({"2026-10-05 09:00 Kick-off"}));
+}
+
+TEST_F(ItemsTest, RestrictRefusesEveryOtherFilter)
+{
+    const VBOLItemsRef items = CalendarItems(Open());
+    const QString good = ReaderFilter("Start", VBDate::FromParts(2026, 10, 1),
+                                      VBDate::FromParts(2026, 10, 31), true);
+    ASSERT_NO_THROW(items->Restrict(good));
+    ASSERT_NO_THROW(items->Restrict(QString(good).replace(" And ", " and ")));
+    const QString refused[] = {
+        "",
+        "[Subject] = \"Kick-off\"",
+        "[Start] >= \"October 1, 2026\"",
+        QString(good).replace(">=", ">"),
+        QString(good).replace(" And ", " Or "),
+        QString(good).replace("<= \"", "<= '").replace("59\"", "59'"),
+        good + " And [Start] <> \"October 5, 2026\"",
+        QString(good).replace(u'[', u' ').replace(u']', u' '),
+        QString(good).replace("October 1, 2026", "Someday"),
+        QString(good).replace(QRegularExpression("\\[Start\\](?=  <=)"), "[End]"),
+        ReaderFilter("DueDate", VBDate::FromParts(2026, 10, 1), VBDate::FromParts(2026, 10, 31),
+                     false),
+    };
+    for (const QString &filter : refused) {
+        try {
+            items->Restrict(filter);
+            ADD_FAILURE() << "accepted: " << filter.toStdString();
+        } catch (const VBRuntimeError &e) {
+            EXPECT_FALSE(e.Err().Description.isEmpty());
+        }
+    }
+}
+
+TEST_F(ItemsTest, UnreadableFilesAreLeftOutAndNamedOnce)
+{
+    const VBOLNameSpaceRef ns = Open();
+    const VBOLItemsRef calendar = CalendarItems(ns);
+    ASSERT_EQ(calendar->Errors().size(), 1);
+    EXPECT_TRUE(calendar->Errors().first().startsWith(
+        "Main/Calendar/broken.ics could not be read and was left out: "));
+    // A restricted collection carries them on, so the last one holds every message.
+    EXPECT_EQ(calendar
+                  ->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 1, 1),
+                                          VBDate::FromParts(2026, 12, 31), true))
+                  ->Errors(),
+              calendar->Errors());
+
+    const VBOLItemsRef contacts = ns->GetDefaultFolder(olFolderContacts)->Items();
+    EXPECT_EQ(contacts->Count(), 2);
+    ASSERT_EQ(contacts->Errors().size(), 1);
+    EXPECT_TRUE(
+        contacts->Errors().first().startsWith("Main/Contacts/broken.vcf could not be read"));
+
+    const VBOLFolderRef clients = FolderAt(ns, "Main/Calendar/Clients");
+    const VBOLItemsRef clientItems = clients->Items();
+    EXPECT_EQ(Lines(clientItems), QStringList({"2026-10-07 11:00 Client call"}));
+    EXPECT_EQ(clientItems->Errors(),
+              QStringList({"Main/Calendar/Clients/clients.ics: 1 entries that are not "
+                           "appointments were left out"}));
+
+    // folder.ini makes Mixed a task folder: its events are left out, not read as tasks.
+    const VBOLItemsRef mixed = FolderAt(ns, "Main/Mixed")->Items();
+    ASSERT_EQ(mixed->Count(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<VBOLTaskItem>(mixed->Item(1)));
+    EXPECT_EQ(mixed->Errors().size(), 1);
+}
+
+// A folder holds as many items as its files do: there is no cap.
+TEST_F(ItemsTest, EveryItemOfALargeFolderIsRead)
+{
+    QTemporaryDir root;
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    const int n = 5000;
+    for (int i = 0; i < n; ++i) {
+        const QDateTime start(QDate(2026, 9, 1).addDays(i % 120),
+                              QTime(8, 0).addSecs(60 * (i % 600)));
+        ics += QStringLiteral("BEGIN:VEVENT\r\nUID:e%1\r\nSUMMARY:Entry %1\r\nDTSTART:%2\r\n"
+                              "DURATION:PT30M\r\nEND:VEVENT\r\n")
+                   .arg(i)
+                   .arg(start.toString("yyyyMMdd'T'HHmmss"))
+                   .toUtf8();
+    }
+    ics += "END:VCALENDAR\r\n";
+    WriteFile(root.filePath("Big/Calendar/big.ics"), ics);
+    qputenv("QUORVEL_STORE", root.path().toUtf8());
+    const VBOLItemsRef items = Open()->GetDefaultFolder(olFolderCalendar)->Items();
+    EXPECT_EQ(items->Count(), n);
+    items->Sort("[Start]");
+    items->SetIncludeRecurrences(true);
+    const VBOLItemsRef all = items->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 9, 1),
+                                                          VBDate::FromParts(2026, 12, 31), true));
+    EXPECT_EQ(all->Count(), n);
+    EXPECT_EQ(all->Item(n)->Subject().isEmpty(), false);
+}
+
+} // namespace

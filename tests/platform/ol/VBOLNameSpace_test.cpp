@@ -1,0 +1,191 @@
+#include "CVBObj.h"
+#include "OLTestSupport.h"
+#include "VBComponents.h"
+#include "VBOLConstants.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+using NameSpaceTest = OLStoreTest;
+
+QStringList Names(const VBOLFoldersRef &folders)
+{
+    QStringList names;
+    for (const VBOLFolderRef &f : *folders)
+        names << f->Name();
+    return names;
+}
+
+// Every folder below the namespace, depth first, as "entry id = kind".
+QStringList Walk(const VBOLNameSpaceRef &ns)
+{
+    QStringList out;
+    std::function<void(const VBOLFoldersRef &)> walk = [&](const VBOLFoldersRef &folders) {
+        for (qint32 i = 1; i <= folders->Count(); ++i) {
+            const VBOLFolderRef f = folders->Item(i);
+            out << QStringLiteral("%1 = %2").arg(f->EntryID()).arg(f->DefaultItemType());
+            walk(f->Folders());
+        }
+    };
+    walk(ns->Folders());
+    return out;
+}
+
+TEST_F(NameSpaceTest, WalksStoresAndFoldersWithEntryIdsAndKinds)
+{
+    const VBOLNameSpaceRef ns = Open();
+    EXPECT_EQ(ns->Type(), "MAPI");
+    EXPECT_EQ(ns->CurrentUser()->Name(), "Robin Test");
+    EXPECT_EQ(Names(ns->Folders()), QStringList({"Main", "Second"}));
+    // Kinds: from content, from folder.ini (Mixed holds more events than tasks), and from the
+    // parent for a folder without entries (Archive); a top folder without entries holds mail.
+    EXPECT_EQ(Walk(ns), QStringList({
+                            "Main = 0",
+                            "Main/Calendar = 1",
+                            "Main/Calendar/Clients = 1",
+                            "Main/Calendar/Clients/Archive = 1",
+                            "Main/Contacts = 2",
+                            "Main/Contacts/Suppliers = 2",
+                            "Main/Journal = 4",
+                            "Main/Mixed = 3",
+                            "Main/Tasks = 3",
+                            "Second = 0",
+                            "Second/Calendar = 1",
+                        }));
+    EXPECT_THROW(ns->Folders()->Item(3), VBRuntimeError);
+    EXPECT_THROW(ns->Folders()->Item(0), VBRuntimeError);
+}
+
+TEST_F(NameSpaceTest, ParentsLeadUpToTheNamespace)
+{
+    const VBOLNameSpaceRef ns = Open();
+    const VBOLFolderRef clients = FolderAt(ns, "Main/Calendar/Clients");
+    ASSERT_TRUE(clients);
+    QStringList path{clients->Name()};
+    VBObjectRef up = clients->Parent();
+    while (auto folder = std::dynamic_pointer_cast<VBOLFolder>(up)) {
+        path.prepend(folder->Name());
+        up = folder->Parent();
+    }
+    EXPECT_EQ(path.join(u'\\'), "Main\\Calendar\\Clients");
+    EXPECT_EQ(up, ns);
+}
+
+TEST_F(NameSpaceTest, DefaultFoldersComeFromStoreIni)
+{
+    const VBOLNameSpaceRef ns = Open();
+    EXPECT_EQ(ns->GetDefaultFolder(olFolderCalendar)->EntryID(), "Main/Calendar");
+    EXPECT_EQ(ns->GetDefaultFolder(olFolderContacts)->EntryID(), "Main/Contacts");
+    EXPECT_EQ(ns->GetDefaultFolder(olFolderJournal)->EntryID(), "Main/Journal");
+    const VBOLFolderRef tasks = ns->GetDefaultFolder(olFolderTasks);
+    EXPECT_EQ(tasks->EntryID(), "Main/Tasks");
+    EXPECT_EQ(tasks->DefaultItemType(), olTaskItem);
+    const auto top = std::dynamic_pointer_cast<VBOLFolder>(tasks->Parent());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->Name(), "Main");
+    EXPECT_EQ(top->Parent(), ns);
+    EXPECT_THROW(ns->GetDefaultFolder(6), VBRuntimeError); // an inbox is not kept
+}
+
+TEST_F(NameSpaceTest, WithoutStoreIniDefaultsAreFoldersOfTheFirstStore)
+{
+    QTemporaryDir root;
+    const QByteArray event = "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:a\n"
+                             "DTSTART:20261001T090000\nEND:VEVENT\nEND:VCALENDAR\n";
+    WriteFile(root.filePath("Alpha/Calendar/a.ics"), event);
+    WriteFile(root.filePath("Alpha/contacts/c.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:C\nEND:VCARD\n");
+    WriteFile(root.filePath("Beta/Tasks/t.ics"), event);
+    qputenv("QUORVEL_STORE", root.path().toUtf8());
+    const VBOLNameSpaceRef ns = Open();
+    EXPECT_EQ(ns->CurrentUser()->Name(), "Alpha");
+    EXPECT_EQ(ns->GetDefaultFolder(olFolderCalendar)->EntryID(), "Alpha/Calendar");
+    EXPECT_EQ(ns->GetDefaultFolder(olFolderContacts)->EntryID(), "Alpha/contacts");
+    try {
+        ns->GetDefaultFolder(olFolderTasks); // only the second store has one
+        FAIL() << "no error";
+    } catch (const VBRuntimeError &e) {
+        EXPECT_TRUE(e.Err().Description.contains("no default tasks folder"));
+    }
+}
+
+TEST_F(NameSpaceTest, AMissingRootFailsWithAMessageThatNamesIt)
+{
+    qputenv("QUORVEL_STORE", "/nonexistent/quorvel-store");
+    try {
+        Open();
+        FAIL() << "no error";
+    } catch (const VBRuntimeError &e) {
+        EXPECT_TRUE(e.Err().Description.contains("/nonexistent/quorvel-store"));
+        EXPECT_TRUE(e.Err().Description.contains("QUORVEL_STORE"));
+    }
+
+    // A root that goes away under an open namespace fails the same way.
+    auto root = std::make_unique<QTemporaryDir>();
+    WriteFile(root->filePath("Alpha/Calendar/a.ics"), "");
+    qputenv("QUORVEL_STORE", root->path().toUtf8());
+    const VBOLNameSpaceRef ns = Open();
+    const VBOLFolderRef calendar = FolderAt(ns, "Alpha/Calendar");
+    ASSERT_TRUE(calendar);
+    root.reset();
+    EXPECT_THROW(ns->Folders(), VBRuntimeError);
+    EXPECT_THROW(calendar->Items(), VBRuntimeError);
+    EXPECT_THROW(calendar->Folders(), VBRuntimeError);
+}
+
+TEST_F(NameSpaceTest, OnlyTheMapiNamespaceExists)
+{
+    EXPECT_THROW(std::make_shared<VBOLApplication>()->GetNamespace("LDAP"), VBRuntimeError);
+    const auto app = std::make_shared<VBOLApplication>();
+    EXPECT_EQ(app->GetNamespace("mapi"), app->GetNamespace("MAPI"));
+}
+
+TEST_F(NameSpaceTest, IsCreatedByClassName)
+{
+    RegisterOutlookStandIn();
+    CVBObj reporter;
+    const VBObjectRef made = reporter.VBCreateObject(QStringLiteral("Outlook.Application"));
+    const auto app = std::dynamic_pointer_cast<VBOLApplication>(made);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->TypeName(), "Application");
+    EXPECT_EQ(app->GetNamespace("MAPI")->CurrentUser()->Name(), "Robin Test");
+}
+
+// Reading the whole store changes nothing in it.
+TEST_F(NameSpaceTest, NothingIsWrittenToTheStore)
+{
+    auto snapshot = [] {
+        QStringList out;
+        QDirIterator it(olStorePath(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            out << info.filePath() + u' ' + QString::number(info.size()) + u' ' +
+                       info.lastModified().toString(Qt::ISODateWithMs);
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList before = snapshot();
+    const VBOLNameSpaceRef ns = Open();
+    std::function<void(const VBOLFoldersRef &)> walk = [&](const VBOLFoldersRef &folders) {
+        for (const VBOLFolderRef &f : *folders) {
+            const VBOLItemsRef items = f->Items();
+            if (f->DefaultItemType() == olAppointmentItem) {
+                items->Sort("[Start]");
+                items->SetIncludeRecurrences(true);
+                items->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 1, 1),
+                                             VBDate::FromParts(2026, 12, 31), true));
+            }
+            walk(f->Folders());
+        }
+    };
+    walk(ns->Folders());
+    EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
