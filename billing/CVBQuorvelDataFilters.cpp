@@ -311,6 +311,10 @@ bool CVBQuorvelData::LoadCategoriesFromBillItemCategoryString(
         bIsIncluded =
             IsBillItemToBeLoaded(sCategories, load, load.DelimCategories, sBillInfo, bIsInRange);
 
+        // The lists hold what the entries of the date range carry, loaded or not; the category
+        // dialog offers them as the categories of the range.
+        if (!bIsInRange)
+            return true;
         const CVBStringRef &text = load.VBStringTemp();
         struct List
         {

@@ -1,0 +1,293 @@
+#include "LoadFixture.h"
+
+#include "CVBPropInfos.h"
+
+namespace {
+
+using FiltersTest = LoadTest;
+
+TEST_F(FiltersTest, NamesMatchWholeOrByWords)
+{
+    struct Case
+    {
+        const char *first, *second;
+        bool isWordMatched, expected;
+    };
+    const Case cases[] = {
+        {"John Smith", "Smith", true, true},
+        {"John Smith", "Smith John", true, true},
+        {"Smith", "John Smith", true, false},
+        {"John Smith", "Jo", true, true},
+        {"Mary Smith", "John Smith", true, false},
+        {"John Smith", "  ", true, false},
+        {"", "John", true, false},
+        {"john smith", "JOHN SMITH", false, true},
+        {"John Smith", "Smith", false, false},
+        {"Work ", "Work", false, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(engine->IsSortByFieldsMatching(c.first, c.second, false, c.isWordMatched, " ",
+                                                 load->VBStringTemp()),
+                  c.expected)
+            << c.first << " / " << c.second;
+    EXPECT_FALSE(
+        engine->IsSortByFieldsMatching("john", "John", true, false, "", load->VBStringTemp()));
+}
+
+TEST_F(FiltersTest, CategoryInCategoryList)
+{
+    struct Case
+    {
+        const char *list, *category;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Work, Travel", "Travel", true},
+        {"Work ,Travel", "Work", false},
+        {"Work,Travel", "travel", true},
+        {"Work,Travel", "Trav", false},
+        {"", "Travel", false},
+        {"Work", "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(
+            engine->IsCategoryInCategories(c.list, c.category, load->VBStringTemp(), false, ","),
+            c.expected)
+            << c.list << " / " << c.category;
+
+    const VBCollectionRef selected = Of({"Home", "travel"});
+    EXPECT_TRUE(engine->IsOneOfCategoriesUserSelected("Work,Travel", false, selected,
+                                                      load->VBStringTemp(), ","));
+    EXPECT_FALSE(
+        engine->IsOneOfCategoriesUserSelected("Work", false, selected, load->VBStringTemp(), ","));
+    EXPECT_FALSE(
+        engine->IsOneOfCategoriesUserSelected("Work", false, Of({}), load->VBStringTemp(), ","));
+}
+
+TEST_F(FiltersTest, ListsTakeEachNameOnceButEveryBlank)
+{
+    const VBCollectionRef to = Of({"Work"});
+    EXPECT_TRUE(engine->LoadCollStrsUnique(Of({"work", "Travel", "", " ", "Travel", ""}), to, false,
+                                           load->VBStringTemp()));
+    EXPECT_EQ(Texts(to), (QStringList{"Work", "Travel", "", " ", ""}));
+    EXPECT_TRUE(engine->LoadCollStrsUnique(Of({"work"}), to, true, load->VBStringTemp()));
+    EXPECT_EQ(to->Count(), 6);
+
+    VBCollectionRef entries;
+    QString listOut;
+    EXPECT_TRUE(engine->ParseAndFilterCatsOrContsPrimative(
+        " Work, Travel ,Home ", load->VBStringTemp(), listOut, ",", nullptr, false, entries));
+    EXPECT_EQ(Texts(entries), (QStringList{"Work", "Travel ", "Home"}));
+    EXPECT_EQ(listOut, " Work, Travel ,Home ");
+    EXPECT_FALSE(engine->ParseCategoriesIntoColl("", ",", entries, load->VBStringTemp()));
+    EXPECT_EQ(entries->Count(), 0);
+}
+
+TEST_F(FiltersTest, TheUserSelectionDrivesTheCategoryGroups)
+{
+    const CVBPropInfoRef column =
+        CVBPropInfos::RegistryFind(Registry(), "OLCategoryOrContact")->VBPropInfo("OLCategories");
+    ASSERT_TRUE(column);
+    const VBCollectionRef groupNames = column->GroupNamesToBeLoaded();
+
+    engine->SetCategoriesUserSelected(*load, "Work,Travel");
+    EXPECT_EQ(engine->CategoriesUserSelected(*load), "Work,Travel");
+    EXPECT_EQ(Texts(column->GroupNamesToBeLoaded()), (QStringList{"Work", "Travel"}));
+    EXPECT_EQ(column->GroupNamesToBeLoaded(), groupNames); // copies of the column share it
+
+    settings->SetVBPropValue("OLIsAllCatUserSel", false);
+    EXPECT_FALSE(engine->IsAllCategoriesUserSelected(*load));
+    EXPECT_TRUE(engine->IsCategoryUserSelected("travel", ",", *load));
+    EXPECT_FALSE(engine->IsCategoryUserSelected("Home", ",", *load));
+
+    struct Step
+    {
+        const char *category;
+        bool isSelected;
+        const char *expected;
+    };
+    const Step steps[] = {
+        {"Work", true, "Work,Travel"},         {"Home", false, "Work,Travel"},
+        {"  Home ", true, "Work,Travel,Home"}, {"   ", true, "Work,Travel,Home"},
+        {"WORK", false, "Travel,Home"},
+    };
+    for (const Step &s : steps) {
+        engine->SetIsCategoryUserSelected(s.category, ",", *load, s.isSelected);
+        EXPECT_EQ(engine->CategoriesUserSelected(*load), s.expected) << s.category;
+    }
+    // A selection is stored re-joined from its entries.
+    settings->SetVBPropValue("OLCatsUserSel", "Work, Travel");
+    engine->SetIsCategoryUserSelected("Work", ",", *load, true);
+    EXPECT_EQ(engine->CategoriesUserSelected(*load), "Work,Travel");
+
+    engine->SetIsAllCategoriesUserSelected(*load, true);
+    EXPECT_EQ(engine->CategoriesUserSelected(*load), "");
+    EXPECT_EQ(column->GroupNamesToBeLoaded()->Count(), 0);
+    settings->SetVBPropValue("OLIsAllCatUserSel", false);
+    EXPECT_TRUE(engine->IsAllCategoriesUserSelected(*load));
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
+}
+
+TEST_F(FiltersTest, ExcludedFoldersAreSkipped)
+{
+    EXPECT_TRUE(engine->IsFolderToBeLoaded(*load, "Archive"));
+    load->CollFoldersExcludedFromLoad = Of({"Public Folders", "Archive"});
+    EXPECT_FALSE(engine->IsFolderToBeLoaded(*load, "  archive "));
+    EXPECT_FALSE(engine->IsFolderToBeLoaded(*load, "Public Folders"));
+    EXPECT_TRUE(engine->IsFolderToBeLoaded(*load, "Archive 2020"));
+}
+
+TEST_F(FiltersTest, DatesInRange)
+{
+    load->DateStart = VBDate::FromParts(2024, 3, 1, 9, 30);
+    load->DateEnd = VBDate::FromParts(2024, 3, 7);
+    struct Case
+    {
+        VBVariant date;
+        bool expected;
+    };
+    const Case cases[] = {
+        {VBDate::FromParts(2024, 3, 7, 18, 0), true},
+        {VBDate::FromParts(2024, 3, 8, 0, 0), false},
+        {VBDate::FromParts(2024, 3, 1, 0, 0), true},
+        {VBDate::FromParts(2024, 2, 29, 23, 59), false},
+        {VBVariant("3/5/2024"), true},
+        {VBVariant("not a date"), false},
+        {VBVariant(), false},
+        {VBVariant(45356.0), false},
+        {VBDate(1e12), false},
+        {VBDate(-1e12), false},
+    };
+    for (const Case &c : cases) {
+        VBVariant date = c.date;
+        EXPECT_EQ(engine->IsBillItemDateInRange(*load, date, false, {}, {}, {}), c.expected)
+            << c.date.ToString().toStdString();
+    }
+
+    // Tasks use the date the load's task date type names, written back.
+    const VBVariant start = VBDate::FromParts(2024, 3, 2);
+    const VBVariant due = VBDate::FromParts(2024, 4, 2);
+    VBVariant date;
+    EXPECT_FALSE(engine->IsBillItemDateInRange(*load, date, true, start, VBVariant(), due));
+    load->SetTaskLoadDateType(1);
+    EXPECT_TRUE(engine->IsBillItemDateInRange(*load, date, true, start, VBVariant(), due));
+    EXPECT_EQ(date, start);
+    load->SetTaskLoadDateType(3);
+    EXPECT_FALSE(engine->IsBillItemDateInRange(*load, date, true, start, VBVariant(), due));
+    load->SetTaskLoadDateType(9);
+    EXPECT_FALSE(engine->IsBillItemDateInRange(*load, date, true, start, VBVariant(), due));
+    EXPECT_EQ(heard.asserts, QStringList{"IsBillItemDateInRange"});
+
+    // An open bound does not limit.
+    load->DateStart = VBVariant();
+    date = VBDate::FromParts(1901, 1, 1);
+    EXPECT_TRUE(engine->IsBillItemDateInRange(*load, date, false, {}, {}, {}));
+}
+
+class EntryFilterTest : public LoadTest
+{
+protected:
+    struct Entry
+    {
+        QString categories, billInfo;
+        bool isIncluded = false;
+        bool ok = false;
+        VBCollectionRef names, values;
+    };
+
+    Entry Filter(const QString &categories, const QString &contacts, const QString &billInfo,
+                 const QString &notes = QString(), bool isInRange = true)
+    {
+        Entry e{categories, billInfo};
+        e.ok = engine->LoadCategoriesFromBillItemCategoryString(e.categories, contacts, *load,
+                                                                e.isIncluded, e.billInfo, isInRange,
+                                                                notes, e.names, e.values);
+        return e;
+    }
+};
+
+TEST_F(EntryFilterTest, WhichEntriesBecomeBillItems)
+{
+    load->IsAllItemsToBeLoaded = true;
+    load->SetIsBillItemNotesSearchedForFields(true);
+    EXPECT_TRUE(Filter("Work", "Ann", "50/h").isIncluded);
+    EXPECT_FALSE(Filter("Work", "Ann", "50/h", "", false).isIncluded);
+    EXPECT_FALSE(Filter("Work", "Ann", "EXCLUDED from invoice").isIncluded);
+    EXPECT_FALSE(Filter("Work", "Ann", "", "billing=exclude").isIncluded);
+    load->ExcludeKey = "";
+    EXPECT_TRUE(Filter("Work", "Ann", "EXCLUDED from invoice").isIncluded);
+    load->ExcludeKey = "  ";
+    EXPECT_TRUE(Filter("Work", "Ann", "anything").isIncluded);
+
+    // With a selection in force the entry needs a selected category, its notes' ones included.
+    load->IsAllItemsToBeLoaded = false;
+    load->CollCategoriesUserSelected = Of({"Travel"});
+    EXPECT_FALSE(Filter("Work", "Ann", "").isIncluded);
+    EXPECT_TRUE(Filter("Work,travel", "Ann", "").isIncluded);
+    const Entry fromNotes = Filter("Work", "Ann", "", "category=Travel; billing=cost 20");
+    EXPECT_TRUE(fromNotes.isIncluded);
+    EXPECT_EQ(fromNotes.categories, "Work,Travel");
+    EXPECT_EQ(fromNotes.billInfo, "cost 20");
+    EXPECT_TRUE(fromNotes.ok);
+
+    load->CollCategoriesUserSelected = Of({});
+    EXPECT_FALSE(Filter("Travel", "Ann", "").isIncluded);
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+TEST_F(EntryFilterTest, MetAndLoadedNamesAreRecorded)
+{
+    load->IsAllItemsToBeLoaded = true;
+    load->DelimContacts = ";";
+    Filter("Work,Travel", "Ann Lee; Bob", "10");
+    Filter("work,Home", "bob;Cy", "excluded");
+    Filter("Misc", "Dee", "10", "", false);
+    EXPECT_EQ(Texts(load->CollCategories), (QStringList{"Work", "Travel", "Home"}));
+    EXPECT_EQ(Texts(load->CollContacts), (QStringList{"Ann Lee", "Bob", "Cy"}));
+    EXPECT_EQ(Texts(load->CollCategoriesFromLoadedEntries), (QStringList{"Work", "Travel"}));
+    EXPECT_EQ(Texts(load->CollContactsFromLoadedEntries), (QStringList{"Ann Lee", "Bob"}));
+
+    // A relations-only load includes nothing but still collects what it meets.
+    load->IsRelationsOnlyLoaded = true;
+    EXPECT_FALSE(Filter("Late", "Eve", "10").isIncluded);
+    EXPECT_TRUE(Texts(load->CollCategories).contains("Late"));
+    EXPECT_TRUE(Texts(load->CollContacts).contains("Eve"));
+    EXPECT_FALSE(Texts(load->CollContactsFromLoadedEntries).contains("Eve"));
+}
+
+TEST_F(EntryFilterTest, ContactsRelateByNameOrByCategory)
+{
+    load->CollContactsFromLoadedEntries = Of({"John Smith", "ann@example.com"});
+    load->CollCategoriesFromLoadedEntries = Of({"Travel"});
+    load->SetIsContactNotesSearchedForFields(true);
+    const auto isLoaded = [&](const QString &name, const QString &categories,
+                              const QString &email = QString(), const QString &notes = QString()) {
+        QString cats = categories;
+        return engine->IsContactToBeLoaded(name, cats, *load, email, notes);
+    };
+
+    EXPECT_TRUE(isLoaded("John Smith", ""));
+    EXPECT_TRUE(isLoaded("Smith", "")); // every word inside a loaded name
+    EXPECT_FALSE(isLoaded("Ann Lee", "", "ann@example.com"));
+    EXPECT_TRUE(isLoaded("Mary Jones", "Work,Travel"));
+    EXPECT_FALSE(isLoaded("Mary Jones", "Work"));
+
+    QString categories = "Work";
+    EXPECT_TRUE(
+        engine->IsContactToBeLoaded("Mary Jones", categories, *load, "", "category=travel"));
+    EXPECT_EQ(categories, "Work,travel"); // the notes' categories count as the contact's
+
+    load->IsContactEmailAddrMatched = true;
+    EXPECT_TRUE(isLoaded("Ann Lee", "", "ann@example.com"));
+
+    settings->SetVBPropValue("OLBitMask", qint16(1));
+    EXPECT_FALSE(isLoaded("John Smith", ""));
+    EXPECT_TRUE(isLoaded("John Smith", "Travel"));
+    settings->SetVBPropValue("OLBitMask", qint16(2));
+    EXPECT_FALSE(isLoaded("Mary Jones", "Travel"));
+    settings->SetVBPropValue("OLBitMask", qint16(0));
+    EXPECT_FALSE(isLoaded("John Smith", "Travel"));
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+} // namespace
