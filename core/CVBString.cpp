@@ -399,8 +399,16 @@ bool CVBString::ParseNameValuePairs(VBCollectionRef &rCollNames, VBCollectionRef
                 if (!FindSubString(text, sought, found, bIsCaseSensitive))
                     continue;
                 for (const VBVariant &pos : *found) {
+                    // Only the text up to the next delimiter can hold the pair; cutting it there
+                    // keeps huge notes with many keywords linear.
+                    const qsizetype from = pos.ToLong() - 1;
+                    const qsizetype end = sDelimNameValuePairs.isEmpty()
+                                              ? -1
+                                              : text.indexOf(sDelimNameValuePairs, from);
+                    const qsizetype length =
+                        end < 0 ? -1 : end - from + sDelimNameValuePairs.size();
                     VBCollectionRef one;
-                    ParseIntoTokens(sDelimNameValuePairs, 1, text.mid(pos.ToLong() - 1), one,
+                    ParseIntoTokens(sDelimNameValuePairs, 1, text.mid(from, length), one,
                                     bIsCRLFReplaced);
                     if (one && one->Count() > 0)
                         pairs << one->At(1).ToString();
