@@ -191,10 +191,14 @@ std::shared_ptr<VBOLItems> VBOLItems::Restrict(const QString &filter) const
     const QDateTime to = f.To().ToDateTime();
 
     for (const VBOLItemRef &item : m_items) {
-        const auto recurrence = expand ? m_recurrences.value(item.get()) : nullptr;
-        if (!recurrence) {
-            if (f.Matches(item->DateMember(f.Field())))
+        const auto recurrence = m_recurrences.value(item.get());
+        if (!recurrence || !expand) {
+            if (f.Matches(item->DateMember(f.Field()))) {
                 result->m_items.push_back(item);
+                // Still one item: a later Restrict with recurrences may expand it.
+                if (recurrence)
+                    result->m_recurrences.insert(item.get(), recurrence);
+            }
             continue;
         }
         VBICalReader *reader = recurrence->reader.get();

@@ -83,13 +83,19 @@ TEST_F(ItemsTest, RestrictExpandsRecurrencesWithinTheWindow)
 
     // Without recurrences a recurring appointment is one item, at its first occurrence.
     items->SetIncludeRecurrences(false);
-    EXPECT_EQ(Lines(items->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 10, 1),
-                                                 VBDate::FromParts(2026, 10, 31), true))),
-              QStringList({
-                  "2026-10-05 09:00 Kick-off",
-                  "2026-10-06 14:00 Weekly status",
-                  "2026-10-15 00:00 Conference day",
-              }));
+    const VBOLItemsRef masters = items->Restrict(ReaderFilter(
+        "Start", VBDate::FromParts(2026, 10, 1), VBDate::FromParts(2026, 10, 31), true));
+    EXPECT_EQ(Lines(masters), QStringList({
+                                  "2026-10-05 09:00 Kick-off",
+                                  "2026-10-06 14:00 Weekly status",
+                                  "2026-10-15 00:00 Conference day",
+                              }));
+    masters->SetIncludeRecurrences(true);
+    EXPECT_EQ(masters
+                  ->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 10, 10),
+                                          VBDate::FromParts(2026, 10, 31), true))
+                  ->Count(),
+              3);
 }
 
 // The window's ends count: a start at 00:00 of the first day and at 23:59 of the last.
