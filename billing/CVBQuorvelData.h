@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CVBPropsTokenIndex;
 class CVBQuorvelLoadData;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
@@ -191,6 +192,46 @@ public:
                              CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sEmail,
                              const QString &sNotes);
 
+    // Engine set-up and the refill of the load context (CVBQuorvelDataSetup.cpp).
+    // The load context of the whole run: format bags, settings bag read from the settings file,
+    // and a first, empty root.
+    std::shared_ptr<CVBQuorvelLoadData>
+    CreateVBQuorvelLoadData(qint16 nDefaultExportFormat, const QString &sFileNameIni,
+                            const QString &sFileNameCover, const CVBObjRef &rVBObjEventListener,
+                            bool bIsLoadRecursive);
+    // Rebuilds the context's lists, keywords and delimiters from the settings; a full load also
+    // gets a new, empty root.
+    bool InitVBQuorvelLoadDataForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
+                                      const QString &sCategoriesDelim,
+                                      const QString &sDelimFileNames,
+                                      const CVBPropsRef &rVBPropsBillItemFormat,
+                                      const CVBPropsRef &rVBQuorvelDataVBProps,
+                                      bool bIsLoadDataAppended);
+    // The format bag of each node type, whose column set all nodes of the type share. Raises;
+    // the caller's trap reports.
+    bool InitVBPropsFormat(const VBCollectionRef &rVBPropsFormatColl,
+                           const VBCollectionRef &rVBPropInfosColl,
+                           CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // The settings bag with its start values and columns; none when a step failed. Raises; the
+    // caller's trap reports.
+    CVBPropsRef InitVBProps(const VBCollectionRef &rVBPropInfosColl, qint16 nDefaultExportFormat);
+
+    // The load driver (CVBQuorvelDataLoad.cpp).
+    // A whole load: set-up, the data source, then relating, sub-folder summaries and amounts. A
+    // failed or stopped load leaves the empty root.
+    bool LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // Whether the root no longer matches the chosen data source and files.
+    bool IsRootClearNeeded(CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // Replaces the root by an empty one. Raises; the caller's trap reports.
+    void ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // The data files the source offers; none when it offers none.
+    VBCollectionRef GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+    // Hours from start to end by the minutes crossed; Empty when either is no date, or when the
+    // end lies before the start and negatives are not allowed (CVBQuorvelDataSubFolders.cpp).
+    void DateDiffHours(const VBVariant &vDateStart, const VBVariant &vDateEnd,
+                       bool bIsNegativeAllowed, VBVariant &vHours);
+
 protected:
     static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return QStringLiteral("OLCatsUserSel"); }
     static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
@@ -278,6 +319,52 @@ protected:
     void LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps, const CVBStringRef &rVBString,
                                          const QString &sHourlyRateKey, const QString &sCostKey,
                                          VBCurrency &cSubTotal);
+
+    // The load driver's steps (CVBQuorvelDataLoad.cpp).
+    bool InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
+                     const QString &sCategoriesDelim, const QString &sDelimFileNames,
+                     const CVBPropsRef &rVBPropsBillItemFormat,
+                     const CVBPropsRef &rVBQuorvelDataVBProps);
+    // Keeps the data source while its Tag names the chosen kind, else makes a new one.
+    bool InitDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData);
+    bool CreateDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // The tax per cents of the settings, as fractions, into the group and level formats.
+    bool RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBProps,
+                        const VBCollectionRef &rVBPropsFormatColl);
+    // Records what the data source met: categories, the load's category groups, task date type
+    // and delimiters.
+    bool LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
+                               const QString &sDelim, const CVBPropsRef &rVBPropsRoot,
+                               const CVBPropsRef &rVBPropsBillItemFormat,
+                               const CVBPropsRef &rVBPropsContactFormat);
+
+    // Relating bill items to contacts and categories (CVBQuorvelDataRelations.cpp). Contacts
+    // are tried level by level, nearest first; the first contact with a rate gives it. An index
+    // of the bill items, when the caller has one, saves building it again.
+    bool LoadBillItemsByContactForMAPIFoldersRecursive(const CVBPropsRef &rVBProps,
+                                                       const VBCollectionRef &rCollLevelContacts,
+                                                       const VBCollectionRef &rCollUpperContacts,
+                                                       const VBCollectionRef &rCollAllContacts,
+                                                       bool bIsUnused,
+                                                       CVBQuorvelLoadData &rVBQuorvelLoadData);
+    bool LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts,
+                                        const VBCollectionRef &rCollBillItems,
+                                        const VBVariant &vUnused,
+                                        CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                        const CVBPropsTokenIndex *pBillItemIndex = nullptr);
+    bool LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
+                                          const VBCollectionRef &rCollCategories,
+                                          const VBCollectionRef &rCollContacts,
+                                          CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                          const CVBPropsTokenIndex *pBillItemIndex = nullptr);
+    bool LoadBillItemsFromContact(const VBCollectionRef &rCollBillItems,
+                                  const CVBPropsRef &rVBPropsContact, const QString &sCategory,
+                                  CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+    // Sub-folder summaries: the bill items of the folders below a node, gathered under it
+    // (CVBQuorvelDataSubFolders.cpp).
+    bool LoadBillItemsForSubFolderSummariesRecursive(const CVBPropsRef &rVBProps, bool bIsRecursive,
+                                                     CVBQuorvelLoadData &rVBQuorvelLoadData);
 
 private:
     bool VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,

@@ -1,0 +1,427 @@
+// Relating bill items to the contacts they name and to the contacts that share one of their
+// categories. A relation is text, not a tree link: the item receives the contact's name,
+// categories, company, department, office and field record, and takes the contact's rates where
+// it has none. Contacts are tried level by level, nearest first, so the first contact that
+// offers a rate is the nearest one.
+
+#include "CVBPropInfos.h"
+#include "CVBPropsTokenIndex.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "VBPropsTokens.h"
+#include "VBText.h"
+
+#include <QSet>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QString kMAPIFolderImageKey = QStringLiteral("OLMAPIFolder");
+const QString kContactType = QStringLiteral("OLCont");
+const QString kFolderType = QStringLiteral("OLFolder");
+const QString kContactsKey = QStringLiteral("OLContacts");
+const QString kCategoriesKey = QStringLiteral("OLCategories");
+const QString kAllRelContKey = QStringLiteral("OLAllRelCont");
+
+// The contact value that each relation key of a bill item receives.
+QString ContactKeyFor(const QString &sRelationKey)
+{
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("OLAllRelCont"), QStringLiteral("OLFullName")},
+        {QStringLiteral("OLCatForCont"), QStringLiteral("OLCategories")},
+        {QStringLiteral("OLCompForCont"), QStringLiteral("OLCompanyName")},
+        {QStringLiteral("OLDeptForCont"), QStringLiteral("OLDept")},
+        {QStringLiteral("OLOfficeForCont"), QStringLiteral("OLOffice")},
+        {QStringLiteral("OLAllFieldsForCont"), QStringLiteral("OLContactFields")},
+    };
+    return keys.value(sRelationKey);
+}
+
+// The rates a contact hands to its bill items, with the keys that name where a rate came from.
+struct RateKeys
+{
+    const char *rate;
+    const char *fromContact;
+    const char *fromCategory;
+};
+constexpr RateKeys kRates[] = {
+    {"WagePerHour", "OLContactRate", "OLCategoryBilling"},
+    {"OLMileageRate", "OLContMileRate", "OLCatMileRate"},
+};
+
+qint32 CountOf(const VBCollectionRef &rColl)
+{
+    return rColl ? rColl->Count() : 0;
+}
+
+// The bill items among a holder's children whose property is not the empty text. Contacts that
+// share the holder are no bill items and receive no relations or rates.
+VBCollectionRef BillItemsWithValue(const CVBProps &rHolder, const QString &sKey,
+                                   const QString &sBillItemType)
+{
+    auto items = std::make_shared<VBCollection>();
+    const VBVariant key(sKey);
+    for (const VBVariant &child : *rHolder.CollRelatedVBProps()) {
+        const CVBPropsRef bag = child.ToObjectAs<CVBProps>();
+        if (bag && bag->TypeNameObjRuntime() == sBillItemType &&
+            !bag->VBPropValue(key).ToString().isEmpty())
+            items->Add(child);
+    }
+    return items;
+}
+
+// The nodes of a list that have the type, in order. A holder of items may hold bill items and
+// contacts side by side, and the folder search takes all its children: a bill item must not act
+// as a contact (and hand its rate to other items), nor a contact as a bill item.
+VBCollectionRef OfType(const VBCollectionRef &rColl, const QString &sTypeName)
+{
+    auto kept = std::make_shared<VBCollection>();
+    if (rColl) {
+        for (const VBVariant &item : *rColl) {
+            const CVBPropsRef bag = item.ToObjectAs<CVBProps>();
+            if (bag && bag->TypeNameObjRuntime() == sTypeName)
+                kept->Add(item);
+        }
+    }
+    return kept;
+}
+
+// The contacts of a list that are in none of the lists to leave out, by identity, in order.
+VBCollectionRef Without(const VBCollectionRef &rColl,
+                        std::initializer_list<const VBCollectionRef *> leftOut)
+{
+    QSet<const VBObject *> skipped;
+    for (const VBCollectionRef *list : leftOut) {
+        if (*list) {
+            for (const VBVariant &item : **list)
+                skipped.insert(item.ToObject().get());
+        }
+    }
+    auto kept = std::make_shared<VBCollection>();
+    if (rColl) {
+        for (const VBVariant &item : *rColl) {
+            if (!skipped.contains(item.ToObject().get()))
+                kept->Add(item);
+        }
+    }
+    return kept;
+}
+
+// Whether a bag's delimited property holds a token equal to the text, as the property model's
+// token match tests it.
+bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sSought,
+              bool bIsCaseSensitive, const CVBString &rVBString)
+{
+    const CVBPropInfoRef column = rVBProps.VBPropInfos()->FindColumn(VBVariant(sKey));
+    if (!column)
+        return false;
+    const auto norm = [&](const QString &s) {
+        return bIsCaseSensitive ? s : VBText::FoldCase(s);
+    };
+    const QString value = norm(rVBProps.VBPropValue(VBVariant(sKey)).ToString());
+    return VBPropsTokens::Split(rVBString, column->Delimiter, VBVariant(value))
+        .contains(norm(sSought));
+}
+
+} // namespace
+
+bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
+    const CVBPropsRef &rVBProps, const VBCollectionRef &rCollLevelContacts,
+    const VBCollectionRef &rCollUpperContacts, const VBCollectionRef &rCollAllContacts,
+    bool bIsUnused, CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    Q_UNUSED(bIsUnused);
+    const QString method = QStringLiteral("LoadBillItemsByContactForMAPIFoldersRecursive");
+    return Trap(method, false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (load.IsLoadCanceled)
+            return false;
+        const CVBProps &node = VBNeed(rVBProps);
+        const VBCollectionRef &A = rCollLevelContacts;
+        const VBCollectionRef &B = rCollUpperContacts;
+        const VBCollectionRef &C = rCollAllContacts;
+
+        if (node.ImageKey == kMAPIFolderImageKey && node.TypeNameObjRuntime() == kFolderType &&
+            (CountOf(A) > 0 || CountOf(B) > 0 || CountOf(C) > 0)) {
+            if (const CVBPropsRef holder =
+                    FindVBPropsForAllItemsFolder(rVBProps, TYPENAME_BILL_ITEM())) {
+                const VBCollectionRef &children = holder->CollRelatedVBProps();
+                if (children->Count() > 0) {
+                    const CVBPropsRef first = children->At(1).ToObjectAs<CVBProps>();
+                    const QString folder =
+                        first ? first->VBPropValue(VBVariant(QStringLiteral("OLFolder"))).ToString()
+                              : QString();
+                    VBObj()->Status(QStringLiteral("Grouping Entries ") + folder +
+                                    QStringLiteral("..."));
+                }
+                const VBCollectionRef I =
+                    BillItemsWithValue(*holder, kContactsKey, TYPENAME_BILL_ITEM());
+                const VBCollectionRef upper = Without(B, {&A});
+                const VBCollectionRef rest = Without(C, {&A, &B});
+
+                // Relation by name, the nearest contacts first.
+                const CVBPropsTokenIndex byContacts(I, kContactsKey, load.IsCaseSensitive);
+                for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
+                    if (!LoadContactToBillItemRelations(*contacts, I, VBVariant(), load,
+                                                        &byContacts))
+                        return false;
+                }
+
+                // Relation by category: the categories in order of first appearance.
+                const VBCollectionRef J =
+                    BillItemsWithValue(*holder, kCategoriesKey, TYPENAME_BILL_ITEM());
+                auto K = std::make_shared<VBCollection>();
+                const CVBString &text = *load.VBStringTemp();
+                QSet<QString> seen;
+                QStringList seenUnusual; // texts whose case folding may not be one to one
+                for (const VBVariant &entry : *J) {
+                    const QString value = VBNeed(entry.ToObjectAs<CVBProps>())
+                                              .VBPropValue(VBVariant(kCategoriesKey))
+                                              .ToString();
+                    const QStringList tokens =
+                        load.DelimCategories.isEmpty()
+                            ? QStringList{value}
+                            : VBPropsTokens::Split(text, load.DelimCategories, VBVariant(value));
+                    for (const QString &token : tokens) {
+                        const bool isPlain = std::all_of(
+                            token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x80; });
+                        bool isThere = false;
+                        if (isPlain) {
+                            const QString folded =
+                                load.IsCaseSensitive ? token : VBText::FoldCase(token);
+                            isThere = seen.contains(folded);
+                            seen.insert(folded);
+                        } else {
+                            for (const QString &s : seenUnusual) {
+                                if (text.IsEqual(s, token, load.IsCaseSensitive, false)) {
+                                    isThere = true;
+                                    break;
+                                }
+                            }
+                            seenUnusual << token;
+                        }
+                        if (!isThere)
+                            K->Add(VBVariant(token));
+                    }
+                }
+                const CVBPropsTokenIndex byCategories(J, kCategoriesKey, load.IsCaseSensitive);
+                for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
+                    if (!LoadCatToContToBillItemRelations(J, K, *contacts, load, &byCategories))
+                        return false;
+                }
+            }
+        }
+
+        // A node without children has nothing to hand down.
+        const VBCollectionRef &children = node.CollRelatedVBProps();
+        const qint32 count = CountOf(children);
+        if (count == 0)
+            return true;
+        VBCollectionRef found = std::make_shared<VBCollection>();
+        if (!FindAllChildMAPIFolderItems(rVBProps, found, true, false, false, kContactType))
+            return false;
+        const VBCollectionRef levelBelow = OfType(found, kContactType);
+        auto upperBelow = std::make_shared<VBCollection>();
+        for (const VBCollectionRef *list : {&B, &A}) {
+            if (*list) {
+                for (const VBVariant &item : **list)
+                    upperBelow->Add(item);
+            }
+        }
+        for (qint32 i = 1; i <= count; ++i) {
+            if (!LoadBillItemsByContactForMAPIFoldersRecursive(
+                    children->At(i).ToObjectAs<CVBProps>(), levelBelow, upperBelow, C, false,
+                    load)) {
+                Assert(method);
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelData::LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts,
+                                                    const VBCollectionRef &rCollBillItems,
+                                                    const VBVariant &vUnused,
+                                                    CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                    const CVBPropsTokenIndex *pBillItemIndex)
+{
+    Q_UNUSED(vUnused);
+    return Trap(QStringLiteral("LoadContactToBillItemRelations"), false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (!VBNeed(load.VBQuorvelDataVBProps)
+                 .IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
+                              VBVariant(VBPROP_KEY_BITMASK())))
+            return true;
+        if (CountOf(rCollContacts) == 0)
+            return true;
+        std::optional<CVBPropsTokenIndex> ownIndex;
+        if (!pBillItemIndex)
+            ownIndex.emplace(rCollBillItems, kContactsKey, load.IsCaseSensitive);
+        const CVBPropsTokenIndex &items = pBillItemIndex ? *pBillItemIndex : *ownIndex;
+
+        for (const VBVariant &entry : *rCollContacts) {
+            const CVBPropsRef contact = entry.ToObjectAs<CVBProps>();
+            const CVBProps &c = VBNeed(contact);
+            std::vector<qint32> found = items.FindTokenOrWords(
+                c.VBPropValue(VBVariant(QStringLiteral("OLFullName"))).ToString());
+            if (load.IsContactEmailAddrMatched) {
+                const QString email =
+                    c.VBPropValue(VBVariant(QStringLiteral("OLEmail"))).ToString();
+                if (!email.isEmpty())
+                    found = CVBPropsTokenIndex::Union(found, items.FindTokenOrWords(email));
+            }
+            if (!found.empty() &&
+                !LoadBillItemsFromContact(items.Collect(found), contact, QString(), load))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelData::LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
+                                                      const VBCollectionRef &rCollCategories,
+                                                      const VBCollectionRef &rCollContacts,
+                                                      CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                      const CVBPropsTokenIndex *pBillItemIndex)
+{
+    const QString method = QStringLiteral("LoadCatToContToBillItemRelations");
+    return Trap(method, false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (!VBNeed(load.VBQuorvelDataVBProps)
+                 .IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()),
+                              VBVariant(VBPROP_KEY_BITMASK())))
+            return true;
+        if (CountOf(rCollContacts) == 0 || CountOf(rCollCategories) == 0)
+            return true;
+        std::optional<CVBPropsTokenIndex> ownIndex;
+        if (!pBillItemIndex)
+            ownIndex.emplace(rCollBillItems, kCategoriesKey, load.IsCaseSensitive);
+        const CVBPropsTokenIndex &items = pBillItemIndex ? *pBillItemIndex : *ownIndex;
+        const CVBPropsTokenIndex contacts(rCollContacts, kCategoriesKey, load.IsCaseSensitive);
+        const std::vector<VBVariant> contactList(rCollContacts->begin(), rCollContacts->end());
+
+        for (const VBVariant &entry : *rCollCategories) {
+            const QString category = entry.ToString();
+            const std::vector<qint32> sharing = contacts.FindToken(category);
+            if (sharing.empty())
+                continue;
+            const VBCollectionRef Q = items.Collect(items.FindToken(category));
+            for (qint32 position : sharing) {
+                if (!LoadBillItemsFromContact(Q, contactList[position].ToObjectAs<CVBProps>(),
+                                              category, load)) {
+                    Assert(method);
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillItems,
+                                              const CVBPropsRef &rVBPropsContact,
+                                              const QString &sCategory,
+                                              CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    const QString method = QStringLiteral("LoadBillItemsFromContact");
+    return Trap(method, false, [&] {
+        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (!rCollBillItems || !rVBPropsContact)
+            return true;
+        if (rCollBillItems->Count() == 0) {
+            Assert(method);
+            return true;
+        }
+        const CVBProps &contact = *rVBPropsContact;
+        const QString name =
+            contact.VBPropValue(VBVariant(QStringLiteral("OLFullName"))).ToString();
+        if (name.isEmpty() && sCategory.isEmpty()) {
+            Assert(method);
+            return true;
+        }
+        const CVBString &text = *load.VBStringTemp();
+
+        // Relation keys, once per contact name: an item already related to a contact of that
+        // name is left out.
+        std::vector<CVBPropsRef> unrelated;
+        for (const VBVariant &entry : *rCollBillItems) {
+            const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
+            if (!item || !HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text))
+                unrelated.push_back(item);
+        }
+        if (!unrelated.empty()) {
+            QStringList values;
+            for (const QString &key : CollRelationKeys())
+                values << contact.VBPropValue(VBVariant(ContactKeyFor(key))).ToString();
+
+            // The items' columns take the contacts' labels; a missing column changes nothing.
+            const CVBPropsRef firstItem = [&] {
+                for (const CVBPropsRef &item : unrelated) {
+                    if (item)
+                        return item;
+                }
+                return CVBPropsRef();
+            }();
+            if (firstItem && firstItem->VBPropInfos() && contact.VBPropInfos()) {
+                const std::pair<const char *, const char *> labels[] = {
+                    {"OLCategories", "OLCategories"},
+                    {"OLFullName", "OLAllRelCont"},
+                    {"OLCompanyName", "OLCompForCont"},
+                    {"OLDept", "OLDeptForCont"},
+                    {"OLOffice", "OLOfficeForCont"}};
+                for (const auto &[from, to] : labels) {
+                    const CVBPropInfoRef source =
+                        contact.VBPropInfos()->FindColumn(VBVariant(QString::fromLatin1(from)));
+                    const CVBPropInfoRef target =
+                        firstItem->VBPropInfos()->FindColumn(VBVariant(QString::fromLatin1(to)));
+                    if (source && target)
+                        target->SetLabel(source->Label());
+                }
+            }
+
+            for (const CVBPropsRef &item : unrelated) {
+                if (!item) {
+                    Assert(method, QStringLiteral("rVBProps Is Nothing"));
+                    continue;
+                }
+                for (qsizetype r = 0; r < CollRelationKeys().size(); ++r) {
+                    const QString &key = CollRelationKeys()[r];
+                    const VBVariant index(key);
+                    const CVBPropInfoRef column = item->VBPropInfos()->FindColumn(index);
+                    QString delim = QStringLiteral("\t");
+                    if (column)
+                        delim = column->Delimiter;
+                    else
+                        Assert(method, QStringLiteral("rVBPropInfo Is Nothing"));
+                    item->SetVBPropValue(
+                        index, VBVariant(item->VBPropValue(index).ToString() + values[r] + delim));
+                }
+            }
+        }
+
+        // Rates go to every item that has none yet, related earlier or not.
+        for (const RateKeys &keys : kRates) {
+            const VBVariant rateKey(QString::fromLatin1(keys.rate));
+            const VBVariant rate = contact.VBPropValue(rateKey);
+            if (rate.IsBlank())
+                continue;
+            for (const VBVariant &entry : *rCollBillItems) {
+                const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
+                if (!item) {
+                    Assert(method, QStringLiteral("rVBPropsBillItem Is Nothing"));
+                    continue;
+                }
+                if (!item->VBPropValue(rateKey).IsBlank())
+                    continue;
+                item->SetVBPropValue(rateKey, rate);
+                item->SetVBPropValue(VBVariant(QString::fromLatin1(keys.fromContact)),
+                                     VBVariant(name));
+                item->SetVBPropValue(VBVariant(QString::fromLatin1(keys.fromCategory)),
+                                     VBVariant(sCategory));
+            }
+        }
+        return true;
+    });
+}

@@ -1,0 +1,96 @@
+// Sub-folder summaries: one level up, the bill items of all the folders below a folder together,
+// so that the explorer can list, group and total them in one place. The summary holds the items
+// themselves, not copies. Also the hours between two dates that the data sources derive.
+
+#include "CVBPropInfos.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+
+namespace {
+
+const QString kSubFolderSummaryKey = QStringLiteral("OLSubFolderSummary");
+
+// The related child under a key, without the report that a failed look-up makes.
+CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey)
+{
+    const VBCollectionRef &children = rVBProps.CollRelatedVBProps();
+    if (!children || !children->HasKey(sKey))
+        return nullptr;
+    return children->Item(VBVariant(sKey)).ToObjectAs<CVBProps>();
+}
+
+} // namespace
+
+bool CVBQuorvelData::LoadBillItemsForSubFolderSummariesRecursive(
+    const CVBPropsRef &rVBProps, bool bIsRecursive, CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    const QString method = QStringLiteral("LoadBillItemsForSubFolderSummariesRecursive");
+    return Trap(method, false, [&] {
+        if (!rVBProps) {
+            Assert(method);
+            return false;
+        }
+        CVBProps &node = *rVBProps;
+        // A node without children has no folder below it and nothing to visit.
+        if (node.CollRelatedVBProps()->Count() == 0)
+            return true;
+        CVBPropInfos finder;
+        if (finder.FindFirstRelatedChildForTypeNameRecursive(rVBProps, QStringLiteral("OLFolder"),
+                                                             true)) {
+            VBCollectionRef found = std::make_shared<VBCollection>();
+            if (!FindAllChildMAPIFolderItems(rVBProps, found, false, true, false,
+                                             TYPENAME_BILL_ITEM()))
+                return false;
+            // A holder may keep contacts next to its bill items; a summary lists bill items.
+            auto items = std::make_shared<VBCollection>();
+            for (const VBVariant &entry : *found) {
+                const CVBPropsRef bag = entry.ToObjectAs<CVBProps>();
+                if (bag && bag->TypeNameObjRuntime() == TYPENAME_BILL_ITEM())
+                    items->Add(entry);
+            }
+            if (items->Count() > 0) {
+                CVBPropsRef summary = ChildUnder(node, kSubFolderSummaryKey);
+                if (!summary) {
+                    const QString caption =
+                        VBNeed(rVBQuorvelLoadData.VBQuorvelDataVBProps)
+                            .VBPropValue(VBVariant(VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY()))
+                            .ToString();
+                    summary = CreateVBPropsForSubFolderSummary(caption,
+                                                               rVBQuorvelLoadData.VBPropInfosColl);
+                    // The creator has said why; nothing is hung.
+                    VBNeed(summary);
+                    node.AddChild(summary, kSubFolderSummaryKey);
+                }
+                const VBCollectionRef &held = summary->CollRelatedVBProps();
+                for (const VBVariant &item : *items)
+                    held->Add(item);
+            }
+        }
+        if (bIsRecursive) {
+            const VBCollectionRef &children = node.CollRelatedVBProps();
+            const qint32 count = children ? children->Count() : 0;
+            for (qint32 i = 1; i <= count; ++i) {
+                if (!LoadBillItemsForSubFolderSummariesRecursive(
+                        children->At(i).ToObjectAs<CVBProps>(), true, rVBQuorvelLoadData)) {
+                    Assert(method);
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+}
+
+void CVBQuorvelData::DateDiffHours(const VBVariant &vDateStart, const VBVariant &vDateEnd,
+                                   bool bIsNegativeAllowed, VBVariant &vHours)
+{
+    vHours = VBVariant();
+    Trap(QStringLiteral("DateDiffHours"), [&] {
+        if (!vDateStart.IsDate() || !vDateEnd.IsDate())
+            return;
+        const double hours = double(vDateStart.ToDate().MinutesUntil(vDateEnd.ToDate())) / 60.0;
+        vHours = VBVariant(hours);
+        if (!bIsNegativeAllowed && hours < 0)
+            vHours = VBVariant();
+    });
+}

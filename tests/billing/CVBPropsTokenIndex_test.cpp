@@ -1,0 +1,108 @@
+#include "CVBPropInfos.h"
+#include "CVBPropsTokenIndex.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The index must answer exactly what the property model's filters answer, bag by bag.
+class TokenIndexTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *value :
+             {"John Smith; Mary Major", "smith john", "Jo", "", "  ", "a;;b", "JOHN SMITHSON",
+              "Jürgen Groß; Ann-Marie O'Neil", "ann@example.com", "x; John Smith",
+              "averyveryveryveryveryveryveryveryveryveryveryverylongword Smith", "John  Smith",
+              "straße", "Tom;", "John"}) {
+            auto bag = std::make_shared<CVBProps>();
+            bag->VBPropInfosInit("Item", registry);
+            bag->VBPropAdd("Names", VBVariant(QString::fromUtf8(value)));
+            bags->Add(VBVariant(bag));
+        }
+        // A bag of another type without the property holds no token.
+        auto other = std::make_shared<CVBProps>();
+        other->VBPropInfosInit("Other", registry);
+        other->VBPropAdd("Else", VBVariant("John"));
+        bags->Add(VBVariant(other));
+        CVBPropInfos::RegistryFind(registry, "Item")->VBPropInfo("Names")->Delimiter = ";";
+    }
+    void TearDown() override { CVBPropInfos::RegistryClear(registry); }
+
+    QStringList Filtered(const QString &sought, qint32 op, bool isCaseSensitive)
+    {
+        auto found = std::make_shared<VBCollection>();
+        VBCollectionRef positions;
+        CVBPropInfos filter;
+        EXPECT_TRUE(filter.FilterCollOfVBProps(
+            bags, found, Of({VBVariant("Names")}), Of({VBVariant(sought)}), false, positions,
+            isCaseSensitive, true, op, std::make_shared<CVBString>()));
+        return Texts(positions);
+    }
+    static QStringList Texts(const VBCollectionRef &positions)
+    {
+        QStringList out;
+        for (const VBVariant &p : *positions)
+            out << QString::number(p.ToLong());
+        return out;
+    }
+    static QStringList Texts(const std::vector<qint32> &positions)
+    {
+        QStringList out;
+        for (qint32 p : positions)
+            out << QString::number(p + 1);
+        return out;
+    }
+
+    VBCollectionRef registry = std::make_shared<VBCollection>();
+    VBCollectionRef bags = std::make_shared<VBCollection>();
+};
+
+} // namespace
+
+TEST_F(TokenIndexTest, FindsWhatTheTokenAndWordFiltersFind)
+{
+    for (bool isCaseSensitive : {false, true}) {
+        const CVBPropsTokenIndex index(bags, "Names", isCaseSensitive);
+        for (const char *sought : {"John Smith",
+                                   "john smith",
+                                   "Smith John",
+                                   "Jo",
+                                   "Smith",
+                                   "o",
+                                   "",
+                                   "  ",
+                                   "b",
+                                   "Mary",
+                                   "JÜRGEN",
+                                   "groß",
+                                   "GROSS",
+                                   "Marie O'Neil",
+                                   "ann@example.com",
+                                   "example",
+                                   "veryverylongword",
+                                   "Tom",
+                                   "John Smith Jr",
+                                   "smithson",
+                                   "Straße",
+                                   "john  smith"}) {
+            const QString s = QString::fromUtf8(sought);
+            SCOPED_TRACE(s.toStdString() + (isCaseSensitive ? " (case)" : ""));
+            EXPECT_EQ(Texts(index.FindTokenOrWords(s)).join(','),
+                      Filtered(s, CVBPropInfos::MatchTokenOrWords, isCaseSensitive).join(','));
+            EXPECT_EQ(Texts(index.FindToken(s)).join(','),
+                      Filtered(s, CVBPropInfos::MatchToken, isCaseSensitive).join(','));
+        }
+    }
+}
+
+TEST_F(TokenIndexTest, CollectsTheBagsInListOrder)
+{
+    const CVBPropsTokenIndex index(bags, "Names", false);
+    const VBCollectionRef found = index.Collect(index.FindTokenOrWords("john smith"));
+    ASSERT_EQ(found->Count(), 5);
+    EXPECT_EQ(found->At(1), bags->At(1));
+    EXPECT_EQ(CVBPropsTokenIndex::Union({1, 4}, {2, 4, 9}), (std::vector<qint32>{1, 2, 4, 9}));
+}

@@ -1,0 +1,186 @@
+#include "DriverFixture.h"
+
+namespace {
+
+// One folder "Work" whose items and contacts are given per test, loaded end to end.
+class RelationsTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        SetSetting("OLIsAllCatUserSel", VBVariant(true));
+        ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(1), Day(31)));
+    }
+
+    ScriptedEntry &AddItem(const char *subject, const char *contacts, const char *categories,
+                           const char *billInfo = "")
+    {
+        ScriptedFolder &f = Folder();
+        ScriptedEntry e;
+        e.subject = QString::fromLatin1(subject);
+        e.date = Day(10);
+        e.contacts = QString::fromLatin1(contacts);
+        e.categories = QString::fromLatin1(categories);
+        e.billInfo = QString::fromLatin1(billInfo);
+        e.hours = VBVariant(1.0f);
+        f.entries.push_back(e);
+        return f.entries.back();
+    }
+    ScriptedContact &AddContact(const char *name, const char *categories, const char *billInfo,
+                                const char *mileageInfo = "", const char *email = "")
+    {
+        ScriptedFolder &f = Folder();
+        ScriptedContact c;
+        c.fullName = QString::fromLatin1(name);
+        c.categories = QString::fromLatin1(categories);
+        c.billInfo = QString::fromLatin1(billInfo);
+        c.mileageInfo = QString::fromLatin1(mileageInfo);
+        c.email = QString::fromLatin1(email);
+        f.contacts.push_back(c);
+        return f.contacts.back();
+    }
+    ScriptedFolder &Folder()
+    {
+        if (script.folders.empty())
+            script.folders.push_back(ScriptedFolder{"Work", {}, {}, {}});
+        return script.folders.front();
+    }
+    CVBPropsRef ItemOf(const char *subject) { return Item(load->VBPropsRoot, subject); }
+};
+
+} // namespace
+
+TEST_F(RelationsTest, TheBitMaskSwitchesEachKindOfRelation)
+{
+    AddItem("one", "Ann Lee", "Travel");
+    AddContact("Ann Lee", "", "50 h");
+    AddContact("Bob Ray", "Travel", "70 h");
+    const struct
+    {
+        qint32 mask;
+        const char *related, *rate;
+    } cases[] = {
+        {3, "Ann Lee;Bob Ray;", "50"}, {2, "Ann Lee;", "50"}, {1, "Bob Ray;", "70"}, {0, "", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mask);
+        SetSetting("OLBitMask", VBVariant(c.mask));
+        ASSERT_TRUE(Load());
+        // With no relation at all no contact is loaded either.
+        EXPECT_EQ(Text(ItemOf("one"), "OLAllRelCont"), c.related);
+        EXPECT_EQ(Text(ItemOf("one"), "WagePerHour"), c.rate);
+    }
+}
+
+TEST_F(RelationsTest, AnItemWithItsOwnRateKeepsItAndStillTakesAMileageRate)
+{
+    AddItem("own", "Ann Lee", "", "billing 90 h");
+    AddItem("none", "Ann Lee", "");
+    AddContact("Ann Lee", "", "50 h", "0.4 m");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Text(ItemOf("own"), "WagePerHour"), "90");
+    EXPECT_EQ(Text(ItemOf("own"), "OLContactRate"), "");
+    EXPECT_EQ(Text(ItemOf("own"), "OLMileageRate"), "0.4");
+    EXPECT_EQ(Text(ItemOf("own"), "OLContMileRate"), "Ann Lee");
+    EXPECT_EQ(Text(ItemOf("none"), "WagePerHour"), "50");
+    EXPECT_EQ(Text(ItemOf("none"), "OLContactRate"), "Ann Lee");
+}
+
+TEST_F(RelationsTest, NamesMatchByWordsAndBlankListsNeverRelate)
+{
+    AddItem("words", "Lee Ann; Someone Else", "");
+    AddItem("short", "Ann", "");
+    AddItem("blank", "  ", " ");
+    AddContact("Ann Lee", "", "50 h");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Text(ItemOf("words"), "OLAllRelCont"), "Ann Lee;");
+    // Fewer words than the name sought: no relation.
+    EXPECT_EQ(Text(ItemOf("short"), "OLAllRelCont"), "");
+    EXPECT_EQ(Text(ItemOf("blank"), "OLAllRelCont"), "");
+    EXPECT_EQ(Text(ItemOf("blank"), "WagePerHour"), "");
+}
+
+TEST_F(RelationsTest, EmailAddressesRelateWhenTheSourceMatchesThem)
+{
+    AddItem("mail", "ann@example.com", "");
+    AddContact("Ann Lee", "", "50 h", "", "ann@example.com");
+    // The scripted reader leaves matching off unless asked, as the readers other than Notes do.
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Text(ItemOf("mail"), "OLAllRelCont"), "");
+
+    load->IsContactEmailAddrMatched = true;
+    CVBPropsRef item = ItemOf("mail");
+    // Made by hand: the contact was not loaded, as no loaded item names it.
+    CVBContactFields record;
+    record.SetField(CVBContactFields::FieldFullName, "Ann Lee");
+    record.SetField(CVBContactFields::FieldEmail, "ann@example.com");
+    record.SetField(CVBContactFields::FieldBillInfo, "50 h");
+    const CVBPropsRef ann = engine->CreateVBPropsForContact(record, *load);
+    ASSERT_TRUE(engine->LoadContactToBillItemRelations(Of({VBVariant(ann)}), Of({VBVariant(item)}),
+                                                       VBVariant(), *load));
+    EXPECT_EQ(Text(item, "OLAllRelCont"), "Ann Lee;");
+    EXPECT_EQ(Text(item, "WagePerHour"), "50");
+}
+
+TEST_F(RelationsTest, AContactWithoutANameRelatesOnlyByCategory)
+{
+    AddItem("one", "Someone", "Travel");
+    AddContact("", "Travel", "30 h");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Text(ItemOf("one"), "OLAllRelCont"), ";");
+    EXPECT_EQ(Text(ItemOf("one"), "WagePerHour"), "30");
+    EXPECT_EQ(Text(ItemOf("one"), "OLContactRate"), "");
+    EXPECT_EQ(Text(ItemOf("one"), "OLCategoryBilling"), "Travel");
+}
+
+TEST_F(RelationsTest, ContactsOfTheItemsOwnLevelComeFirst)
+{
+    // "Far/Deep" holds the item; "Far" and its sub-folders are its level, "Near" is further.
+    ScriptedFolder deep{"Deep", {}, {}, {}};
+    ScriptedEntry e;
+    e.subject = "deep";
+    e.date = Day(10);
+    e.contacts = "Ann Lee";
+    e.hours = VBVariant(1.0f);
+    deep.entries.push_back(e);
+    ScriptedContact ann;
+    ann.fullName = "Ann Lee";
+    ScriptedFolder far{"Far", {}, {}, {deep}};
+    far.contacts.push_back(ann);
+    far.contacts.back().billInfo = "40 h";
+    ScriptedFolder near{"Near", {}, {}, {}};
+    near.contacts.push_back(ann);
+    near.contacts.back().billInfo = "20 h";
+    near.contacts.back().company = "Near Inc";
+    script.folders = {near, far};
+    ASSERT_TRUE(Load());
+    const CVBPropsRef item = Item(load->VBPropsRoot, "deep");
+    EXPECT_EQ(Text(item, "WagePerHour"), "40");
+    EXPECT_EQ(Text(item, "OLCompForCont"), "|");
+}
+
+TEST_F(RelationsTest, TheWalkStopsAtACancelAndEveryLevelReportsIt)
+{
+    AddItem("one", "Ann Lee", "");
+    AddContact("Ann Lee", "", "50 h");
+    ASSERT_TRUE(Load());
+    load->IsLoadCanceled = true;
+    heard.asserts.clear();
+    EXPECT_FALSE(engine->LoadBillItemsByContactForMAPIFoldersRecursive(
+        load->VBPropsRoot, std::make_shared<VBCollection>(), std::make_shared<VBCollection>(),
+        std::make_shared<VBCollection>(), false, *load));
+    EXPECT_TRUE(heard.asserts.isEmpty());
+    load->IsLoadCanceled = false;
+    // A cancel noticed below the root is reported by each level above it.
+    int visits = 0;
+    heard.onStatus = [&](const QString &s) {
+        if (s.startsWith("Grouping Entries ") && ++visits == 1)
+            load->IsLoadCanceled = true;
+    };
+    VBCollectionRef contacts = std::make_shared<VBCollection>();
+    EXPECT_FALSE(engine->LoadBillItemsByContactForMAPIFoldersRecursive(
+        load->VBPropsRoot, std::make_shared<VBCollection>(), std::make_shared<VBCollection>(),
+        Of({VBVariant(Child(Child(load->VBPropsRoot, "Work"), "Ann Lee"))}), false, *load));
+    EXPECT_EQ(heard.asserts, (QStringList{"LoadBillItemsByContactForMAPIFoldersRecursive",
+                                          "LoadBillItemsByContactForMAPIFoldersRecursive"}));
+}

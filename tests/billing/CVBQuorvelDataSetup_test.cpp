@@ -1,0 +1,107 @@
+#include "DriverFixture.h"
+
+namespace {
+
+class SetupTest : public DriverTest
+{
+};
+
+} // namespace
+
+TEST_F(SetupTest, MakesTheFormatBagsWithTheirGroupFormatsAndAFirstEmptyRoot)
+{
+    QStringList keys;
+    for (int i = 1; i <= load->VBPropsFormatColl->Count(); ++i)
+        keys << *load->VBPropsFormatColl->KeyAt(i);
+    EXPECT_EQ(keys, (QStringList{"OLFolder", "OLRoot", "OLBillItem", "OLCategoryOrContact",
+                                 "OLBillBy", "OLCont"}));
+    for (int i = 1; i <= load->VBPropsFormatColl->Count(); ++i) {
+        const CVBPropsRef format = load->VBPropsFormatColl->At(i).ToObjectAs<CVBProps>();
+        EXPECT_EQ(format->VBPropInfos(),
+                  CVBPropInfos::RegistryFind(load->VBPropInfosColl, format->TypeNameObjRuntime()));
+    }
+    EXPECT_EQ(Format("OLBillItem")->VBPropInfos()->VBPropsGroupFormatDefault(),
+              Format("OLCategoryOrContact"));
+    EXPECT_EQ(Format("OLCategoryOrContact")->VBPropInfos()->VBPropsGroupFormatDefault(),
+              Format("OLBillBy"));
+    // The bill-item format is a task, so its set has the task columns.
+    EXPECT_NE(Format("OLBillItem")->VBPropInfos()->FindColumn("OLActHrs"), nullptr);
+
+    EXPECT_EQ(load->VBPropsRoot->Caption(), " (load data)");
+    EXPECT_EQ(load->VBPropsRoot->ImageKey, "OLNameSpace");
+    EXPECT_EQ(load->VBObjEventListener, listener);
+    EXPECT_TRUE(load->IsLoadRecursive());
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(',').toStdString();
+}
+
+TEST_F(SetupTest, StartsWithTheLastWeekThatAMissingSettingsFileTurnsIntoDefaults)
+{
+    const CVBPropsRef fresh = engine->InitVBProps(load->VBPropInfosColl, 2);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Get(fresh, "dEnd").ToDate(), VBDate::Today());
+    EXPECT_EQ(Get(fresh, "dStart").ToDate(), VBDate::Today().AddDays(-7));
+    // Start-up read a settings file that does not exist yet.
+    EXPECT_EQ(Setting("dStart"), fresh->VBPropInfos()->VBPropInfo("dStart")->ValueDefault);
+    EXPECT_EQ(Setting("dEnd"), fresh->VBPropInfos()->VBPropInfo("dEnd")->ValueDefault);
+}
+
+TEST_F(SetupTest, ReadsTheSettingsFileAndTheSelectionItHolds)
+{
+    SetSetting("OLIsAllCatUserSel", VBVariant(false));
+    engine->SetCategoriesUserSelected(*load, "Work,Travel");
+    SetSetting("OLExcludedFolders", VBVariant("Public Folders|Archive"));
+    SetSetting("OLDataSrc", VBVariant(qint32(3)));
+    SetSetting("OLDataSrcFile", VBVariant("a.dbf,b.dbf"));
+    ASSERT_TRUE(engine->IniFileLoadOrSave(dir.filePath("Quorvel.ini"), false, QString(),
+                                          load->VBQuorvelDataVBProps));
+
+    auto other = std::make_shared<DriverEngine>();
+    const auto next = other->CreateVBQuorvelLoadData(2, dir.filePath("Quorvel.ini"),
+                                                     dir.filePath("Cover.rtf"), listener, true);
+    ASSERT_TRUE(next && next->VBQuorvelDataVBProps);
+    EXPECT_EQ(other->CategoriesUserSelected(*next), "Work,Travel");
+    EXPECT_EQ(Texts(next->CollCategoriesUserSelected), (QStringList{"Work", "Travel"}));
+    const CVBPropsRef group =
+        next->VBPropsFormatColl->Item(VBVariant("OLCategoryOrContact")).ToObjectAs<CVBProps>();
+    EXPECT_EQ(Texts(group->VBPropInfo("OLCategories")->GroupNamesToBeLoaded()),
+              (QStringList{"Work", "Travel"}));
+    EXPECT_FALSE(next->IsAllItemsToBeLoaded);
+    EXPECT_EQ(Texts(next->CollFoldersExcludedFromLoad), (QStringList{"Public Folders", "Archive"}));
+    EXPECT_EQ(Texts(next->CollFileNames), (QStringList{"a.dbf", "b.dbf"}));
+    EXPECT_EQ(next->VBPropsRoot->Caption(), "a.dbf,b.dbf (load data)");
+}
+
+TEST_F(SetupTest, TheRefillRebuildsListsAndKeywordsAndKeepsTheTreeOnlyForRelations)
+{
+    const CVBPropsRef billItemFormat = Format("OLBillItem");
+    const auto refill = [&] {
+        return engine->InitVBQuorvelLoadDataForLoad(*load, false, ",", ",", billItemFormat,
+                                                    load->VBQuorvelDataVBProps, false);
+    };
+    SetSetting("OLBillInfo", VBVariant("bill"));
+    load->CollCategories->Add(VBVariant("stale"));
+    load->IsLoadCanceled = true;
+    const CVBPropsRef tree = load->VBPropsRoot;
+    ASSERT_TRUE(refill());
+    EXPECT_NE(load->VBPropsRoot, tree);
+    EXPECT_EQ(load->VBPropsRoot->Caption(), "");
+    EXPECT_EQ(load->CollCategories->Count(), 0);
+    EXPECT_FALSE(load->IsLoadCanceled);
+    EXPECT_EQ(load->BillingInfoKey, "bill");
+    EXPECT_EQ(load->HourlyRateKey, "h");
+    EXPECT_EQ(load->CollNotesKeysForBillItem->Item(VBVariant("OLBillInfo")).ToString(), "bill");
+    EXPECT_EQ(Texts(load->CollNotesKeysForBillItem),
+              (QStringList{"bill", "mileage", "hours", "category"}));
+    EXPECT_EQ(Texts(load->CollNotesKeysForContact),
+              (QStringList{"account", "bill", "mileage", "category"}));
+    EXPECT_EQ(load->DelimContacts, ";");
+    EXPECT_EQ(load->VBStringTemp()->VBObj()->VBObjEventListener, listener);
+    // Outlook needs no files and stores none.
+    EXPECT_EQ(load->CollFileNames->Count(), 0);
+    EXPECT_EQ(Setting("OLDataSrcFile").ToString(), "");
+
+    load->IsRelationsOnlyLoaded = true;
+    const CVBPropsRef kept = load->VBPropsRoot;
+    ASSERT_TRUE(refill());
+    EXPECT_EQ(load->VBPropsRoot, kept);
+}
