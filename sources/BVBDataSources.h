@@ -1,0 +1,6 @@
+#pragma once
+
+// Makes the readers of this layer the engine's data sources: kind 1, the calendar program, is
+// read through its automation objects; the kinds without a reader here stay "not available".
+// The program calls it once at start-up, before the first load; calling it again is harmless.
+void InstallDataSources();

@@ -1,0 +1,693 @@
+// The calendar reader's set-up, its load with both passes, and the first pass: the walk over
+// the calendar folders and the reading of appointments, tasks and journal entries.
+
+#include "CVBOLData.h"
+
+#include "CVBCollection.h"
+#include "CVBPropInfos.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "VBDate.h"
+#include "VBFormat.h"
+#include "VBOLAppointmentItem.h"
+#include "VBOLConstants.h"
+#include "VBOLJournalItem.h"
+#include "VBOLLinks.h"
+#include "VBOLTaskItem.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kTypeBillItem = QStringLiteral("OLBillItem");
+
+template <class T> const T &ItemAs(const VBOLItemRef &rItem)
+{
+    const T *item = dynamic_cast<const T *>(rItem.get());
+    if (!item)
+        VBRaise(vbErrTypeMismatch, QStringLiteral("Items"),
+                QStringLiteral("An item of another kind than its folder's"));
+    return *item;
+}
+
+// A load window's bound; a bound that is no date leaves that side of the window open, as the
+// engine's own date test does.
+VBDate WindowBound(const VBVariant &vDate, bool bIsStart)
+{
+    if (vDate.VarType() == vbDate)
+        return vDate.ToDate();
+    if (vDate.IsString() && vDate.IsDate())
+        return vDate.ToDate();
+    // The no-date value lies after the open end, so that tasks without a date stay out.
+    return bIsStart ? VBDate::FromParts(1900, 1, 1) : VBDate::FromParts(4500, 12, 31);
+}
+
+void Set(CVBProps &rNode, const char *sKey, const VBVariant &vValue)
+{
+    rNode.SetVBPropValue(VBVariant(QString::fromLatin1(sKey)), vValue);
+}
+
+} // namespace
+
+CVBOLData::CVBOLData()
+    : m_defaultFolders{olFolderJournal, olFolderCalendar, olFolderTasks}
+{
+}
+
+CVBOLData::~CVBOLData()
+{
+    // The calendar program is left running as it was: the references only are dropped.
+    m_nameSpace.reset();
+    m_application.reset();
+}
+
+CVBQuorvelDataSrc &CVBOLData::Src()
+{
+    if (!m_src)
+        m_src = std::make_shared<CVBQuorvelDataSrc>();
+    return *m_src;
+}
+
+QString CVBOLData::Tag() const
+{
+    return m_src ? m_src->Tag : QString();
+}
+
+void CVBOLData::SetTag(const QString &sTag)
+{
+    Src().Tag = sTag;
+}
+
+VBCollectionRef CVBOLData::GetDBFiles()
+{
+    return nullptr;
+}
+
+CVBPropsRef CVBOLData::ChildUnder(const CVBProps &rVBProps, const QString &sKey)
+{
+    const VBCollectionRef &children = rVBProps.CollRelatedVBProps();
+    if (!children || !children->HasKey(sKey))
+        return nullptr;
+    return children->Item(VBVariant(sKey)).ToObjectAs<CVBProps>();
+}
+
+CVBObjRef CVBOLData::VBObj()
+{
+    return Src().VBObj();
+}
+
+void CVBOLData::Assert(const QString &sMethod, const std::optional<QString> &sDetail)
+{
+    VBObj()->HandleAssert(this, sMethod, sDetail);
+}
+
+void CVBOLData::ReportItemsErrors(const VBOLItems &rItems, const QString &sMethod)
+{
+    for (const QString &message : rItems.Errors())
+        VBObj()->RaiseSWErr(this, sMethod, message);
+}
+
+void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
+{
+    // Halves to even, as the platform rounds.
+    const qint32 perCent =
+        nCount > 0 ? qint32(std::nearbyint(double(nDone) / double(nCount) * 100.0)) : 0;
+    // Every update lets pending window events run; a repeated value would only cost time.
+    if (perCent == m_lastPerCent)
+        return;
+    m_lastPerCent = perCent;
+    VBObj()->StatusPerCent(qint16(perCent));
+}
+
+void CVBOLData::ResetPerCent()
+{
+    m_lastPerCent = 0;
+    VBObj()->StatusPerCent(0);
+}
+
+// --- Set-up -------------------------------------------------------------------------------
+
+bool CVBOLData::Init(const QString &sKind)
+{
+    return Trap(QStringLiteral("Init"), false, [&] {
+        m_rootName.clear();
+        SetTag(QString());
+        if (!InitOutlook())
+            return false;
+        SetTag(sKind);
+        return true;
+    });
+}
+
+bool CVBOLData::InitOutlook()
+{
+    // A failure here is shown: a missing store must be named to the user, not only traced.
+    return Trap(
+        QStringLiteral("InitOutlook"), false,
+        [&] {
+            m_application.reset();
+            m_nameSpace.reset();
+            m_rootName.clear();
+            m_application = CreateOutlookApp();
+            bool isInit = false;
+            if (m_application) {
+                VBObj()->Status(QStringLiteral("Initializing Outlook ..."));
+                const VBOLNameSpaceRef nameSpace =
+                    m_application->GetNamespace(QStringLiteral("MAPI"));
+                if (!nameSpace) {
+                    Assert(QStringLiteral("Init - m_rOLNameSpace Is Nothing"));
+                } else {
+                    Assert(QStringLiteral("Init"),
+                           QStringLiteral("m_rOLNameSpace.Type = ") + nameSpace->Type());
+                    const auto recipient = nameSpace->CurrentUser();
+                    if (!recipient) {
+                        Assert(QStringLiteral("Init - m_rOLNameSpace.CurrentUser Is Nothing"));
+                    } else {
+                        m_rootName = recipient->Name();
+                        Assert(QStringLiteral("Init"),
+                               QStringLiteral("after rRecipientCurrentUser.Name; name = ") +
+                                   m_rootName);
+                        m_nameSpace = nameSpace;
+                        isInit = true;
+                    }
+                }
+            }
+            VBObj()->Status(QString());
+            return isInit;
+        },
+        [this] {
+            m_nameSpace.reset();
+            VBObj()->Status(QString());
+        });
+}
+
+std::shared_ptr<VBOLApplication> CVBOLData::CreateOutlookApp()
+{
+    const QString method = QStringLiteral("CreateOutlookApp");
+    return Trap(method, std::shared_ptr<VBOLApplication>(), [&] {
+        VBObj()->Status(QStringLiteral("Contacting Outlook..."));
+        // The creation reports its own failure.
+        const auto application = std::dynamic_pointer_cast<VBOLApplication>(
+            VBObj()->VBCreateObject(QStringLiteral("Outlook.Application")));
+        if (!application)
+            Assert(method);
+        VBObj()->Status(QString());
+        return application;
+    });
+}
+
+// --- The load -----------------------------------------------------------------------------
+
+bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
+                         CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    const QString method = QStringLiteral("LoadMain");
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    const bool result = Trap(method, false, [&] {
+        load.DelimCategories = QStringLiteral(",");
+        load.DelimContacts = QStringLiteral(";");
+        load.SetIsBillItemNotesSearchedForFields(true);
+        load.SetIsContactNotesSearchedForFields(true);
+
+        const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
+        if (!IsInit() &&
+            !Init(
+                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
+            return false;
+        load.RootName = m_rootName;
+
+        VBObj()->Status(QStringLiteral("Connecting to Folders Collection..."));
+        const VBOLFoldersRef folders = m_nameSpace->Folders();
+        if (!folders) {
+            Assert(method);
+            return false;
+        }
+        const bool isRecursive = load.IsLoadRecursive();
+
+        const qint32 count = GetMAPIFoldersCount(folders, false, isRecursive);
+        for (qint32 i = 1; i <= count; ++i) {
+            const VBOLFolderRef folder =
+                GetMAPIFoldersItem(m_nameSpace, folders, isRecursive, false, i);
+            if (!folder) {
+                Assert(method);
+            } else {
+                LoadSettings settingsOfLoad;
+                settingsOfLoad.bIsRecursive = isRecursive;
+                settingsOfLoad.vDateStart =
+                    settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_START()));
+                settingsOfLoad.vDateEnd =
+                    settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_END()));
+                settingsOfLoad.nTaskLoadDateType = load.TaskLoadDateType();
+                settingsOfLoad.nTaskLoadWorkType = load.TaskLoadWorkType();
+                settingsOfLoad.rLoad = &load;
+                settingsOfLoad.rEngine = &rVBQuorvelData;
+                settingsOfLoad.rVBString = load.VBStringTemp();
+                const bool isLoaded =
+                    load.IsRelationsOnlyLoaded
+                        ? LoadMAPIFolderBillItemsCategoriesOnlyRecursive(folder, settingsOfLoad)
+                        : LoadMAPIFolderBillItemsRecursive(folder, rVBPropsRoot, settingsOfLoad);
+                if (!isLoaded)
+                    Assert(method);
+            }
+            if (load.IsLoadCanceled)
+                return false;
+        }
+        if (load.IsLoadCanceled)
+            return false;
+        // The category filter needs only the names met; there are no nodes to relate.
+        if (load.IsRelationsOnlyLoaded)
+            return true;
+
+        const qint32 countContacts = GetMAPIFoldersCount(folders, true, isRecursive);
+        for (qint32 i = 1; i <= countContacts; ++i) {
+            const VBOLFolderRef folder =
+                GetMAPIFoldersItem(m_nameSpace, folders, isRecursive, true, i);
+            if (!folder)
+                Assert(method);
+            else if (!LoadMAPIFolderContactsRecursive(folder, rVBPropsRoot, isRecursive, load,
+                                                      rVBQuorvelData, load.VBStringTemp()))
+                Assert(method);
+            if (load.IsLoadCanceled)
+                return false;
+        }
+        return true;
+    });
+    VBObj()->Status(QString());
+    return result;
+}
+
+qint32 CVBOLData::GetMAPIFoldersCount(const VBOLFoldersRef &rFolders, bool bIsContactPass,
+                                      bool bIsRecursive)
+{
+    return Trap(QStringLiteral("GetMAPIFoldersCount"), qint32(0), [&] {
+        VBObj()->Status(QStringLiteral("Getting Folders Count..."));
+        if (bIsRecursive)
+            return VBNeed(rFolders).Count();
+        return bIsContactPass ? qint32(1) : qint32(m_defaultFolders.size());
+    });
+}
+
+VBOLFolderRef CVBOLData::GetMAPIFoldersItem(const VBOLNameSpaceRef &rNameSpace,
+                                            const VBOLFoldersRef &rFolders, bool bIsRecursive,
+                                            bool bIsContactPass, qint32 nIndex)
+{
+    return Trap(QStringLiteral("GetMAPIFoldersItem"), VBOLFolderRef(), [&] {
+        VBObj()->Status(QStringLiteral("Connecting to Folder..."));
+        if (bIsRecursive)
+            return VBNeed(rFolders).Item(nIndex);
+        if (bIsContactPass)
+            return GetDefaultFolder(rNameSpace, olFolderContacts);
+        if (nIndex < 1 || nIndex > qint32(m_defaultFolders.size()))
+            VBRaise(vbErrSubscript, TypeName());
+        return GetDefaultFolder(rNameSpace, m_defaultFolders[size_t(nIndex - 1)]);
+    });
+}
+
+VBOLFolderRef CVBOLData::GetDefaultFolder(const VBOLNameSpaceRef &rNameSpace, qint16 nFolderType)
+{
+    const QString method = QStringLiteral("GetDefaultFolder");
+    // A default folder the store does not have is skipped without a message: its failure goes
+    // to a reporter nobody hears, and only the assertion travels up.
+    CVBObj unheard;
+    const VBOLFolderRef folder = VBTrap(unheard, this, method, VBOLFolderRef(), [&] {
+        return VBNeed(rNameSpace).GetDefaultFolder(nFolderType);
+    });
+    if (!folder)
+        Assert(method);
+    return folder;
+}
+
+QString CVBOLData::GetMAPIFolderPath(const VBOLFolderRef &rFolder)
+{
+    return Trap(QStringLiteral("GetMAPIFolderPath"), QString(), [&] {
+        QString path = VBNeed(rFolder).Name();
+        // Above a store's top folder lies the namespace, which is no folder: the path ends.
+        auto parent = std::dynamic_pointer_cast<VBOLFolder>(rFolder->Parent());
+        while (parent) {
+            path = parent->Name() + QStringLiteral("\\") + path;
+            parent = std::dynamic_pointer_cast<VBOLFolder>(parent->Parent());
+        }
+        return path;
+    });
+}
+
+CVBPropsRef CVBOLData::CreateVBPropsForMAPIFolder(const VBOLFolderRef &rFolder,
+                                                  CVBQuorvelData &rVBQuorvelData,
+                                                  CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(QStringLiteral("CreateVBPropsForMAPIFolder"), CVBPropsRef(), [&] {
+        return rVBQuorvelData.CreateVBPropsForMAPIFolder(VBNeed(rFolder).Name(),
+                                                         rVBQuorvelLoadData.VBPropInfosColl);
+    });
+}
+
+// --- First pass -----------------------------------------------------------------------------
+
+bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
+                                                 const CVBPropsRef &rVBPropsParent,
+                                                 const LoadSettings &rSettings)
+{
+    const QString method = QStringLiteral("LoadMAPIFolderBillItemsRecursive");
+    return Trap(method, false, [&] {
+        CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
+        CVBQuorvelData &engine = VBNeed(rSettings.rEngine);
+        if (load.IsLoadCanceled)
+            return false;
+        if (!rFolder || !rVBPropsParent) {
+            Assert(method);
+            return false;
+        }
+        // Excluded names are whole paths: a store's top folder excludes the whole store.
+        if (!engine.IsFolderToBeLoaded(load, GetMAPIFolderPath(rFolder)))
+            return true;
+
+        const VBOLFoldersRef subFolders = rFolder->Folders();
+        const qint32 countSubFolders = VBNeed(subFolders).Count();
+        const QString key = rFolder->EntryID();
+        const VBCollectionRef items = std::make_shared<VBCollection>();
+        if (!LoadMAPIFolderBillItems(rFolder, items, rSettings))
+            Assert(method);
+
+        CVBPropsRef node;
+        bool isAttached = false;
+        if ((rSettings.bIsRecursive && countSubFolders > 0) || items->Count() > 0) {
+            node = ChildUnder(*rVBPropsParent, key);
+            isAttached = node != nullptr;
+            if (!node)
+                node = CreateVBPropsForMAPIFolder(rFolder, engine, load);
+            if (!node) {
+                Assert(method);
+                return false;
+            }
+        }
+        if (items->Count() > 0) {
+            if (countSubFolders > 0)
+                engine.AddVBPropsChildForAllItems(
+                    node, items,
+                    VBNeed(load.VBQuorvelDataVBProps)
+                        .VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_ALL_ENTRIES()))
+                        .ToString(),
+                    load.VBPropInfosColl);
+            else
+                load.VBCollectionTemp()->LoadFromCollToColl(items, node->CollRelatedVBProps(),
+                                                            true);
+        }
+        if (rSettings.bIsRecursive) {
+            for (qint32 j = 1; j <= countSubFolders; ++j) {
+                if (!LoadMAPIFolderBillItemsRecursive(subFolders->Item(j), node, rSettings))
+                    Assert(method);
+                if (load.IsLoadCanceled)
+                    return false;
+            }
+        }
+        // A folder gets its node only when a bill item lies in it or somewhere below it.
+        if (node && !isAttached &&
+            (items->Count() > 0 ||
+             VBNeed(node->VBPropInfos())
+                 .FindFirstRelatedChildForTypeNameRecursive(node, kTypeBillItem, true)))
+            rVBPropsParent->AddChild(node, key);
+        return true;
+    });
+}
+
+bool CVBOLData::LoadMAPIFolderBillItemsCategoriesOnlyRecursive(const VBOLFolderRef &rFolder,
+                                                               const LoadSettings &rSettings)
+{
+    const QString method = QStringLiteral("LoadMAPIFolderBillItemsCategoriesOnlyRecursive");
+    return Trap(method, false, [&] {
+        CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
+        if (load.IsLoadCanceled)
+            return false;
+        if (!rFolder) {
+            Assert(method);
+            return false;
+        }
+        if (!VBNeed(rSettings.rEngine).IsFolderToBeLoaded(load, GetMAPIFolderPath(rFolder)))
+            return true;
+        if (!LoadMAPIFolderBillItems(rFolder, nullptr, rSettings))
+            Assert(method);
+        if (rSettings.bIsRecursive) {
+            const VBOLFoldersRef subFolders = rFolder->Folders();
+            const qint32 countSubFolders = VBNeed(subFolders).Count();
+            for (qint32 j = 1; j <= countSubFolders; ++j) {
+                if (!LoadMAPIFolderBillItemsCategoriesOnlyRecursive(subFolders->Item(j), rSettings))
+                    Assert(method);
+                if (load.IsLoadCanceled)
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
+                                        const VBCollectionRef &rCollOut,
+                                        const LoadSettings &rSettings)
+{
+    const QString method = QStringLiteral("LoadMAPIFolderBillItems");
+    return Trap(
+        method, false,
+        [&] {
+            CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
+            CVBQuorvelData &engine = VBNeed(rSettings.rEngine);
+            CVBString &text = VBNeed(rSettings.rVBString);
+            const qint32 itemType = VBNeed(rFolder).DefaultItemType();
+            Assert(method, QStringLiteral("nDefaultItemType = ") + QString::number(itemType));
+            if (itemType != olAppointmentItem && itemType != olTaskItem &&
+                itemType != olJournalItem) {
+                Assert(method);
+                return true;
+            }
+            const bool isTask = itemType == olTaskItem;
+            const QString path = GetMAPIFolderPath(rFolder);
+            const QString folderName = rFolder->Name();
+            VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + path);
+
+            VBOLItemsRef items = rFolder->Items();
+            if (itemType == olAppointmentItem) {
+                VBNeed(items).Sort(QStringLiteral("[Start]"));
+                items->SetIncludeRecurrences(true);
+            }
+            const QString filter = BuildFilterForLoadingMAPIFolderBillItems(
+                itemType, rSettings.nTaskLoadDateType, rSettings.vDateStart, rSettings.vDateEnd);
+            Assert(method, QStringLiteral("sFilter = ") + filter);
+            if (!filter.isEmpty()) {
+                const VBOLItemsRef filtered = VBNeed(items).Restrict(filter);
+                if (!filtered) {
+                    Assert(QStringLiteral("LoadMAPIFolderBillItems - rItemsFiltered"));
+                    return false;
+                }
+                items = filtered;
+            }
+            // The last collection carries the faults of those it came from.
+            ReportItemsErrors(VBNeed(items), method);
+
+            VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + path);
+            ResetPerCent();
+            // Every item is read: a folder is never cut short while the load reports success.
+            const qint32 count = items->Count();
+            Assert(QStringLiteral("LoadMAPIFolderContacts"),
+                   QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
+            const QString delimContacts = load.DelimContacts;
+            for (qint32 i = 1; i <= count; ++i) {
+                if (load.IsLoadCanceled)
+                    return false;
+                const VBOLItemRef item = items->Item(i);
+                if (!item) {
+                    Assert(method);
+                    break;
+                }
+                QString categories = item->Categories();
+                VBVariant dateStart, dateComp, dateDue;
+                QString contacts;
+                switch (itemType) {
+                case olAppointmentItem: {
+                    const auto &appointment = ItemAs<VBOLAppointmentItem>(item);
+                    dateStart = ConvertOLDateToVariant(VBVariant(appointment.Start()));
+                    dateComp = ConvertOLDateToVariant(VBVariant(appointment.End()));
+                    contacts = appointment.RequiredAttendees() + delimContacts +
+                               appointment.OptionalAttendees() + delimContacts +
+                               appointment.Resources();
+                    break;
+                }
+                case olTaskItem: {
+                    const auto &task = ItemAs<VBOLTaskItem>(item);
+                    dateStart = ConvertOLDateToVariant(VBVariant(task.StartDate()));
+                    dateComp = ConvertOLDateToVariant(VBVariant(task.DateCompleted()));
+                    dateDue = ConvertOLDateToVariant(VBVariant(task.DueDate()));
+                    contacts = GetTaskContacts(task, delimContacts);
+                    break;
+                }
+                default: {
+                    const auto &entry = ItemAs<VBOLJournalItem>(item);
+                    dateStart = ConvertOLDateToVariant(VBVariant(entry.Start()));
+                    dateComp = ConvertOLDateToVariant(VBVariant(entry.End()));
+                    contacts = GetJournalContacts(entry);
+                    break;
+                }
+                }
+                QString billInfo = item->BillingInformation();
+                const QString notes = item->Body();
+
+                // The window was applied by the filter, so every item counts as in range.
+                bool isIncluded = false;
+                VBCollectionRef names, values;
+                if (!engine.LoadCategoriesFromBillItemCategoryString(categories, contacts, load,
+                                                                     isIncluded, billInfo, true,
+                                                                     notes, names, values))
+                    Assert(method);
+
+                if (isIncluded) {
+                    const CVBPropsRef nodeRef =
+                        engine.CreateVBPropsForBillItem(isTask, billInfo, load);
+                    CVBProps &node = VBNeed(nodeRef);
+                    qint32 minutes = 0;
+                    QString itemTypeText = folderName;
+                    if (isTask) {
+                        const auto &task = ItemAs<VBOLTaskItem>(item);
+                        Set(node, "OLPerCentDone", VBVariant(task.PercentComplete()));
+                        Set(node, "OLPriority", VBVariant(task.Importance()));
+                        switch (rSettings.nTaskLoadWorkType) {
+                        case 1:
+                            minutes = task.ActualWork();
+                            break;
+                        case 2:
+                            minutes = task.TotalWork();
+                            break;
+                        default:
+                            minutes = task.ActualWork();
+                            Assert(method);
+                            break;
+                        }
+                    } else if (itemType == olJournalItem) {
+                        const auto &entry = ItemAs<VBOLJournalItem>(item);
+                        itemTypeText = entry.Type();
+                        minutes = entry.Duration();
+                    } else {
+                        minutes = ItemAs<VBOLAppointmentItem>(item).Duration();
+                    }
+                    Set(node, "OLItemType", VBVariant(itemTypeText));
+                    Set(node, "OLSubject", VBVariant(item->Subject()));
+                    text.Str = item->Mileage();
+                    Set(node, "OLMileage", VBVariant(text.GetNumber()));
+                    Set(node, "OLNotes", VBVariant(notes));
+                    Set(node, "OLCategories", VBVariant(categories));
+                    Set(node, "OLContacts", VBVariant(contacts));
+                    Set(node, "OLFolder", VBVariant(path));
+                    Set(node, "OLDateStart", dateStart);
+                    Set(node, "OLDateComp", dateComp);
+                    Set(node, "OLDateDue", dateDue);
+                    if (isTask) {
+                        const auto &task = ItemAs<VBOLTaskItem>(item);
+                        Set(node, "OLActHrs", VBVariant(double(task.ActualWork()) / 60.0));
+                        Set(node, "OLTotHrs", VBVariant(double(task.TotalWork()) / 60.0));
+                    }
+                    Set(node, "Hours", VBVariant(double(minutes) / 60.0));
+                    if (rCollOut)
+                        rCollOut->Add(VBVariant(nodeRef));
+                }
+
+                StatusPerCent(i, count);
+                if (load.IsLoadCanceled)
+                    return false;
+            }
+            ResetPerCent();
+            return true;
+        },
+        [this] { ResetPerCent(); });
+}
+
+QString CVBOLData::BuildFilterForLoadingMAPIFolderBillItems(qint32 nItemType,
+                                                            qint32 nTaskLoadDateType,
+                                                            const VBVariant &vDateStart,
+                                                            const VBVariant &vDateEnd)
+{
+    const QString method = QStringLiteral("BuildFilterForLoadingMAPIFolderBillItems");
+    return Trap(method, QString(), [&] {
+        QString field;
+        bool isTimed = true;
+        if (nItemType == olAppointmentItem) {
+            field = QStringLiteral(" [Start] ");
+        } else if (nItemType == olJournalItem) {
+            field = QStringLiteral(" [End] ");
+        } else if (nItemType == olTaskItem) {
+            isTimed = false;
+            switch (nTaskLoadDateType) {
+            case 1:
+                field = QStringLiteral(" [StartDate] ");
+                break;
+            case 2:
+                field = QStringLiteral(" [DateCompleted] ");
+                break;
+            case 3:
+                field = QStringLiteral(" [DueDate] ");
+                break;
+            }
+        }
+        if (field.isEmpty()) {
+            // No filter: the folder is read whole.
+            Assert(method);
+            return QString();
+        }
+        const QString longDate = QStringLiteral("Long Date");
+        const QString shortTime = QStringLiteral("Short Time");
+        QString from = VBFormat::Format(VBVariant(WindowBound(vDateStart, true)), longDate);
+        QString to = VBFormat::Format(VBVariant(WindowBound(vDateEnd, false)), longDate);
+        if (isTimed) {
+            from += QStringLiteral(" ") +
+                    VBFormat::Format(VBVariant(VBDate::FromParts(1899, 12, 30, 0, 0)), shortTime);
+            to += QStringLiteral(" ") +
+                  VBFormat::Format(VBVariant(VBDate::FromParts(1899, 12, 30, 23, 59)), shortTime);
+        }
+        const QString quote = QStringLiteral("\"");
+        return field + QStringLiteral(" >= ") + quote + from + quote + QStringLiteral(" And ") +
+               field + QStringLiteral(" <= ") + quote + to + quote;
+    });
+}
+
+VBVariant CVBOLData::ConvertOLDateToVariant(const VBVariant &vDate)
+{
+    return Trap(QStringLiteral("ConvertOLDateToVariant"), VBVariant(), [&] {
+        if (vDate.VarType() != vbDate || vDate.ToDate() == VBOL::NoDate())
+            return VBVariant();
+        return vDate;
+    });
+}
+
+QString CVBOLData::GetJournalContacts(const VBOLJournalItem &rItem)
+{
+    QString names;
+    Trap(QStringLiteral("GetJournalContacts"), [&] {
+        // Only the links to contacts name people; links to other items are left out.
+        if (const VBOLLinksRef links = rItem.Links()) {
+            const qint32 count = links->Count();
+            for (qint32 i = 1; i <= count; ++i) {
+                const VBOLLinkRef link = links->Item(i);
+                if (!link || link->Type() != olContact)
+                    continue;
+                if (!names.isEmpty())
+                    names += QStringLiteral(";");
+                names += link->Name();
+            }
+        }
+        if (names.isEmpty())
+            names = rItem.ContactNames();
+    });
+    return names;
+}
+
+QString CVBOLData::GetTaskContacts(const VBOLTaskItem &rItem, const QString &sDelim)
+{
+    const VBVariant contacts = rItem.Contacts();
+    if (!IsVariantArray(contacts))
+        return contacts.IsEmpty() ? QString() : contacts.ToString();
+    QStringList names;
+    for (const VBVariant &name : VBNeed(contacts.ToObjectAs<VBCollection>()))
+        names << name.ToString();
+    return names.join(sDelim);
+}
+
+bool CVBOLData::IsVariantArray(const VBVariant &vValue)
+{
+    return vValue.IsObject() && vValue.ToObjectAs<VBCollection>() != nullptr;
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "CVBQuorvelDataSrc.h"
+#include "CVBString.h"
+#include "IVBQuorvelDataSrc.h"
+#include "VBOLApplication.h"
+#include "VBOLFolder.h"
+#include "VBOLFolders.h"
+#include "VBOLItems.h"
+#include "VBOLNameSpace.h"
+#include "VBObject.h"
+#include "VBTrap.h"
+#include "VBVariant.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CVBQuorvelData;
+class CVBQuorvelLoadData;
+class VBOLJournalItem;
+class VBOLTaskItem;
+
+// The data source of the calendar program (kind 1), read through its automation objects and
+// never written. A load runs two passes over the user's folders: the appointments, tasks and
+// journal entries of the date window become bill items, then the contacts related to them are
+// read. The engine decides what is taken and makes the nodes; the reader decides which folders
+// and items are read and where the nodes hang.
+class CVBOLData : public VBObject, public IVBQuorvelDataSrc
+{
+public:
+    CVBOLData();
+    ~CVBOLData() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBOLData"); }
+
+    QString Tag() const override;
+    void SetTag(const QString &sTag) override;
+    // The calendar program offers no data files to choose.
+    VBCollectionRef GetDBFiles() override;
+    bool LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
+                  CVBQuorvelLoadData &rVBQuorvelLoadData) override;
+    CVBObjRef VBObj() override;
+
+protected:
+    // What LoadMain reads once per top folder and hands down the walk.
+    struct LoadSettings
+    {
+        bool bIsRecursive = false;
+        qint32 nTaskLoadDateType = 2;
+        qint32 nTaskLoadWorkType = 1;
+        VBVariant vDateStart;
+        VBVariant vDateEnd;
+        CVBQuorvelLoadData *rLoad = nullptr;
+        CVBQuorvelData *rEngine = nullptr;
+        CVBStringRef rVBString;
+    };
+
+    // Set-up: the application, its namespace and the user's name, kept for the reader's life.
+    bool Init(const QString &sKind);
+    bool IsInit() const { return m_nameSpace != nullptr; }
+    bool InitOutlook();
+    std::shared_ptr<VBOLApplication> CreateOutlookApp();
+
+    // The top folders of a pass: every store's top folder in a recursive load, else the
+    // default folders (journal, calendar, tasks; contacts in the contact pass).
+    qint32 GetMAPIFoldersCount(const VBOLFoldersRef &rFolders, bool bIsContactPass,
+                               bool bIsRecursive);
+    VBOLFolderRef GetMAPIFoldersItem(const VBOLNameSpaceRef &rNameSpace,
+                                     const VBOLFoldersRef &rFolders, bool bIsRecursive,
+                                     bool bIsContactPass, qint32 nIndex);
+    VBOLFolderRef GetDefaultFolder(const VBOLNameSpaceRef &rNameSpace, qint16 nFolderType);
+    // The folder's name behind the names of the folders it lies in, "\" between them.
+    QString GetMAPIFolderPath(const VBOLFolderRef &rFolder);
+    CVBPropsRef CreateVBPropsForMAPIFolder(const VBOLFolderRef &rFolder,
+                                           CVBQuorvelData &rVBQuorvelData,
+                                           CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+    // First pass: calendar folders.
+    bool LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
+                                          const CVBPropsRef &rVBPropsParent,
+                                          const LoadSettings &rSettings);
+    bool LoadMAPIFolderBillItemsCategoriesOnlyRecursive(const VBOLFolderRef &rFolder,
+                                                        const LoadSettings &rSettings);
+    // Without a list (a relations-only load) the items only feed the context's name lists.
+    bool LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, const VBCollectionRef &rCollOut,
+                                 const LoadSettings &rSettings);
+    QString BuildFilterForLoadingMAPIFolderBillItems(qint32 nItemType, qint32 nTaskLoadDateType,
+                                                     const VBVariant &vDateStart,
+                                                     const VBVariant &vDateEnd);
+    VBVariant ConvertOLDateToVariant(const VBVariant &vDate);
+    QString GetJournalContacts(const VBOLJournalItem &rItem);
+    // A task's contacts as one text; each value is looked at on its own, as a task may hold
+    // none, one name or a list of names.
+    QString GetTaskContacts(const VBOLTaskItem &rItem, const QString &sDelim);
+    static bool IsVariantArray(const VBVariant &vValue);
+
+    // Second pass: contact folders.
+    bool LoadMAPIFolderContactsRecursive(const VBOLFolderRef &rFolder,
+                                         const CVBPropsRef &rVBPropsParent, bool bIsRecursive,
+                                         CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                         CVBQuorvelData &rVBQuorvelData,
+                                         const CVBStringRef &rVBString);
+    bool LoadMAPIFolderContacts(const VBOLFolderRef &rFolder, const VBCollectionRef &rCollOut,
+                                CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                CVBQuorvelData &rVBQuorvelData, const CVBStringRef &rVBString);
+
+    // A folder's node in its parent, under the folder's entry id; none when it has none yet.
+    static CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey);
+    // Each file the store could not read, named once through the reporter as a message for
+    // the user; the load goes on without it.
+    void ReportItemsErrors(const VBOLItems &rItems, const QString &sMethod);
+    // Per cent of a loop, sent only when it changes.
+    void StatusPerCent(qint32 nDone, qint32 nCount);
+    void ResetPerCent();
+
+    // The error trap of every routine, reporting through the reader's reporter; the second
+    // form also runs a clean-up after a failure.
+    template <class R, class F> R Trap(const QString &sMethod, R def, F &&body)
+    {
+        return VBTrap(*VBObj(), this, sMethod, std::move(def), std::forward<F>(body));
+    }
+    template <class F> void Trap(const QString &sMethod, F &&body)
+    {
+        VBTrap(*VBObj(), this, sMethod, std::forward<F>(body));
+    }
+    template <class R, class F, class G>
+    R Trap(const QString &sMethod, R def, F &&body, G &&onFailure)
+    {
+        bool isFailed = true;
+        R result = VBTrap(*VBObj(), this, sMethod, def, [&]() -> R {
+            R r = body();
+            isFailed = false;
+            return r;
+        });
+        if (isFailed)
+            onFailure();
+        return result;
+    }
+    void Assert(const QString &sMethod, const std::optional<QString> &sDetail = std::nullopt);
+
+private:
+    CVBQuorvelDataSrc &Src();
+
+    CVBQuorvelDataSrcRef m_src;
+    std::shared_ptr<VBOLApplication> m_application;
+    VBOLNameSpaceRef m_nameSpace;
+    QString m_rootName;
+    // Journal, calendar and tasks: the folders of a load that is not recursive.
+    std::vector<qint16> m_defaultFolders;
+    qint32 m_lastPerCent = -1;
+};
+
+using CVBOLDataRef = std::shared_ptr<CVBOLData>;

@@ -1,0 +1,226 @@
+#include "OLSourceFixture.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+
+using OLLoadTest = OLSourceTest;
+
+// What the store holds on disk: every file with its size, time and content hash.
+QStringList StoreSnapshot(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(path)
+                   .arg(QFileInfo(path).size())
+                   .arg(QFileInfo(path).lastModified().toMSecsSinceEpoch())
+                   .arg(QString::fromLatin1(
+                       QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()));
+    }
+    out.sort();
+    return out;
+}
+
+// The whole billing tree of the fixture store; the two damaged files are named once each and
+// everything else loads; the store is left as it was.
+TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
+{
+    const QStringList before = StoreSnapshot(FixtureStorePath());
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(
+        MatchesGolden(DumpTree(Root()), QStringLiteral(QUORVEL_TEST_DATA "/sources/store.tree")));
+    EXPECT_EQ(heard.errors, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
+    ASSERT_EQ(heard.errorTexts.size(), 2);
+    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics could not be read"))
+        << heard.errorTexts[0].toStdString();
+    EXPECT_TRUE(heard.errorTexts[1].startsWith("Work/Contacts/broken.vcf could not be read"))
+        << heard.errorTexts[1].toStdString();
+    EXPECT_EQ(StoreSnapshot(FixtureStorePath()), before);
+}
+
+// What the tree holds of the calendar's own rules: recurrences expanded in the window, journal
+// contacts from contact links or attendees, whole-path exclusion.
+TEST_F(OLLoadTest, RecurrencesJournalContactsAndExcludedFolders)
+{
+    ASSERT_TRUE(Load());
+    const auto items = All(Root(), "OLBillItem");
+    QStringList weekly;
+    for (const CVBPropsRef &item : items) {
+        if (Text(item, "OLSubject") == "Weekly sync")
+            weekly << item->VBPropValue("OLDateStart").ToDate().ToDateTime().toString(Qt::ISODate);
+    }
+    EXPECT_EQ(weekly,
+              (QStringList{"2026-09-02T10:00:00", "2026-09-09T10:00:00", "2026-09-16T10:00:00"}));
+
+    const CVBPropsRef journal = At(Root(), {"Work", "Journal"});
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(Values(journal->Children(), "OLContacts"),
+              (QStringList{"Ann Lee", "Cara Diaz", "Ann Lee;Bob Stone", ""}));
+    EXPECT_EQ(Values(journal->Children(), "OLItemType"),
+              (QStringList{"Phone call", "Meeting", "Conversation", "Note"}));
+
+    // "Calendar" names no whole path; "Work\Calendar\Private" does.
+    EXPECT_TRUE(At(Root(), {"Work", "Calendar"}));
+    EXPECT_FALSE(At(Root(), {"Work", "Calendar", "Private"}));
+    EXPECT_FALSE(Values(items, "OLSubject").contains("Doctor"));
+    // A store whose only loaded entries are contacts gets a node of its own.
+    EXPECT_EQ(Captions(At(Root(), {"Second"})), QStringList{"Contacts"});
+}
+
+// Each task date type filters on its own date, each work type gives the hours; one reader
+// serves all loads, and tasks whose contacts are none, one name or a list load side by side.
+TEST_F(OLLoadTest, TaskDateAndWorkTypes)
+{
+    struct Case
+    {
+        qint32 dateType, workType;
+        QStringList subjects, contacts, hours;
+    };
+    const Case cases[] = {
+        {1, 1, {"Prepare offer"}, {"Cara Diaz;Bob Stone"}, {"1"}},
+        {2,
+         2,
+         {"Write report", "Review contract"},
+         {"Ann Lee", "Bob Stone;Cara Diaz"},
+         {"3", "1.5"}},
+        {3, 1, {"Write report", "Send minutes"}, {"Ann Lee", ""}, {"2", "0.5"}},
+        {2,
+         1,
+         {"Write report", "Review contract"},
+         {"Ann Lee", "Bob Stone;Cara Diaz"},
+         {"2", "1.5"}},
+    };
+    for (const Case &c : cases) {
+        heard.Clear();
+        SetSetting("OLTaskLoadDateType", VBVariant(c.dateType));
+        SetSetting("OLTaskLoadWorkType", VBVariant(c.workType));
+        ASSERT_TRUE(Load()) << c.dateType;
+        const CVBPropsRef tasks = At(Root(), {"Work", "Tasks"});
+        ASSERT_TRUE(tasks) << c.dateType;
+        EXPECT_EQ(Values(tasks->Children(), "OLSubject"), c.subjects) << c.dateType;
+        EXPECT_EQ(Values(tasks->Children(), "OLContacts"), c.contacts) << c.dateType;
+        EXPECT_EQ(Values(tasks->Children(), "Hours"), c.hours) << c.dateType;
+        EXPECT_EQ(Setting("OLTaskLoadDateType").ToLong(), c.dateType);
+        // Only the two damaged files are reported.
+        EXPECT_EQ(heard.errors.size(), 2) << heard.errorTexts.join("\n").toStdString();
+    }
+    // The calendar program was contacted at the first load only.
+    EXPECT_FALSE(heard.statuses.contains("Contacting Outlook..."));
+}
+
+// Bounds that are no dates leave the window open on both sides, as the engine's own date test
+// has it; tasks without the date of the task date type stay out.
+TEST_F(OLLoadTest, WindowWithoutDatesIsOpen)
+{
+    SetSetting("dStart", VBVariant::Null());
+    SetSetting("dEnd", VBVariant(QStringLiteral("no date")));
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(At(Root(), {"Work", "Tasks"}));
+    EXPECT_EQ(Values(At(Root(), {"Work", "Tasks"})->Children(), "OLSubject"),
+              (QStringList{"Write report", "Review contract", "Old task"}));
+    const QStringList subjects = Values(All(Root(), "OLBillItem"), "OLSubject");
+    EXPECT_EQ(subjects.count("Weekly sync"), 4);
+    EXPECT_TRUE(subjects.contains("Outside the window"));
+}
+
+// Without recursion the default journal, calendar and task folders are read, then the default
+// contacts folder; their nodes hang under the root, and sub-folders are not read.
+TEST_F(OLLoadTest, LoadWithoutRecursionReadsTheDefaultFolders)
+{
+    ASSERT_TRUE(Load(false));
+    EXPECT_EQ(Captions(Root()),
+              (QStringList{"Journal", "Calendar", "Tasks", "Contacts", "Summary"}));
+    EXPECT_EQ(Captions(At(Root(), {"Calendar"})), QStringList{"All"});
+    EXPECT_EQ(Values(At(Root(), {"Contacts", "All"})->Children(), "OLFullName"),
+              (QStringList{"Ann Lee", "Bob Stone", "Cara Diaz", "Eve Field"}));
+}
+
+// A relations-only load gathers the names for the category filter and makes no node.
+TEST_F(OLLoadTest, RelationsOnlyLoadGathersNamesOnly)
+{
+    ASSERT_TRUE(Load());
+    const CVBPropsRef loaded = Root();
+    const qint32 children = loaded->CollRelatedVBProps()->Count();
+    heard.Clear();
+    ASSERT_TRUE(Load(true, true));
+    EXPECT_EQ(Root(), loaded);
+    EXPECT_EQ(Root()->CollRelatedVBProps()->Count(), children);
+    QStringList categories = Texts(load->CollCategories);
+    categories.sort();
+    EXPECT_EQ(categories, (QStringList{"Acme", "Beta", "Fieldwork"}));
+    EXPECT_TRUE(Texts(load->CollContacts).contains("Room 1"));
+    for (const QString &status : heard.statuses)
+        EXPECT_FALSE(status.contains("Contacts")) << status.toStdString();
+}
+
+// Stop during the first pass ends the load before any contact is read, with the empty root.
+TEST_F(OLLoadTest, StopEndsTheLoadWithAnEmptyRoot)
+{
+    heard.onStatus = [this](const QString &status) {
+        if (status == "Loading Work\\Journal")
+            load->IsLoadCanceled = true;
+    };
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(Root()->CollRelatedVBProps()->Count(), 0);
+    EXPECT_TRUE(heard.statuses.contains("Loading Work\\Journal"));
+    for (const QString &status : heard.statuses)
+        EXPECT_FALSE(status.contains("Contacts")) << status.toStdString();
+    EXPECT_EQ(heard.statuses.last(), "");
+}
+
+// The store that ships with the program loads cleanly.
+TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
+{
+    qunsetenv("QUORVEL_STORE");
+    SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
+    SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));
+    SetSetting("OLExcludedFolders", VBVariant(QString()));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(heard.errorTexts, QStringList());
+    EXPECT_EQ(Root()->Caption(), "Dana Whitfield");
+    EXPECT_GT(All(Root(), "OLBillItem").size(), 50u);
+    EXPECT_GT(All(Root(), "OLCont").size(), 5u);
+}
+
+// Only the calendar program has a reader in this layer: the other kinds fail their loads with
+// a message, and the calendar program's reader serves again after them.
+TEST_F(OLLoadTest, OtherKindsStayNotAvailable)
+{
+    for (qint32 kind : {2, 3, 4}) {
+        heard.Clear();
+        SetSetting("OLDataSrc", VBVariant(kind));
+        EXPECT_FALSE(Load()) << kind;
+        ASSERT_EQ(heard.errorTexts.size(), 1) << kind;
+        EXPECT_TRUE(heard.errorTexts[0].endsWith(" is not available.")) << kind;
+    }
+    SetSetting("OLDataSrc", VBVariant(qint32(1)));
+    EXPECT_TRUE(Load());
+    EXPECT_EQ(Root()->Caption(), "Pat Fixture");
+}
+
+// A store root that is not there fails the load with a message naming it; a later load with a
+// store set up again works.
+TEST_F(OLLoadTest, MissingStoreFailsWithAClearMessage)
+{
+    const QString missing = dir.filePath("no-store");
+    qputenv("QUORVEL_STORE", missing.toUtf8());
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(heard.errors, QStringList{"InitOutlook"});
+    ASSERT_EQ(heard.errorTexts.size(), 1);
+    EXPECT_TRUE(heard.errorTexts[0].contains(missing)) << heard.errorTexts[0].toStdString();
+    EXPECT_TRUE(heard.errorTexts[0].contains("does not exist"));
+    EXPECT_EQ(Root()->CollRelatedVBProps()->Count(), 0);
+
+    qputenv("QUORVEL_STORE", FixtureStorePath().toUtf8());
+    EXPECT_TRUE(Load());
+    EXPECT_EQ(Root()->Caption(), "Pat Fixture");
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "BVBDataSources.h"
+#include "CVBObj.h"
+#include "CVBProps.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "TestSupport.h"
+#include "TreeDump.h"
+#include "VBDate.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+inline QString FixtureStorePath()
+{
+    return QStringLiteral(QUORVEL_TEST_DATA "/sources/store");
+}
+
+// Everything that reaches the top of the reporter chain, in order.
+struct SourceReports : CVBObjEvents
+{
+    QStringList errors;     // routine names
+    QStringList errorTexts; // descriptions
+    QStringList asserts;    // routine names, with the detail after ": " when there is one
+    QStringList statuses;
+    std::function<void(const QString &)> onStatus;
+
+    void OnErr(const VBErr *rErr, const VBObject *, const QString &sMethod) override
+    {
+        errors << sMethod;
+        errorTexts << (rErr ? rErr->Description : QString());
+    }
+    void OnAssert(const VBObject *, const QString &sMethod,
+                  const std::optional<QString> &sDetail) override
+    {
+        asserts << (sDetail ? sMethod + QStringLiteral(": ") + *sDetail : sMethod);
+    }
+    void OnStatusChange(const QString &sStatus) override
+    {
+        statuses << sStatus;
+        if (onStatus)
+            onStatus(sStatus);
+    }
+    void Clear()
+    {
+        errors.clear();
+        errorTexts.clear();
+        asserts.clear();
+        statuses.clear();
+    }
+};
+
+// The engine as the program sets it up, with this layer's readers installed, reading the
+// fixture store for September 2026.
+class OLSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PinUSRegional();
+        qputenv("QUORVEL_STORE", FixtureStorePath().toUtf8());
+        InstallDataSources();
+        listener->Subscribe(&heard);
+        engine->SetVBObjEventListener(listener);
+        load = engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("Quorvel.ini")),
+                                               dir.filePath(QStringLiteral("Cover.rtf")), listener,
+                                               true);
+        ASSERT_TRUE(load && load->VBQuorvelDataVBProps);
+        SetSetting("OLDataSrc", VBVariant(qint32(1)));
+        SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
+        SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 9, 30)));
+        SetSetting("OLExcludedFolders",
+                   VBVariant(QStringLiteral("Work\\Calendar\\Private|Calendar")));
+        heard.Clear();
+    }
+    void TearDown() override
+    {
+        CVBQuorvelData::SetDataSrcFactory(nullptr);
+        listener->Unsubscribe(&heard);
+        qunsetenv("QUORVEL_STORE");
+    }
+
+    void SetSetting(const char *key, const VBVariant &value)
+    {
+        load->VBQuorvelDataVBProps->SetVBPropValue(VBVariant(QString::fromLatin1(key)), value);
+    }
+    VBVariant Setting(const char *key) const
+    {
+        return load->VBQuorvelDataVBProps->VBPropValue(VBVariant(QString::fromLatin1(key)));
+    }
+
+    // A load the way the main window runs it.
+    bool Load(bool isRecursive = true, bool isRelationsOnly = false)
+    {
+        load->SetIsLoadRecursive(isRecursive);
+        load->IsRelationsOnlyLoaded = isRelationsOnly;
+        return engine->LoadMain(*load);
+    }
+
+    const CVBPropsRef &Root() const { return load->VBPropsRoot; }
+
+    static QString Text(const CVBPropsRef &node, const char *key)
+    {
+        return node->VBPropValue(VBVariant(QString::fromLatin1(key))).ToString();
+    }
+    static QStringList Captions(const CVBPropsRef &node)
+    {
+        QStringList out;
+        for (const CVBPropsRef &child : node->Children())
+            out << child->Caption();
+        return out;
+    }
+    // The node reached through a path of captions below a node; none when a step is missing.
+    static CVBPropsRef At(CVBPropsRef node, const QStringList &captions)
+    {
+        for (const QString &caption : captions) {
+            CVBPropsRef next;
+            for (const CVBPropsRef &child : node->Children()) {
+                if (child->Caption() == caption)
+                    next = child;
+            }
+            if (!next)
+                return nullptr;
+            node = next;
+        }
+        return node;
+    }
+    // Every node of a type below a node, each once, in tree order.
+    static std::vector<CVBPropsRef> All(const CVBPropsRef &node, const QString &type)
+    {
+        std::vector<CVBPropsRef> out;
+        QSet<const CVBProps *> seen;
+        std::function<void(const CVBPropsRef &)> walk = [&](const CVBPropsRef &n) {
+            for (const CVBPropsRef &child : n->Children()) {
+                if (seen.contains(child.get()))
+                    continue;
+                seen.insert(child.get());
+                if (child->TypeNameObjRuntime() == type)
+                    out.push_back(child);
+                walk(child);
+            }
+        };
+        walk(node);
+        return out;
+    }
+    static QStringList Values(const std::vector<CVBPropsRef> &nodes, const char *key)
+    {
+        QStringList out;
+        for (const CVBPropsRef &node : nodes)
+            out << Text(node, key);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    CVBQuorvelDataRef engine = std::make_shared<CVBQuorvelData>();
+    CVBObjRef listener = std::make_shared<CVBObj>();
+    SourceReports heard;
+    std::shared_ptr<CVBQuorvelLoadData> load;
+};

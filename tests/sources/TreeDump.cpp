@@ -1,0 +1,144 @@
+#include "TreeDump.h"
+
+#include "VBVariant.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+namespace {
+
+QString Quoted(QString text)
+{
+    text.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'\r', QStringLiteral("\\r"))
+        .replace(u'\n', QStringLiteral("\\n"))
+        .replace(u'\t', QStringLiteral("\\t"));
+    return u'"' + text + u'"';
+}
+
+bool IsBlank(const VBVariant &v)
+{
+    return v.IsEmpty() || (v.IsString() && v.ToString().isEmpty());
+}
+
+QString ValueText(const VBVariant &v)
+{
+    switch (v.VarType()) {
+    case vbNull:
+        return QStringLiteral("Null");
+    case vbInteger:
+        return v.ToString() + QStringLiteral(" (Integer)");
+    case vbLong:
+        return v.ToString() + QStringLiteral(" (Long)");
+    case vbSingle:
+        return v.ToString() + QStringLiteral(" (Single)");
+    case vbDouble:
+        return v.ToString() + QStringLiteral(" (Double)");
+    case vbCurrency:
+        return v.ToString() + QStringLiteral(" (Currency)");
+    case vbDate: {
+        const QDateTime t = v.ToDate().ToDateTime();
+        return t.toString(t.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
+                                                  : QStringLiteral("yyyy-MM-dd HH:mm")) +
+               QStringLiteral(" (Date)");
+    }
+    case vbBoolean:
+        return v.ToBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case vbObject:
+        return QStringLiteral("<object>");
+    default:
+        return Quoted(v.ToString());
+    }
+}
+
+class Dumper
+{
+public:
+    void Node(const CVBProps &node, const QString &heldKey, int depth)
+    {
+        const QString indent(depth * 2, u' ');
+        const QString held = heldKey.isEmpty() ? QString() : QStringLiteral(" {%1}").arg(heldKey);
+        if (const auto found = m_numbers.constFind(&node); found != m_numbers.constEnd()) {
+            m_lines << indent + QStringLiteral("= #%1 %2").arg(*found).arg(Quoted(node.Caption())) +
+                           held;
+            return;
+        }
+        const int number = int(m_numbers.size()) + 1;
+        m_numbers.insert(&node, number);
+        m_lines << indent +
+                       QStringLiteral("#%1 %2 [%3] %4")
+                           .arg(number)
+                           .arg(node.TypeNameObjRuntime(), node.ImageKey, Quoted(node.Caption())) +
+                       held;
+        for (const CVBProp &p : node.Props()) {
+            if (!IsBlank(p.Value))
+                m_lines << indent + QStringLiteral("    ") + p.Key + QStringLiteral(" = ") +
+                               ValueText(p.Value);
+        }
+        const VBCollectionRef &children = node.CollRelatedVBProps();
+        if (!children)
+            return;
+        for (int i = 1; i <= children->Count(); ++i) {
+            const VBVariant &child = children->At(i);
+            const QString key = children->KeyAt(i).value_or(QString());
+            if (const CVBPropsRef bag = child.IsObject() ? child.ToObjectAs<CVBProps>() : nullptr)
+                Node(*bag, key, depth + 1);
+            else
+                m_lines << indent + QStringLiteral("  value ") + ValueText(child);
+        }
+    }
+
+    QString Text() const { return m_lines.join(u'\n') + u'\n'; }
+
+private:
+    QHash<const CVBProps *, int> m_numbers;
+    QStringList m_lines;
+};
+
+} // namespace
+
+QString DumpTree(const CVBPropsRef &rRoot)
+{
+    if (!rRoot)
+        return QStringLiteral("(no tree)\n");
+    Dumper dumper;
+    dumper.Node(*rRoot, QString(), 0);
+    return dumper.Text();
+}
+
+::testing::AssertionResult MatchesGolden(const QString &sActual, const QString &sGoldenPath)
+{
+    if (qEnvironmentVariableIntValue("QUORVEL_UPDATE_GOLDEN") == 1) {
+        QFile out(sGoldenPath);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return ::testing::AssertionFailure() << "cannot write " << sGoldenPath.toStdString();
+        out.write(sActual.toUtf8());
+        return ::testing::AssertionSuccess();
+    }
+    QFile in(sGoldenPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure() << "no golden file " << sGoldenPath.toStdString();
+    const QString expected = QString::fromUtf8(in.readAll());
+    if (expected == sActual)
+        return ::testing::AssertionSuccess();
+
+    const QString actualPath =
+        QDir::current().filePath(QFileInfo(sGoldenPath).fileName() + QStringLiteral(".actual"));
+    QFile actual(actualPath);
+    if (actual.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        actual.write(sActual.toUtf8());
+    const QStringList a = sActual.split(u'\n');
+    const QStringList e = expected.split(u'\n');
+    int line = 0;
+    while (line < a.size() && line < e.size() && a[line] == e[line])
+        ++line;
+    return ::testing::AssertionFailure()
+           << "differs from " << sGoldenPath.toStdString() << " at line " << line + 1
+           << "\n  expected: " << e.value(line).toStdString()
+           << "\n  actual:   " << a.value(line).toStdString() << "\n  whole text in "
+           << actualPath.toStdString();
+}
