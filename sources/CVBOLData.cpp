@@ -568,8 +568,10 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
                     }
                     Set(node, "OLItemType", VBVariant(itemTypeText));
                     Set(node, "OLSubject", VBVariant(item->Subject()));
+                    // Without a mileage text there is no number to look for.
                     text.Str = item->Mileage();
-                    Set(node, "OLMileage", VBVariant(text.GetNumber()));
+                    Set(node, "OLMileage",
+                        VBVariant(text.Str.isEmpty() ? QString() : text.GetNumber()));
                     Set(node, "OLNotes", VBVariant(notes));
                     Set(node, "OLCategories", VBVariant(categories));
                     Set(node, "OLContacts", VBVariant(contacts));
