@@ -54,23 +54,7 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
             if (it == m_tokenIds.constEnd()) {
                 id = static_cast<qint32>(m_tokens.size());
                 m_tokenIds.insert(token, id);
-                m_tokens.push_back(Token{Words(token), {}});
-                bool isIndexed = true;
-                for (const QString &word : m_tokens.back().words) {
-                    if (word.size() > kIndexedWordMax || !IsAscii(word)) {
-                        isIndexed = false;
-                        continue;
-                    }
-                    for (qsizetype from = 0; from < word.size(); ++from) {
-                        for (qsizetype len = 1; from + len <= word.size(); ++len) {
-                            std::vector<qint32> &ids = m_tokenIdsByWordPart[word.mid(from, len)];
-                            if (ids.empty() || ids.back() != id)
-                                ids.push_back(id);
-                        }
-                    }
-                }
-                if (!isIndexed)
-                    m_tokenIdsUnindexed.push_back(id);
+                m_tokens.push_back(Token{token, {}, {}});
             } else {
                 id = it.value();
             }
@@ -78,6 +62,34 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
             if (positions.empty() || positions.back() != position)
                 positions.push_back(position);
         }
+    }
+}
+
+// The words of every token and the index of their parts, made when words are first sought.
+void CVBPropsTokenIndex::IndexWords() const
+{
+    if (m_isWordsIndexed)
+        return;
+    m_isWordsIndexed = true;
+    for (qint32 id = 0; id < static_cast<qint32>(m_tokens.size()); ++id) {
+        Token &token = m_tokens[id];
+        token.words = Words(token.text);
+        bool isIndexed = true;
+        for (const QString &word : token.words) {
+            if (word.size() > kIndexedWordMax || !IsAscii(word)) {
+                isIndexed = false;
+                continue;
+            }
+            for (qsizetype from = 0; from < word.size(); ++from) {
+                for (qsizetype len = 1; from + len <= word.size(); ++len) {
+                    std::vector<qint32> &ids = m_tokenIdsByWordPart[word.mid(from, len)];
+                    if (ids.empty() || ids.back() != id)
+                        ids.push_back(id);
+                }
+            }
+        }
+        if (!isIndexed)
+            m_tokenIdsUnindexed.push_back(id);
     }
 }
 
@@ -142,6 +154,7 @@ std::vector<qint32> CVBPropsTokenIndex::FindTokenOrWords(const QString &sSought)
     if (soughtWords.isEmpty())
         return m_positionsWithTokens;
 
+    IndexWords();
     std::vector<qint32> matched;
     if (const auto it = m_tokenIds.constFind(sought); it != m_tokenIds.constEnd())
         matched.push_back(it.value());

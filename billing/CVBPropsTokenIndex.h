@@ -36,10 +36,12 @@ public:
 private:
     struct Token
     {
+        QString text;
         QStringList words;
         std::vector<qint32> positions;
     };
 
+    void IndexWords() const;
     QString Norm(const QString &s) const;
     QStringList Words(const QString &s) const;
     bool IsWordsMatch(const Token &token, const QStringList &soughtWords) const;
@@ -48,12 +50,14 @@ private:
     bool m_isCaseSensitive;
     CVBString m_text;
     std::vector<VBVariant> m_items;
-    std::vector<Token> m_tokens;
+    mutable std::vector<Token> m_tokens;
     QHash<QString, qint32> m_tokenIds;
-    // Token ids by every part of every word, for the words that can be indexed that way.
-    QHash<QString, std::vector<qint32>> m_tokenIdsByWordPart;
-    // Tokens with a word too long or too unusual for the part index: always tested.
-    std::vector<qint32> m_tokenIdsUnindexed;
+    // Made on the first search by words: token ids by every part of every word, for the words
+    // that can be indexed that way, and the tokens with a word too long or too unusual for that
+    // index, which are always tested.
+    mutable bool m_isWordsIndexed = false;
+    mutable QHash<QString, std::vector<qint32>> m_tokenIdsByWordPart;
+    mutable std::vector<qint32> m_tokenIdsUnindexed;
     // The bags holding at least one token: every one of them matches a text without words.
     std::vector<qint32> m_positionsWithTokens;
 };

@@ -381,20 +381,29 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                 }
             }
 
+            // The delimiters of the items' columns, read once per column set; a missing column
+            // is reported and its entries closed by a tab.
+            const CVBPropInfos *delimsOf = nullptr;
+            std::vector<std::optional<QString>> delims;
             for (const CVBPropsRef &item : unrelated) {
                 if (!item) {
                     Assert(method, QStringLiteral("rVBProps Is Nothing"));
                     continue;
                 }
+                if (item->VBPropInfos().get() != delimsOf) {
+                    delimsOf = item->VBPropInfos().get();
+                    delims.clear();
+                    for (const QString &key : CollRelationKeys()) {
+                        const CVBPropInfoRef column = delimsOf->FindColumn(VBVariant(key));
+                        delims.push_back(column ? std::optional<QString>(column->Delimiter)
+                                                : std::nullopt);
+                    }
+                }
                 for (qsizetype r = 0; r < CollRelationKeys().size(); ++r) {
-                    const QString &key = CollRelationKeys()[r];
-                    const VBVariant index(key);
-                    const CVBPropInfoRef column = item->VBPropInfos()->FindColumn(index);
-                    QString delim = QStringLiteral("\t");
-                    if (column)
-                        delim = column->Delimiter;
-                    else
+                    const VBVariant index(CollRelationKeys()[r]);
+                    if (!delims[r])
                         Assert(method, QStringLiteral("rVBPropInfo Is Nothing"));
+                    const QString delim = delims[r].value_or(QStringLiteral("\t"));
                     item->SetVBPropValue(
                         index, VBVariant(item->VBPropValue(index).ToString() + values[r] + delim));
                 }
