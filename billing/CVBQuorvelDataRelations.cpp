@@ -173,8 +173,11 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
                     BillItemsWithValue(*holder, kCategoriesKey, TYPENAME_BILL_ITEM());
                 auto K = std::make_shared<VBCollection>();
                 const CVBString &text = *load.VBStringTemp();
+                // Plain texts are found by their folded form; the few others, whose folding
+                // may not match the comparison's, are compared one by one.
                 QSet<QString> seen;
-                QStringList seenUnusual; // texts whose case folding may not be one to one
+                QStringList kept;
+                QStringList keptUnusual;
                 for (const VBVariant &entry : *J) {
                     const QString value = VBNeed(entry.ToObjectAs<CVBProps>())
                                               .VBPropValue(VBVariant(kCategoriesKey))
@@ -186,23 +189,24 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
                     for (const QString &token : tokens) {
                         const bool isPlain = std::all_of(
                             token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x80; });
-                        bool isThere = false;
-                        if (isPlain) {
-                            const QString folded =
-                                load.IsCaseSensitive ? token : VBText::FoldCase(token);
-                            isThere = seen.contains(folded);
-                            seen.insert(folded);
-                        } else {
-                            for (const QString &s : seenUnusual) {
-                                if (text.IsEqual(s, token, load.IsCaseSensitive, false)) {
-                                    isThere = true;
-                                    break;
-                                }
-                            }
-                            seenUnusual << token;
-                        }
+                        const auto isEqualTo = [&](const QString &s) {
+                            return text.IsEqual(s, token, load.IsCaseSensitive, false);
+                        };
+                        const QString folded =
+                            load.IsCaseSensitive ? token : VBText::FoldCase(token);
+                        bool isThere =
+                            std::any_of(keptUnusual.begin(), keptUnusual.end(), isEqualTo);
                         if (!isThere)
-                            K->Add(VBVariant(token));
+                            isThere = isPlain ? seen.contains(folded)
+                                              : std::any_of(kept.begin(), kept.end(), isEqualTo);
+                        if (isThere)
+                            continue;
+                        if (isPlain)
+                            seen.insert(folded);
+                        else
+                            keptUnusual << token;
+                        kept << token;
+                        K->Add(VBVariant(token));
                     }
                 }
                 const CVBPropsTokenIndex byCategories(J, kCategoriesKey, load.IsCaseSensitive);
