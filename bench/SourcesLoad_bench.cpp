@@ -1,0 +1,265 @@
+// The whole load of generated calendar stores through the calendar program's reader and the
+// billing engine, side by side with libical parsing the same .ics files and nothing else.
+//
+//     build/bench/sources_bench              generates 10,000- and 100,000-entry stores
+//     build/bench/sources_bench STORE...     loads stores that exist (see scripts/gen-store)
+//     options: --repeat N (loads per store, the fastest counts; default 1; libical alone
+//              always runs at least three times)
+//
+// Every run is a process of its own, so that its peak memory is its own. The load runs from the
+// engine's LoadMain to the finished tree (reader, relations, sub-folder summaries, amounts), for
+// the store's whole date range; the libical run reads and parses every .ics file of the store.
+
+#include "BVBDataSources.h"
+#include "CVBObj.h"
+#include "CVBProps.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "VBDate.h"
+#include "VBRegional.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kEntries[] = {10000, 100000};
+
+// Resident memory now, in kilobytes.
+long ResidentKilobytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long PeakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QStringList IcsFiles(const QString &store)
+{
+    QStringList files;
+    QDirIterator it(store, {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+// One run: reads and parses every .ics file of the store with libical alone.
+int MeasureLibical(const QString &store)
+{
+    const QStringList files = IcsFiles(store);
+    QElapsedTimer timer;
+    timer.start();
+    long components = 0;
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray data = file.readAll();
+        icalcomponent *calendar = icalparser_parse_string(data.constData());
+        if (calendar) {
+            components += icalcomponent_count_components(calendar, ICAL_ANY_COMPONENT);
+            icalcomponent_free(calendar);
+        }
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("%.4f %ld %ld %lld\n", seconds, PeakKilobytes(), components,
+                static_cast<long long>(files.size()));
+    return 0;
+}
+
+// One run: the whole load of the store through the reader and the engine.
+int MeasureLoad(const QString &store)
+{
+    VBRegional::SetCurrent(QLocale(QLocale::English, QLocale::UnitedStates));
+    qputenv("QUORVEL_STORE", store.toUtf8());
+    InstallDataSources();
+    QTemporaryDir dir;
+    auto engine = std::make_shared<CVBQuorvelData>();
+    auto listener = std::make_shared<CVBObj>();
+    // The engine's status texts mark its steps after the reader's passes.
+    QElapsedTimer timer;
+    struct Heard : CVBObjEvents
+    {
+        QElapsedTimer *timer = nullptr;
+        int count = 0;
+        qint64 reader = 0, relating = 0, summaries = 0;
+        long readerKilobytes = 0;
+        void OnErr(const VBErr *, const VBObject *, const QString &) override { ++count; }
+        void OnStatusChange(const QString &sStatus) override
+        {
+            if (sStatus == QStringLiteral("Grouping Entries")) {
+                reader = timer->nsecsElapsed();
+                readerKilobytes = ResidentKilobytes();
+            } else if (sStatus == QStringLiteral("Loading Subfolder Summary Entries..."))
+                relating = timer->nsecsElapsed();
+            else if (sStatus == QStringLiteral("Loading Billing Fields..."))
+                summaries = timer->nsecsElapsed();
+        }
+    } errors;
+    errors.timer = &timer;
+    listener->Subscribe(&errors);
+    engine->SetVBObjEventListener(listener);
+    const auto load =
+        engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("b.ini")),
+                                        dir.filePath(QStringLiteral("b.rtf")), listener, true);
+    CVBProps &settings = *load->VBQuorvelDataVBProps;
+    settings.SetVBPropValue(VBVariant(QStringLiteral("OLDataSrc")), VBVariant(qint32(1)));
+    // The generator's default range: September to December 2026.
+    settings.SetVBPropValue(VBVariant(QStringLiteral("dStart")),
+                            VBVariant(VBDate::FromParts(2026, 9, 1)));
+    settings.SetVBPropValue(VBVariant(QStringLiteral("dEnd")),
+                            VBVariant(VBDate::FromParts(2026, 12, 31)));
+    load->SetIsLoadRecursive(true);
+
+    timer.start();
+    const bool isLoaded = engine->LoadMain(*load);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+
+    QSet<const CVBProps *> seen;
+    long billItems = 0, contacts = 0;
+    std::function<void(const CVBProps &)> walk = [&](const CVBProps &node) {
+        for (const CVBPropsRef &child : node.Children()) {
+            if (seen.contains(child.get()))
+                continue;
+            seen.insert(child.get());
+            if (child->TypeNameObjRuntime() == QStringLiteral("OLBillItem"))
+                ++billItems;
+            else if (child->TypeNameObjRuntime() == QStringLiteral("OLCont"))
+                ++contacts;
+            walk(*child);
+        }
+    };
+    walk(*load->VBPropsRoot);
+    std::printf("%.4f %ld %ld %ld %d %d %.4f %.4f %.4f %ld\n", seconds, PeakKilobytes(), billItems,
+                contacts, isLoaded ? 1 : 0, errors.count, double(errors.reader) / 1e9,
+                double(errors.relating - errors.reader) / 1e9,
+                double(errors.summaries - errors.relating) / 1e9, errors.readerKilobytes);
+    std::fflush(stdout);
+    listener->Unsubscribe(&errors);
+    // The tree is not taken apart: the process ends here.
+    std::_Exit(0);
+}
+
+// Runs this program in one measuring mode and gives the numbers it printed.
+QList<double> RunChild(const QString &mode, const QString &store)
+{
+    QProcess child;
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {mode, store});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(mode), qPrintable(store),
+                     child.readAllStandardError().constData());
+        return {};
+    }
+    QList<double> numbers;
+    for (const QByteArray &word : child.readAllStandardOutput().simplified().split(' '))
+        numbers << word.toDouble();
+    return numbers;
+}
+
+// The fastest of the runs, with the largest peak memory.
+QList<double> Best(const QString &mode, const QString &store, int repeat)
+{
+    QList<double> best;
+    for (int i = 0; i < repeat; ++i) {
+        const QList<double> run = RunChild(mode, store);
+        if (run.size() < 2)
+            return {};
+        if (best.isEmpty() || run[0] < best[0]) {
+            const double peak = best.isEmpty() ? run[1] : std::max(best[1], run[1]);
+            best = run;
+            best[1] = peak;
+        } else {
+            best[1] = std::max(best[1], run[1]);
+        }
+    }
+    return best;
+}
+
+bool Generate(const QString &store, int entries)
+{
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    gen.start(QStringLiteral("python3"),
+              {QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/gen-store"), QStringLiteral("--entries"),
+               QString::number(entries), store});
+    return gen.waitForFinished(-1) && gen.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (args.size() == 2 && args[0] == QStringLiteral("--measure-libical"))
+        return MeasureLibical(args[1]);
+    if (args.size() == 2 && args[0] == QStringLiteral("--measure-load"))
+        return MeasureLoad(args[1]);
+
+    int repeat = 1;
+    if (args.size() >= 2 && args[0] == QStringLiteral("--repeat")) {
+        repeat = std::max(1, args[1].toInt());
+        args = args.mid(2);
+    }
+    QTemporaryDir temp;
+    QStringList stores = args;
+    if (stores.isEmpty()) {
+        for (int entries : kEntries) {
+            const QString store = temp.filePath(QStringLiteral("store-%1").arg(entries));
+            std::printf("generating %d entries in %s\n", entries, qPrintable(store));
+            std::fflush(stdout);
+            if (!Generate(store, entries))
+                return 1;
+            stores << store;
+        }
+    }
+
+    for (const QString &store : stores) {
+        // Parsing alone is quick and noisy: it always gets at least three runs.
+        const QList<double> ical =
+            Best(QStringLiteral("--measure-libical"), store, std::max(3, repeat));
+        const QList<double> run = Best(QStringLiteral("--measure-load"), store, repeat);
+        if (ical.size() < 4 || run.size() < 10)
+            return 1;
+        const double amounts = run[0] - run[6] - run[7] - run[8];
+        std::printf("\n%s: %.0f .ics files, %.0f bill items, %.0f contacts, %.0f errors%s\n",
+                    qPrintable(QFileInfo(store).fileName()), ical[3], run[2], run[3], run[5],
+                    run[4] == 1.0 ? "" : ", the load FAILED");
+        std::printf("  libical alone   %9.3f s  %8.1f MB peak\n", ical[0], ical[1] / 1024.0);
+        std::printf("  whole load      %9.3f s  %8.1f MB peak   ratio %.2f\n", run[0],
+                    run[1] / 1024.0, run[0] / ical[0]);
+        std::printf("    reader passes %9.3f s  %8.1f MB at their end\n", run[6], run[9] / 1024.0);
+        std::printf("    relating      %9.3f s\n", run[7]);
+        std::printf("    summaries     %9.3f s\n", run[8]);
+        std::printf("    amounts       %9.3f s\n", amounts);
+        std::fflush(stdout);
+    }
+    std::printf("\nratio: whole load / libical alone; the fastest run counts, memory is the "
+                "largest peak resident size of the runs\n");
+    return 0;
+}
