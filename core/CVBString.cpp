@@ -5,6 +5,8 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -24,6 +26,13 @@ QString TrimBlanks(const QString &s)
     while (last > first && s[last - 1] == u' ')
         --last;
     return s.mid(first, last - first);
+}
+
+// A date or a time always holds an ASCII digit (a day, a year, an hour); a word without one
+// spares the costly date test.
+bool HasAsciiDigit(const QString &word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString KeyOf(const QString &name, bool bIsCaseSensitive)
@@ -508,7 +517,8 @@ QString CVBString::GetNumber() const
             const QString word = item.ToString();
             if (VBFormat::IsNumeric(word))
                 return word;
-            if (VBFormat::IsDate(word))
+            // Without a digit there is neither a date nor a number to extract.
+            if (!HasAsciiDigit(word) || VBFormat::IsDate(word))
                 continue;
             const QString number = ExtractNumberFromString(word);
             if (!number.isEmpty())
