@@ -139,11 +139,11 @@ int MonthFromWord(const QString &word)
 bool IsWeekdayWord(const QString &word)
 {
     const QLocale &loc = VBRegional::Current().Locale();
+    static const QLocale english(QLocale::English);
     for (int i = 1; i <= 7; ++i) {
         for (const QString &n :
              {loc.dayName(i, QLocale::LongFormat), loc.dayName(i, QLocale::ShortFormat),
-              QLocale(QLocale::English).dayName(i, QLocale::LongFormat),
-              QLocale(QLocale::English).dayName(i, QLocale::ShortFormat)}) {
+              english.dayName(i, QLocale::LongFormat), english.dayName(i, QLocale::ShortFormat)}) {
             if (VBText::EqualsNoCase(word, n))
                 return true;
         }
@@ -203,9 +203,22 @@ bool MakeDate(int y, int m, int d, QDate *out)
     return true;
 }
 
-bool ParseDatePart(const QString &text, QDate *out)
+// The patterns that split a date at the region's separators, compiled once for as long as the
+// short date format and the decimal separator stay the same.
+struct DateSeparators
 {
-    const VBRegional &r = VBRegional::Current();
+    QString shortDateFormat;
+    QChar decimalSep;
+    QRegularExpression split;
+    QRegularExpression any;
+};
+
+const DateSeparators &DateSeparatorsOf(const VBRegional &r)
+{
+    thread_local DateSeparators cached;
+    thread_local bool isBuilt = false;
+    if (isBuilt && cached.shortDateFormat == r.ShortDateFormat && cached.decimalSep == r.DecimalSep)
+        return cached;
     // Numeric dates need a date separator; "10.5" must stay a number where "." is decimal.
     QString seps = QStringLiteral("/\\-");
     const QString shortSep =
@@ -214,11 +227,22 @@ bool ParseDatePart(const QString &text, QDate *out)
         if (!seps.contains(c) && c != u' ' && c != r.DecimalSep)
             seps += QRegularExpression::escape(QString(c));
     }
-    QStringList tokens =
-        text.split(QRegularExpression(QStringLiteral("[\\s,%1]+").arg(seps)), Qt::SkipEmptyParts);
+    cached.shortDateFormat = r.ShortDateFormat;
+    cached.decimalSep = r.DecimalSep;
+    cached.split = QRegularExpression(QStringLiteral("[\\s,%1]+").arg(seps));
+    cached.any = QRegularExpression(QStringLiteral("[%1]").arg(seps));
+    isBuilt = true;
+    return cached;
+}
+
+bool ParseDatePart(const QString &text, QDate *out)
+{
+    const VBRegional &r = VBRegional::Current();
+    const DateSeparators &separators = DateSeparatorsOf(r);
+    QStringList tokens = text.split(separators.split, Qt::SkipEmptyParts);
     if (tokens.isEmpty())
         return false;
-    const bool hasSeparator = text.contains(QRegularExpression(QStringLiteral("[%1]").arg(seps)));
+    const bool hasSeparator = text.contains(separators.any);
     QList<QString> numbers;
     int month = 0;
     for (const QString &t : tokens) {
