@@ -375,6 +375,10 @@ private:
 
     QStringList m_relationKeys;
     mutable std::shared_ptr<CVBDateSpan> m_dateSpan;
+    // The texts already held by the lists that LoadCollStrsUnique fills, for finding a text
+    // without a walk over the whole list (CVBQuorvelDataFilters.cpp).
+    struct HeldTexts;
+    std::shared_ptr<HeldTexts> m_heldTexts;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

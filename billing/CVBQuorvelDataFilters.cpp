@@ -6,6 +6,10 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBPropsTokens.h"
+#include "VBText.h"
+
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -36,7 +40,76 @@ VBVariant DayOf(const VBVariant &v)
     return VBVariant(date.DatePart());
 }
 
+// A text that could match another: one with more than blanks.
+bool IsMatchable(const QString &s)
+{
+    return !VBPropsTokens::TrimBlanks(s).isEmpty();
+}
+
+// Texts under the comparison of the load filters: exact, or without regard to case.
+struct TextHash
+{
+    bool isCaseSensitive;
+    size_t operator()(const QString &s) const
+    {
+        return isCaseSensitive ? qHash(s) : VBText::HashNoCase(s);
+    }
+};
+
+struct TextEqual
+{
+    bool isCaseSensitive;
+    bool operator()(const QString &a, const QString &b) const
+    {
+        return isCaseSensitive ? a == b : VBText::EqualsNoCase(a, b);
+    }
+};
+
+// The matchable texts of one list, current while the list's version is the one recorded.
+struct ListTexts
+{
+    std::weak_ptr<VBCollection> list;
+    quint64 version = 0;
+    std::unordered_set<QString, TextHash, TextEqual> texts;
+
+    ListTexts(const VBCollectionRef &rList, bool bIsCaseSensitive)
+        : list(rList)
+        , texts(16, TextHash{bIsCaseSensitive}, TextEqual{bIsCaseSensitive})
+    {
+    }
+    bool IsCaseSensitive() const { return texts.hash_function().isCaseSensitive; }
+};
+
 } // namespace
+
+struct CVBQuorvelData::HeldTexts
+{
+    std::unordered_map<const VBCollection *, ListTexts> lists;
+
+    // The texts of a list of texts, rebuilt when the list changed since they were taken;
+    // nullptr for a list holding other values, whose texts only a walk finds the way it must.
+    ListTexts *For(const VBCollectionRef &rList, bool bIsCaseSensitive)
+    {
+        auto it = lists.find(rList.get());
+        if (it != lists.end() && it->second.list.lock() == rList &&
+            it->second.version == rList->Version() &&
+            it->second.IsCaseSensitive() == bIsCaseSensitive)
+            return &it->second;
+        std::erase_if(lists, [](const auto &entry) { return entry.second.list.expired(); });
+        ListTexts held(rList, bIsCaseSensitive);
+        for (const VBVariant &item : *rList) {
+            if (item.IsEmpty())
+                continue;
+            if (!item.IsString())
+                return nullptr;
+            const QString text = item.ToString();
+            if (IsMatchable(text))
+                held.texts.insert(text);
+        }
+        held.version = rList->Version();
+        return &lists.insert_or_assign(rList.get(), std::move(held)).first->second;
+    }
+};
 
 bool CVBQuorvelData::ParseAndFilterCatsOrContsPrimative(
     const QString &sList, const CVBStringRef &rVBString, QString &sListOut, const QString &sDelim,
@@ -92,7 +165,21 @@ bool CVBQuorvelData::LoadCollStrsUnique(const VBCollectionRef &rCollFrom,
 {
     return Trap(QStringLiteral("LoadCollStrsUnique"), false, [&] {
         VBCollection &to = VBNeed(rCollTo);
-        for (const VBVariant &item : VBNeed(rCollFrom)) {
+        const VBCollection &from = VBNeed(rCollFrom);
+        if (!m_heldTexts)
+            m_heldTexts = std::make_shared<HeldTexts>();
+        // Each name is looked up among the held texts, equal by the rule a walk would use.
+        if (ListTexts *held = m_heldTexts->For(rCollTo, bIsCaseSensitive)) {
+            for (const VBVariant &item : from) {
+                const QString sought = item.ToString();
+                if (IsMatchable(sought) && !held->texts.insert(sought).second)
+                    continue;
+                to.Add(VBVariant(sought));
+                held->version = to.Version();
+            }
+            return true;
+        }
+        for (const VBVariant &item : from) {
             const QString sought = item.ToString();
             bool isThere = false;
             for (const VBVariant &held : to) {

@@ -2,9 +2,20 @@
 
 #include "VBText.h"
 
+#include <atomic>
+
 namespace {
 
 const QString kSource = QStringLiteral("Collection");
+
+// Versions are drawn from one counter, so that no two states of any collections share one,
+// not even after a collection is assigned from another.
+std::atomic<quint64> g_versions{0};
+
+quint64 NextVersion()
+{
+    return g_versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 } // namespace
 
@@ -48,6 +59,7 @@ void VBCollection::Add(const VBVariant &item, const std::optional<QString> &key,
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), entry);
     if (key)
         m_byKey.insert(folded, entry);
+    m_version = NextVersion();
 }
 
 VBVariant VBCollection::Item(const VBVariant &index) const
@@ -67,12 +79,14 @@ void VBCollection::Remove(const VBVariant &index)
     if (const auto &key = m_items[pos]->Key)
         m_byKey.remove(VBText::FoldCase(*key));
     m_items.erase(m_items.begin() + pos);
+    m_version = NextVersion();
 }
 
 void VBCollection::Clear()
 {
     m_items.clear();
     m_byKey.clear();
+    m_version = NextVersion();
 }
 
 bool VBCollection::HasKey(const QString &key) const

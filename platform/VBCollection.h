@@ -32,6 +32,9 @@ public:
     bool HasKey(const QString &key) const;
     std::optional<QString> KeyAt(int position) const;
     const VBVariant &At(int position) const; // raises Subscript out of range
+    // Changes with every addition, removal and clearing, so that an index kept beside the
+    // collection can tell whether it is still current.
+    quint64 Version() const { return m_version; }
 
     class const_iterator
     {
@@ -72,6 +75,7 @@ private:
 
     std::vector<std::shared_ptr<VBCollectionEntry>> m_items;
     QHash<QString, std::shared_ptr<VBCollectionEntry>> m_byKey;
+    quint64 m_version = 0;
 };
 
 struct VBCollectionEntry

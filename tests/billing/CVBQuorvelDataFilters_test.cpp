@@ -83,6 +83,52 @@ TEST_F(FiltersTest, ListsTakeEachNameOnceButEveryBlank)
     EXPECT_EQ(entries->Count(), 0);
 }
 
+// The lists keep what a walk comparing each name with every held one would keep, also when
+// a list changes between calls, holds other values, or holds texts whose case folding is unusual.
+TEST_F(FiltersTest, ListsKeepWhatAWalkKeeps)
+{
+    const auto walk = [&](const VBCollectionRef &from, const VBCollectionRef &to, bool cs) {
+        for (const VBVariant &item : *from) {
+            const QString sought = item.ToString();
+            bool isThere = false;
+            for (const VBVariant &held : *to)
+                isThere = isThere || engine->IsSortByFieldsMatching(held.ToString(), sought, cs,
+                                                                    false, "", nullptr);
+            if (!isThere)
+                to->Add(VBVariant(sought));
+        }
+    };
+    const std::vector<std::vector<VBVariant>> batches = {
+        {"Work", "work", "WORK ", " ", "K", "k", QString::fromUtf16(u"\u212A"), "Stra\u00DFe"},
+        {"STRASSE", QString::fromUtf16(u"stra\u1E9Ee"), QString::fromUtf16(u"\u03A3\u03C3\u03C2"),
+         QString::fromUtf16(u"\u03C3\u03C3\u03C3")},
+        {QString::fromUtf16(u"\U00010400"), QString::fromUtf16(u"\U00010428"), QString::fromUtf16(u"\U00010400x"), "", "Work"},
+    };
+    for (const bool cs : {false, true}) {
+        const VBCollectionRef fast = Of({"Travel"});
+        const VBCollectionRef slow = Of({"Travel"});
+        for (size_t round = 0; round < batches.size() * 2; ++round) {
+            const VBCollectionRef from = std::make_shared<VBCollection>();
+            for (const VBVariant &v : batches[round % batches.size()])
+                from->Add(v);
+            if (round == 3) { // changed behind the lists' back: the index must notice
+                for (const VBCollectionRef &list : {fast, slow}) {
+                    list->Remove(VBVariant(qint32(1)));
+                    list->Add(VBVariant("travel"));
+                }
+            }
+            if (round == 4) { // a list holding a number is walked as before
+                fast->Add(VBVariant(qint32(7)));
+                slow->Add(VBVariant(qint32(7)));
+                from->Add(VBVariant("7"));
+            }
+            EXPECT_TRUE(engine->LoadCollStrsUnique(from, fast, cs, load->VBStringTemp()));
+            walk(from, slow, cs);
+            EXPECT_EQ(Texts(fast), Texts(slow)) << "case sensitive " << cs << ", round " << round;
+        }
+    }
+}
+
 TEST_F(FiltersTest, TheUserSelectionDrivesTheCategoryGroups)
 {
     const CVBPropInfoRef column =
