@@ -166,12 +166,18 @@ void VBOLItems::SortItems(std::vector<VBOLItemRef> &items) const
 {
     if (m_sortField.isEmpty())
         return;
-    std::stable_sort(items.begin(), items.end(),
-                     [this](const VBOLItemRef &a, const VBOLItemRef &b) {
-                         const VBDate da = a->DateMember(m_sortField);
-                         const VBDate db = b->DateMember(m_sortField);
-                         return m_sortDescending ? db < da : da < db;
-                     });
+    // Each item's date is taken once rather than at every comparison.
+    std::vector<std::pair<VBDate, VBOLItemRef>> keyed;
+    keyed.reserve(items.size());
+    for (VBOLItemRef &item : items) {
+        const VBDate date = item->DateMember(m_sortField);
+        keyed.emplace_back(date, std::move(item));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [this](const auto &a, const auto &b) {
+        return m_sortDescending ? b.first < a.first : a.first < b.first;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        items[i] = std::move(keyed[i].second);
 }
 
 std::shared_ptr<VBOLItems> VBOLItems::Restrict(const QString &filter) const
@@ -205,10 +211,8 @@ std::shared_ptr<VBOLItems> VBOLItems::Restrict(const QString &filter) const
         if (!occurrences.contains(reader)) {
             const qsizetype known = reader->errors().size();
             QHash<QString, QList<VBICalItem>> byUid;
-            for (const VBICalItem &occurrence : reader->occurrences(from, to)) {
-                if (occurrence.recurring)
-                    byUid[occurrence.uid].append(occurrence);
-            }
+            for (const VBICalItem &occurrence : reader->recurringOccurrences(from, to))
+                byUid[occurrence.uid].append(occurrence);
             for (const QString &message : reader->errors().mid(known))
                 result->m_errors << recurrence->fileName + QStringLiteral(": ") + message;
             occurrences.insert(reader, byUid);

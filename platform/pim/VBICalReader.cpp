@@ -7,6 +7,8 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -56,6 +58,12 @@ void escapeXValueCommas(QByteArray &line)
 // "BEGIN" or "END" when the line is one of them, with the component it names.
 QByteArray markerOf(const QByteArray &line, QByteArray &component)
 {
+    // Most lines are properties: their name starts with another letter than B or E.
+    qsizetype first = 0;
+    while (first < line.size() && std::isspace(static_cast<unsigned char>(line[first])))
+        ++first;
+    if (first == line.size() || !std::strchr("BbEe", line[first]))
+        return {};
     qsizetype nameEnd = 0;
     while (nameEnd < line.size() && line[nameEnd] != ':' && line[nameEnd] != ';')
         ++nameEnd;
@@ -413,6 +421,26 @@ VBICalItem occurrenceOf(const VBICalItem &master, const QDateTime &start,
     return item;
 }
 
+// Orders by start (tasks without start: by due), keeping the order of equal starts. Each item
+// has a valid start or due here. The instants are taken once: each one costs a conversion
+// from local time.
+void sortByStart(QList<VBICalItem> &items)
+{
+    std::vector<std::pair<qint64, qsizetype>> keys;
+    keys.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const VBICalItem &item = items[i];
+        keys.emplace_back((item.start.isValid() ? item.start : item.due).toMSecsSinceEpoch(), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<VBICalItem> sorted;
+    sorted.reserve(items.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(items[key.second]));
+    items = std::move(sorted);
+}
+
 } // namespace
 
 struct VBICalReader::Calendar
@@ -618,6 +646,17 @@ bool VBICalReader::parse(const QByteArray &data, const char *routine)
 
 QList<VBICalItem> VBICalReader::occurrences(const QDateTime &from, const QDateTime &to)
 {
+    return occurrencesOf(from, to, false);
+}
+
+QList<VBICalItem> VBICalReader::recurringOccurrences(const QDateTime &from, const QDateTime &to)
+{
+    return occurrencesOf(from, to, true);
+}
+
+QList<VBICalItem> VBICalReader::occurrencesOf(const QDateTime &from, const QDateTime &to,
+                                              bool isRecurringOnly)
+{
     QList<VBICalItem> result;
     m_report.guard("occurrences", [&] {
         if (!m_calendar)
@@ -644,14 +683,10 @@ QList<VBICalItem> VBICalReader::occurrences(const QDateTime &from, const QDateTi
             const VBICalItem &item = m_items[i];
             if (item.recurring && !item.recurrenceId.isValid())
                 m_calendar->expand(i, item, from, to, overridden.value(item.uid), result, m_report);
-            else if (meetsWindow(item, from, to))
+            else if ((item.recurring || !isRecurringOnly) && meetsWindow(item, from, to))
                 result.append(item);
         }
-        std::stable_sort(result.begin(), result.end(),
-                         [](const VBICalItem &a, const VBICalItem &b) {
-                             return (a.start.isValid() ? a.start : a.due) <
-                                    (b.start.isValid() ? b.start : b.due);
-                         });
+        sortByStart(result);
         return true;
     });
     return result;

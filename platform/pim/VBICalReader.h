@@ -40,6 +40,9 @@ public:
     // left out. An item cut at MaxOccurrencesPerItem, or a rule finer than a day that runs
     // too long before the window, is reported in errors().
     QList<VBICalItem> occurrences(const QDateTime &from, const QDateTime &to);
+    // The same, less the items that do not recur: a caller that wants only the recurring ones
+    // spares copying and ordering the rest.
+    QList<VBICalItem> recurringOccurrences(const QDateTime &from, const QDateTime &to);
 
     const QStringList &errors() const { return m_report.messages(); }
 
@@ -47,6 +50,8 @@ private:
     struct Calendar;
 
     bool parse(const QByteArray &data, const char *routine);
+    QList<VBICalItem> occurrencesOf(const QDateTime &from, const QDateTime &to,
+                                    bool isRecurringOnly);
 
     std::unique_ptr<Calendar> m_calendar;
     QList<VBICalItem> m_items;
