@@ -9,6 +9,33 @@
 
 namespace {
 
+// "yyyyMMddTHHmmss" of plain digits, read without the costly general parser; anything else,
+// or a time that local time skips, is left to that parser (no date-time here).
+QDateTime FromBasicForm(const QString &text)
+{
+    if (text.size() != 15 || (text[8] != u'T' && text[8] != u't'))
+        return {};
+    int fields[6] = {};
+    const int starts[6] = {0, 4, 6, 9, 11, 13};
+    const int widths[6] = {4, 2, 2, 2, 2, 2};
+    for (int f = 0; f < 6; ++f) {
+        for (int i = starts[f]; i < starts[f] + widths[f]; ++i) {
+            const QChar c = text[i];
+            if (c < u'0' || c > u'9')
+                return {};
+            fields[f] = fields[f] * 10 + (c.unicode() - u'0');
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    QDateTime result(date, time);
+    if (result.date() != date || result.time() != time)
+        return {};
+    return result;
+}
+
 // An iCalendar date or date-time as written in a property of our own: a day, a floating local
 // time, or a UTC time ending in "Z".
 QDateTime ParseTime(QString text)
@@ -19,7 +46,9 @@ QDateTime ParseTime(QString text)
     const bool utc = text.endsWith(u'Z') || text.endsWith(u'z');
     if (utc)
         text.chop(1);
-    QDateTime time = QDateTime::fromString(text.toUpper(), QStringLiteral("yyyyMMdd'T'HHmmss"));
+    QDateTime time = FromBasicForm(text);
+    if (!time.isValid())
+        time = QDateTime::fromString(text.toUpper(), QStringLiteral("yyyyMMdd'T'HHmmss"));
     if (utc && time.isValid())
         time = QDateTime(time.date(), time.time(), Qt::UTC).toLocalTime();
     return time;
