@@ -42,6 +42,9 @@ void escapeXValueCommas(QByteArray &line)
         else if (line[colon] == ':' && !quoted)
             break;
     }
+    // A value without a comma stays as it is.
+    if (line.indexOf(',', colon + 1) < 0)
+        return;
     QByteArray escaped = line.left(colon + 1);
     for (qsizetype i = colon + 1; i < line.size(); ++i) {
         if (line[i] == '\\' && i + 1 < line.size()) {
@@ -82,15 +85,37 @@ QList<QByteArray> contentLines(const QByteArray &data, QStringList &faults)
 {
     QList<QByteArray> lines;
     const char lineEnd = data.contains('\n') ? '\n' : '\r';
-    const bool byteOrderMark = data.startsWith("\xEF\xBB\xBF");
-    for (QByteArray physical : (byteOrderMark ? data.mid(3) : data).split(lineEnd)) {
-        if (physical.endsWith('\r'))
-            physical.chop(1);
-        physical.replace('\0', ' ');
-        if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t')))
-            lines.last() += physical.mid(1);
-        else if (!physical.trimmed().isEmpty())
-            lines.append(physical);
+    const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const char *text = data.constData();
+    // Each physical line is looked at where it lies; only the logical lines are copied.
+    for (qsizetype from = begin; from <= data.size();) {
+        qsizetype end = data.indexOf(lineEnd, from);
+        if (end < 0)
+            end = data.size();
+        const qsizetype next = end + 1;
+        if (end > from && text[end - 1] == '\r')
+            --end;
+        const char *physical = text + from;
+        const qsizetype length = end - from;
+        from = next;
+        if (length > 0 && !lines.isEmpty() &&
+            (physical[0] == ' ' || physical[0] == '\t' || physical[0] == '\0')) {
+            QByteArray &last = lines.last();
+            const qsizetype at = last.size();
+            last.append(physical + 1, length - 1);
+            if (std::memchr(physical + 1, '\0', size_t(length - 1)))
+                std::replace(last.begin() + at, last.end(), '\0', ' ');
+            continue;
+        }
+        const bool isBlank = std::all_of(physical, physical + length, [](char c) {
+            return c == '\0' || std::isspace(static_cast<unsigned char>(c));
+        });
+        if (isBlank)
+            continue;
+        QByteArray line(physical, length);
+        if (std::memchr(physical, '\0', size_t(length)))
+            line.replace('\0', ' ');
+        lines.append(line);
     }
 
     QList<QByteArray> paired;
