@@ -645,14 +645,18 @@ bool VBICalReader::parse(const QByteArray &data, const char *routine)
             m_items.append(reader.read(component, entry.times));
             calendar->entries.push_back(entry);
         }
-        // Looked up first: a lookup inside the loop would restart libical's property cursor.
-        QString place = fromUtf8(icalcomponent_kind_to_string(kind));
-        if (const QString uid = firstText(component, ICAL_UID_PROPERTY); !uid.isEmpty())
-            place += u' ' + uid;
-        for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
-             p; p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
-            m_report.add(where, place + QStringLiteral(": ") +
-                                    fromUtf8(icalproperty_get_xlicerror(p)).trimmed());
+        // Named only for a component that has faults, and before the faults are walked: a
+        // lookup inside the loop would restart libical's property cursor.
+        if (icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY)) {
+            QString place = fromUtf8(icalcomponent_kind_to_string(kind));
+            if (const QString uid = firstText(component, ICAL_UID_PROPERTY); !uid.isEmpty())
+                place += u' ' + uid;
+            for (icalproperty *p =
+                     icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
+                 p; p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
+                m_report.add(where, place + QStringLiteral(": ") +
+                                        fromUtf8(icalproperty_get_xlicerror(p)).trimmed());
+            }
         }
         std::vector<icalcomponent *> children;
         for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
