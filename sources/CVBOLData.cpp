@@ -15,6 +15,8 @@
 #include "VBOLLinks.h"
 #include "VBOLTaskItem.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -42,9 +44,14 @@ VBDate WindowBound(const VBVariant &vDate, bool bIsStart)
     return bIsStart ? VBDate::FromParts(1900, 1, 1) : VBDate::FromParts(4500, 12, 31);
 }
 
+// The keys are made once for the whole load rather than for every value of every item.
 void Set(CVBProps &rNode, const char *sKey, const VBVariant &vValue)
 {
-    rNode.SetVBPropValue(VBVariant(QString::fromLatin1(sKey)), vValue);
+    thread_local QHash<const char *, VBVariant> keys;
+    auto key = keys.constFind(sKey);
+    if (key == keys.constEnd())
+        key = keys.insert(sKey, VBVariant(QString::fromLatin1(sKey)));
+    rNode.SetVBPropValue(*key, vValue);
 }
 
 } // namespace
