@@ -1,6 +1,34 @@
 #include "VBText.h"
 
+#include <algorithm>
+
 namespace VBText {
+
+namespace {
+
+constexpr quint64 kHashStart = 0xCBF29CE484222325ULL;
+constexpr quint64 kHashFactor = 0x100000001B3ULL;
+
+char32_t FoldChar(char32_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+size_t Finish(quint64 h)
+{
+    return size_t(h ^ (h >> 29));
+}
+
+// Folding works character by character, except that a text with surrogates may come out of
+// FoldCase with some of them replaced; such texts take the slow way.
+bool HasSurrogates(const QString &s)
+{
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+} // namespace
 
 QString FoldCase(const QString &s)
 {
@@ -16,7 +44,7 @@ size_t HashNoCase(QStringView s, size_t seed)
 {
     // Folds each unit the way the case-insensitive comparison does: a low surrogate after a
     // high one stands for the folded character of the pair, every other unit for its own fold.
-    size_t h = seed ^ (size_t(s.size()) * 0x9E3779B97F4A7C15ULL);
+    quint64 h = quint64(seed) ^ kHashStart;
     char32_t last = 0;
     for (const QChar c : s) {
         const char16_t unit = c.unicode();
@@ -24,11 +52,38 @@ size_t HashNoCase(QStringView s, size_t seed)
         if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last))
             code = QChar::surrogateToUcs4(char16_t(last), unit);
         last = unit;
-        const char32_t folded = code < 0x80 ? (code >= u'A' && code <= u'Z' ? code + 32 : code)
-                                            : QChar::toCaseFolded(code);
-        h = (h ^ folded) * 0x100000001B3ULL;
+        h = (h ^ FoldChar(code)) * kHashFactor;
     }
-    return h;
+    return Finish(h);
+}
+
+bool EqualsFolded(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (HasSurrogates(a) || HasSurrogates(b))
+        return FoldCase(a) == FoldCase(b);
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y && FoldChar(x) != FoldChar(y))
+            return false;
+    }
+    return true;
+}
+
+size_t HashFolded(const QString &s, size_t seed)
+{
+    // The hash of the folded text's units, folded here on the way where that is the same.
+    quint64 h = quint64(seed) ^ kHashStart;
+    if (HasSurrogates(s)) {
+        for (const QChar c : FoldCase(s))
+            h = (h ^ c.unicode()) * kHashFactor;
+    } else {
+        for (const QChar c : s)
+            h = (h ^ FoldChar(c.unicode())) * kHashFactor;
+    }
+    return Finish(h);
 }
 
 int FindNoCase(const QString &text, const QString &sought, int start)

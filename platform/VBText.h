@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Names of keys, sections, categories and contacts compare without regard to case everywhere in
 // the program; this is the one place that decides how.
@@ -8,8 +9,21 @@ namespace VBText {
 
 QString FoldCase(const QString &s);
 bool EqualsNoCase(const QString &a, const QString &b);
-// A hash under which texts that EqualsNoCase finds equal always hash alike.
+// A hash under which texts equal by EqualsNoCase always hash alike.
 size_t HashNoCase(QStringView s, size_t seed = 0);
+// FoldCase(a) == FoldCase(b), mostly without building the folded texts: the equality of keys.
+bool EqualsFolded(const QString &a, const QString &b);
+// A hash under which texts equal by EqualsFolded always hash alike.
+size_t HashFolded(const QString &s, size_t seed = 0);
+// Hash and equality of keys for hashed containers.
+struct FoldedHash
+{
+    size_t operator()(const QString &s) const { return HashFolded(s); }
+};
+struct FoldedEqual
+{
+    bool operator()(const QString &a, const QString &b) const { return EqualsFolded(a, b); }
+};
 // 1-based position of sought in text at or after start, 0 when absent.
 int FindNoCase(const QString &text, const QString &sought, int start = 1);
 

@@ -4,7 +4,24 @@
 #include "VBText.h"
 #include "VBTrap.h"
 
-CVBPropInfos::CVBPropInfos() = default;
+#include <atomic>
+
+namespace {
+
+// Layout versions come from one counter, so that no two sets, nor two layouts of one set,
+// share one.
+quint64 NextLayoutVersion()
+{
+    static std::atomic<quint64> versions{0};
+    return versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+CVBPropInfos::CVBPropInfos()
+    : m_layoutVersion(NextLayoutVersion())
+{
+}
 
 CVBPropInfos::~CVBPropInfos()
 {
@@ -41,8 +58,8 @@ void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method) con
 CVBPropInfoRef CVBPropInfos::FindColumn(const VBVariant &Index) const
 {
     if (Index.IsString()) {
-        auto it = m_columnIndex.constFind(VBText::FoldCase(Index.ToString()));
-        return it == m_columnIndex.constEnd() ? nullptr : m_columns[it.value()];
+        const int pos = ColumnPosition(Index.ToString());
+        return pos < 0 ? nullptr : m_columns[pos];
     }
     if (Index.IsEmpty() || Index.IsObject() || Index.IsNull() || !Index.IsNumeric())
         return nullptr;
@@ -50,6 +67,12 @@ CVBPropInfoRef CVBPropInfos::FindColumn(const VBVariant &Index) const
     if (pos < 1 || pos > m_columns.size())
         return nullptr;
     return m_columns[Index.ToLong() - 1];
+}
+
+int CVBPropInfos::ColumnPosition(const QString &sKey) const
+{
+    const auto it = m_columnIndex.find(sKey);
+    return it == m_columnIndex.end() ? -1 : it->second;
 }
 
 CVBPropInfoRef CVBPropInfos::VBPropInfo(const VBVariant &Index) const
@@ -257,15 +280,14 @@ bool CVBPropInfos::Copy(const CVBPropInfosRef &rVBPropInfos, bool bIsCreate)
 CVBPropInfoRef CVBPropInfos::VBPropInfoAdd(const QString &sKey)
 {
     return Guard(this, QStringLiteral("VBPropInfoAdd"), CVBPropInfoRef(), [&] {
-        const QString folded = VBText::FoldCase(sKey);
-        auto it = m_columnIndex.constFind(folded);
-        if (it != m_columnIndex.constEnd()) {
-            m_columns[it.value()]->Key = sKey;
-            return m_columns[it.value()];
+        const int pos = ColumnPosition(sKey);
+        if (pos >= 0) {
+            m_columns[pos]->Key = sKey;
+            return m_columns[pos];
         }
         auto column = std::make_shared<CVBPropInfo>();
         column->Key = sKey;
-        m_columnIndex.insert(folded, static_cast<int>(m_columns.size()));
+        m_columnIndex.emplace(sKey, static_cast<int>(m_columns.size()));
         m_columns.push_back(column);
         return column;
     });
@@ -303,6 +325,7 @@ void CVBPropInfos::ClearReferences()
     m_groupFormatDefault.reset();
     m_columns.clear();
     m_columnIndex.clear();
+    m_layoutVersion = NextLayoutVersion();
     m_groupKeysToRelationKeys = std::make_shared<::VBCollection>();
 }
 

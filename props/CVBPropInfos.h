@@ -5,10 +5,11 @@
 #include "CVBProps.h"
 #include "CVBString.h"
 #include "VBReportingObject.h"
+#include "VBText.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CVBPropsExportInfo;
@@ -74,6 +75,11 @@ public:
     const std::vector<CVBPropInfoRef> &Columns() const { return m_columns; }
     // Finds a column without reporting; nullptr when absent.
     CVBPropInfoRef FindColumn(const VBVariant &Index) const;
+    // The 0-based position of the column of a key, -1 when absent.
+    int ColumnPosition(const QString &sKey) const;
+    // Changes whenever columns leave the set, so that positions taken before no longer hold;
+    // columns added at the end keep it.
+    quint64 LayoutVersion() const { return m_layoutVersion; }
 
     // The failure report of sets and their bags: an assertion whose detail is the error text,
     // heard by no one unless a caller links the set's reporter. Call it from a catch handler.
@@ -85,6 +91,16 @@ public:
             return body();
         } catch (...) {
             ReportFailure(obj, method);
+        }
+        return def;
+    }
+    template <class R, class F>
+    R Guard(const VBObject *obj, const char *method, R def, F &&body) const
+    {
+        try {
+            return body();
+        } catch (...) {
+            ReportFailure(obj, QString::fromLatin1(method));
         }
         return def;
     }
@@ -175,7 +191,8 @@ private:
                                     const CVBPropInfo &rColumn, CVBString &rVBStringTemp) const;
 
     std::vector<CVBPropInfoRef> m_columns;
-    QHash<QString, int> m_columnIndex;
+    std::unordered_map<QString, int, VBText::FoldedHash, VBText::FoldedEqual> m_columnIndex;
+    quint64 m_layoutVersion;
     QString m_typeName;
     CVBPropsRef m_groupFormatDefault;
     mutable std::shared_ptr<CVBPropsExportInfo> m_exportInfo;

@@ -16,6 +16,9 @@ bool IsBlankValue(const VBVariant &v)
     return v.IsBlank();
 }
 
+// Properties at this position or beyond have no slot.
+constexpr size_t kSlotsMax = 65535;
+
 } // namespace
 
 CVBProps::CVBProps() = default;
@@ -50,13 +53,13 @@ CVBProps::~CVBProps()
 
 template <class R, class F> R CVBProps::Guard(const char *method, R def, F &&body) const
 {
-    return VBPropInfos()->Guard(this, QString::fromLatin1(method), std::move(def),
-                                std::forward<F>(body));
+    // The method's name becomes text only when there is a failure to report.
+    return VBPropInfos()->Guard(this, method, std::move(def), std::forward<F>(body));
 }
 
 template <class F> void CVBProps::Guard(const char *method, F &&body) const
 {
-    VBPropInfos()->Guard(this, QString::fromLatin1(method), 0, [&] {
+    VBPropInfos()->Guard(this, method, 0, [&] {
         body();
         return 0;
     });
@@ -138,13 +141,49 @@ void CVBProps::ClearCollRelatedVBProps()
         m_children->Clear();
 }
 
+void CVBProps::SyncKeySlots() const
+{
+    const CVBPropInfos &set = *VBPropInfos();
+    if (m_keySlotsSet == &set && m_keySlotsLayout == set.LayoutVersion())
+        return;
+    m_keySlots.assign(set.Columns().size(), 0);
+    m_hasOrphans = false;
+    for (size_t i = 0; i < m_props.size(); ++i) {
+        const int column = set.ColumnPosition(m_props[i].Key);
+        if (column < 0 || i >= kSlotsMax) {
+            m_hasOrphans = true;
+            continue;
+        }
+        if (size_t(column) >= m_keySlots.size())
+            m_keySlots.resize(size_t(column) + 1, 0);
+        m_keySlots[column] = static_cast<quint16>(i + 1);
+    }
+    m_keySlotsSet = &set;
+    m_keySlotsLayout = set.LayoutVersion();
+}
+
+CVBProps::KeyPlace CVBProps::FindKey(const QString &sKey) const
+{
+    SyncKeySlots();
+    const int column = VBPropInfos()->ColumnPosition(sKey);
+    if (column >= 0 && size_t(column) < m_keySlots.size() && m_keySlots[column] != 0)
+        return {m_keySlots[column] - 1, column};
+    if (m_hasOrphans) {
+        for (size_t i = 0; i < m_props.size(); ++i) {
+            if (VBText::EqualsFolded(m_props[i].Key, sKey))
+                return {static_cast<int>(i), column};
+        }
+    }
+    return {-1, column};
+}
+
 int CVBProps::PropPosition(const VBVariant &Index) const
 {
     if (Index.IsString()) {
-        auto it = m_propIndex.constFind(VBText::FoldCase(Index.ToString()));
-        if (it == m_propIndex.constEnd())
+        const int pos = FindKey(Index.ToString()).prop;
+        if (pos < 0)
             VBRaise(vbErrInvalidCall, TypeName());
-        return it.value();
+        return pos;
     }
     const qint32 pos = Index.ToLong();
     if (pos < 1 || pos > static_cast<qint32>(m_props.size()))
@@ -163,15 +202,13 @@ CVBPropInfoRef CVBProps::ColumnFor(const VBVariant &Index) const
 
 void CVBProps::ReindexProps()
 {
-    m_propIndex.clear();
-    for (size_t i = 0; i < m_props.size(); ++i)
-        m_propIndex.insert(VBText::FoldCase(m_props[i].Key), static_cast<int>(i));
+    m_keySlotsSet = nullptr;
 }
 
 void CVBProps::RemoveAllProps()
 {
     m_props.clear();
-    m_propIndex.clear();
+    ReindexProps();
 }
 
 bool CVBProps::IsDirty() const
@@ -194,6 +231,18 @@ bool CVBProps::VBPropIsDirty(const VBVariant &Index) const
 VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
 {
     return Guard("VBPropValue", VBVariant(), [&] {
+        if (Index.IsString()) {
+            // One look-up finds both the property and its column.
+            const KeyPlace place = FindKey(Index.ToString());
+            if (place.prop < 0)
+                VBRaise(vbErrInvalidCall, TypeName());
+            const VBVariant &stored = m_props[place.prop].Value;
+            if (!IsBlankValue(stored))
+                return stored;
+            if (place.column < 0)
+                VBRaise(vbErrInvalidCall, QStringLiteral("CVBPropInfos"));
+            return VBPropInfos()->Columns()[place.column]->ValueDefault;
+        }
         const VBVariant &stored = m_props[PropPosition(Index)].Value;
         if (!IsBlankValue(stored))
             return stored;
@@ -203,18 +252,32 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
 
 void CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)
 {
-    const int pos = PropPosition(Index);
-    VBVariant value = vValue;
-    if (IsBlankValue(vValue)) {
-        const CVBPropInfoRef column = VBPropInfos()->FindColumn(Index);
-        value = column ? column->ValueDefault : VBVariant();
+    int pos = 0;
+    const CVBPropInfo *column = nullptr;
+    if (Index.IsString()) {
+        // One look-up finds both the property and its column.
+        const KeyPlace place = FindKey(Index.ToString());
+        if (place.prop < 0)
+            VBRaise(vbErrInvalidCall, TypeName());
+        pos = place.prop;
+        if (place.column >= 0)
+            column = VBPropInfos()->Columns()[place.column].get();
     } else {
-        const CVBPropInfoRef column = ColumnFor(Index);
-        // Only names of existing files are kept in a file-name column.
-        if (column->IsFileName && !QFileInfo(vValue.ToString()).isFile())
-            value = column->ValueDefault;
+        pos = PropPosition(Index);
+        column = VBPropInfos()->FindColumn(Index).get();
     }
-    m_props[pos].Value = value;
+    if (IsBlankValue(vValue)) {
+        m_props[pos].Value = column ? column->ValueDefault : VBVariant();
+        return;
+    }
+    if (!column)
+        VBRaise(Index.IsString() ? vbErrInvalidCall : vbErrSubscript,
+                QStringLiteral("CVBPropInfos"));
+    // Only names of existing files are kept in a file-name column.
+    if (column->IsFileName && !QFileInfo(vValue.ToString()).isFile())
+        m_props[pos].Value = column->ValueDefault;
+    else
+        m_props[pos].Value = vValue;
 }
 
 void CVBProps::SetVBPropValue(const VBVariant &Index, const VBVariant &vValue)
@@ -332,11 +395,18 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
 {
     return Guard("VBPropAdd", false, [&] {
         VBNeed(VBPropInfos()->VBPropInfoAdd(sKey));
-        const QString folded = VBText::FoldCase(sKey);
-        if (m_propIndex.contains(folded))
+        const KeyPlace place = FindKey(sKey);
+        if (place.prop >= 0)
             VBRaise(vbErrDuplicateKey, TypeName());
-        m_propIndex.insert(folded, static_cast<int>(m_props.size()));
+        const size_t pos = m_props.size();
         m_props.push_back(CVBProp{sKey, vValue, false});
+        if (place.column < 0 || pos >= kSlotsMax) {
+            m_hasOrphans = true;
+        } else {
+            if (size_t(place.column) >= m_keySlots.size())
+                m_keySlots.resize(size_t(place.column) + 1, 0);
+            m_keySlots[place.column] = static_cast<quint16>(pos + 1);
+        }
         return true;
     });
 }

@@ -5,7 +5,6 @@
 #include "VBCollection.h"
 #include "VBObject.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -126,6 +125,15 @@ public:
     static constexpr qint32 ModeValues = 3;
 
 private:
+    // Where a key is: its property's 0-based position (-1 when absent) and its column's
+    // position in the set (-1 when the set has none).
+    struct KeyPlace
+    {
+        int prop;
+        int column;
+    };
+    KeyPlace FindKey(const QString &sKey) const;
+    void SyncKeySlots() const;
     int PropPosition(const VBVariant &Index) const;         // 0-based; raises when absent
     CVBPropInfoRef ColumnFor(const VBVariant &Index) const; // raises when absent
     void StoreValue(const VBVariant &Index, const VBVariant &vValue);
@@ -139,7 +147,14 @@ private:
                       const std::function<void()> &undo);
 
     std::vector<CVBProp> m_props;
-    QHash<QString, int> m_propIndex;
+    // Properties are found by key through the column set, which indexes the keys of all bags of
+    // its type: slot c holds 1 + the position of the property of column c, 0 for none. The
+    // slots hold for one layout of one set; properties whose keys had no column then, or that
+    // lie beyond the slots' reach, are orphans, found by a walk.
+    mutable std::vector<quint16> m_keySlots;
+    mutable const CVBPropInfos *m_keySlotsSet = nullptr;
+    mutable quint64 m_keySlotsLayout = 0;
+    mutable bool m_hasOrphans = false;
     QString m_typeName = QStringLiteral("CVBProps");
     mutable CVBPropInfosRef m_propInfos;
     mutable VBCollectionRef m_propInfosColl;

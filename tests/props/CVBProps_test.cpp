@@ -252,6 +252,63 @@ TEST_F(PropsTest, CopyModes)
     EXPECT_TRUE(full->Copy(full, true, 1, false));
 }
 
+// Bags find their properties through their column set; whatever happens to the set, or to
+// which set a bag uses, every property stays found by its key, in any case, and by position.
+TEST_F(PropsTest, KeysStayFoundWhenTheSetChanges)
+{
+    const auto expectFound = [](const CVBPropsRef &bag, const QStringList &keys, const char *step) {
+        ASSERT_EQ(bag->VBPropsCount(), keys.size()) << step;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(bag->VBPropKey(VBVariant(qint32(i + 1))), keys[i]) << step;
+            EXPECT_EQ(bag->VBPropKey(VBVariant(keys[i].toUpper())), keys[i]) << step;
+            EXPECT_EQ(bag->VBPropValue(VBVariant(keys[i].toLower())).ToString(), "v" + keys[i])
+                << step;
+        }
+        EXPECT_TRUE(bag->VBPropKey(VBVariant("Nope")).isEmpty()) << step;
+    };
+    const auto fill = [](const CVBPropsRef &bag, const QStringList &keys) {
+        for (const QString &key : keys)
+            bag->VBPropAdd(key, VBVariant("v" + key));
+    };
+
+    // Two bags of one type holding other keys in other orders, sharing the set.
+    CVBPropsRef first = BagOf(QStringLiteral("T"), registry);
+    CVBPropsRef second = BagOf(QStringLiteral("T"), registry);
+    fill(first, {"Alpha", "Beta", "Gamma"});
+    fill(second, {"Gamma", "Delta", "Alpha"});
+    expectFound(first, {"Alpha", "Beta", "Gamma"}, "shared set");
+    expectFound(second, {"Gamma", "Delta", "Alpha"}, "shared set");
+    EXPECT_FALSE(second->VBPropAdd(QStringLiteral("ALPHA"), VBVariant()));
+
+    // The set emptied, then refilled in another order and with fewer columns.
+    first->VBPropInfos()->Clear();
+    expectFound(first, {"Alpha", "Beta", "Gamma"}, "set cleared");
+    first->VBPropInfos()->VBPropInfoAdd(QStringLiteral("gamma"));
+    first->VBPropInfos()->VBPropInfoAdd(QStringLiteral("Zeta"));
+    expectFound(first, {"Alpha", "Beta", "Gamma"}, "set refilled");
+    expectFound(second, {"Gamma", "Delta", "Alpha"}, "set refilled");
+    EXPECT_FALSE(first->VBPropAdd(QStringLiteral("beta"), VBVariant()));
+    EXPECT_TRUE(first->VBPropAdd(QStringLiteral("Zeta"), VBVariant("vZeta")));
+    // A column added after its property was found by a walk: the property is still the one.
+    first->VBPropInfos()->VBPropInfoAdd(QStringLiteral("Alpha"));
+    first->SetVBPropValue(VBVariant("ALPHA"), VBVariant("vAlpha"));
+    expectFound(first, {"Alpha", "Beta", "Gamma", "Zeta"}, "columns added later");
+
+    // A bag of its own set, then of another type's set, then back to the shared one.
+    second->SetIsVBPropInfosUnique(true);
+    expectFound(second, {"Gamma", "Delta", "Alpha"}, "own set");
+    second->VBPropInfosInit(QStringLiteral("U"), registry);
+    expectFound(second, {"Gamma", "Delta", "Alpha"}, "other type");
+    second->VBPropInfosInit(QStringLiteral("T"), registry);
+    expectFound(second, {"Gamma", "Delta", "Alpha"}, "back again");
+
+    // Properties removed shift the others.
+    CVBPropsRef dates = BagOf(QStringLiteral("T"), registry);
+    fill(dates, {"Alpha", "3/1/2024", "Beta", "3/2/2024", "Gamma"});
+    dates->ClearVBPropsForDates();
+    expectFound(dates, {"Alpha", "Beta", "Gamma"}, "dates cleared");
+}
+
 TEST_F(PropsTest, ColumnRules)
 {
     CVBPropInfo c;
