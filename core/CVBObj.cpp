@@ -38,6 +38,17 @@ void CVBObj::Unsubscribe(CVBObjEvents *subscriber)
                         m_subscribers.end());
 }
 
+bool CVBObj::IsHeard() const
+{
+    const CVBObj *r = this;
+    for (int n = 0; r && n < kMaxChainLength; ++n) {
+        if (!r->m_subscribers.empty())
+            return true;
+        r = r->VBObjEventListener.get();
+    }
+    return false;
+}
+
 template <class F> void CVBObj::Deliver(F &&raise)
 {
     // Copies keep the walk safe when a handler subscribes, unsubscribes or relinks meanwhile.

@@ -47,6 +47,8 @@ public:
     // Subscribers are not owned; one must unsubscribe before it goes.
     void Subscribe(CVBObjEvents *subscriber);
     void Unsubscribe(CVBObjEvents *subscriber);
+    // Whether a report would reach anyone: a subscriber here or further along the chain.
+    bool IsHeard() const;
 
     bool RaiseSWErr(const VBObject *rObj, const QString &sMethod, const QString &sMsg);
     std::shared_ptr<CVBObj> VBObj();

@@ -51,8 +51,17 @@ const std::shared_ptr<CVBCollection> &CVBPropInfos::VBCollection() const
 
 void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method) const
 {
+    // A report no one hears is not worth its text.
+    if (!VBObj()->IsHeard())
+        return;
     const VBErr err = VBErrFromCurrentException();
     VBObj()->HandleAssert(obj, method, CVBObj::BuildErrMsg(&err, obj, method));
+}
+
+void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method, const VBErr &err) const
+{
+    if (VBObj()->IsHeard())
+        VBObj()->HandleAssert(obj, method, CVBObj::BuildErrMsg(&err, obj, method));
 }
 
 CVBPropInfoRef CVBPropInfos::FindColumn(const VBVariant &Index) const

@@ -84,6 +84,8 @@ public:
     // The failure report of sets and their bags: an assertion whose detail is the error text,
     // heard by no one unless a caller links the set's reporter. Call it from a catch handler.
     void ReportFailure(const VBObject *obj, const QString &method) const;
+    // The same report of a failure met without raising it.
+    void ReportFailure(const VBObject *obj, const QString &method, const VBErr &err) const;
     template <class R, class F>
     R Guard(const VBObject *obj, const QString &method, R def, F &&body) const
     {

@@ -232,15 +232,20 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
 {
     return Guard("VBPropValue", VBVariant(), [&] {
         if (Index.IsString()) {
-            // One look-up finds both the property and its column.
+            // One look-up finds both the property and its column. Bags of a type often lack
+            // some of its keys, so a missing key is reported as the trap would, without raising.
             const KeyPlace place = FindKey(Index.ToString());
-            if (place.prop < 0)
-                VBRaise(vbErrInvalidCall, TypeName());
+            if (place.prop < 0) {
+                ReportMissing("VBPropValue", TypeName());
+                return VBVariant();
+            }
             const VBVariant &stored = m_props[place.prop].Value;
             if (!IsBlankValue(stored))
                 return stored;
-            if (place.column < 0)
-                VBRaise(vbErrInvalidCall, QStringLiteral("CVBPropInfos"));
+            if (place.column < 0) {
+                ReportMissing("VBPropValue", QStringLiteral("CVBPropInfos"));
+                return VBVariant();
+            }
             return VBPropInfos()->Columns()[place.column]->ValueDefault;
         }
         const VBVariant &stored = m_props[PropPosition(Index)].Value;
@@ -248,6 +253,12 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
             return stored;
         return ColumnFor(Index)->ValueDefault;
     });
+}
+
+void CVBProps::ReportMissing(const char *method, const QString &source) const
+{
+    const VBErr err{vbErrInvalidCall, VBErrorText(vbErrInvalidCall), source};
+    VBPropInfos()->ReportFailure(this, QString::fromLatin1(method), err);
 }
 
 void CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)

@@ -309,6 +309,31 @@ TEST_F(PropsTest, KeysStayFoundWhenTheSetChanges)
     expectFound(dates, {"Alpha", "Beta", "Gamma"}, "dates cleared");
 }
 
+// A missing key, or a key whose column the set lost, is reported with the error of the value
+// look-up, and reads as Empty.
+TEST_F(PropsTest, MissingKeysAreReportedWithTheirError)
+{
+    struct Described : CVBObjEvents
+    {
+        QStringList texts;
+        void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &d) override
+        {
+            texts << m + ": " + d.value_or(QString());
+        }
+    } heard;
+    CVBPropsRef bag = BagOf(QStringLiteral("T"), registry);
+    bag->VBPropAdd(QStringLiteral("Name"), VBVariant());
+    bag->VBPropInfos()->VBObj()->Subscribe(&heard);
+    EXPECT_TRUE(bag->VBPropValue(VBVariant("Nope")).IsEmpty());
+    bag->VBPropInfos()->Clear();
+    EXPECT_TRUE(bag->VBPropValue(VBVariant("name")).IsEmpty());
+    bag->VBPropInfos()->VBObj()->Unsubscribe(&heard);
+    const QString text = QStringLiteral("VBPropValue: Error Description:  Invalid procedure call "
+                                        "or argument\r\nErr Number:  5\r\nErr Source:  %1\r\n"
+                                        "    (CVBProps.VBPropValue)");
+    EXPECT_EQ(heard.texts, (QStringList{text.arg("CVBProps"), text.arg("CVBPropInfos")}));
+}
+
 TEST_F(PropsTest, ColumnRules)
 {
     CVBPropInfo c;
