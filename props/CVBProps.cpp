@@ -261,42 +261,46 @@ void CVBProps::ReportMissing(const char *method, const QString &source) const
     VBPropInfos()->ReportFailure(this, QString::fromLatin1(method), err);
 }
 
-void CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)
+bool CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)
 {
     int pos = 0;
     const CVBPropInfo *column = nullptr;
     if (Index.IsString()) {
-        // One look-up finds both the property and its column.
+        // One look-up finds both the property and its column; a missing one is reported as
+        // the trap would, without raising.
         const KeyPlace place = FindKey(Index.ToString());
-        if (place.prop < 0)
-            VBRaise(vbErrInvalidCall, TypeName());
+        if (place.prop < 0) {
+            ReportMissing("VBPropValue", TypeName());
+            return false;
+        }
         pos = place.prop;
         if (place.column >= 0)
             column = VBPropInfos()->Columns()[place.column].get();
+        else if (!IsBlankValue(vValue)) {
+            ReportMissing("VBPropValue", QStringLiteral("CVBPropInfos"));
+            return false;
+        }
     } else {
         pos = PropPosition(Index);
         column = VBPropInfos()->FindColumn(Index).get();
     }
     if (IsBlankValue(vValue)) {
         m_props[pos].Value = column ? column->ValueDefault : VBVariant();
-        return;
+        return true;
     }
     if (!column)
-        VBRaise(Index.IsString() ? vbErrInvalidCall : vbErrSubscript,
-                QStringLiteral("CVBPropInfos"));
+        VBRaise(vbErrSubscript, QStringLiteral("CVBPropInfos"));
     // Only names of existing files are kept in a file-name column.
     if (column->IsFileName && !QFileInfo(vValue.ToString()).isFile())
         m_props[pos].Value = column->ValueDefault;
     else
         m_props[pos].Value = vValue;
+    return true;
 }
 
 void CVBProps::SetVBPropValue(const VBVariant &Index, const VBVariant &vValue)
 {
-    const bool stored = Guard("VBPropValue", false, [&] {
-        StoreValue(Index, vValue);
-        return true;
-    });
+    const bool stored = Guard("VBPropValue", false, [&] { return StoreValue(Index, vValue); });
     if (!stored)
         return;
     const auto subscribers = m_subscribers;

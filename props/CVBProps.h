@@ -136,9 +136,9 @@ private:
     void SyncKeySlots() const;
     // Reports a key that has no property or no column as its routine's trap would.
     void ReportMissing(const char *method, const QString &source) const;
-    int PropPosition(const VBVariant &Index) const;         // 0-based; raises when absent
-    CVBPropInfoRef ColumnFor(const VBVariant &Index) const; // raises when absent
-    void StoreValue(const VBVariant &Index, const VBVariant &vValue);
+    int PropPosition(const VBVariant &Index) const;                   // 0-based; raises when absent
+    CVBPropInfoRef ColumnFor(const VBVariant &Index) const;           // raises when absent
+    bool StoreValue(const VBVariant &Index, const VBVariant &vValue); // false when reported
     void RemoveAllProps();
     void ReindexProps();
     // Runs a routine's body under the column set's failure report.

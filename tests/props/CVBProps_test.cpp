@@ -322,16 +322,25 @@ TEST_F(PropsTest, MissingKeysAreReportedWithTheirError)
         }
     } heard;
     CVBPropsRef bag = BagOf(QStringLiteral("T"), registry);
-    bag->VBPropAdd(QStringLiteral("Name"), VBVariant());
+    bag->VBPropAdd(QStringLiteral("Name"), VBVariant("Alice"));
+    ValueSets events;
+    bag->Subscribe(&events);
     bag->VBPropInfos()->VBObj()->Subscribe(&heard);
     EXPECT_TRUE(bag->VBPropValue(VBVariant("Nope")).IsEmpty());
+    bag->SetVBPropValue(VBVariant("Nope"), VBVariant(1));
     bag->VBPropInfos()->Clear();
+    bag->SetVBPropValue(VBVariant("name"), VBVariant("Bob"));
+    EXPECT_EQ(bag->Props()[0].Value.ToString(), "Alice");
+    bag->SetVBPropValue(VBVariant("name"), VBVariant(""));
     EXPECT_TRUE(bag->VBPropValue(VBVariant("name")).IsEmpty());
     bag->VBPropInfos()->VBObj()->Unsubscribe(&heard);
+    bag->Unsubscribe(&events);
+    EXPECT_EQ(events.values.size(), 1u); // only the blank value was stored
     const QString text = QStringLiteral("VBPropValue: Error Description:  Invalid procedure call "
                                         "or argument\r\nErr Number:  5\r\nErr Source:  %1\r\n"
                                         "    (CVBProps.VBPropValue)");
-    EXPECT_EQ(heard.texts, (QStringList{text.arg("CVBProps"), text.arg("CVBPropInfos")}));
+    EXPECT_EQ(heard.texts, (QStringList{text.arg("CVBProps"), text.arg("CVBProps"),
+                                        text.arg("CVBPropInfos"), text.arg("CVBPropInfos")}));
 }
 
 TEST_F(PropsTest, ColumnRules)
