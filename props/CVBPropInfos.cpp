@@ -10,6 +10,8 @@ namespace {
 
 // Layout versions come from one counter, so that no two sets, nor two layouts of one set,
 // share one.
+std::atomic<quint64> g_failureReports{0};
+
 quint64 NextLayoutVersion()
 {
     static std::atomic<quint64> versions{0};
@@ -49,8 +51,14 @@ const std::shared_ptr<CVBCollection> &CVBPropInfos::VBCollection() const
     return m_collection;
 }
 
+quint64 CVBPropInfos::FailureReportCount()
+{
+    return g_failureReports.load(std::memory_order_relaxed);
+}
+
 void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method) const
 {
+    g_failureReports.fetch_add(1, std::memory_order_relaxed);
     // A report no one hears is not worth its text.
     if (!VBObj()->IsHeard())
         return;
@@ -60,6 +68,7 @@ void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method) con
 
 void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method, const VBErr &err) const
 {
+    g_failureReports.fetch_add(1, std::memory_order_relaxed);
     if (VBObj()->IsHeard())
         VBObj()->HandleAssert(obj, method, CVBObj::BuildErrMsg(&err, obj, method));
 }

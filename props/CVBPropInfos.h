@@ -86,6 +86,9 @@ public:
     void ReportFailure(const VBObject *obj, const QString &method) const;
     // The same report of a failure met without raising it.
     void ReportFailure(const VBObject *obj, const QString &method, const VBErr &err) const;
+    // How many failures sets and bags have reported (heard or not) since the program started:
+    // a routine that repeats work can tell whether the work reported anything.
+    static quint64 FailureReportCount();
     template <class R, class F>
     R Guard(const VBObject *obj, const QString &method, R def, F &&body) const
     {
@@ -189,8 +192,11 @@ private:
     bool SummarizeColl(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget) const;
     bool SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
                            CVBString &rVBStringTemp) const;
+    // The related entries already found for one target, by relation key.
+    struct GroupRelationEntries;
     void SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren, CVBProps &rTarget,
-                                    const CVBPropInfo &rColumn, CVBString &rVBStringTemp) const;
+                                    const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
+                                    GroupRelationEntries &rFound) const;
 
     std::vector<CVBPropInfoRef> m_columns;
     std::unordered_map<QString, int, VBText::FoldedHash, VBText::FoldedEqual> m_columnIndex;

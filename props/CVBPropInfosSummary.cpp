@@ -3,6 +3,7 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -41,6 +42,14 @@ qsizetype IndexOfName(const QStringList &tokens, const QString &sName, bool bIsC
 }
 
 } // namespace
+
+// Every column of a target that takes its value from the same relation key takes it from the
+// same entry, so the children are searched once per key (the search reads no value of the
+// target). Nothing found is kept as well.
+struct CVBPropInfos::GroupRelationEntries
+{
+    std::map<QString, std::optional<QString>> byRelationKey;
+};
 
 CVBPropsRef
 CVBPropInfos::SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBProps) const
@@ -169,6 +178,7 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
         const CVBPropInfosRef set = target.VBPropInfos();
         const std::vector<CVBPropInfoRef> columns = set->Columns();
 
+        GroupRelationEntries found;
         for (const CVBPropInfoRef &column : columns) {
             if (column->SummaryType == vbSummaryFromChild) {
                 const VBVariant childKey = column->SummarySetFromChildPropKey;
@@ -180,7 +190,7 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                     }
                 }
             } else if (column->SummaryType == vbSummaryFromGroupRelation) {
-                SummarizeFromGroupRelation(rChildren, target, *column, rVBStringTemp);
+                SummarizeFromGroupRelation(rChildren, target, *column, rVBStringTemp, found);
             }
         }
 
@@ -246,7 +256,8 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
 // the relation key's entry at the same position is the one taken.
 void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren,
                                               CVBProps &rTarget, const CVBPropInfo &rColumn,
-                                              CVBString &rVBStringTemp) const
+                                              CVBString &rVBStringTemp,
+                                              GroupRelationEntries &rFound) const
 {
     const QString groupKey = rTarget.GroupPropKey;
     const QString groupName = rTarget.GroupPropValue;
@@ -257,67 +268,85 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         return;
 
     const CVBPropInfosRef set = rTarget.VBPropInfos();
-    const VBCollectionRef &keysToRelationKeys = set->CollGroupKeysToRelationKeys();
-    const bool isItemKeyMapped = keysToRelationKeys->HasKey(groupKey);
-    const QString itemKey =
-        isItemKeyMapped ? keysToRelationKeys->Item(VBVariant(groupKey)).ToString() : groupKey;
+    const auto search = [&]() -> std::optional<QString> {
+        const VBCollectionRef &keysToRelationKeys = set->CollGroupKeysToRelationKeys();
+        const bool isItemKeyMapped = keysToRelationKeys->HasKey(groupKey);
+        const QString itemKey =
+            isItemKeyMapped ? keysToRelationKeys->Item(VBVariant(groupKey)).ToString() : groupKey;
 
-    const CVBPropsRef &first = rChildren.front();
-    const CVBPropInfoRef itemColumn = first->VBPropInfo(VBVariant(itemKey));
-    const CVBPropInfoRef relationColumn = first->VBPropInfo(VBVariant(relationKey));
-    if (!itemColumn || !relationColumn)
-        return;
-    const bool isCaseSensitive = itemColumn->IsGroupPropCaseSensitive;
-    const QString parseDelim = first->VBPropInfos()->SummarySetFromGroupParseDelim;
+        const CVBPropsRef &first = rChildren.front();
+        const CVBPropInfoRef itemColumn = first->VBPropInfo(VBVariant(itemKey));
+        const CVBPropInfoRef relationColumn = first->VBPropInfo(VBVariant(relationKey));
+        if (!itemColumn || !relationColumn)
+            return std::optional<QString>();
+        const bool isCaseSensitive = itemColumn->IsGroupPropCaseSensitive;
+        const QString parseDelim = first->VBPropInfos()->SummarySetFromGroupParseDelim;
 
-    // A group whose name is looked up in another key (a category group: the related contacts'
-    // categories) is found in the field of each related record that the column set from the
-    // group key takes; a contact may have several categories, so positions would not align.
-    const CVBPropInfo *fieldColumn = nullptr;
-    if (isItemKeyMapped) {
-        for (const CVBPropInfoRef &c : set->Columns()) {
-            if (c->SummaryType == vbSummaryFromGroupRelation && c->SummarySetFromGroupIsParsed &&
-                !c->SetFromGroupKey.IsEmpty() && c->SetFromGroupKey.ToString() == groupKey &&
-                !c->SummarySetFromGroupRelationKey.IsEmpty() &&
-                VBText::EqualsNoCase(c->SummarySetFromGroupRelationKey.ToString(), relationKey)) {
-                fieldColumn = c.get();
-                break;
-            }
-        }
-    }
-
-    std::optional<QString> entry;
-    for (const CVBPropsRef &child : rChildren) {
-        if (!child->VBPropInfos()->IsIndexValid(VBVariant(itemKey)))
-            continue;
-        const QStringList entries = VBPropsTokens::Split(
-            rVBStringTemp, relationColumn->Delimiter, child->VBPropValue(VBVariant(relationKey)));
-        if (fieldColumn) {
-            for (const QString &record : entries) {
-                const QStringList fields =
-                    VBPropsTokens::Split(rVBStringTemp, parseDelim, VBVariant(record));
-                const qsizetype at = fieldColumn->SummarySetFromGroupParseIndex - 1;
-                if (at < 0 || at >= fields.size())
-                    continue;
-                const QStringList names = VBPropsTokens::Split(rVBStringTemp, itemColumn->Delimiter,
-                                                               VBVariant(fields[at]));
-                if (IndexOfName(names, groupName, isCaseSensitive) >= 0) {
-                    entry = record;
+        // A group whose name is looked up in another key (a category group: the related contacts'
+        // categories) is found in the field of each related record that the column set from the
+        // group key takes; a contact may have several categories, so positions would not align.
+        const CVBPropInfo *fieldColumn = nullptr;
+        if (isItemKeyMapped) {
+            for (const CVBPropInfoRef &c : set->Columns()) {
+                if (c->SummaryType == vbSummaryFromGroupRelation &&
+                    c->SummarySetFromGroupIsParsed && !c->SetFromGroupKey.IsEmpty() &&
+                    c->SetFromGroupKey.ToString() == groupKey &&
+                    !c->SummarySetFromGroupRelationKey.IsEmpty() &&
+                    VBText::EqualsNoCase(c->SummarySetFromGroupRelationKey.ToString(),
+                                         relationKey)) {
+                    fieldColumn = c.get();
                     break;
                 }
             }
-        } else {
-            const QStringList names = VBPropsTokens::Split(rVBStringTemp, itemColumn->Delimiter,
-                                                           child->VBPropValue(VBVariant(itemKey)));
-            const qsizetype at = IndexOfName(names, groupName, isCaseSensitive);
-            if (at >= 0 && at < entries.size())
-                entry = entries[at];
         }
-        if (entry)
-            break;
+
+        std::optional<QString> entry;
+        for (const CVBPropsRef &child : rChildren) {
+            if (!child->VBPropInfos()->IsIndexValid(VBVariant(itemKey)))
+                continue;
+            const QStringList entries =
+                VBPropsTokens::Split(rVBStringTemp, relationColumn->Delimiter,
+                                     child->VBPropValue(VBVariant(relationKey)));
+            if (fieldColumn) {
+                for (const QString &record : entries) {
+                    const QStringList fields =
+                        VBPropsTokens::Split(rVBStringTemp, parseDelim, VBVariant(record));
+                    const qsizetype at = fieldColumn->SummarySetFromGroupParseIndex - 1;
+                    if (at < 0 || at >= fields.size())
+                        continue;
+                    const QStringList names = VBPropsTokens::Split(
+                        rVBStringTemp, itemColumn->Delimiter, VBVariant(fields[at]));
+                    if (IndexOfName(names, groupName, isCaseSensitive) >= 0) {
+                        entry = record;
+                        break;
+                    }
+                }
+            } else {
+                const QStringList names = VBPropsTokens::Split(
+                    rVBStringTemp, itemColumn->Delimiter, child->VBPropValue(VBVariant(itemKey)));
+                const qsizetype at = IndexOfName(names, groupName, isCaseSensitive);
+                if (at >= 0 && at < entries.size())
+                    entry = entries[at];
+            }
+            if (entry)
+                break;
+        }
+        return entry;
+    };
+    // A search that reported a failure is run again for the next column, which reports it too.
+    std::optional<QString> entry;
+    if (const auto known = rFound.byRelationKey.find(relationKey);
+        known != rFound.byRelationKey.end()) {
+        entry = known->second;
+    } else {
+        const quint64 failures = FailureReportCount();
+        entry = search();
+        if (FailureReportCount() == failures)
+            rFound.byRelationKey.emplace(relationKey, entry);
     }
     if (!entry)
         return;
+    const QString parseDelim = rChildren.front()->VBPropInfos()->SummarySetFromGroupParseDelim;
 
     QString related = *entry;
     if (rColumn.SummarySetFromGroupIsParsed) {

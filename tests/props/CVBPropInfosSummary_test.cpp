@@ -233,6 +233,31 @@ TEST_F(SummaryTest, MissingRelationEntryLeavesOnlyThoseColumnsEmpty)
     EXPECT_EQ(Get(group, "Balance"), Money("90.90"));
 }
 
+// Each column that takes a value from the relation searches the children for itself, so a
+// child whose relation key is missing is reported once per such column, as it always was.
+TEST_F(SummaryTest, AChildWithoutTheRelationIsReportedForEveryColumn)
+{
+    struct Heard : CVBObjEvents
+    {
+        int relationReads = 0;
+        void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &d) override
+        {
+            if (m == "VBPropValue" && d && d->contains("Err Source:  CVBProps"))
+                ++relationReads;
+        }
+    } heard;
+    const CVBPropsRef odd = Bag("Odd", registry, {"Contacts", "Subject"});
+    Column(odd, "Contacts").Delimiter = QStringLiteral(";");
+    Set(odd, "Contacts", VBVariant("Carol;"));
+    group->AddChild(odd);
+    odd->VBPropInfos()->VBObj()->Subscribe(&heard);
+    MakeGroup("Contacts", "Carol");
+    EXPECT_TRUE(Summarize());
+    odd->VBPropInfos()->VBObj()->Unsubscribe(&heard);
+    EXPECT_TRUE(Get(group, "FullName").IsEmpty());
+    EXPECT_EQ(heard.relationReads, 9); // 3 in the summary pass, 6 by the relation columns
+}
+
 TEST_F(SummaryTest, ModelOfTheSummaryBagAndBagsWithoutChildren)
 {
     CVBPropsRef empty = Bag("Grp", registry, {"Name"});
