@@ -65,12 +65,68 @@ struct TextEqual
     }
 };
 
-// The matchable texts of one list, current while the list's version is the one recorded.
+// A matchable text of a list with its words, split as the match by words splits them.
+struct TextWords
+{
+    QString text;
+    std::vector<QString> words;
+};
+
+std::vector<QString> WordsOf(const CVBString &rText, const QString &s)
+{
+    const VBCollectionRef tokens =
+        rText.ParseIntoTokensEx(QStringLiteral(" "), kWordsMax, VBVariant(s), false);
+    std::vector<QString> words;
+    words.reserve(size_t(tokens->Count()));
+    for (const VBVariant &word : *tokens)
+        words.push_back(word.ToString());
+    return words;
+}
+
+// The match of two names by IsSortByFieldsMatching with words, the first one's words read
+// before: equal texts, or every word of the second inside some word of the first.
+bool IsNameMatching(const TextWords &first, const QString &second,
+                    const std::vector<QString> &secondWords, bool bIsCaseSensitive)
+{
+    if (bIsCaseSensitive ? first.text == second : VBText::EqualsNoCase(first.text, second))
+        return true;
+    if (first.words.size() < secondWords.size())
+        return false;
+    const Qt::CaseSensitivity cs = bIsCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return std::all_of(secondWords.begin(), secondWords.end(), [&](const QString &sought) {
+        return std::any_of(first.words.begin(), first.words.end(),
+                           [&](const QString &word) { return word.contains(sought, cs); });
+    });
+}
+
+// The matchable texts of one list, current while the list's version is the one recorded, and
+// their words, read when first asked for and again after the list changed.
 struct ListTexts
 {
     std::weak_ptr<VBCollection> list;
     quint64 version = 0;
     std::unordered_set<QString, TextHash, TextEqual> texts;
+    std::vector<TextWords> words;
+    quint64 wordsVersion = 0;
+    bool isWordsRead = false;
+
+    const std::vector<TextWords> &Words(const CVBString &rText)
+    {
+        const VBCollectionRef held = list.lock();
+        if (isWordsRead && held && wordsVersion == held->Version())
+            return words;
+        words.clear();
+        if (held) {
+            for (const VBVariant &item : *held) {
+                const QString text = item.ToString();
+                if (IsMatchable(text))
+                    words.push_back(TextWords{text, WordsOf(rText, text)});
+            }
+            wordsVersion = held->Version();
+        }
+        isWordsRead = true;
+        return words;
+    }
 
     ListTexts(const VBCollectionRef &rList, bool bIsCaseSensitive)
         : list(rList)
@@ -441,14 +497,31 @@ bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCat
         const CVBStringRef &text = load.VBStringTemp();
         const VBVariant bitMask(VBPROP_KEY_BITMASK());
 
+        if (!m_heldTexts)
+            m_heldTexts = std::make_shared<HeldTexts>();
         if (VBNeed(load.CollContactsFromLoadedEntries).Count() > 0 &&
             settings.IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()), bitMask)) {
             QStringList sought{sFullName};
             if (load.IsContactEmailAddrMatched)
                 sought << sEmail;
+            // The names of the list with their words, read once while the list stays as it is.
+            ListTexts *held =
+                m_heldTexts->For(load.CollContactsFromLoadedEntries, load.IsCaseSensitive);
             for (const QString &name : sought) {
                 if (name.isEmpty())
                     continue;
+                if (held) {
+                    if (!IsMatchable(name))
+                        continue;
+                    const std::vector<QString> nameWords = WordsOf(*text, name);
+                    for (const TextWords &loaded : held->Words(*text)) {
+                        if (IsNameMatching(loaded, name, nameWords, load.IsCaseSensitive)) {
+                            isLoaded = true;
+                            return;
+                        }
+                    }
+                    continue;
+                }
                 for (const VBVariant &loaded : *load.CollContactsFromLoadedEntries) {
                     if (IsSortByFieldsMatching(loaded.ToString(), name, load.IsCaseSensitive, true,
                                                QStringLiteral(" "), text)) {
@@ -464,6 +537,18 @@ bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCat
             (sCategories.isEmpty() && sNotes.isEmpty()))
             return;
         const auto isSharingCategory = [&] {
+            // A category of the contact's list is looked up among the held texts.
+            if (ListTexts *held =
+                    m_heldTexts->For(load.CollCategoriesFromLoadedEntries, load.IsCaseSensitive)) {
+                if (sCategories.isEmpty())
+                    return false;
+                const VBCollectionRef entries = text->ParseIntoTokensEx(
+                    load.DelimCategories, kListMax, VBVariant(sCategories), false);
+                return std::any_of(entries->begin(), entries->end(), [&](const VBVariant &e) {
+                    const QString entry = e.ToString();
+                    return IsMatchable(entry) && held->texts.contains(entry);
+                });
+            }
             for (const VBVariant &loaded : *load.CollCategoriesFromLoadedEntries) {
                 if (IsCategoryInCategories(sCategories, loaded.ToString(), text,
                                            load.IsCaseSensitive, load.DelimCategories))

@@ -102,7 +102,8 @@ TEST_F(FiltersTest, ListsKeepWhatAWalkKeeps)
         {"Work", "work", "WORK ", " ", "K", "k", QString::fromUtf16(u"\u212A"), "Stra\u00DFe"},
         {"STRASSE", QString::fromUtf16(u"stra\u1E9Ee"), QString::fromUtf16(u"\u03A3\u03C3\u03C2"),
          QString::fromUtf16(u"\u03C3\u03C3\u03C3")},
-        {QString::fromUtf16(u"\U00010400"), QString::fromUtf16(u"\U00010428"), QString::fromUtf16(u"\U00010400x"), "", "Work"},
+        {QString::fromUtf16(u"\U00010400"), QString::fromUtf16(u"\U00010428"),
+         QString::fromUtf16(u"\U00010400x"), "", "Work"},
     };
     for (const bool cs : {false, true}) {
         const VBCollectionRef fast = Of({"Travel"});
@@ -333,6 +334,63 @@ TEST_F(EntryFilterTest, ContactsRelateByNameOrByCategory)
     EXPECT_FALSE(isLoaded("Mary Jones", "Travel"));
     settings->SetVBPropValue("OLBitMask", qint16(0));
     EXPECT_FALSE(isLoaded("John Smith", "Travel"));
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+// Contacts relate as a walk over the loaded names and categories with the name and category
+// matches finds them, also after the lists grew, in either case rule, and for lists that hold
+// other values than texts.
+TEST_F(EntryFilterTest, ContactMatchesAgreeWithAWalk)
+{
+    const auto walk = [&](const QString &name, const QString &categories) {
+        for (const VBVariant &loaded : *load->CollContactsFromLoadedEntries) {
+            if (engine->IsSortByFieldsMatching(loaded.ToString(), name, load->IsCaseSensitive, true,
+                                               " ", nullptr))
+                return true;
+        }
+        for (const VBVariant &loaded : *load->CollCategoriesFromLoadedEntries) {
+            if (engine->IsCategoryInCategories(categories, loaded.ToString(), nullptr,
+                                               load->IsCaseSensitive, ","))
+                return true;
+        }
+        return false;
+    };
+    const char *const names[] = {
+        "John Smith", "john",    "SMITH JOHN",    "Jo Sm", "Smith  Jo", "John Smith Jr", " ",
+        "Ann",        "ann lee", "Lee Ann Marie", "Mary",  "ohn mit",   "marie"};
+    const char *const categories[] = {"Work",   "travel", "Home, Travel", "Travel ",
+                                      " ,Work", "",       "HOME",         "Other"};
+    load->CollContactsFromLoadedEntries = Of({"John Smith", " ", "Ann  Lee"});
+    load->CollCategoriesFromLoadedEntries = Of({"Travel", "", " "});
+    for (const bool cs : {false, true}) {
+        load->IsCaseSensitive = cs;
+        for (int round = 0; round < 3; ++round) {
+            if (round == 1) { // the lists grow between contacts, as the entries fill them
+                QString none;
+                EXPECT_FALSE(engine->IsContactToBeLoaded("Nobody", none, *load, "", ""));
+                engine->LoadCollStrsUnique(Of({"Marie Lee"}), load->CollContactsFromLoadedEntries,
+                                           cs, load->VBStringTemp());
+                engine->LoadCollStrsUnique(Of({"home"}), load->CollCategoriesFromLoadedEntries, cs,
+                                           load->VBStringTemp());
+            }
+            if (round == 2) { // a list holding a number is walked as before
+                load->CollContactsFromLoadedEntries->Add(VBVariant(qint32(3)));
+                load->CollCategoriesFromLoadedEntries->Add(VBVariant(qint32(3)));
+            }
+            for (const char *name : names) {
+                for (const char *cats : categories) {
+                    QString list = QString::fromLatin1(cats);
+                    EXPECT_EQ(engine->IsContactToBeLoaded(name, list, *load, "", ""),
+                              walk(name, cats))
+                        << name << " / " << cats << " case sensitive " << cs << " round " << round;
+                }
+            }
+            load->CollContactsFromLoadedEntries->Remove(VBVariant(qint32(1)));
+            load->CollContactsFromLoadedEntries->Add(VBVariant("John Smith"));
+        }
+        load->CollContactsFromLoadedEntries = Of({"John Smith", " ", "Ann  Lee"});
+        load->CollCategoriesFromLoadedEntries = Of({"Travel", "", " "});
+    }
     EXPECT_TRUE(heard.errors.isEmpty());
 }
 
