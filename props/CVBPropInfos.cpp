@@ -5,6 +5,7 @@
 #include "VBTrap.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -89,8 +90,27 @@ CVBPropInfoRef CVBPropInfos::FindColumn(const VBVariant &Index) const
 
 int CVBPropInfos::ColumnPosition(const QString &sKey) const
 {
+    const QChar *data = sKey.constData();
+    RecentKey *recent = nullptr;
+    if (m_recentKeys) {
+        recent = &m_recentKeys[(reinterpret_cast<quintptr>(data) >> 4) % kRecentKeys];
+        if (recent->data == data && recent->indexed && recent->indexed->size() == sKey.size() &&
+            std::memcmp(data, recent->indexed->constData(), size_t(sKey.size()) * sizeof(QChar)) ==
+                0)
+            return recent->column;
+    }
     const auto it = m_columnIndex.find(sKey);
-    return it == m_columnIndex.end() ? -1 : it->second;
+    if (it == m_columnIndex.end())
+        return -1;
+    // Found keys only: a key that is missing now may be added later.
+    if (!recent) {
+        m_recentKeys = std::make_unique<RecentKey[]>(kRecentKeys);
+        recent = &m_recentKeys[(reinterpret_cast<quintptr>(data) >> 4) % kRecentKeys];
+    }
+    recent->data = data;
+    recent->indexed = &it->first;
+    recent->column = it->second;
+    return it->second;
 }
 
 CVBPropInfoRef CVBPropInfos::VBPropInfo(const VBVariant &Index) const
@@ -343,6 +363,7 @@ void CVBPropInfos::ClearReferences()
     m_groupFormatDefault.reset();
     m_columns.clear();
     m_columnIndex.clear();
+    m_recentKeys.reset();
     m_layoutVersion = NextLayoutVersion();
     m_groupKeysToRelationKeys = std::make_shared<::VBCollection>();
 }

@@ -201,6 +201,16 @@ private:
     std::vector<CVBPropInfoRef> m_columns;
     std::unordered_map<QString, int, VBText::FoldedHash, VBText::FoldedEqual> m_columnIndex;
     quint64 m_layoutVersion;
+    // Keys found recently, by where their text lies: callers mostly name columns by the same
+    // few texts, so most look-ups end at one comparison of the text with the indexed key.
+    struct RecentKey
+    {
+        const QChar *data = nullptr;
+        const QString *indexed = nullptr; // the key in the index, which stays until it is cleared
+        int column = -1;
+    };
+    static constexpr size_t kRecentKeys = 64;
+    mutable std::unique_ptr<RecentKey[]> m_recentKeys;
     QString m_typeName;
     CVBPropsRef m_groupFormatDefault;
     mutable std::shared_ptr<CVBPropsExportInfo> m_exportInfo;

@@ -343,6 +343,30 @@ TEST_F(PropsTest, MissingKeysAreReportedWithTheirError)
                                         text.arg("CVBPropInfos"), text.arg("CVBPropInfos")}));
 }
 
+// A set finds a column by the text of the key, wherever that text lies and whatever became of
+// the texts it was asked for before.
+TEST_F(PropsTest, ColumnPositionsFollowTheKeysText)
+{
+    CVBPropInfos set;
+    for (const char *key : {"Alpha", "Beta", "Gamma"})
+        set.VBPropInfoAdd(QString::fromLatin1(key));
+    const QString alpha = QStringLiteral("alpha");
+    QString beta = QStringLiteral("Be") + QStringLiteral("ta");
+    EXPECT_EQ(set.ColumnPosition(alpha), 0);
+    EXPECT_EQ(set.ColumnPosition(beta), 1);
+    beta[0] = u'Z'; // the same text buffer, now another key
+    EXPECT_EQ(set.ColumnPosition(beta), -1);
+    set.VBPropInfoAdd(QStringLiteral("zeta"));
+    EXPECT_EQ(set.ColumnPosition(beta), 3);
+    set.Clear();
+    EXPECT_EQ(set.ColumnPosition(alpha), -1);
+    set.VBPropInfoAdd(QStringLiteral("Gamma"));
+    set.VBPropInfoAdd(QStringLiteral("ALPHA"));
+    EXPECT_EQ(set.ColumnPosition(alpha), 1);
+    EXPECT_EQ(set.ColumnPosition(QStringLiteral("GAMMA")), 0);
+    EXPECT_EQ(set.ColumnPosition(beta), -1);
+}
+
 TEST_F(PropsTest, ColumnRules)
 {
     CVBPropInfo c;
