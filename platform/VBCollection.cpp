@@ -22,11 +22,11 @@ quint64 NextVersion()
 int VBCollection::PositionOf(const VBVariant &index) const
 {
     if (index.IsString()) {
-        auto it = m_byKey.constFind(VBText::FoldCase(index.ToString()));
-        if (it == m_byKey.constEnd())
+        auto it = m_byKey.find(index.ToString());
+        if (it == m_byKey.end())
             VBRaise(vbErrInvalidCall, kSource);
         for (size_t i = 0; i < m_items.size(); ++i) {
-            if (m_items[i] == it.value())
+            if (m_items[i] == it->second)
                 return static_cast<int>(i);
         }
         VBRaise(vbErrInvalidCall, kSource);
@@ -44,12 +44,8 @@ void VBCollection::Add(const VBVariant &item, const std::optional<QString> &key,
 {
     if (!before.IsEmpty() && !after.IsEmpty())
         VBRaise(vbErrInvalidCall, kSource);
-    QString folded;
-    if (key) {
-        folded = VBText::FoldCase(*key);
-        if (m_byKey.contains(folded))
-            VBRaise(vbErrDuplicateKey, kSource);
-    }
+    if (key && m_byKey.contains(*key))
+        VBRaise(vbErrDuplicateKey, kSource);
     size_t at = m_items.size();
     if (!before.IsEmpty())
         at = PositionOf(before);
@@ -58,17 +54,17 @@ void VBCollection::Add(const VBVariant &item, const std::optional<QString> &key,
     auto entry = std::make_shared<VBCollectionEntry>(VBCollectionEntry{item, key});
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), entry);
     if (key)
-        m_byKey.insert(folded, entry);
+        m_byKey.emplace(*key, entry);
     m_version = NextVersion();
 }
 
 VBVariant VBCollection::Item(const VBVariant &index) const
 {
     if (index.IsString()) {
-        auto it = m_byKey.constFind(VBText::FoldCase(index.ToString()));
-        if (it == m_byKey.constEnd())
+        auto it = m_byKey.find(index.ToString());
+        if (it == m_byKey.end())
             VBRaise(vbErrInvalidCall, kSource);
-        return it.value()->Value;
+        return it->second->Value;
     }
     return m_items[PositionOf(index)]->Value;
 }
@@ -77,7 +73,7 @@ void VBCollection::Remove(const VBVariant &index)
 {
     const int pos = PositionOf(index);
     if (const auto &key = m_items[pos]->Key)
-        m_byKey.remove(VBText::FoldCase(*key));
+        m_byKey.erase(*key);
     m_items.erase(m_items.begin() + pos);
     m_version = NextVersion();
 }
@@ -91,7 +87,7 @@ void VBCollection::Clear()
 
 bool VBCollection::HasKey(const QString &key) const
 {
-    return m_byKey.contains(VBText::FoldCase(key));
+    return m_byKey.contains(key);
 }
 
 std::optional<QString> VBCollection::KeyAt(int position) const

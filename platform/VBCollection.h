@@ -1,13 +1,14 @@
 #pragma once
 
 #include "VBObject.h"
+#include "VBText.h"
 #include "VBVariant.h"
 
-#include <QHash>
 #include <QString>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct VBCollectionEntry;
@@ -74,7 +75,10 @@ private:
     int PositionOf(const VBVariant &index) const; // 0-based, raises when missing
 
     std::vector<std::shared_ptr<VBCollectionEntry>> m_items;
-    QHash<QString, std::shared_ptr<VBCollectionEntry>> m_byKey;
+    // Keys as given, found by their folded form without building it.
+    std::unordered_map<QString, std::shared_ptr<VBCollectionEntry>, VBText::FoldedHash,
+                       VBText::FoldedEqual>
+        m_byKey;
     quint64 m_version = 0;
 };
 
