@@ -13,9 +13,46 @@ QString TrimBlanks(const QString &s)
     return s.mid(first, last - first);
 }
 
+namespace {
+
+QStringView TrimmedBlanks(QStringView s)
+{
+    while (!s.isEmpty() && s.front() == u' ')
+        s = s.sliced(1);
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
 QStringList Split(const CVBString &rVBString, const QString &sDelim, const VBVariant &vValue,
                   int nTokensMax)
 {
+    // A text is split here as the text service splits it (the whole text trimmed, each token
+    // from its first non-blank to the next delimiter), without a collection in between. Other
+    // values take the text service's way, with its conversion and its failure reports.
+    if (vValue.IsString() && nTokensMax > 0 && !sDelim.isEmpty()) {
+        QStringList out;
+        const QString text = vValue.ToString();
+        if (text.isEmpty())
+            return out;
+        const QStringView work = TrimmedBlanks(text);
+        qsizetype pos = 0;
+        while (out.size() < nTokensMax) {
+            while (pos < work.size() && work[pos] == u' ')
+                ++pos;
+            const qsizetype at = work.indexOf(sDelim, pos);
+            if (at < 0) {
+                if (pos < work.size())
+                    out << TrimmedBlanks(work.sliced(pos)).toString();
+                break;
+            }
+            out << TrimmedBlanks(work.sliced(pos, at - pos)).toString();
+            pos = at + sDelim.size();
+        }
+        return out;
+    }
     VBCollectionRef tokens;
     rVBString.ParseIntoTokens(sDelim, nTokensMax, vValue, tokens, false);
     QStringList out;
