@@ -104,6 +104,8 @@ public:
     bool IsDate() const;
 
     QString ToString() const;
+    // The text held, without a copy; nullptr when the value is no text.
+    const QString *StringIf() const { return std::get_if<QString>(&m_v); }
     double ToDouble() const;
     float ToSingle() const;
     qint16 ToInteger() const; // rounds half to even

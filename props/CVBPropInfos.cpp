@@ -77,7 +77,7 @@ void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method, con
 CVBPropInfoRef CVBPropInfos::FindColumn(const VBVariant &Index) const
 {
     if (Index.IsString()) {
-        const int pos = ColumnPosition(Index.ToString());
+        const int pos = ColumnPosition(*Index.StringIf());
         return pos < 0 ? nullptr : m_columns[pos];
     }
     if (Index.IsEmpty() || Index.IsObject() || Index.IsNull() || !Index.IsNumeric())

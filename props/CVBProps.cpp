@@ -180,7 +180,7 @@ CVBProps::KeyPlace CVBProps::FindKey(const QString &sKey) const
 int CVBProps::PropPosition(const VBVariant &Index) const
 {
     if (Index.IsString()) {
-        const int pos = FindKey(Index.ToString()).prop;
+        const int pos = FindKey(*Index.StringIf()).prop;
         if (pos < 0)
             VBRaise(vbErrInvalidCall, TypeName());
         return pos;
@@ -234,7 +234,7 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
         if (Index.IsString()) {
             // One look-up finds both the property and its column. Bags of a type often lack
             // some of its keys, so a missing key is reported as the trap would, without raising.
-            const KeyPlace place = FindKey(Index.ToString());
+            const KeyPlace place = FindKey(*Index.StringIf());
             if (place.prop < 0) {
                 ReportMissing("VBPropValue", TypeName());
                 return VBVariant();
@@ -268,7 +268,7 @@ bool CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)
     if (Index.IsString()) {
         // One look-up finds both the property and its column; a missing one is reported as
         // the trap would, without raising.
-        const KeyPlace place = FindKey(Index.ToString());
+        const KeyPlace place = FindKey(*Index.StringIf());
         if (place.prop < 0) {
             ReportMissing("VBPropValue", TypeName());
             return false;
