@@ -26,6 +26,9 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
         return;
     m_items.assign(rCollVBProps->begin(), rCollVBProps->end());
     const VBVariant key(sKey);
+    // A plain key is found by the bag's own look-up, whose folded equality agrees with the
+    // comparison without case for such keys; others are compared with each property's key.
+    const bool isKeyPlain = IsAscii(sKey);
     for (qint32 position = 0; position < Count(); ++position) {
         const CVBPropsRef bag = m_items[position].ToObjectAs<CVBProps>();
         if (!bag)
@@ -34,11 +37,13 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
         const CVBPropInfoRef column = set ? set->FindColumn(key) : nullptr;
         if (!column || bag->VBPropsCount() == 0)
             continue;
-        bool isKeyed = false;
-        for (const CVBProp &prop : bag->Props()) {
-            if (VBText::EqualsNoCase(prop.Key, sKey)) {
-                isKeyed = true;
-                break;
+        bool isKeyed = isKeyPlain && bag->HasVBProp(sKey);
+        if (!isKeyPlain) {
+            for (const CVBProp &prop : bag->Props()) {
+                if (VBText::EqualsNoCase(prop.Key, sKey)) {
+                    isKeyed = true;
+                    break;
+                }
             }
         }
         if (!isKeyed)
@@ -82,7 +87,8 @@ void CVBPropsTokenIndex::IndexWords() const
             }
             for (qsizetype from = 0; from < word.size(); ++from) {
                 for (qsizetype len = 1; from + len <= word.size(); ++len) {
-                    std::vector<qint32> &ids = m_tokenIdsByWordPart[word.mid(from, len)];
+                    std::vector<qint32> &ids =
+                        m_tokenIdsByWordPart[QStringView(word).sliced(from, len)];
                     if (ids.empty() || ids.back() != id)
                         ids.push_back(id);
                 }
@@ -170,7 +176,7 @@ std::vector<qint32> CVBPropsTokenIndex::FindTokenOrWords(const QString &sSought)
         for (qint32 id = 0; id < static_cast<qint32>(m_tokens.size()); ++id)
             candidates[id] = id;
     } else {
-        if (const auto it = m_tokenIdsByWordPart.constFind(probe);
+        if (const auto it = m_tokenIdsByWordPart.constFind(QStringView(probe));
             it != m_tokenIdsByWordPart.constEnd())
             candidates = it.value();
         candidates.insert(candidates.end(), m_tokenIdsUnindexed.begin(), m_tokenIdsUnindexed.end());

@@ -56,7 +56,8 @@ private:
     // that can be indexed that way, and the tokens with a word too long or too unusual for that
     // index, which are always tested.
     mutable bool m_isWordsIndexed = false;
-    mutable QHash<QString, std::vector<qint32>> m_tokenIdsByWordPart;
+    // Keyed by views into the tokens' words, which stay as they are once read.
+    mutable QHash<QStringView, std::vector<qint32>> m_tokenIdsByWordPart;
     mutable std::vector<qint32> m_tokenIdsUnindexed;
     // The bags holding at least one token: every one of them matches a text without words.
     std::vector<qint32> m_positionsWithTokens;

@@ -25,30 +25,48 @@ const QString kCategoriesKey = QStringLiteral("OLCategories");
 const QString kAllRelContKey = QStringLiteral("OLAllRelCont");
 
 // The contact value that each relation key of a bill item receives.
+const std::pair<QString, QString> kContactKeys[] = {
+    {QStringLiteral("OLAllRelCont"), QStringLiteral("OLFullName")},
+    {QStringLiteral("OLCatForCont"), QStringLiteral("OLCategories")},
+    {QStringLiteral("OLCompForCont"), QStringLiteral("OLCompanyName")},
+    {QStringLiteral("OLDeptForCont"), QStringLiteral("OLDept")},
+    {QStringLiteral("OLOfficeForCont"), QStringLiteral("OLOffice")},
+    {QStringLiteral("OLAllFieldsForCont"), QStringLiteral("OLContactFields")},
+};
+
 QString ContactKeyFor(const QString &sRelationKey)
 {
-    static const QHash<QString, QString> keys{
-        {QStringLiteral("OLAllRelCont"), QStringLiteral("OLFullName")},
-        {QStringLiteral("OLCatForCont"), QStringLiteral("OLCategories")},
-        {QStringLiteral("OLCompForCont"), QStringLiteral("OLCompanyName")},
-        {QStringLiteral("OLDeptForCont"), QStringLiteral("OLDept")},
-        {QStringLiteral("OLOfficeForCont"), QStringLiteral("OLOffice")},
-        {QStringLiteral("OLAllFieldsForCont"), QStringLiteral("OLContactFields")},
-    };
-    return keys.value(sRelationKey);
+    for (const auto &[relationKey, contactKey] : kContactKeys) {
+        if (relationKey == sRelationKey)
+            return contactKey;
+    }
+    return QString();
 }
 
 // The rates a contact hands to its bill items, with the keys that name where a rate came from.
 struct RateKeys
 {
-    const char *rate;
-    const char *fromContact;
-    const char *fromCategory;
+    QString rate;
+    QString fromContact;
+    QString fromCategory;
 };
-constexpr RateKeys kRates[] = {
-    {"WagePerHour", "OLContactRate", "OLCategoryBilling"},
-    {"OLMileageRate", "OLContMileRate", "OLCatMileRate"},
+const RateKeys kRates[] = {
+    {QStringLiteral("WagePerHour"), QStringLiteral("OLContactRate"),
+     QStringLiteral("OLCategoryBilling")},
+    {QStringLiteral("OLMileageRate"), QStringLiteral("OLContMileRate"),
+     QStringLiteral("OLCatMileRate")},
 };
+
+// The contact columns whose labels the bill items' columns take.
+const std::pair<QString, QString> kLabels[] = {
+    {QStringLiteral("OLCategories"), QStringLiteral("OLCategories")},
+    {QStringLiteral("OLFullName"), QStringLiteral("OLAllRelCont")},
+    {QStringLiteral("OLCompanyName"), QStringLiteral("OLCompForCont")},
+    {QStringLiteral("OLDept"), QStringLiteral("OLDeptForCont")},
+    {QStringLiteral("OLOffice"), QStringLiteral("OLOfficeForCont")}};
+
+const QString kFullNameKey = QStringLiteral("OLFullName");
+const QString kEmailKey = QStringLiteral("OLEmail");
 
 qint32 CountOf(const VBCollectionRef &rColl)
 {
@@ -108,6 +126,19 @@ VBCollectionRef Without(const VBCollectionRef &rColl,
     return kept;
 }
 
+// A delimiter of ASCII marks only: folding changes none of its characters and makes none.
+bool IsFoldSafeDelimiter(const QString &sDelim)
+{
+    return !sDelim.isEmpty() && std::all_of(sDelim.begin(), sDelim.end(), [](QChar c) {
+        return c.unicode() < 0x80 && !c.isLetter();
+    });
+}
+
+bool HasSurrogates(const QString &s)
+{
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
 // Whether a bag's delimited property holds a token equal to the text, as the property model's
 // token match tests it.
 bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sSought,
@@ -116,11 +147,19 @@ bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sSou
     const CVBPropInfoRef column = rVBProps.VBPropInfos()->FindColumn(VBVariant(sKey));
     if (!column)
         return false;
+    const QString stored = rVBProps.VBPropValue(VBVariant(sKey)).ToString();
+    // Folding a text without surrogates folds each character alone and leaves blanks and
+    // delimiters of plain marks where they are, so its tokens are the folded tokens of the text.
+    if (!bIsCaseSensitive && IsFoldSafeDelimiter(column->Delimiter) && !HasSurrogates(stored)) {
+        const QStringList tokens =
+            VBPropsTokens::Split(rVBString, column->Delimiter, VBVariant(stored));
+        return std::any_of(tokens.begin(), tokens.end(),
+                           [&](const QString &t) { return VBText::EqualsFolded(t, sSought); });
+    }
     const auto norm = [&](const QString &s) {
         return bIsCaseSensitive ? s : VBText::FoldCase(s);
     };
-    const QString value = norm(rVBProps.VBPropValue(VBVariant(sKey)).ToString());
-    return VBPropsTokens::Split(rVBString, column->Delimiter, VBVariant(value))
+    return VBPropsTokens::Split(rVBString, column->Delimiter, VBVariant(norm(stored)))
         .contains(norm(sSought));
 }
 
@@ -268,11 +307,10 @@ bool CVBQuorvelData::LoadContactToBillItemRelations(const VBCollectionRef &rColl
         for (const VBVariant &entry : *rCollContacts) {
             const CVBPropsRef contact = entry.ToObjectAs<CVBProps>();
             const CVBProps &c = VBNeed(contact);
-            std::vector<qint32> found = items.FindTokenOrWords(
-                c.VBPropValue(VBVariant(QStringLiteral("OLFullName"))).ToString());
+            std::vector<qint32> found =
+                items.FindTokenOrWords(c.VBPropValue(VBVariant(kFullNameKey)).ToString());
             if (load.IsContactEmailAddrMatched) {
-                const QString email =
-                    c.VBPropValue(VBVariant(QStringLiteral("OLEmail"))).ToString();
+                const QString email = c.VBPropValue(VBVariant(kEmailKey)).ToString();
                 if (!email.isEmpty())
                     found = CVBPropsTokenIndex::Union(found, items.FindTokenOrWords(email));
             }
@@ -339,8 +377,7 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
             return true;
         }
         const CVBProps &contact = *rVBPropsContact;
-        const QString name =
-            contact.VBPropValue(VBVariant(QStringLiteral("OLFullName"))).ToString();
+        const QString name = contact.VBPropValue(VBVariant(kFullNameKey)).ToString();
         if (name.isEmpty() && sCategory.isEmpty()) {
             Assert(method);
             return true;
@@ -369,17 +406,11 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                 return CVBPropsRef();
             }();
             if (firstItem && firstItem->VBPropInfos() && contact.VBPropInfos()) {
-                const std::pair<const char *, const char *> labels[] = {
-                    {"OLCategories", "OLCategories"},
-                    {"OLFullName", "OLAllRelCont"},
-                    {"OLCompanyName", "OLCompForCont"},
-                    {"OLDept", "OLDeptForCont"},
-                    {"OLOffice", "OLOfficeForCont"}};
-                for (const auto &[from, to] : labels) {
+                for (const auto &[from, to] : kLabels) {
                     const CVBPropInfoRef source =
-                        contact.VBPropInfos()->FindColumn(VBVariant(QString::fromLatin1(from)));
+                        contact.VBPropInfos()->FindColumn(VBVariant(from));
                     const CVBPropInfoRef target =
-                        firstItem->VBPropInfos()->FindColumn(VBVariant(QString::fromLatin1(to)));
+                        firstItem->VBPropInfos()->FindColumn(VBVariant(to));
                     if (source && target)
                         target->SetLabel(source->Label());
                 }
@@ -416,7 +447,7 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
 
         // Rates go to every item that has none yet, related earlier or not.
         for (const RateKeys &keys : kRates) {
-            const VBVariant rateKey(QString::fromLatin1(keys.rate));
+            const VBVariant rateKey(keys.rate);
             const VBVariant rate = contact.VBPropValue(rateKey);
             if (rate.IsBlank())
                 continue;
@@ -429,10 +460,8 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                 if (!item->VBPropValue(rateKey).IsBlank())
                     continue;
                 item->SetVBPropValue(rateKey, rate);
-                item->SetVBPropValue(VBVariant(QString::fromLatin1(keys.fromContact)),
-                                     VBVariant(name));
-                item->SetVBPropValue(VBVariant(QString::fromLatin1(keys.fromCategory)),
-                                     VBVariant(sCategory));
+                item->SetVBPropValue(VBVariant(keys.fromContact), VBVariant(name));
+                item->SetVBPropValue(VBVariant(keys.fromCategory), VBVariant(sCategory));
             }
         }
         return true;

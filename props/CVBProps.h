@@ -76,6 +76,8 @@ public:
     VBVariant VBPropValue(const VBVariant &Index) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
     QString VBPropKey(const VBVariant &Index) const;
+    // Whether a property has the key; nothing is reported when none has.
+    bool HasVBProp(const QString &sKey) const { return FindKey(sKey).prop >= 0; }
     QString VBPropCaption(const VBVariant &Index) const;
     void SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaption);
     void ClearCollRelatedVBProps();

@@ -100,6 +100,27 @@ TEST_F(RelationsTest, NamesMatchByWordsAndBlankListsNeverRelate)
     EXPECT_EQ(Text(ItemOf("blank"), "WagePerHour"), "");
 }
 
+// A contact related by name is not related again by a shared category, nor is another contact
+// of the same name in other case, also for names beyond plain letters.
+TEST_F(RelationsTest, ANameIsRelatedOnceWhateverItsCase)
+{
+    AddItem("one", "Ann Lee", "Travel");
+    AddItem("two",
+            "\xC5sa \xD6"
+            "berg",
+            "Travel");
+    AddContact("Ann Lee", "Travel", "50 h");
+    AddContact("ANN LEE", "Travel", "60 h");
+    AddContact("\xE5sa \xF6"
+               "berg",
+               "Travel", "70 h");
+    ASSERT_TRUE(Load());
+    const QString asa = QString::fromLatin1("\xE5sa \xF6"
+                                            "berg;");
+    EXPECT_EQ(Text(ItemOf("one"), "OLAllRelCont"), "Ann Lee;" + asa);
+    EXPECT_EQ(Text(ItemOf("two"), "OLAllRelCont"), asa + "Ann Lee;");
+}
+
 TEST_F(RelationsTest, EmailAddressesRelateWhenTheSourceMatchesThem)
 {
     AddItem("mail", "ann@example.com", "");

@@ -29,6 +29,11 @@ TEST(VBTextTest, FoldingKeepsEachCharacterInItsPlane)
         const QString folded = VBText::FoldCase(Of(code));
         ASSERT_EQ(folded.size(), code < 0x10000 ? 1 : 2) << quint32(code);
         ASSERT_EQ(folded, Of(QChar::toCaseFolded(code))) << quint32(code);
+        // No character folds into a blank or another plain mark: those delimit tokens alike in
+        // a text and in its folded form.
+        const char32_t fold = QChar::toCaseFolded(code);
+        if (fold < 0x80 && !QChar::isLetter(fold))
+            ASSERT_EQ(fold, code) << quint32(code);
     }
 }
 
