@@ -7,6 +7,7 @@
 #include "VBReportingObject.h"
 #include "VBText.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <unordered_map>
@@ -186,7 +187,11 @@ private:
     bool SetGroup(const CVBPropsRef &rGroup, const QString &sToken, const QString &sKey) const;
     std::vector<CVBPropInfoRef> FindGroupVBPropInfos(const CVBPropInfosRef &rVBPropInfos) const;
 
-    // Summaries: the child pass, the derived pass, and both in turn.
+    // Summaries: the summary bag made after a model child, the child pass, the derived pass, and
+    // both in turn.
+    CVBPropsRef SummarizeCreate(const std::vector<CVBPropsRef> &rChildren) const;
+    QStringList FormulaKeys(const CVBString &rVBStringTemp, const QString &sKeys,
+                            int nKeysMax) const;
     bool Summarize(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
                    CVBString &rVBStringTemp, bool bIsChildPassRun) const;
     bool SummarizeColl(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget) const;
@@ -211,6 +216,8 @@ private:
     };
     static constexpr size_t kRecentKeys = 64;
     mutable std::unique_ptr<RecentKey[]> m_recentKeys;
+    // The keys of the formula columns, split once: by the text and the most keys taken.
+    mutable QHash<std::pair<QString, int>, QStringList> m_formulaKeys;
     QString m_typeName;
     CVBPropsRef m_groupFormatDefault;
     mutable std::shared_ptr<CVBPropsExportInfo> m_exportInfo;

@@ -3,7 +3,8 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -162,7 +163,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
 
             // A child joins a group once, however often its value names it.
-            std::set<const CVBProps *> joined;
+            std::vector<const CVBProps *> joined;
             for (const QString &token : tokens) {
                 if (names->Count() > 0 && rVBStringTemp.FindIndexOfTokenInTokens(
                                               names, token, bIsCaseSensitive, true, true) < 0)
@@ -179,8 +180,10 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                         return nullptr;
                     groups->Add(VBVariant(group), groupKey);
                 }
-                if (group && joined.insert(group.get()).second)
+                if (group && std::find(joined.begin(), joined.end(), group.get()) == joined.end()) {
+                    joined.push_back(group.get());
                     group->AddChild(child);
+                }
             }
         }
         return level;

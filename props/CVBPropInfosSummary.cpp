@@ -54,9 +54,19 @@ struct CVBPropInfos::GroupRelationEntries
 CVBPropsRef
 CVBPropInfos::SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBProps) const
 {
+    std::vector<CVBPropsRef> children;
+    Guard(this, QStringLiteral("SummarizeCreateVBPropsCollRelatedVBProps"), 0, [&] {
+        children = VBNeed(rVBProps).Children();
+        return 0;
+    });
+    return SummarizeCreate(children);
+}
+
+CVBPropsRef CVBPropInfos::SummarizeCreate(const std::vector<CVBPropsRef> &rChildren) const
+{
     CVBPropsRef summary;
     Guard(this, QStringLiteral("SummarizeCreateVBPropsCollRelatedVBProps"), 0, [&] {
-        const std::vector<CVBPropsRef> children = VBNeed(rVBProps).Children();
+        const std::vector<CVBPropsRef> &children = rChildren;
         if (children.empty())
             return 0;
         CVBPropsRef model = children.front();
@@ -73,6 +83,21 @@ CVBPropInfos::SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBPro
     return summary;
 }
 
+// Every summary of every group splits the same few key lists of the formula columns.
+QStringList CVBPropInfos::FormulaKeys(const CVBString &rVBStringTemp, const QString &sKeys,
+                                      int nKeysMax) const
+{
+    const std::pair<QString, int> source(sKeys, nKeysMax);
+    if (const auto it = m_formulaKeys.constFind(source); it != m_formulaKeys.constEnd())
+        return it.value();
+    const QStringList keys =
+        VBPropsTokens::Split(rVBStringTemp, QStringLiteral("|"), VBVariant(sKeys), nKeysMax);
+    if (m_formulaKeys.size() >= 64)
+        m_formulaKeys.clear();
+    m_formulaKeys.insert(source, keys);
+    return keys;
+}
+
 bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBProps,
                                                         const CVBStringRef &rVBStringTemp) const
 {
@@ -84,7 +109,7 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
         const std::vector<CVBPropsRef> children = rVBProps->Children();
         if (children.empty())
             return true;
-        const CVBPropsRef summary = SummarizeCreateVBPropsCollRelatedVBProps(rVBProps);
+        const CVBPropsRef summary = SummarizeCreate(children);
         rVBProps->SetVBPropsCollRelatedVBPropsSummary(summary);
         if (!summary)
             return true;
@@ -123,12 +148,17 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         if (!isAnyOpen)
             return true;
         const qint32 count = static_cast<qint32>(rChildren.size());
+        std::vector<VBVariant> keys(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (open[i])
+                keys[i] = VBVariant(columns[i]->Key);
+        }
         for (const CVBPropsRef &child : rChildren) {
             for (size_t i = 0; i < columns.size(); ++i) {
                 if (!open[i])
                     continue;
                 const CVBPropInfo &column = *columns[i];
-                const VBVariant key(column.Key);
+                const VBVariant &key = keys[i];
                 const VBVariant childValue = child->VBPropValue(key);
                 const VBVariant value = target.VBPropValue(key);
                 const bool isMoney = column.VarType() == vbCurrency;
@@ -200,8 +230,7 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                 rule != vbSummarySumOfPropsFloored)
                 continue;
             const QStringList keys =
-                VBPropsTokens::Split(rVBStringTemp, QStringLiteral("|"),
-                                     VBVariant(column->SummaryOtherPropKeys), int(columns.size()));
+                FormulaKeys(rVBStringTemp, column->SummaryOtherPropKeys, int(columns.size()));
             if (keys.isEmpty())
                 continue;
             const VBVariant key(column->Key);
@@ -300,22 +329,56 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
             }
         }
 
+        // A text is read through views into it; the entry found is the only text made.
+        const auto isName = [&](QStringView name) {
+            return isCaseSensitive ? name == groupName
+                                   : name.compare(groupName, Qt::CaseInsensitive) == 0;
+        };
+        const qsizetype fieldAt = fieldColumn ? fieldColumn->SummarySetFromGroupParseIndex - 1 : 0;
         std::optional<QString> entry;
         for (const CVBPropsRef &child : rChildren) {
             if (!child->VBPropInfos()->IsIndexValid(VBVariant(itemKey)))
                 continue;
-            const QStringList entries =
-                VBPropsTokens::Split(rVBStringTemp, relationColumn->Delimiter,
-                                     child->VBPropValue(VBVariant(relationKey)));
-            if (fieldColumn) {
+            const VBVariant relation = child->VBPropValue(VBVariant(relationKey));
+            const QString *relationText = relation.StringIf();
+            if (fieldColumn && relationText) {
+                VBPropsTokens::ForEachToken(
+                    *relationText, relationColumn->Delimiter, VBPropsTokens::TokensMax,
+                    [&](QStringView record) {
+                        if (fieldAt < 0)
+                            return true;
+                        std::optional<QStringView> field;
+                        qsizetype n = 0;
+                        VBPropsTokens::ForEachToken(record, parseDelim, VBPropsTokens::TokensMax,
+                                                    [&](QStringView f) {
+                                                        if (n++ < fieldAt)
+                                                            return true;
+                                                        field = f;
+                                                        return false;
+                                                    });
+                        if (!field)
+                            return true;
+                        bool isNamed = false;
+                        VBPropsTokens::ForEachToken(*field, itemColumn->Delimiter,
+                                                    VBPropsTokens::TokensMax,
+                                                    [&](QStringView name) {
+                                                        isNamed = isName(name);
+                                                        return !isNamed;
+                                                    });
+                        if (isNamed)
+                            entry = record.toString();
+                        return !isNamed;
+                    });
+            } else if (fieldColumn) {
+                const QStringList entries =
+                    VBPropsTokens::Split(rVBStringTemp, relationColumn->Delimiter, relation);
                 for (const QString &record : entries) {
                     const QStringList fields =
                         VBPropsTokens::Split(rVBStringTemp, parseDelim, VBVariant(record));
-                    const qsizetype at = fieldColumn->SummarySetFromGroupParseIndex - 1;
-                    if (at < 0 || at >= fields.size())
+                    if (fieldAt < 0 || fieldAt >= fields.size())
                         continue;
                     const QStringList names = VBPropsTokens::Split(
-                        rVBStringTemp, itemColumn->Delimiter, VBVariant(fields[at]));
+                        rVBStringTemp, itemColumn->Delimiter, VBVariant(fields[fieldAt]));
                     if (IndexOfName(names, groupName, isCaseSensitive) >= 0) {
                         entry = record;
                         break;
@@ -325,8 +388,24 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
                 const QStringList names = VBPropsTokens::Split(
                     rVBStringTemp, itemColumn->Delimiter, child->VBPropValue(VBVariant(itemKey)));
                 const qsizetype at = IndexOfName(names, groupName, isCaseSensitive);
-                if (at >= 0 && at < entries.size())
-                    entry = entries[at];
+                if (at >= 0) {
+                    if (relationText) {
+                        qsizetype n = 0;
+                        VBPropsTokens::ForEachToken(*relationText, relationColumn->Delimiter,
+                                                    VBPropsTokens::TokensMax,
+                                                    [&](QStringView record) {
+                                                        if (n++ < at)
+                                                            return true;
+                                                        entry = record.toString();
+                                                        return false;
+                                                    });
+                    } else {
+                        const QStringList entries = VBPropsTokens::Split(
+                            rVBStringTemp, relationColumn->Delimiter, relation);
+                        if (at < entries.size())
+                            entry = entries[at];
+                    }
+                }
             }
             if (entry)
                 break;

@@ -13,19 +13,6 @@ QString TrimBlanks(const QString &s)
     return s.mid(first, last - first);
 }
 
-namespace {
-
-QStringView TrimmedBlanks(QStringView s)
-{
-    while (!s.isEmpty() && s.front() == u' ')
-        s = s.sliced(1);
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
-
-} // namespace
-
 QStringList Split(const CVBString &rVBString, const QString &sDelim, const VBVariant &vValue,
                   int nTokensMax)
 {
@@ -34,23 +21,10 @@ QStringList Split(const CVBString &rVBString, const QString &sDelim, const VBVar
     // values take the text service's way, with its conversion and its failure reports.
     if (vValue.IsString() && nTokensMax > 0 && !sDelim.isEmpty()) {
         QStringList out;
-        const QString text = vValue.ToString();
-        if (text.isEmpty())
-            return out;
-        const QStringView work = TrimmedBlanks(text);
-        qsizetype pos = 0;
-        while (out.size() < nTokensMax) {
-            while (pos < work.size() && work[pos] == u' ')
-                ++pos;
-            const qsizetype at = work.indexOf(sDelim, pos);
-            if (at < 0) {
-                if (pos < work.size())
-                    out << TrimmedBlanks(work.sliced(pos)).toString();
-                break;
-            }
-            out << TrimmedBlanks(work.sliced(pos, at - pos)).toString();
-            pos = at + sDelim.size();
-        }
+        ForEachToken(*vValue.StringIf(), sDelim, nTokensMax, [&](QStringView token) {
+            out << token.toString();
+            return true;
+        });
         return out;
     }
     VBCollectionRef tokens;

@@ -51,11 +51,17 @@ TEST(VBPropsTokensTest, SplitsAsTheTextServiceDoes)
         for (int i = int(random() % 9); i > 0; --i)
             value += QLatin1Char(pieces[random() % std::size(pieces)]);
         for (const QString delim :
-             {QStringLiteral(";"), QStringLiteral("; "), QStringLiteral("a")}) {
+             {QStringLiteral(";"), QStringLiteral("; "), QStringLiteral("a"), QString()}) {
             const int tokensMax = int(random() % 4);
-            ASSERT_EQ(VBPropsTokens::Split(text, delim, VBVariant(value), tokensMax),
-                      ServiceSplit(delim, VBVariant(value), tokensMax))
+            const QStringList expected = ServiceSplit(delim, VBVariant(value), tokensMax);
+            ASSERT_EQ(VBPropsTokens::Split(text, delim, VBVariant(value), tokensMax), expected)
                 << value.toStdString() << " / " << delim.toStdString() << " / " << tokensMax;
+            QStringList viewed;
+            VBPropsTokens::ForEachToken(value, delim, tokensMax, [&](QStringView token) {
+                viewed << token.toString();
+                return true;
+            });
+            ASSERT_EQ(viewed, expected) << value.toStdString() << " / " << delim.toStdString();
         }
     }
     // Values that are no text take the service's conversion.
