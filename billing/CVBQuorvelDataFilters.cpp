@@ -513,6 +513,11 @@ bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCat
                 if (held) {
                     if (!IsMatchable(name))
                         continue;
+                    // A loaded name equal to it matches at once; only others need the words.
+                    if (held->texts.contains(name)) {
+                        isLoaded = true;
+                        return;
+                    }
                     const std::vector<QString> nameWords = WordsOf(*text, name);
                     for (const TextWords &loaded : held->Words(*text)) {
                         if (IsNameMatching(loaded, name, nameWords, load.IsCaseSensitive)) {
