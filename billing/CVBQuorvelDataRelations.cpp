@@ -439,8 +439,12 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                     if (!delims[r])
                         Assert(method, QStringLiteral("rVBPropInfo Is Nothing"));
                     const QString delim = delims[r].value_or(QStringLiteral("\t"));
-                    item->SetVBPropValue(
-                        index, VBVariant(item->VBPropValue(index).ToString() + values[r] + delim));
+                    // The entry and its delimiter go on the end of the relation text at once.
+                    QString related = item->VBPropValue(index).ToString();
+                    related.reserve(related.size() + values[r].size() + delim.size());
+                    related += values[r];
+                    related += delim;
+                    item->SetVBPropValue(index, VBVariant(related));
                 }
             }
         }
