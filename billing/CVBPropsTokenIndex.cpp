@@ -76,26 +76,39 @@ void CVBPropsTokenIndex::IndexWords() const
     if (m_isWordsIndexed)
         return;
     m_isWordsIndexed = true;
+    // Tokens share words (names share first and last names), so the tokens of each word are
+    // gathered first and every word's parts are indexed once.
+    QHash<QStringView, std::vector<qint32>> tokenIdsByWord;
     for (qint32 id = 0; id < static_cast<qint32>(m_tokens.size()); ++id) {
         Token &token = m_tokens[id];
         token.words = Words(token.text);
         bool isIndexed = true;
-        for (const QString &word : token.words) {
+        for (const QString &word : std::as_const(token.words)) {
             if (word.size() > kIndexedWordMax || !IsAscii(word)) {
                 isIndexed = false;
                 continue;
             }
-            for (qsizetype from = 0; from < word.size(); ++from) {
-                for (qsizetype len = 1; from + len <= word.size(); ++len) {
-                    std::vector<qint32> &ids =
-                        m_tokenIdsByWordPart[QStringView(word).sliced(from, len)];
-                    if (ids.empty() || ids.back() != id)
-                        ids.push_back(id);
-                }
-            }
+            std::vector<qint32> &ids = tokenIdsByWord[QStringView(word)];
+            if (ids.empty() || ids.back() != id)
+                ids.push_back(id);
         }
         if (!isIndexed)
             m_tokenIdsUnindexed.push_back(id);
+    }
+    for (auto it = tokenIdsByWord.cbegin(); it != tokenIdsByWord.cend(); ++it) {
+        const QStringView word = it.key();
+        for (qsizetype from = 0; from < word.size(); ++from) {
+            for (qsizetype len = 1; from + len <= word.size(); ++len) {
+                std::vector<qint32> &ids = m_tokenIdsByWordPart[word.sliced(from, len)];
+                ids.insert(ids.end(), it.value().begin(), it.value().end());
+            }
+        }
+    }
+    // In token order, each token once, as the candidates of a search were.
+    for (auto it = m_tokenIdsByWordPart.begin(); it != m_tokenIdsByWordPart.end(); ++it) {
+        std::vector<qint32> &ids = it.value();
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     }
 }
 
