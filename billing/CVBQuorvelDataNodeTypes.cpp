@@ -13,7 +13,7 @@ bool AddAll(CVBProps &node, std::initializer_list<const char *> keys)
 {
     bool ok = true;
     for (const char *key : keys)
-        ok = node.VBPropAdd(QString::fromLatin1(key), VBVariant()) && ok;
+        ok = node.VBPropAdd(g_VBPropKeyText(key), VBVariant()) && ok;
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include "VBTrap.h"
 
 #include <initializer_list>
+#include <unordered_map>
 
 namespace {
 
@@ -35,7 +36,7 @@ bool AddAll(CVBProps &bag, std::initializer_list<const char *> keys)
 {
     bool ok = true;
     for (const char *key : keys)
-        ok = bag.VBPropAdd(QString::fromLatin1(key), VBVariant()) && ok;
+        ok = bag.VBPropAdd(g_VBPropKeyText(key), VBVariant()) && ok;
     return ok;
 }
 
@@ -63,6 +64,15 @@ void MoneyColumn(CVBProps &bag, const char *key, qint16 varType, const char *lab
 }
 
 } // namespace
+
+QString g_VBPropKeyText(const char *sKey)
+{
+    thread_local std::unordered_map<const char *, QString> texts;
+    const auto it = texts.find(sKey);
+    if (it != texts.end())
+        return it->second;
+    return texts.emplace(sKey, QString::fromLatin1(sKey)).first->second;
+}
 
 bool g_VBPropsAddDefaultBase(CVBProps &rVBProps)
 {

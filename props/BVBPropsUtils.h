@@ -13,3 +13,7 @@ bool g_VBPropsAddDefaultDateRange(CVBProps &rVBProps);
 bool g_VBPropInfosSetDefaultDateRange(CVBProps &rVBProps);
 bool g_VBPropsAddDefaultBillItem(CVBProps &rVBProps);
 bool g_VBPropInfosSetDefaultBillItem(CVBProps &rVBProps);
+
+// The text of a key written in the program, made once per thread: the bags of a type then share
+// the texts of their keys instead of each holding copies.
+QString g_VBPropKeyText(const char *sKey);

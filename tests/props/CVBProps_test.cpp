@@ -86,6 +86,21 @@ TEST_F(PropsTest, BillItemColumnsComeOutAsDescribed)
     EXPECT_EQ(other->VBPropInfos(), item->VBPropInfos());
 }
 
+// Bags of a type share the texts of their keys rather than each holding copies.
+TEST_F(PropsTest, BagsOfATypeShareTheirKeysTexts)
+{
+    CVBPropsRef first = BagOf(QStringLiteral("OLBillItem"), registry);
+    CVBPropsRef second = BagOf(QStringLiteral("OLBillItem"), registry);
+    ASSERT_TRUE(g_VBPropsAddDefaultBillItem(*first));
+    ASSERT_TRUE(g_VBPropsAddDefaultBillItem(*second));
+    ASSERT_EQ(first->VBPropsCount(), second->VBPropsCount());
+    for (qsizetype i = 0; i < first->VBPropsCount(); ++i) {
+        EXPECT_EQ(first->Props()[i].Key, second->Props()[i].Key);
+        EXPECT_EQ(first->Props()[i].Key.constData(), second->Props()[i].Key.constData());
+    }
+    EXPECT_EQ(g_VBPropKeyText("Hours"), QStringLiteral("Hours"));
+}
+
 TEST_F(PropsTest, BaseAndDateDefaults)
 {
     CVBPropsRef root = BagOf(QStringLiteral("OLRoot"), registry);
