@@ -363,7 +363,9 @@ private:
     // Returns false when the group closed was the document's.
     bool closeGroup()
     {
-        if (m_state.dest == Dest::FontTable)
+        // An entry ends with its own group (or the table's, when entries have no groups of
+        // their own); the groups nested in it ({\*\panose}, {\*\falt}) do not end it.
+        if (m_state.dest == Dest::FontTable && m_stack.size() <= m_fontDepth)
             commitFont(); // the last entry may lack its ';'
         if (m_stack.size() <= 1)
             return false; // keep the last paragraph's state for its format
@@ -533,6 +535,7 @@ private:
                 commitFont();
                 m_fontPending = true;
                 m_fontNumber = value;
+                m_fontDepth = m_stack.size();
             } else {
                 chars.font = value;
             }
@@ -812,6 +815,7 @@ private:
     QHash<int, FontEntry> m_fonts;
     bool m_fontPending = false;
     int m_fontNumber = 0;
+    size_t m_fontDepth = 0; // groups open at the entry's \f
     QString m_fontName;
     int m_fontCodePage = 0;
     QList<QColor> m_colors;
