@@ -50,7 +50,7 @@ protected:
     QWidget form;
     VBRichTextBoxControl *box = new VBRichTextBoxControl(&form);
     CVBRichTextBox cover;
-    ReportLog log{cover.VBObj()};
+    ReportRecorder log{cover.VBObj()};
 };
 
 TEST_F(CVBRichTextBoxTest, TheBoxIsAsWideAsTheLetterPageLessTheMargins)
