@@ -2,8 +2,8 @@
 #include "VBRtfWriter.h"
 
 #include "DescribeDocument.h"
+#include "GoldenFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTextDocument>
 
@@ -11,29 +11,11 @@
 
 namespace {
 
-QString dataPath(const QString &name)
-{
-    return QStringLiteral(QUORVEL_TEST_DATA "/rtf/") + name;
-}
-
 QByteArray readData(const QString &name)
 {
-    QFile file(dataPath(name));
+    QFile file(QStringLiteral(QUORVEL_TEST_DATA "/rtf/") + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
     return file.readAll();
-}
-
-// Compares with the file kept in the test data and leaves the actual text in the build
-// folder when they differ, so that the two can be compared with a diff tool.
-void ExpectSameAsFile(const QByteArray &actual, const QString &name)
-{
-    const QByteArray expected = readData(name);
-    if (actual == expected)
-        return;
-    QFile out(QDir::current().filePath(name + QStringLiteral(".actual")));
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(actual);
-    EXPECT_EQ(actual.toStdString(), expected.toStdString()) << "differs from " << qPrintable(name);
 }
 
 // Each case is a pair of files: <case>.rtf written the way a word processor writes it, and
@@ -52,10 +34,10 @@ TEST_P(RtfGolden, LoadAndSaveKeepTheDocument)
     EXPECT_TRUE(VBRtfReader::Read(readData(name + QStringLiteral(".rtf")), &doc, &error))
         << qPrintable(error);
     const QString description = DescribeDocument(doc);
-    ExpectSameAsFile(description.toUtf8(), name + QStringLiteral(".expected"));
+    EXPECT_TRUE(MatchesGolden(description, QStringLiteral("rtf/%1.expected").arg(name)));
 
     const QByteArray written = VBRtfWriter::Write(doc);
-    ExpectSameAsFile(written, name + QStringLiteral(".written.rtf"));
+    EXPECT_TRUE(MatchesGolden(written, QStringLiteral("rtf/%1.written.rtf").arg(name)));
 
     QTextDocument back;
     back.setDefaultFont(doc.defaultFont());
