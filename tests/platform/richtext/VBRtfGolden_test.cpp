@@ -2,8 +2,8 @@
 #include "VBRtfWriter.h"
 
 #include "DescribeDocument.h"
+#include "GoldenFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTextDocument>
 
@@ -23,19 +23,6 @@ QByteArray readData(const QString &name)
     return file.readAll();
 }
 
-// Compares with the file kept in the test data and leaves the actual text in the build
-// folder when they differ, so that the two can be compared with a diff tool.
-void ExpectSameAsFile(const QByteArray &actual, const QString &name)
-{
-    const QByteArray expected = readData(name);
-    if (actual == expected)
-        return;
-    QFile out(QDir::current().filePath(name + QStringLiteral(".actual")));
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(actual);
-    EXPECT_EQ(actual.toStdString(), expected.toStdString()) << "differs from " << qPrintable(name);
-}
-
 // Each case is a pair of files: <case>.rtf written the way a word processor writes it, and
 // <case>.written.rtf, what a load and a save make of it. <case>.expected describes what the
 // load gives, worked out by hand from the input.
@@ -52,10 +39,12 @@ TEST_P(RtfGolden, LoadAndSaveKeepTheDocument)
     EXPECT_TRUE(VBRtfReader::Read(readData(name + QStringLiteral(".rtf")), &doc, &error))
         << qPrintable(error);
     const QString description = DescribeDocument(doc);
-    ExpectSameAsFile(description.toUtf8(), name + QStringLiteral(".expected"));
+    EXPECT_TRUE(
+        MatchesGolden(description, QStringLiteral("rtf/") + name + QStringLiteral(".expected")));
 
     const QByteArray written = VBRtfWriter::Write(doc);
-    ExpectSameAsFile(written, name + QStringLiteral(".written.rtf"));
+    EXPECT_TRUE(
+        MatchesGolden(written, QStringLiteral("rtf/") + name + QStringLiteral(".written.rtf")));
 
     QTextDocument back;
     back.setDefaultFont(doc.defaultFont());
