@@ -36,6 +36,7 @@ struct CharState
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool hidden = false;
     bool operator==(const CharState &) const = default;
 };
 
@@ -79,6 +80,7 @@ enum class Kw {
     Ul,
     UlNone,
     Strike,
+    Hidden,
     Cf,
     Pard,
     Ql,
@@ -135,6 +137,7 @@ const Keywords &keywords()
             {"ulnone", {Kw::UlNone}},
             {"strike", {Kw::Strike}},
             {"striked", {Kw::Strike}},
+            {"v", {Kw::Hidden}},
             {"cf", {Kw::Cf}},
             {"pard", {Kw::Pard}},
             {"ql", {Kw::Ql}},
@@ -583,6 +586,9 @@ private:
         case Kw::Strike:
             chars.strike = on;
             break;
+        case Kw::Hidden:
+            chars.hidden = on;
+            break;
         case Kw::Cf:
             chars.color = std::max(0, value);
             break;
@@ -742,7 +748,14 @@ private:
     {
         if (m_run.isEmpty())
             return;
-        m_cursor.insertText(sanitized(m_run), charFormat(m_runChars));
+        if (m_runChars.hidden) {
+            QTextCharFormat format = charFormat(m_runChars);
+            format.setObjectType(VBRtfReader::HiddenTextObject);
+            format.setProperty(VBRtfReader::HiddenTextProperty, sanitized(m_run));
+            m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        } else {
+            m_cursor.insertText(sanitized(m_run), charFormat(m_runChars));
+        }
         m_run.clear();
     }
 
