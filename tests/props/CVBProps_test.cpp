@@ -1,6 +1,7 @@
 #include "BVBPropsUtils.h"
 #include "CVBPropInfos.h"
 #include "CVBProps.h"
+#include "ReportRecorder.h"
 #include "TestSupport.h"
 #include "VBUniqueId.h"
 
@@ -8,18 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts the set's failure reports, which are assertions.
-struct Heard : CVBObjEvents
-{
-    int asserts = 0;
-    QString last;
-    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &) override
-    {
-        ++asserts;
-        last = m;
-    }
-};
 
 struct ValueSets : CVBPropsEvents
 {
@@ -104,7 +93,7 @@ TEST_F(PropsTest, BagsOfATypeShareTheirKeysTexts)
 TEST_F(PropsTest, BaseAndDateDefaults)
 {
     CVBPropsRef root = BagOf(QStringLiteral("OLRoot"), registry);
-    Heard heard;
+    ReportRecorder heard;
     root->VBPropInfos()->VBObj()->Subscribe(&heard);
     EXPECT_FALSE(g_VBPropInfosSetDefaultBase(*root)) << "no keys yet";
     EXPECT_EQ(root->VBPropInfos()->IndexForCaptionProp.ToString(), QStringLiteral("Caption"));
@@ -156,13 +145,13 @@ TEST_F(PropsTest, ValuesReadDefaultsAndFileNamesMustExist)
     EXPECT_EQ(events.values.size(), 5u);
 
     // Failures are reported through the set and leave the bag as it was.
-    Heard heard;
+    ReportRecorder heard;
     bag->VBPropInfos()->VBObj()->Subscribe(&heard);
     EXPECT_FALSE(bag->VBPropAdd(QStringLiteral("rate"), VBVariant(1)));
     EXPECT_EQ(bag->VBPropsCount(), 2);
     EXPECT_TRUE(bag->VBPropValue(VBVariant("Nope")).IsEmpty());
     bag->SetVBPropValue(VBVariant(9), VBVariant(1));
-    EXPECT_EQ(heard.asserts, 3);
+    EXPECT_EQ(heard.asserts.size(), 3);
     EXPECT_EQ(events.values.size(), 5u);
     bag->VBPropInfos()->VBObj()->Unsubscribe(&heard);
     bag->Unsubscribe(&events);
@@ -328,14 +317,7 @@ TEST_F(PropsTest, KeysStayFoundWhenTheSetChanges)
 // look-up, and reads as Empty.
 TEST_F(PropsTest, MissingKeysAreReportedWithTheirError)
 {
-    struct Described : CVBObjEvents
-    {
-        QStringList texts;
-        void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &d) override
-        {
-            texts << m + ": " + d.value_or(QString());
-        }
-    } heard;
+    ReportRecorder heard;
     CVBPropsRef bag = BagOf(QStringLiteral("T"), registry);
     bag->VBPropAdd(QStringLiteral("Name"), VBVariant("Alice"));
     ValueSets events;
@@ -351,11 +333,13 @@ TEST_F(PropsTest, MissingKeysAreReportedWithTheirError)
     bag->VBPropInfos()->VBObj()->Unsubscribe(&heard);
     bag->Unsubscribe(&events);
     EXPECT_EQ(events.values.size(), 1u); // only the blank value was stored
-    const QString text = QStringLiteral("VBPropValue: Error Description:  Invalid procedure call "
+    const QString text = QStringLiteral("Error Description:  Invalid procedure call "
                                         "or argument\r\nErr Number:  5\r\nErr Source:  %1\r\n"
                                         "    (CVBProps.VBPropValue)");
-    EXPECT_EQ(heard.texts, (QStringList{text.arg("CVBProps"), text.arg("CVBProps"),
-                                        text.arg("CVBPropInfos"), text.arg("CVBPropInfos")}));
+    EXPECT_EQ(heard.asserts, QStringList(4, QStringLiteral("VBPropValue")));
+    EXPECT_EQ(heard.assertDetails,
+              (QStringList{text.arg("CVBProps"), text.arg("CVBProps"), text.arg("CVBPropInfos"),
+                           text.arg("CVBPropInfos")}));
 }
 
 // A set finds a column by the text of the key, wherever that text lies and whatever became of
