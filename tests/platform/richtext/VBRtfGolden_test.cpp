@@ -11,9 +11,14 @@
 
 namespace {
 
+QString dataPath(const QString &name)
+{
+    return QStringLiteral(QUORVEL_TEST_DATA "/rtf/") + name;
+}
+
 QByteArray readData(const QString &name)
 {
-    QFile file(QStringLiteral(QUORVEL_TEST_DATA "/rtf/") + name);
+    QFile file(dataPath(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
     return file.readAll();
 }
@@ -34,10 +39,12 @@ TEST_P(RtfGolden, LoadAndSaveKeepTheDocument)
     EXPECT_TRUE(VBRtfReader::Read(readData(name + QStringLiteral(".rtf")), &doc, &error))
         << qPrintable(error);
     const QString description = DescribeDocument(doc);
-    EXPECT_TRUE(MatchesGolden(description, QStringLiteral("rtf/%1.expected").arg(name)));
+    EXPECT_TRUE(
+        MatchesGolden(description, QStringLiteral("rtf/") + name + QStringLiteral(".expected")));
 
     const QByteArray written = VBRtfWriter::Write(doc);
-    EXPECT_TRUE(MatchesGolden(written, QStringLiteral("rtf/%1.written.rtf").arg(name)));
+    EXPECT_TRUE(
+        MatchesGolden(written, QStringLiteral("rtf/") + name + QStringLiteral(".written.rtf")));
 
     QTextDocument back;
     back.setDefaultFont(doc.defaultFont());
