@@ -11,6 +11,9 @@
 #include "TreeDump.h"
 #include "VBDate.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -128,4 +131,28 @@ protected:
     CVBObjRef listener = std::make_shared<CVBObj>();
     ReportRecorder heard;
     std::shared_ptr<CVBQuorvelLoadData> load;
+};
+
+// A store made on the fly in a temporary folder, with no folder excluded.
+class OLMadeStoreTest : public OLSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        OLSourceTest::SetUp();
+        store = dir.filePath(QStringLiteral("store"));
+        qputenv("QUORVEL_STORE", store.toUtf8());
+        SetSetting("OLExcludedFolders", VBVariant(QString()));
+    }
+
+    void Write(const QString &relativePath, const QByteArray &data)
+    {
+        const QString path = store + u'/' + relativePath;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+
+    QString store;
 };
