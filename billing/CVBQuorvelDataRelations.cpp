@@ -1,8 +1,8 @@
 // Relating bill items to the contacts they name and to the contacts that share one of their
 // categories. A relation is text, not a tree link: the item receives the contact's name,
-// categories, company, department, office and field record, and takes the contact's rates where
-// it has none. Contacts are tried level by level, nearest first, so the first contact that
-// offers a rate is the nearest one.
+// categories, company, department, office and field record (by reference to the load's table of
+// related contacts, read as text), and takes the contact's rates where it has none. Contacts are
+// tried level by level, nearest first, so the first contact that offers a rate is the nearest one.
 
 #include "CVBContactFields.h"
 #include "CVBPropInfos.h"
@@ -386,7 +386,7 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
 {
     const QString method = QStringLiteral("LoadBillItemsFromContact");
     return Trap(method, false, [&] {
-        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!rCollBillItems || !rVBPropsContact)
             return true;
         if (rCollBillItems->Count() == 0) {
@@ -400,23 +400,66 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
             return true;
         }
         const CVBString &text = *load.VBStringTemp();
+        if (!load.RelationTable)
+            load.RelationTable = std::make_shared<CVBRelationTable>(CollRelationKeys());
+        CVBRelationTable &table = *load.RelationTable;
+        const qsizetype nameKey = CollRelationKeys().indexOf(kAllRelContKey);
+
+        QStringList values;
+        for (const QString &key : CollRelationKeys()) {
+            const ContactKey *contactKey = ContactKeyFor(key);
+            values << (contactKey
+                           ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
+                           : QString());
+        }
+        // The contact's entry in the table for items whose columns take those delimiters.
+        const auto entryFor = [&](const CVBRelationTable::Delims &delims) {
+            qint32 entry = table.Find(rVBPropsContact, delims);
+            if (entry < 0) {
+                QStringList entries;
+                for (qsizetype r = 0; r < CollRelationKeys().size(); ++r)
+                    entries << RelationEntry(CollRelationKeys()[r], values[r], (*delims)[r]);
+                const QString entryName = nameKey >= 0 ? entries[nameKey] : QString();
+                entry = table.Add(rVBPropsContact, delims, std::move(entries), entryName);
+            }
+            return entry;
+        };
+        // Items that relate through the table hold every relation key; others keep text.
+        const auto delimsFor = [&](const CVBProps &item) -> CVBRelationTable::Delims {
+            CVBRelationTable::Delims delims = table.DelimsOf(item.VBPropInfos());
+            if (!delims || nameKey < 0 || item.RelationTable() == &table)
+                return delims;
+            for (const QString &key : CollRelationKeys()) {
+                if (!item.HasVBProp(key))
+                    return nullptr;
+            }
+            return delims;
+        };
 
         // Relation keys, once per contact name: an item already related to a contact of that
-        // name is left out.
+        // name is left out. The entries of the table are compared by the ids of their names.
+        const auto isRelated = [&](const CVBPropsRef &item) {
+            const CVBRelationTable::Delims delims = delimsFor(*item);
+            if (!delims || item->RelationTable() != &table ||
+                !item->RelationBaseText(nameKey).isEmpty())
+                return HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text);
+            // Entries are compared as trimmed tokens, which a name with blanks around is not.
+            const QString &sought = table.Value(entryFor(delims), nameKey);
+            if (VBPropsTokens::TrimBlanks(sought).size() != sought.size())
+                return false;
+            const qint32 id = table.NameId(entryFor(delims), load.IsCaseSensitive);
+            const std::vector<qint32> &related = item->RelatedEntries();
+            return std::any_of(related.begin(), related.end(), [&](qint32 e) {
+                return table.NameId(e, load.IsCaseSensitive) == id;
+            });
+        };
         std::vector<CVBPropsRef> unrelated;
         for (const VBVariant &entry : *rCollBillItems) {
             const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
-            if (!item || !HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text))
+            if (!item || !isRelated(item))
                 unrelated.push_back(item);
         }
         if (!unrelated.empty()) {
-            QStringList values;
-            for (const QString &key : CollRelationKeys()) {
-                const ContactKey *contactKey = ContactKeyFor(key);
-                values << (contactKey
-                               ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
-                               : QString());
-            }
 
             // The items' columns take the contacts' labels; a missing column changes nothing.
             const CVBPropsRef firstItem = [&] {
@@ -445,6 +488,10 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
             for (const CVBPropsRef &item : unrelated) {
                 if (!item) {
                     Assert(method, QStringLiteral("rVBProps Is Nothing"));
+                    continue;
+                }
+                if (const CVBRelationTable::Delims relationDelims = delimsFor(*item)) {
+                    item->RelateTo(load.RelationTable, relationDelims, entryFor(relationDelims));
                     continue;
                 }
                 if (item->VBPropInfos().get() != delimsOf) {

@@ -104,10 +104,11 @@ TEST_F(PropsTest, BaseAndDateDefaults)
     EXPECT_EQ(root->VBPropInfo(VBVariant("Caption"))->Label(), QStringLiteral("OLRoot"));
     EXPECT_EQ(root->Caption(), QStringLiteral("OLRoot"));
 
+    const FixedClock clock(QDateTime(QDate(2026, 2, 26), QTime(23, 30)));
     ASSERT_TRUE(g_VBPropsAddDefaultDateRange(*root));
     ASSERT_TRUE(g_VBPropInfosSetDefaultDateRange(*root));
-    EXPECT_EQ(root->VBPropValue(VBVariant("dStart")).ToDate(), VBDate::Today());
-    EXPECT_EQ(root->VBPropValue(VBVariant("dEnd")).ToDate(), VBDate::Today().AddDays(7));
+    EXPECT_EQ(root->VBPropValue(VBVariant("dStart")).ToDate(), VBDate::FromParts(2026, 2, 26));
+    EXPECT_EQ(root->VBPropValue(VBVariant("dEnd")).ToDate(), VBDate::FromParts(2026, 3, 5));
     EXPECT_FALSE(root->VBPropValue(VBVariant("dEnd")).ToDate().HasTime());
     EXPECT_EQ(root->VBPropInfo(VBVariant("dEnd"))->FormatString, QStringLiteral("Short Date"));
     root->VBPropInfos()->VBObj()->Unsubscribe(&heard);
@@ -498,4 +499,51 @@ TEST_F(PropsTest, LargeTreeIsFreedWithItsRoot)
     for (const VBVariant &set : *registry)
         columns += set.ToObjectAs<CVBPropInfos>()->VBPropInfosCount();
     EXPECT_EQ(VBUniqueId::InUse(), idsBefore + columns);
+}
+
+// Relation keys read through a table give the stored text followed by each entry and its
+// column's delimiter, to every reader; writing one of them keeps all of them as text.
+TEST_F(PropsTest, RelationKeysReadThroughATableAsText)
+{
+    CVBPropsRef bag = BagOf(QStringLiteral("Item"), registry);
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Who"), VBVariant()));
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Firm"), VBVariant(QStringLiteral("Old|"))));
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Other"), VBVariant(1)));
+    bag->VBPropInfo(VBVariant("Who"))->Delimiter = QStringLiteral(";");
+    bag->VBPropInfo(VBVariant("Firm"))->Delimiter = QStringLiteral("|");
+
+    auto table = std::make_shared<CVBRelationTable>(QStringList{"Who", "Firm"});
+    const CVBRelationTable::Delims delims = table->DelimsOf(bag->VBPropInfos());
+    ASSERT_NE(delims, nullptr);
+    EXPECT_EQ(*delims, (QStringList{";", "|"}));
+    const CVBPropsRef ann = BagOf(QStringLiteral("Contact"), registry);
+    const CVBPropsRef bob = BagOf(QStringLiteral("Contact"), registry);
+    const qint32 a = table->Add(ann, delims, {"Ann", "A Co"}, " Ann ");
+    const qint32 b = table->Add(bob, delims, {"ANN", "B Co"}, "ANN");
+    EXPECT_EQ(table->Find(ann, delims), a);
+    EXPECT_EQ(table->Find(bob, nullptr), -1);
+    EXPECT_EQ(table->NameId(a, false), table->NameId(b, false));
+    EXPECT_NE(table->NameId(a, true), table->NameId(b, true));
+
+    bag->RelateTo(table, delims, a);
+    bag->RelateTo(table, delims, b);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Ann;ANN;");
+    EXPECT_EQ(bag->VBPropValue(VBVariant(qint32(2))).ToString(), "Old|A Co|B Co|");
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Other")).ToLong(), 1);
+    QStringList stored;
+    for (const CVBProp &p : bag->Props())
+        stored << p.Value.ToString();
+    EXPECT_EQ(stored, (QStringList{"Ann;ANN;", "Old|A Co|B Co|", "1"}));
+
+    auto copy = std::make_shared<CVBProps>();
+    ASSERT_TRUE(copy->Copy(bag, true, CVBProps::ModeValuesAndColumns, false));
+    EXPECT_EQ(copy->RelationTable(), nullptr);
+    EXPECT_EQ(copy->VBPropValue(VBVariant("Firm")).ToString(), "Old|A Co|B Co|");
+
+    bag->SetVBPropValue(VBVariant("Who"), VBVariant(QStringLiteral("Cy;")));
+    EXPECT_EQ(bag->RelationTable(), nullptr);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Cy;");
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Firm")).ToString(), "Old|A Co|B Co|");
+    bag->RelateTo(table, delims, b);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Cy;ANN;");
 }
