@@ -54,6 +54,8 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const QString method = QStringLiteral("LoadMain");
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     bool result = false;
+    // Billing texts are read anew in every load: the settings that read them may have changed.
+    m_billInfoNumbers.clear();
     Trap(method, [&] {
         const QString delim = BillItemListDelim();
         const CVBPropsRef billItemFormat = FormatBag(load, TYPENAME_BILL_ITEM());
@@ -80,10 +82,12 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
             if (bag && bag->TypeNameObjRuntime() == QStringLiteral("OLCont"))
                 contacts->Add(node);
         }
+        load.RelationTable = std::make_shared<CVBRelationTable>(CollRelationKeys());
         if (!LoadBillItemsByContactForMAPIFoldersRecursive(
                 load.VBPropsRoot, std::make_shared<VBCollection>(),
                 std::make_shared<VBCollection>(), contacts, false, load))
             Assert(method);
+        load.RelationTable.reset();
         if (load.IsLoadCanceled)
             return;
 
