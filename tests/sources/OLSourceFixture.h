@@ -5,6 +5,7 @@
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "PinnedTimeZone.h"
 #include "TestSupport.h"
 #include "TreeDump.h"
 #include "VBDate.h"
@@ -55,7 +56,7 @@ struct SourceReports : CVBObjEvents
 };
 
 // The engine as the program sets it up, with this layer's readers installed, reading the
-// fixture store for September 2026.
+// fixture store for September 2026 in Berlin time.
 class OLSourceTest : public ::testing::Test
 {
 protected:
@@ -155,6 +156,7 @@ protected:
         return out;
     }
 
+    PinnedTimeZone zone{"Europe/Berlin"};
     QTemporaryDir dir;
     CVBQuorvelDataRef engine = std::make_shared<CVBQuorvelData>();
     CVBObjRef listener = std::make_shared<CVBObj>();
