@@ -36,6 +36,7 @@ struct CharState
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool hidden = false;
     bool operator==(const CharState &) const = default;
 };
 
@@ -79,6 +80,7 @@ enum class Kw {
     Ul,
     UlNone,
     Strike,
+    Hidden,
     Cf,
     Pard,
     Ql,
@@ -135,6 +137,7 @@ const Keywords &keywords()
             {"ulnone", {Kw::UlNone}},
             {"strike", {Kw::Strike}},
             {"striked", {Kw::Strike}},
+            {"v", {Kw::Hidden}},
             {"cf", {Kw::Cf}},
             {"pard", {Kw::Pard}},
             {"ql", {Kw::Ql}},
@@ -363,7 +366,9 @@ private:
     // Returns false when the group closed was the document's.
     bool closeGroup()
     {
-        if (m_state.dest == Dest::FontTable)
+        // An entry ends with its own group (or the table's, when entries have no groups of
+        // their own); the groups nested in it ({\*\panose}, {\*\falt}) do not end it.
+        if (m_state.dest == Dest::FontTable && m_stack.size() <= m_fontDepth)
             commitFont(); // the last entry may lack its ';'
         if (m_stack.size() <= 1)
             return false; // keep the last paragraph's state for its format
@@ -533,6 +538,7 @@ private:
                 commitFont();
                 m_fontPending = true;
                 m_fontNumber = value;
+                m_fontDepth = m_stack.size();
             } else {
                 chars.font = value;
             }
@@ -579,6 +585,9 @@ private:
             break;
         case Kw::Strike:
             chars.strike = on;
+            break;
+        case Kw::Hidden:
+            chars.hidden = on;
             break;
         case Kw::Cf:
             chars.color = std::max(0, value);
@@ -739,7 +748,14 @@ private:
     {
         if (m_run.isEmpty())
             return;
-        m_cursor.insertText(sanitized(m_run), charFormat(m_runChars));
+        if (m_runChars.hidden) {
+            QTextCharFormat format = charFormat(m_runChars);
+            format.setObjectType(VBRtfReader::HiddenTextObject);
+            format.setProperty(VBRtfReader::HiddenTextProperty, sanitized(m_run));
+            m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        } else {
+            m_cursor.insertText(sanitized(m_run), charFormat(m_runChars));
+        }
         m_run.clear();
     }
 
@@ -812,6 +828,7 @@ private:
     QHash<int, FontEntry> m_fonts;
     bool m_fontPending = false;
     int m_fontNumber = 0;
+    size_t m_fontDepth = 0; // groups open at the entry's \f
     QString m_fontName;
     int m_fontCodePage = 0;
     QList<QColor> m_colors;

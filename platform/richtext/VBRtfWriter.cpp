@@ -1,5 +1,7 @@
 #include "VBRtfWriter.h"
 
+#include "VBRtfReader.h"
+
 #include <QColor>
 #include <QHash>
 #include <QStringList>
@@ -59,14 +61,31 @@ private:
         writeChars(block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QByteArray text = fragment.isValid() ? escaped(fragment.text()) : QByteArray();
-            if (text.isEmpty())
+            if (!fragment.isValid())
                 continue;
-            m_body += "{\\plain";
-            writeChars(fragment.charFormat());
-            m_body += ' ' + text + '}';
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.objectType() == VBRtfReader::HiddenTextObject) {
+                // Equal objects side by side share one fragment.
+                const QByteArray text =
+                    escaped(format.stringProperty(VBRtfReader::HiddenTextProperty));
+                for (int i = 0; i < fragment.length(); ++i)
+                    writeRun(format, text, true);
+                continue;
+            }
+            writeRun(format, escaped(fragment.text()), false);
         }
         m_body += "\\par\n";
+    }
+
+    void writeRun(const QTextCharFormat &format, const QByteArray &text, bool hidden)
+    {
+        if (text.isEmpty())
+            return;
+        m_body += "{\\plain";
+        writeChars(format);
+        if (hidden)
+            m_body += "\\v";
+        m_body += ' ' + text + '}';
     }
 
     void writeChars(const QTextCharFormat &format)

@@ -34,8 +34,7 @@ TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
 {
     const QStringList before = StoreSnapshot(FixtureStorePath());
     ASSERT_TRUE(Load());
-    EXPECT_TRUE(
-        MatchesGolden(DumpTree(Root()), QStringLiteral(QUORVEL_TEST_DATA "/sources/store.tree")));
+    EXPECT_TRUE(MatchesGolden(DumpTree(Root()), QStringLiteral("sources/store.tree")));
     EXPECT_EQ(heard.errors, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
     ASSERT_EQ(heard.errorTexts.size(), 2);
     EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics could not be read"))

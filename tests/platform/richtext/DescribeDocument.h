@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VBRtfReader.h"
+
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -19,12 +21,15 @@ inline QString DescribeDocument(const QTextDocument &doc)
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            QString text = fragment.text();
+            const bool hidden = format.objectType() == VBRtfReader::HiddenTextObject;
+            QString text =
+                hidden ? format.stringProperty(VBRtfReader::HiddenTextProperty) : fragment.text();
             text.replace(u'\t', QStringLiteral("\\t")).replace(QChar::LineSeparator, u'\u21b5');
-            QString line = QStringLiteral("  \"%1\" %2 %3pt")
-                               .arg(text, format.property(QTextFormat::FontFamilies)
-                                              .toStringList()
-                                              .value(0, doc.defaultFont().family()))
+            QString line = QStringLiteral("  %1\"%2\" %3 %4pt")
+                               .arg(hidden ? QStringLiteral("hidden ") : QString(), text,
+                                    format.property(QTextFormat::FontFamilies)
+                                        .toStringList()
+                                        .value(0, doc.defaultFont().family()))
                                .arg(format.fontPointSize() > 0 ? format.fontPointSize()
                                                                : doc.defaultFont().pointSizeF());
             if (format.fontWeight() >= QFont::DemiBold)

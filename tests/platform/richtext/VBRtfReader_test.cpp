@@ -1,6 +1,7 @@
 #include "VBRtfReader.h"
 
 #include "DescribeDocument.h"
+#include "GoldenFile.h"
 
 #include <QFile>
 #include <QTextCursor>
@@ -27,7 +28,7 @@ TEST(VBRtfReader, ReadsLibreOfficeDocument)
     QString error;
     ASSERT_TRUE(VBRtfReader::Read(readFile(QStringLiteral("cover.rtf")), &doc, &error))
         << qPrintable(error);
-    EXPECT_EQ(DescribeDocument(doc), QString::fromUtf8(readFile(QStringLiteral("cover.expected"))));
+    EXPECT_TRUE(MatchesGolden(DescribeDocument(doc), QStringLiteral("rtf/cover.expected")));
     EXPECT_FALSE(doc.isUndoAvailable());
 }
 

@@ -2,6 +2,7 @@
 #include "VBRtfWriter.h"
 
 #include "DescribeDocument.h"
+#include "GoldenFile.h"
 
 #include <QFile>
 #include <QTextCursor>
@@ -61,9 +62,7 @@ TEST(VBRtfWriter, WritesGoldenFile)
 {
     QTextDocument doc;
     fillCoverPage(&doc);
-    QFile golden(QStringLiteral(QUORVEL_TEST_DATA "/rtf/written.rtf"));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    EXPECT_EQ(VBRtfWriter::Write(doc).toStdString(), golden.readAll().toStdString());
+    EXPECT_TRUE(MatchesGolden(VBRtfWriter::Write(doc), QStringLiteral("rtf/written.rtf")));
 }
 
 TEST(VBRtfWriter, RoundTripKeepsTextAndFormats)
