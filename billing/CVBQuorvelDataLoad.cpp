@@ -54,6 +54,8 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const QString method = QStringLiteral("LoadMain");
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     bool result = false;
+    // Billing texts are read anew in every load: the settings that read them may have changed.
+    m_billInfoNumbers.clear();
     Trap(method, [&] {
         const QString delim = BillItemListDelim();
         const CVBPropsRef billItemFormat = FormatBag(load, TYPENAME_BILL_ITEM());

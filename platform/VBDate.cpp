@@ -15,6 +15,17 @@ qint64 DaysFromEpoch(const QDate &d)
     return d.toJulianDay() - kEpochJulianDay;
 }
 
+std::function<QDateTime()> &Clock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime CurrentDateTime()
+{
+    return Clock() ? Clock()() : QDateTime::currentDateTime();
+}
+
 } // namespace
 
 qint64 VBDate::DayNumber() const
@@ -52,14 +63,19 @@ VBDate VBDate::FromParts(int year, int month, int day, int hour, int minute, int
 
 VBDate VBDate::Now()
 {
-    QDateTime now = QDateTime::currentDateTime();
+    QDateTime now = CurrentDateTime();
     QTime t = now.time();
     return FromDateAndTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
 VBDate VBDate::Today()
 {
-    return FromDate(QDate::currentDate());
+    return FromDate(CurrentDateTime().date());
+}
+
+void VBDate::SetClock(std::function<QDateTime()> clock)
+{
+    Clock() = std::move(clock);
 }
 
 QDate VBDate::Date() const

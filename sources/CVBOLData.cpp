@@ -466,6 +466,23 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
                                         const VBCollectionRef &rCollOut,
                                         const LoadSettings &rSettings)
 {
+    return Trap(QStringLiteral("LoadMAPIFolderBillItems"), false, [&] {
+        // A calendar that holds events and to-dos, as synchronised calendars often do, gives
+        // its appointments and its tasks side by side.
+        bool isLoaded = true;
+        for (const qint32 itemType : VBNeed(rFolder).ItemTypes()) {
+            isLoaded = LoadMAPIFolderBillItems(rFolder, itemType, rCollOut, rSettings) && isLoaded;
+            if (VBNeed(rSettings.rLoad).IsLoadCanceled)
+                return false;
+        }
+        return isLoaded;
+    });
+}
+
+bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 itemType,
+                                        const VBCollectionRef &rCollOut,
+                                        const LoadSettings &rSettings)
+{
     const QString method = QStringLiteral("LoadMAPIFolderBillItems");
     return Trap(
         method, false,
@@ -473,7 +490,6 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
             CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
             CVBQuorvelData &engine = VBNeed(rSettings.rEngine);
             CVBString &text = VBNeed(rSettings.rVBString);
-            const qint32 itemType = VBNeed(rFolder).DefaultItemType();
             Assert(method, QStringLiteral("nDefaultItemType = ") + QString::number(itemType));
             if (itemType != olAppointmentItem && itemType != olTaskItem &&
                 itemType != olJournalItem) {
@@ -485,7 +501,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
             const QString folderName = rFolder->Name();
             VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + path);
 
-            VBOLItemsRef items = rFolder->Items();
+            VBOLItemsRef items = rFolder->Items(itemType);
             if (itemType == olAppointmentItem) {
                 VBNeed(items).Sort(QStringLiteral("[Start]"));
                 items->SetIncludeRecurrences(true);

@@ -104,10 +104,11 @@ TEST_F(PropsTest, BaseAndDateDefaults)
     EXPECT_EQ(root->VBPropInfo(VBVariant("Caption"))->Label(), QStringLiteral("OLRoot"));
     EXPECT_EQ(root->Caption(), QStringLiteral("OLRoot"));
 
+    const FixedClock clock(QDateTime(QDate(2026, 2, 26), QTime(23, 30)));
     ASSERT_TRUE(g_VBPropsAddDefaultDateRange(*root));
     ASSERT_TRUE(g_VBPropInfosSetDefaultDateRange(*root));
-    EXPECT_EQ(root->VBPropValue(VBVariant("dStart")).ToDate(), VBDate::Today());
-    EXPECT_EQ(root->VBPropValue(VBVariant("dEnd")).ToDate(), VBDate::Today().AddDays(7));
+    EXPECT_EQ(root->VBPropValue(VBVariant("dStart")).ToDate(), VBDate::FromParts(2026, 2, 26));
+    EXPECT_EQ(root->VBPropValue(VBVariant("dEnd")).ToDate(), VBDate::FromParts(2026, 3, 5));
     EXPECT_FALSE(root->VBPropValue(VBVariant("dEnd")).ToDate().HasTime());
     EXPECT_EQ(root->VBPropInfo(VBVariant("dEnd"))->FormatString, QStringLiteral("Short Date"));
     root->VBPropInfos()->VBObj()->Unsubscribe(&heard);

@@ -52,7 +52,7 @@ TEST_P(RtfGolden, LoadAndSaveKeepTheDocument)
     EXPECT_EQ(DescribeDocument(back).toStdString(), description.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(VBRtf, RtfGolden, testing::Values("fonts", "hidden"),
+INSTANTIATE_TEST_SUITE_P(VBRtf, RtfGolden, testing::Values("fonts", "hidden", "pictures"),
                          [](const auto &info) { return std::string(info.param); });
 
 } // namespace
