@@ -171,7 +171,7 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
     bool bIsUnused, CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     Q_UNUSED(bIsUnused);
-    const QString method = QStringLiteral("LoadBillItemsByContactForMAPIFoldersRecursive");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (load.IsLoadCanceled)
@@ -291,7 +291,7 @@ bool CVBQuorvelData::LoadContactToBillItemRelations(const VBCollectionRef &rColl
                                                     const CVBPropsTokenIndex *pBillItemIndex)
 {
     Q_UNUSED(vUnused);
-    return Trap(QStringLiteral("LoadContactToBillItemRelations"), false, [&] {
+    return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
                  .IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
@@ -328,7 +328,7 @@ bool CVBQuorvelData::LoadCatToContToBillItemRelations(const VBCollectionRef &rCo
                                                       CVBQuorvelLoadData &rVBQuorvelLoadData,
                                                       const CVBPropsTokenIndex *pBillItemIndex)
 {
-    const QString method = QStringLiteral("LoadCatToContToBillItemRelations");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
@@ -367,7 +367,7 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                                               const QString &sCategory,
                                               CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const QString method = QStringLiteral("LoadBillItemsFromContact");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!rCollBillItems || !rVBPropsContact)

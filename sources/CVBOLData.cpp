@@ -103,15 +103,15 @@ CVBObjRef CVBOLData::VBObj()
     return Src().VBObj();
 }
 
-void CVBOLData::Assert(const QString &sMethod, const std::optional<QString> &sDetail)
+void CVBOLData::Assert(const VBRoutine &routine, const std::optional<QString> &sDetail)
 {
-    VBObj()->HandleAssert(this, sMethod, sDetail);
+    VBObj()->HandleAssert(this, routine.Name(), sDetail);
 }
 
-void CVBOLData::ReportItemsErrors(const VBOLItems &rItems, const QString &sMethod)
+void CVBOLData::ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine)
 {
     for (const QString &message : rItems.Errors())
-        VBObj()->RaiseSWErr(this, sMethod, message);
+        VBObj()->RaiseSWErr(this, routine.Name(), message);
 }
 
 void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
@@ -136,7 +136,7 @@ void CVBOLData::ResetPerCent()
 
 bool CVBOLData::Init(const QString &sKind)
 {
-    return Trap(QStringLiteral("Init"), false, [&] {
+    return Trap(false, [&] {
         m_rootName.clear();
         SetTag(QString());
         if (!InitOutlook())
@@ -190,7 +190,7 @@ bool CVBOLData::InitOutlook()
 
 std::shared_ptr<VBOLApplication> CVBOLData::CreateOutlookApp()
 {
-    const QString method = QStringLiteral("CreateOutlookApp");
+    const VBRoutine method = VBHere();
     return Trap(method, std::shared_ptr<VBOLApplication>(), [&] {
         VBObj()->Status(QStringLiteral("Contacting Outlook..."));
         // The creation reports its own failure.
@@ -208,7 +208,7 @@ std::shared_ptr<VBOLApplication> CVBOLData::CreateOutlookApp()
 bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
                          CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const QString method = QStringLiteral("LoadMain");
+    const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     const bool result = Trap(method, false, [&] {
         load.DelimCategories = QStringLiteral(",");
@@ -286,7 +286,7 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
 qint32 CVBOLData::GetMAPIFoldersCount(const VBOLFoldersRef &rFolders, bool bIsContactPass,
                                       bool bIsRecursive)
 {
-    return Trap(QStringLiteral("GetMAPIFoldersCount"), qint32(0), [&] {
+    return Trap(qint32(0), [&] {
         VBObj()->Status(QStringLiteral("Getting Folders Count..."));
         if (bIsRecursive)
             return VBNeed(rFolders).Count();
@@ -298,7 +298,7 @@ VBOLFolderRef CVBOLData::GetMAPIFoldersItem(const VBOLNameSpaceRef &rNameSpace,
                                             const VBOLFoldersRef &rFolders, bool bIsRecursive,
                                             bool bIsContactPass, qint32 nIndex)
 {
-    return Trap(QStringLiteral("GetMAPIFoldersItem"), VBOLFolderRef(), [&] {
+    return Trap(VBOLFolderRef(), [&] {
         VBObj()->Status(QStringLiteral("Connecting to Folder..."));
         if (bIsRecursive)
             return VBNeed(rFolders).Item(nIndex);
@@ -312,7 +312,7 @@ VBOLFolderRef CVBOLData::GetMAPIFoldersItem(const VBOLNameSpaceRef &rNameSpace,
 
 VBOLFolderRef CVBOLData::GetDefaultFolder(const VBOLNameSpaceRef &rNameSpace, qint16 nFolderType)
 {
-    const QString method = QStringLiteral("GetDefaultFolder");
+    const VBRoutine method = VBHere();
     // A default folder the store does not have is skipped without a message: its failure goes
     // to a reporter nobody hears, and only the assertion travels up.
     CVBObj unheard;
@@ -326,7 +326,7 @@ VBOLFolderRef CVBOLData::GetDefaultFolder(const VBOLNameSpaceRef &rNameSpace, qi
 
 QString CVBOLData::GetMAPIFolderPath(const VBOLFolderRef &rFolder)
 {
-    return Trap(QStringLiteral("GetMAPIFolderPath"), QString(), [&] {
+    return Trap(QString(), [&] {
         QString path = VBNeed(rFolder).Name();
         // Above a store's top folder lies the namespace, which is no folder: the path ends.
         auto parent = std::dynamic_pointer_cast<VBOLFolder>(rFolder->Parent());
@@ -342,7 +342,7 @@ CVBPropsRef CVBOLData::CreateVBPropsForMAPIFolder(const VBOLFolderRef &rFolder,
                                                   CVBQuorvelData &rVBQuorvelData,
                                                   CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("CreateVBPropsForMAPIFolder"), CVBPropsRef(), [&] {
+    return Trap(CVBPropsRef(), [&] {
         return rVBQuorvelData.CreateVBPropsForMAPIFolder(VBNeed(rFolder).Name(),
                                                          rVBQuorvelLoadData.VBPropInfosColl);
     });
@@ -354,7 +354,7 @@ bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
                                                  const CVBPropsRef &rVBPropsParent,
                                                  const LoadSettings &rSettings)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderBillItemsRecursive");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
         CVBQuorvelData &engine = VBNeed(rSettings.rEngine);
@@ -420,7 +420,7 @@ bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
 bool CVBOLData::LoadMAPIFolderBillItemsCategoriesOnlyRecursive(const VBOLFolderRef &rFolder,
                                                                const LoadSettings &rSettings)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderBillItemsCategoriesOnlyRecursive");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
         if (load.IsLoadCanceled)
@@ -451,7 +451,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
                                         const VBCollectionRef &rCollOut,
                                         const LoadSettings &rSettings)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderBillItems");
+    const VBRoutine method = VBHere();
     return Trap(
         method, false,
         [&] {
@@ -493,8 +493,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
             ResetPerCent();
             // Every item is read: a folder is never cut short while the load reports success.
             const qint32 count = items->Count();
-            Assert(QStringLiteral("LoadMAPIFolderContacts"),
-                   QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
+            Assert(VBHere(), QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
             const QString delimContacts = load.DelimContacts;
             for (qint32 i = 1; i <= count; ++i) {
                 if (load.IsLoadCanceled)
@@ -611,7 +610,7 @@ QString CVBOLData::BuildFilterForLoadingMAPIFolderBillItems(qint32 nItemType,
                                                             const VBVariant &vDateStart,
                                                             const VBVariant &vDateEnd)
 {
-    const QString method = QStringLiteral("BuildFilterForLoadingMAPIFolderBillItems");
+    const VBRoutine method = VBHere();
     return Trap(method, QString(), [&] {
         QString field;
         bool isTimed = true;
@@ -656,7 +655,7 @@ QString CVBOLData::BuildFilterForLoadingMAPIFolderBillItems(qint32 nItemType,
 
 VBVariant CVBOLData::ConvertOLDateToVariant(const VBVariant &vDate)
 {
-    return Trap(QStringLiteral("ConvertOLDateToVariant"), VBVariant(), [&] {
+    return Trap(VBVariant(), [&] {
         if (vDate.VarType() != vbDate || vDate.ToDate() == VBOL::NoDate())
             return VBVariant();
         return vDate;
@@ -666,7 +665,7 @@ VBVariant CVBOLData::ConvertOLDateToVariant(const VBVariant &vDate)
 QString CVBOLData::GetJournalContacts(const VBOLJournalItem &rItem)
 {
     QString names;
-    Trap(QStringLiteral("GetJournalContacts"), [&] {
+    Trap([&] {
         // Only the links to contacts name people; links to other items are left out.
         if (const VBOLLinksRef links = rItem.Links()) {
             const qint32 count = links->Count();

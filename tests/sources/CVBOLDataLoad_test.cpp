@@ -223,4 +223,19 @@ TEST_F(OLLoadTest, MissingStoreFailsWithAClearMessage)
     EXPECT_EQ(Root()->Caption(), "Pat Fixture");
 }
 
+// An assertion carries the name of the routine that raises it: the count of a calendar
+// folder's entries comes from the bill-item pass, never under the contact pass's name.
+TEST_F(OLLoadTest, AssertionsNameTheRoutineThatRaisesThem)
+{
+    ASSERT_TRUE(Load());
+    QStringList counts;
+    for (const QString &a : heard.asserts) {
+        if (a.contains(QStringLiteral("rItemsFiltered.Count")))
+            counts << a.section(QStringLiteral(":"), 0, 0);
+    }
+    ASSERT_FALSE(counts.isEmpty());
+    counts.removeDuplicates();
+    EXPECT_EQ(counts, QStringList{"LoadMAPIFolderBillItems"});
+}
+
 } // namespace
