@@ -5,6 +5,7 @@
 //     build/bench/sources_bench STORE...     loads stores that exist (see scripts/gen-store)
 //     options: --repeat N (loads per store, the fastest counts; default 1; libical alone
 //              always runs at least three times)
+//     SOURCES_BENCH_DUMP=file writes each loaded tree as text to file.STORE (see TreeDump.h)
 //
 // Every run is a process of its own, so that its peak memory is its own. The load runs from the
 // engine's LoadMain to the finished tree (reader, relations, sub-folder summaries, amounts), for
@@ -15,6 +16,7 @@
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "TreeDump.h"
 #include "VBDate.h"
 #include "VBRegional.h"
 
@@ -154,8 +156,19 @@ int MeasureLoad(const QString &store)
         }
     };
     walk(*load->VBPropsRoot);
-    std::printf("%.4f %ld %ld %ld %d %d %.4f %.4f %.4f %ld\n", seconds, PeakKilobytes(), billItems,
-                contacts, isLoaded ? 1 : 0, errors.count, double(errors.reader) / 1e9,
+    const long peak = PeakKilobytes();
+    // Written after the figures are taken, so that it changes none of them.
+    if (const QString path = qEnvironmentVariable("SOURCES_BENCH_DUMP"); !path.isEmpty()) {
+        TreeDump dump(path + QLatin1Char('.') + QFileInfo(store).fileName(), dir.path());
+        dump.WriteList("categories", load->CollCategories);
+        dump.WriteList("categories loaded", load->CollCategoriesFromLoadedEntries);
+        dump.WriteList("contacts", load->CollContacts);
+        dump.WriteList("contacts loaded", load->CollContactsFromLoadedEntries);
+        dump.Write(load->VBQuorvelDataVBProps);
+        dump.Write(load->VBPropsRoot);
+    }
+    std::printf("%.4f %ld %ld %ld %d %d %.4f %.4f %.4f %ld\n", seconds, peak, billItems, contacts,
+                isLoaded ? 1 : 0, errors.count, double(errors.reader) / 1e9,
                 double(errors.relating - errors.reader) / 1e9,
                 double(errors.summaries - errors.relating) / 1e9, errors.readerKilobytes);
     std::fflush(stdout);

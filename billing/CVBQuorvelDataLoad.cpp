@@ -83,10 +83,12 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
             if (bag && bag->TypeNameObjRuntime() == QStringLiteral("OLCont"))
                 contacts->Add(node);
         }
+        load.RelationTable = std::make_shared<CVBRelationTable>(CollRelationKeys());
         if (!LoadBillItemsByContactForMAPIFoldersRecursive(
                 load.VBPropsRoot, std::make_shared<VBCollection>(),
                 std::make_shared<VBCollection>(), contacts, false, load))
             Assert(method);
+        load.RelationTable.reset();
         if (load.IsLoadCanceled)
             return;
 

@@ -1,9 +1,10 @@
 // Relating bill items to the contacts they name and to the contacts that share one of their
 // categories. A relation is text, not a tree link: the item receives the contact's name,
-// categories, company, department, office and field record, and takes the contact's rates where
-// it has none. Contacts are tried level by level, nearest first, so the first contact that
-// offers a rate is the nearest one.
+// categories, company, department, office and field record (by reference to the load's table of
+// related contacts, read as text), and takes the contact's rates where it has none. Contacts are
+// tried level by level, nearest first, so the first contact that offers a rate is the nearest one.
 
+#include "CVBContactFields.h"
 #include "CVBPropInfos.h"
 #include "CVBPropsTokenIndex.h"
 #include "CVBQuorvelData.h"
@@ -24,23 +25,38 @@ const QString kContactsKey = QStringLiteral("OLContacts");
 const QString kCategoriesKey = QStringLiteral("OLCategories");
 const QString kAllRelContKey = QStringLiteral("OLAllRelCont");
 
-// The contact value that each relation key of a bill item receives.
-const std::pair<QString, QString> kContactKeys[] = {
-    {QStringLiteral("OLAllRelCont"), QStringLiteral("OLFullName")},
-    {QStringLiteral("OLCatForCont"), QStringLiteral("OLCategories")},
-    {QStringLiteral("OLCompForCont"), QStringLiteral("OLCompanyName")},
-    {QStringLiteral("OLDeptForCont"), QStringLiteral("OLDept")},
-    {QStringLiteral("OLOfficeForCont"), QStringLiteral("OLOffice")},
-    {QStringLiteral("OLAllFieldsForCont"), QStringLiteral("OLContactFields")},
+// The contact value that each relation key of a bill item receives. A single value is made safe
+// for the delimiter that follows it; the categories are a list in that delimiter already, and
+// the field record was made safe field by field when it was joined.
+struct ContactKey
+{
+    QString relationKey;
+    QString contactKey;
+    bool isSingleValue;
+};
+const ContactKey kContactKeys[] = {
+    {QStringLiteral("OLAllRelCont"), QStringLiteral("OLFullName"), true},
+    {QStringLiteral("OLCatForCont"), QStringLiteral("OLCategories"), false},
+    {QStringLiteral("OLCompForCont"), QStringLiteral("OLCompanyName"), true},
+    {QStringLiteral("OLDeptForCont"), QStringLiteral("OLDept"), true},
+    {QStringLiteral("OLOfficeForCont"), QStringLiteral("OLOffice"), true},
+    {QStringLiteral("OLAllFieldsForCont"), QStringLiteral("OLContactFields"), false},
 };
 
-QString ContactKeyFor(const QString &sRelationKey)
+const ContactKey *ContactKeyFor(const QString &sRelationKey)
 {
-    for (const auto &[relationKey, contactKey] : kContactKeys) {
-        if (relationKey == sRelationKey)
-            return contactKey;
+    for (const ContactKey &key : kContactKeys) {
+        if (key.relationKey == sRelationKey)
+            return &key;
     }
-    return QString();
+    return nullptr;
+}
+
+// A contact's value as an entry of a relation key followed by sDelim.
+QString RelationEntry(const QString &sRelationKey, const QString &sValue, const QString &sDelim)
+{
+    const ContactKey *key = ContactKeyFor(sRelationKey);
+    return key && key->isSingleValue ? CVBContactFields::DelimSafeText(sValue, sDelim) : sValue;
 }
 
 // The rates a contact hands to its bill items, with the keys that name where a rate came from.
@@ -139,28 +155,29 @@ bool HasSurrogates(const QString &s)
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
-// Whether a bag's delimited property holds a token equal to the text, as the property model's
+// Whether a bag's relation key holds an entry for the contact value, as the property model's
 // token match tests it.
-bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sSought,
+bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sName,
               bool bIsCaseSensitive, const CVBString &rVBString)
 {
     const CVBPropInfoRef column = rVBProps.VBPropInfos()->FindColumn(VBVariant(sKey));
     if (!column)
         return false;
     const QString stored = rVBProps.VBPropValue(VBVariant(sKey)).ToString();
+    const QString sought = RelationEntry(sKey, sName, column->Delimiter);
     // Folding a text without surrogates folds each character alone and leaves blanks and
     // delimiters of plain marks where they are, so its tokens are the folded tokens of the text.
     if (!bIsCaseSensitive && IsFoldSafeDelimiter(column->Delimiter) && !HasSurrogates(stored)) {
         const QStringList tokens =
             VBPropsTokens::Split(rVBString, column->Delimiter, VBVariant(stored));
         return std::any_of(tokens.begin(), tokens.end(),
-                           [&](const QString &t) { return VBText::EqualsFolded(t, sSought); });
+                           [&](const QString &t) { return VBText::EqualsFolded(t, sought); });
     }
     const auto norm = [&](const QString &s) {
         return bIsCaseSensitive ? s : VBText::FoldCase(s);
     };
     return VBPropsTokens::Split(rVBString, column->Delimiter, VBVariant(norm(stored)))
-        .contains(norm(sSought));
+        .contains(norm(sought));
 }
 
 } // namespace
@@ -369,7 +386,7 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
 {
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
-        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!rCollBillItems || !rVBPropsContact)
             return true;
         if (rCollBillItems->Count() == 0) {
@@ -383,19 +400,66 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
             return true;
         }
         const CVBString &text = *load.VBStringTemp();
+        if (!load.RelationTable)
+            load.RelationTable = std::make_shared<CVBRelationTable>(CollRelationKeys());
+        CVBRelationTable &table = *load.RelationTable;
+        const qsizetype nameKey = CollRelationKeys().indexOf(kAllRelContKey);
+
+        QStringList values;
+        for (const QString &key : CollRelationKeys()) {
+            const ContactKey *contactKey = ContactKeyFor(key);
+            values << (contactKey
+                           ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
+                           : QString());
+        }
+        // The contact's entry in the table for items whose columns take those delimiters.
+        const auto entryFor = [&](const CVBRelationTable::Delims &delims) {
+            qint32 entry = table.Find(rVBPropsContact, delims);
+            if (entry < 0) {
+                QStringList entries;
+                for (qsizetype r = 0; r < CollRelationKeys().size(); ++r)
+                    entries << RelationEntry(CollRelationKeys()[r], values[r], (*delims)[r]);
+                const QString entryName = nameKey >= 0 ? entries[nameKey] : QString();
+                entry = table.Add(rVBPropsContact, delims, std::move(entries), entryName);
+            }
+            return entry;
+        };
+        // Items that relate through the table hold every relation key; others keep text.
+        const auto delimsFor = [&](const CVBProps &item) -> CVBRelationTable::Delims {
+            CVBRelationTable::Delims delims = table.DelimsOf(item.VBPropInfos());
+            if (!delims || nameKey < 0 || item.RelationTable() == &table)
+                return delims;
+            for (const QString &key : CollRelationKeys()) {
+                if (!item.HasVBProp(key))
+                    return nullptr;
+            }
+            return delims;
+        };
 
         // Relation keys, once per contact name: an item already related to a contact of that
-        // name is left out.
+        // name is left out. The entries of the table are compared by the ids of their names.
+        const auto isRelated = [&](const CVBPropsRef &item) {
+            const CVBRelationTable::Delims delims = delimsFor(*item);
+            if (!delims || item->RelationTable() != &table ||
+                !item->RelationBaseText(nameKey).isEmpty())
+                return HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text);
+            // Entries are compared as trimmed tokens, which a name with blanks around is not.
+            const QString &sought = table.Value(entryFor(delims), nameKey);
+            if (VBPropsTokens::TrimBlanks(sought).size() != sought.size())
+                return false;
+            const qint32 id = table.NameId(entryFor(delims), load.IsCaseSensitive);
+            const std::vector<qint32> &related = item->RelatedEntries();
+            return std::any_of(related.begin(), related.end(), [&](qint32 e) {
+                return table.NameId(e, load.IsCaseSensitive) == id;
+            });
+        };
         std::vector<CVBPropsRef> unrelated;
         for (const VBVariant &entry : *rCollBillItems) {
             const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
-            if (!item || !HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text))
+            if (!item || !isRelated(item))
                 unrelated.push_back(item);
         }
         if (!unrelated.empty()) {
-            QStringList values;
-            for (const QString &key : CollRelationKeys())
-                values << contact.VBPropValue(VBVariant(ContactKeyFor(key))).ToString();
 
             // The items' columns take the contacts' labels; a missing column changes nothing.
             const CVBPropsRef firstItem = [&] {
@@ -420,9 +484,14 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
             // is reported and its entries closed by a tab.
             const CVBPropInfos *delimsOf = nullptr;
             std::vector<std::optional<QString>> delims;
+            QStringList entries;
             for (const CVBPropsRef &item : unrelated) {
                 if (!item) {
                     Assert(method, QStringLiteral("rVBProps Is Nothing"));
+                    continue;
+                }
+                if (const CVBRelationTable::Delims relationDelims = delimsFor(*item)) {
+                    item->RelateTo(load.RelationTable, relationDelims, entryFor(relationDelims));
                     continue;
                 }
                 if (item->VBPropInfos().get() != delimsOf) {
@@ -433,6 +502,10 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                         delims.push_back(column ? std::optional<QString>(column->Delimiter)
                                                 : std::nullopt);
                     }
+                    entries.clear();
+                    for (qsizetype r = 0; r < CollRelationKeys().size(); ++r)
+                        entries << RelationEntry(CollRelationKeys()[r], values[r],
+                                                 delims[r].value_or(QStringLiteral("\t")));
                 }
                 for (qsizetype r = 0; r < CollRelationKeys().size(); ++r) {
                     const VBVariant index(CollRelationKeys()[r]);
@@ -441,8 +514,8 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                     const QString delim = delims[r].value_or(QStringLiteral("\t"));
                     // The entry and its delimiter go on the end of the relation text at once.
                     QString related = item->VBPropValue(index).ToString();
-                    related.reserve(related.size() + values[r].size() + delim.size());
-                    related += values[r];
+                    related.reserve(related.size() + entries[r].size() + delim.size());
+                    related += entries[r];
                     related += delim;
                     item->SetVBPropValue(index, VBVariant(related));
                 }

@@ -63,6 +63,7 @@ void CVBQuorvelLoadData::Init(bool bIsVBPropsRootCleared, bool bIsVBQuorvelDataV
     if (bIsAggregateFoldersLoadedInited)
         IsAggregateFoldersLoaded = true;
 
+    RelationTable.reset();
     CollCategories = NewColl();
     CollCategoriesFromLoadedEntries = NewColl();
     CollCategoriesUserSelected = NewColl();

@@ -3,6 +3,7 @@
 #include "CVBCollection.h"
 #include "CVBObj.h"
 #include "CVBProps.h"
+#include "CVBRelationTable.h"
 #include "CVBString.h"
 #include "IVBQuorvelDataSrc.h"
 #include "VBCollection.h"
@@ -64,6 +65,9 @@ public:
     QString EqualSign = QStringLiteral("=");
     bool IsContactEmailAddrMatched = false;
     float HoursPerDay = 8.0f;
+    // The contacts related in this load and the values the bill items take from them; made
+    // when relating starts (or on first use), kept by the items that relate through it.
+    CVBRelationTableRef RelationTable;
 
     bool IsContactNotesSearchedForFields() const { return m_isContactNotesSearchedForFields; }
     void SetIsContactNotesSearchedForFields(bool bIsSearched)

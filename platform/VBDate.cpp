@@ -7,6 +7,17 @@ namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr qint64 kSecondsPerDay = 86400;
 
+std::function<QDateTime()> &Clock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime CurrentDateTime()
+{
+    return Clock() ? Clock()() : QDateTime::currentDateTime();
+}
+
 } // namespace
 
 qint64 VBDate::DayNumber() const
@@ -39,14 +50,19 @@ VBDate VBDate::FromParts(int year, int month, int day, int hour, int minute, int
 
 VBDate VBDate::Now()
 {
-    QDateTime now = QDateTime::currentDateTime();
+    QDateTime now = CurrentDateTime();
     QTime t = now.time();
     return FromDateTime(QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())));
 }
 
 VBDate VBDate::Today()
 {
-    return FromDate(QDate::currentDate());
+    return FromDate(CurrentDateTime().date());
+}
+
+void VBDate::SetClock(std::function<QDateTime()> clock)
+{
+    Clock() = std::move(clock);
 }
 
 QDate VBDate::Date() const

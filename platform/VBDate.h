@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <compare>
+#include <functional>
 
 // A date and time as days since 30 December 1899, the time of day being the fraction. Before
 // that day the whole part counts back while the fraction still runs forward (-1.25 is
@@ -21,6 +22,9 @@ public:
                             int second = 0);
     static VBDate Now();
     static VBDate Today();
+    // Where Now and Today read the local time; an empty clock is the system's. Tests set a
+    // fixed one so that a default date is known and never changes at midnight.
+    static void SetClock(std::function<QDateTime()> clock);
 
     double Serial() const { return m_serial; }
     QDate Date() const;

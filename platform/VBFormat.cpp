@@ -256,7 +256,7 @@ bool ParseDatePart(const QString &text, QDate *out)
             return false;
         }
     }
-    const int thisYear = QDate::currentDate().year();
+    const int thisYear = VBDate::Today().Date().year();
     if (month) {
         if (numbers.size() == 2) {
             if (numbers[0].size() > 2 || numbers[0].toInt() > 31)

@@ -83,6 +83,124 @@ std::vector<CVBPropsRef> CVBProps::Children() const
     return out;
 }
 
+std::vector<CVBProp> CVBProps::Props() const
+{
+    std::vector<CVBProp> props = m_props;
+    if (m_related) {
+        for (size_t k = 0; k < m_related->positions.size(); ++k) {
+            const int pos = m_related->positions[k];
+            if (pos >= 0)
+                props[size_t(pos)].Value = RelationValue(pos, int(k));
+        }
+    }
+    return props;
+}
+
+void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                        const CVBRelationTable::Delims &rDelims, qint32 nEntry)
+{
+    if (!rTable || !rDelims)
+        return;
+    if (m_related && (m_related->table != rTable || m_related->delims != rDelims))
+        StoreRelations();
+    if (!m_related) {
+        m_related = std::make_unique<Related>();
+        m_related->table = rTable;
+        m_related->delims = rDelims;
+        PlaceRelationKeys();
+    }
+    m_related->entries.push_back(nEntry);
+}
+
+const std::vector<qint32> &CVBProps::RelatedEntries() const
+{
+    static const std::vector<qint32> none;
+    return m_related ? m_related->entries : none;
+}
+
+QString CVBProps::RelationBaseText(qsizetype nKey) const
+{
+    if (!m_related || nKey < 0 || size_t(nKey) >= m_related->positions.size())
+        return QString();
+    const int pos = m_related->positions[size_t(nKey)];
+    if (pos < 0)
+        return QString();
+    const VBVariant &stored = m_props[size_t(pos)].Value;
+    if (!IsBlankValue(stored))
+        return stored.ToString();
+    const CVBPropInfoRef column = VBPropInfos()->FindColumn(VBVariant(m_props[size_t(pos)].Key));
+    return column ? column->ValueDefault.ToString() : QString();
+}
+
+int CVBProps::RelationKeyAt(int nProp) const
+{
+    if (!m_related)
+        return -1;
+    const std::vector<int> &positions = m_related->positions;
+    for (size_t k = 0; k < positions.size(); ++k) {
+        if (positions[k] == nProp)
+            return int(k);
+    }
+    return -1;
+}
+
+VBVariant CVBProps::RelationValue(int nProp, int nKey) const
+{
+    Q_UNUSED(nProp);
+    const Related &related = *m_related;
+    const CVBRelationTable &table = *related.table;
+    const QString &delim = (*related.delims)[nKey];
+    QString text = RelationBaseText(nKey);
+    qsizetype size = text.size();
+    for (qint32 entry : related.entries)
+        size += table.Value(entry, nKey).size() + delim.size();
+    text.reserve(size);
+    for (qint32 entry : related.entries) {
+        text += table.Value(entry, nKey);
+        text += delim;
+    }
+    return VBVariant(text);
+}
+
+VBVariant CVBProps::ValueAt(int nProp) const
+{
+    const int key = RelationKeyAt(nProp);
+    return key >= 0 ? RelationValue(nProp, key) : m_props[size_t(nProp)].Value;
+}
+
+void CVBProps::PlaceRelationKeys()
+{
+    if (!m_related)
+        return;
+    const QStringList &keys = m_related->table->Keys();
+    m_related->positions.assign(size_t(keys.size()), -1);
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        for (size_t i = 0; i < m_props.size(); ++i) {
+            if (VBText::EqualsFolded(m_props[i].Key, keys[k])) {
+                m_related->positions[size_t(k)] = int(i);
+                break;
+            }
+        }
+    }
+}
+
+void CVBProps::StoreRelations()
+{
+    if (!m_related)
+        return;
+    std::vector<VBVariant> texts;
+    for (size_t k = 0; k < m_related->positions.size(); ++k) {
+        const int pos = m_related->positions[k];
+        texts.push_back(pos >= 0 ? RelationValue(pos, int(k)) : VBVariant());
+    }
+    for (size_t k = 0; k < m_related->positions.size(); ++k) {
+        const int pos = m_related->positions[k];
+        if (pos >= 0)
+            m_props[size_t(pos)].Value = texts[k];
+    }
+    m_related.reset();
+}
+
 void CVBProps::AddChild(const CVBPropsRef &child, const std::optional<QString> &key)
 {
     CollRelatedVBProps()->Add(VBVariant(child), key);
@@ -203,10 +321,12 @@ CVBPropInfoRef CVBProps::ColumnFor(const VBVariant &Index) const
 void CVBProps::ReindexProps()
 {
     m_keySlotsSet = nullptr;
+    PlaceRelationKeys();
 }
 
 void CVBProps::RemoveAllProps()
 {
+    m_related.reset();
     m_props.clear();
     ReindexProps();
 }
@@ -219,6 +339,7 @@ bool CVBProps::IsDirty() const
 
 void CVBProps::VBPropsSetEmpty()
 {
+    m_related.reset();
     for (CVBProp &p : m_props)
         p.Value = VBVariant();
 }
@@ -239,6 +360,10 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
                 ReportMissing("VBPropValue", TypeName());
                 return VBVariant();
             }
+            if (m_related) {
+                if (const int key = RelationKeyAt(place.prop); key >= 0)
+                    return RelationValue(place.prop, key);
+            }
             const VBVariant &stored = m_props[place.prop].Value;
             if (!IsBlankValue(stored))
                 return stored;
@@ -248,7 +373,12 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
             }
             return VBPropInfos()->Columns()[place.column]->ValueDefault;
         }
-        const VBVariant &stored = m_props[PropPosition(Index)].Value;
+        const int pos = PropPosition(Index);
+        if (m_related) {
+            if (const int key = RelationKeyAt(pos); key >= 0)
+                return RelationValue(pos, key);
+        }
+        const VBVariant &stored = m_props[pos].Value;
         if (!IsBlankValue(stored))
             return stored;
         return ColumnFor(Index)->ValueDefault;
@@ -284,6 +414,8 @@ bool CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)
         pos = PropPosition(Index);
         column = VBPropInfos()->FindColumn(Index).get();
     }
+    if (m_related && RelationKeyAt(pos) >= 0)
+        StoreRelations();
     if (IsBlankValue(vValue)) {
         m_props[pos].Value = column ? column->ValueDefault : VBVariant();
         return true;
@@ -361,7 +493,7 @@ void CVBProps::SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaptio
         const VBVariant newValue = column->VBEnum ? column->VBEnum->Index(vCaption) : vCaption;
         m_pendingValue = newValue;
         const int pos = PropPosition(Index);
-        const VBVariant old = m_props[pos].Value;
+        const VBVariant old = ValueAt(pos);
         NotifyChange(
             Index, 1,
             [&] {
@@ -415,6 +547,7 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
             VBRaise(vbErrDuplicateKey, TypeName());
         const size_t pos = m_props.size();
         m_props.push_back(CVBProp{sKey, vValue, false});
+        PlaceRelationKeys();
         if (place.column < 0 || pos >= kSlotsMax) {
             m_hasOrphans = true;
         } else {

@@ -2,6 +2,7 @@
 
 #include "CVBProp.h"
 #include "CVBPropInfo.h"
+#include "CVBRelationTable.h"
 #include "VBCollection.h"
 #include "VBError.h"
 #include "VBObject.h"
@@ -113,8 +114,25 @@ public:
     {
         m_summary = std::move(summary);
     }
-    // The properties in order, for storage and walks by key.
-    const std::vector<CVBProp> &Props() const { return m_props; }
+    // The properties in order, for storage and walks by key, with the values VBPropValue reads.
+    std::vector<CVBProp> Props() const;
+
+    // The relation keys of a related bag are read from a table of related bags: a key's value is
+    // its stored text followed by the entry of each related bag and its delimiter, in the order
+    // related. Writing a relation key turns them all back into stored text, and so does relating
+    // through another table or other delimiters.
+    void RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                  const CVBRelationTable::Delims &rDelims, qint32 nEntry);
+    // The table the bag relates through, nullptr for none, and its entries in order.
+    const CVBRelationTable *RelationTable() const
+    {
+        return m_related ? m_related->table.get() : nullptr;
+    }
+    const std::vector<qint32> &RelatedEntries() const;
+    // The delimiter that follows each entry of a key (position among the table's keys).
+    const QString &RelationDelim(qsizetype nKey) const { return (*m_related->delims)[nKey]; }
+    // A relation key's text before the entries of the table.
+    QString RelationBaseText(qsizetype nKey) const;
     // Direct typed access to the children, skipping items that are no bags.
     std::vector<CVBPropsRef> Children() const;
     void AddChild(const CVBPropsRef &child, const std::optional<QString> &key = std::nullopt);
@@ -151,7 +169,22 @@ private:
     void NotifyChange(const VBVariant &index, qint32 what, F &&change,
                       const std::function<void()> &undo);
 
+    // The relation keys read from a table: where each key's property is (-1: none).
+    struct Related
+    {
+        std::shared_ptr<const CVBRelationTable> table;
+        CVBRelationTable::Delims delims;
+        std::vector<qint32> entries;
+        std::vector<int> positions;
+    };
+    int RelationKeyAt(int nProp) const;
+    VBVariant RelationValue(int nProp, int nKey) const;
+    VBVariant ValueAt(int nProp) const; // the stored value, or the relation key's text
+    void PlaceRelationKeys();
+    void StoreRelations(); // the relation keys' texts become stored values
+
     std::vector<CVBProp> m_props;
+    std::unique_ptr<Related> m_related;
     // Properties are found by key through the column set, which indexes the keys of all bags of
     // its type: slot c holds 1 + the position of the property of column c, 0 for none. The
     // slots hold for one layout of one set; properties whose keys had no column then, or that

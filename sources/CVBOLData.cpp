@@ -114,6 +114,12 @@ void CVBOLData::ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &rout
         VBObj()->RaiseSWErr(this, routine.Name(), message);
 }
 
+void CVBOLData::ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine &routine)
+{
+    for (const QString &message : rFolders.Errors())
+        VBObj()->RaiseSWErr(this, routine.Name(), message);
+}
+
 void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
 {
     // Halves to even, as the platform rounds.
@@ -150,7 +156,7 @@ bool CVBOLData::InitOutlook()
 {
     // A failure here is shown: a missing store must be named to the user, not only traced.
     return Trap(
-        QStringLiteral("InitOutlook"), false,
+        VBHere(), false,
         [&] {
             m_application.reset();
             m_nameSpace.reset();
@@ -230,6 +236,9 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
             return false;
         }
         const bool isRecursive = load.IsLoadRecursive();
+        // The contact pass walks the same folders: what was left out is told once.
+        if (isRecursive)
+            ReportFoldersErrors(*folders, method);
 
         const qint32 count = GetMAPIFoldersCount(folders, false, isRecursive);
         for (qint32 i = 1; i <= count; ++i) {
@@ -313,13 +322,18 @@ VBOLFolderRef CVBOLData::GetMAPIFoldersItem(const VBOLNameSpaceRef &rNameSpace,
 VBOLFolderRef CVBOLData::GetDefaultFolder(const VBOLNameSpaceRef &rNameSpace, qint16 nFolderType)
 {
     const VBRoutine method = VBHere();
-    // A default folder the store does not have is skipped without a message: its failure goes
-    // to a reporter nobody hears, and only the assertion travels up.
-    CVBObj unheard;
-    const VBOLFolderRef folder = VBTrap(unheard, this, method, VBOLFolderRef(), [&] {
-        return VBNeed(rNameSpace).GetDefaultFolder(nFolderType);
-    });
-    if (!folder)
+    // A default folder the store does not have is skipped without a message, and only the
+    // assertion travels up; a folder that store.ini names but the store refuses is the user's
+    // to mend, so that one is reported.
+    bool isFailed = false;
+    const VBOLFolderRef folder = VBTrapReport(
+        [&](const VBErr &err) {
+            isFailed = true;
+            if (err.Number == vbErrPathNotFound)
+                VBObj()->HandleErr(&err, this, method.Name());
+        },
+        VBOLFolderRef(), [&] { return VBNeed(rNameSpace).GetDefaultFolder(nFolderType); });
+    if (isFailed)
         Assert(method);
     return folder;
 }
@@ -370,6 +384,8 @@ bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
 
         const VBOLFoldersRef subFolders = rFolder->Folders();
         const qint32 countSubFolders = VBNeed(subFolders).Count();
+        if (rSettings.bIsRecursive)
+            ReportFoldersErrors(*subFolders, method);
         const QString key = rFolder->EntryID();
         const VBCollectionRef items = std::make_shared<VBCollection>();
         if (!LoadMAPIFolderBillItems(rFolder, items, rSettings))
@@ -435,7 +451,8 @@ bool CVBOLData::LoadMAPIFolderBillItemsCategoriesOnlyRecursive(const VBOLFolderR
             Assert(method);
         if (rSettings.bIsRecursive) {
             const VBOLFoldersRef subFolders = rFolder->Folders();
-            const qint32 countSubFolders = VBNeed(subFolders).Count();
+            ReportFoldersErrors(VBNeed(subFolders), method);
+            const qint32 countSubFolders = subFolders->Count();
             for (qint32 j = 1; j <= countSubFolders; ++j) {
                 if (!LoadMAPIFolderBillItemsCategoriesOnlyRecursive(subFolders->Item(j), rSettings))
                     Assert(method);

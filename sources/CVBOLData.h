@@ -112,6 +112,8 @@ protected:
     // Each file the store could not read, named once through the reporter as a message for
     // the user; the load goes on without it.
     void ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine);
+    // Each link to a folder that the walk left out, named once in the first pass.
+    void ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine &routine);
     // Per cent of a loop, sent only when it changes.
     void StatusPerCent(qint32 nDone, qint32 nCount);
     void ResetPerCent();

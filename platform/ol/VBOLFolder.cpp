@@ -25,9 +25,10 @@ std::shared_ptr<VBOLFolders> VBOLFolder::Folders() const
     m_store->NeedFolder(m_entryId);
     const auto self = std::const_pointer_cast<VBObject>(shared_from_this());
     std::vector<VBOLFolderRef> folders;
-    for (const QString &name : m_store->SubFolders(m_entryId))
+    QStringList skipped;
+    for (const QString &name : m_store->SubFolders(m_entryId, &skipped))
         folders.push_back(std::make_shared<VBOLFolder>(m_store, m_entryId + u'/' + name, self));
-    return std::make_shared<VBOLFolders>(std::move(folders));
+    return std::make_shared<VBOLFolders>(std::move(folders), std::move(skipped));
 }
 
 VBOLItemsRef VBOLFolder::Items() const

@@ -2,14 +2,17 @@
 
 #include "VBOLFolder.h"
 
+#include <QStringList>
+
 #include <vector>
 
 // The top folders of the stores, or the sub-folders of a folder, by name.
 class VBOLFolders : public VBObject
 {
 public:
-    explicit VBOLFolders(std::vector<VBOLFolderRef> folders)
+    explicit VBOLFolders(std::vector<VBOLFolderRef> folders, QStringList errors = {})
         : m_folders(std::move(folders))
+        , m_errors(std::move(errors))
     {
     }
 
@@ -21,8 +24,12 @@ public:
     auto begin() const { return m_folders.begin(); }
     auto end() const { return m_folders.end(); }
 
+    // The links to folders that were left out, one message each.
+    const QStringList &Errors() const { return m_errors; }
+
 private:
     std::vector<VBOLFolderRef> m_folders;
+    QStringList m_errors;
 };
 
 using VBOLFoldersRef = std::shared_ptr<VBOLFolders>;

@@ -23,9 +23,10 @@ VBOLFoldersRef VBOLNameSpace::Folders() const
     m_store->NeedRoot();
     const auto self = std::const_pointer_cast<VBObject>(shared_from_this());
     std::vector<VBOLFolderRef> folders;
-    for (const QString &name : m_store->SubFolders(QString()))
+    QStringList skipped;
+    for (const QString &name : m_store->SubFolders(QString(), &skipped))
         folders.push_back(std::make_shared<VBOLFolder>(m_store, name, self));
-    return std::make_shared<VBOLFolders>(std::move(folders));
+    return std::make_shared<VBOLFolders>(std::move(folders), std::move(skipped));
 }
 
 VBOLFolderRef VBOLNameSpace::GetDefaultFolder(qint16 folderType) const
@@ -52,7 +53,7 @@ VBOLFolderRef VBOLNameSpace::GetDefaultFolder(qint16 folderType) const
     const QString named = m_store->StoreValue(key);
     if (!named.isEmpty()) {
         if (!m_store->FolderExists(named))
-            VBRaise(vbErrApplication, TypeName(),
+            VBRaise(vbErrPathNotFound, TypeName(),
                     QStringLiteral("The default %1 folder \"%2\" that store.ini names is not in "
                                    "the store")
                         .arg(key.toLower(), named));

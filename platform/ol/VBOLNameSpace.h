@@ -22,7 +22,8 @@ public:
     VBOLFoldersRef Folders() const;
     // olFolderCalendar, olFolderContacts, olFolderJournal or olFolderTasks: the folder that
     // store.ini names, else the folder of that name ("Calendar", ...) in the first store.
-    // Raises for another number or when there is no such folder.
+    // Raises for another number or when there is no such folder; Path not found when
+    // store.ini names a folder that is not part of the store.
     VBOLFolderRef GetDefaultFolder(qint16 folderType) const;
 
 private:

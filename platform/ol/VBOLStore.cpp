@@ -97,10 +97,16 @@ void VBOLStore::NeedFolder(const QString &entryId) const
 
 bool VBOLStore::FolderExists(const QString &entryId) const
 {
-    if (entryId.isEmpty() || entryId.startsWith(u'/') ||
-        entryId.split(u'/').contains(QStringLiteral("..")))
+    if (entryId.isEmpty() || entryId.startsWith(u'/'))
         return false;
-    return QFileInfo(DirOf(entryId)).isDir();
+    // ".." and "." start with a dot too.
+    for (const QString &name : entryId.split(u'/')) {
+        if (name.startsWith(u'.'))
+            return false;
+    }
+    const QFileInfo dir(DirOf(entryId));
+    return dir.isDir() &&
+           dir.canonicalFilePath().startsWith(QFileInfo(m_root).canonicalFilePath() + u'/');
 }
 
 QString VBOLStore::DirOf(const QString &entryId) const
@@ -108,9 +114,38 @@ QString VBOLStore::DirOf(const QString &entryId) const
     return entryId.isEmpty() ? m_root : m_root + u'/' + entryId;
 }
 
-QStringList VBOLStore::SubFolders(const QString &entryId) const
+QStringList VBOLStore::SubFolders(const QString &entryId, QStringList *skipped) const
 {
-    return QDir(DirOf(entryId)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names;
+    for (const QFileInfo &info :
+         QDir(DirOf(entryId)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!info.isSymLink())
+            names << info.fileName();
+        else if (skipped)
+            *skipped << SkippedLink(entryId, info);
+    }
+    return names;
+}
+
+QString VBOLStore::SkippedLink(const QString &entryId, const QFileInfo &link) const
+{
+    const QString name = entryId.isEmpty() ? link.fileName() : entryId + u'/' + link.fileName();
+    const QString root = QFileInfo(m_root).canonicalFilePath();
+    const QString target = link.canonicalFilePath();
+    if (target == root)
+        return QStringLiteral("%1 is a link to the store's root folder and was not followed")
+            .arg(name);
+    if (target.isEmpty() || !target.startsWith(root + u'/'))
+        return QStringLiteral("%1 is a link to a folder outside the store (%2) and was not "
+                              "followed")
+            .arg(name, QDir::toNativeSeparators(target.isEmpty() ? link.symLinkTarget() : target));
+    const QString inside = target.mid(root.size() + 1);
+    if (!FolderExists(inside))
+        return QStringLiteral("%1 is a link to the hidden folder %2 and was not followed")
+            .arg(name, inside);
+    return QStringLiteral("%1 is a link to the folder %2, which is read under its own name; the "
+                          "link was not followed")
+        .arg(name, inside);
 }
 
 QStringList VBOLStore::Files(const QString &entryId, const QString &suffix) const

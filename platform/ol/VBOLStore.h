@@ -2,6 +2,7 @@
 
 #include "VBOLConstants.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +10,8 @@
 // folder of a store, every folder below it a folder; a folder is named by its path relative to
 // the root with "/" between the names (its entry id). The root's "store.ini" may name the
 // current user and the default folders, a folder's "folder.ini" its kind of items. Hidden
-// files and folders are not part of the store.
+// files and folders are not part of the store. A link to a folder is never followed: a folder
+// inside the store is read once, under its own path, and nothing outside the root is read.
 class VBOLStore
 {
 public:
@@ -25,10 +27,13 @@ public:
     // Raises when the folder of the entry id is not in the store (any more).
     void NeedFolder(const QString &entryId) const;
 
+    // Whether the entry id names a folder of the store: below the root once its links are
+    // resolved, and under no hidden folder.
     bool FolderExists(const QString &entryId) const;
     QString DirOf(const QString &entryId) const;
-    // The sub-folders of a folder ("" for the root), by name.
-    QStringList SubFolders(const QString &entryId) const;
+    // The sub-folders of a folder ("" for the root), by name; each link to a folder that was
+    // left out is named in *skipped, with what it links to.
+    QStringList SubFolders(const QString &entryId, QStringList *skipped = nullptr) const;
     // The full paths of the folder's files that end in ".<suffix>", by name.
     QStringList Files(const QString &entryId, const QString &suffix) const;
 
@@ -40,5 +45,7 @@ public:
     QString StoreValue(const QString &key) const;
 
 private:
+    QString SkippedLink(const QString &entryId, const QFileInfo &link) const;
+
     QString m_root;
 };

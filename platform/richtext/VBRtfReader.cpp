@@ -1,13 +1,18 @@
 #include "VBRtfReader.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QHash>
+#include <QImageReader>
 #include <QList>
 #include <QStringDecoder>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 
 #include <algorithm>
 #include <exception>
@@ -25,7 +30,7 @@ constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultCodePage = 1252;
 constexpr qsizetype kMaxFontName = 256;
 
-enum class Dest { Text, FontTable, ColorTable };
+enum class Dest { Text, FontTable, ColorTable, Picture };
 
 struct CharState
 {
@@ -36,6 +41,7 @@ struct CharState
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool hidden = false;
     bool operator==(const CharState &) const = default;
 };
 
@@ -46,6 +52,19 @@ struct GroupState
     Qt::Alignment align = Qt::AlignLeft;
     int unicodeSkip = 1; // \ucN: characters of fallback text after each \uN
     Dest dest = Dest::Text;
+};
+
+// The picture of the \pict group being read.
+struct Picture
+{
+    QByteArray data;
+    int highNibble = -1; // the first hex digit of a byte, until the second comes
+    QByteArray format;   // "png", "jpeg", or the word that named another format
+    int goalWidth = 0;   // twips; 0: the picture's own size
+    int goalHeight = 0;
+    int scaleX = 100; // percent
+    int scaleY = 100;
+    size_t depth = 0; // groups open at \pict
 };
 
 struct FontEntry
@@ -79,6 +98,13 @@ enum class Kw {
     Ul,
     UlNone,
     Strike,
+    Hidden,
+    Pict,
+    PictFormat,
+    PicWGoal,
+    PicHGoal,
+    PicScaleX,
+    PicScaleY,
     Cf,
     Pard,
     Ql,
@@ -135,6 +161,12 @@ const Keywords &keywords()
             {"ulnone", {Kw::UlNone}},
             {"strike", {Kw::Strike}},
             {"striked", {Kw::Strike}},
+            {"v", {Kw::Hidden}},
+            {"pict", {Kw::Pict}},
+            {"picwgoal", {Kw::PicWGoal}},
+            {"pichgoal", {Kw::PicHGoal}},
+            {"picscalex", {Kw::PicScaleX}},
+            {"picscaley", {Kw::PicScaleY}},
             {"cf", {Kw::Cf}},
             {"pard", {Kw::Pard}},
             {"ql", {Kw::Ql}},
@@ -159,13 +191,15 @@ const Keywords &keywords()
         };
         // Destinations whose text is not part of the page.
         addWords(t,
-                 "stylesheet info pict header headerl headerr headerf footer footerl footerr "
+                 "stylesheet info header headerl headerr headerf footer footerl footerr "
                  "footerf footnote annotation fldinst object nonshppict shp pn listtable "
                  "listoverridetable revtbl rsidtbl generator xmlnstbl filetbl themedata "
                  "colorschememapping datastore latentstyles template docvar ftnsep ftnsepc "
                  "ftncn aftnsep aftnsepc aftncn xe tc txe userprops bkmkstart bkmkend "
                  "pgdsctbl",
                  Kw::SkipDest);
+        addWords(t, "pngblip jpegblip emfblip wmetafile macpict pmmetafile dibitmap wbitmap",
+                 Kw::PictFormat);
         addWords(t,
                  "ul uld uldash uldashd uldashdd uldb ulhwave ulldash ulth ulthd ulthdash "
                  "ulthdashd ulthdashdd ulthldash ululdbwave ulw ulwave",
@@ -363,8 +397,12 @@ private:
     // Returns false when the group closed was the document's.
     bool closeGroup()
     {
-        if (m_state.dest == Dest::FontTable)
+        // An entry ends with its own group (or the table's, when entries have no groups of
+        // their own); the groups nested in it ({\*\panose}, {\*\falt}) do not end it.
+        if (m_state.dest == Dest::FontTable && m_stack.size() <= m_fontDepth)
             commitFont(); // the last entry may lack its ';'
+        if (m_state.dest == Dest::Picture && m_stack.size() <= m_picture.depth)
+            commitPicture();
         if (m_stack.size() <= 1)
             return false; // keep the last paragraph's state for its format
         m_state = m_stack.back();
@@ -380,7 +418,7 @@ private:
             const char c = m_data[m_pos++];
             if (c == '\\') {
                 if (m_pos < m_size && isLetter(m_data[m_pos]))
-                    skipBinary(readWord()); // binary data may hold braces
+                    binary(readWord(), false); // binary data may hold braces
                 else
                     ++m_pos;
             } else if (c == '{') {
@@ -419,13 +457,26 @@ private:
         return word;
     }
 
-    bool skipBinary(const Word &word)
+    // Steps over the data of \binN, keeping it when it is a picture's; false for other words.
+    bool binary(const Word &word, bool keep)
     {
         if (word.name != "bin")
             return false;
-        if (word.param > 0)
-            m_pos += std::min<qsizetype>(word.param, m_size - m_pos);
+        const qsizetype length = std::min<qsizetype>(std::max(word.param, 0), m_size - m_pos);
+        if (keep && m_state.dest == Dest::Picture && m_skip == 0)
+            m_picture.data.append(m_data + m_pos, length);
+        m_pos += length;
         return true;
+    }
+
+    // Whether the control word at the read position is `name`, without reading it.
+    bool nextWordIs(std::string_view name) const
+    {
+        const qsizetype start = m_pos + 1;
+        const qsizetype end = start + qsizetype(name.size());
+        return start < m_size && m_data[m_pos] == '\\' && end <= m_size &&
+               std::string_view(m_data + start, name.size()) == name &&
+               (end == m_size || !isLetter(m_data[end]));
     }
 
     bool controlSequence()
@@ -466,7 +517,11 @@ private:
             emitText(QString(QChar(0x2011)));
             break;
         case '*':
-            return skipGroup(); // we know no destination that is marked optional
+            // The only optional destination read is a picture in the form newer readers
+            // take; the same picture follows in {\nonshppict} for older ones, and is skipped.
+            if (nextWordIs("shppict"))
+                return true;
+            return skipGroup();
         case '\r':
         case '\n':
             endParagraph();
@@ -479,7 +534,7 @@ private:
 
     bool controlWord(const Word &word)
     {
-        if (skipBinary(word))
+        if (binary(word, true))
             return true;
         if (m_skip > 0) {
             --m_skip;
@@ -533,6 +588,7 @@ private:
                 commitFont();
                 m_fontPending = true;
                 m_fontNumber = value;
+                m_fontDepth = m_stack.size();
             } else {
                 chars.font = value;
             }
@@ -579,6 +635,34 @@ private:
             break;
         case Kw::Strike:
             chars.strike = on;
+            break;
+        case Kw::Hidden:
+            chars.hidden = on;
+            break;
+        case Kw::Pict:
+            m_picture = Picture();
+            m_picture.depth = m_stack.size();
+            m_state.dest = Dest::Picture;
+            break;
+        case Kw::PictFormat:
+            if (m_state.dest == Dest::Picture) {
+                m_picture.format = word.name == "pngblip" ? QByteArray("png")
+                                   : word.name == "jpegblip"
+                                       ? QByteArray("jpeg")
+                                       : QByteArray(word.name.data(), qsizetype(word.name.size()));
+            }
+            break;
+        case Kw::PicWGoal:
+            m_picture.goalWidth = std::max(0, value);
+            break;
+        case Kw::PicHGoal:
+            m_picture.goalHeight = std::max(0, value);
+            break;
+        case Kw::PicScaleX:
+            m_picture.scaleX = value > 0 ? value : 100;
+            break;
+        case Kw::PicScaleY:
+            m_picture.scaleY = value > 0 ? value : 100;
             break;
         case Kw::Cf:
             chars.color = std::max(0, value);
@@ -639,6 +723,9 @@ private:
             if (c == ';' && !escaped)
                 commitColor();
             return;
+        case Dest::Picture:
+            pictureDigit(c);
+            return;
         case Dest::FontTable:
             if (c == ';' && !escaped) {
                 flushBytes();
@@ -698,6 +785,7 @@ private:
                 m_fontName += text.left(kMaxFontName - m_fontName.size());
             return;
         case Dest::ColorTable:
+        case Dest::Picture:
             return;
         case Dest::Text:
             break;
@@ -739,7 +827,14 @@ private:
     {
         if (m_run.isEmpty())
             return;
-        m_cursor.insertText(sanitized(m_run), charFormat(m_runChars));
+        if (m_runChars.hidden) {
+            QTextCharFormat format = charFormat(m_runChars);
+            format.setObjectType(VBRtfReader::HiddenTextObject);
+            format.setProperty(VBRtfReader::HiddenTextProperty, sanitized(m_run));
+            m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        } else {
+            m_cursor.insertText(sanitized(m_run), charFormat(m_runChars));
+        }
         m_run.clear();
     }
 
@@ -782,6 +877,58 @@ private:
         m_lastFormatValid = false;
     }
 
+    void pictureDigit(char c)
+    {
+        const int digit = hexValue(c);
+        if (digit < 0)
+            return; // white space between the digits
+        if (m_picture.highNibble < 0) {
+            m_picture.highNibble = digit;
+            return;
+        }
+        m_picture.data.append(char(m_picture.highNibble * 16 + digit));
+        m_picture.highNibble = -1;
+    }
+
+    // PNG and JPEG pictures go into the document as images that keep their data; other
+    // formats cannot be shown and are reported.
+    void commitPicture()
+    {
+        Picture picture = std::move(m_picture);
+        m_picture = Picture();
+        if (picture.format != "png" && picture.format != "jpeg") {
+            error(picture.format.isEmpty()
+                      ? QStringLiteral("a picture of no known format was left out")
+                      : QStringLiteral("a picture in the format \\%1 was left out")
+                            .arg(QString::fromLatin1(picture.format)));
+            return;
+        }
+        QBuffer buffer(&picture.data);
+        QImageReader reader(&buffer, picture.format);
+        const QSize pixels = reader.size();
+        if (!reader.canRead() || pixels.isEmpty()) {
+            error(QStringLiteral("a %1 picture that cannot be read was left out")
+                      .arg(QString::fromLatin1(picture.format.toUpper())));
+            return;
+        }
+        QTextImageFormat image;
+        const QString name =
+            QStringLiteral("rtfpicture:%1.%2")
+                .arg(QString::fromLatin1(
+                         QCryptographicHash::hash(picture.data, QCryptographicHash::Sha1).toHex()),
+                     QString::fromLatin1(picture.format));
+        m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture.data);
+        image.setName(name);
+        // The document measures in pixels of 96 per inch, 15 twips each.
+        const double width = picture.goalWidth > 0 ? picture.goalWidth / 15.0 : pixels.width();
+        const double height = picture.goalHeight > 0 ? picture.goalHeight / 15.0 : pixels.height();
+        image.setWidth(width * picture.scaleX / 100.0);
+        image.setHeight(height * picture.scaleY / 100.0);
+        beginContent();
+        flushRun();
+        m_cursor.insertImage(image);
+    }
+
     // An entry without components is the automatic colour; it stays an invalid QColor.
     void commitColor()
     {
@@ -812,9 +959,11 @@ private:
     QHash<int, FontEntry> m_fonts;
     bool m_fontPending = false;
     int m_fontNumber = 0;
+    size_t m_fontDepth = 0; // groups open at the entry's \f
     QString m_fontName;
     int m_fontCodePage = 0;
     QList<QColor> m_colors;
+    Picture m_picture;
     int m_rgb[3] = {0, 0, 0};
     bool m_rgbSet = false;
     std::unordered_map<int, QStringDecoder> m_decoders;

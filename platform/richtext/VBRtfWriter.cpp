@@ -1,11 +1,19 @@
 #include "VBRtfWriter.h"
 
+#include "VBRtfReader.h"
+
+#include <QBuffer>
 #include <QColor>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 
 #include <exception>
 
@@ -59,14 +67,86 @@ private:
         writeChars(block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QByteArray text = fragment.isValid() ? escaped(fragment.text()) : QByteArray();
-            if (text.isEmpty())
+            if (!fragment.isValid())
                 continue;
-            m_body += "{\\plain";
-            writeChars(fragment.charFormat());
-            m_body += ' ' + text + '}';
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                for (int i = 0; i < fragment.length(); ++i)
+                    writePicture(format.toImageFormat());
+                continue;
+            }
+            if (format.objectType() == VBRtfReader::HiddenTextObject) {
+                // Equal objects side by side share one fragment.
+                const QByteArray text =
+                    escaped(format.stringProperty(VBRtfReader::HiddenTextProperty));
+                for (int i = 0; i < fragment.length(); ++i)
+                    writeRun(format, text, true);
+                continue;
+            }
+            writeRun(format, escaped(fragment.text()), false);
         }
         m_body += "\\par\n";
+    }
+
+    void writeRun(const QTextCharFormat &format, const QByteArray &text, bool hidden)
+    {
+        if (text.isEmpty())
+            return;
+        m_body += "{\\plain";
+        writeChars(format);
+        if (hidden)
+            m_body += "\\v";
+        m_body += ' ' + text + '}';
+    }
+
+    // PNG and JPEG data is written as it came; any other image as PNG. The size is the one
+    // shown, in twips of 15 to the document's pixel of 96 per inch.
+    void writePicture(const QTextImageFormat &format)
+    {
+        const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
+        QByteArray data =
+            resource.typeId() == QMetaType::QByteArray ? resource.toByteArray() : QByteArray();
+        QByteArray blip;
+        if (data.startsWith("\x89PNG\r\n\x1a\n"))
+            blip = "\\pngblip";
+        else if (data.startsWith("\xff\xd8\xff"))
+            blip = "\\jpegblip";
+        QSize pixels;
+        if (blip.isEmpty()) {
+            QImage image = resource.typeId() == QMetaType::QImage ? resource.value<QImage>()
+                           : resource.typeId() == QMetaType::QPixmap
+                               ? resource.value<QPixmap>().toImage()
+                               : QImage::fromData(data);
+            data.clear();
+            QBuffer buffer(&data);
+            if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+                return; // no image to write
+            blip = "\\pngblip";
+            pixels = image.size();
+        } else {
+            QBuffer buffer(&data);
+            pixels = QImageReader(&buffer).size();
+        }
+        if (pixels.isEmpty())
+            return;
+        double width = format.width() > 0 ? format.width() : -1;
+        double height = format.height() > 0 ? format.height() : -1;
+        if (width < 0 && height < 0) {
+            width = pixels.width();
+            height = pixels.height();
+        } else if (width < 0) {
+            width = height * pixels.width() / pixels.height();
+        } else if (height < 0) {
+            height = width * pixels.height() / pixels.width();
+        }
+        m_body += "{\\pict" + blip + "\\picw" + QByteArray::number(pixels.width()) + "\\pich" +
+                  QByteArray::number(pixels.height()) + "\\picwgoal" +
+                  QByteArray::number(qRound(width * 15)) + "\\pichgoal" +
+                  QByteArray::number(qRound(height * 15));
+        const QByteArray hex = data.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128)
+            m_body += '\n' + hex.mid(i, 128);
+        m_body += "}";
     }
 
     void writeChars(const QTextCharFormat &format)

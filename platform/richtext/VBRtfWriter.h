@@ -5,9 +5,9 @@
 class QTextDocument;
 
 // Writes a QTextDocument as RTF with the features that VBRtfReader reads back: paragraphs and
-// their alignment; font, size, bold, italic, underline, strike-through and text colour of runs;
-// line breaks and tabs. Text outside ASCII is written as \uN with a "?" for readers without
-// Unicode.
+// their alignment; font, size, bold, italic, underline, strike-through, hidden and text colour
+// of runs; line breaks and tabs; pictures, as PNG unless they came as JPEG. Text outside ASCII is
+// written as \uN with a "?" for readers without Unicode.
 class VBRtfWriter
 {
 public:

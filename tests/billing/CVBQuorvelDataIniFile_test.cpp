@@ -57,15 +57,16 @@ protected:
 
 TEST_F(IniFileTest, AFirstRunWritesEverySettingWithItsDefaultAndReadsItBackUnchanged)
 {
+    const FixedClock clock(QDateTime(QDate(2026, 2, 26), QTime(23, 30)));
     CVBPropsRef node = Settings();
     ASSERT_TRUE(engine->IniFileLoadOrSave(ini, true, cover, node));
-    EXPECT_EQ(node->VBPropValue("dStart").ToDate(), VBDate::Today())
+    EXPECT_EQ(node->VBPropValue("dStart").ToDate(), VBDate::FromParts(2026, 2, 26))
         << "a missing date range reads as the column defaults, not the week before";
     ExportFormatColumn(node);
     ASSERT_TRUE(engine->IniFileLoadOrSave(ini, false, cover, node));
 
-    const QString today = VBIniText(VBVariant(VBDate::Today()));
-    const QString nextWeek = VBIniText(VBVariant(VBDate::Today().AddDays(7)));
+    const QString today = QStringLiteral("2026-02-26");
+    const QString nextWeek = QStringLiteral("2026-03-05");
     const QList<std::pair<QString, QString>> expected = {
         {"OLBillAccountTaxPerCentFees", ""},
         {"OLBillAccountTaxPerCentCosts", ""},

@@ -205,3 +205,41 @@ TEST_F(RelationsTest, TheWalkStopsAtACancelAndEveryLevelReportsIt)
     EXPECT_EQ(heard.asserts, (QStringList{"LoadBillItemsByContactForMAPIFoldersRecursive",
                                           "LoadBillItemsByContactForMAPIFoldersRecursive"}));
 }
+
+// A company with a bar in its name stays one group whose records are its contact's, beside the
+// other contact's company; worked out by hand from the two contacts' fields.
+TEST_F(RelationsTest, ACompanyWithTheDelimiterInItsNameGroupsAsOneCompany)
+{
+    AddItem("job", "Ann Smith; Bob Burns", "");
+    AddContact("Ann Smith", "", "50 h").company = "Smith | Sons";
+    ScriptedContact &bob = AddContact("Bob Burns", "", "70 h");
+    bob.company = "Burns Co";
+    bob.accountInfo = "balance 75";
+    Folder().contacts.front().accountInfo = "balance 250";
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Text(ItemOf("job"), "OLCompForCont"), "Smith / Sons|Burns Co|");
+    EXPECT_EQ(Text(ItemOf("job"), "OLAllRelCont"), "Ann Smith;Bob Burns;");
+
+    const CVBPropsRef summary =
+        load->VBPropsRoot->CollRelatedVBPropsItem(VBVariant("OLSubFolderSummary"));
+    ASSERT_NE(summary, nullptr);
+    const CVBPropsRef grouped = summary->VBPropInfos()->LoadChildrenGroups(
+        summary, "All", "By ", true, "(none)", false, true, listener, load->VBStringTemp());
+    ASSERT_NE(grouped, nullptr);
+    const CVBPropsRef companies = Child(grouped, "Company");
+    ASSERT_NE(companies, nullptr);
+    EXPECT_EQ(Captions(companies), (QStringList{"Smith / Sons", "Burns Co"}));
+    const struct
+    {
+        const char *company, *name, *balance;
+    } groups[] = {{"Smith / Sons", "Ann Smith", "250"}, {"Burns Co", "Bob Burns", "75"}};
+    for (const auto &g : groups) {
+        SCOPED_TRACE(g.company);
+        const CVBPropsRef group = Child(companies, g.company);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(Subjects(group), QStringList{"job"});
+        EXPECT_EQ(Text(group, "OLFullName"), g.name);
+        EXPECT_EQ(Text(group, "OLCompanyName"), g.company);
+        EXPECT_EQ(Text(group, "OLBillAccount"), g.balance);
+    }
+}

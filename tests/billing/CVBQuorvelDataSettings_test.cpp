@@ -64,6 +64,7 @@ TEST_F(SettingsTest, StartValuesBeforeTheColumnsAreSet)
 
 TEST_F(SettingsTest, AFreshSettingsNodeHoldsItsDefaults)
 {
+    const FixedClock clock(QDateTime(QDate(2026, 2, 26), QTime(23, 30)));
     CVBPropsRef node = Settings();
     EXPECT_EQ(Keys(*node), kSettingsKeys);
 
@@ -90,8 +91,8 @@ TEST_F(SettingsTest, AFreshSettingsNodeHoldsItsDefaults)
         {"OLDataSrcFile", "(load data)", vbString},
         {"OLExpFmt", VBVariant(qint16(2)), vbInteger},
         {"OLCategoryKey", "category", vbString},
-        {"dStart", VBVariant(VBDate::Today()), vbDate},
-        {"dEnd", VBVariant(VBDate::Today().AddDays(7)), vbDate},
+        {"dStart", VBVariant(VBDate::FromParts(2026, 2, 26)), vbDate},
+        {"dEnd", VBVariant(VBDate::FromParts(2026, 3, 5)), vbDate},
         {"Caption", "CVBQuorvelData", vbString},
         {"OLExcludeKey", "exclude", vbString},
         {"OLAccountString", "account", vbString},

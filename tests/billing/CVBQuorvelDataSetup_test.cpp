@@ -2,8 +2,11 @@
 
 namespace {
 
+// Set up on 4 March 2026 at 23:30: the default week runs from 25 February.
 class SetupTest : public DriverTest
 {
+protected:
+    FixedClock clock{QDateTime(QDate(2026, 3, 4), QTime(23, 30))};
 };
 
 } // namespace
@@ -38,8 +41,8 @@ TEST_F(SetupTest, StartsWithTheLastWeekThatAMissingSettingsFileTurnsIntoDefaults
 {
     const CVBPropsRef fresh = engine->InitVBProps(load->VBPropInfosColl, 2);
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(Get(fresh, "dEnd").ToDate(), VBDate::Today());
-    EXPECT_EQ(Get(fresh, "dStart").ToDate(), VBDate::Today().AddDays(-7));
+    EXPECT_EQ(Get(fresh, "dEnd").ToDate(), VBDate::FromParts(2026, 3, 4));
+    EXPECT_EQ(Get(fresh, "dStart").ToDate(), VBDate::FromParts(2026, 2, 25));
     // Start-up read a settings file that does not exist yet.
     EXPECT_EQ(Setting("dStart"), fresh->VBPropInfos()->VBPropInfo("dStart")->ValueDefault);
     EXPECT_EQ(Setting("dEnd"), fresh->VBPropInfos()->VBPropInfo("dEnd")->ValueDefault);

@@ -5,6 +5,7 @@
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
 #include "TestSupport.h"
 #include "VBDate.h"
@@ -35,35 +36,6 @@ public:
     using CVBQuorvelData::LoadContactToBillItemRelations;
     using CVBQuorvelData::LoadVBQuorvelLoadData;
     using CVBQuorvelData::RefreshVBProps;
-};
-
-// Everything that reaches the top of the reporter chain, in order.
-struct DriverReports : CVBObjEvents
-{
-    QStringList errors;
-    QStringList errorTexts;
-    QStringList asserts;
-    QStringList assertDetails;
-    QStringList statuses;
-    std::function<void(const QString &)> onStatus;
-
-    void OnErr(const VBErr *rErr, const VBObject *, const QString &sMethod) override
-    {
-        errors << sMethod;
-        errorTexts << (rErr ? rErr->Description : QString());
-    }
-    void OnAssert(const VBObject *, const QString &sMethod,
-                  const std::optional<QString> &sDetail) override
-    {
-        asserts << sMethod;
-        assertDetails << sDetail.value_or(QString());
-    }
-    void OnStatusChange(const QString &sStatus) override
-    {
-        statuses << sStatus;
-        if (onStatus)
-            onStatus(sStatus);
-    }
 };
 
 // An engine, its load context as start-up makes it (no settings file yet), and a scripted data
@@ -167,7 +139,7 @@ protected:
     QTemporaryDir dir;
     std::shared_ptr<DriverEngine> engine = std::make_shared<DriverEngine>();
     CVBObjRef listener = std::make_shared<CVBObj>();
-    DriverReports heard;
+    ReportRecorder heard;
     std::shared_ptr<CVBQuorvelLoadData> load;
     // The script each new reader plays, and the reader made last.
     ScriptedDataSrc script;

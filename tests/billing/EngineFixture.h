@@ -4,6 +4,7 @@
 #include "CVBPropInfos.h"
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
+#include "ReportRecorder.h"
 #include "TestSupport.h"
 
 #include <QStringList>
@@ -30,21 +31,6 @@ public:
     using CVBQuorvelData::VBPropsAddDefaultForContact;
     using CVBQuorvelData::VBPropsAddDefaultForFolder;
     using CVBQuorvelData::VBPropsAddDefaultForRoot;
-};
-
-// What reaches the top of the engine's reporter chain.
-struct HeardReports : CVBObjEvents
-{
-    QStringList errors;
-    QStringList asserts;
-    void OnErr(const VBErr *, const VBObject *, const QString &sMethod) override
-    {
-        errors << sMethod;
-    }
-    void OnAssert(const VBObject *, const QString &sMethod, const std::optional<QString> &) override
-    {
-        asserts << sMethod;
-    }
 };
 
 class EngineTest : public ::testing::Test
@@ -87,6 +73,6 @@ protected:
 
     std::shared_ptr<TestEngine> engine = std::make_shared<TestEngine>();
     CVBObjRef root = std::make_shared<CVBObj>();
-    HeardReports heard;
+    ReportRecorder heard;
     VBCollectionRef registry = std::make_shared<VBCollection>();
 };

@@ -102,7 +102,7 @@ protected:
 
     std::shared_ptr<LoadEngine> engine = std::make_shared<LoadEngine>();
     CVBObjRef root = std::make_shared<CVBObj>();
-    HeardReports heard;
+    ReportRecorder heard;
     CVBQuorvelLoadDataRef load = std::make_shared<CVBQuorvelLoadData>();
     CVBPropsRef settings;
 };

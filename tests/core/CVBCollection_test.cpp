@@ -1,24 +1,10 @@
 #include "CVBCollection.h"
 #include "CVBDateSpan.h"
 #include "CVBEnum.h"
+#include "ReportRecorder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Counts what a reporter hears.
-struct Counter : CVBObjEvents
-{
-    int errs = 0, asserts = 0;
-    void OnErr(const VBErr *, const VBObject *, const QString &) override { ++errs; }
-    void OnAssert(const VBObject *, const QString &, const std::optional<QString> &) override
-    {
-        ++asserts;
-    }
-};
-
-} // namespace
 
 TEST(CVBCollectionTest, ClearKeyTestMergeAndFilter)
 {
@@ -58,14 +44,14 @@ TEST(CVBCollectionTest, ClearKeyTestMergeAndFilter)
     EXPECT_EQ(added->At(2).ToObject(), c);
 
     // Mixing values and objects is a reported failure that keeps what was appended.
-    Counter heard;
+    ReportRecorder heard;
     util.VBObj()->Subscribe(&heard);
     to = Of({a});
     util.LoadFromCollToColl(Of({1}), to, false);
-    EXPECT_EQ(heard.errs, 1);
+    EXPECT_EQ(heard.errors.size(), 1);
     EXPECT_EQ(to->Count(), 1);
     util.FilterCollsForUnique(Of({a, 5}), Of({}), added = std::make_shared<VBCollection>());
-    EXPECT_EQ(heard.errs, 2);
+    EXPECT_EQ(heard.errors.size(), 2);
     EXPECT_EQ(added->Count(), 1);
     util.VBObj()->Unsubscribe(&heard);
 }
@@ -73,7 +59,7 @@ TEST(CVBCollectionTest, ClearKeyTestMergeAndFilter)
 TEST(CVBEnumTest, TwoWayLookUp)
 {
     CVBEnum e;
-    Counter heard;
+    ReportRecorder heard;
     e.VBObj()->Subscribe(&heard);
     e.Add(1, QStringLiteral("StartDate"), QStringLiteral("Start Date"));
     e.Add(2, QStringLiteral("CompletedDate"), QStringLiteral("Completed Date"));
@@ -83,16 +69,16 @@ TEST(CVBEnumTest, TwoWayLookUp)
     EXPECT_EQ(e.Caption(VBVariant()), QString());
     EXPECT_TRUE(e.Value(VBVariant("")).IsEmpty());
     EXPECT_EQ(e.Count(), 2);
-    EXPECT_EQ(heard.errs, 0);
+    EXPECT_EQ(heard.errors.size(), 0);
 
     e.Add(2, QStringLiteral("DueDate"), QStringLiteral("Due Date"));
-    EXPECT_EQ(heard.errs, 1);
+    EXPECT_EQ(heard.errors.size(), 1);
     EXPECT_EQ(e.Index(VBVariant("DueDate")).ToLong(), 2); // the first step stays done
     EXPECT_EQ(e.Count(), 2);
     EXPECT_TRUE(e.Index(VBVariant("Nothing")).IsEmpty());
     EXPECT_TRUE(e.Value(7).IsEmpty());
     EXPECT_EQ(e.Caption(7), QString());
-    EXPECT_EQ(heard.errs, 4);
+    EXPECT_EQ(heard.errors.size(), 4);
     e.VBObj()->Unsubscribe(&heard);
 }
 
@@ -100,19 +86,19 @@ TEST(CVBDateSpanTest, RangeGuardAndBounds)
 {
     PinUSRegional();
     CVBDateSpan span;
-    Counter heard;
+    ReportRecorder heard;
     span.VBObj()->Subscribe(&heard);
     const VBDate start = VBDate::FromParts(2026, 5, 1, 10, 0, 1);
     const VBDate end = VBDate::FromParts(2026, 5, 1, 10, 0, 0);
     EXPECT_FALSE(span.DateRangeSet(start, end));
-    EXPECT_EQ(heard.asserts, 1);
+    EXPECT_EQ(heard.asserts.size(), 1);
     EXPECT_TRUE(span.DateStart().IsEmpty());
     EXPECT_TRUE(span.DateRangeSet(end, end));
     EXPECT_TRUE(span.DateRangeSet(VBVariant(), end));
     EXPECT_TRUE(span.DateStart().IsEmpty());
     EXPECT_EQ(span.DateEnd().ToDate(), end);
     EXPECT_FALSE(span.DateRangeSet(VBVariant("junk"), end));
-    EXPECT_EQ(heard.errs, 1);
+    EXPECT_EQ(heard.errors.size(), 1);
     EXPECT_EQ(span.DateEnd().ToDate(), end);
 
     const VBVariant may1 = VBDate::FromParts(2026, 5, 1), may31 = VBDate::FromParts(2026, 5, 31);

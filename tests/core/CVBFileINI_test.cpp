@@ -1,5 +1,6 @@
 #include "CVBFileINI.h"
 #include "CoreTestFiles.h"
+#include "GoldenFile.h"
 #include "TestSupport.h"
 #include "VBIniText.h"
 
@@ -74,7 +75,7 @@ protected:
 
     ScratchFolder dir;
     CVBFileINI ini;
-    HeardReports heard;
+    ReportRecorder heard;
 };
 
 // The exact bytes of a settings file written by window saves and a whole-section write, in a
@@ -103,8 +104,7 @@ TEST_F(CVBFileINITest, WritesExactlyTheExpectedFile)
     ASSERT_TRUE(ini.VBWinAPIRegistryAndIni()->IniWritePrivateProfileSection(
         u"CVBQuorvelData|CVBProp"_qs, values, ini.FileName));
 
-    EXPECT_EQ(dir.Read(ini.FileName),
-              dir.Read(QStringLiteral(QUORVEL_TEST_DATA "/core/settings-written.ini")));
+    EXPECT_TRUE(MatchesGolden(dir.Read(ini.FileName), QStringLiteral("core/settings-written.ini")));
     EXPECT_TRUE(heard.asserts.isEmpty());
 }
 

@@ -25,7 +25,7 @@ protected:
 
     ScratchFolder dir;
     CVBFile file;
-    HeardReports heard;
+    ReportRecorder heard;
 };
 
 TEST_F(CVBFileTest, InputNeedsAnExistingFileAndOutputCreatesOne)
@@ -71,11 +71,11 @@ TEST_F(CVBFileTest, AFileThatCannotBeOpenedIsReportedAndLeavesTheWrapperClosed)
         {QString(), CVBFile::MODE_OUTPUT, {}, 52},
     };
     for (const auto &c : cases) {
-        heard.errs.clear();
-        heard.errNumbers.clear();
+        heard.errors.clear();
+        heard.errorNumbers.clear();
         EXPECT_FALSE(file.OpenFile(c.name, c.mode, c.access)) << c.name.toStdString();
-        EXPECT_EQ(heard.errs, QStringList{u"OpenFile"_qs});
-        EXPECT_EQ(heard.errNumbers, QList<qint32>{c.error}) << c.name.toStdString();
+        EXPECT_EQ(heard.errors, QStringList{u"OpenFile"_qs});
+        EXPECT_EQ(heard.errorNumbers, QList<qint32>{c.error}) << c.name.toStdString();
         ExpectClosed();
     }
 }
@@ -119,7 +119,7 @@ TEST_F(CVBFileTest, WithoutAnOpenFileEveryMemberIsAssertedAndGivesItsDefault)
     EXPECT_EQ(heard.asserts,
               QStringList({u"PrintTo"_qs, u"WriteTo"_qs, u"InputAllText"_qs, u"InputLine"_qs,
                            u"IsEndOfFile"_qs, u"SizeInBytes"_qs, u"LocationInBytes"_qs}));
-    EXPECT_TRUE(heard.errs.isEmpty());
+    EXPECT_TRUE(heard.errors.isEmpty());
 }
 
 TEST_F(CVBFileTest, ReadsWholeOrByLineWhateverTheLineEnds)
@@ -136,7 +136,7 @@ TEST_F(CVBFileTest, ReadsWholeOrByLineWhateverTheLineEnds)
     EXPECT_EQ(lines, QStringList({u"one"_qs, u"two"_qs, u"three"_qs.replace(3, 1, u"\u00e9"_qs),
                                   u"four"_qs, QString(), u"last"_qs}));
     EXPECT_FALSE(file.InputLine(line));
-    EXPECT_EQ(heard.errNumbers, QList<qint32>{62});
+    EXPECT_EQ(heard.errorNumbers, QList<qint32>{62});
 
     QString all;
     ASSERT_TRUE(file.InputAllText(all));
@@ -157,8 +157,8 @@ TEST_F(CVBFileTest, TheWrongDirectionIsABadFileMode)
     ASSERT_TRUE(file.OpenFile(name, CVBFile::MODE_APPEND));
     QString text;
     EXPECT_FALSE(file.InputAllText(text));
-    EXPECT_EQ(heard.errs, QStringList({u"PrintTo"_qs, u"InputAllText"_qs}));
-    EXPECT_EQ(heard.errNumbers, QList<qint32>({54, 54}));
+    EXPECT_EQ(heard.errors, QStringList({u"PrintTo"_qs, u"InputAllText"_qs}));
+    EXPECT_EQ(heard.errorNumbers, QList<qint32>({54, 54}));
     EXPECT_EQ(dir.Read(name), "x");
 }
 
@@ -191,7 +191,7 @@ TEST_F(CVBFileTest, ANameIsTakenOnlyForAFileThatExists)
     EXPECT_EQ(heard.asserts, QStringList{u"Filename"_qs});
     QFile::remove(name);
     EXPECT_EQ(file.DateTime().Serial(), 0);
-    EXPECT_EQ(heard.errs, QStringList{u"DateTime"_qs});
+    EXPECT_EQ(heard.errors, QStringList{u"DateTime"_qs});
 }
 
 TEST_F(CVBFileTest, ExistenceIsAnExactTestOfThePath)
@@ -231,8 +231,8 @@ TEST_F(CVBFileTest, RenamesAndDeletesFiles)
     EXPECT_FALSE(file.DeleteFile(dir.Path(QStringLiteral("sub.tmp"))));
     EXPECT_TRUE(file.DeleteFile(dir.Path(QStringLiteral("keep.txt"))));
     EXPECT_FALSE(file.DeleteFile(dir.Path(QStringLiteral("keep.txt"))));
-    EXPECT_EQ(heard.errs, QStringList({u"Rename"_qs, u"Rename"_qs, u"DeleteFile"_qs,
-                                       u"DeleteFile"_qs, u"DeleteFile"_qs}));
+    EXPECT_EQ(heard.errors, QStringList({u"Rename"_qs, u"Rename"_qs, u"DeleteFile"_qs,
+                                         u"DeleteFile"_qs, u"DeleteFile"_qs}));
 }
 
 TEST_F(CVBFileTest, PathOnlyDropsTheLastPart)

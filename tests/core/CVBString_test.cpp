@@ -1,4 +1,5 @@
 #include "CVBString.h"
+#include "ReportRecorder.h"
 #include "TestSupport.h"
 
 #include <QRegularExpression>
@@ -16,17 +17,6 @@ QStringList Keyed(const VBCollectionRef &c)
     return out;
 }
 
-// Remembers the routine names under which errors and assertions were reported.
-struct Reports : CVBObjEvents
-{
-    QStringList errs, asserts;
-    void OnErr(const VBErr *, const VBObject *, const QString &m) override { errs << m; }
-    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &) override
-    {
-        asserts << m;
-    }
-};
-
 class CVBStringTest : public ::testing::Test
 {
 protected:
@@ -42,7 +32,7 @@ protected:
     }
 
     CVBString s;
-    Reports reports;
+    ReportRecorder reports;
 };
 
 } // namespace
@@ -86,7 +76,7 @@ TEST_F(CVBStringTest, TokensKeepTheirTrailingBlanksAndEmptyNeighbours)
         EXPECT_EQ(Texts(tokens), c.tokens);
         EXPECT_EQ(Texts(s.ParseIntoTokensEx(c.delim, c.max, c.text, c.crlf)), c.tokens);
     }
-    EXPECT_TRUE(reports.errs.isEmpty());
+    EXPECT_TRUE(reports.errors.isEmpty());
 }
 
 TEST_F(CVBStringTest, TokensRefillTheCallersCollectionAndReportTextlessValues)
@@ -103,7 +93,7 @@ TEST_F(CVBStringTest, TokensRefillTheCallersCollectionAndReportTextlessValues)
     EXPECT_FALSE(s.ParseIntoTokens(",", 10, std::make_shared<Thing>(), tokens, false));
     EXPECT_EQ(tokens->Count(), 0);
     EXPECT_EQ(s.ParseIntoTokensEx(",", 10, std::make_shared<Thing>(), false)->Count(), 0);
-    EXPECT_EQ(reports.errs, (QStringList{"ParseIntoTokens", "ParseIntoTokens"}));
+    EXPECT_EQ(reports.errors, (QStringList{"ParseIntoTokens", "ParseIntoTokens"}));
 }
 
 TEST_F(CVBStringTest, NameValuePairsFirstOfANameWins)
@@ -205,7 +195,7 @@ TEST_F(CVBStringTest, NameValuePairMatchesWholeNamesOnly)
     }
     EXPECT_EQ(s.ParseNameValuePair(std::make_shared<Thing>(), "a", "dflt", "=", ";", false, true),
               QString());
-    EXPECT_EQ(reports.errs, QStringList{"ParseNameValuePair"});
+    EXPECT_EQ(reports.errors, QStringList{"ParseNameValuePair"});
 }
 
 TEST_F(CVBStringTest, SearchCompareAndReplace)
@@ -229,7 +219,7 @@ TEST_F(CVBStringTest, SearchCompareAndReplace)
         EXPECT_EQ(s.InStrEx(f.start, f.searched, f.token, f.trimmed, f.caseSensitive), f.expected);
     }
     EXPECT_EQ(s.InStrEx(0, "abc", "a", false, true), 0);
-    EXPECT_EQ(reports.errs, QStringList{"InStrEx"});
+    EXPECT_EQ(reports.errors, QStringList{"InStrEx"});
 
     EXPECT_TRUE(s.IsEqual(" Abc", "abc ", false, true));
     EXPECT_FALSE(s.IsEqual(" Abc", "abc ", true, true));
@@ -269,7 +259,7 @@ TEST_F(CVBStringTest, SearchCompareAndReplace)
     // A failure keeps what the earlier entries made.
     const VBCollectionRef badWith = Of({"x", std::make_shared<Thing>()});
     EXPECT_EQ(s.ReplaceSubStrings(Of({"a", "b"}), badWith, true, "ab"), "xb");
-    EXPECT_EQ(reports.errs, (QStringList{"InStrEx", "ReplaceSubStrings"}));
+    EXPECT_EQ(reports.errors, (QStringList{"InStrEx", "ReplaceSubStrings"}));
 }
 
 TEST_F(CVBStringTest, TokenListsFindMatchAndJoin)
@@ -292,11 +282,11 @@ TEST_F(CVBStringTest, TokenListsFindMatchAndJoin)
     EXPECT_EQ(s.ConcatFromTokens(Of({"", " x ", VBVariant(2.5)}), "\r\n", false), " x \r\n2.5");
     EXPECT_EQ(s.ConcatFromTokens(Of({}), ",", false), "");
 
-    EXPECT_TRUE(reports.errs.isEmpty());
+    EXPECT_TRUE(reports.errors.isEmpty());
     EXPECT_EQ(s.FindIndexOfTokenInTokens(nullptr, "a", false, false, true), -1);
     EXPECT_FALSE(s.IsTokensMatching(words, nullptr, false, false, true));
     EXPECT_EQ(s.ConcatFromTokens(Of({"a", std::make_shared<Thing>()}), ",", false), "a");
-    EXPECT_EQ(reports.errs,
+    EXPECT_EQ(reports.errors,
               (QStringList{"FindIndexOfTokenInTokens", "IsTokensMatching", "ConcatFromTokens"}));
 
     s.Str = "x";
@@ -340,7 +330,7 @@ TEST_F(CVBStringTest, GetNumberFindsTheFirstNumberSkippingDatesAndTimes)
         s.Str = c.text;
         EXPECT_EQ(s.GetNumber(), c.expected);
     }
-    EXPECT_TRUE(reports.errs.isEmpty());
+    EXPECT_TRUE(reports.errors.isEmpty());
 }
 
 TEST_F(CVBStringTest, CurrencyAndKeywordRates)
@@ -391,7 +381,7 @@ TEST_F(CVBStringTest, CurrencyAndKeywordRates)
             EXPECT_EQ(v.ToString(), c.rate);
         }
     }
-    EXPECT_TRUE(reports.errs.isEmpty());
+    EXPECT_TRUE(reports.errors.isEmpty());
 
     // Beyond the currency range: reported, no value.
     s.Str = "owes 1e300 h";
@@ -399,7 +389,7 @@ TEST_F(CVBStringTest, CurrencyAndKeywordRates)
     EXPECT_TRUE(s.GetCurrency().IsEmpty());
     EXPECT_EQ(s.GetWagePerHour("h"), "");
     EXPECT_TRUE(s.GetWagePerHourCurrency("h").IsEmpty());
-    EXPECT_EQ(reports.errs, (QStringList{"GetCurrency", "GetWagePerHour", "GetWagePerHour"}));
+    EXPECT_EQ(reports.errors, (QStringList{"GetCurrency", "GetWagePerHour", "GetWagePerHour"}));
 }
 
 TEST_F(CVBStringTest, VariantFromStringReadsPlainFormsThenRegionalOnes)
@@ -450,7 +440,7 @@ TEST_F(CVBStringTest, VariantFromStringReadsPlainFormsThenRegionalOnes)
         EXPECT_TRUE(v == c.expected) << v.ToString().toStdString();
         EXPECT_EQ(reports.asserts, c.asserted ? QStringList{"VariantFromString"} : QStringList{});
     }
-    EXPECT_TRUE(reports.errs.isEmpty());
+    EXPECT_TRUE(reports.errors.isEmpty());
 }
 
 TEST_F(CVBStringTest, VariantFromStringPrefersThePlainFormInEveryRegion)
@@ -497,5 +487,5 @@ TEST_F(CVBStringTest, RandomNumbersHaveTheirLengthAndDoNotRepeatWithinATick)
         EXPECT_NE(n[0], u'0');
         EXPECT_TRUE(n.contains(QRegularExpression(QStringLiteral("^\\d+$"))));
     }
-    EXPECT_TRUE(reports.errs.isEmpty());
+    EXPECT_TRUE(reports.errors.isEmpty());
 }

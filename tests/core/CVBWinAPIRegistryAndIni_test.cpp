@@ -34,7 +34,7 @@ protected:
     }
 
     Api api;
-    HeardReports heard;
+    ReportRecorder heard;
     ScratchFolder dir;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVBObj.h"
+#include "ReportRecorder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,22 +9,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-// Remembers the routine names under which a reporter heard errors and assertions.
-struct HeardReports : CVBObjEvents
-{
-    QStringList errs, asserts;
-    QList<qint32> errNumbers;
-    void OnErr(const VBErr *e, const VBObject *, const QString &m) override
-    {
-        errs << m;
-        errNumbers << (e ? e->Number : 0);
-    }
-    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &) override
-    {
-        asserts << m;
-    }
-};
 
 // A scratch folder with helpers to write and read its files byte for byte.
 class ScratchFolder

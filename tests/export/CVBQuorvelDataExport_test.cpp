@@ -1,21 +1,9 @@
 #include "CVBPropInfos.h"
 #include "CVBQuorvelDataExport.h"
 #include "CVBQuorvelDataExportDefs.h"
+#include "ReportRecorder.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-struct HeardErrors : CVBObjEvents
-{
-    QStringList methods;
-    void OnErr(const VBErr *, const VBObject *, const QString &sMethod) override
-    {
-        methods << sMethod;
-    }
-};
-
-} // namespace
 
 TEST(QuorvelDataExportTest, FormatCaptions)
 {
@@ -49,10 +37,10 @@ TEST(QuorvelDataExportTest, TheExportFormatSettingOffersTheFirstThreeFormats)
     EXPECT_EQ(settings->VBPropCaption("OLExpFmt"), "Print Format (text)");
 
     // A bag without the key: reported, false.
-    HeardErrors heard;
+    ReportRecorder heard;
     exporter.VBObj()->Subscribe(&heard);
     EXPECT_FALSE(exporter.VBPropInfosSetDefault(settings, "OLNoSuchKey"));
     EXPECT_FALSE(exporter.VBPropInfosSetDefault(nullptr, "OLExpFmt"));
     exporter.VBObj()->Unsubscribe(&heard);
-    EXPECT_EQ(heard.methods, QStringList({"VBPropInfosSetDefault", "VBPropInfosSetDefault"}));
+    EXPECT_EQ(heard.errors, QStringList({"VBPropInfosSetDefault", "VBPropInfosSetDefault"}));
 }

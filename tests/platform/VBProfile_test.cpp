@@ -1,3 +1,4 @@
+#include "GoldenFile.h"
 #include "VBProfile.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ TEST_F(VBProfileTest, WritesTheGoldenFile)
     ASSERT_TRUE(VBProfile::WriteValue(file, "Notes", "Author", "Ann"));
     ASSERT_TRUE(VBProfile::WriteValue(file, "Print", "Copies", "2"));
 
-    EXPECT_EQ(readBytes(file), readBytes(fixture("written.ini")));
+    EXPECT_TRUE(MatchesGolden(readBytes(file), QStringLiteral("profile/written.ini")));
 }
 
 TEST_F(VBProfileTest, SectionTextRoundTrips)
@@ -191,7 +192,7 @@ TEST_F(VBProfileTest, RewritingABrokenFileKeepsWhatItDoesNotTouch)
     ASSERT_TRUE(VBProfile::WriteSection(file, "MAIN", text(u"Name=Only\0"s)));
     ASSERT_TRUE(VBProfile::WriteValue(file, "Tail", "KEY", "new"));
 
-    EXPECT_EQ(readBytes(file), readBytes(fixture("broken-rewritten.ini")));
+    EXPECT_TRUE(MatchesGolden(readBytes(file), QStringLiteral("profile/broken-rewritten.ini")));
 }
 
 TEST_F(VBProfileTest, MissingFileReadsEmptyAndIsCreatedOnWrite)

@@ -102,7 +102,9 @@ TEST_F(ValueTest, ParsesNumbersByRegionalSettings)
 
 TEST_F(ValueTest, ParsesDates)
 {
-    const int year = QDate::currentDate().year();
+    // A date without a year takes the clock's year.
+    const FixedClock clock(QDateTime(QDate(2031, 6, 15), QTime(10, 20, 30)));
+    const int year = 2031;
     struct Case
     {
         const char *text;
@@ -247,6 +249,19 @@ TEST_F(ValueTest, DateArithmetic)
     EXPECT_EQ(D(2026, 12, 5, 10, 30).MinutesUntil(D(2026, 12, 5, 9, 0)), -90);
     EXPECT_EQ(D(2026, 12, 31, 23, 59).MinutesUntil(D(2027, 1, 1, 0, 1)), 2);
     EXPECT_LT(D(1899, 12, 29, 23), D(1899, 12, 30, 1));
-    EXPECT_EQ(VBDate::Today(), VBDate::FromDate(QDate::currentDate()));
     EXPECT_FALSE(VBDate::Today().HasTime());
+}
+
+TEST(VBDateTest, NowAndTodayReadTheClock)
+{
+    {
+        const FixedClock clock(QDateTime(QDate(2031, 6, 15), QTime(23, 59, 58, 900)));
+        EXPECT_EQ(VBDate::Today(), VBDate::FromParts(2031, 6, 15));
+        EXPECT_EQ(VBDate::Now(), VBDate::FromParts(2031, 6, 15, 23, 59, 58)) << "whole seconds";
+    }
+    // Without a fixed clock, the system's: the day before or after the call.
+    const QDate before = QDate::currentDate();
+    const VBDate today = VBDate::Today();
+    const QDate after = QDate::currentDate();
+    EXPECT_TRUE(today == VBDate::FromDate(before) || today == VBDate::FromDate(after));
 }

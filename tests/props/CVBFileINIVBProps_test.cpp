@@ -99,7 +99,7 @@ protected:
     QTemporaryDir dir;
     QString file;
     CVBFileINIVBProps store;
-    HeardAsserts heard;
+    ReportRecorder heard;
 };
 
 } // namespace
@@ -123,7 +123,7 @@ TEST_F(FileINIVBPropsTest, SectionsHoldExactlyTheEntriesInPlainForms)
         (QStringList{"Rate|BFBitMask=0", "Rate|Caption=", "Rate|SortType=2", "Rate|DateFormat=0"}));
     EXPECT_EQ(items.size(), 7 * 4 + 3);
     EXPECT_EQ(Entries(file, "T|CVBProp|Notes"), (QStringList{"first", "second"}));
-    EXPECT_TRUE(heard.methods.isEmpty()) << heard.methods.join(",").toStdString();
+    EXPECT_TRUE(heard.asserts.isEmpty()) << heard.asserts.join(",").toStdString();
 }
 
 TEST_F(FileINIVBPropsTest, EachModeLoadsBackWhatItSaved)
@@ -207,7 +207,7 @@ TEST_F(FileINIVBPropsTest, SectionNamesAndAMissingFileName)
     // Without a file name: saving reports and succeeds; loading sets every value to its default.
     store.VBFileINI()->FileName.clear();
     EXPECT_TRUE(store.SaveVBProps(bag, 1));
-    EXPECT_TRUE(heard.methods.contains(QStringLiteral("SaveVBProps")));
+    EXPECT_TRUE(heard.asserts.contains(QStringLiteral("SaveVBProps")));
     EXPECT_TRUE(store.LoadVBProps(bag, 1));
     EXPECT_EQ(Get(bag, "Rate"), Money("50"));
     EXPECT_EQ(Get(bag, "Count"), VBVariant(qint32(7)));

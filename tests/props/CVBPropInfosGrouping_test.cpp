@@ -7,12 +7,6 @@ using namespace PropsTestBags;
 
 namespace {
 
-struct StatusLog : CVBObjEvents
-{
-    QStringList texts;
-    void OnStatusChange(const QString &s) override { texts << s; }
-};
-
 QStringList CaptionsOf(const CVBPropsRef &bag)
 {
     QStringList out;
@@ -92,7 +86,7 @@ protected:
     VBCollectionRef registry = std::make_shared<VBCollection>();
     CVBPropsRef level, group, folder;
     CVBObjRef reporter = std::make_shared<CVBObj>();
-    StatusLog status;
+    ReportRecorder status;
 };
 
 } // namespace
@@ -142,7 +136,7 @@ TEST_F(GroupingTest, RegroupsByCategoryWithTotalsAndStatusTexts)
         ASSERT_NE(t.bag->VBPropsCollRelatedVBPropsSummary(), nullptr);
     }
 
-    EXPECT_EQ(status.texts,
+    EXPECT_EQ(status.statuses,
               (QStringList{"Grouping By Categories", "Summarizing All...",
                            "Summarizing Categories Work...", "Summarizing Categories Travel...",
                            "Summarizing Categories (none)...", "Summarizing Categories...", ""}));
@@ -190,7 +184,7 @@ TEST_F(GroupingTest, NoGroupingColumnMakesTheAllGroupTheResult)
     EXPECT_EQ(Get(result, "Name").ToString(), QStringLiteral("Inbox"));
     EXPECT_EQ(SubjectsOf(result), (QStringList{"one", "two", "three"}));
     EXPECT_DOUBLE_EQ(Get(result, "Hours").ToDouble(), 6);
-    EXPECT_EQ(status.texts, (QStringList{"Summarizing Inbox...", ""}));
+    EXPECT_EQ(status.statuses, (QStringList{"Summarizing Inbox...", ""}));
 }
 
 TEST_F(GroupingTest, AllValuesBlankDropsTheLevel)
@@ -206,7 +200,7 @@ TEST_F(GroupingTest, WithoutTemplateTheCopyHoldsAllChildren)
     const CVBPropsRef result = Regroup();
     EXPECT_FALSE(result->IsAllGroup);
     EXPECT_EQ(SubjectsOf(result), (QStringList{"one", "two", "three"}));
-    EXPECT_TRUE(status.texts.isEmpty());
+    EXPECT_TRUE(status.statuses.isEmpty());
 }
 
 TEST_F(GroupingTest, EdgeInputsDoNotCrash)

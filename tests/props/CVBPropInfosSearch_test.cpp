@@ -104,10 +104,10 @@ TEST_F(SearchTest, ConditionsCombineAndFailQuietlyOnBadLists)
     EXPECT_FALSE(match(Of({name, value}), Of({VBVariant("Bob"), VBVariant("c")}), false));
 
     // A bag without the property has no delimiters: reported, no match, no crash.
-    HeardAsserts heard;
+    ReportRecorder heard;
     set->VBObj()->Subscribe(&heard);
     EXPECT_FALSE(match(Of({VBVariant("Missing")}), Of({VBVariant("a")}), true));
-    EXPECT_TRUE(heard.methods.contains(QStringLiteral("IsVBPropsAMatch")));
+    EXPECT_TRUE(heard.asserts.contains(QStringLiteral("IsVBPropsAMatch")));
     EXPECT_FALSE(set->IsVBPropsAMatch(nullptr, Of({}), Of({}), true, true, 0, nullptr, g));
     set->VBObj()->Unsubscribe(&heard);
 }

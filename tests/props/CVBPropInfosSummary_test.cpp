@@ -237,15 +237,7 @@ TEST_F(SummaryTest, MissingRelationEntryLeavesOnlyThoseColumnsEmpty)
 // child whose relation key is missing is reported once per such column, as it always was.
 TEST_F(SummaryTest, AChildWithoutTheRelationIsReportedForEveryColumn)
 {
-    struct Heard : CVBObjEvents
-    {
-        int relationReads = 0;
-        void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &d) override
-        {
-            if (m == "VBPropValue" && d && d->contains("Err Source:  CVBProps"))
-                ++relationReads;
-        }
-    } heard;
+    ReportRecorder heard;
     const CVBPropsRef odd = Bag("Odd", registry, {"Contacts", "Subject"});
     Column(odd, "Contacts").Delimiter = QStringLiteral(";");
     Set(odd, "Contacts", VBVariant("Carol;"));
@@ -255,7 +247,11 @@ TEST_F(SummaryTest, AChildWithoutTheRelationIsReportedForEveryColumn)
     EXPECT_TRUE(Summarize());
     odd->VBPropInfos()->VBObj()->Unsubscribe(&heard);
     EXPECT_TRUE(Get(group, "FullName").IsEmpty());
-    EXPECT_EQ(heard.relationReads, 9); // 3 in the summary pass, 6 by the relation columns
+    int relationReads = 0;
+    for (qsizetype i = 0; i < heard.asserts.size(); ++i)
+        relationReads += heard.asserts[i] == "VBPropValue" &&
+                         heard.assertDetails[i].contains("Err Source:  CVBProps");
+    EXPECT_EQ(relationReads, 9); // 3 in the summary pass, 6 by the relation columns
 }
 
 TEST_F(SummaryTest, ModelOfTheSummaryBagAndBagsWithoutChildren)

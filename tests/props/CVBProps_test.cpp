@@ -1,6 +1,7 @@
 #include "BVBPropsUtils.h"
 #include "CVBPropInfos.h"
 #include "CVBProps.h"
+#include "ReportRecorder.h"
 #include "TestSupport.h"
 #include "VBUniqueId.h"
 
@@ -8,18 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts the set's failure reports, which are assertions.
-struct Heard : CVBObjEvents
-{
-    int asserts = 0;
-    QString last;
-    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &) override
-    {
-        ++asserts;
-        last = m;
-    }
-};
 
 struct ValueSets : CVBPropsEvents
 {
@@ -104,7 +93,7 @@ TEST_F(PropsTest, BagsOfATypeShareTheirKeysTexts)
 TEST_F(PropsTest, BaseAndDateDefaults)
 {
     CVBPropsRef root = BagOf(QStringLiteral("OLRoot"), registry);
-    Heard heard;
+    ReportRecorder heard;
     root->VBPropInfos()->VBObj()->Subscribe(&heard);
     EXPECT_FALSE(g_VBPropInfosSetDefaultBase(*root)) << "no keys yet";
     EXPECT_EQ(root->VBPropInfos()->IndexForCaptionProp.ToString(), QStringLiteral("Caption"));
@@ -115,10 +104,11 @@ TEST_F(PropsTest, BaseAndDateDefaults)
     EXPECT_EQ(root->VBPropInfo(VBVariant("Caption"))->Label(), QStringLiteral("OLRoot"));
     EXPECT_EQ(root->Caption(), QStringLiteral("OLRoot"));
 
+    const FixedClock clock(QDateTime(QDate(2026, 2, 26), QTime(23, 30)));
     ASSERT_TRUE(g_VBPropsAddDefaultDateRange(*root));
     ASSERT_TRUE(g_VBPropInfosSetDefaultDateRange(*root));
-    EXPECT_EQ(root->VBPropValue(VBVariant("dStart")).ToDate(), VBDate::Today());
-    EXPECT_EQ(root->VBPropValue(VBVariant("dEnd")).ToDate(), VBDate::Today().AddDays(7));
+    EXPECT_EQ(root->VBPropValue(VBVariant("dStart")).ToDate(), VBDate::FromParts(2026, 2, 26));
+    EXPECT_EQ(root->VBPropValue(VBVariant("dEnd")).ToDate(), VBDate::FromParts(2026, 3, 5));
     EXPECT_FALSE(root->VBPropValue(VBVariant("dEnd")).ToDate().HasTime());
     EXPECT_EQ(root->VBPropInfo(VBVariant("dEnd"))->FormatString, QStringLiteral("Short Date"));
     root->VBPropInfos()->VBObj()->Unsubscribe(&heard);
@@ -156,13 +146,13 @@ TEST_F(PropsTest, ValuesReadDefaultsAndFileNamesMustExist)
     EXPECT_EQ(events.values.size(), 5u);
 
     // Failures are reported through the set and leave the bag as it was.
-    Heard heard;
+    ReportRecorder heard;
     bag->VBPropInfos()->VBObj()->Subscribe(&heard);
     EXPECT_FALSE(bag->VBPropAdd(QStringLiteral("rate"), VBVariant(1)));
     EXPECT_EQ(bag->VBPropsCount(), 2);
     EXPECT_TRUE(bag->VBPropValue(VBVariant("Nope")).IsEmpty());
     bag->SetVBPropValue(VBVariant(9), VBVariant(1));
-    EXPECT_EQ(heard.asserts, 3);
+    EXPECT_EQ(heard.asserts.size(), 3);
     EXPECT_EQ(events.values.size(), 5u);
     bag->VBPropInfos()->VBObj()->Unsubscribe(&heard);
     bag->Unsubscribe(&events);
@@ -328,14 +318,7 @@ TEST_F(PropsTest, KeysStayFoundWhenTheSetChanges)
 // look-up, and reads as Empty.
 TEST_F(PropsTest, MissingKeysAreReportedWithTheirError)
 {
-    struct Described : CVBObjEvents
-    {
-        QStringList texts;
-        void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &d) override
-        {
-            texts << m + ": " + d.value_or(QString());
-        }
-    } heard;
+    ReportRecorder heard;
     CVBPropsRef bag = BagOf(QStringLiteral("T"), registry);
     bag->VBPropAdd(QStringLiteral("Name"), VBVariant("Alice"));
     ValueSets events;
@@ -351,11 +334,13 @@ TEST_F(PropsTest, MissingKeysAreReportedWithTheirError)
     bag->VBPropInfos()->VBObj()->Unsubscribe(&heard);
     bag->Unsubscribe(&events);
     EXPECT_EQ(events.values.size(), 1u); // only the blank value was stored
-    const QString text = QStringLiteral("VBPropValue: Error Description:  Invalid procedure call "
+    const QString text = QStringLiteral("Error Description:  Invalid procedure call "
                                         "or argument\r\nErr Number:  5\r\nErr Source:  %1\r\n"
                                         "    (CVBProps.VBPropValue)");
-    EXPECT_EQ(heard.texts, (QStringList{text.arg("CVBProps"), text.arg("CVBProps"),
-                                        text.arg("CVBPropInfos"), text.arg("CVBPropInfos")}));
+    EXPECT_EQ(heard.asserts, QStringList(4, QStringLiteral("VBPropValue")));
+    EXPECT_EQ(heard.assertDetails,
+              (QStringList{text.arg("CVBProps"), text.arg("CVBProps"), text.arg("CVBPropInfos"),
+                           text.arg("CVBPropInfos")}));
 }
 
 // A set finds a column by the text of the key, wherever that text lies and whatever became of
@@ -514,4 +499,51 @@ TEST_F(PropsTest, LargeTreeIsFreedWithItsRoot)
     for (const VBVariant &set : *registry)
         columns += set.ToObjectAs<CVBPropInfos>()->VBPropInfosCount();
     EXPECT_EQ(VBUniqueId::InUse(), idsBefore + columns);
+}
+
+// Relation keys read through a table give the stored text followed by each entry and its
+// column's delimiter, to every reader; writing one of them keeps all of them as text.
+TEST_F(PropsTest, RelationKeysReadThroughATableAsText)
+{
+    CVBPropsRef bag = BagOf(QStringLiteral("Item"), registry);
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Who"), VBVariant()));
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Firm"), VBVariant(QStringLiteral("Old|"))));
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Other"), VBVariant(1)));
+    bag->VBPropInfo(VBVariant("Who"))->Delimiter = QStringLiteral(";");
+    bag->VBPropInfo(VBVariant("Firm"))->Delimiter = QStringLiteral("|");
+
+    auto table = std::make_shared<CVBRelationTable>(QStringList{"Who", "Firm"});
+    const CVBRelationTable::Delims delims = table->DelimsOf(bag->VBPropInfos());
+    ASSERT_NE(delims, nullptr);
+    EXPECT_EQ(*delims, (QStringList{";", "|"}));
+    const CVBPropsRef ann = BagOf(QStringLiteral("Contact"), registry);
+    const CVBPropsRef bob = BagOf(QStringLiteral("Contact"), registry);
+    const qint32 a = table->Add(ann, delims, {"Ann", "A Co"}, " Ann ");
+    const qint32 b = table->Add(bob, delims, {"ANN", "B Co"}, "ANN");
+    EXPECT_EQ(table->Find(ann, delims), a);
+    EXPECT_EQ(table->Find(bob, nullptr), -1);
+    EXPECT_EQ(table->NameId(a, false), table->NameId(b, false));
+    EXPECT_NE(table->NameId(a, true), table->NameId(b, true));
+
+    bag->RelateTo(table, delims, a);
+    bag->RelateTo(table, delims, b);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Ann;ANN;");
+    EXPECT_EQ(bag->VBPropValue(VBVariant(qint32(2))).ToString(), "Old|A Co|B Co|");
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Other")).ToLong(), 1);
+    QStringList stored;
+    for (const CVBProp &p : bag->Props())
+        stored << p.Value.ToString();
+    EXPECT_EQ(stored, (QStringList{"Ann;ANN;", "Old|A Co|B Co|", "1"}));
+
+    auto copy = std::make_shared<CVBProps>();
+    ASSERT_TRUE(copy->Copy(bag, true, CVBProps::ModeValuesAndColumns, false));
+    EXPECT_EQ(copy->RelationTable(), nullptr);
+    EXPECT_EQ(copy->VBPropValue(VBVariant("Firm")).ToString(), "Old|A Co|B Co|");
+
+    bag->SetVBPropValue(VBVariant("Who"), VBVariant(QStringLiteral("Cy;")));
+    EXPECT_EQ(bag->RelationTable(), nullptr);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Cy;");
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Firm")).ToString(), "Old|A Co|B Co|");
+    bag->RelateTo(table, delims, b);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Cy;ANN;");
 }

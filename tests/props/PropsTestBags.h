@@ -2,6 +2,7 @@
 
 #include "CVBPropInfos.h"
 #include "CVBProps.h"
+#include "ReportRecorder.h"
 
 #include <QString>
 #include <initializer_list>
@@ -42,15 +43,5 @@ inline VBVariant Money(const char *text)
     VBCurrency::FromDecimalText(QString::fromLatin1(text), &c);
     return VBVariant(c);
 }
-
-// Hears the failure reports of a column set.
-struct HeardAsserts : CVBObjEvents
-{
-    QStringList methods;
-    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &) override
-    {
-        methods << m;
-    }
-};
 
 } // namespace PropsTestBags

@@ -21,7 +21,7 @@ protected:
     void TearDown() override { reader->VBObj()->Unsubscribe(&heard); }
 
     std::shared_ptr<FilterReader> reader = std::make_shared<FilterReader>();
-    SourceReports heard;
+    ReportRecorder heard;
 };
 
 // The date window as the calendar program's filter text: timed items by the whole days, tasks

@@ -6,26 +6,9 @@
 namespace {
 
 // Stores made on the fly, larger than the limits the reader must not have.
-class OLLimitsTest : public OLSourceTest
+class OLLimitsTest : public OLMadeStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        OLSourceTest::SetUp();
-        store = dir.filePath("store");
-        qputenv("QUORVEL_STORE", store.toUtf8());
-        SetSetting("OLExcludedFolders", VBVariant(QString()));
-    }
-
-    void Write(const QString &relativePath, const QByteArray &data)
-    {
-        const QString path = store + u'/' + relativePath;
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-    }
-
     static QByteArray Event(int n, const char *extra = "")
     {
         return QStringLiteral("BEGIN:VEVENT\nUID:e%1\nSUMMARY:Entry %1\nCATEGORIES:Work\n"
@@ -41,8 +24,6 @@ protected:
         return "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Quorvel//Test//EN\n" + events +
                "END:VCALENDAR\n";
     }
-
-    QString store;
 };
 
 // Every item of a folder is read, however many the window holds.

@@ -34,8 +34,7 @@ TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
 {
     const QStringList before = StoreSnapshot(FixtureStorePath());
     ASSERT_TRUE(Load());
-    EXPECT_TRUE(
-        MatchesGolden(DumpTree(Root()), QStringLiteral(QUORVEL_TEST_DATA "/sources/store.tree")));
+    EXPECT_TRUE(MatchesGolden(DumpTree(Root()), QStringLiteral("sources/store.tree")));
     EXPECT_EQ(heard.errors, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
     ASSERT_EQ(heard.errorTexts.size(), 2);
     EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics could not be read"))
@@ -229,9 +228,9 @@ TEST_F(OLLoadTest, AssertionsNameTheRoutineThatRaisesThem)
 {
     ASSERT_TRUE(Load());
     QStringList counts;
-    for (const QString &a : heard.asserts) {
-        if (a.contains(QStringLiteral("rItemsFiltered.Count")))
-            counts << a.section(QStringLiteral(":"), 0, 0);
+    for (qsizetype i = 0; i < heard.asserts.size(); ++i) {
+        if (heard.assertDetails[i].startsWith(QStringLiteral("rItemsFiltered.Count")))
+            counts << heard.asserts[i];
     }
     ASSERT_FALSE(counts.isEmpty());
     counts.removeDuplicates();

@@ -5,10 +5,15 @@
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "GoldenFile.h"
+#include "ReportRecorder.h"
 #include "TestSupport.h"
 #include "TreeDump.h"
 #include "VBDate.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -19,40 +24,6 @@ inline QString FixtureStorePath()
 {
     return QStringLiteral(QUORVEL_TEST_DATA "/sources/store");
 }
-
-// Everything that reaches the top of the reporter chain, in order.
-struct SourceReports : CVBObjEvents
-{
-    QStringList errors;     // routine names
-    QStringList errorTexts; // descriptions
-    QStringList asserts;    // routine names, with the detail after ": " when there is one
-    QStringList statuses;
-    std::function<void(const QString &)> onStatus;
-
-    void OnErr(const VBErr *rErr, const VBObject *, const QString &sMethod) override
-    {
-        errors << sMethod;
-        errorTexts << (rErr ? rErr->Description : QString());
-    }
-    void OnAssert(const VBObject *, const QString &sMethod,
-                  const std::optional<QString> &sDetail) override
-    {
-        asserts << (sDetail ? sMethod + QStringLiteral(": ") + *sDetail : sMethod);
-    }
-    void OnStatusChange(const QString &sStatus) override
-    {
-        statuses << sStatus;
-        if (onStatus)
-            onStatus(sStatus);
-    }
-    void Clear()
-    {
-        errors.clear();
-        errorTexts.clear();
-        asserts.clear();
-        statuses.clear();
-    }
-};
 
 // The engine as the program sets it up, with this layer's readers installed, reading the
 // fixture store for September 2026.
@@ -158,6 +129,30 @@ protected:
     QTemporaryDir dir;
     CVBQuorvelDataRef engine = std::make_shared<CVBQuorvelData>();
     CVBObjRef listener = std::make_shared<CVBObj>();
-    SourceReports heard;
+    ReportRecorder heard;
     std::shared_ptr<CVBQuorvelLoadData> load;
+};
+
+// A store made on the fly in a temporary folder, with no folder excluded.
+class OLMadeStoreTest : public OLSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        OLSourceTest::SetUp();
+        store = dir.filePath(QStringLiteral("store"));
+        qputenv("QUORVEL_STORE", store.toUtf8());
+        SetSetting("OLExcludedFolders", VBVariant(QString()));
+    }
+
+    void Write(const QString &relativePath, const QByteArray &data)
+    {
+        const QString path = store + u'/' + relativePath;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+
+    QString store;
 };

@@ -2,9 +2,6 @@
 
 #include "VBVariant.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
@@ -108,37 +105,4 @@ QString DumpTree(const CVBPropsRef &rRoot)
     Dumper dumper;
     dumper.Node(*rRoot, QString(), 0);
     return dumper.Text();
-}
-
-::testing::AssertionResult MatchesGolden(const QString &sActual, const QString &sGoldenPath)
-{
-    if (qEnvironmentVariableIntValue("QUORVEL_UPDATE_GOLDEN") == 1) {
-        QFile out(sGoldenPath);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ::testing::AssertionFailure() << "cannot write " << sGoldenPath.toStdString();
-        out.write(sActual.toUtf8());
-        return ::testing::AssertionSuccess();
-    }
-    QFile in(sGoldenPath);
-    if (!in.open(QIODevice::ReadOnly))
-        return ::testing::AssertionFailure() << "no golden file " << sGoldenPath.toStdString();
-    const QString expected = QString::fromUtf8(in.readAll());
-    if (expected == sActual)
-        return ::testing::AssertionSuccess();
-
-    const QString actualPath =
-        QDir::current().filePath(QFileInfo(sGoldenPath).fileName() + QStringLiteral(".actual"));
-    QFile actual(actualPath);
-    if (actual.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        actual.write(sActual.toUtf8());
-    const QStringList a = sActual.split(u'\n');
-    const QStringList e = expected.split(u'\n');
-    int line = 0;
-    while (line < a.size() && line < e.size() && a[line] == e[line])
-        ++line;
-    return ::testing::AssertionFailure()
-           << "differs from " << sGoldenPath.toStdString() << " at line " << line + 1
-           << "\n  expected: " << e.value(line).toStdString()
-           << "\n  actual:   " << a.value(line).toStdString() << "\n  whole text in "
-           << actualPath.toStdString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VBCollection.h"
+#include "VBDate.h"
 #include "VBError.h"
 #include "VBMsgBox.h"
 #include "VBObject.h"
@@ -25,6 +26,20 @@ inline void PinUSRegional()
 {
     VBRegional::SetCurrent(QLocale(QLocale::English, QLocale::UnitedStates));
 }
+
+// Fixes the moment Now and Today read, for the object's lifetime, so that a date the code takes
+// from the clock is known to the test and cannot change at midnight.
+class FixedClock
+{
+public:
+    explicit FixedClock(const QDateTime &now)
+    {
+        VBDate::SetClock([now] { return now; });
+    }
+    ~FixedClock() { VBDate::SetClock(nullptr); }
+    FixedClock(const FixedClock &) = delete;
+    FixedClock &operator=(const FixedClock &) = delete;
+};
 
 // Answers message boxes as scripted and remembers what was shown.
 class ScriptedMsgBox : public VBMsgBoxProvider

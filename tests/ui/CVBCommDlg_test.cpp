@@ -32,7 +32,7 @@ protected:
     CVBCommDlg commDlg;
     ScriptedDialogs dialogs;
     ScriptedMsgBox box;
-    ReportLog log{commDlg.VBObj()};
+    ReportRecorder log{commDlg.VBObj()};
 };
 
 TEST_F(CVBCommDlgTest, OpenOffersTheFilterAndGivesThePath)
@@ -168,7 +168,7 @@ TEST(CVBCommDlgUnbound, WithoutAControlEveryDialogGivesItsDefault)
     ScriptedPrinter printer;
     printer.printers = QStringList{"Office"};
     CVBCommDlg commDlg;
-    ReportLog log(commDlg.VBObj());
+    ReportRecorder log(commDlg.VBObj());
     commDlg.SetCommonDialog(nullptr);
     const QFont initial(QStringLiteral("Liberation Mono"));
     EXPECT_EQ(commDlg.ShowSave("Text", "txt"), QString());

@@ -27,7 +27,7 @@ struct Layout
     QWidget *header = nullptr;
     QWidget *footer = nullptr;
     CVBControl control;
-    ReportLog log{control.VBObj()};
+    ReportRecorder log{control.VBObj()};
 };
 
 class FillContainerTest : public ::testing::Test, public Layout
@@ -135,7 +135,7 @@ TEST(CVBControlTest, AlignFillsOrStretchesWithSizesBeyondSixteenBits)
     container.resize(40000, 30); // wider than a 16-bit number of twips or pixels
     QWidget *child = MakeChild(&container, "child", 150, 150, 300, 300);
     CVBControl control;
-    ReportLog log(control.VBObj());
+    ReportRecorder log(control.VBObj());
 
     control.OnContainerResize(child); // none: nothing happens
     ExpectTwips(child, 150, 150, 300, 300);
@@ -255,7 +255,7 @@ TEST(CVBControlTest, MovePortraitOrLandscapeSwapsOnlyAContradictingShape)
 TEST(CVBControlTest, SetEnabledNeedsSomethingThatCanBeEnabled)
 {
     CVBControl control;
-    ReportLog log(control.VBObj());
+    ReportRecorder log(control.VBObj());
     QWidget w;
     QAction action(nullptr);
     QObject plain;

@@ -67,7 +67,7 @@ CVBFormAppearanceRef ColourfulRecord()
 TEST(CVBFormTest, LoadFormKeepsTheCaptionAndRefusesNoForm)
 {
     CVBForm vbForm;
-    ReportLog log(vbForm.VBObj());
+    ReportRecorder log(vbForm.VBObj());
     QWidget form;
     form.setWindowTitle("Options");
     EXPECT_TRUE(vbForm.LoadForm(&form, nullptr));
@@ -151,7 +151,7 @@ TEST(CVBFormTest, CenterUsesTheScreenOrAParentForm)
     QWidget window;
     window.resize(400, 300);
     CVBForm vbForm;
-    ReportLog log(vbForm.VBObj());
+    ReportRecorder log(vbForm.VBObj());
     vbForm.LoadForm(&window, nullptr);
     vbForm.Center();
     EXPECT_EQ(window.pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 300) / 2));
@@ -268,7 +268,7 @@ TEST(CVBFormTest, PrintFormRefusesTheMDIFrameAndNeedsAPrinter)
     QMainWindow frame;
     frame.setCentralWidget(new QMdiArea);
     CVBForm vbForm;
-    ReportLog log(vbForm.VBObj());
+    ReportRecorder log(vbForm.VBObj());
     vbForm.LoadForm(&frame, nullptr);
     EXPECT_FALSE(vbForm.PrintForm());
 

@@ -10,7 +10,7 @@ TEST(CVBPrinterTest, WithoutAPrinterEveryAnswerIsItsDefault)
 {
     ScriptedPrinter none;
     CVBPrinter printer;
-    ReportLog log(printer.VBObj());
+    ReportRecorder log(printer.VBObj());
     EXPECT_FALSE(printer.IsFontAvailable("Arial"));
     EXPECT_EQ(printer.GetValidFontName("Arial", "MS Sans Serif"), QStringLiteral("MS Sans Serif"));
     EXPECT_TRUE(log.entries.isEmpty());
@@ -46,7 +46,7 @@ TEST(CVBPrinterTest, TheSystemWithoutPrintersAnswersAtOnce)
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "this machine has a printer";
     CVBPrinter printer;
-    ReportLog log(printer.VBObj());
+    ReportRecorder log(printer.VBObj());
     EXPECT_FALSE(printer.IsFontAvailable("DejaVu Sans"));
     EXPECT_EQ(printer.GetValidFontName("DejaVu Sans", "MS Sans Serif"),
               QStringLiteral("MS Sans Serif"));

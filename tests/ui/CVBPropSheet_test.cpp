@@ -154,7 +154,7 @@ TEST(CVBPropSheetTest, ControlsAreFoundByTag)
         boxes.Load(i, box);
     }
     CVBPropSheet sheet;
-    ReportLog log(sheet.VBObj());
+    ReportRecorder log(sheet.VBObj());
     EXPECT_EQ(sheet.GetControlFromArrayByTag(boxes, "Mileage"), boxes.Item(1));
     EXPECT_EQ(sheet.GetControlFromArrayByTag(boxes, "mileage"), nullptr);
     EXPECT_EQ(log.entries, QStringList({"assert:GetControlFromArrayByTag"}));

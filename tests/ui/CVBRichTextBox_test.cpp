@@ -50,7 +50,7 @@ protected:
     QWidget form;
     VBRichTextBoxControl *box = new VBRichTextBoxControl(&form);
     CVBRichTextBox cover;
-    ReportLog log{cover.VBObj()};
+    ReportRecorder log{cover.VBObj()};
 };
 
 TEST_F(CVBRichTextBoxTest, TheBoxIsAsWideAsTheLetterPageLessTheMargins)
@@ -165,6 +165,17 @@ TEST_F(CVBRichTextBoxTest, AFolderIsNoFileAndAnUnreadableFileChangesNothing)
     EXPECT_FALSE(cover.LoadFile(box, path, 0, ""));
     EXPECT_EQ(box->Text(), QStringLiteral("default"));
     EXPECT_EQ(log.entries.last(), QStringLiteral("err:75:LoadFile"));
+}
+
+// Hidden text shows nothing and takes no room, and a save keeps it hidden.
+TEST_F(CVBRichTextBoxTest, HiddenTextIsKeptButNotShown)
+{
+    box->SetTextRTF(R"({\rtf1 a{\v WWWWWWWWWWWW}b\par c\v WWWW})");
+    VBRichTextBoxControl plain;
+    plain.SetTextRTF(R"({\rtf1 ab\par c})");
+    EXPECT_EQ(box->document()->idealWidth(), plain.document()->idealWidth());
+    EXPECT_EQ(box->document()->size(), plain.document()->size());
+    EXPECT_TRUE(box->TextRTF().contains("\\v WWWWWWWWWWWW}"));
 }
 
 TEST_F(CVBRichTextBoxTest, TheSelectionsFontIsReadAndSet)

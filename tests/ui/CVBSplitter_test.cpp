@@ -46,7 +46,7 @@ struct SplitterForm
     QWidget *bottomBorder = nullptr;
     CVBSplitterData data;
     CVBSplitter splitter;
-    ReportLog log{splitter.VBObj()};
+    ReportRecorder log{splitter.VBObj()};
 };
 
 TEST(CVBSplitterTest, PercentSplitIsClamped)

@@ -42,7 +42,7 @@ struct TabbedForm
     VBTabStripControl *strip;
     VBControlArray pageArray;
     CVBTabStrip tabs;
-    ReportLog log{tabs.VBObj()};
+    ReportRecorder log{tabs.VBObj()};
 };
 
 TEST(CVBTabStripTest, ATabFrontsItsPage)

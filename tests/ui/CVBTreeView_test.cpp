@@ -34,7 +34,7 @@ struct Tree
 
     VBTreeViewControl tree;
     CVBTreeView helper;
-    ReportLog log{helper.VBObj()};
+    ReportRecorder log{helper.VBObj()};
 };
 
 TEST(CVBTreeViewTest, ImagesFallBackToTheDefaultKey)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVBObj.h"
+#include "ReportRecorder.h"
 #include "TestSupport.h"
 #include "VBTwips.h"
 
@@ -8,33 +9,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Records the errors and assertions a reporter hears, as "err:<number>:<routine>" and
-// "assert:<routine>[:<detail>]".
-class ReportLog : public CVBObjEvents
-{
-public:
-    explicit ReportLog(std::shared_ptr<CVBObj> reporter)
-        : m_reporter(std::move(reporter))
-    {
-        m_reporter->Subscribe(this);
-    }
-    ~ReportLog() override { m_reporter->Unsubscribe(this); }
-
-    void OnErr(const VBErr *e, const VBObject *, const QString &m) override
-    {
-        entries << QStringLiteral("err:%1:%2").arg(e ? e->Number : 0).arg(m);
-    }
-    void OnAssert(const VBObject *, const QString &m, const std::optional<QString> &d) override
-    {
-        entries << (d ? QStringLiteral("assert:%1:%2").arg(m, *d) : QStringLiteral("assert:") + m);
-    }
-
-    QStringList entries;
-
-private:
-    std::shared_ptr<CVBObj> m_reporter;
-};
 
 // Widget positions are whole pixels; a length in twips comes back within one pixel.
 inline double TwipTolerance()

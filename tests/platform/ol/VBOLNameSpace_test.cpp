@@ -188,4 +188,97 @@ TEST_F(NameSpaceTest, NothingIsWrittenToTheStore)
     EXPECT_EQ(snapshot(), before);
 }
 
+// A store with a calendar, a hidden folder and a folder outside it, for links between them.
+class LinkedStoreTest : public NameSpaceTest
+{
+protected:
+    void SetUp() override
+    {
+        NameSpaceTest::SetUp();
+        WriteFile(root.filePath("Alpha/Calendar/a.ics"), OneEvent());
+        WriteFile(root.filePath(".hidden/Cal/h.ics"), OneEvent());
+        WriteFile(outside.filePath("Cal/o.ics"), OneEvent());
+        qputenv("QUORVEL_STORE", root.path().toUtf8());
+    }
+    void Link(const QString &target, const QString &at)
+    {
+        ASSERT_TRUE(QFile::link(target, root.filePath(at))) << at.toStdString();
+    }
+    static QByteArray OneEvent()
+    {
+        return "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:a\n"
+               "DTSTART:20261001T090000\nEND:VEVENT\nEND:VCALENDAR\n";
+    }
+
+    QTemporaryDir root, outside;
+};
+
+// Links to folders are never followed: a folder inside the store is walked once, under its own
+// path, whatever links to it (a link to a parent makes a loop); nothing outside the root or in a
+// hidden folder is read. Each link left out is named by the collection it would have been in.
+TEST_F(LinkedStoreTest, LinksToFoldersAreNotFollowed)
+{
+    Link(root.filePath("Alpha"), "Alpha/Calendar/Up");
+    Link(root.path(), "Alpha/Calendar/Top");
+    Link(root.filePath("Alpha/Calendar"), "Alpha/Again");
+    Link(outside.filePath("Cal"), "Alpha/Out");
+    Link(root.filePath(".hidden/Cal"), "Alpha/Secret");
+    Link(root.filePath("Alpha"), "Beta");
+
+    const VBOLNameSpaceRef ns = Open();
+    EXPECT_EQ(Walk(ns), QStringList({"Alpha = 0", "Alpha/Calendar = 1"}));
+    EXPECT_EQ(ns->Folders()->Errors(),
+              QStringList{"Beta is a link to the folder Alpha, which is read under its own name; "
+                          "the link was not followed"});
+    const QString outsideCal = QFileInfo(outside.filePath("Cal")).canonicalFilePath();
+    EXPECT_EQ(FolderAt(ns, "Alpha")->Folders()->Errors(),
+              QStringList({"Alpha/Again is a link to the folder Alpha/Calendar, which is read "
+                           "under its own name; the link was not followed",
+                           "Alpha/Out is a link to a folder outside the store (" + outsideCal +
+                               ") and was not followed",
+                           "Alpha/Secret is a link to the hidden folder .hidden/Cal and was not "
+                           "followed"}));
+    EXPECT_EQ(FolderAt(ns, "Alpha/Calendar")->Folders()->Errors(),
+              QStringList({"Alpha/Calendar/Top is a link to the store's root folder and was not "
+                           "followed",
+                           "Alpha/Calendar/Up is a link to the folder Alpha, which is read under "
+                           "its own name; the link was not followed"}));
+}
+
+// A default folder that store.ini names is refused, with Path not found, when it lies outside
+// the root (by "..", an absolute path or a link) or under a hidden folder.
+TEST_F(LinkedStoreTest, StoreIniFoldersOutsideTheStoreAreRefused)
+{
+    WriteFile(root.filePath("Alpha/.old/Tasks/t.ics"), OneEvent());
+    Link(outside.filePath("Cal"), "Alpha/Out");
+    Link(root.filePath("Alpha/Calendar"), "Alpha/Alias");
+    const QString outsideName = QDir(root.path()).relativeFilePath(outside.filePath("Cal"));
+
+    struct Case
+    {
+        const char *name;
+        QString named;
+        bool isRefused;
+    };
+    const Case cases[] = {
+        {"dot-dot", outsideName, true},
+        {"absolute", outside.filePath("Cal"), true},
+        {"link out", "Alpha/Out", true},
+        {"hidden top", ".hidden/Cal", true},
+        {"hidden below", "Alpha/.old/Tasks", true},
+        {"dot", "Alpha/./Calendar", true},
+        {"link inside", "Alpha/Alias", false},
+        {"plain", "Alpha/Calendar", false},
+    };
+    for (const Case &c : cases) {
+        WriteFile(root.filePath("store.ini"), ("[Store]\nCalendar=" + c.named + "\n").toUtf8());
+        const VBOLNameSpaceRef ns = Open();
+        if (c.isRefused)
+            EXPECT_EQ(ErrorOf([&] { ns->GetDefaultFolder(olFolderCalendar); }), vbErrPathNotFound)
+                << c.name;
+        else
+            EXPECT_EQ(ns->GetDefaultFolder(olFolderCalendar)->EntryID(), c.named) << c.name;
+    }
+}
+
 } // namespace

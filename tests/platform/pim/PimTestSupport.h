@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "GoldenFile.h"
+
 #include <QString>
 
 #include <string>
@@ -8,15 +9,6 @@
 inline QString pimDataPath(const QString &name)
 {
     return QStringLiteral(QUORVEL_TEST_DATA "/pim/") + name;
-}
-
-// The reference text kept beside a fixture.
-inline std::string pimGolden(const QString &fixture)
-{
-    QFile file(pimDataPath(fixture + QStringLiteral(".golden")));
-    if (!file.open(QIODevice::ReadOnly))
-        return "missing golden file for " + fixture.toStdString();
-    return file.readAll().toStdString();
 }
 
 // Line breaks and backslashes written out, so that a value stays on one line of a dump.

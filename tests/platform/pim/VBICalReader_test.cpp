@@ -92,7 +92,7 @@ TEST_F(VBICalReaderTest, readsItemsInLocalTimeAsTheGoldenFileSays)
     VBICalReader reader;
     EXPECT_TRUE(reader.readFile(pimDataPath(QStringLiteral("calendar.ics"))));
     EXPECT_TRUE(reader.errors().isEmpty()) << reader.errors().join(u'\n').toStdString();
-    EXPECT_EQ(dump(reader.items()).toStdString(), pimGolden(QStringLiteral("calendar.ics")));
+    EXPECT_TRUE(MatchesGolden(dump(reader.items()), QStringLiteral("pim/calendar.ics.golden")));
     ASSERT_FALSE(reader.items().isEmpty());
     EXPECT_EQ(reader.items()[0].xProperty(QStringLiteral("x-mileage")), QStringLiteral("12 km"));
 }

@@ -55,7 +55,7 @@ TEST(VBVCardReader, readsCardsOfVersions21To40AsTheGoldenFileSays)
     VBVCardReader reader;
     EXPECT_TRUE(reader.readFile(pimDataPath(QStringLiteral("contacts.vcf"))));
     EXPECT_TRUE(reader.errors().isEmpty()) << reader.errors().join(u'\n').toStdString();
-    EXPECT_EQ(dump(reader.cards()).toStdString(), pimGolden(QStringLiteral("contacts.vcf")));
+    EXPECT_TRUE(MatchesGolden(dump(reader.cards()), QStringLiteral("pim/contacts.vcf.golden")));
     ASSERT_EQ(reader.cards().size(), 3);
     EXPECT_EQ(reader.cards()[0].value(QStringLiteral("x-mileage")), QStringLiteral("12 km"));
     EXPECT_EQ(reader.cards()[0].value(QStringLiteral("X-NONE")), QString());

@@ -1,8 +1,29 @@
 #pragma once
 
+#include "VBRtfReader.h"
+
+#include <QBuffer>
+#include <QImageReader>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+// A picture's data format and size in pixels, and the size it is shown at in twips.
+inline QString DescribePicture(const QTextDocument &doc, const QTextImageFormat &format)
+{
+    QByteArray data = doc.resource(QTextDocument::ImageResource, QUrl(format.name())).toByteArray();
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    const QSize pixels = reader.size();
+    return QStringLiteral("  picture %1 %2x%3 px shown %4x%5 twips")
+        .arg(QString::fromLatin1(reader.format()))
+        .arg(pixels.width())
+        .arg(pixels.height())
+        .arg(qRound(format.width() * 15))
+        .arg(qRound(format.height() * 15));
+}
 
 // The content and the formatting the RTF layer keeps, one line per paragraph and per run, so
 // that documents compare as text and a failure shows what differs. Font and size not set on a
@@ -19,12 +40,20 @@ inline QString DescribeDocument(const QTextDocument &doc)
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            QString text = fragment.text();
+            if (format.isImageFormat()) {
+                for (int i = 0; i < fragment.length(); ++i)
+                    lines << DescribePicture(doc, format.toImageFormat());
+                continue;
+            }
+            const bool hidden = format.objectType() == VBRtfReader::HiddenTextObject;
+            QString text =
+                hidden ? format.stringProperty(VBRtfReader::HiddenTextProperty) : fragment.text();
             text.replace(u'\t', QStringLiteral("\\t")).replace(QChar::LineSeparator, u'\u21b5');
-            QString line = QStringLiteral("  \"%1\" %2 %3pt")
-                               .arg(text, format.property(QTextFormat::FontFamilies)
-                                              .toStringList()
-                                              .value(0, doc.defaultFont().family()))
+            QString line = QStringLiteral("  %1\"%2\" %3 %4pt")
+                               .arg(hidden ? QStringLiteral("hidden ") : QString(), text,
+                                    format.property(QTextFormat::FontFamilies)
+                                        .toStringList()
+                                        .value(0, doc.defaultFont().family()))
                                .arg(format.fontPointSize() > 0 ? format.fontPointSize()
                                                                : doc.defaultFont().pointSizeF());
             if (format.fontWeight() >= QFont::DemiBold)

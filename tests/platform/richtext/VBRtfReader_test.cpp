@@ -1,6 +1,7 @@
 #include "VBRtfReader.h"
 
 #include "DescribeDocument.h"
+#include "GoldenFile.h"
 
 #include <QFile>
 #include <QTextCursor>
@@ -27,7 +28,7 @@ TEST(VBRtfReader, ReadsLibreOfficeDocument)
     QString error;
     ASSERT_TRUE(VBRtfReader::Read(readFile(QStringLiteral("cover.rtf")), &doc, &error))
         << qPrintable(error);
-    EXPECT_EQ(DescribeDocument(doc), QString::fromUtf8(readFile(QStringLiteral("cover.expected"))));
+    EXPECT_TRUE(MatchesGolden(DescribeDocument(doc), QStringLiteral("rtf/cover.expected")));
     EXPECT_FALSE(doc.isUndoAvailable());
 }
 
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"UnknownWordsIgnored", R"({\rtf1 a\foo42 b\bar-3 c\x\y})", u"abc"},
         TextCase{"DestinationsSkipped",
                  R"({\rtf1{\*\generator G;}{\stylesheet{\s0 Normal;}}{\info{\title T}})"
-                 R"({\pict\bin3 }{x}a{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}})"
+                 R"({\object\bin3 }{x}a{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}})"
                  R"({\header h}{\*\unknown{\nested}}b})",
                  u"alinkb"},
         TextCase{"TextAfterDocumentIgnored", R"({\rtf1 a}b)", u"a"}),
@@ -105,6 +106,74 @@ TEST(VBRtfReader, KeepsGroupStateAndResets)
               "paragraph right\n"
               "  \"I\" Arial 15.5pt\n");
 }
+
+// logo.png: 4 x 3 red pixels, written by hand with Python's zlib.
+const char kPngHex[] = "89504e470d0a1a0a0000000d49484452000000040000000308020000003b963991000000104"
+                       "944415478da6338c0c000470c383900b8a70901aa0f6fe50000000049454e44ae426082";
+
+QByteArray pngData()
+{
+    return QByteArray::fromHex(kPngHex);
+}
+
+struct PictureCase
+{
+    const char *name;
+    QByteArray rtf;
+    const char *error; // a word of the report; nullptr when none
+    const char *described;
+};
+
+void PrintTo(const PictureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReaderPicture : public testing::TestWithParam<PictureCase>
+{
+};
+
+// PNG and JPEG pictures are read with the size they are shown at; what cannot be shown is
+// reported and the rest of the document is read.
+TEST_P(ReaderPicture, ReadsOrReports)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Sans"), 12));
+    QString error;
+    EXPECT_EQ(VBRtfReader::Read(GetParam().rtf, &doc, &error), GetParam().error == nullptr);
+    if (GetParam().error)
+        EXPECT_TRUE(error.contains(QLatin1String(GetParam().error))) << qPrintable(error);
+    EXPECT_EQ(DescribeDocument(doc).toStdString(), GetParam().described);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VBRtfReader, ReaderPicture,
+    testing::Values(
+        PictureCase{"HexWithGoalAndScale",
+                    "{\\rtf1 a{\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal300"
+                    "\\picscalex200\\picscaley50\r\n" +
+                        QByteArray(kPngHex) + "}b}",
+                    nullptr,
+                    "paragraph left\n  \"a\" Sans 12pt\n"
+                    "  picture png 4x3 px shown 1200x150 twips\n  \"b\" Sans 12pt\n"},
+        PictureCase{"BinaryAtOwnSize", "{\\rtf1{\\pict\\pngblip\\bin73 " + pngData() + "}}",
+                    nullptr, "paragraph left\n  picture png 4x3 px shown 60x45 twips\n"},
+        PictureCase{"FallbackNotDoubled",
+                    "{\\rtf1{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn a}{\\sv 1}}}\\pngblip "
+                    "{\\*\\blipuid 0123456789abcdef}" +
+                        QByteArray(kPngHex) + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}}",
+                    nullptr, "paragraph left\n  picture png 4x3 px shown 60x45 twips\n"},
+        PictureCase{"MetafileReported", "{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0100}b}",
+                    "\\wmetafile", "paragraph left\n  \"ab\" Sans 12pt\n"},
+        PictureCase{"EnhancedMetafileInShppictReported",
+                    "{\\rtf1 a{\\*\\shppict{\\pict\\emfblip 0100}}{\\nonshppict{\\pict\\wmetafile8 "
+                    "0100}}b}",
+                    "\\emfblip", "paragraph left\n  \"ab\" Sans 12pt\n"},
+        PictureCase{"BrokenPngReported", "{\\rtf1 a{\\pict\\pngblip 89504e47}b}", "PNG",
+                    "paragraph left\n  \"ab\" Sans 12pt\n"},
+        PictureCase{"NoFormatReported", "{\\rtf1 a{\\pict 0102}b}", "format",
+                    "paragraph left\n  \"ab\" Sans 12pt\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct BadCase
 {

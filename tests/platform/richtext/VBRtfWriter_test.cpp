@@ -2,10 +2,14 @@
 #include "VBRtfWriter.h"
 
 #include "DescribeDocument.h"
+#include "GoldenFile.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -61,9 +65,7 @@ TEST(VBRtfWriter, WritesGoldenFile)
 {
     QTextDocument doc;
     fillCoverPage(&doc);
-    QFile golden(QStringLiteral(QUORVEL_TEST_DATA "/rtf/written.rtf"));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    EXPECT_EQ(VBRtfWriter::Write(doc).toStdString(), golden.readAll().toStdString());
+    EXPECT_TRUE(MatchesGolden(VBRtfWriter::Write(doc), QStringLiteral("rtf/written.rtf")));
 }
 
 TEST(VBRtfWriter, RoundTripKeepsTextAndFormats)
@@ -78,6 +80,29 @@ TEST(VBRtfWriter, RoundTripKeepsTextAndFormats)
     ASSERT_TRUE(VBRtfReader::Read(rtf, &back, &error)) << qPrintable(error);
     EXPECT_EQ(DescribeDocument(back), DescribeDocument(doc));
     EXPECT_EQ(VBRtfWriter::Write(back).toStdString(), rtf.toStdString());
+}
+
+// An image put into the document as a QImage (pasted, say) is written as PNG at the size it is
+// shown, its height following its width when only the width is set.
+TEST(VBRtfWriter, WritesImagesAsPng)
+{
+    QTextDocument doc;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted")), image);
+    QTextImageFormat format;
+    format.setName(QStringLiteral("pasted"));
+    format.setWidth(30);
+    QTextCursor(&doc).insertImage(format);
+
+    const QByteArray rtf = VBRtfWriter::Write(doc);
+    EXPECT_TRUE(rtf.contains("{\\pict\\pngblip\\picw3\\pich2\\picwgoal450\\pichgoal300\n89504e47"))
+        << rtf.toStdString();
+    QTextDocument back;
+    ASSERT_TRUE(VBRtfReader::Read(rtf, &back));
+    EXPECT_TRUE(
+        DescribeDocument(back).contains(QStringLiteral("picture png 3x2 px shown 450x300 twips")))
+        << DescribeDocument(back).toStdString();
 }
 
 TEST(VBRtfWriter, EmptyDocumentStaysOneEmptyParagraph)

@@ -1,0 +1,70 @@
+#include "OLSourceFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Stores made on the fly in the layouts users keep on disk.
+class OLStoreLayoutTest : public OLMadeStoreTest
+{
+protected:
+    void Link(const QString &target, const QString &relativePath)
+    {
+        ASSERT_TRUE(QFile::link(target, store + u'/' + relativePath)) << relativePath.toStdString();
+    }
+
+    static QByteArray Event(const char *uid, const char *summary, const char *start)
+    {
+        return QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Quorvel//Test//EN\n"
+                              "BEGIN:VEVENT\nUID:%1\nSUMMARY:%2\nCATEGORIES:Work\nDTSTART:%3\n"
+                              "DURATION:PT1H\nEND:VEVENT\nEND:VCALENDAR\n")
+            .arg(QString::fromLatin1(uid), QString::fromLatin1(summary), QString::fromLatin1(start))
+            .toUtf8();
+    }
+
+    QStringList Subjects() const { return Values(All(Root(), "OLBillItem"), "OLSubject"); }
+};
+
+// A link to a parent folder (a loop), to a sibling and out of the root: each entry is loaded
+// once, the load ends, and each link left out is told once although both passes walk it.
+TEST_F(OLStoreLayoutTest, LinkedFoldersLoadEachEntryOnce)
+{
+    QTemporaryDir outside;
+    Write("Work/Calendar/a.ics", Event("a", "Inside", "20260910T090000"));
+    ASSERT_TRUE(QDir().mkpath(outside.filePath("Cal")));
+    QFile::copy(store + "/Work/Calendar/a.ics", outside.filePath("Cal/o.ics"));
+    Link(store + "/Work", "Work/Calendar/Up");
+    Link(store + "/Work/Calendar", "Work/Again");
+    Link(outside.filePath("Cal"), "Work/Out");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Subjects(), QStringList{"Inside"});
+    EXPECT_EQ(Captions(At(Root(), {"Work"})), (QStringList{"Calendar", "Summary"}));
+    ASSERT_EQ(heard.errorTexts.size(), 3) << heard.errorTexts.join("\n").toStdString();
+    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Again is a link to the folder Work/Calendar"));
+    EXPECT_TRUE(heard.errorTexts[1].startsWith("Work/Out is a link to a folder outside the store"));
+    EXPECT_TRUE(heard.errorTexts[2].startsWith("Work/Calendar/Up is a link to the folder Work,"));
+
+    // A relations-only load walks the same way.
+    heard.Clear();
+    ASSERT_TRUE(Load(true, true));
+    EXPECT_EQ(heard.errorTexts.size(), 3);
+}
+
+// Without recursion the default folders come from store.ini: one it names outside the root or
+// under a hidden folder is refused with a message, and a default folder the store simply lacks
+// stays silent.
+TEST_F(OLStoreLayoutTest, RefusedStoreIniFoldersAreReported)
+{
+    Write("Work/Calendar/a.ics", Event("a", "Inside", "20260910T090000"));
+    Write(".hidden/Cal/h.ics", Event("h", "Hidden", "20260911T090000"));
+    Write("store.ini", "[Store]\nCalendar=Work/Calendar\nJournal=.hidden/Cal\nTasks=../Tasks\n");
+    ASSERT_TRUE(Load(false));
+    EXPECT_EQ(Subjects(), QStringList{"Inside"});
+    EXPECT_EQ(heard.errors, (QStringList{"GetDefaultFolder", "GetDefaultFolder"}));
+    ASSERT_EQ(heard.errorTexts.size(), 2);
+    EXPECT_TRUE(heard.errorTexts[0].contains("\".hidden/Cal\" that store.ini names"));
+    EXPECT_TRUE(heard.errorTexts[1].contains("\"../Tasks\" that store.ini names"));
+}
+
+} // namespace
