@@ -9,6 +9,7 @@
 #include "VBCollection.h"
 #include "VBReportingObject.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -375,6 +376,15 @@ private:
                              const QString &sKeyEnd);
     // The tax and total formulas of groups and grouping levels.
     void VBPropInfosSetFormulas(CVBProps &rVBProps) const;
+    // The first number of a billing text and the hourly rate it gives, read once per text and
+    // rate key in a load: at node creation and again for the item's amounts.
+    struct BillInfoNumbers
+    {
+        QString number;
+        VBVariant rate;
+    };
+    BillInfoNumbers ParsedBillInfo(const QString &sBillInfo, const QString &sHourlyRateKey,
+                                   CVBString &rText);
 
     QStringList m_relationKeys;
     mutable std::shared_ptr<CVBDateSpan> m_dateSpan;
@@ -382,6 +392,7 @@ private:
     // without a walk over the whole list (CVBQuorvelDataFilters.cpp).
     struct HeldTexts;
     std::shared_ptr<HeldTexts> m_heldTexts;
+    QHash<std::pair<QString, QString>, BillInfoNumbers> m_billInfoNumbers;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

@@ -48,8 +48,22 @@ VBVariant CVBQuorvelData::GetWagePerHourCurrency(const QString &sBillInfo,
             return VBVariant();
         CVBString &text = *rVBQuorvelLoadData->VBStringTemp();
         text.Str = sBillInfo;
-        return text.GetWagePerHourCurrency(rVBQuorvelLoadData->HourlyRateKey);
+        return ParsedBillInfo(sBillInfo, rVBQuorvelLoadData->HourlyRateKey, text).rate;
     });
+}
+
+CVBQuorvelData::BillInfoNumbers CVBQuorvelData::ParsedBillInfo(const QString &sBillInfo,
+                                                               const QString &sHourlyRateKey,
+                                                               CVBString &rText)
+{
+    const std::pair<QString, QString> source(sBillInfo, sHourlyRateKey);
+    if (const auto known = m_billInfoNumbers.constFind(source);
+        known != m_billInfoNumbers.constEnd())
+        return known.value();
+    rText.Str = sBillInfo;
+    BillInfoNumbers numbers{rText.GetNumber(), rText.GetWagePerHourCurrency(sHourlyRateKey)};
+    m_billInfoNumbers.insert(source, numbers);
+    return numbers;
 }
 
 void CVBQuorvelData::BillingParseForContact(const CVBPropsRef &rVBProps,
@@ -98,10 +112,11 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
         QString number;
         VBVariant rate;
         if (!billInfo.isEmpty()) {
+            const BillInfoNumbers numbers = ParsedBillInfo(billInfo, sHourlyRateKey, text);
             text.Str = billInfo;
-            number = text.GetNumber();
+            number = numbers.number;
             if (!number.isEmpty())
-                rate = text.GetWagePerHourCurrency(sHourlyRateKey);
+                rate = numbers.rate;
         }
 
         Money fixed, payment, flatFee, hourly;

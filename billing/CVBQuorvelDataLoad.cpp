@@ -57,6 +57,8 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     bool result = false;
+    // Billing texts are read anew in every load: the settings that read them may have changed.
+    m_billInfoNumbers.clear();
     Trap(method, [&] {
         const QString delim = BillItemListDelim();
         const CVBPropsRef billItemFormat = FormatBag(load, TYPENAME_BILL_ITEM());

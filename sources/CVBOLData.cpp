@@ -468,6 +468,23 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
                                         const VBCollectionRef &rCollOut,
                                         const LoadSettings &rSettings)
 {
+    return Trap(false, [&] {
+        // A calendar that holds events and to-dos, as synchronised calendars often do, gives
+        // its appointments and its tasks side by side.
+        bool isLoaded = true;
+        for (const qint32 itemType : VBNeed(rFolder).ItemTypes()) {
+            isLoaded = LoadMAPIFolderBillItems(rFolder, itemType, rCollOut, rSettings) && isLoaded;
+            if (VBNeed(rSettings.rLoad).IsLoadCanceled)
+                return false;
+        }
+        return isLoaded;
+    });
+}
+
+bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 itemType,
+                                        const VBCollectionRef &rCollOut,
+                                        const LoadSettings &rSettings)
+{
     const VBRoutine method = VBHere();
     return Trap(
         method, false,
@@ -475,7 +492,6 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
             CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
             CVBQuorvelData &engine = VBNeed(rSettings.rEngine);
             CVBString &text = VBNeed(rSettings.rVBString);
-            const qint32 itemType = VBNeed(rFolder).DefaultItemType();
             Assert(method, QStringLiteral("nDefaultItemType = ") + QString::number(itemType));
             if (itemType != olAppointmentItem && itemType != olTaskItem &&
                 itemType != olJournalItem) {
@@ -487,7 +503,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
             const QString folderName = rFolder->Name();
             VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + path);
 
-            VBOLItemsRef items = rFolder->Items();
+            VBOLItemsRef items = rFolder->Items(itemType);
             if (itemType == olAppointmentItem) {
                 VBNeed(items).Sort(QStringLiteral("[Start]"));
                 items->SetIncludeRecurrences(true);

@@ -87,6 +87,9 @@ protected:
     // Without a list (a relations-only load) the items only feed the context's name lists.
     bool LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, const VBCollectionRef &rCollOut,
                                  const LoadSettings &rSettings);
+    // The folder's entries of one of its kinds.
+    bool LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 itemType,
+                                 const VBCollectionRef &rCollOut, const LoadSettings &rSettings);
     QString BuildFilterForLoadingMAPIFolderBillItems(qint32 nItemType, qint32 nTaskLoadDateType,
                                                      const VBVariant &vDateStart,
                                                      const VBVariant &vDateEnd);
