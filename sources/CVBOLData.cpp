@@ -362,16 +362,17 @@ CVBPropsRef CVBOLData::CreateVBPropsForMAPIFolder(const VBOLFolderRef &rFolder,
     });
 }
 
-// --- First pass -----------------------------------------------------------------------------
+// --- The folder walk of both passes ----------------------------------------------------------
 
-bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
-                                                 const CVBPropsRef &rVBPropsParent,
-                                                 const LoadSettings &rSettings)
+bool CVBOLData::LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder,
+                                        const CVBPropsRef &rVBPropsParent, bool bIsRecursive,
+                                        CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                        CVBQuorvelData &rVBQuorvelData, const FolderPass &rPass)
 {
-    const VBRoutine method = VBHere();
+    const VBRoutine &method = rPass.routine;
     return Trap(method, false, [&] {
-        CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
-        CVBQuorvelData &engine = VBNeed(rSettings.rEngine);
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        CVBQuorvelData &engine = rVBQuorvelData;
         if (load.IsLoadCanceled)
             return false;
         if (!rFolder || !rVBPropsParent) {
@@ -379,21 +380,22 @@ bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
             return false;
         }
         // Excluded names are whole paths: a store's top folder excludes the whole store.
-        if (!engine.IsFolderToBeLoaded(load, GetMAPIFolderPath(rFolder)))
+        const QString path = GetMAPIFolderPath(rFolder);
+        if (!engine.IsFolderToBeLoaded(load, path))
             return true;
 
         const VBOLFoldersRef subFolders = rFolder->Folders();
         const qint32 countSubFolders = VBNeed(subFolders).Count();
-        if (rSettings.bIsRecursive)
+        if (bIsRecursive && rPass.bIsFolderErrorsReported)
             ReportFoldersErrors(*subFolders, method);
         const QString key = rFolder->EntryID();
         const VBCollectionRef items = std::make_shared<VBCollection>();
-        if (!LoadMAPIFolderBillItems(rFolder, items, rSettings))
+        if (!rPass.loadItems(rFolder, path, items))
             Assert(method);
 
         CVBPropsRef node;
         bool isAttached = false;
-        if ((rSettings.bIsRecursive && countSubFolders > 0) || items->Count() > 0) {
+        if ((bIsRecursive && countSubFolders > 0) || items->Count() > 0) {
             node = ChildUnder(*rVBPropsParent, key);
             isAttached = node != nullptr;
             if (!node)
@@ -415,22 +417,40 @@ bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
                 load.VBCollectionTemp()->LoadFromCollToColl(items, node->CollRelatedVBProps(),
                                                             true);
         }
-        if (rSettings.bIsRecursive) {
+        if (bIsRecursive) {
             for (qint32 j = 1; j <= countSubFolders; ++j) {
-                if (!LoadMAPIFolderBillItemsRecursive(subFolders->Item(j), node, rSettings))
+                if (!LoadMAPIFolderRecursive(subFolders->Item(j), node, true, load, engine, rPass))
                     Assert(method);
                 if (load.IsLoadCanceled)
                     return false;
             }
         }
-        // A folder gets its node only when a bill item lies in it or somewhere below it.
-        if (node && !isAttached &&
-            (items->Count() > 0 ||
-             VBNeed(node->VBPropInfos())
-                 .FindFirstRelatedChildForTypeNameRecursive(node, kTypeBillItem, true)))
+        // A folder gets its node only when an entry of the pass lies in it or somewhere below.
+        if (node && !isAttached && (items->Count() > 0 || rPass.isKeptForChildren(node)))
             rVBPropsParent->AddChild(node, key);
         return true;
     });
+}
+
+// --- First pass -----------------------------------------------------------------------------
+
+bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
+                                                 const CVBPropsRef &rVBPropsParent,
+                                                 const LoadSettings &rSettings)
+{
+    FolderPass pass{VBHere()};
+    pass.bIsFolderErrorsReported = true;
+    pass.loadItems = [&](const VBOLFolderRef &rItemsFolder, const QString &,
+                         const VBCollectionRef &rCollOut) {
+        return LoadMAPIFolderBillItems(rItemsFolder, rCollOut, rSettings);
+    };
+    pass.isKeptForChildren = [](const CVBPropsRef &rNode) {
+        return VBNeed(rNode->VBPropInfos())
+                   .FindFirstRelatedChildForTypeNameRecursive(rNode, kTypeBillItem, true) !=
+               nullptr;
+    };
+    return LoadMAPIFolderRecursive(rFolder, rVBPropsParent, rSettings.bIsRecursive,
+                                   VBNeed(rSettings.rLoad), VBNeed(rSettings.rEngine), pass);
 }
 
 bool CVBOLData::LoadMAPIFolderBillItemsCategoriesOnlyRecursive(const VBOLFolderRef &rFolder,

@@ -13,6 +13,7 @@
 #include "VBVariant.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <source_location>
@@ -77,6 +78,24 @@ protected:
     CVBPropsRef CreateVBPropsForMAPIFolder(const VBOLFolderRef &rFolder,
                                            CVBQuorvelData &rVBQuorvelData,
                                            CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+    // One pass of the folder walk: it reports under the pass's routine, fills each folder's
+    // entries and decides whether a new folder node without entries of its own is kept.
+    struct FolderPass
+    {
+        VBRoutine routine;
+        // The first pass tells of the folders that the walk leaves out; the second would repeat.
+        bool bIsFolderErrorsReported = false;
+        std::function<bool(const VBOLFolderRef &rFolder, const QString &sPath,
+                           const VBCollectionRef &rCollOut)>
+            loadItems;
+        std::function<bool(const CVBPropsRef &rNode)> isKeptForChildren;
+    };
+    // Walks a folder and, when recursive, those below it; a folder's node is reused when the
+    // parent already has one under the folder's entry id.
+    bool LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder, const CVBPropsRef &rVBPropsParent,
+                                 bool bIsRecursive, CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                 CVBQuorvelData &rVBQuorvelData, const FolderPass &rPass);
 
     // First pass: calendar folders.
     bool LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
