@@ -18,7 +18,7 @@ bool CVBOLData::LoadMAPIFolderContactsRecursive(const VBOLFolderRef &rFolder,
                                                 CVBQuorvelData &rVBQuorvelData,
                                                 const CVBStringRef &rVBString)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderContactsRecursive");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         CVBQuorvelData &engine = rVBQuorvelData;
@@ -51,7 +51,7 @@ bool CVBOLData::LoadMAPIFolderContactsRecursive(const VBOLFolderRef &rFolder,
             if (!node)
                 node = CreateVBPropsForMAPIFolder(rFolder, engine, load);
             if (!node) {
-                Assert(QStringLiteral("LoadMAPIFolderBillItemsRecursive"));
+                Assert();
                 return false;
             }
         }
@@ -98,7 +98,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                                        CVBQuorvelData &rVBQuorvelData,
                                        const CVBStringRef &rVBString)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderContacts");
+    const VBRoutine method = VBHere();
     return Trap(
         method, false,
         [&] {
