@@ -43,7 +43,7 @@ Money DecimalOf(const VBVariant &v)
 VBVariant CVBQuorvelData::GetWagePerHourCurrency(const QString &sBillInfo,
                                                  const CVBQuorvelLoadData *rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("GetWagePerHourCurrency"), VBVariant(), [&] {
+    return Trap(VBVariant(), [&] {
         if (!rVBQuorvelLoadData)
             return VBVariant();
         CVBString &text = *rVBQuorvelLoadData->VBStringTemp();
@@ -72,7 +72,7 @@ void CVBQuorvelData::BillingParseForContact(const CVBPropsRef &rVBProps,
                                             const QString &sHourlyRateKey,
                                             const QString &sMileageRateKey)
 {
-    Trap(QStringLiteral("BillingParseForContact"), [&] {
+    Trap([&] {
         CVBProps &node = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
 
@@ -99,7 +99,7 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
                                                      const QString &sCostKey, VBCurrency &cSubTotal)
 {
     cSubTotal = VBCurrency();
-    Trap(QStringLiteral("LoadBillItemTotalCalcForVBProps"), [&] {
+    Trap([&] {
         CVBProps &item = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
         const VBVariant keyFixed(QStringLiteral("BillFixed"));
