@@ -47,7 +47,7 @@ VBCurrency AmountOf(double quantity, const VBVariant &rate)
 VBVariant CVBQuorvelData::GetWagePerHourCurrency(const QString &sBillInfo,
                                                  const CVBQuorvelLoadData *rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("GetWagePerHourCurrency"), VBVariant(), [&] {
+    return Trap(VBVariant(), [&] {
         if (!rVBQuorvelLoadData)
             return VBVariant();
         CVBString &text = *rVBQuorvelLoadData->VBStringTemp();
@@ -76,7 +76,7 @@ void CVBQuorvelData::BillingParseForContact(const CVBPropsRef &rVBProps,
                                             const QString &sHourlyRateKey,
                                             const QString &sMileageRateKey)
 {
-    Trap(QStringLiteral("BillingParseForContact"), [&] {
+    Trap([&] {
         CVBProps &node = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
 
@@ -103,7 +103,7 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
                                                      const QString &sCostKey, VBCurrency &cSubTotal)
 {
     cSubTotal = VBCurrency();
-    Trap(QStringLiteral("LoadBillItemTotalCalcForVBProps"), [&] {
+    Trap([&] {
         CVBProps &item = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
         const VBVariant keyFixed(QStringLiteral("BillFixed"));
