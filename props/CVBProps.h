@@ -4,6 +4,7 @@
 #include "CVBPropInfo.h"
 #include "CVBRelationTable.h"
 #include "VBCollection.h"
+#include "VBError.h"
 #include "VBObject.h"
 
 #include <QString>
@@ -166,8 +167,8 @@ private:
     void SyncKeySlots() const;
     // Reports a key that has no property or no column as its routine's trap would.
     void ReportMissing(const char *method, const QString &source) const;
-    int PropPosition(const VBVariant &Index) const;                   // 0-based; raises when absent
-    CVBPropInfoRef ColumnFor(const VBVariant &Index) const;           // raises when absent
+    VBRaises<int> PropPosition(const VBVariant &Index) const;         // 0-based; raises when absent
+    VBRaises<CVBPropInfoRef> ColumnFor(const VBVariant &Index) const; // raises when absent
     bool StoreValue(const VBVariant &Index, const VBVariant &vValue); // false when reported
     void RemoveAllProps();
     void ReindexProps();

@@ -78,8 +78,7 @@ QTreeWidgetItem *VBTreeViewControl::NodeByKey(const QString &sKey) const
 
 bool VBTreeViewControl::IsNode(const QTreeWidgetItem *node) const
 {
-    const VBTreeNode *n = VBTreeNode::From(node);
-    return n && n->Owner == this;
+    return node && m_members.contains(node);
 }
 
 int VBTreeViewControl::NodeIndex(const QTreeWidgetItem *node) const
@@ -114,6 +113,7 @@ QTreeWidgetItem *VBTreeViewControl::AddNode(QTreeWidgetItem *parent, const QStri
     }
     under->insertChild(at, node);
     m_nodes.append(node);
+    m_members.insert(node);
     if (!sKey.isEmpty())
         m_byKey.insert(VBText::FoldCase(sKey), node);
     return node;
@@ -128,6 +128,7 @@ void VBTreeViewControl::ClearNodes()
 {
     const QList<QTreeWidgetItem *> nodes = m_nodes;
     m_nodes.clear();
+    m_members.clear();
     m_byKey.clear();
     for (QTreeWidgetItem *n : nodes)
         VBTreeNode::From(n)->Owner = nullptr;
@@ -137,6 +138,7 @@ void VBTreeViewControl::ClearNodes()
 void VBTreeViewControl::Forget(QTreeWidgetItem *node)
 {
     m_nodes.removeOne(node);
+    m_members.remove(node);
     const QString key = NodeKey(node);
     if (!key.isEmpty() && m_byKey.value(VBText::FoldCase(key)) == node)
         m_byKey.remove(VBText::FoldCase(key));
@@ -168,9 +170,9 @@ bool VBTreeViewControl::NodeSorted(const QTreeWidgetItem *node)
 
 void VBTreeViewControl::SetNodeSorted(QTreeWidgetItem *node, bool bSorted)
 {
-    VBTreeNode *n = VBTreeNode::From(node);
-    if (!n || n->Owner != this)
+    if (!IsNode(node))
         VBRaise(35601, QStringLiteral("TreeView"), QStringLiteral("Element not found"));
+    VBTreeNode *n = VBTreeNode::From(node);
     n->Sorted = bSorted;
     if (bSorted)
         n->sortChildren(0, Qt::AscendingOrder);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QTreeWidget>
 
 class VBImageList;
@@ -24,6 +25,7 @@ public:
     // Raises Index out of bounds (35600) outside 1..NodeCount.
     QTreeWidgetItem *Node(int index) const;
     QTreeWidgetItem *NodeByKey(const QString &sKey) const; // none for "" or an unknown key
+    // Answers from the tree's own index, so a pointer to a node already freed may be asked about.
     bool IsNode(const QTreeWidgetItem *node) const;
     int NodeIndex(const QTreeWidgetItem *node) const; // 0 when it is no node of this tree
     // Adds a node as the last child of parent (a top-level node without one), or in text order
@@ -71,6 +73,7 @@ private:
     QIcon IconFor(const QString &sImage, const QString &sSelectedImage) const;
 
     QList<QTreeWidgetItem *> m_nodes;
+    QSet<const QTreeWidgetItem *> m_members; // the nodes of m_nodes, for asking without reading one
     QHash<QString, QTreeWidgetItem *> m_byKey; // folded key
     bool m_sorted = false;
     QString m_pathSeparator = QStringLiteral("\\");

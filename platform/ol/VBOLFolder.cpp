@@ -12,12 +12,17 @@ VBOLFolder::VBOLFolder(std::shared_ptr<const VBOLStore> store, QString entryId, 
 
 QString VBOLFolder::Name() const
 {
-    return m_entryId.section(u'/', -1);
+    return m_store->DisplayName(m_entryId);
 }
 
 qint32 VBOLFolder::DefaultItemType() const
 {
     return m_store->DefaultItemType(m_entryId);
+}
+
+QList<qint32> VBOLFolder::ItemTypes() const
+{
+    return m_store->ItemTypes(m_entryId);
 }
 
 std::shared_ptr<VBOLFolders> VBOLFolder::Folders() const
@@ -33,6 +38,11 @@ std::shared_ptr<VBOLFolders> VBOLFolder::Folders() const
 
 VBOLItemsRef VBOLFolder::Items() const
 {
+    return Items(DefaultItemType());
+}
+
+VBOLItemsRef VBOLFolder::Items(qint32 itemType) const
+{
     m_store->NeedFolder(m_entryId);
-    return VBOLItems::ReadFolder(*m_store, m_entryId, DefaultItemType());
+    return VBOLItems::ReadFolder(*m_store, m_entryId, itemType);
 }

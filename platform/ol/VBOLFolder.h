@@ -20,14 +20,19 @@ public:
 
     QString TypeName() const override { return QStringLiteral("MAPIFolder"); }
 
+    // The collection's display name when it has one, else the folder's own name.
     QString Name() const;
     VBObjectRef Parent() const { return m_parent; }
     // The folder's path below the store's root, "/" between the names.
     QString EntryID() const { return m_entryId; }
     qint32 DefaultItemType() const;
+    // Every kind the folder holds, its own kind first (see VBOLStore::ItemTypes).
+    QList<qint32> ItemTypes() const;
     // Raise a runtime error when the folder is no longer in the store.
     std::shared_ptr<VBOLFolders> Folders() const;
     VBOLItemsRef Items() const;
+    // The folder's entries of one of its kinds.
+    VBOLItemsRef Items(qint32 itemType) const;
 
 private:
     std::shared_ptr<const VBOLStore> m_store;

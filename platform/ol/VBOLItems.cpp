@@ -111,6 +111,8 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     if (itemType != olAppointmentItem && itemType != olTaskItem && itemType != olJournalItem)
         return items;
 
+    // Entries of the folder's other kinds are read as those kinds, not left out.
+    const QList<qint32> folderTypes = store.ItemTypes(entryId);
     for (const QString &path : store.Files(entryId, QStringLiteral("ics"))) {
         auto reader = std::make_shared<VBICalReader>();
         if (!reader->readFile(path)) {
@@ -125,7 +127,8 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
         int others = 0;
         for (const VBICalItem &item : reader->items()) {
             if (TypeOf(item.kind) != itemType) {
-                ++others;
+                if (!folderTypes.contains(TypeOf(item.kind)))
+                    ++others;
                 continue;
             }
             // An instance that overrides one occurrence belongs to its recurring item.

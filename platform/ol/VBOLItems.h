@@ -12,9 +12,9 @@
 class VBOLStore;
 struct VBOLRecurrence;
 
-// The items of a folder, or the part of them that a filter kept. Every item of the folder's
-// files is read; a file that cannot be read is left out and named once in Errors(), and so is
-// a file that holds entries of another kind than the folder's.
+// The items of one kind of a folder, or the part of them that a filter kept. Every item of the
+// folder's files is read; a file that cannot be read is left out and named once in Errors(), and
+// so is a file that holds entries of a kind the folder does not hold (VBOLStore::ItemTypes).
 class VBOLItems : public VBObject
 {
 public:

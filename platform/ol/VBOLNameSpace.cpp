@@ -13,8 +13,10 @@ std::shared_ptr<VBOLRecipient> VBOLNameSpace::CurrentUser() const
 {
     m_store->NeedRoot();
     QString name = m_store->StoreValue(QStringLiteral("CurrentUser"));
-    if (name.isEmpty())
-        name = m_store->SubFolders(QString()).value(0);
+    if (name.isEmpty()) {
+        const QString first = m_store->SubFolders(QString()).value(0);
+        name = first.isEmpty() ? first : m_store->DisplayName(first);
+    }
     return std::make_shared<VBOLRecipient>(name);
 }
 

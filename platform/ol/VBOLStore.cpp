@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -20,6 +21,15 @@ QString FolderMetaFile()
 {
     return QStringLiteral("folder.ini");
 }
+
+// Where a synchronised collection keeps its human name (vdirsyncer's "metadata" file).
+QString DisplayNameFile()
+{
+    return QStringLiteral("displayname");
+}
+
+// A name, not a document: what lies beyond is not read.
+constexpr qint64 DisplayNameBytes = 4096;
 
 QString StoreMetaFile()
 {
@@ -161,6 +171,11 @@ QStringList VBOLStore::Files(const QString &entryId, const QString &suffix) cons
 
 qint32 VBOLStore::DefaultItemType(const QString &entryId) const
 {
+    return ItemTypes(entryId).first();
+}
+
+QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
+{
     const QString meta = DirOf(entryId) + u'/' + FolderMetaFile();
     if (QFileInfo(meta).isFile()) {
         bool ok = false;
@@ -168,7 +183,7 @@ qint32 VBOLStore::DefaultItemType(const QString &entryId) const
             VBProfile::ReadValue(meta, QStringLiteral("Folder"), QStringLiteral("DefaultItemType")),
             &ok);
         if (ok)
-            return type;
+            return {type};
     }
 
     // Appointments, contacts, tasks and journal entries, in the order that breaks a tie.
@@ -187,18 +202,31 @@ qint32 VBOLStore::DefaultItemType(const QString &entryId) const
         if (file.open(QIODevice::ReadOnly))
             counts[1] += CountOf(file.read(KindScanBytes).toUpper(), "BEGIN:VCARD");
     }
-    qsizetype best = -1;
-    for (qsizetype i = 0; i < qsizetype(counts.size()); ++i) {
-        if (counts[i] > 0 && (best < 0 || counts[i] > counts[best]))
-            best = i;
+    QList<qint32> types;
+    for (qint32 type = olAppointmentItem; type <= olJournalItem; ++type) {
+        if (counts[type - 1] > 0)
+            types << type;
     }
-    if (best >= 0)
-        return qint32(best + 1);
+    std::stable_sort(types.begin(), types.end(),
+                     [&counts](qint32 a, qint32 b) { return counts[a - 1] > counts[b - 1]; });
+    if (!types.isEmpty())
+        return types;
 
     const qsizetype slash = entryId.lastIndexOf(u'/');
     if (slash < 0)
-        return olMailItem;
-    return DefaultItemType(entryId.left(slash));
+        return {olMailItem};
+    return {DefaultItemType(entryId.left(slash))};
+}
+
+QString VBOLStore::DisplayName(const QString &entryId) const
+{
+    QFile file(DirOf(entryId) + u'/' + DisplayNameFile());
+    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly)) {
+        const QString name = QString::fromUtf8(file.read(DisplayNameBytes)).section(u'\n', 0, 0);
+        if (!name.trimmed().isEmpty())
+            return name.trimmed();
+    }
+    return entryId.section(u'/', -1);
 }
 
 QString VBOLStore::StoreValue(const QString &key) const

@@ -3,6 +3,7 @@
 #include "VBOLConstants.h"
 
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,12 @@ public:
     // The folder's kind: from its folder.ini, else from the entries most of its files hold,
     // else (no entries) its parent folder's kind; a top folder without either holds mail.
     qint32 DefaultItemType(const QString &entryId) const;
+    // Every kind the folder holds, its own kind first: the one its folder.ini sets, else each
+    // kind of entry its files hold, most first (a calendar with events and to-dos holds both).
+    QList<qint32> ItemTypes(const QString &entryId) const;
+    // The folder's name as the user knows it: the first line of a file "displayname" in it, as
+    // a synchronised collection has, else the last name of its path.
+    QString DisplayName(const QString &entryId) const;
 
     // A value of the [Store] section of the root's store.ini; "" when it is missing.
     QString StoreValue(const QString &key) const;

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextOption>
 #include <QUrl>
 
 #include <algorithm>
@@ -29,6 +30,9 @@ constexpr int kDefaultHalfPoints = 24; // RTF's default size, 12 pt
 constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultCodePage = 1252;
 constexpr qsizetype kMaxFontName = 256;
+// Paragraphs have a few dozen tab stops at most; more comes only from broken or hostile data, and
+// would be copied into every paragraph that follows.
+constexpr qsizetype kMaxTabStops = 64;
 
 enum class Dest { Text, FontTable, ColorTable, Picture };
 
@@ -45,11 +49,23 @@ struct CharState
     bool operator==(const CharState &) const = default;
 };
 
+// Lengths are in twips.
+struct ParaState
+{
+    Qt::Alignment align = Qt::AlignLeft;
+    int left = 0;
+    int firstLine = 0; // from the left indent
+    int before = 0;
+    int after = 0;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType nextTabType = QTextOption::LeftTab; // \tqr, \tqc, \tqdec before \tx
+};
+
 // What a group saves on '{' and gets back on '}'.
 struct GroupState
 {
     CharState chars;
-    Qt::Alignment align = Qt::AlignLeft;
+    ParaState para;
     int unicodeSkip = 1; // \ucN: characters of fallback text after each \uN
     Dest dest = Dest::Text;
 };
@@ -107,6 +123,14 @@ enum class Kw {
     PicScaleY,
     Cf,
     Pard,
+    Li,
+    Fi,
+    Sb,
+    Sa,
+    Tx,
+    Tqr,
+    Tqc,
+    Tqdec,
     Ql,
     Qc,
     Qr,
@@ -169,6 +193,14 @@ const Keywords &keywords()
             {"picscaley", {Kw::PicScaleY}},
             {"cf", {Kw::Cf}},
             {"pard", {Kw::Pard}},
+            {"li", {Kw::Li}},
+            {"fi", {Kw::Fi}},
+            {"sb", {Kw::Sb}},
+            {"sa", {Kw::Sa}},
+            {"tx", {Kw::Tx}},
+            {"tqr", {Kw::Tqr}},
+            {"tqc", {Kw::Tqc}},
+            {"tqdec", {Kw::Tqdec}},
             {"ql", {Kw::Ql}},
             {"qc", {Kw::Qc}},
             {"qr", {Kw::Qr}},
@@ -272,6 +304,12 @@ QByteArray codecName(int codePage)
             return "windows-" + QByteArray::number(codePage);
         return {};
     }
+}
+
+// The document measures in pixels of 96 per inch, 15 twips each.
+double twipsToPixels(int twips)
+{
+    return twips / 15.0;
 }
 
 bool isLetter(char c)
@@ -668,19 +706,47 @@ private:
             chars.color = std::max(0, value);
             break;
         case Kw::Pard:
-            m_state.align = Qt::AlignLeft;
+            m_state.para = ParaState();
+            break;
+        case Kw::Li:
+            m_state.para.left = value;
+            break;
+        case Kw::Fi:
+            m_state.para.firstLine = value;
+            break;
+        case Kw::Sb:
+            m_state.para.before = value;
+            break;
+        case Kw::Sa:
+            m_state.para.after = value;
+            break;
+        case Kw::Tx:
+            if (m_state.para.tabs.size() < kMaxTabStops)
+                m_state.para.tabs.append(QTextOption::Tab(
+                    twipsToPixels(value), m_state.para.nextTabType,
+                    m_state.para.nextTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar()));
+            m_state.para.nextTabType = QTextOption::LeftTab;
+            break;
+        case Kw::Tqr:
+            m_state.para.nextTabType = QTextOption::RightTab;
+            break;
+        case Kw::Tqc:
+            m_state.para.nextTabType = QTextOption::CenterTab;
+            break;
+        case Kw::Tqdec:
+            m_state.para.nextTabType = QTextOption::DelimiterTab;
             break;
         case Kw::Ql:
-            m_state.align = Qt::AlignLeft;
+            m_state.para.align = Qt::AlignLeft;
             break;
         case Kw::Qc:
-            m_state.align = Qt::AlignHCenter;
+            m_state.para.align = Qt::AlignHCenter;
             break;
         case Kw::Qr:
-            m_state.align = Qt::AlignRight;
+            m_state.para.align = Qt::AlignRight;
             break;
         case Kw::Qj:
-            m_state.align = Qt::AlignJustify;
+            m_state.para.align = Qt::AlignJustify;
             break;
         case Kw::Par:
             endParagraph();
@@ -840,8 +906,19 @@ private:
 
     QTextBlockFormat blockFormat() const
     {
+        const ParaState &para = m_state.para;
         QTextBlockFormat format;
-        format.setAlignment(m_state.align);
+        format.setAlignment(para.align);
+        if (para.left != 0)
+            format.setLeftMargin(twipsToPixels(para.left));
+        if (para.firstLine != 0)
+            format.setTextIndent(twipsToPixels(para.firstLine));
+        if (para.before != 0)
+            format.setTopMargin(twipsToPixels(para.before));
+        if (para.after != 0)
+            format.setBottomMargin(twipsToPixels(para.after));
+        if (!para.tabs.isEmpty())
+            format.setTabPositions(para.tabs);
         return format;
     }
 
@@ -919,9 +996,10 @@ private:
                      QString::fromLatin1(picture.format));
         m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture.data);
         image.setName(name);
-        // The document measures in pixels of 96 per inch, 15 twips each.
-        const double width = picture.goalWidth > 0 ? picture.goalWidth / 15.0 : pixels.width();
-        const double height = picture.goalHeight > 0 ? picture.goalHeight / 15.0 : pixels.height();
+        const double width =
+            picture.goalWidth > 0 ? twipsToPixels(picture.goalWidth) : pixels.width();
+        const double height =
+            picture.goalHeight > 0 ? twipsToPixels(picture.goalHeight) : pixels.height();
         image.setWidth(width * picture.scaleX / 100.0);
         image.setHeight(height * picture.scaleY / 100.0);
         beginContent();

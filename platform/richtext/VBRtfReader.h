@@ -6,11 +6,11 @@
 
 class QTextDocument;
 
-// Reads the subset of RTF that a cover page uses into a QTextDocument: paragraphs and their
-// alignment; font, size, bold, italic, underline, strike-through, hidden and text colour of
-// runs; line breaks and tabs; PNG and JPEG pictures at the size they are shown. Everything else
-// (styles, headers, fields' instructions, unknown destinations) is skipped; pictures in other
-// formats are left out and reported.
+// Reads the subset of RTF that a cover page uses into a QTextDocument: paragraphs with their
+// alignment, left and first-line indents, space before and after, and tab stops; font, size, bold,
+// italic, underline, strike-through, hidden and text colour of runs; line breaks and tabs; PNG and
+// JPEG pictures at the size they are shown. Everything else (styles, headers, fields' instructions,
+// unknown destinations) is skipped; pictures in other formats are left out and reported.
 class VBRtfReader
 {
 public:

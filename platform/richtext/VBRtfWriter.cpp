@@ -19,6 +19,12 @@
 
 namespace {
 
+// The document measures in pixels of 96 per inch, 15 twips each.
+int pixelsToTwips(qreal pixels)
+{
+    return qRound(qBound(-1.0e8, pixels * 15, 1.0e8));
+}
+
 class Writer
 {
 public:
@@ -63,6 +69,7 @@ private:
             m_body += "\\qr";
         else if (align & Qt::AlignJustify)
             m_body += "\\qj";
+        writeLayout(block.blockFormat());
         // The paragraph's own character format sizes an empty paragraph.
         writeChars(block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -86,6 +93,28 @@ private:
             writeRun(format, escaped(fragment.text()), false);
         }
         m_body += "\\par\n";
+    }
+
+    void writeLayout(const QTextBlockFormat &format)
+    {
+        const auto length = [&](const char *word, qreal pixels) {
+            const int twips = pixelsToTwips(pixels);
+            if (twips != 0)
+                m_body += word + QByteArray::number(twips);
+        };
+        length("\\fi", format.textIndent());
+        length("\\li", format.leftMargin());
+        length("\\sb", format.topMargin());
+        length("\\sa", format.bottomMargin());
+        for (const QTextOption::Tab &tab : format.tabPositions()) {
+            if (tab.type == QTextOption::RightTab)
+                m_body += "\\tqr";
+            else if (tab.type == QTextOption::CenterTab)
+                m_body += "\\tqc";
+            else if (tab.type == QTextOption::DelimiterTab)
+                m_body += "\\tqdec";
+            m_body += "\\tx" + QByteArray::number(pixelsToTwips(tab.position));
+        }
     }
 
     void writeRun(const QTextCharFormat &format, const QByteArray &text, bool hidden)
@@ -141,8 +170,8 @@ private:
         }
         m_body += "{\\pict" + blip + "\\picw" + QByteArray::number(pixels.width()) + "\\pich" +
                   QByteArray::number(pixels.height()) + "\\picwgoal" +
-                  QByteArray::number(qRound(width * 15)) + "\\pichgoal" +
-                  QByteArray::number(qRound(height * 15));
+                  QByteArray::number(pixelsToTwips(width)) + "\\pichgoal" +
+                  QByteArray::number(pixelsToTwips(height));
         const QByteArray hex = data.toHex();
         for (qsizetype i = 0; i < hex.size(); i += 128)
             m_body += '\n' + hex.mid(i, 128);

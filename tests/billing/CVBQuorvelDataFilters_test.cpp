@@ -211,24 +211,72 @@ TEST_F(FiltersTest, DatesInRange)
             << c.date.ToString().toStdString();
     }
 
-    // Tasks use the date the load's task date type names, written back.
-    const VBVariant start = VBDate::FromParts(2024, 3, 2);
-    const VBVariant due = VBDate::FromParts(2024, 4, 2);
-    VBVariant date;
-    EXPECT_FALSE(engine->IsBillItemDateInRange(*load, date, true, start, VBVariant(), due));
-    load->SetTaskLoadDateType(1);
-    EXPECT_TRUE(engine->IsBillItemDateInRange(*load, date, true, start, VBVariant(), due));
-    EXPECT_EQ(date, start);
-    load->SetTaskLoadDateType(3);
-    EXPECT_FALSE(engine->IsBillItemDateInRange(*load, date, true, start, VBVariant(), due));
+    // Tasks use the date the load's task date type names, written back. Task A was started
+    // before the window, completed in it and is due after it; task B was started in it, is due
+    // in it and was completed after it.
+    struct Task
+    {
+        VBVariant start, completed, due;
+    };
+    const Task a{VBDate::FromParts(2024, 2, 20), VBDate::FromParts(2024, 3, 5, 16),
+                 VBDate::FromParts(2024, 3, 20)};
+    const Task b{VBDate::FromParts(2024, 3, 3), VBDate::FromParts(2024, 3, 12),
+                 VBDate::FromParts(2024, 3, 6)};
+    const struct
+    {
+        const char *name;
+        qint32 dateType;
+        const Task &task;
+        bool isInRange;
+        VBVariant date;
+    } tasks[] = {
+        {"A by start date", 1, a, false, a.start},
+        {"A by completion date", 2, a, true, a.completed},
+        {"A by due date", 3, a, false, a.due},
+        {"B by start date", 1, b, true, b.start},
+        {"B by completion date", 2, b, false, b.completed},
+        {"B by due date", 3, b, true, b.due},
+    };
+    for (const auto &t : tasks) {
+        SCOPED_TRACE(t.name);
+        load->SetTaskLoadDateType(t.dateType);
+        VBVariant date;
+        EXPECT_EQ(engine->IsBillItemDateInRange(*load, date, true, t.task.start, t.task.completed,
+                                                t.task.due),
+                  t.isInRange);
+        EXPECT_EQ(date, t.date);
+    }
+    EXPECT_TRUE(heard.asserts.isEmpty());
+    // An unknown type is reported and takes the completion date.
     load->SetTaskLoadDateType(9);
-    EXPECT_FALSE(engine->IsBillItemDateInRange(*load, date, true, start, VBVariant(), due));
+    VBVariant date;
+    EXPECT_TRUE(engine->IsBillItemDateInRange(*load, date, true, a.start, a.completed, a.due));
+    EXPECT_EQ(date, a.completed);
     EXPECT_EQ(heard.asserts, QStringList{"IsBillItemDateInRange"});
 
-    // An open bound does not limit.
-    load->DateStart = VBVariant();
-    date = VBDate::FromParts(1901, 1, 1);
-    EXPECT_TRUE(engine->IsBillItemDateInRange(*load, date, false, {}, {}, {}));
+    // An open bound does not limit, but a date outside 1 January 100 to 31 December 9999 is
+    // no date, whatever the window.
+    const struct
+    {
+        const char *name;
+        VBVariant start, end, date;
+        bool isInRange;
+    } open[] = {
+        {"open start, early date", VBVariant(), load->DateEnd, VBDate::FromParts(1901, 1, 1), true},
+        {"open start, first day of the range", VBVariant(), load->DateEnd, VBDate(-657434.0), true},
+        {"open start, day before the range", VBVariant(), load->DateEnd, VBDate(-657435.0), false},
+        {"open end, last day of the range", load->DateStart, VBVariant(), VBDate(2958465.5), true},
+        {"open end, day after the range", load->DateStart, VBVariant(), VBDate(2958466.0), false},
+        {"open end, far after the range", load->DateStart, VBVariant(), VBDate(1e12), false},
+        {"both open, day after the range", VBVariant(), VBVariant(), VBDate(2958466.0), false},
+    };
+    for (const auto &o : open) {
+        SCOPED_TRACE(o.name);
+        load->DateStart = o.start;
+        load->DateEnd = o.end;
+        date = o.date;
+        EXPECT_EQ(engine->IsBillItemDateInRange(*load, date, false, {}, {}, {}), o.isInRange);
+    }
 }
 
 class EntryFilterTest : public LoadTest

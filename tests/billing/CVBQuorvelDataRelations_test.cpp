@@ -243,3 +243,64 @@ TEST_F(RelationsTest, ACompanyWithTheDelimiterInItsNameGroupsAsOneCompany)
         EXPECT_EQ(Text(group, "OLBillAccount"), g.balance);
     }
 }
+
+// By category too, the contacts of the item's own level come first: the nearer contact's rate
+// wins and its name is related first, whatever order the folders are read in.
+TEST_F(RelationsTest, ByCategoryTheNearestLevelComesFirst)
+{
+    // "Far/Deep" holds the item; "Far" holds Ann, "Near" (read first) holds Bob.
+    ScriptedFolder deep{"Deep", {}, {}, {}};
+    ScriptedEntry e;
+    e.subject = "deep";
+    e.date = Day(10);
+    e.categories = "Travel";
+    e.hours = VBVariant(1.0f);
+    deep.entries.push_back(e);
+    ScriptedContact ann;
+    ann.fullName = "Ann Lee";
+    ann.categories = "Travel";
+    ann.billInfo = "40 h";
+    ann.mileageInfo = "0.3 m";
+    ScriptedContact bob;
+    bob.fullName = "Bob Ray";
+    bob.categories = "Office, Travel";
+    bob.billInfo = "20 h";
+    bob.mileageInfo = "0.5 m";
+    ScriptedFolder far{"Far", {}, {ann}, {deep}};
+    ScriptedFolder near{"Near", {}, {bob}, {}};
+    script.folders = {near, far};
+    ASSERT_TRUE(Load());
+    const CVBPropsRef item = Item(load->VBPropsRoot, "deep");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Text(item, "OLAllRelCont"), "Ann Lee;Bob Ray;");
+    EXPECT_EQ(Text(item, "WagePerHour"), "40");
+    EXPECT_EQ(Text(item, "OLContactRate"), "Ann Lee");
+    EXPECT_EQ(Text(item, "OLCategoryBilling"), "Travel");
+    EXPECT_EQ(Text(item, "OLMileageRate"), "0.3");
+    EXPECT_EQ(Text(item, "OLContMileRate"), "Ann Lee");
+}
+
+// Bill items whose column set lacks some relation keys still receive the others, each entry
+// closed by its column's delimiter; every missing column is reported.
+TEST_F(RelationsTest, AMissingRelationColumnIsReportedAndTheOthersStillRelate)
+{
+    ASSERT_TRUE(Load());
+    auto item = std::make_shared<CVBProps>();
+    item->VBPropInfosInit(QStringLiteral("PartItem"), load->VBPropInfosColl);
+    item->VBPropAdd(QStringLiteral("OLAllRelCont"), VBVariant());
+    item->VBPropAdd(QStringLiteral("OLCompForCont"), VBVariant());
+    item->VBPropInfo(VBVariant("OLAllRelCont"))->Delimiter = QStringLiteral(";");
+    item->VBPropInfo(VBVariant("OLCompForCont"))->Delimiter = QStringLiteral("|");
+    CVBContactFields record;
+    record.SetField(CVBContactFields::FieldFullName, "Ann Lee");
+    record.SetField(CVBContactFields::FieldCompany, "Lee\tSons");
+    record.SetField(CVBContactFields::FieldDepartment, "Sales");
+    const CVBPropsRef ann = engine->CreateVBPropsForContact(record, *load);
+    ASSERT_NE(ann, nullptr);
+    heard.Clear();
+    ASSERT_TRUE(engine->LoadBillItemsFromContact(Of({VBVariant(item)}), ann, QString(), *load));
+    EXPECT_EQ(Text(item, "OLAllRelCont"), "Ann Lee;");
+    EXPECT_EQ(Text(item, "OLCompForCont"), "Lee Sons|");
+    EXPECT_EQ(heard.assertDetails.count("rVBPropInfo Is Nothing"), 4)
+        << heard.asserts.join(',').toStdString();
+}

@@ -114,8 +114,12 @@ TEST_F(CVBFileINITest, SavingAMinimisedOrMaximisedWindowReplacesItsPlacement)
     ASSERT_TRUE(ini.FormSave(form));
     form.state = vbMinimized;
     ASSERT_TRUE(ini.FormSave(form));
+    const QStringList entries = {u"FontBold=False"_qs,          u"FontItalic=False"_qs,
+                                 u"FontName=Arial"_qs,          u"FontSize=10"_qs,
+                                 u"FontStrikeThrough=False"_qs, u"FontUnderline=False"_qs,
+                                 u"FontWeight=400"_qs,          u"WindowState=1"_qs};
     EXPECT_EQ(ini.VBWinAPIRegistryAndIni()->IniGetPrivateProfileSection(form.name, 0, ini.FileName),
-              ini.FontSectionString(form.font) + u"WindowState=1"_qs + kNul);
+              entries.join(kNul) + kNul);
 }
 
 TEST_F(CVBFileINITest, ASaveThatCannotBeWrittenIsAFailureTheCallerSees)

@@ -183,8 +183,14 @@ TEST_F(CVBFileTest, ANameIsTakenOnlyForAFileThatExists)
     EXPECT_EQ(file.FileName(), name);
     EXPECT_TRUE(file.IsContainingFileName(u"  cover.html "_qs));
     EXPECT_FALSE(file.IsContainingFileName(QString()));
-    const double age = VBDate::Now().Serial() - file.DateTime().Serial();
-    EXPECT_TRUE(age >= 0 && age < 1.0 / 24) << age;
+    // The file system's own time, set to a known moment; the date keeps whole seconds.
+    {
+        QFile stamped(name);
+        ASSERT_TRUE(stamped.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(stamped.setFileTime(QDateTime(QDate(2024, 3, 7), QTime(14, 25, 36, 789)),
+                                        QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(file.DateTime(), VBDate::FromParts(2024, 3, 7, 14, 25, 36));
 
     file.SetFileName(dir.Path(QStringLiteral("cover.html")));
     EXPECT_EQ(file.FileName(), name);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace std::string_literals;
@@ -124,6 +125,38 @@ TEST_F(VBProfileTest, ValuesKeepTheirNeighbours)
     EXPECT_EQ(VBProfile::ReadSection(file, "Form"), QString());
     EXPECT_EQ(VBProfile::ReadValue(file, "Form", "Width", "d"), "d");
     EXPECT_EQ(VBProfile::SectionNames(file), QStringList({"Other"}));
+}
+
+// A new key follows the section's last entry, so the blank lines that close the section still
+// part it from the next; a key entered twice is deleted both times. Bytes worked out by hand.
+TEST_F(VBProfileTest, EditsKeepTheLayoutAroundThem)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray before;
+        std::function<bool(const QString &)> edit;
+        QByteArray after;
+    } cases[] = {
+        {"new key before trailing blank lines", "[A]\r\nx=1\r\n\r\n\r\n[B]\r\ny=2\r\n",
+         [](const QString &f) { return VBProfile::WriteValue(f, "A", "z", "3"); },
+         "[A]\r\nx=1\r\nz=3\r\n\r\n\r\n[B]\r\ny=2\r\n"},
+        {"new key in the last section before blank lines", "[A]\r\nx=1\r\n\r\n",
+         [](const QString &f) { return VBProfile::WriteValue(f, "A", "z", "3"); },
+         "[A]\r\nx=1\r\nz=3\r\n\r\n"},
+        {"new key in a section of blank lines only", "[A]\r\n\r\n[B]\r\ny=2\r\n",
+         [](const QString &f) { return VBProfile::WriteValue(f, "A", "z", "3"); },
+         "[A]\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
+        {"key entered twice", "[A]\r\nk=1\r\nj=2\r\nK =3\r\n[B]\r\nk=4\r\n",
+         [](const QString &f) { return VBProfile::DeleteKey(f, "A", "k"); },
+         "[A]\r\nj=2\r\n[B]\r\nk=4\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path(), c.before);
+        ASSERT_TRUE(c.edit(path()));
+        EXPECT_EQ(readBytes(path()), c.after);
+    }
 }
 
 TEST_F(VBProfileTest, NamesMatchWithoutRegardToCase)

@@ -76,11 +76,13 @@ protected:
     }
 
     CVBPropInfosRef itemSet() const { return folder->Children().front()->VBPropInfos(); }
-    CVBPropsRef Regroup(bool isNoneGroupLoaded = true, bool isSummarized = true)
+    CVBPropsRef Regroup(bool isNoneGroupLoaded = true, bool isSummarized = true,
+                        bool isCaseSensitive = false)
     {
         return folder->VBPropInfos()->LoadChildrenGroups(
             folder, QStringLiteral("All"), QStringLiteral("By "), isNoneGroupLoaded,
-            QStringLiteral("(none)"), false, isSummarized, reporter, std::make_shared<CVBString>());
+            QStringLiteral("(none)"), isCaseSensitive, isSummarized, reporter,
+            std::make_shared<CVBString>());
     }
 
     VBCollectionRef registry = std::make_shared<VBCollection>();
@@ -162,6 +164,45 @@ TEST_F(GroupingTest, AChildJoinsAGroupOnceAndTokensAreTrimmed)
     EXPECT_EQ(SubjectsOf(work), (QStringList{"one", "two"}));
     EXPECT_DOUBLE_EQ(Get(work, "Hours").ToDouble(), 5);
     EXPECT_EQ(Get(work, "Fee"), Money("150.25"));
+}
+
+// Empty and blank tokens between delimiters name no group.
+TEST_F(GroupingTest, EmptyTokensMakeNoGroup)
+{
+    Set(folder->Children()[0], "Categories", VBVariant("Work,,Travel"));
+    Set(folder->Children()[1], "Categories", VBVariant(",Work, ,"));
+    const CVBPropsRef result = Regroup();
+    EXPECT_EQ(CaptionsOf(result->Children()[1]), (QStringList{"Work", "Travel", "(none)"}));
+    EXPECT_EQ(SubjectsOf(result->Children()[1]->Children()[0]), (QStringList{"one", "two"}));
+}
+
+// Group keys ignore case as every collection's do, so "Work" and "work" still share the group
+// met first; case sensitivity keeps the token as the key and makes the restriction list match
+// names exactly.
+TEST_F(GroupingTest, CaseSensitiveKeysAndRestriction)
+{
+    const auto keysOf = [](const CVBPropsRef &level) {
+        QStringList keys;
+        for (int i = 1; i <= level->CollRelatedVBProps()->Count(); ++i)
+            keys << level->CollRelatedVBProps()->KeyAt(i).value_or(QStringLiteral("<none>"));
+        return keys;
+    };
+    const CVBPropsRef sensitive = Regroup(true, true, true)->Children()[1];
+    EXPECT_EQ(CaptionsOf(sensitive), (QStringList{"Work", "Travel", "(none)"}));
+    EXPECT_EQ(keysOf(sensitive), (QStringList{"Work", "Travel", "(none)"}));
+    EXPECT_EQ(SubjectsOf(sensitive->Children()[0]), (QStringList{"one", "two"}));
+    EXPECT_EQ(keysOf(Regroup()->Children()[1]), (QStringList{"work", "travel", "(none)"}));
+
+    group->VBPropAdd(QStringLiteral("Categories"), VBVariant());
+    Column(group, "Categories").GroupNamesToBeLoaded()->Add(VBVariant("work"));
+    Column(group, "Categories").GroupNamesToBeLoaded()->Add(VBVariant("travel"));
+    const CVBPropsRef restricted = Regroup(true, true, true)->Children()[1];
+    EXPECT_EQ(CaptionsOf(restricted), QStringList{"work"});
+    EXPECT_EQ(SubjectsOf(restricted->Children()[0]), QStringList{"two"});
+    // Without case sensitivity the same list lets every spelling in.
+    const CVBPropsRef insensitive = Regroup()->Children()[1];
+    EXPECT_EQ(CaptionsOf(insensitive), (QStringList{"Work", "Travel"}));
+    EXPECT_EQ(SubjectsOf(insensitive->Children()[0]), (QStringList{"one", "two"}));
 }
 
 TEST_F(GroupingTest, RestrictionListOnTheGroupTemplatesColumn)

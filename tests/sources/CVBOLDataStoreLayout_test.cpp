@@ -67,4 +67,53 @@ TEST_F(OLStoreLayoutTest, RefusedStoreIniFoldersAreReported)
     EXPECT_TRUE(heard.errorTexts[1].contains("\"../Tasks\" that store.ini names"));
 }
 
+// The layout vdirsyncer writes and khal reads: one folder per collection with opaque names,
+// one file per item, the collection's name in "displayname". The fixture holds a calendar tree
+// and a contacts tree as vdirsyncer keeps them side by side; the store may be either the folder
+// holding both or a calendar tree alone.
+TEST_F(OLStoreLayoutTest, VdirTreesLoadWithTheirDisplayNames)
+{
+    const QString vdir = QStringLiteral(QUORVEL_TEST_DATA "/vdir");
+    qputenv("QUORVEL_STORE", vdir.toUtf8());
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(heard.errorTexts, QStringList());
+    EXPECT_EQ(Root()->Caption(), "calendars");
+    // The collection with both events and to-dos gives its appointments, then its tasks.
+    const CVBPropsRef work = At(Root(), {"calendars", "Client work"});
+    ASSERT_TRUE(work);
+    EXPECT_EQ(Values(work->Children(), "OLSubject"),
+              (QStringList{"Weekly check-in", "Weekly check-in", "Harbor workshop",
+                           "Weekly check-in", "Send the workshop notes"}));
+    // 14:00-14:30 and 09:00-10:30 Berlin time; the completed to-do has no work recorded.
+    EXPECT_EQ(Values(work->Children(), "Hours"), (QStringList{"0.5", "0.5", "1.5", "0.5", "0"}));
+    EXPECT_EQ(Values(work->Children(), "OLFolder"),
+              QStringList(5, QStringLiteral("calendars\\Client work")));
+    // A collection without a displayname keeps its folder's name.
+    ASSERT_TRUE(At(Root(), {"calendars", "personal"}));
+    EXPECT_EQ(Values(At(Root(), {"calendars", "personal"})->Children(), "OLSubject"),
+              QStringList{"Dentist"});
+    // The attendee of the workshop is related; the other contact is not.
+    ASSERT_TRUE(At(Root(), {"contacts", "Contacts"}));
+    EXPECT_EQ(Values(At(Root(), {"contacts", "Contacts"})->Children(), "OLFullName"),
+              QStringList{"Ann Lee"});
+
+    // The calendar tree alone: each collection is a store of its own, the first one names the
+    // user, and its display name excludes it.
+    heard.Clear();
+    qputenv("QUORVEL_STORE", (vdir + QStringLiteral("/calendars")).toUtf8());
+    engine = std::make_shared<CVBQuorvelData>();
+    engine->SetVBObjEventListener(listener);
+    load = engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("Quorvel.ini")),
+                                           dir.filePath(QStringLiteral("Cover.rtf")), listener,
+                                           true);
+    SetSetting("OLDataSrc", VBVariant(qint32(1)));
+    SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
+    SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 9, 30)));
+    SetSetting("OLExcludedFolders", VBVariant(QStringLiteral("Client work")));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(heard.errorTexts, QStringList());
+    EXPECT_EQ(Root()->Caption(), "Client work");
+    EXPECT_EQ(Subjects(), QStringList{"Dentist"});
+}
+
 } // namespace

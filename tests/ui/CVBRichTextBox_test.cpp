@@ -1,4 +1,5 @@
 #include "CVBRichTextBox.h"
+#include "GoldenFile.h"
 #include "UiTestSupport.h"
 #include "VBRichTextBoxControl.h"
 
@@ -137,6 +138,8 @@ TEST_F(CVBRichTextBoxTest, BadFilesLoadAsTextOrAsFarAsTheyGoAndAreReported)
         {"cut in binary data", "{\\rtf1 Hello{\\*\\pict\\bin999999999 abc}}", "Hello"},
         {"binary", QByteArray("\x00\xff\xfe{\\rtf", 7), nullptr},
         {"broken header", "{\\rtf", ""},
+        {"picture that cannot be shown", "{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0100}b}",
+         "ab"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +168,21 @@ TEST_F(CVBRichTextBoxTest, AFolderIsNoFileAndAnUnreadableFileChangesNothing)
     EXPECT_FALSE(cover.LoadFile(box, path, 0, ""));
     EXPECT_EQ(box->Text(), QStringLiteral("default"));
     EXPECT_EQ(log.entries.last(), QStringLiteral("err:75:LoadFile"));
+}
+
+// A cover written by a word processor keeps its fonts, picture, indents, tab stops and hidden
+// text through a load and a save in the box; the saved file is checked by hand.
+TEST_F(CVBRichTextBoxTest, AWordProcessorsCoverKeepsItsLayoutThroughLoadAndSave)
+{
+    box->document()->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    EXPECT_TRUE(cover.LoadFile(box, QStringLiteral(QUORVEL_TEST_DATA "/rtf/wordcover.rtf"),
+                               VBRichTextBoxControl::rtfRTF, "default"));
+    const QString path = dir.filePath("saved.rtf");
+    EXPECT_TRUE(cover.SaveFile(box, path, VBRichTextBoxControl::rtfRTF));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(MatchesGolden(saved.readAll(), QStringLiteral("rtf/wordcover.written.rtf")));
+    EXPECT_TRUE(log.entries.isEmpty()) << log.entries.join(u'\n').toStdString();
 }
 
 // Hidden text shows nothing and takes no room, and a save keeps it hidden.

@@ -199,7 +199,17 @@ TEST(CVBTreeViewTest, TheLastMouseDownDecidesPopupAndDrag)
     EXPECT_EQ(t.tree.DragIcon().size(), QSize(8, 8));
     t.tree.Drag(2);
 
-    // A node removed since the mouse went down is no longer offered.
+    // A node removed since the mouse went down is no longer offered, however it went; asking
+    // must not read the freed node (the sanitizer build fails on that).
+    t.helper.HandleMouseDown(&t.tree, 1, 0, x, y);
+    ASSERT_EQ(t.helper.NodeOnDblClick(), a);
+    t.tree.RemoveNode(t.tree.NodeIndex(a));
+    EXPECT_EQ(t.helper.NodeOnDblClick(), nullptr);
+    EXPECT_FALSE(t.tree.IsNode(a));
+    a = t.Add(nullptr, "a", "a");
+    t.helper.HandleMouseDown(&t.tree, 1, 0, x,
+                             VBTwips::FromPixels(t.tree.visualItemRect(a).center().y()));
+    ASSERT_EQ(t.helper.NodeOnDblClick(), a);
     t.helper.ClearNodes(&t.tree);
     EXPECT_EQ(t.helper.NodeOnDblClick(), nullptr);
     t.helper.HandleMouseMove(&t.tree, 1, 0, x, y);

@@ -220,18 +220,25 @@ TEST_F(ItemsTest, UnreadableFilesAreLeftOutAndNamedOnce)
     EXPECT_TRUE(
         contacts->Errors().first().startsWith("Main/Contacts/broken.vcf could not be read"));
 
+    // A calendar folder with a to-do holds tasks too: each kind is read as itself, and
+    // nothing is left out.
     const VBOLFolderRef clients = FolderAt(ns, "Main/Calendar/Clients");
+    EXPECT_EQ(clients->ItemTypes(), QList<qint32>({olAppointmentItem, olTaskItem}));
     const VBOLItemsRef clientItems = clients->Items();
     EXPECT_EQ(Lines(clientItems), QStringList({"2026-10-07 11:00 Client call"}));
-    EXPECT_EQ(clientItems->Errors(),
-              QStringList({"Main/Calendar/Clients/clients.ics: 1 entries that are not "
-                           "appointments were left out"}));
+    EXPECT_EQ(clientItems->Errors(), QStringList());
+    const VBOLItemsRef clientTasks = clients->Items(olTaskItem);
+    EXPECT_EQ(Lines(clientTasks), QStringList({"A task in a calendar folder"}));
+    EXPECT_EQ(clientTasks->Errors(), QStringList());
 
     // folder.ini makes Mixed a task folder: its events are left out, not read as tasks.
-    const VBOLItemsRef mixed = FolderAt(ns, "Main/Mixed")->Items();
+    const VBOLFolderRef mixedFolder = FolderAt(ns, "Main/Mixed");
+    EXPECT_EQ(mixedFolder->ItemTypes(), QList<qint32>({olTaskItem}));
+    const VBOLItemsRef mixed = mixedFolder->Items();
     ASSERT_EQ(mixed->Count(), 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<VBOLTaskItem>(mixed->Item(1)));
-    EXPECT_EQ(mixed->Errors().size(), 1);
+    EXPECT_EQ(mixed->Errors(),
+              QStringList({"Main/Mixed/mixed.ics: 2 entries that are not tasks were left out"}));
 }
 
 // A folder holds as many items as its files do: there is no cap.

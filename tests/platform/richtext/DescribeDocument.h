@@ -10,6 +10,30 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+// Indents, spacing and tab stops in twips, where they are set.
+inline QString DescribeLayout(const QTextBlockFormat &format)
+{
+    QString out;
+    const auto length = [&](const char *name, qreal pixels) {
+        if (pixels != 0)
+            out += QStringLiteral(" %1 %2").arg(QLatin1String(name)).arg(qRound(pixels * 15));
+    };
+    length("first-line", format.textIndent());
+    length("left", format.leftMargin());
+    length("before", format.topMargin());
+    length("after", format.bottomMargin());
+    for (const QTextOption::Tab &tab : format.tabPositions()) {
+        out += QStringLiteral(" tab %1").arg(qRound(tab.position * 15));
+        if (tab.type == QTextOption::RightTab)
+            out += QStringLiteral(" right");
+        else if (tab.type == QTextOption::CenterTab)
+            out += QStringLiteral(" center");
+        else if (tab.type == QTextOption::DelimiterTab)
+            out += QStringLiteral(" at '%1'").arg(tab.delimiter);
+    }
+    return out;
+}
+
 // A picture's data format and size in pixels, and the size it is shown at in twips.
 inline QString DescribePicture(const QTextDocument &doc, const QTextImageFormat &format)
 {
@@ -36,7 +60,8 @@ inline QString DescribeDocument(const QTextDocument &doc)
         lines << (align & Qt::AlignHCenter   ? QStringLiteral("paragraph center")
                   : align & Qt::AlignRight   ? QStringLiteral("paragraph right")
                   : align & Qt::AlignJustify ? QStringLiteral("paragraph justify")
-                                             : QStringLiteral("paragraph left"));
+                                             : QStringLiteral("paragraph left")) +
+                     DescribeLayout(block.blockFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();

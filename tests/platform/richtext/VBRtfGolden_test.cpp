@@ -52,7 +52,8 @@ TEST_P(RtfGolden, LoadAndSaveKeepTheDocument)
     EXPECT_EQ(DescribeDocument(back).toStdString(), description.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(VBRtf, RtfGolden, testing::Values("fonts", "hidden", "pictures"),
+INSTANTIATE_TEST_SUITE_P(VBRtf, RtfGolden,
+                         testing::Values("fonts", "hidden", "pictures", "layout", "wordcover"),
                          [](const auto &info) { return std::string(info.param); });
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QTextCharFormat chars(bool bold, bool italic, bool underline, bool strike)
@@ -60,7 +62,7 @@ void fillCoverPage(QTextDocument *doc)
     cursor.insertText(QStringLiteral("rendered."), chars(false, false, false, false));
 }
 
-// written.rtf opens in LibreOffice with the same paragraphs and formatting.
+// written.rtf was checked by hand, construct by construct, against the document built here.
 TEST(VBRtfWriter, WritesGoldenFile)
 {
     QTextDocument doc;
@@ -104,6 +106,120 @@ TEST(VBRtfWriter, WritesImagesAsPng)
         DescribeDocument(back).contains(QStringLiteral("picture png 3x2 px shown 450x300 twips")))
         << DescribeDocument(back).toStdString();
 }
+
+QTextCharFormat weighted(int weight)
+{
+    QTextCharFormat format;
+    format.setFontWeight(weight);
+    return format;
+}
+
+struct BytesCase
+{
+    const char *name;
+    std::function<void(QTextCursor &)> fill;
+    const char *body; // what follows the header, written by hand
+    const char *fonts = "{\\f0\\fnil\\fcharset0 Body;}";
+};
+
+void PrintTo(const BytesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriterBytes : public testing::TestWithParam<BytesCase>
+{
+};
+
+// The bytes written for small documents, against RTF written out by hand.
+TEST_P(WriterBytes, AreAsWrittenByHand)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Body"), 10));
+    QTextCursor cursor(&doc);
+    GetParam().fill(cursor);
+    const std::string expected = std::string("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl") +
+                                 GetParam().fonts + "}\n{\\colortbl;}\n" + GetParam().body + "}\n";
+    EXPECT_EQ(VBRtfWriter::Write(doc).toStdString(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VBRtfWriter, WriterBytes,
+    testing::Values(
+        BytesCase{"FontNameWithSemicolon",
+                  [](QTextCursor &c) {
+                      QTextCharFormat format;
+                      format.setFontFamilies({QStringLiteral("Smith; Sons")});
+                      c.insertText(QStringLiteral("a"), format);
+                  },
+                  "\\pard\\plain\\f0\\fs20{\\plain\\f1\\fs20 a}\\par\n",
+                  "{\\f0\\fnil\\fcharset0 Body;}{\\f1\\fnil\\fcharset0 Smith\\'3b Sons;}"},
+        BytesCase{"DemiBoldIsBoldAndMediumIsNot",
+                  [](QTextCursor &c) {
+                      c.insertText(QStringLiteral("a"), weighted(QFont::DemiBold));
+                      c.insertText(QStringLiteral("b"), weighted(QFont::Medium));
+                      c.insertText(QStringLiteral("c"), weighted(QFont::Black));
+                  },
+                  "\\pard\\plain\\f0\\fs20{\\plain\\f0\\fs20\\b a}{\\plain\\f0\\fs20 b}"
+                  "{\\plain\\f0\\fs20\\b c}\\par\n"},
+        BytesCase{"EmptyRunsLeftOut",
+                  [](QTextCursor &c) {
+                      c.insertText(QStringLiteral("a"));
+                      c.insertText(QStringLiteral("\x01\x7f"), weighted(QFont::Bold));
+                      c.insertText(QStringLiteral("b"), weighted(QFont::Normal));
+                      c.insertBlock();
+                  },
+                  "\\pard\\plain\\f0\\fs20{\\plain\\f0\\fs20 a}{\\plain\\f0\\fs20 b}\\par\n"
+                  "\\pard\\plain\\f0\\fs20\\par\n"},
+        BytesCase{"HiddenText",
+                  [](QTextCursor &c) {
+                      c.insertText(QStringLiteral("a"));
+                      QTextCharFormat hidden;
+                      hidden.setObjectType(VBRtfReader::HiddenTextObject);
+                      hidden.setProperty(VBRtfReader::HiddenTextProperty,
+                                         QStringLiteral("note {1}"));
+                      c.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
+                  },
+                  "\\pard\\plain\\f0\\fs20{\\plain\\f0\\fs20 a}{\\plain\\f0\\fs20\\v note "
+                  "\\{1\\}}\\par\n"},
+        BytesCase{"Layout",
+                  [](QTextCursor &c) {
+                      QTextBlockFormat format;
+                      format.setAlignment(Qt::AlignHCenter);
+                      format.setTextIndent(-24);
+                      format.setLeftMargin(48);
+                      format.setTopMargin(8);
+                      format.setBottomMargin(16);
+                      format.setTabPositions(
+                          {QTextOption::Tab(48, QTextOption::LeftTab),
+                           QTextOption::Tab(312, QTextOption::CenterTab),
+                           QTextOption::Tab(480, QTextOption::DelimiterTab, QChar(u'.')),
+                           QTextOption::Tab(624, QTextOption::RightTab)});
+                      c.setBlockFormat(format);
+                      c.insertText(QStringLiteral("x"));
+                  },
+                  "\\pard\\plain\\qc\\fi-360\\li720\\sb120\\sa240\\tx720\\tqc\\tx4680"
+                  "\\tqdec\\tx7200\\tqr\\tx9360\\f0\\fs20{\\plain\\f0\\fs20 x}\\par\n"},
+        BytesCase{"PngPicture",
+                  [](QTextCursor &c) {
+                      // logo.png, 4 x 3 pixels, written by hand with Python's zlib.
+                      const QByteArray png = QByteArray::fromHex(
+                          "89504e470d0a1a0a0000000d49484452000000040000000308020000003b9639910000"
+                          "00104944415478da6338c0c000470c383900b8a70901aa0f6fe50000000049454e44ae"
+                          "426082");
+                      c.document()->addResource(QTextDocument::ImageResource,
+                                                QUrl(QStringLiteral("logo")), png);
+                      QTextImageFormat image;
+                      image.setName(QStringLiteral("logo"));
+                      image.setHeight(6);
+                      c.insertImage(image);
+                  },
+                  "\\pard\\plain\\f0\\fs20{\\pict\\pngblip\\picw4\\pich3\\picwgoal120"
+                  "\\pichgoal90\n"
+                  "89504e470d0a1a0a0000000d49484452000000040000000308020000003b963991000000104944"
+                  "415478da6338c0c000470c383900b8a70901aa0f6fe5000000\n"
+                  "0049454e44ae426082}\\par\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VBRtfWriter, EmptyDocumentStaysOneEmptyParagraph)
 {
