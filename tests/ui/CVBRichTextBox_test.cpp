@@ -138,6 +138,8 @@ TEST_F(CVBRichTextBoxTest, BadFilesLoadAsTextOrAsFarAsTheyGoAndAreReported)
         {"cut in binary data", "{\\rtf1 Hello{\\*\\pict\\bin999999999 abc}}", "Hello"},
         {"binary", QByteArray("\x00\xff\xfe{\\rtf", 7), nullptr},
         {"broken header", "{\\rtf", ""},
+        {"picture that cannot be shown", "{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0100}b}",
+         "ab"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,75 @@
+#include "OLSourceFixture.h"
+
+namespace {
+
+// The demo store as a new user first sees it: September to December, every folder.
+class OLDemoTest : public OLSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        OLSourceTest::SetUp();
+        qunsetenv("QUORVEL_STORE");
+        SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
+        SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));
+        SetSetting("OLExcludedFolders", VBVariant(QString()));
+    }
+
+    // The first bill item of that subject.
+    CVBPropsRef Entry(const QString &subject) const
+    {
+        for (const CVBPropsRef &item : All(Root(), "OLBillItem")) {
+            if (Text(item, "OLSubject") == subject)
+                return item;
+        }
+        return nullptr;
+    }
+};
+
+// Two entries' amounts worked out by hand from the store's files.
+TEST_F(OLDemoTest, AmountsAreWhatTheEntriesSay)
+{
+    ASSERT_TRUE(Load());
+    struct Case
+    {
+        const char *subject;
+        const char *hours, *hourly, *fixed, *subTotal;
+    };
+    const Case cases[] = {
+        // 09:00-12:00 at Marcus Bell's 110/h = 330; 38 mi at his 0.67/m = 25.46; 355.46.
+        {"Kick-off: dispatch process review", "3", "330", "25.46", "355.46"},
+        // Flat fee 1200 plus 09:00-17:00 at Elena Sorensen's 95/h = 760, 1960 in all;
+        // 31 mi at her 0.67/m = 20.77; 1980.77.
+        {"Workshop: patient intake redesign", "8", "1960", "20.77", "1980.77"},
+        // A 20-minute call at 80/h: 1/3 x 80 = 26.666..., 26.6667 as money (not 0.3333 x 80).
+        {"Intro call with Sofia Marquez", "0.333333333333333", "26.6667", "", "26.6667"},
+        // A cost with no time: 18, nothing at the category's hourly rate.
+        {"Parking, Meridian workshop", "0", "0", "18", "18"},
+    };
+    for (const Case &c : cases) {
+        const CVBPropsRef entry = Entry(QString::fromLatin1(c.subject));
+        ASSERT_TRUE(entry) << c.subject;
+        EXPECT_EQ(Text(entry, "Hours"), c.hours) << c.subject;
+        EXPECT_EQ(Text(entry, "BillHourly"), c.hourly) << c.subject;
+        EXPECT_EQ(Text(entry, "BillFixed"), c.fixed) << c.subject;
+        EXPECT_EQ(Text(entry, "BillSubTotal"), c.subTotal) << c.subject;
+    }
+}
+
+// Holidays are not billed work, and only the clients' account texts give previous balances:
+// a supplier's customer number is no balance.
+TEST_F(OLDemoTest, HolidaysAndCustomerNumbersAreNotBilled)
+{
+    ASSERT_TRUE(Load());
+    for (const CVBPropsRef &item : All(Root(), "OLBillItem"))
+        EXPECT_FALSE(Text(item, "OLCategories").contains("Holiday")) << Text(item, "OLSubject").toStdString();
+    QStringList balances;
+    for (const CVBPropsRef &contact : All(Root(), "OLCont")) {
+        if (!contact->VBPropValue(VBVariant(QStringLiteral("OLBillAccount"))).IsBlank())
+            balances << Text(contact, "OLFullName") + u' ' + Text(contact, "OLBillAccount");
+    }
+    balances.sort();
+    EXPECT_EQ(balances, (QStringList{"Elena Sorensen 850", "Marcus Bell 0", "Sofia Marquez -250"}));
+}
+
+} // namespace
