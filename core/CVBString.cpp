@@ -109,7 +109,7 @@ std::optional<VBVariant> ReadDate(const QString &text)
         const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
         if (!date.isValid() || !time.isValid() || date.year() < 100)
             return std::nullopt;
-        return VBVariant(VBDate::FromDateTime(QDateTime(date, time)));
+        return VBVariant(VBDate::FromDateAndTime(date, time));
     }
     VBDate d;
     if (VBFormat::ParseDate(s, &d))
