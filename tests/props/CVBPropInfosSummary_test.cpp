@@ -180,6 +180,7 @@ TEST_F(SummaryTest, EveryRuleOnAContactGroup)
         {"Floored", VBVariant(49.5), vbDouble},                     // 10: text 40.5 + 9
     };
     for (const auto &r : rows) {
+        SCOPED_TRACE(Row(r.key));
         const VBVariant value = Get(group, r.key);
         EXPECT_EQ(value.VarType(), r.type) << r.key;
         EXPECT_TRUE(value == r.expected) << r.key << ": " << value.ToString().toStdString();
@@ -207,6 +208,7 @@ TEST_F(SummaryTest, GroupRelationTakesTheContactTheGroupNames)
         {"Cats", "Travel", "Alice", "1 Main St", "0"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(Row(c.groupKey, c.name));
         Renew();
         MakeGroup(c.groupKey, c.name);
         ASSERT_TRUE(Summarize());
