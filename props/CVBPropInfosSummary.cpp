@@ -153,6 +153,9 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             if (open[i])
                 keys[i] = VBVariant(columns[i]->Key);
         }
+        std::vector<VBCurrency> meanMoney(columns.size());
+        std::vector<double> meanSum(columns.size());
+        std::vector<bool> meanSeen(columns.size());
         for (const CVBPropsRef &child : rChildren) {
             for (size_t i = 0; i < columns.size(); ++i) {
                 if (!open[i])
@@ -171,12 +174,14 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     }
                     break;
                 case vbSummaryMean:
+                    // Summed here and divided once below, so that three tens mean 10, not
+                    // three rounded thirds.
                     if (childValue.IsNumeric() && value.IsNumeric()) {
-                        target.SetVBPropValue(
-                            key, isMoney
-                                     ? VBVariant(childValue.ToCurrency() / double(count) +
-                                                 value.ToCurrency())
-                                     : VBVariant(childValue.ToDouble() / count + value.ToDouble()));
+                        if (isMoney)
+                            meanMoney[i] += childValue.ToCurrency();
+                        else
+                            meanSum[i] += childValue.ToDouble();
+                        meanSeen[i] = true;
                     }
                     break;
                 case vbSummaryCount:
@@ -192,6 +197,15 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     break;
                 }
             }
+        }
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (!meanSeen[i])
+                continue;
+            const VBVariant value = target.VBPropValue(keys[i]);
+            target.SetVBPropValue(keys[i],
+                                  columns[i]->VarType() == vbCurrency
+                                      ? VBVariant(value.ToCurrency() + meanMoney[i] / double(count))
+                                      : VBVariant(value.ToDouble() + meanSum[i] / count));
         }
         target.IsSummary = true;
         return true;
