@@ -31,3 +31,38 @@ function(quorvel_tests name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# quorvel_fuzzer(<name> <source> LIBS <libraries>... LINK <targets>...)
+# A libFuzzer target, built only with clang and -DQUORVEL_FUZZ=ON and never run by CTest
+# (scripts/fuzz builds and runs them). The sources of LIBS are compiled into the target so that
+# they carry the sanitizers without changing how the libraries are built for everything else;
+# LINK names what the target links as it is built (a library of LIBS may stand there for its
+# own dependencies: the compiled-in sources leave nothing for it to add).
+option(QUORVEL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+function(quorvel_fuzzer name source)
+    cmake_parse_arguments(ARG "" "" "LIBS;LINK" ${ARGN})
+    if(NOT QUORVEL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        return()
+    endif()
+    set(sources ${source})
+    set(includes ${PROJECT_SOURCE_DIR}/tests/support)
+    set(definitions)
+    foreach(lib ${ARG_LIBS})
+        get_target_property(dir ${lib} SOURCE_DIR)
+        get_target_property(lib_sources ${lib} SOURCES)
+        list(TRANSFORM lib_sources PREPEND ${dir}/)
+        list(APPEND sources ${lib_sources})
+        list(APPEND includes ${dir})
+        get_target_property(lib_definitions ${lib} COMPILE_DEFINITIONS)
+        if(lib_definitions)
+            list(APPEND definitions ${lib_definitions})
+        endif()
+    endforeach()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${includes})
+    target_compile_definitions(${name} PRIVATE ${definitions})
+    target_link_libraries(${name} PRIVATE ${ARG_LINK})
+    set(flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+    target_compile_options(${name} PRIVATE -g -O1 ${flags})
+    target_link_options(${name} PRIVATE ${flags})
+endfunction()
