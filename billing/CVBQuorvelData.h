@@ -102,13 +102,15 @@ public:
                       const VBVariant &vDateEnd);
     // Both dates in the medium date form joined by " - "; "" when either is Empty. Raises; the
     // caller's trap reports.
-    QString DateRangeFormated(const VBVariant &vDateStart, const VBVariant &vDateEnd) const;
+    VBRaises<QString> DateRangeFormated(const VBVariant &vDateStart,
+                                        const VBVariant &vDateEnd) const;
     // Name, company and mailing address of a contact or group, one per line.
     QString ContactInfo(const CVBPropsRef &rVBProps, bool bIsNewLinePerField) const;
 
     // The data-file list of a bag's "OLDataSrcFile". Both raise; the caller's trap reports.
-    VBCollectionRef FileNamesColl(const CVBPropsRef &rVBProps) const;
-    void SetFileNamesColl(const CVBPropsRef &rVBProps, const VBCollectionRef &rCollFileNames) const;
+    VBRaises<VBCollectionRef> FileNamesColl(const CVBPropsRef &rVBProps) const;
+    VBRaises<void> SetFileNamesColl(const CVBPropsRef &rVBProps,
+                                    const VBCollectionRef &rCollFileNames) const;
     // What a data-source kind needs in files (1 Outlook, 2 Organizer, 3 Act!, 4 Notes).
     bool IsDataSrcFileRqd(qint32 nDataSrc) const;
     QString DataSrcFileExtension(qint32 nDataSrc) const;
@@ -116,7 +118,7 @@ public:
     // Tax per cents: Empty, "" or a number from 0 to 100.
     static bool IsTaxPerCentValid(const VBVariant &vTaxPercent);
     // Raises; the caller's trap reports.
-    float TaxPerCent(const CVBPropsRef &rVBProps, const QString &sKey) const;
+    VBRaises<float> TaxPerCent(const CVBPropsRef &rVBProps, const QString &sKey) const;
     // A value outside 0 to 100 is stored as Empty and reported.
     void SetTaxPerCent(const CVBPropsRef &rVBProps, const QString &sKey, float nTaxPerCent);
 
@@ -170,9 +172,9 @@ public:
     void SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
                                    const QString &sCategories);
     // Both raise; the caller's trap reports.
-    bool IsAllCategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData);
-    void SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                        bool bIsAllSelected);
+    VBRaises<bool> IsAllCategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData);
+    VBRaises<void> SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                  bool bIsAllSelected);
     bool IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuorvelLoadData,
                             const QString &sFolderName);
     // For a task the date that the load's task date type names is written back into vDate.
@@ -210,12 +212,13 @@ public:
                                       bool bIsLoadDataAppended);
     // The format bag of each node type, whose column set all nodes of the type share. Raises;
     // the caller's trap reports.
-    bool InitVBPropsFormat(const VBCollectionRef &rVBPropsFormatColl,
-                           const VBCollectionRef &rVBPropInfosColl,
-                           CVBQuorvelLoadData &rVBQuorvelLoadData);
+    VBRaises<bool> InitVBPropsFormat(const VBCollectionRef &rVBPropsFormatColl,
+                                     const VBCollectionRef &rVBPropInfosColl,
+                                     CVBQuorvelLoadData &rVBQuorvelLoadData);
     // The settings bag with its start values and columns; none when a step failed. Raises; the
     // caller's trap reports.
-    CVBPropsRef InitVBProps(const VBCollectionRef &rVBPropInfosColl, qint16 nDefaultExportFormat);
+    VBRaises<CVBPropsRef> InitVBProps(const VBCollectionRef &rVBPropInfosColl,
+                                      qint16 nDefaultExportFormat);
 
     // The load driver (CVBQuorvelDataLoad.cpp).
     // A whole load: set-up, the data source, then relating, sub-folder summaries and amounts. A
@@ -224,7 +227,7 @@ public:
     // Whether the root no longer matches the chosen data source and files.
     bool IsRootClearNeeded(CVBQuorvelLoadData &rVBQuorvelLoadData);
     // Replaces the root by an empty one. Raises; the caller's trap reports.
-    void ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData);
+    VBRaises<void> ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData);
     // The data files the source offers; none when it offers none.
     VBCollectionRef GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData);
 

@@ -11,11 +11,6 @@ namespace {
 
 using Money = std::optional<VBCurrency>;
 
-Money MoneyOf(const VBVariant &v)
-{
-    return v.IsBlank() ? Money() : Money(v.ToCurrency());
-}
-
 VBVariant ValueOf(const Money &m)
 {
     return m ? VBVariant(*m) : VBVariant();
@@ -26,16 +21,25 @@ VBCurrency ZeroIfEmpty(const Money &m)
     return m.value_or(VBCurrency());
 }
 
-// A number of a property as an exact decimal; none for a blank value or one that is no number.
+// A number of a property as a real number; none for a blank value or one that is no number.
 // A single-precision value goes through its shortest text so that 1.1 hours stay 1.1, not
 // 1.10000002.
-Money DecimalOf(const VBVariant &v)
+std::optional<double> NumberOf(const VBVariant &v)
 {
     if (v.IsBlank() || !v.IsNumeric())
-        return Money();
+        return std::nullopt;
     if (v.VarType() == vbSingle)
-        return VBVariant(v.ToString()).ToCurrency();
-    return v.ToCurrency();
+        return VBVariant(v.ToString()).ToDouble();
+    return v.ToDouble();
+}
+
+// A quantity times a rate, multiplied as real numbers and turned into money once, so that 40
+// minutes at 90 an hour are 60, not 0.6667 hours times 90.
+VBCurrency AmountOf(double quantity, const VBVariant &rate)
+{
+    if (rate.VarType() == vbCurrency)
+        return rate.ToCurrency() * quantity;
+    return VBCurrency::FromDouble(quantity * NumberOf(rate).value_or(0));
 }
 
 } // namespace
@@ -43,7 +47,7 @@ Money DecimalOf(const VBVariant &v)
 VBVariant CVBQuorvelData::GetWagePerHourCurrency(const QString &sBillInfo,
                                                  const CVBQuorvelLoadData *rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("GetWagePerHourCurrency"), VBVariant(), [&] {
+    return Trap(VBVariant(), [&] {
         if (!rVBQuorvelLoadData)
             return VBVariant();
         CVBString &text = *rVBQuorvelLoadData->VBStringTemp();
@@ -72,7 +76,7 @@ void CVBQuorvelData::BillingParseForContact(const CVBPropsRef &rVBProps,
                                             const QString &sHourlyRateKey,
                                             const QString &sMileageRateKey)
 {
-    Trap(QStringLiteral("BillingParseForContact"), [&] {
+    Trap([&] {
         CVBProps &node = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
 
@@ -99,7 +103,7 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
                                                      const QString &sCostKey, VBCurrency &cSubTotal)
 {
     cSubTotal = VBCurrency();
-    Trap(QStringLiteral("LoadBillItemTotalCalcForVBProps"), [&] {
+    Trap([&] {
         CVBProps &item = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
         const VBVariant keyFixed(QStringLiteral("BillFixed"));
@@ -137,17 +141,19 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
 
         // Hours or a rate that cannot be read as numbers give no hourly amount; the item keeps
         // whatever else its texts tell.
-        const Money hours = DecimalOf(item.VBPropValue(VBVariant(QStringLiteral("Hours"))));
-        const Money wage = DecimalOf(item.VBPropValue(keyRate));
-        if (hours && wage && *hours > VBCurrency() && *wage > VBCurrency())
-            hourly = *hours * *wage;
+        const std::optional<double> hours =
+            NumberOf(item.VBPropValue(VBVariant(QStringLiteral("Hours"))));
+        const VBVariant wage = item.VBPropValue(keyRate);
+        const std::optional<double> wageNumber = NumberOf(wage);
+        if (hours && wageNumber && *hours > 0 && *wageNumber > 0)
+            hourly = AmountOf(*hours, wage);
 
         // No mileage gives no mileage amount; a mileage without a rate counts the rate as 0.
         const VBVariant mileage = item.VBPropValue(VBVariant(QStringLiteral("OLMileage")));
         const VBVariant mileageRate = item.VBPropValue(VBVariant(QStringLiteral("OLMileageRate")));
         if (!mileage.IsBlank() && mileage.IsNumeric() &&
             (mileageRate.IsBlank() || mileageRate.IsNumeric()))
-            fixed = ZeroIfEmpty(fixed) + ZeroIfEmpty(MoneyOf(mileageRate)) * *DecimalOf(mileage);
+            fixed = ZeroIfEmpty(fixed) + AmountOf(*NumberOf(mileage), mileageRate);
 
         item.SetVBPropValue(keyFixed, ValueOf(fixed));
         item.SetVBPropValue(keyPayment, ValueOf(payment));

@@ -131,7 +131,7 @@ void CVBQuorvelData::VBPropInfosSetFormulas(CVBProps &rVBProps) const
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForFolder"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         CVBPropInfos &set = VBNeed(node.VBPropInfos());
         set.IndexForCaptionProp = VBVariant(QStringLiteral("OLCaption"));
@@ -150,7 +150,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps)
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForRoot(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForRoot"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         const bool ok = VBPropInfosSetDefaultForFolder(rVBProps);
         Labelled(Defaulted(node, "OLDataSrc", vbInteger, VBVariant(qint32(1))),
@@ -163,7 +163,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForRoot(const CVBPropsRef &rVBProps)
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForBillAccount"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         if (!g_VBPropInfosSetDefaultBillItem(node))
             return false;
@@ -192,7 +192,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBP
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForBillItemsBy"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropInfosSetDefaultForFolder(rVBProps);
         ok = VBPropInfosSetDefaultForBillAccount(rVBProps) && ok;
@@ -208,7 +208,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBP
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroups(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForBillItemGroups"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         const bool ok = VBPropInfosSetDefaultForBillItemsBy(rVBProps);
         VBNeed(node.VBPropInfos()).ImageKeySummary = ImageKeySummary();
@@ -219,7 +219,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroups(const CVBPropsRef &r
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForCategoryOnly"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         Apply(node,
               {"OLCategories", "Category", vbString, 1000, kJustifyDefault, Show::ShownPrinted})
@@ -230,7 +230,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVB
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForContactNoBilling"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         if (!VBPropInfosSetDefaultForCategoryOnly(rVBProps))
             return false;
@@ -254,7 +254,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef 
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForContact"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         if (!VBPropInfosSetDefaultForContactNoBilling(rVBProps))
             return false;
@@ -275,7 +275,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForCatOrContOrComp"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropInfosSetDefaultForContactNoBilling(rVBProps);
         ok = VBPropInfosSetDefaultForBillAccount(rVBProps) && ok;
@@ -288,7 +288,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForBillItemGroup"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         if (!VBPropInfosSetDefaultForCatOrContOrComp(rVBProps))
             return false;
@@ -320,7 +320,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rV
 
 bool CVBQuorvelData::VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefaultForBillItem"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         if (!g_VBPropInfosSetDefaultBillItem(node))
             return false;

@@ -171,7 +171,7 @@ bool CVBQuorvelData::ParseAndFilterCatsOrContsPrimative(
     const QString &sList, const CVBStringRef &rVBString, QString &sListOut, const QString &sDelim,
     const VBCollectionRef &rCollStrsToRemove, bool bIsCaseSensitive, VBCollectionRef &rColl)
 {
-    return Trap(QStringLiteral("ParseAndFilterCatsOrContsPrimative"), false, [&] {
+    return Trap(false, [&] {
         CVBStringRef holder;
         CVBString &text = TextOf(rVBString, holder);
         sListOut = sList;
@@ -185,7 +185,7 @@ bool CVBQuorvelData::ParseAndFilterCatsOrContsPrimative(
 bool CVBQuorvelData::ParseCategoriesIntoColl(const QString &sList, const QString &sDelim,
                                              VBCollectionRef &rColl, const CVBStringRef &rVBString)
 {
-    return Trap(QStringLiteral("ParseCategoriesIntoColl"), false, [&] {
+    return Trap(false, [&] {
         QString listOut;
         return ParseAndFilterCatsOrContsPrimative(sList, rVBString, listOut, sDelim, nullptr, false,
                                                   rColl);
@@ -197,7 +197,7 @@ bool CVBQuorvelData::IsSortByFieldsMatching(const QString &s1, const QString &s2
                                             const QString &sWordDelim,
                                             const CVBStringRef &rVBString) const
 {
-    return Trap(QStringLiteral("IsSortByFieldsMatching"), false, [&] {
+    return Trap(false, [&] {
         if (VBPropsTokens::TrimBlanks(s1).isEmpty() || VBPropsTokens::TrimBlanks(s2).isEmpty())
             return false;
         CVBStringRef holder;
@@ -219,7 +219,7 @@ bool CVBQuorvelData::LoadCollStrsUnique(const VBCollectionRef &rCollFrom,
                                         const VBCollectionRef &rCollTo, bool bIsCaseSensitive,
                                         const CVBStringRef &rVBString)
 {
-    return Trap(QStringLiteral("LoadCollStrsUnique"), false, [&] {
+    return Trap(false, [&] {
         VBCollection &to = VBNeed(rCollTo);
         const VBCollection &from = VBNeed(rCollFrom);
         if (!m_heldTexts)
@@ -256,7 +256,7 @@ bool CVBQuorvelData::IsCategoryInCategories(const QString &sCategories, const QS
                                             const CVBStringRef &rVBString, bool bIsCaseSensitive,
                                             const QString &sDelim)
 {
-    return Trap(QStringLiteral("IsCategoryInCategories"), false, [&] {
+    return Trap(false, [&] {
         if (sCategories.isEmpty() || sCategory.isEmpty())
             return false;
         CVBStringRef holder;
@@ -278,7 +278,7 @@ bool CVBQuorvelData::IsOneOfCategoriesUserSelected(const QString &sCategories,
                                                    const CVBStringRef &rVBString,
                                                    const QString &sDelim)
 {
-    return Trap(QStringLiteral("IsOneOfCategoriesUserSelected"), false, [&] {
+    return Trap(false, [&] {
         for (const VBVariant &selected : VBNeed(rCollSelected)) {
             if (IsCategoryInCategories(sCategories, selected.ToString(), rVBString,
                                        bIsCaseSensitive, sDelim))
@@ -291,7 +291,7 @@ bool CVBQuorvelData::IsOneOfCategoriesUserSelected(const QString &sCategories,
 bool CVBQuorvelData::IsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
                                             const CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("IsCategoryUserSelected"), false, [&] {
+    return Trap(false, [&] {
         const CVBStringRef &text = rVBQuorvelLoadData.VBStringTemp();
         VBCollectionRef entries;
         ParseCategoriesIntoColl(CategoriesUserSelected(rVBQuorvelLoadData), sDelim, entries, text);
@@ -331,7 +331,7 @@ void CVBQuorvelData::SetIsCategoryUserSelected(const QString &sCategory, const Q
 
 QString CVBQuorvelData::CategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("CategoriesUserSelected"), QString(), [&] {
+    return Trap(QString(), [&] {
         return SettingsOf(rVBQuorvelLoadData)
             .VBPropValue(VBVariant(VBPROP_KEY_CATEGORIES_USER_SELECTED()))
             .ToString();
@@ -375,7 +375,7 @@ void CVBQuorvelData::SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorv
 bool CVBQuorvelData::IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuorvelLoadData,
                                         const QString &sFolderName)
 {
-    return Trap(QStringLiteral("IsFolderToBeLoaded"), false, [&] {
+    return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!load.CollFoldersExcludedFromLoad)
             return true;
@@ -393,7 +393,7 @@ bool CVBQuorvelData::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQuorvelL
                                            const VBVariant &vDateStart, const VBVariant &vDateComp,
                                            const VBVariant &vDateDue)
 {
-    return Trap(QStringLiteral("IsBillItemDateInRange"), false, [&] {
+    return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (bIsTask) {
             switch (load.TaskLoadDateType()) {
@@ -407,7 +407,7 @@ bool CVBQuorvelData::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQuorvelL
                 vDate = vDateDue;
                 break;
             default:
-                Assert(QStringLiteral("IsBillItemDateInRange"));
+                Assert();
                 vDate = vDateComp;
                 break;
             }
@@ -424,7 +424,7 @@ bool CVBQuorvelData::IsBillItemToBeLoaded(const QString &sCategories,
                                           const QString &sDelim, const QString &sBillInfo,
                                           bool bIsInRange)
 {
-    return Trap(QStringLiteral("IsBillItemToBeLoaded"), false, [&] {
+    return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (load.IsRelationsOnlyLoaded || !bIsInRange)
             return false;
@@ -446,11 +446,11 @@ bool CVBQuorvelData::LoadCategoriesFromBillItemCategoryString(
     VBCollectionRef &rCollNames, VBCollectionRef &rCollValues)
 {
     bIsIncluded = false;
-    return Trap(QStringLiteral("LoadCategoriesFromBillItemCategoryString"), false, [&] {
+    return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes, sBillInfo,
                                            sCategories, true))
-            Assert(QStringLiteral("LoadCategoriesFromBillItemCategoryString"));
+            Assert();
         bIsIncluded =
             IsBillItemToBeLoaded(sCategories, load, load.DelimCategories, sBillInfo, bIsInRange);
 
@@ -491,7 +491,7 @@ bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCat
                                          const QString &sEmail, const QString &sNotes)
 {
     bool isLoaded = false;
-    Trap(QStringLiteral("IsContactToBeLoaded"), [&] {
+    Trap([&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const CVBProps &settings = SettingsOf(load);
         const CVBStringRef &text = load.VBStringTemp();
@@ -570,7 +570,7 @@ bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCat
         VBCollectionRef names, values;
         if (!ParseNotesFieldForBillingInfo(names, values, load, sNotes, billInfo, sCategories,
                                            false)) {
-            Assert(QStringLiteral("IsContactToBeLoaded"));
+            Assert();
             return;
         }
         isLoaded = isSharingCategory();

@@ -35,7 +35,7 @@ private:
 bool CVBQuorvelData::IniFileLoadOrSave(const QString &sFileName, bool bIsLoad,
                                        const QString &sFileNameCover, const CVBPropsRef &rVBProps)
 {
-    const QString method = QStringLiteral("IniFileLoadOrSave");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         // Without stored names the report settings live in the settings file itself and the
@@ -59,7 +59,7 @@ bool CVBQuorvelData::IniFileLoadOrSave(const QString &sFileName, bool bIsLoad,
             return true;
         // The user's settings would be lost without a word: say so.
         VBObj()->RaiseSWErr(
-            this, method,
+            this, method.Name(),
             QStringLiteral("The settings could not be saved to \"%1\".").arg(sFileName));
         return false;
     });

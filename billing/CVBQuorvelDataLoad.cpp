@@ -34,24 +34,27 @@ bool IsSameKind(const VBVariant &a, const VBVariant &b)
 // Runs a set-up body whose failure the routine reports as an assertion carrying the error
 // text, not as an error; then runs the clean-up and gives false.
 template <class F, class G>
-bool AssertTrap(CVBObj &rVBObj, const VBObject *rObj, const QString &sMethod, F &&body,
+bool AssertTrap(CVBObj &rVBObj, const VBObject *rObj, const VBRoutine &routine, F &&body,
                 G &&onFailure)
 {
-    try {
-        return body();
-    } catch (...) {
-        const VBErr err = VBErrFromCurrentException();
-        rVBObj.HandleAssert(rObj, sMethod, CVBObj::BuildErrMsg(&err, rObj, sMethod));
-    }
-    onFailure();
-    return false;
+    bool isFailed = false;
+    const bool result = VBTrapReport(
+        [&](const VBErr &err) {
+            const QString method = routine.Name();
+            rVBObj.HandleAssert(rObj, method, CVBObj::BuildErrMsg(&err, rObj, method));
+            isFailed = true;
+        },
+        false, std::forward<F>(body));
+    if (isFailed)
+        onFailure();
+    return result;
 }
 
 } // namespace
 
 bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const QString method = QStringLiteral("LoadMain");
+    const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     bool result = false;
     // Billing texts are read anew in every load: the settings that read them may have changed.
@@ -128,7 +131,7 @@ bool CVBQuorvelData::InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bI
                                  const CVBPropsRef &rVBQuorvelDataVBProps)
 {
     return AssertTrap(
-        *VBObj(), this, QStringLiteral("InitForLoad"),
+        *VBObj(), this, VBHere(),
         [&] {
             CVBQuorvelLoadData &load = rVBQuorvelLoadData;
             InitVBQuorvelLoadDataForLoad(load, bIsCaseSensitive, sCategoriesDelim, sDelimFileNames,
@@ -145,7 +148,7 @@ bool CVBQuorvelData::InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bI
 
 bool CVBQuorvelData::InitDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("InitDataSrc"), false, [&] {
+    return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const qint32 kind = SettingOf(load, VBPROP_KEY_DATA_SRC()).ToLong();
         if (!load.VBQuorvelDataSrc || load.VBQuorvelDataSrc->Tag() != QString::number(kind))
@@ -156,7 +159,7 @@ bool CVBQuorvelData::InitDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
 
 bool CVBQuorvelData::CreateDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const QString method = QStringLiteral("CreateDataSrc");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const qint32 kind = SettingOf(load, VBPROP_KEY_DATA_SRC()).ToLong();
@@ -178,7 +181,7 @@ bool CVBQuorvelData::CreateDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
 bool CVBQuorvelData::RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBProps,
                                     const VBCollectionRef &rVBPropsFormatColl)
 {
-    return Trap(QStringLiteral("RefreshVBProps"), false, [&] {
+    return Trap(false, [&] {
         const QString keyFees = VBPROP_KEY_TAX_PERCENT_FEES();
         const QString keyCosts = VBPROP_KEY_TAX_PERCENT_COSTS();
         // An out-of-range per cent is cleared and reported here, before it reaches an amount.
@@ -210,7 +213,7 @@ bool CVBQuorvelData::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadDat
                                            const CVBPropsRef &rVBPropsBillItemFormat,
                                            const CVBPropsRef &rVBPropsContactFormat)
 {
-    return Trap(QStringLiteral("LoadVBQuorvelLoadData"), false, [&] {
+    return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
         const CVBStringRef &text = load.VBStringTemp();
@@ -267,7 +270,7 @@ bool CVBQuorvelData::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadDat
 
 bool CVBQuorvelData::IsRootClearNeeded(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("IsRootClearNeeded"), false, [&] {
+    return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const CVBProps &root = VBNeed(load.VBPropsRoot);
         const VBVariant rootKind = root.VBPropValue(VBVariant(VBPROP_KEY_DATA_SRC()));
@@ -297,7 +300,7 @@ void CVBQuorvelData::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
 
 VBCollectionRef CVBQuorvelData::GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("GetDataSrcDBFiles"), VBCollectionRef(), [&]() -> VBCollectionRef {
+    return Trap(VBCollectionRef(), [&]() -> VBCollectionRef {
         if (!InitDataSrc(rVBQuorvelLoadData))
             return nullptr;
         return VBNeed(rVBQuorvelLoadData.VBQuorvelDataSrc).GetDBFiles();

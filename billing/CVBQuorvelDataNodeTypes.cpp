@@ -21,14 +21,14 @@ bool AddAll(CVBProps &node, std::initializer_list<const char *> keys)
 
 bool CVBQuorvelData::VBPropsAddDefaultForFolder(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForFolder"), false, [&] {
+    return Trap(false, [&] {
         return AddAll(VBNeed(rVBProps), {"OLCaption", "OLMAPIFldrDefItmTyp"});
     });
 }
 
 bool CVBQuorvelData::VBPropsAddDefaultForRoot(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForRoot"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropsAddDefaultForFolder(rVBProps);
         ok = node.VBPropAdd(VBPROP_KEY_DATA_SRC(), VBVariant(qint32(1))) && ok;
@@ -39,7 +39,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForRoot(const CVBPropsRef &rVBProps)
 
 bool CVBQuorvelData::VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForBillAccount"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = AddAll(node, {"OLAccountString", "OLBillInfo"});
         ok = g_VBPropsAddDefaultBillItem(node) && ok;
@@ -54,7 +54,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps
 
 bool CVBQuorvelData::VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForBillItemsBy"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropsAddDefaultForFolder(rVBProps);
         ok = AddAll(node, {"OLMileage"}) && ok;
@@ -65,7 +65,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps
 
 bool CVBQuorvelData::VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForBillItemGroups"), false, [&] {
+    return Trap(false, [&] {
         VBNeed(rVBProps);
         return VBPropsAddDefaultForBillItemsBy(rVBProps);
     });
@@ -73,13 +73,12 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBPr
 
 bool CVBQuorvelData::VBPropsAddDefaultForCategoryOnly(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForCategoryOnly"), false,
-                [&] { return AddAll(VBNeed(rVBProps), {"OLCategories"}); });
+    return Trap(false, [&] { return AddAll(VBNeed(rVBProps), {"OLCategories"}); });
 }
 
 bool CVBQuorvelData::VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForContactNoBilling"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = AddAll(node, {"OLFullName"});
         ok = VBPropsAddDefaultForCategoryOnly(rVBProps) && ok;
@@ -93,7 +92,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVB
 
 bool CVBQuorvelData::VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForContact"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropsAddDefaultForContactNoBilling(rVBProps);
         ok = AddAll(node,
@@ -105,7 +104,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps)
 
 bool CVBQuorvelData::VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForCatOrContOrComp"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropsAddDefaultForContactNoBilling(rVBProps);
         ok = VBPropsAddDefaultForBillAccount(rVBProps) && ok;
@@ -116,7 +115,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBP
 
 bool CVBQuorvelData::VBPropsAddDefaultForBillItemGroup(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForBillItemGroup"), false, [&] {
+    return Trap(false, [&] {
         VBNeed(rVBProps);
         return VBPropsAddDefaultForCatOrContOrComp(rVBProps);
     });
@@ -124,7 +123,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItemGroup(const CVBPropsRef &rVBPro
 
 bool CVBQuorvelData::VBPropsAddDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask)
 {
-    return Trap(QStringLiteral("VBPropsAddDefaultForBillItem"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok =
             AddAll(node, {"OLDateStart", "OLDateComp", "OLDateDue", "OLSubject", "OLNotes",

@@ -43,7 +43,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForRoot(const QString &sCaption, const 
                                                  const QString &sDataSrcFile,
                                                  const VBCollectionRef &rVBPropInfosColl)
 {
-    const QString method = QStringLiteral("CreateVBPropsForRoot");
+    const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const QString caption = bIsLoadDataAppended && sCaption != DataSrcFilePlaceholder()
                                     ? sCaption + QStringLiteral(" ") + DataSrcFilePlaceholder()
@@ -68,7 +68,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForFolder(const QString &sCaption,
                                                    const QString &sImageKey,
                                                    const VBCollectionRef &rVBPropInfosColl)
 {
-    const QString method = QStringLiteral("CreateVBPropsForFolder");
+    const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
             NewNode(QStringLiteral("OLFolder"), rVBPropInfosColl,
@@ -86,7 +86,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForFolder(const QString &sCaption,
 CVBPropsRef CVBQuorvelData::CreateVBPropsForMAPIFolder(const QString &sCaption,
                                                        const VBCollectionRef &rVBPropInfosColl)
 {
-    return Trap(QStringLiteral("CreateVBPropsForMAPIFolder"), CVBPropsRef(), [&] {
+    return Trap(CVBPropsRef(), [&] {
         return CreateVBPropsForFolder(sCaption, kMAPIFolderImageKey, rVBPropInfosColl);
     });
 }
@@ -94,7 +94,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForMAPIFolder(const QString &sCaption,
 CVBPropsRef CVBQuorvelData::CreateVBPropsForAllItems(const QString &sCaption,
                                                      const VBCollectionRef &rVBPropInfosColl)
 {
-    return Trap(QStringLiteral("CreateVBPropsForAllItems"), CVBPropsRef(),
+    return Trap(CVBPropsRef(),
                 [&] { return CreateVBPropsForFolder(sCaption, kAllItemsKey, rVBPropInfosColl); });
 }
 
@@ -102,7 +102,7 @@ CVBPropsRef
 CVBQuorvelData::CreateVBPropsForSubFolderSummary(const QString &sCaption,
                                                  const VBCollectionRef &rVBPropInfosColl)
 {
-    return Trap(QStringLiteral("CreateVBPropsForSubFolderSummary"), CVBPropsRef(), [&] {
+    return Trap(CVBPropsRef(), [&] {
         return CreateVBPropsForFolder(sCaption, kSubFolderSummaryKey, rVBPropInfosColl);
     });
 }
@@ -112,7 +112,7 @@ CVBPropsRef CVBQuorvelData::AddVBPropsChildForAllItems(const CVBPropsRef &rVBPro
                                                        const QString &sCaption,
                                                        const VBCollectionRef &rVBPropInfosColl)
 {
-    return Trap(QStringLiteral("AddVBPropsChildForAllItems"), CVBPropsRef(), [&]() -> CVBPropsRef {
+    return Trap(CVBPropsRef(), [&]() -> CVBPropsRef {
         if (!rVBPropsFolder)
             return nullptr;
         CVBPropsRef allItems = ChildUnder(*rVBPropsFolder, kAllItemsKey);
@@ -134,7 +134,7 @@ CVBPropsRef CVBQuorvelData::AddVBPropsChildForAllItems(const CVBPropsRef &rVBPro
 CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString &sBillInfo,
                                                      CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const QString method = QStringLiteral("CreateVBPropsForBillItem");
+    const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node = NewNode(TYPENAME_BILL_ITEM(), rVBQuorvelLoadData.VBPropInfosColl,
                                          [this, bIsTask](const CVBPropsRef &n) {
@@ -155,7 +155,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
 CVBPropsRef CVBQuorvelData::CreateVBPropsForContact(CVBContactFields &rContactFields,
                                                     CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const QString method = QStringLiteral("CreateVBPropsForContact");
+    const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
             NewNode(QStringLiteral("OLCont"), rVBQuorvelLoadData.VBPropInfosColl,
@@ -171,7 +171,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForContact(CVBContactFields &rContactFi
 
 CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroup(const VBCollectionRef &rVBPropInfosColl)
 {
-    const QString method = QStringLiteral("CreateVBPropsForBillItemGroup");
+    const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
             NewNode(QStringLiteral("OLCategoryOrContact"), rVBPropInfosColl,
@@ -184,7 +184,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroup(const VBCollectionRef 
 
 CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroups(const VBCollectionRef &rVBPropInfosColl)
 {
-    const QString method = QStringLiteral("CreateVBPropsForBillItemGroups");
+    const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
             NewNode(QStringLiteral("OLBillBy"), rVBPropInfosColl,
@@ -198,19 +198,18 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroups(const VBCollectionRef
 CVBPropsRef CVBQuorvelData::FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
                                                          const QString &sTypeName)
 {
-    return Trap(QStringLiteral("FindVBPropsForAllItemsFolder"), CVBPropsRef(),
-                [&]() -> CVBPropsRef {
-                    if (!rVBPropsFolder)
-                        return nullptr;
-                    CVBPropsRef holder = ChildUnder(*rVBPropsFolder, kAllItemsKey);
-                    if (!holder)
-                        holder = rVBPropsFolder;
-                    for (const CVBPropsRef &child : holder->Children()) {
-                        if (child->TypeNameObjRuntime() == sTypeName)
-                            return holder;
-                    }
-                    return nullptr;
-                });
+    return Trap(CVBPropsRef(), [&]() -> CVBPropsRef {
+        if (!rVBPropsFolder)
+            return nullptr;
+        CVBPropsRef holder = ChildUnder(*rVBPropsFolder, kAllItemsKey);
+        if (!holder)
+            holder = rVBPropsFolder;
+        for (const CVBPropsRef &child : holder->Children()) {
+            if (child->TypeNameObjRuntime() == sTypeName)
+                return holder;
+        }
+        return nullptr;
+    });
 }
 
 bool CVBQuorvelData::FindAllChildMAPIFolderItems(const CVBPropsRef &rVBProps,
@@ -219,7 +218,7 @@ bool CVBQuorvelData::FindAllChildMAPIFolderItems(const CVBPropsRef &rVBProps,
                                                  bool bIsUnused, const QString &sTypeName)
 {
     Q_UNUSED(bIsUnused);
-    const QString method = QStringLiteral("FindAllChildMAPIFolderItems");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         if (!rVBProps) {
             Assert(method);
@@ -254,7 +253,7 @@ bool CVBQuorvelData::LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVBPro
                                                        const CVBStringRef &rVBString,
                                                        CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("LoadBillItemFieldsForAllBillItems"), false, [&] {
+    return Trap(false, [&] {
         const QString hourlyRateKey = rVBQuorvelLoadData.HourlyRateKey;
         const QString costKey = rVBQuorvelLoadData.CostKey;
         const CVBProps &root = VBNeed(rVBPropsRoot);

@@ -110,7 +110,7 @@ bool CVBQuorvelData::ParseNotesFieldForBillingInfo(VBCollectionRef &rCollNames,
                                                    const QString &sNotes, QString &sBillInfo,
                                                    QString &sCategories, bool bIsBillItem)
 {
-    return Trap(QStringLiteral("ParseNotesFieldForBillingInfo"), false, [&] {
+    return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         rCollNames = std::make_shared<VBCollection>();
         rCollValues = std::make_shared<VBCollection>();
@@ -161,7 +161,7 @@ bool CVBQuorvelData::LoadContactFields(const CVBPropsRef &rVBProps,
                                        CVBContactFields &rContactFields,
                                        CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("LoadContactFields"), false, [&] {
+    return Trap(false, [&] {
         using F = CVBContactFields;
         CVBProps &node = VBNeed(rVBProps);
         CVBContactFields &record = rContactFields;
@@ -194,7 +194,7 @@ bool CVBQuorvelData::LoadContactFields(const CVBPropsRef &rVBProps,
             VBCollectionRef names, values;
             if (!ParseNotesFieldForBillingInfo(names, values, load, record.Field(F::FieldNotes),
                                                billInfo, categories, false))
-                Assert(QStringLiteral("LoadContactFields"));
+                Assert();
             for (const VBVariant &item : VBNeed(names)) {
                 const QString name = item.ToString();
                 const QString key = load.IsCaseSensitive ? name : VBText::FoldCase(name);

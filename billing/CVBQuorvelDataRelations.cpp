@@ -188,7 +188,7 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
     bool bIsUnused, CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     Q_UNUSED(bIsUnused);
-    const QString method = QStringLiteral("LoadBillItemsByContactForMAPIFoldersRecursive");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (load.IsLoadCanceled)
@@ -308,7 +308,7 @@ bool CVBQuorvelData::LoadContactToBillItemRelations(const VBCollectionRef &rColl
                                                     const CVBPropsTokenIndex *pBillItemIndex)
 {
     Q_UNUSED(vUnused);
-    return Trap(QStringLiteral("LoadContactToBillItemRelations"), false, [&] {
+    return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
                  .IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
@@ -345,7 +345,7 @@ bool CVBQuorvelData::LoadCatToContToBillItemRelations(const VBCollectionRef &rCo
                                                       CVBQuorvelLoadData &rVBQuorvelLoadData,
                                                       const CVBPropsTokenIndex *pBillItemIndex)
 {
-    const QString method = QStringLiteral("LoadCatToContToBillItemRelations");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
@@ -384,7 +384,7 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                                               const QString &sCategory,
                                               CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const QString method = QStringLiteral("LoadBillItemsFromContact");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!rCollBillItems || !rVBPropsContact)

@@ -14,7 +14,7 @@ constexpr int kFileNamesMax = 512;
 bool CVBQuorvelData::DateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
                                   const VBVariant &vDateEnd)
 {
-    return Trap(QStringLiteral("DateRangeSet"), false, [&] {
+    return Trap(false, [&] {
         return VBPropsDateRangeSet(rVBProps, vDateStart, vDateEnd, VBPROP_KEY_DATE_START(),
                                    VBPROP_KEY_DATE_END());
     });
@@ -24,7 +24,7 @@ bool CVBQuorvelData::VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVa
                                          const VBVariant &vDateEnd, const QString &sKeyStart,
                                          const QString &sKeyEnd)
 {
-    return VBTrap(*VBObj(), nullptr, QStringLiteral("VBPropsDateRangeSet"), false, [&] {
+    return VBTrap(*VBObj(), nullptr, VBHere(), false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         CVBDateSpan span;
         span.VBObj()->VBObjEventListener = VBObj();
@@ -49,9 +49,9 @@ QString CVBQuorvelData::DateRangeFormated(const VBVariant &vDateStart,
 QString CVBQuorvelData::ContactInfo(const CVBPropsRef &rVBProps, bool bIsNewLinePerField) const
 {
     Q_UNUSED(bIsNewLinePerField);
-    return Trap(QStringLiteral("ContactInfo"), QString(), [&] {
+    return Trap(QString(), [&] {
         if (!rVBProps) {
-            Assert(QStringLiteral("ContactInfo"));
+            Assert();
             return QString();
         }
         const QString crlf = QStringLiteral("\r\n");
@@ -99,7 +99,7 @@ bool CVBQuorvelData::IsDataSrcFileRqd(qint32 nDataSrc) const
     case 4:
         return true;
     default:
-        Assert(QStringLiteral("IsDataSrcFileRqd"));
+        Assert();
         return false;
     }
 }
@@ -116,7 +116,7 @@ QString CVBQuorvelData::DataSrcFileExtension(qint32 nDataSrc) const
     case 4:
         return QStringLiteral("nsf");
     default:
-        Assert(QStringLiteral("DataSrcFileExtension"));
+        Assert();
         return QString();
     }
 }

@@ -48,7 +48,7 @@ CVBEnumRef ValueList(std::initializer_list<std::pair<const char *, const char *>
 
 bool CVBQuorvelData::VBPropsAddDefault(const CVBPropsRef &rVBProps, qint16 nDefaultExportFormat)
 {
-    return Trap(QStringLiteral("VBPropsAddDefault"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = true;
         const auto add = [&](const QString &key, const VBVariant &value = VBVariant()) {
@@ -88,7 +88,7 @@ bool CVBQuorvelData::VBPropsAddDefault(const CVBPropsRef &rVBProps, qint16 nDefa
 
 bool CVBQuorvelData::VBPropInfosSetDefault(const CVBPropsRef &rVBProps)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefault"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = g_VBPropInfosSetDefaultDateRange(node);
         ok = g_VBPropInfosSetDefaultBase(node) && ok;

@@ -83,7 +83,7 @@ CVBQuorvelData::CreateVBQuorvelLoadData(qint16 nDefaultExportFormat, const QStri
                                         const CVBObjRef &rVBObjEventListener, bool bIsLoadRecursive)
 {
     auto load = std::make_shared<CVBQuorvelLoadData>();
-    Trap(QStringLiteral("CreateVBQuorvelLoadData"), [&] {
+    Trap([&] {
         if (!InitVBPropsFormat(load->VBPropsFormatColl, load->VBPropInfosColl, *load))
             return;
         load->SetIsLoadRecursive(bIsLoadRecursive);
@@ -107,7 +107,7 @@ bool CVBQuorvelData::InitVBQuorvelLoadDataForLoad(
     const QString &sDelimFileNames, const CVBPropsRef &rVBPropsBillItemFormat,
     const CVBPropsRef &rVBQuorvelDataVBProps, bool bIsLoadDataAppended)
 {
-    return Trap(QStringLiteral("InitVBQuorvelLoadDataForLoad"), false, [&] {
+    return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         // A full load drops the tree; a relations-only load keeps it.
         load.Init(!load.IsRelationsOnlyLoaded, false, false, false, false, false, false, false,

@@ -24,7 +24,7 @@ CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey)
 bool CVBQuorvelData::LoadBillItemsForSubFolderSummariesRecursive(
     const CVBPropsRef &rVBProps, bool bIsRecursive, CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const QString method = QStringLiteral("LoadBillItemsForSubFolderSummariesRecursive");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         if (!rVBProps) {
             Assert(method);
@@ -85,7 +85,7 @@ void CVBQuorvelData::DateDiffHours(const VBVariant &vDateStart, const VBVariant 
                                    bool bIsNegativeAllowed, VBVariant &vHours)
 {
     vHours = VBVariant();
-    Trap(QStringLiteral("DateDiffHours"), [&] {
+    Trap([&] {
         if (!vDateStart.IsDate() || !vDateEnd.IsDate())
             return;
         const double hours = double(vDateStart.ToDate().MinutesUntil(vDateEnd.ToDate())) / 60.0;

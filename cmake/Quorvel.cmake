@@ -32,6 +32,21 @@ function(quorvel_tests name)
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# quorvel_zone_runs(<test program>...): runs each whole program once more under each of four
+# time zones (UTC, one each side of it with daylight saving, and one south of the equator), so
+# that a test which reads local time without pinning its zone fails here.
+function(quorvel_zone_runs)
+    foreach(name ${ARGN})
+        foreach(zone UTC Europe/Berlin America/New_York Pacific/Auckland)
+            add_test(NAME ${name}@${zone} COMMAND ${name}
+                WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}>)
+            set_tests_properties(${name}@${zone} PROPERTIES
+                ENVIRONMENT "TZ=${zone};QT_QPA_PLATFORM=offscreen"
+                LABELS zones)
+        endforeach()
+    endforeach()
+endfunction()
+
 # quorvel_fuzzer(<name> <source> LIBS <libraries>... LINK <targets>...)
 # A libFuzzer target, built only with clang and -DQUORVEL_FUZZ=ON and never run by CTest
 # (scripts/fuzz builds and runs them). The sources of LIBS are compiled into the target so that

@@ -13,12 +13,12 @@ QString InFolder(const QString &folder, const QString &name)
 
 QString CVBApp::ProgramTitle(const QString &sTitle) const
 {
-    return Trap(QStringLiteral("ProgramTitle"), sTitle, [&] { return sTitle; });
+    return Trap(sTitle, [&] { return sTitle; });
 }
 
 QString CVBApp::IniFileNameForAppDirectory(const VBAppInfo &app) const
 {
-    return Trap(QStringLiteral("IniFileNameForAppDirectory"), QString(),
+    return Trap(QString(),
                 [&] { return InFolder(app.Path, app.EXEName + QStringLiteral(".ini")); });
 }
 

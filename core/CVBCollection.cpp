@@ -2,7 +2,7 @@
 
 void CVBCollection::ClearCollection(VBCollectionRef &rColl) const
 {
-    Trap(QStringLiteral("ClearCollection"), [&] {
+    Trap([&] {
         if (!rColl) {
             rColl = std::make_shared<VBCollection>();
             return;
@@ -37,7 +37,7 @@ void CVBCollection::LoadFromCollToColl(const VBCollectionRef &rCollFrom,
 {
     if (!rCollFrom || !rCollTo)
         return;
-    Trap(QStringLiteral("LoadFromCollToColl"), [&] {
+    Trap([&] {
         // A snapshot, in case both arguments are the same collection.
         const std::vector<VBVariant> items(rCollFrom->begin(), rCollFrom->end());
         for (const VBVariant &item : items) {
@@ -63,7 +63,7 @@ void CVBCollection::FilterCollsForUnique(const VBCollectionRef &rCollSearched,
                                          const VBCollectionRef &rCollSought,
                                          const VBCollectionRef &rCollToAddTo) const
 {
-    Trap(QStringLiteral("FilterCollsForUnique"), [&] {
+    Trap([&] {
         VBCollection &to = VBNeed(rCollToAddTo);
         for (const VBVariant &item : VBNeed(rCollSearched)) {
             const VBObjectRef obj = item.ToObject();

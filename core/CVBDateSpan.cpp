@@ -13,10 +13,10 @@ void CVBDateSpan::Clear()
 
 bool CVBDateSpan::DateRangeSet(const VBVariant &vDateStart, const VBVariant &vDateEnd)
 {
-    return Trap(QStringLiteral("DateRangeSet"), false, [&] {
+    return Trap(false, [&] {
         if (!vDateStart.IsEmpty() && !vDateEnd.IsEmpty() &&
             vDateStart.ToDate() > vDateEnd.ToDate()) {
-            Assert(QStringLiteral("DateRangeSet"));
+            Assert();
             return false;
         }
         m_dateStart = vDateStart;
@@ -28,7 +28,7 @@ bool CVBDateSpan::DateRangeSet(const VBVariant &vDateStart, const VBVariant &vDa
 qint16 CVBDateSpan::DateBound(const VBVariant &vDate, const VBVariant &vDateMin,
                               const VBVariant &vDateMax) const
 {
-    return Trap(QStringLiteral("DateBound"), qint16(3), [&]() -> qint16 {
+    return Trap(qint16(3), [&]() -> qint16 {
         if (!vDate.IsDate())
             return 3;
         if ((!vDateMin.IsEmpty() && !vDateMin.IsDate()) ||

@@ -28,7 +28,7 @@ VBCollection &CVBEnum::CaptionByIndex() const
 
 void CVBEnum::Add(const VBVariant &vIndex, const QString &sValue, const QString &sCaption)
 {
-    Trap(QStringLiteral("Add"), [&] {
+    Trap([&] {
         IndexByValue().Add(vIndex, sValue);
         ValueByIndex().Add(VBVariant(sValue), vIndex.ToString());
         CaptionByIndex().Add(VBVariant(sCaption), vIndex.ToString());
@@ -37,28 +37,25 @@ void CVBEnum::Add(const VBVariant &vIndex, const QString &sValue, const QString 
 
 qint16 CVBEnum::Count() const
 {
-    return Trap(QStringLiteral("Count"), qint16(0),
-                [&] { return static_cast<qint16>(ValueByIndex().Count()); });
+    return Trap(qint16(0), [&] { return static_cast<qint16>(ValueByIndex().Count()); });
 }
 
 VBVariant CVBEnum::Index(const VBVariant &vValue) const
 {
-    return Trap(QStringLiteral("Index"), VBVariant(),
-                [&] { return IndexByValue().Item(VBVariant(vValue.ToString())); });
+    return Trap(VBVariant(), [&] { return IndexByValue().Item(VBVariant(vValue.ToString())); });
 }
 
 VBVariant CVBEnum::Value(const VBVariant &vIndex) const
 {
     if (vIndex.IsBlank())
         return VBVariant();
-    return Trap(QStringLiteral("Value"), VBVariant(),
-                [&] { return ValueByIndex().Item(VBVariant(vIndex.ToString())); });
+    return Trap(VBVariant(), [&] { return ValueByIndex().Item(VBVariant(vIndex.ToString())); });
 }
 
 QString CVBEnum::Caption(const VBVariant &vIndex) const
 {
     if (vIndex.IsBlank())
         return QString();
-    return Trap(QStringLiteral("Caption"), QString(),
+    return Trap(QString(),
                 [&] { return CaptionByIndex().Item(VBVariant(vIndex.ToString())).ToString(); });
 }

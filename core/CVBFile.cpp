@@ -114,10 +114,10 @@ bool CVBFile::OpenFile(const QString &sFileName, qint16 nMode, std::optional<qin
                        std::optional<qint16> nLock, std::optional<qint16> nRecordLength)
 {
     Q_UNUSED(nLock);
-    return Trap(QStringLiteral("OpenFile"), false, [&] {
+    return Trap(false, [&] {
         CloseFile();
         if (nMode == MODE_INPUT && !IsInExistence(sFileName)) {
-            Assert(QStringLiteral("OpenFile"));
+            Assert();
             return false;
         }
         QIODevice::OpenMode mode;
@@ -132,7 +132,7 @@ bool CVBFile::OpenFile(const QString &sFileName, qint16 nMode, std::optional<qin
             else if (nAccess == ACCESS_WRITE || nAccess == ACCESS_READWRITE)
                 mode = QIODevice::ReadWrite;
             else {
-                Assert(QStringLiteral("OpenFile"));
+                Assert();
                 return false;
             }
             break;
@@ -146,7 +146,7 @@ bool CVBFile::OpenFile(const QString &sFileName, qint16 nMode, std::optional<qin
             mode = QIODevice::ReadWrite;
             break;
         default:
-            Assert(QStringLiteral("OpenFile"));
+            Assert();
             return false;
         }
         auto file = std::make_unique<QFile>(sFileName);
@@ -164,7 +164,7 @@ bool CVBFile::OpenFile(const QString &sFileName, qint16 nMode, std::optional<qin
 bool CVBFile::InputAllText(QString &rText)
 {
     rText.clear();
-    return Trap(QStringLiteral("InputAllText"), false, [&] {
+    return Trap(false, [&] {
         if (!IsOpenForUse(QStringLiteral("InputAllText")))
             return false;
         if (!m_file->isReadable())
@@ -183,7 +183,7 @@ bool CVBFile::InputAllText(QString &rText)
 bool CVBFile::InputLine(QString &rText)
 {
     rText.clear();
-    return Trap(QStringLiteral("InputLine"), false, [&] {
+    return Trap(false, [&] {
         if (!IsOpenForUse(QStringLiteral("InputLine")))
             return false;
         if (!m_file->isReadable())
@@ -242,7 +242,7 @@ bool CVBFile::WriteTo(const QString &sText)
 
 bool CVBFile::IsEndOfFile() const
 {
-    return Trap(QStringLiteral("IsEndOfFile"), true, [&] {
+    return Trap(true, [&] {
         if (!IsOpenForUse(QStringLiteral("IsEndOfFile")))
             return true;
         return m_file->atEnd();
@@ -251,7 +251,7 @@ bool CVBFile::IsEndOfFile() const
 
 qint32 CVBFile::LocationInBytes() const
 {
-    return Trap(QStringLiteral("LocationInBytes"), qint32(0), [&] {
+    return Trap(qint32(0), [&] {
         if (!IsOpenForUse(QStringLiteral("LocationInBytes")))
             return qint32(0);
         return ToLong(m_file->pos());
@@ -260,7 +260,7 @@ qint32 CVBFile::LocationInBytes() const
 
 qint32 CVBFile::SizeInBytes() const
 {
-    return Trap(QStringLiteral("SizeInBytes"), qint32(0), [&] {
+    return Trap(qint32(0), [&] {
         if (!IsOpenForUse(QStringLiteral("SizeInBytes")))
             return qint32(0);
         return ToLong(m_file->size());
@@ -269,7 +269,7 @@ qint32 CVBFile::SizeInBytes() const
 
 void CVBFile::CloseFile()
 {
-    Trap(QStringLiteral("CloseFile"), [&] {
+    Trap([&] {
         if (!IsOpen())
             return;
         if (m_file->isWritable() && !m_file->flush())
@@ -285,19 +285,18 @@ void CVBFile::CloseFile()
 
 bool CVBFile::IsInExistence(const QString &sFileName) const
 {
-    return Trap(QStringLiteral("IsInExistence"), false,
-                [&] { return CVBFileUtils().IsFileExisting(sFileName); });
+    return Trap(false, [&] { return CVBFileUtils().IsFileExisting(sFileName); });
 }
 
 bool CVBFile::IsContainingFileName(const QString &sFileName) const
 {
-    return Trap(QStringLiteral("IsContainingFileName"), false,
+    return Trap(false,
                 [&] { return CVBString().InStrEx(1, m_fileName, sFileName, true, false) > 0; });
 }
 
 VBDate CVBFile::DateTime() const
 {
-    return Trap(QStringLiteral("DateTime"), VBDate(), [&] {
+    return Trap(VBDate(), [&] {
         const QFileInfo info(m_fileName);
         if (m_fileName.isEmpty() || !info.exists())
             RaiseFileError(kErrFileNotFound);
@@ -310,7 +309,7 @@ VBDate CVBFile::DateTime() const
 
 bool CVBFile::Rename(const QString &sOldName, const QString &sNewName) const
 {
-    return Trap(QStringLiteral("Rename"), false, [&] {
+    return Trap(false, [&] {
         if (sOldName.isEmpty() || sNewName.isEmpty())
             RaiseFileError(kErrBadFileName);
         if (!QFileInfo::exists(sOldName))
@@ -325,7 +324,7 @@ bool CVBFile::Rename(const QString &sOldName, const QString &sNewName) const
 
 bool CVBFile::DeleteFile(const QString &sFileName) const
 {
-    return Trap(QStringLiteral("DeleteFile"), false, [&] {
+    return Trap(false, [&] {
         if (sFileName.isEmpty())
             RaiseFileError(kErrBadFileName);
         const QFileInfo info(sFileName);
@@ -361,7 +360,7 @@ QString CVBFile::PathOnly(const QString &sDelim, bool bIsLastDelimAdded,
                           const QString &sFileName) const
 {
     QString path;
-    Trap(QStringLiteral("PathOnly"), [&] {
+    Trap([&] {
         const VBCollectionRef parts =
             CVBString().ParseIntoTokensEx(sDelim, 1024, VBVariant(sFileName), false);
         const int count = parts ? parts->Count() : 0;

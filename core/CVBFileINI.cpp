@@ -54,7 +54,7 @@ QString CVBFileINI::FontSectionString(const VBFontInfo &rFont) const
 
 bool CVBFileINI::FormSave(const IVBFormPlacement &rForm) const
 {
-    return Trap(QStringLiteral("FormSave"), false, [&] {
+    return Trap(false, [&] {
         QString text = rForm.IsMDIFrame() ? QString() : FontSectionString(rForm.Font());
         const qint16 state = rForm.WindowState();
         text += Entry(QStringLiteral("WindowState"), state);
@@ -68,7 +68,7 @@ bool CVBFileINI::FormSave(const IVBFormPlacement &rForm) const
         }
         if (!VBWinAPIRegistryAndIni()->IniWritePrivateProfileSection(rForm.Name(), text,
                                                                      FileName)) {
-            Assert(QStringLiteral("FormSave"));
+            Assert();
             return false;
         }
         return true;
@@ -77,7 +77,7 @@ bool CVBFileINI::FormSave(const IVBFormPlacement &rForm) const
 
 VBFontInfo CVBFileINI::FontLoad(const VBFontInfo &rFontCurrent, const QString &sSection) const
 {
-    return Trap(QStringLiteral("FontLoad"), rFontCurrent, [&] {
+    return Trap(rFontCurrent, [&] {
         // Each entry falls back on the current font's value; one that does not convert is
         // asserted and leaves that part of the font as it is.
         const auto read = [&](const QString &key, const VBVariant &current,
@@ -87,7 +87,7 @@ VBFontInfo CVBFileINI::FontLoad(const VBFontInfo &rFontCurrent, const QString &s
                 CVBWinAPIRegistryAndIni::constIniStringSizeDefault, FileName);
             std::optional<VBVariant> v = Converted(text, type);
             if (!v && !text.trimmed().isEmpty() && type != vbString)
-                Assert(QStringLiteral("FontLoad"), key);
+                Assert(VBHere(), key);
             return v;
         };
 
@@ -130,7 +130,7 @@ VBFontInfo CVBFileINI::FontLoad(const VBFontInfo &rFontCurrent, const QString &s
 
 bool CVBFileINI::FormLoad(IVBFormPlacement &rForm) const
 {
-    return Trap(QStringLiteral("FormLoad"), false, [&] {
+    return Trap(false, [&] {
         const QString section = rForm.Name();
         const auto read = [&](const QString &key, const VBVariant &current,
                               VBVarType type) -> std::optional<VBVariant> {
@@ -139,7 +139,7 @@ bool CVBFileINI::FormLoad(IVBFormPlacement &rForm) const
                 CVBWinAPIRegistryAndIni::constIniStringSizeDefault, FileName);
             std::optional<VBVariant> v = Converted(text, type);
             if (!v && !text.trimmed().isEmpty())
-                Assert(QStringLiteral("FormLoad"), key);
+                Assert(VBHere(), key);
             return v;
         };
 
@@ -159,7 +159,7 @@ bool CVBFileINI::FormLoad(IVBFormPlacement &rForm) const
             if (n == vbNormal || n == vbMaximized)
                 rForm.SetWindowState(n);
             else
-                Assert(QStringLiteral("FormLoad"), QStringLiteral("WindowState"));
+                Assert(VBHere(), QStringLiteral("WindowState"));
         }
         if (rForm.WindowState() != vbNormal)
             return true;

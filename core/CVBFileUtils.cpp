@@ -4,6 +4,5 @@
 
 bool CVBFileUtils::IsFileExisting(const QString &sFileName) const
 {
-    return Trap(QStringLiteral("IsFileExisting"), false,
-                [&] { return !sFileName.isEmpty() && QFileInfo(sFileName).isFile(); });
+    return Trap(false, [&] { return !sFileName.isEmpty() && QFileInfo(sFileName).isFile(); });
 }

@@ -94,13 +94,13 @@ VBObjectRef CVBObj::VBCreateObject(const QString &sClass)
 
 void CVBObj::Status(const QString &sStatus)
 {
-    VBTrap(*this, this, QStringLiteral("Status"),
+    VBTrap(*this, this, VBHere(),
            [&] { Deliver([&](CVBObjEvents &s) { s.OnStatusChange(sStatus); }); });
 }
 
 void CVBObj::StatusPerCent(qint16 nPerCent)
 {
-    VBTrap(*this, this, QStringLiteral("StatusPerCent"),
+    VBTrap(*this, this, VBHere(),
            [&] { Deliver([&](CVBObjEvents &s) { s.OnStatusPerCentChange(nPerCent); }); });
 }
 
@@ -111,7 +111,7 @@ bool CVBObj::IsBitMasked(const VBVariant &vMask, const VBVariant &vMaskedValue)
 
 VBVariant CVBObj::MaskBit(bool bBool, const VBVariant &vMask, const VBVariant &vMaskedValue)
 {
-    return VBTrap(*this, this, QStringLiteral("MaskBit"), VBVariant(qint16(0)), [&] {
+    return VBTrap(*this, this, VBHere(), VBVariant(qint16(0)), [&] {
         const qint32 mask = vMask.ToLong();
         const qint32 value = vMaskedValue.ToLong();
         return VBVariant(bBool ? (mask | value) : (~mask & value));

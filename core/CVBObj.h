@@ -57,7 +57,7 @@ public:
     void Status(const QString &sStatus);
     void StatusPerCent(qint16 nPerCent);
     // Raises Type mismatch for a value that is no number; the caller's trap reports it.
-    static bool IsBitMasked(const VBVariant &vMask, const VBVariant &vMaskedValue);
+    static VBRaises<bool> IsBitMasked(const VBVariant &vMask, const VBVariant &vMaskedValue);
     VBVariant MaskBit(bool bBool, const VBVariant &vMask, const VBVariant &vMaskedValue);
     void DisplayAssert(const VBObject *rObj, const QString &sMethod,
                        const std::optional<QString> &sDescription = std::nullopt);

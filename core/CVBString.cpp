@@ -109,7 +109,7 @@ std::optional<VBVariant> ReadDate(const QString &text)
         const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
         if (!date.isValid() || !time.isValid() || date.year() < 100)
             return std::nullopt;
-        return VBVariant(VBDate::FromDateTime(QDateTime(date, time)));
+        return VBVariant(VBDate::FromDateAndTime(date, time));
     }
     VBDate d;
     if (VBFormat::ParseDate(s, &d))
@@ -179,7 +179,7 @@ bool CVBString::IsBlank(const VBVariant &vStr)
 qint32 CVBString::InStrEx(qint32 nStart, const QString &sSearched, const QString &sToken,
                           bool bIsTrimmed, bool bIsCaseSensitive) const
 {
-    return Trap(QStringLiteral("InStrEx"), qint32(0), [&]() -> qint32 {
+    return Trap(qint32(0), [&]() -> qint32 {
         if (sToken.isEmpty() || sSearched.isEmpty())
             return 0;
         if (nStart < 1)
@@ -199,7 +199,7 @@ qint32 CVBString::InStrEx(qint32 nStart, const QString &sSearched, const QString
 bool CVBString::IsEqual(const QString &s1, const QString &s2, bool bIsCaseSensitive,
                         bool bIsTrimmed) const
 {
-    return Trap(QStringLiteral("IsEqual"), false, [&] {
+    return Trap(false, [&] {
         const QString a = bIsTrimmed ? TrimBlanks(s1) : s1;
         const QString b = bIsTrimmed ? TrimBlanks(s2) : s2;
         return bIsCaseSensitive ? a == b : VBText::EqualsNoCase(a, b);
@@ -209,7 +209,7 @@ bool CVBString::IsEqual(const QString &s1, const QString &s2, bool bIsCaseSensit
 bool CVBString::FindSubString(const QString &sSearched, const QString &sSought,
                               VBCollectionRef &rCollIndexes, bool bIsCaseSensitive) const
 {
-    return Trap(QStringLiteral("FindSubString"), false, [&] {
+    return Trap(false, [&] {
         if (rCollIndexes)
             rCollIndexes->Clear();
         else
@@ -233,7 +233,7 @@ QString CVBString::ReplaceSubStrings(const VBCollectionRef &rCollStrsToReplace,
                                      bool bIsCaseSensitive, const QString &sStr) const
 {
     QString text = sStr;
-    Trap(QStringLiteral("ReplaceSubStrings"), [&] {
+    Trap([&] {
         if (text.isEmpty() || !rCollStrsToReplace)
             return;
         int i = 0;
@@ -272,7 +272,7 @@ QString CVBString::ConcatFromTokens(const VBCollectionRef &rCollTokens, const QS
                                     bool bIsBlanksConcated) const
 {
     QString out;
-    Trap(QStringLiteral("ConcatFromTokens"), [&] {
+    Trap([&] {
         bool first = true;
         for (const VBVariant &item : VBNeed(rCollTokens)) {
             const QString token = item.ToString();
@@ -291,7 +291,7 @@ qint32 CVBString::FindIndexOfTokenInTokens(const VBCollectionRef &rCollTokens,
                                            const QString &sToken, bool bIsCaseSensitive,
                                            bool bIsTrimmed, bool bIsEqualVsInStr) const
 {
-    return Trap(QStringLiteral("FindIndexOfTokenInTokens"), qint32(-1), [&]() -> qint32 {
+    return Trap(qint32(-1), [&]() -> qint32 {
         qint32 index = 0;
         for (const VBVariant &item : VBNeed(rCollTokens)) {
             ++index;
@@ -310,7 +310,7 @@ bool CVBString::IsTokensMatching(const VBCollectionRef &rCollSearched,
                                  const VBCollectionRef &rCollSought, bool bIsCaseSensitive,
                                  bool bIsTrimmed, bool bIsEqualVsInStr) const
 {
-    return Trap(QStringLiteral("IsTokensMatching"), false, [&] {
+    return Trap(false, [&] {
         if (VBNeed(rCollSearched).Count() < VBNeed(rCollSought).Count())
             return false;
         for (const VBVariant &sought : *rCollSought) {
@@ -325,7 +325,7 @@ bool CVBString::IsTokensMatching(const VBCollectionRef &rCollSearched,
 bool CVBString::ParseIntoTokens(const QString &sDelim, int nTokensMax, const VBVariant &vStr,
                                 VBCollectionRef &rColl, bool bIsCRLFReplaced) const
 {
-    return Trap(QStringLiteral("ParseIntoTokens"), false, [&] {
+    return Trap(false, [&] {
         if (rColl)
             rColl->Clear();
         else
@@ -363,8 +363,7 @@ VBCollectionRef CVBString::ParseIntoTokensEx(const QString &sDelim, int nTokensM
                                              const VBVariant &vStr, bool bIsCRLFReplaced) const
 {
     VBCollectionRef tokens = std::make_shared<VBCollection>();
-    Trap(QStringLiteral("ParseIntoTokensEx"),
-         [&] { ParseIntoTokens(sDelim, nTokensMax, vStr, tokens, bIsCRLFReplaced); });
+    Trap([&] { ParseIntoTokens(sDelim, nTokensMax, vStr, tokens, bIsCRLFReplaced); });
     return tokens;
 }
 
@@ -392,7 +391,7 @@ bool CVBString::ParseNameValuePairs(VBCollectionRef &rCollNames, VBCollectionRef
                                     bool bIsCRLFReplaced, bool bIsCaseSensitive,
                                     const VBCollectionRef &rCollNamesSought) const
 {
-    return Trap(QStringLiteral("ParseNameValuePairs"), false, [&] {
+    return Trap(false, [&] {
         rCollNames = std::make_shared<VBCollection>();
         rCollValues = std::make_shared<VBCollection>();
         if (vStr.IsBlank())
@@ -452,7 +451,7 @@ QString CVBString::ParseNameValuePair(const VBVariant &vStr, const QString &sNam
                                       const QString &sDelimNameValuePairs, bool bIsCRLFReplaced,
                                       bool bIsCaseSensitive) const
 {
-    return Trap(QStringLiteral("ParseNameValuePair"), QString(), [&] {
+    return Trap(QString(), [&] {
         const QString text = vStr.ToString();
         if (text.isEmpty())
             return sValueDefault;
@@ -476,7 +475,7 @@ QString CVBString::ParseNameValuePair(const VBVariant &vStr, const QString &sNam
 
 QString CVBString::ExtractNumberFromString(const QString &sText) const
 {
-    return Trap(QStringLiteral("ExtractNumberFromString"), QString(), [&] {
+    return Trap(QString(), [&] {
         if (VBFormat::IsNumeric(sText))
             return sText;
         QString kept;
@@ -509,7 +508,7 @@ QString CVBString::ExtractNumberFromString(const QString &sText) const
 
 QString CVBString::GetNumber() const
 {
-    return Trap(QStringLiteral("GetNumber"), QString(), [&] {
+    return Trap(QString(), [&] {
         if (VBFormat::IsNumeric(Str))
             return Str;
         const VBCollectionRef words = ParseIntoTokensEx(QStringLiteral(" "), 255, Str, false);
@@ -530,7 +529,7 @@ QString CVBString::GetNumber() const
 
 VBVariant CVBString::GetCurrency() const
 {
-    return Trap(QStringLiteral("GetCurrency"), VBVariant(), [&] {
+    return Trap(VBVariant(), [&] {
         const QString number = GetNumber();
         if (number.isEmpty())
             return VBVariant();
@@ -540,7 +539,7 @@ VBVariant CVBString::GetCurrency() const
 
 QString CVBString::GetWagePerHour(const QString &sToken) const
 {
-    return Trap(QStringLiteral("GetWagePerHour"), QString(), [&] {
+    return Trap(QString(), [&] {
         const QString number = GetNumber();
         if (number.isEmpty())
             return QString();
@@ -555,7 +554,7 @@ QString CVBString::GetWagePerHour(const QString &sToken) const
 
 VBVariant CVBString::GetWagePerHourCurrency(const QString &sToken) const
 {
-    return Trap(QStringLiteral("GetWagePerHourCurrency"), VBVariant(), [&] {
+    return Trap(VBVariant(), [&] {
         if (Str.isEmpty())
             return VBVariant();
         const QString rate = GetWagePerHour(sToken);
@@ -567,14 +566,14 @@ VBVariant CVBString::GetWagePerHourCurrency(const QString &sToken) const
 
 VBVariant CVBString::VariantFromString(int nVarType) const
 {
-    return Trap(QStringLiteral("VariantFromString"), VBVariant(), [&] {
+    return Trap(VBVariant(), [&] {
         if (Str.isEmpty())
             return VBVariant();
         // A stored value that no longer converts reads as Empty; the assertion is silent at
         // the root.
         const std::optional<VBVariant> value = Convert(Str, nVarType);
         if (!value) {
-            Assert(QStringLiteral("VariantFromString"));
+            Assert();
             return VBVariant();
         }
         return *value;
@@ -583,7 +582,7 @@ VBVariant CVBString::VariantFromString(int nVarType) const
 
 QString CVBString::getRandomNumberBounded(double dLowerBound, double dUpperBound) const
 {
-    return Trap(QStringLiteral("getRandomNumberBounded"), QString(), [&] {
+    return Trap(QString(), [&] {
         const double r = Generator().generateDouble(); // 0 <= r < 1
         double n = std::floor(dLowerBound + (dUpperBound - dLowerBound + 1) * r);
         // Rounding at the top of a wide range must not step past the upper bound.
@@ -600,7 +599,7 @@ QString CVBString::getRandomNumberBounded(double dLowerBound, double dUpperBound
 
 QString CVBString::getRandomNumberOfLen(int nLen) const
 {
-    return Trap(QStringLiteral("getRandomNumberOfLen"), QString(), [&] {
+    return Trap(QString(), [&] {
         return getRandomNumberBounded(std::pow(10.0, nLen - 1), std::pow(10.0, nLen) - 1);
     });
 }

@@ -10,29 +10,25 @@ constexpr qint32 WM_LBUTTONUP = 0x0202;
 
 bool CVBWinAPI::HelpQuit(qint32 hWnd) const
 {
-    return Trap(QStringLiteral("HelpQuit"), false, [&] { return VBWindowApi::HelpQuit(hWnd); });
+    return Trap(false, [&] { return VBWindowApi::HelpQuit(hWnd); });
 }
 
 bool CVBWinAPI::SendMessageLButtonUp(qint32 hWnd) const
 {
-    return Trap(QStringLiteral("SendMessageLButtonUp"), false,
-                [&] { return VBWindowApi::SendMessage(hWnd, WM_LBUTTONUP, 0, 0) == 0; });
+    return Trap(false, [&] { return VBWindowApi::SendMessage(hWnd, WM_LBUTTONUP, 0, 0) == 0; });
 }
 
 qint32 CVBWinAPI::SendMessageVB(qint32 hWnd, qint32 wMsg, qint32 wParam, qint32 lParam) const
 {
-    return Trap(QStringLiteral("SendMessageVB"), qint32(0),
-                [&] { return VBWindowApi::SendMessage(hWnd, wMsg, wParam, lParam); });
+    return Trap(qint32(0), [&] { return VBWindowApi::SendMessage(hWnd, wMsg, wParam, lParam); });
 }
 
 qint32 CVBWinAPI::GetWindowLongVB(qint32 hWnd, qint32 nIndex) const
 {
-    return Trap(QStringLiteral("GetWindowLongVB"), qint32(0),
-                [&] { return VBWindowApi::GetWindowLong(hWnd, nIndex); });
+    return Trap(qint32(0), [&] { return VBWindowApi::GetWindowLong(hWnd, nIndex); });
 }
 
 qint32 CVBWinAPI::SetWindowLongVB(qint32 hWnd, qint32 nIndex, qint32 dwNewLong) const
 {
-    return Trap(QStringLiteral("SetWindowLongVB"), qint32(0),
-                [&] { return VBWindowApi::SetWindowLong(hWnd, nIndex, dwNewLong); });
+    return Trap(qint32(0), [&] { return VBWindowApi::SetWindowLong(hWnd, nIndex, dwNewLong); });
 }

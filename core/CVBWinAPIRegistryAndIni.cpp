@@ -9,9 +9,9 @@ QString CVBWinAPIRegistryAndIni::IniGetPrivateProfileSection(const QString &sSec
                                                              const QString &sFileName) const
 {
     Q_UNUSED(nSize);
-    return Trap(QStringLiteral("IniGetPrivateProfileSection"), QString(), [&] {
+    return Trap(QString(), [&] {
         if (sFileName.isEmpty()) {
-            Assert(QStringLiteral("IniGetPrivateProfileSection"));
+            Assert();
             return QString();
         }
         return VBProfile::ReadSection(sFileName, sSection);
@@ -22,7 +22,7 @@ bool CVBWinAPIRegistryAndIni::IniWritePrivateProfileSection(const QString &sSect
                                                             const QString &sSectionText,
                                                             const QString &sFileName) const
 {
-    return Trap(QStringLiteral("IniWritePrivateProfileSection"), false, [&] {
+    return Trap(false, [&] {
         if (sFileName.isEmpty()) {
             Assert(QStringLiteral("IniSectionClear"));
             return false;
@@ -39,7 +39,7 @@ QString CVBWinAPIRegistryAndIni::IniGetPrivateProfileString(const QString &sSect
     Q_UNUSED(nSize);
     // No trap of its own: a failure here is the caller's to report.
     if (sFileName.isEmpty()) {
-        Assert(QStringLiteral("IniGetPrivateProfileString"));
+        Assert();
         return sDefault;
     }
     return VBProfile::ReadValue(sFileName, sSection, sKey, sDefault);
@@ -50,10 +50,10 @@ bool CVBWinAPIRegistryAndIni::IniWritePrivateProfileString(const QString &sSecti
                                                            const QString &sValue,
                                                            const QString &sFileName) const
 {
-    return Trap(QStringLiteral("IniWritePrivateProfileString"), false, [&] {
+    return Trap(false, [&] {
         // An empty value is written like any other and fails like any other.
         if (sFileName.isEmpty() || !VBProfile::WriteValue(sFileName, sSection, sKey, sValue)) {
-            Assert(QStringLiteral("IniWritePrivateProfileString"));
+            Assert();
             return false;
         }
         return true;
@@ -64,7 +64,7 @@ qint32 CVBWinAPIRegistryAndIni::RegistryQueryValue(qint32 hKeyRoot, const QStrin
                                                    const QString &sValueName,
                                                    VBVariant &rValue) const
 {
-    return Trap(QStringLiteral("RegistryQueryValue"), qint32(-1), [&]() -> qint32 {
+    return Trap(qint32(-1), [&]() -> qint32 {
         VBRegistry::Value value;
         const qint32 status = VBRegistry::Query(hKeyRoot, sKeyPath, sValueName, &value);
         if (status != VBRegistry::ErrorSuccess)
@@ -85,7 +85,7 @@ qint32 CVBWinAPIRegistryAndIni::RegistryQueryValue(qint32 hKeyRoot, const QStrin
 
 bool CVBWinAPIRegistryAndIni::SetEnvironVar(const QString &sName, const QString &sValue) const
 {
-    return Trap(QStringLiteral("SetEnvironVar"), false, [&] {
+    return Trap(false, [&] {
         // A name with "=" or NUL, or a value with NUL, would set some other variable or a cut
         // value.
         if (sName.isEmpty() || sName.contains(u'=') || sName.contains(QChar(0)) ||

@@ -7,7 +7,7 @@
 bool CVBWinAPIShell::ShellRunAppForFile(qint32 hWnd, const QString &sFileName) const
 {
     Q_UNUSED(hWnd);
-    return Trap(QStringLiteral("ShellRunAppForFile"), false, [&] {
+    return Trap(false, [&] {
         QString name = sFileName.trimmed();
         if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
             name = name.mid(1, name.size() - 2);

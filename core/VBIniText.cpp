@@ -30,11 +30,10 @@ template <class T> QString NumberText(T value, int digits)
 QString DateText(const VBDate &date)
 {
     // Built by hand: Qt's date formats follow a locale.
-    const QDateTime dt = date.ToDateTime();
-    const QDate d = dt.date();
+    const QDate d = date.Date();
     QString s = QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
     if (date.HasTime()) {
-        const QTime t = dt.time();
+        const QTime t = date.Time();
         s += QString::asprintf(" %02d:%02d:%02d", t.hour(), t.minute(), t.second());
     }
     return s;

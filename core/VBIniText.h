@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VBError.h"
 #include "VBVariant.h"
 
 #include <QString>
@@ -11,4 +12,4 @@
 // are; Empty and Null as ""; an object as its type name. The readers (CVBString's
 // VariantFromString) take these forms first and the regional ones after them.
 // Raises Overflow for a number that is not finite; the caller's trap reports it.
-QString VBIniText(const VBVariant &value);
+VBRaises<QString> VBIniText(const VBVariant &value);

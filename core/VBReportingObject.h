@@ -5,31 +5,50 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <source_location>
 
-// Base of the program's objects: each owns one reporter, made on first use, and traps its
-// routines through it.
+// Base of the program's objects: each has one reporter, got on first use, and traps its
+// routines through it. A routine's failure is reported under the name of the function that
+// calls Trap; the forms taking a name are for a routine whose reported name differs.
 class VBReportingObject : public VBObject
 {
 public:
     const std::shared_ptr<CVBObj> &VBObj() const
     {
         if (!m_vbObj)
-            m_vbObj = std::make_shared<CVBObj>();
+            m_vbObj = NewVBObj();
         return m_vbObj;
     }
 
 protected:
-    template <class R, class F> R Trap(const QString &method, R def, F &&body) const
+    // The reporter of this object: its own by default; an object that reports through another
+    // object's reporter gives that one.
+    virtual std::shared_ptr<CVBObj> NewVBObj() const { return std::make_shared<CVBObj>(); }
+
+    template <class R, VBTrapBodyOf<R> F>
+    R Trap(R def, F &&body,
+           const std::source_location &where = std::source_location::current()) const
     {
-        return VBTrap(*VBObj(), this, method, std::move(def), std::forward<F>(body));
+        return VBTrap(*VBObj(), this, where, std::move(def), std::forward<F>(body));
     }
-    template <class F> void Trap(const QString &method, F &&body) const
+    template <VBTrapVoidBody F>
+    void Trap(F &&body, const std::source_location &where = std::source_location::current()) const
     {
-        VBTrap(*VBObj(), this, method, std::forward<F>(body));
+        VBTrap(*VBObj(), this, where, std::forward<F>(body));
     }
-    void Assert(const QString &method, const std::optional<QString> &detail = std::nullopt) const
+    template <class R, VBTrapBodyOf<R> F> R Trap(const VBRoutine &routine, R def, F &&body) const
     {
-        VBObj()->HandleAssert(this, method, detail);
+        return VBTrap(*VBObj(), this, routine, std::move(def), std::forward<F>(body));
+    }
+    template <VBTrapVoidBody F> void Trap(const VBRoutine &routine, F &&body) const
+    {
+        VBTrap(*VBObj(), this, routine, std::forward<F>(body));
+    }
+    void Assert(const VBRoutine &routine = std::source_location::current(),
+                const std::optional<QString> &detail = std::nullopt) const
+    {
+        VBObj()->HandleAssert(this, routine.Name(), detail);
     }
 
 private:

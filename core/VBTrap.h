@@ -1,36 +1,24 @@
 #pragma once
 
 #include "CVBObj.h"
+#include "VBTrapCore.h"
 
 #include <QString>
-#include <exception>
-#include <new>
-#include <type_traits>
+#include <utility>
 
 // The error trap at a routine's boundary: a runtime failure inside `body` is reported through
 // `reporter` with the failing object and the routine's name, and the routine's default is
 // returned. Nothing crosses the boundary.
-VBErr VBErrFromCurrentException();
-
 template <class R, class F>
-R VBTrap(CVBObj &reporter, const VBObject *obj, const QString &method, R def, F &&body)
+R VBTrap(CVBObj &reporter, const VBObject *obj, const VBRoutine &routine, R def, F &&body)
 {
-    try {
-        return body();
-    } catch (...) {
-        const VBErr err = VBErrFromCurrentException();
-        reporter.HandleErr(&err, obj, method);
-    }
-    return def;
+    return VBTrapReport([&](const VBErr &err) { reporter.HandleErr(&err, obj, routine.Name()); },
+                        std::move(def), std::forward<F>(body));
 }
 
 template <class F>
-void VBTrap(CVBObj &reporter, const VBObject *obj, const QString &method, F &&body)
+void VBTrap(CVBObj &reporter, const VBObject *obj, const VBRoutine &routine, F &&body)
 {
-    try {
-        body();
-    } catch (...) {
-        const VBErr err = VBErrFromCurrentException();
-        reporter.HandleErr(&err, obj, method);
-    }
+    VBTrapReport([&](const VBErr &err) { reporter.HandleErr(&err, obj, routine.Name()); },
+                 std::forward<F>(body));
 }

@@ -6,7 +6,7 @@
 
 bool CVBQuorvelDataExport::VBPropInfosSetDefault(const CVBPropsRef &rVBProps, const QString &sKey)
 {
-    return Trap(QStringLiteral("VBPropInfosSetDefault"), false, [&] {
+    return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         const VBVariant key(sKey);
         CVBPropInfo &column = VBNeed(node.VBPropInfo(key));

@@ -1,11 +1,19 @@
 #include "VBDate.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// 30 December 1899 as a Julian day: a constant, so that dates built while other files are
+// initialised already have their epoch.
+constexpr qint64 kEpochJulianDay = 2415019;
 constexpr qint64 kSecondsPerDay = 86400;
+
+qint64 DaysFromEpoch(const QDate &d)
+{
+    return d.toJulianDay() - kEpochJulianDay;
+}
 
 std::function<QDateTime()> &Clock()
 {
@@ -32,27 +40,32 @@ double VBDate::TimeFraction() const
 
 VBDate VBDate::FromDate(const QDate &d)
 {
-    return VBDate(double(kEpoch.daysTo(d)));
+    return VBDate(double(DaysFromEpoch(d)));
 }
 
-VBDate VBDate::FromDateTime(const QDateTime &dt)
+VBDate VBDate::FromDateAndTime(const QDate &d, const QTime &t)
 {
-    qint64 days = kEpoch.daysTo(dt.date());
-    double frac = dt.time().msecsSinceStartOfDay() / 1000.0 / kSecondsPerDay;
+    qint64 days = DaysFromEpoch(d);
+    double frac = t.msecsSinceStartOfDay() / 1000.0 / kSecondsPerDay;
     // Before the epoch the fraction still runs forward from the day's midnight.
     return VBDate(days >= 0 ? days + frac : days - frac);
 }
 
+VBDate VBDate::FromDateTime(const QDateTime &dt)
+{
+    return FromDateAndTime(dt.date(), dt.time());
+}
+
 VBDate VBDate::FromParts(int year, int month, int day, int hour, int minute, int second)
 {
-    return FromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second)));
+    return FromDateAndTime(QDate(year, month, day), QTime(hour, minute, second));
 }
 
 VBDate VBDate::Now()
 {
     QDateTime now = CurrentDateTime();
     QTime t = now.time();
-    return FromDateTime(QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())));
+    return FromDateAndTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
 VBDate VBDate::Today()
@@ -67,7 +80,7 @@ void VBDate::SetClock(std::function<QDateTime()> clock)
 
 QDate VBDate::Date() const
 {
-    return kEpoch.addDays(DayNumber());
+    return QDate::fromJulianDay(kEpochJulianDay + DayNumber());
 }
 
 QTime VBDate::Time() const
@@ -80,8 +93,28 @@ QTime VBDate::Time() const
 
 QDateTime VBDate::ToDateTime() const
 {
-    qint64 secs = std::llround(TimeFraction() * kSecondsPerDay);
-    return QDateTime(Date(), QTime(0, 0)).addSecs(secs);
+    return LocalDateTime(Date(), Time());
+}
+
+QDateTime VBDate::LocalDateTime(const QDate &d, const QTime &t)
+{
+    QDateTime local(d, t);
+    if (local.isValid() || !d.isValid() || !t.isValid())
+        return local;
+    // Skipped by the spring change: the fields as UTC, less the offset in force a day before.
+    const QDateTime fields(d, t, Qt::UTC);
+    const int before = fields.addDays(-1).toLocalTime().offsetFromUtc();
+    return fields.addSecs(-before).toLocalTime();
+}
+
+void VBDate::CacheLocalZone()
+{
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    // The C library reads the zone again only when TZ changes, and this names the very file
+    // it reads when TZ is not set.
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
 }
 
 bool VBDate::HasTime() const

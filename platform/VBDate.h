@@ -16,7 +16,9 @@ public:
     {
     }
 
+    // From the date and time fields as they read, whatever the time's zone.
     static VBDate FromDateTime(const QDateTime &dt);
+    static VBDate FromDateAndTime(const QDate &d, const QTime &t);
     static VBDate FromDate(const QDate &d);
     static VBDate FromParts(int year, int month, int day, int hour = 0, int minute = 0,
                             int second = 0);
@@ -29,7 +31,16 @@ public:
     double Serial() const { return m_serial; }
     QDate Date() const;
     QTime Time() const;
+    // The local date-time of these date and time fields; see LocalDateTime.
     QDateTime ToDateTime() const;
+    // The local date-time that reads as d and t. A time that local time skips (the spring
+    // change) is read with the offset before the change, so 02:30 becomes 03:30 where the
+    // clocks go from 02:00 to 03:00.
+    static QDateTime LocalDateTime(const QDate &d, const QTime &t);
+    // Holds the system's zone for the rest of the run when TZ does not name one: without it,
+    // every local-time conversion looks at the system's zone file again. A zone named in TZ
+    // (by the user, or pinned by a test) is left as it is.
+    static void CacheLocalZone();
 
     bool HasTime() const;
     bool HasDate() const { return DayNumber() != 0; }

@@ -43,5 +43,9 @@ private:
 // The platform's text for a runtime error number ("Overflow" for 6).
 QString VBErrorText(qint32 number);
 
+// Marks a routine that lets a runtime failure travel on to its caller's trap instead of
+// trapping it: `VBRaises<QString> Name(...)` returns a QString.
+template <class T> using VBRaises = T;
+
 [[noreturn]] void VBRaise(qint32 number, const QString &source = QString(),
                           const QString &description = QString());

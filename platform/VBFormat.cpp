@@ -96,7 +96,8 @@ QString CurrencyText(double v)
 QString DateWith(const VBDate &d, const QString &format)
 {
     const VBRegional &r = VBRegional::Current();
-    return r.Locale().toString(d.ToDateTime(), format);
+    // The fields as UTC: a local date-time would not exist where the clocks skip an hour.
+    return r.Locale().toString(QDateTime(d.Date(), d.Time(), Qt::UTC), format);
 }
 
 bool IsNamedNumberFormat(const QString &f)

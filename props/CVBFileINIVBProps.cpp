@@ -69,17 +69,6 @@ const CVBFileINIRef &CVBFileINIVBProps::VBFileINI() const
     return m_fileINI;
 }
 
-template <class R, class F> R CVBFileINIVBProps::Trap(const char *method, R def, F &&body) const
-{
-    return VBTrap(*VBFileINI()->VBObj(), this, QString::fromLatin1(method), std::move(def),
-                  std::forward<F>(body));
-}
-
-void CVBFileINIVBProps::Assert(const char *method) const
-{
-    VBFileINI()->VBObj()->HandleAssert(this, QString::fromLatin1(method));
-}
-
 QString CVBFileINIVBProps::ReadSection(const QString &sSection) const
 {
     return VBFileINI()->VBWinAPIRegistryAndIni()->IniGetPrivateProfileSection(
@@ -96,19 +85,19 @@ bool CVBFileINIVBProps::SaveVBProps(const CVBPropsRef &rVBProps, qint32 nMode,
                                     const std::optional<QString> &sSectionPrefix) const
 {
     const CVBObjRef &reporter = VBFileINI()->VBObj();
-    const bool result = Trap("SaveVBProps", false, [&] {
+    const bool result = Trap(false, [&] {
         const CVBProps &bag = VBNeed(rVBProps);
         reporter->Status(QStringLiteral("Saving ") + VBFileINI()->FileName);
         const QString base = VBPropsSectionName(bag, sSectionPrefix);
         if (IsColumnsMode(nMode) &&
             !WriteSection(base + kSep + SectionColumns(), VBPropInfosSectionString(bag)))
-            Assert("SaveVBProps");
+            Assert();
         if (IsValuesMode(nMode)) {
             const QString values = base + kSep + SectionValues();
             if (!WriteSection(values, VBPropsSectionString(bag)))
-                Assert("SaveVBProps");
+                Assert();
             if (!VBPropsSaveAsSection(bag, values))
-                Assert("SaveVBProps");
+                Assert();
         }
         return true;
     });
@@ -120,20 +109,20 @@ bool CVBFileINIVBProps::LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
                                     const std::optional<QString> &sSectionPrefix) const
 {
     const CVBObjRef &reporter = VBFileINI()->VBObj();
-    const bool result = Trap("LoadVBProps", false, [&] {
+    const bool result = Trap(false, [&] {
         CVBProps &bag = VBNeed(rVBProps);
         reporter->Status(QStringLiteral("Loading ") + VBFileINI()->FileName);
         const QString base = VBPropsSectionName(bag, sSectionPrefix);
         if (IsValuesMode(nMode)) {
             const QString values = base + kSep + SectionValues();
             if (!LoadVBPropsFromSectionString(bag, ReadSection(values)))
-                Assert("LoadVBProps");
+                Assert();
             if (!VBPropsLoadAsSection(bag, values))
-                Assert("LoadVBProps");
+                Assert();
         }
         if (IsColumnsMode(nMode) &&
             !LoadVBPropInfosFromSectionString(bag, ReadSection(base + kSep + SectionColumns())))
-            Assert("LoadVBProps");
+            Assert();
         return true;
     });
     reporter->Status(QString());
@@ -151,7 +140,7 @@ QString CVBFileINIVBProps::VBPropsSectionName(const CVBProps &rVBProps,
 QString CVBFileINIVBProps::VBPropsSectionString(const CVBProps &rVBProps) const
 {
     QString text;
-    Trap("VBPropsSectionString", 0, [&] {
+    Trap(0, [&] {
         const CVBPropInfosRef &set = rVBProps.VBPropInfos();
         for (const CVBProp &prop : rVBProps.Props()) {
             const VBVariant key(prop.Key);
@@ -168,7 +157,7 @@ QString CVBFileINIVBProps::VBPropsSectionString(const CVBProps &rVBProps) const
 QString CVBFileINIVBProps::VBPropInfosSectionString(const CVBProps &rVBProps) const
 {
     QString text;
-    Trap("VBPropInfosSectionString", 0, [&] {
+    Trap(0, [&] {
         const CVBPropInfosRef &set = rVBProps.VBPropInfos();
         // Columns are found by the property's key, so a bag that holds only some of its set's
         // keys still stores the columns of the keys it holds.
@@ -189,7 +178,7 @@ QString CVBFileINIVBProps::VBPropInfosSectionString(const CVBProps &rVBProps) co
 bool CVBFileINIVBProps::VBPropsSaveAsSection(const CVBProps &rVBProps,
                                              const QString &sSection) const
 {
-    return Trap("VBPropsSaveAsSection", false, [&] {
+    return Trap(false, [&] {
         const CVBPropInfosRef &set = rVBProps.VBPropInfos();
         for (const CVBProp &prop : rVBProps.Props()) {
             const VBVariant key(prop.Key);
@@ -198,7 +187,7 @@ bool CVBFileINIVBProps::VBPropsSaveAsSection(const CVBProps &rVBProps,
                 continue;
             // The value's lines become the section's entries.
             if (!WriteSection(sSection + kSep + prop.Key, VBIniText(rVBProps.VBPropValue(key)))) {
-                Assert("VBPropsSaveAsSection");
+                Assert();
                 return false;
             }
         }
@@ -209,7 +198,7 @@ bool CVBFileINIVBProps::VBPropsSaveAsSection(const CVBProps &rVBProps,
 bool CVBFileINIVBProps::LoadVBPropsFromSectionString(CVBProps &rVBProps,
                                                      const QString &sSectionText) const
 {
-    return Trap("LoadVBPropsFromSectionString", false, [&] {
+    return Trap(false, [&] {
         const CVBPropInfosRef &set = rVBProps.VBPropInfos();
         auto text = std::make_shared<CVBString>();
         const std::vector<CVBProp> props = rVBProps.Props();
@@ -232,7 +221,7 @@ bool CVBFileINIVBProps::LoadVBPropsFromSectionString(CVBProps &rVBProps,
 
 bool CVBFileINIVBProps::VBPropsLoadAsSection(CVBProps &rVBProps, const QString &sSection) const
 {
-    return Trap("VBPropsLoadAsSection", false, [&] {
+    return Trap(false, [&] {
         const CVBPropInfosRef &set = rVBProps.VBPropInfos();
         const std::vector<CVBProp> props = rVBProps.Props();
         for (const CVBProp &prop : props) {
@@ -254,7 +243,7 @@ bool CVBFileINIVBProps::VBPropsLoadAsSection(CVBProps &rVBProps, const QString &
 bool CVBFileINIVBProps::LoadVBPropInfosFromSectionString(CVBProps &rVBProps,
                                                          const QString &sSectionText) const
 {
-    return Trap("LoadVBPropInfosFromSectionString", false, [&] {
+    return Trap(false, [&] {
         const CVBPropInfosRef &set = rVBProps.VBPropInfos();
         auto text = std::make_shared<CVBString>();
         for (const CVBProp &prop : rVBProps.Props()) {

@@ -2,6 +2,7 @@
 
 #include "CVBFileINI.h"
 #include "CVBProps.h"
+#include "VBReportingObject.h"
 
 #include <QString>
 #include <memory>
@@ -11,7 +12,7 @@
 // its columns, and a section of its own for each value whose column asks for one. Loading fills
 // a bag that already holds its properties and columns; the file never adds one. Status texts,
 // errors and assertions go to the reporter of the settings-file object.
-class CVBFileINIVBProps : public VBObject
+class CVBFileINIVBProps : public VBReportingObject
 {
 public:
     QString TypeName() const override { return QStringLiteral("CVBFileINIVBProps"); }
@@ -42,8 +43,7 @@ private:
     QString ReadSection(const QString &sSection) const;
     bool WriteSection(const QString &sSection, const QString &sSectionText) const;
 
-    template <class R, class F> R Trap(const char *method, R def, F &&body) const;
-    void Assert(const char *method) const;
+    std::shared_ptr<CVBObj> NewVBObj() const override { return VBFileINI()->VBObj(); }
 
     mutable CVBFileINIRef m_fileINI;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VBCollection.h"
+#include "VBError.h"
 #include "VBObject.h"
 
 #include <QString>
@@ -33,8 +34,8 @@ public:
     // This group when one of its key collections lists sKey exactly (case counts); otherwise,
     // when bIsRecursive, the first match among the children, depth first; otherwise nothing.
     // A key list or child that is not what it should be raises to the caller's trap.
-    std::shared_ptr<CVBPropsExportGroup> FindForPropGroupKey(const QString &sKey,
-                                                             bool bIsRecursive);
+    VBRaises<std::shared_ptr<CVBPropsExportGroup>> FindForPropGroupKey(const QString &sKey,
+                                                                       bool bIsRecursive);
 
     // Brings the group back to a new one: the children and parse infos are emptied, every
     // collection is replaced by a new empty one and Tag becomes "".

@@ -103,21 +103,21 @@ CVBObjRef CVBOLData::VBObj()
     return Src().VBObj();
 }
 
-void CVBOLData::Assert(const QString &sMethod, const std::optional<QString> &sDetail)
+void CVBOLData::Assert(const VBRoutine &routine, const std::optional<QString> &sDetail)
 {
-    VBObj()->HandleAssert(this, sMethod, sDetail);
+    VBObj()->HandleAssert(this, routine.Name(), sDetail);
 }
 
-void CVBOLData::ReportItemsErrors(const VBOLItems &rItems, const QString &sMethod)
+void CVBOLData::ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine)
 {
     for (const QString &message : rItems.Errors())
-        VBObj()->RaiseSWErr(this, sMethod, message);
+        VBObj()->RaiseSWErr(this, routine.Name(), message);
 }
 
-void CVBOLData::ReportFoldersErrors(const VBOLFolders &rFolders, const QString &sMethod)
+void CVBOLData::ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine &routine)
 {
     for (const QString &message : rFolders.Errors())
-        VBObj()->RaiseSWErr(this, sMethod, message);
+        VBObj()->RaiseSWErr(this, routine.Name(), message);
 }
 
 void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
@@ -142,7 +142,7 @@ void CVBOLData::ResetPerCent()
 
 bool CVBOLData::Init(const QString &sKind)
 {
-    return Trap(QStringLiteral("Init"), false, [&] {
+    return Trap(false, [&] {
         m_rootName.clear();
         SetTag(QString());
         if (!InitOutlook())
@@ -156,7 +156,7 @@ bool CVBOLData::InitOutlook()
 {
     // A failure here is shown: a missing store must be named to the user, not only traced.
     return Trap(
-        QStringLiteral("InitOutlook"), false,
+        VBHere(), false,
         [&] {
             m_application.reset();
             m_nameSpace.reset();
@@ -196,7 +196,7 @@ bool CVBOLData::InitOutlook()
 
 std::shared_ptr<VBOLApplication> CVBOLData::CreateOutlookApp()
 {
-    const QString method = QStringLiteral("CreateOutlookApp");
+    const VBRoutine method = VBHere();
     return Trap(method, std::shared_ptr<VBOLApplication>(), [&] {
         VBObj()->Status(QStringLiteral("Contacting Outlook..."));
         // The creation reports its own failure.
@@ -214,7 +214,7 @@ std::shared_ptr<VBOLApplication> CVBOLData::CreateOutlookApp()
 bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
                          CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const QString method = QStringLiteral("LoadMain");
+    const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     const bool result = Trap(method, false, [&] {
         load.DelimCategories = QStringLiteral(",");
@@ -295,7 +295,7 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
 qint32 CVBOLData::GetMAPIFoldersCount(const VBOLFoldersRef &rFolders, bool bIsContactPass,
                                       bool bIsRecursive)
 {
-    return Trap(QStringLiteral("GetMAPIFoldersCount"), qint32(0), [&] {
+    return Trap(qint32(0), [&] {
         VBObj()->Status(QStringLiteral("Getting Folders Count..."));
         if (bIsRecursive)
             return VBNeed(rFolders).Count();
@@ -307,7 +307,7 @@ VBOLFolderRef CVBOLData::GetMAPIFoldersItem(const VBOLNameSpaceRef &rNameSpace,
                                             const VBOLFoldersRef &rFolders, bool bIsRecursive,
                                             bool bIsContactPass, qint32 nIndex)
 {
-    return Trap(QStringLiteral("GetMAPIFoldersItem"), VBOLFolderRef(), [&] {
+    return Trap(VBOLFolderRef(), [&] {
         VBObj()->Status(QStringLiteral("Connecting to Folder..."));
         if (bIsRecursive)
             return VBNeed(rFolders).Item(nIndex);
@@ -321,24 +321,26 @@ VBOLFolderRef CVBOLData::GetMAPIFoldersItem(const VBOLNameSpaceRef &rNameSpace,
 
 VBOLFolderRef CVBOLData::GetDefaultFolder(const VBOLNameSpaceRef &rNameSpace, qint16 nFolderType)
 {
-    const QString method = QStringLiteral("GetDefaultFolder");
+    const VBRoutine method = VBHere();
     // A default folder the store does not have is skipped without a message, and only the
     // assertion travels up; a folder that store.ini names but the store refuses is the user's
     // to mend, so that one is reported.
-    try {
-        return VBNeed(rNameSpace).GetDefaultFolder(nFolderType);
-    } catch (...) {
-        const VBErr err = VBErrFromCurrentException();
-        if (err.Number == vbErrPathNotFound)
-            VBObj()->HandleErr(&err, this, method);
-    }
-    Assert(method);
-    return nullptr;
+    bool isFailed = false;
+    const VBOLFolderRef folder = VBTrapReport(
+        [&](const VBErr &err) {
+            isFailed = true;
+            if (err.Number == vbErrPathNotFound)
+                VBObj()->HandleErr(&err, this, method.Name());
+        },
+        VBOLFolderRef(), [&] { return VBNeed(rNameSpace).GetDefaultFolder(nFolderType); });
+    if (isFailed)
+        Assert(method);
+    return folder;
 }
 
 QString CVBOLData::GetMAPIFolderPath(const VBOLFolderRef &rFolder)
 {
-    return Trap(QStringLiteral("GetMAPIFolderPath"), QString(), [&] {
+    return Trap(QString(), [&] {
         QString path = VBNeed(rFolder).Name();
         // Above a store's top folder lies the namespace, which is no folder: the path ends.
         auto parent = std::dynamic_pointer_cast<VBOLFolder>(rFolder->Parent());
@@ -354,22 +356,23 @@ CVBPropsRef CVBOLData::CreateVBPropsForMAPIFolder(const VBOLFolderRef &rFolder,
                                                   CVBQuorvelData &rVBQuorvelData,
                                                   CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    return Trap(QStringLiteral("CreateVBPropsForMAPIFolder"), CVBPropsRef(), [&] {
+    return Trap(CVBPropsRef(), [&] {
         return rVBQuorvelData.CreateVBPropsForMAPIFolder(VBNeed(rFolder).Name(),
                                                          rVBQuorvelLoadData.VBPropInfosColl);
     });
 }
 
-// --- First pass -----------------------------------------------------------------------------
+// --- The folder walk of both passes ----------------------------------------------------------
 
-bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
-                                                 const CVBPropsRef &rVBPropsParent,
-                                                 const LoadSettings &rSettings)
+bool CVBOLData::LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder,
+                                        const CVBPropsRef &rVBPropsParent, bool bIsRecursive,
+                                        CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                        CVBQuorvelData &rVBQuorvelData, const FolderPass &rPass)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderBillItemsRecursive");
+    const VBRoutine &method = rPass.routine;
     return Trap(method, false, [&] {
-        CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
-        CVBQuorvelData &engine = VBNeed(rSettings.rEngine);
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        CVBQuorvelData &engine = rVBQuorvelData;
         if (load.IsLoadCanceled)
             return false;
         if (!rFolder || !rVBPropsParent) {
@@ -377,21 +380,22 @@ bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
             return false;
         }
         // Excluded names are whole paths: a store's top folder excludes the whole store.
-        if (!engine.IsFolderToBeLoaded(load, GetMAPIFolderPath(rFolder)))
+        const QString path = GetMAPIFolderPath(rFolder);
+        if (!engine.IsFolderToBeLoaded(load, path))
             return true;
 
         const VBOLFoldersRef subFolders = rFolder->Folders();
         const qint32 countSubFolders = VBNeed(subFolders).Count();
-        if (rSettings.bIsRecursive)
+        if (bIsRecursive && rPass.bIsFolderErrorsReported)
             ReportFoldersErrors(*subFolders, method);
         const QString key = rFolder->EntryID();
         const VBCollectionRef items = std::make_shared<VBCollection>();
-        if (!LoadMAPIFolderBillItems(rFolder, items, rSettings))
+        if (!rPass.loadItems(rFolder, path, items))
             Assert(method);
 
         CVBPropsRef node;
         bool isAttached = false;
-        if ((rSettings.bIsRecursive && countSubFolders > 0) || items->Count() > 0) {
+        if ((bIsRecursive && countSubFolders > 0) || items->Count() > 0) {
             node = ChildUnder(*rVBPropsParent, key);
             isAttached = node != nullptr;
             if (!node)
@@ -413,28 +417,46 @@ bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
                 load.VBCollectionTemp()->LoadFromCollToColl(items, node->CollRelatedVBProps(),
                                                             true);
         }
-        if (rSettings.bIsRecursive) {
+        if (bIsRecursive) {
             for (qint32 j = 1; j <= countSubFolders; ++j) {
-                if (!LoadMAPIFolderBillItemsRecursive(subFolders->Item(j), node, rSettings))
+                if (!LoadMAPIFolderRecursive(subFolders->Item(j), node, true, load, engine, rPass))
                     Assert(method);
                 if (load.IsLoadCanceled)
                     return false;
             }
         }
-        // A folder gets its node only when a bill item lies in it or somewhere below it.
-        if (node && !isAttached &&
-            (items->Count() > 0 ||
-             VBNeed(node->VBPropInfos())
-                 .FindFirstRelatedChildForTypeNameRecursive(node, kTypeBillItem, true)))
+        // A folder gets its node only when an entry of the pass lies in it or somewhere below.
+        if (node && !isAttached && (items->Count() > 0 || rPass.isKeptForChildren(node)))
             rVBPropsParent->AddChild(node, key);
         return true;
     });
 }
 
+// --- First pass -----------------------------------------------------------------------------
+
+bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
+                                                 const CVBPropsRef &rVBPropsParent,
+                                                 const LoadSettings &rSettings)
+{
+    FolderPass pass{VBHere()};
+    pass.bIsFolderErrorsReported = true;
+    pass.loadItems = [&](const VBOLFolderRef &rItemsFolder, const QString &,
+                         const VBCollectionRef &rCollOut) {
+        return LoadMAPIFolderBillItems(rItemsFolder, rCollOut, rSettings);
+    };
+    pass.isKeptForChildren = [](const CVBPropsRef &rNode) {
+        return VBNeed(rNode->VBPropInfos())
+                   .FindFirstRelatedChildForTypeNameRecursive(rNode, kTypeBillItem, true) !=
+               nullptr;
+    };
+    return LoadMAPIFolderRecursive(rFolder, rVBPropsParent, rSettings.bIsRecursive,
+                                   VBNeed(rSettings.rLoad), VBNeed(rSettings.rEngine), pass);
+}
+
 bool CVBOLData::LoadMAPIFolderBillItemsCategoriesOnlyRecursive(const VBOLFolderRef &rFolder,
                                                                const LoadSettings &rSettings)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderBillItemsCategoriesOnlyRecursive");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
         if (load.IsLoadCanceled)
@@ -466,7 +488,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
                                         const VBCollectionRef &rCollOut,
                                         const LoadSettings &rSettings)
 {
-    return Trap(QStringLiteral("LoadMAPIFolderBillItems"), false, [&] {
+    return Trap(false, [&] {
         // A calendar that holds events and to-dos, as synchronised calendars often do, gives
         // its appointments and its tasks side by side.
         bool isLoaded = true;
@@ -483,7 +505,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                                         const VBCollectionRef &rCollOut,
                                         const LoadSettings &rSettings)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderBillItems");
+    const VBRoutine method = VBHere();
     return Trap(
         method, false,
         [&] {
@@ -524,8 +546,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             ResetPerCent();
             // Every item is read: a folder is never cut short while the load reports success.
             const qint32 count = items->Count();
-            Assert(QStringLiteral("LoadMAPIFolderContacts"),
-                   QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
+            Assert(VBHere(), QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
             const QString delimContacts = load.DelimContacts;
             for (qint32 i = 1; i <= count; ++i) {
                 if (load.IsLoadCanceled)
@@ -642,7 +663,7 @@ QString CVBOLData::BuildFilterForLoadingMAPIFolderBillItems(qint32 nItemType,
                                                             const VBVariant &vDateStart,
                                                             const VBVariant &vDateEnd)
 {
-    const QString method = QStringLiteral("BuildFilterForLoadingMAPIFolderBillItems");
+    const VBRoutine method = VBHere();
     return Trap(method, QString(), [&] {
         QString field;
         bool isTimed = true;
@@ -687,7 +708,7 @@ QString CVBOLData::BuildFilterForLoadingMAPIFolderBillItems(qint32 nItemType,
 
 VBVariant CVBOLData::ConvertOLDateToVariant(const VBVariant &vDate)
 {
-    return Trap(QStringLiteral("ConvertOLDateToVariant"), VBVariant(), [&] {
+    return Trap(VBVariant(), [&] {
         if (vDate.VarType() != vbDate || vDate.ToDate() == VBOL::NoDate())
             return VBVariant();
         return vDate;
@@ -697,7 +718,7 @@ VBVariant CVBOLData::ConvertOLDateToVariant(const VBVariant &vDate)
 QString CVBOLData::GetJournalContacts(const VBOLJournalItem &rItem)
 {
     QString names;
-    Trap(QStringLiteral("GetJournalContacts"), [&] {
+    Trap([&] {
         // Only the links to contacts name people; links to other items are left out.
         if (const VBOLLinksRef links = rItem.Links()) {
             const qint32 count = links->Count();

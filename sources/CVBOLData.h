@@ -13,8 +13,10 @@
 #include "VBVariant.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <vector>
 
 class CVBQuorvelData;
@@ -77,6 +79,24 @@ protected:
                                            CVBQuorvelData &rVBQuorvelData,
                                            CVBQuorvelLoadData &rVBQuorvelLoadData);
 
+    // One pass of the folder walk: it reports under the pass's routine, fills each folder's
+    // entries and decides whether a new folder node without entries of its own is kept.
+    struct FolderPass
+    {
+        VBRoutine routine;
+        // The first pass tells of the folders that the walk leaves out; the second would repeat.
+        bool bIsFolderErrorsReported = false;
+        std::function<bool(const VBOLFolderRef &rFolder, const QString &sPath,
+                           const VBCollectionRef &rCollOut)>
+            loadItems;
+        std::function<bool(const CVBPropsRef &rNode)> isKeptForChildren;
+    };
+    // Walks a folder and, when recursive, those below it; a folder's node is reused when the
+    // parent already has one under the folder's entry id.
+    bool LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder, const CVBPropsRef &rVBPropsParent,
+                                 bool bIsRecursive, CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                 CVBQuorvelData &rVBQuorvelData, const FolderPass &rPass);
+
     // First pass: calendar folders.
     bool LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
                                           const CVBPropsRef &rVBPropsParent,
@@ -113,28 +133,35 @@ protected:
     static CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey);
     // Each file the store could not read, named once through the reporter as a message for
     // the user; the load goes on without it.
-    void ReportItemsErrors(const VBOLItems &rItems, const QString &sMethod);
+    void ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine);
     // Each link to a folder that the walk left out, named once in the first pass.
-    void ReportFoldersErrors(const VBOLFolders &rFolders, const QString &sMethod);
+    void ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine &routine);
     // Per cent of a loop, sent only when it changes.
     void StatusPerCent(qint32 nDone, qint32 nCount);
     void ResetPerCent();
 
-    // The error trap of every routine, reporting through the reader's reporter; the second
-    // form also runs a clean-up after a failure.
-    template <class R, class F> R Trap(const QString &sMethod, R def, F &&body)
+    // The error trap of every routine, reporting through the reader's reporter under the name of
+    // the calling function, or under a name given for a routine whose reported name differs; the
+    // form with `onFailure` also runs a clean-up after a failure.
+    template <class R, VBTrapBodyOf<R> F>
+    R Trap(R def, F &&body, const std::source_location &where = std::source_location::current())
     {
-        return VBTrap(*VBObj(), this, sMethod, std::move(def), std::forward<F>(body));
+        return VBTrap(*VBObj(), this, where, std::move(def), std::forward<F>(body));
     }
-    template <class F> void Trap(const QString &sMethod, F &&body)
+    template <VBTrapVoidBody F>
+    void Trap(F &&body, const std::source_location &where = std::source_location::current())
     {
-        VBTrap(*VBObj(), this, sMethod, std::forward<F>(body));
+        VBTrap(*VBObj(), this, where, std::forward<F>(body));
     }
-    template <class R, class F, class G>
-    R Trap(const QString &sMethod, R def, F &&body, G &&onFailure)
+    template <class R, VBTrapBodyOf<R> F> R Trap(const VBRoutine &routine, R def, F &&body)
+    {
+        return VBTrap(*VBObj(), this, routine, std::move(def), std::forward<F>(body));
+    }
+    template <class R, VBTrapBodyOf<R> F, std::invocable G>
+    R Trap(const VBRoutine &routine, R def, F &&body, G &&onFailure)
     {
         bool isFailed = true;
-        R result = VBTrap(*VBObj(), this, sMethod, def, [&]() -> R {
+        R result = VBTrap(*VBObj(), this, routine, def, [&]() -> R {
             R r = body();
             isFailed = false;
             return r;
@@ -143,7 +170,8 @@ protected:
             onFailure();
         return result;
     }
-    void Assert(const QString &sMethod, const std::optional<QString> &sDetail = std::nullopt);
+    void Assert(const VBRoutine &routine = std::source_location::current(),
+                const std::optional<QString> &sDetail = std::nullopt);
 
 private:
     CVBQuorvelDataSrc &Src();

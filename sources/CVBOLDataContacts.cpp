@@ -18,78 +18,23 @@ bool CVBOLData::LoadMAPIFolderContactsRecursive(const VBOLFolderRef &rFolder,
                                                 CVBQuorvelData &rVBQuorvelData,
                                                 const CVBStringRef &rVBString)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderContactsRecursive");
-    return Trap(method, false, [&] {
-        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        CVBQuorvelData &engine = rVBQuorvelData;
-        if (load.IsLoadCanceled)
-            return false;
-        if (!rFolder) {
-            Assert(method);
-            return false;
-        }
-        const QString path = GetMAPIFolderPath(rFolder);
-        if (!engine.IsFolderToBeLoaded(load, path))
-            return true;
-        VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + path);
-
-        const qint32 itemType = rFolder->DefaultItemType();
-        const VBOLFoldersRef subFolders = rFolder->Folders();
-        const qint32 countSubFolders = VBNeed(subFolders).Count();
-        const QString key = rFolder->EntryID();
-        const VBCollectionRef contacts = std::make_shared<VBCollection>();
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    CVBQuorvelData &engine = rVBQuorvelData;
+    FolderPass pass{VBHere()};
+    pass.loadItems = [&](const VBOLFolderRef &rItemsFolder, const QString &sPath,
+                         const VBCollectionRef &rCollOut) {
+        VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + sPath);
         // Folders of other kinds are only walked through.
-        if (itemType == olContactItem &&
-            !LoadMAPIFolderContacts(rFolder, contacts, load, engine, rVBString))
-            Assert(method);
-
-        CVBPropsRef node;
-        bool isAttached = false;
-        if ((bIsRecursive && countSubFolders > 0) || contacts->Count() > 0) {
-            node = ChildUnder(VBNeed(rVBPropsParent), key);
-            isAttached = node != nullptr;
-            if (!node)
-                node = CreateVBPropsForMAPIFolder(rFolder, engine, load);
-            if (!node) {
-                Assert(QStringLiteral("LoadMAPIFolderBillItemsRecursive"));
-                return false;
-            }
-        }
-        if (contacts->Count() > 0) {
-            if (countSubFolders > 0)
-                engine.AddVBPropsChildForAllItems(
-                    node, contacts,
-                    VBNeed(load.VBQuorvelDataVBProps)
-                        .VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_ALL_ENTRIES()))
-                        .ToString(),
-                    load.VBPropInfosColl);
-            else
-                load.VBCollectionTemp()->LoadFromCollToColl(contacts, node->CollRelatedVBProps(),
-                                                            true);
-        }
-        if (bIsRecursive) {
-            for (qint32 j = 1; j <= countSubFolders; ++j) {
-                if (!LoadMAPIFolderContactsRecursive(subFolders->Item(j), node, true, load, engine,
-                                                     rVBString))
-                    Assert(method);
-                if (load.IsLoadCanceled)
-                    return false;
-            }
-        }
-        if (node && !isAttached) {
-            bool isKept = contacts->Count() > 0;
-            if (!isKept) {
-                VBCollectionRef found = std::make_shared<VBCollection>();
-                isKept = engine.FindAllChildMAPIFolderItems(node, found, true, bIsRecursive, false,
-                                                            QStringLiteral("OLCont")) &&
-                         found->Count() > 0;
-            }
-            // A folder without a contact in it or below it is dropped with its sub-folders.
-            if (isKept)
-                rVBPropsParent->AddChild(node, key);
-        }
-        return true;
-    });
+        return rItemsFolder->DefaultItemType() != olContactItem ||
+               LoadMAPIFolderContacts(rItemsFolder, rCollOut, load, engine, rVBString);
+    };
+    pass.isKeptForChildren = [&](const CVBPropsRef &rNode) {
+        VBCollectionRef found = std::make_shared<VBCollection>();
+        return engine.FindAllChildMAPIFolderItems(rNode, found, true, bIsRecursive, false,
+                                                  QStringLiteral("OLCont")) &&
+               found->Count() > 0;
+    };
+    return LoadMAPIFolderRecursive(rFolder, rVBPropsParent, bIsRecursive, load, engine, pass);
 }
 
 bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
@@ -98,7 +43,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                                        CVBQuorvelData &rVBQuorvelData,
                                        const CVBStringRef &rVBString)
 {
-    const QString method = QStringLiteral("LoadMAPIFolderContacts");
+    const VBRoutine method = VBHere();
     return Trap(
         method, false,
         [&] {

@@ -60,7 +60,7 @@ void CVBCommDlg::SetCommonDialog(VBCommonDialogControl *rCommonDialog)
 
 qint16 CVBCommDlg::Action(int nAction)
 {
-    return Trap(QStringLiteral("Action"), qint16(0), [&] {
+    return Trap(qint16(0), [&] {
         VBCommonDialogControl &dialog = VBNeed(m_commonDialog.data());
         const std::optional<VBErr> err = Attempt([&] { dialog.SetAction(nAction); });
         if (!err)
@@ -73,7 +73,7 @@ qint16 CVBCommDlg::Action(int nAction)
 
 qint16 CVBCommDlg::ShowPrinter()
 {
-    const QString method = QStringLiteral("ShowPrinter");
+    const VBRoutine method = VBHere();
     return Trap(method, qint16(2), [&] {
         if (VBPrinterPlatform::Current().PrinterCount() == 0) {
             Assert(method);
@@ -90,7 +90,7 @@ qint16 CVBCommDlg::ShowPrinter()
 QFont CVBCommDlg::ShowFont(const QFont &rStdFontInit, qint32 nFlagPrinterOrScreenOrBoth)
 {
     QFont result = rStdFontInit;
-    Trap(QStringLiteral("ShowFont"), [&] {
+    Trap([&] {
         VBCommonDialogControl &dialog = VBNeed(m_commonDialog.data());
         dialog.CancelError = true;
         dialog.FontBold = rStdFontInit.bold();
@@ -121,7 +121,7 @@ QString CVBCommDlg::ShowOpen(const QString &sFileDescription, const QString &sFi
                              const QString &sFileTitle, const QString &sInitDir,
                              bool bIsFileDefaultExtRqd)
 {
-    return Trap(QStringLiteral("ShowOpen"), QString(), [&] {
+    return Trap(QString(), [&] {
         VBCommonDialogControl &dialog = VBNeed(m_commonDialog.data());
         dialog.InitDir.clear();
         dialog.Filter.clear();
@@ -155,7 +155,7 @@ QString CVBCommDlg::ShowOpen(const QString &sFileDescription, const QString &sFi
 
 QString CVBCommDlg::ShowSave(const QString &sFileDescription, const QString &sFileDefaultExt)
 {
-    return Trap(QStringLiteral("ShowSave"), QString(), [&] {
+    return Trap(QString(), [&] {
         VBCommonDialogControl &dialog = VBNeed(m_commonDialog.data());
         // No bit of an earlier dialog on the same control reaches this one.
         dialog.Flags = 0;

@@ -50,7 +50,7 @@ void CVBControl::Clear()
 
 qint16 CVBControl::GetOptionButtonSelection(const VBControlArray &rOptionButtonArray) const
 {
-    return Trap(QStringLiteral("GetOptionButtonSelection"), qint16(-1), [&] {
+    return Trap(qint16(-1), [&] {
         for (int index : rOptionButtonArray.Indexes()) {
             auto *button = rOptionButtonArray.ItemAs<QAbstractButton>(index);
             if (VBNeed(button).isChecked())
@@ -63,20 +63,19 @@ qint16 CVBControl::GetOptionButtonSelection(const VBControlArray &rOptionButtonA
 QWidget *CVBControl::GetControlFromCollection(const QList<QWidget *> &rControlCollection,
                                               const QString &sControlName) const
 {
-    return Trap(QStringLiteral("GetControlFromCollection"), static_cast<QWidget *>(nullptr),
-                [&]() -> QWidget * {
-                    for (QWidget *w : rControlCollection) {
-                        if (VBNeed(w).objectName() == sControlName)
-                            return w;
-                    }
-                    return nullptr;
-                });
+    return Trap(static_cast<QWidget *>(nullptr), [&]() -> QWidget * {
+        for (QWidget *w : rControlCollection) {
+            if (VBNeed(w).objectName() == sControlName)
+                return w;
+        }
+        return nullptr;
+    });
 }
 
 QList<QWidget *> &CVBControl::LoadCollectionFromControls(const QList<QWidget *> &rControls,
                                                          QList<QWidget *> &rColl) const
 {
-    Trap(QStringLiteral("LoadCollectionFromControls"), [&] {
+    Trap([&] {
         const QList<QWidget *> from = rControls; // rColl may be rControls itself
         rColl.clear();
         rColl.append(from);
@@ -86,30 +85,29 @@ QList<QWidget *> &CVBControl::LoadCollectionFromControls(const QList<QWidget *> 
 
 void CVBControl::VBDoEvents() const
 {
-    Trap(QStringLiteral("VBDoEvents"), [&] { VBObj()->VBDoEvents(); });
+    Trap([&] { VBObj()->VBDoEvents(); });
 }
 
 QWidget *CVBControl::Container1stCommon(QWidget *rControl, QWidget *rControlToSearch) const
 {
-    return Trap(QStringLiteral("Container1stCommon"), static_cast<QWidget *>(nullptr),
-                [&]() -> QWidget * {
-                    VBNeed(rControl);
-                    VBNeed(rControlToSearch);
-                    for (QWidget *a = VBWidgets::Container(rControl); a && !VBWidgets::IsForm(a);
-                         a = a->parentWidget()) {
-                        for (QWidget *b = VBWidgets::Container(rControlToSearch);
-                             b && !VBWidgets::IsForm(b); b = b->parentWidget()) {
-                            if (a == b)
-                                return a;
-                        }
-                    }
-                    return nullptr;
-                });
+    return Trap(static_cast<QWidget *>(nullptr), [&]() -> QWidget * {
+        VBNeed(rControl);
+        VBNeed(rControlToSearch);
+        for (QWidget *a = VBWidgets::Container(rControl); a && !VBWidgets::IsForm(a);
+             a = a->parentWidget()) {
+            for (QWidget *b = VBWidgets::Container(rControlToSearch); b && !VBWidgets::IsForm(b);
+                 b = b->parentWidget()) {
+                if (a == b)
+                    return a;
+            }
+        }
+        return nullptr;
+    });
 }
 
 void CVBControl::ShowAboutBox() const
 {
-    Trap(QStringLiteral("ShowAboutBox"), [&] {
+    Trap([&] {
         const QString crlf = QStringLiteral("\r\n");
         const QString text = VBApp::Title() + QLatin1Char(' ') + QString::number(VBApp::Major()) +
                              QLatin1Char('.') + QString::number(VBApp::Minor()) + QLatin1Char('.') +
@@ -125,7 +123,7 @@ bool CVBControl::SetEnabled(QObject *rView, bool bIsEnabled) const
 {
     if (!rView)
         return false;
-    return Trap(QStringLiteral("SetEnabled"), false, [&] {
+    return Trap(false, [&] {
         if (auto *w = qobject_cast<QWidget *>(rView)) {
             w->setEnabled(bIsEnabled);
             return true;
@@ -145,12 +143,12 @@ bool CVBControl::SetEnabled(QObject *rView, bool bIsEnabled) const
 
 void CVBControl::OnContainerResize(QWidget *rControl) const
 {
-    Trap(QStringLiteral("OnContainerResize"), [&] { Resize(rControl); });
+    Trap([&] { Resize(rControl); });
 }
 
 void CVBControl::Resize(QWidget *rControl) const
 {
-    Trap(QStringLiteral("Resize"), [&] {
+    Trap([&] {
         QWidget *container = VBWidgets::Container(&VBNeed(rControl));
         if (!container)
             return;
@@ -166,14 +164,14 @@ void CVBControl::Resize(QWidget *rControl) const
             rControl->resize(std::max(0, size.width() - rControl->x()), rControl->height());
             break;
         default:
-            Assert(QStringLiteral("Resize"));
+            Assert();
         }
     });
 }
 
 void CVBControl::UnloadControlArray(VBControlArray &rControlArray) const
 {
-    Trap(QStringLiteral("UnloadControlArray"), [&] {
+    Trap([&] {
         const int count = rControlArray.Count();
         for (int i = 1; i < count; ++i)
             rControlArray.Unload(i);
@@ -182,7 +180,7 @@ void CVBControl::UnloadControlArray(VBControlArray &rControlArray) const
 
 void CVBControl::FontCopy(const QFont &rStdFontFrom, QFont &rStdFontTo) const
 {
-    Trap(QStringLiteral("FontCopy"), [&] {
+    Trap([&] {
         rStdFontTo.setFamily(rStdFontFrom.family());
         const double size = rStdFontFrom.pointSizeF();
         if (size > 0 && size <= 2048)
@@ -199,7 +197,7 @@ void CVBControl::FontCopy(const QFont &rStdFontFrom, QFont &rStdFontTo) const
 
 bool CVBControl::IsFontsEqual(const QFont &rStdFont1, const QFont &rStdFont2) const
 {
-    return Trap(QStringLiteral("IsFontsEqual"), false, [&] {
+    return Trap(false, [&] {
         // Sizes compare as the platform's fixed-point font size (four decimals).
         const auto fixed = [](double size) {
             return std::llround(size * 10000.0);
@@ -216,7 +214,7 @@ bool CVBControl::IsFontsEqual(const QFont &rStdFont1, const QFont &rStdFont2) co
 
 void CVBControl::MovePortraitOrLandscape(QWidget *rControl, bool bIsPortrait) const
 {
-    Trap(QStringLiteral("MovePortraitOrLandscape"), [&] {
+    Trap([&] {
         const QSize size = VBNeed(rControl).size();
         const bool swap = bIsPortrait ? size.width() > size.height() : size.height() > size.width();
         if (swap)
@@ -228,7 +226,7 @@ bool CVBControl::FillContainerWithControl(QWidget *rControl, double nScaleLeft, 
                                           double nScaleWidth, double nScaleHeight,
                                           QWidget *rControlTop, QWidget *rControlBottom) const
 {
-    return Trap(QStringLiteral("FillContainerWithControl"), false, [&] {
+    return Trap(false, [&] {
         VBNeed(rControl);
         double top = nScaleTop;
         if (rControlTop) {
@@ -259,7 +257,7 @@ bool CVBControl::FillContainerWithControl(QWidget *rControl, double nScaleLeft, 
 bool CVBControl::FillContainer(QWidget *rControl, VBOptionalControl rControlHeader,
                                VBOptionalControl rControlFooter) const
 {
-    const QString method = QStringLiteral("FillContainer");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         QWidget *container = VBWidgets::Container(&VBNeed(rControl));
         const double h = VBTwips::Height(container);

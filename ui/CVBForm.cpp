@@ -100,7 +100,7 @@ CVBFormAppearanceRef CVBForm::VBFormAppearance()
 void CVBForm::InitSplashLabels(QLabel *rControlProductName, QLabel *rControlCompanyName,
                                QLabel *rControlWarning, QLabel *rControlComments)
 {
-    Trap(QStringLiteral("InitSplashLabels"), [&] {
+    Trap([&] {
         VBNeed(rControlProductName)
             .setText(VBVersionInfo::ProductName() + QLatin1Char(' ') +
                      QString::number(VBApp::Major()) + QLatin1Char('.') +
@@ -115,7 +115,7 @@ void CVBForm::InitSplashLabels(QLabel *rControlProductName, QLabel *rControlComp
 
 bool CVBForm::LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearance)
 {
-    return Trap(QStringLiteral("LoadVBFormAppearance"), false, [&] {
+    return Trap(false, [&] {
         m_appearance = rVBFormAppearance;
         if (!rVBFormAppearance)
             return true;
@@ -132,10 +132,10 @@ bool CVBForm::LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearance
 
 bool CVBForm::LoadForm(QWidget *rForm, const CVBFormAppearanceRef &rVBFormAppearance)
 {
-    return Trap(QStringLiteral("LoadForm"), false, [&] {
+    return Trap(false, [&] {
         m_form = rForm;
         if (!rForm) {
-            Assert(QStringLiteral("LoadForm"));
+            Assert();
             return false;
         }
         VBForms::Add(rForm);
@@ -146,7 +146,7 @@ bool CVBForm::LoadForm(QWidget *rForm, const CVBFormAppearanceRef &rVBFormAppear
 
 void CVBForm::IsMousePointerHand(const CVBFormAppearance &appearance)
 {
-    Trap(QStringLiteral("IsMousePointerHand"), [&] {
+    Trap([&] {
         if (!appearance.StdPictureMousePointerHand)
             return;
         for (QWidget *w : VBWidgets::Controls(m_form)) {
@@ -158,7 +158,7 @@ void CVBForm::IsMousePointerHand(const CVBFormAppearance &appearance)
 
 void CVBForm::SetBackAndForeColorForControlContainersAndLabels(const CVBFormAppearance &a)
 {
-    Trap(QStringLiteral("SetBackAndForeColorForControlContainersAndLabels"), [&] {
+    Trap([&] {
         QWidget *form = &VBNeed(m_form.data());
         // The MDI frame has no fore colour of its own.
         SetColors(form, QPalette::Window, a.BackColorForControlContainersAndLabels,
@@ -176,7 +176,7 @@ void CVBForm::SetBackAndForeColorForControlContainersAndLabels(const CVBFormAppe
 
 void CVBForm::SetBackAndForeColorForTextBox(const CVBFormAppearance &a)
 {
-    Trap(QStringLiteral("SetBackAndForeColorForTextBox"), [&] {
+    Trap([&] {
         for (QWidget *w : VBWidgets::Controls(m_form)) {
             const bool isList = qobject_cast<QListView *>(w) || qobject_cast<QComboBox *>(w);
             if (!isList && !IsTextBox(w))
@@ -191,14 +191,14 @@ void CVBForm::SetBackAndForeColorForTextBox(const CVBFormAppearance &a)
 
 void CVBForm::Center()
 {
-    Trap(QStringLiteral("Center"), [&] { CenterOn(nullptr); });
+    Trap([&] { CenterOn(nullptr); });
 }
 
 void CVBForm::Center(QWidget *fParent)
 {
-    Trap(QStringLiteral("Center"), [&] {
+    Trap([&] {
         if (!fParent || !VBWidgets::IsForm(fParent)) {
-            Assert(QStringLiteral("Center"));
+            Assert();
             fParent = nullptr;
         }
         CenterOn(fParent);
@@ -227,7 +227,7 @@ void CVBForm::CenterOn(QWidget *reference)
 
 void CVBForm::UnloadAllExceptMe()
 {
-    Trap(QStringLiteral("UnloadAllExceptMe"), [&] {
+    Trap([&] {
         for (int i = VBForms::Count() - 1; i >= 0; --i) {
             QWidget *form = VBForms::Item(i);
             if (form && form != m_form)
@@ -238,7 +238,7 @@ void CVBForm::UnloadAllExceptMe()
 
 void CVBForm::UnloadAllMDIChildren()
 {
-    Trap(QStringLiteral("UnloadAllMDIChildren"), [&] {
+    Trap([&] {
         int i = 1;
         while (i < VBForms::Count()) {
             QWidget *form = VBForms::Item(i);
@@ -260,7 +260,7 @@ void CVBForm::SetIsAllControlsEnabled(bool bIsEnabled)
 
 bool CVBForm::PrintForm()
 {
-    const QString method = QStringLiteral("PrintForm");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         QWidget *form = &VBNeed(m_form.data());
         if (VBWidgets::IsMDIForm(form)) {

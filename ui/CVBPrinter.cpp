@@ -4,13 +4,12 @@
 
 QString CVBPrinter::DeviceName() const
 {
-    return Trap(QStringLiteral("DeviceName"), QString(),
-                [&] { return VBPrinterPlatform::Current().DeviceName(); });
+    return Trap(QString(), [&] { return VBPrinterPlatform::Current().DeviceName(); });
 }
 
 bool CVBPrinter::IsPrinterDriverInstalled() const
 {
-    return Trap(QStringLiteral("IsPrinterDriverInstalled"), false, [&] {
+    return Trap(false, [&] {
         VBPrinterPlatform::Current().DriverName();
         return true;
     });
@@ -18,8 +17,7 @@ bool CVBPrinter::IsPrinterDriverInstalled() const
 
 qint16 CVBPrinter::Orientation() const
 {
-    return Trap(QStringLiteral("Orientation"), qint16(1),
-                [&] { return VBPrinterPlatform::Current().Orientation(); });
+    return Trap(qint16(1), [&] { return VBPrinterPlatform::Current().Orientation(); });
 }
 
 void CVBPrinter::SetOrientation(qint16 nOrientation)
@@ -31,13 +29,13 @@ void CVBPrinter::SetOrientation(qint16 nOrientation)
 QString CVBPrinter::GetValidFontName(const QString &sFontName,
                                      const QString &sFontNameDefault) const
 {
-    return Trap(QStringLiteral("GetValidFontName"), QString(),
+    return Trap(QString(),
                 [&] { return IsFontAvailable(sFontName) ? sFontName : sFontNameDefault; });
 }
 
 bool CVBPrinter::IsFontAvailable(const QString &sFontName) const
 {
-    return Trap(QStringLiteral("IsFontAvailable"), false, [&] {
+    return Trap(false, [&] {
         VBPrinterPlatform &printer = VBPrinterPlatform::Current();
         if (printer.PrinterCount() == 0)
             return false;

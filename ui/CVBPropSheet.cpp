@@ -25,7 +25,7 @@ const CVBTabStripRef &CVBPropSheet::VBTabStrip() const
 QString CVBPropSheet::FontLabel(const QFont &rStdFont) const
 {
     QString label; // on an error, what was built so far
-    Trap(QStringLiteral("FontLabel"), [&] {
+    Trap([&] {
         // A font sized in pixels is described by the point size it shows at.
         const double size =
             rStdFont.pointSizeF() > 0 ? rStdFont.pointSizeF() : QFontInfo(rStdFont).pointSizeF();
@@ -55,7 +55,7 @@ void CVBPropSheet::LoadControls(QWidget *rForm, QAbstractButton *rCommandOK,
                                 VBTabStripControl *rTabStrip, VBControlArray *rControlArrayTab,
                                 const VBVariant &vTabsItem)
 {
-    Trap(QStringLiteral("LoadControls"), [&] {
+    Trap([&] {
         m_form = rForm;
         m_ok = rCommandOK;
         m_cancel = rCommandCancel;
@@ -68,7 +68,7 @@ void CVBPropSheet::LoadControls(QWidget *rForm, QAbstractButton *rCommandOK,
 
 void CVBPropSheet::OnClickOk()
 {
-    Trap(QStringLiteral("OnClickOk"), [&] {
+    Trap([&] {
         OnClickApply();
         VBNeed(m_form.data()).hide();
     });
@@ -76,7 +76,7 @@ void CVBPropSheet::OnClickOk()
 
 void CVBPropSheet::OnClickCancel()
 {
-    Trap(QStringLiteral("OnClickCancel"), [&] {
+    Trap([&] {
         IsCanceled = true; // a failed hide still counts as a cancel
         VBNeed(m_form.data()).hide();
     });
@@ -90,7 +90,7 @@ void CVBPropSheet::OnResizeTabStripContainer(VBTabStripControl *rTabStrip,
 
 void CVBPropSheet::OnUserInput()
 {
-    Trap(QStringLiteral("OnUserInput"), [&] {
+    Trap([&] {
         if (!m_isLoadingControls)
             VBNeed(m_apply.data()).setEnabled(true);
     });
@@ -110,7 +110,7 @@ void CVBPropSheet::OnChangeTextBox(int index)
 
 void CVBPropSheet::OnClickApply()
 {
-    Trap(QStringLiteral("OnClickApply"), [&] {
+    Trap([&] {
         VBNeed(m_cancel.data()).setEnabled(false);
         VBNeed(m_ok.data()).setText(StrButtonClose);
         VBNeed(m_apply.data()).setEnabled(false);
@@ -120,14 +120,13 @@ void CVBPropSheet::OnClickApply()
 
 void CVBPropSheet::OnClickTabStrip(VBTabStripControl *rTabStrip, VBControlArray *rControlArray)
 {
-    Trap(QStringLiteral("OnClickTabStrip"),
-         [&] { VBTabStrip()->OnClick(rTabStrip, rControlArray); });
+    Trap([&] { VBTabStrip()->OnClick(rTabStrip, rControlArray); });
 }
 
 QObject *CVBPropSheet::GetControlFromArrayByTag(const VBControlArray &rControlArray,
                                                 const QString &sTag) const
 {
-    const QString method = QStringLiteral("GetControlFromArrayByTag");
+    const VBRoutine method = VBHere();
     return Trap(method, static_cast<QObject *>(nullptr), [&]() -> QObject * {
         for (int index : rControlArray.Indexes()) {
             if (index < 0)
@@ -143,7 +142,7 @@ QObject *CVBPropSheet::GetControlFromArrayByTag(const VBControlArray &rControlAr
 
 void CVBPropSheet::InitCommandButtons()
 {
-    Trap(QStringLiteral("InitCommandButtons"), [&] {
+    Trap([&] {
         VBNeed(m_ok.data()).setEnabled(true);
         m_ok->setText(StrButtonOK);
         VBNeed(m_cancel.data()).setEnabled(true);

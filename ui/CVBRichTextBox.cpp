@@ -29,7 +29,7 @@ void CVBRichTextBox::SetIsPortraitVsLandscape(VBRichTextBoxControl *rRichTextBox
 void CVBRichTextBox::SetMaxWidthFromMargins(VBRichTextBoxControl *rRichTextBox,
                                             int nMarginLeftTwips, int nMarginRightTwips)
 {
-    Trap(QStringLiteral("SetMaxWidthFromMargins"), [&] {
+    Trap([&] {
         Size(rRichTextBox, nMarginLeftTwips, nMarginRightTwips);
         m_marginRight = nMarginRightTwips;
         m_marginLeft = nMarginLeftTwips;
@@ -48,7 +48,7 @@ void CVBRichTextBox::Size(VBRichTextBoxControl *rRichTextBox, int nMarginLeftTwi
 void CVBRichTextBox::SetHeightAndWidth(VBRichTextBoxControl *rRichTextBox, double height,
                                        double width)
 {
-    Trap(QStringLiteral("SetHeightAndWidth"), [&] {
+    Trap([&] {
         VBTwips::SetWidth(&VBNeed(rRichTextBox), width);
         VBTwips::SetHeight(rRichTextBox, height);
         rRichTextBox->SetRightMargin(width);
@@ -59,14 +59,13 @@ void CVBRichTextBox::SetHeightAndWidth(VBRichTextBoxControl *rRichTextBox, doubl
 
 bool CVBRichTextBox::FillContainer(VBRichTextBoxControl *rRichTextBox)
 {
-    return Trap(QStringLiteral("FillContainer"), false,
-                [&] { return VBControl()->FillContainer(&VBNeed(rRichTextBox)); });
+    return Trap(false, [&] { return VBControl()->FillContainer(&VBNeed(rRichTextBox)); });
 }
 
 bool CVBRichTextBox::LoadFile(VBRichTextBoxControl *rRichTextBox, const QString &sFileName,
                               int nFileType, const QString &sTextDefault)
 {
-    const QString method = QStringLiteral("LoadFile");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         VBNeed(rRichTextBox);
         if (CVBFileUtils().IsFileExisting(sFileName)) {
@@ -83,7 +82,7 @@ bool CVBRichTextBox::LoadFile(VBRichTextBoxControl *rRichTextBox, const QString 
 bool CVBRichTextBox::SaveFile(VBRichTextBoxControl *rRichTextBox, const QString &sFileName,
                               int nFileType)
 {
-    const QString method = QStringLiteral("SaveFile");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         VBNeed(rRichTextBox);
         if (sFileName.isEmpty()) {
@@ -97,7 +96,7 @@ bool CVBRichTextBox::SaveFile(VBRichTextBoxControl *rRichTextBox, const QString 
 
 std::optional<QFont> CVBRichTextBox::SelFont(VBRichTextBoxControl *rRichTextBox)
 {
-    const QString method = QStringLiteral("SelFont");
+    const VBRoutine method = VBHere();
     return Trap(method, std::optional<QFont>(), [&]() -> std::optional<QFont> {
         VBNeed(rRichTextBox);
         const VBVariant values[] = {rRichTextBox->SelFontName(),  rRichTextBox->SelFontSize(),
@@ -157,7 +156,7 @@ void CVBRichTextBox::OnLostFocus(VBRichTextBoxControl *rRichTextBox)
 
 void CVBRichTextBox::OnDblClick(VBRichTextBoxControl *rRichTextBox)
 {
-    const QString method = QStringLiteral("OnDblClick");
+    const VBRoutine method = VBHere();
     Trap(method, [&] {
         if (!VBNeed(rRichTextBox).SendLButtonUp())
             Assert(method);

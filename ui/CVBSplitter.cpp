@@ -38,7 +38,7 @@ void CVBSplitter::Clear()
 
 bool CVBSplitter::LoadMain(CVBSplitterData &rVBSplitterData)
 {
-    return Trap(QStringLiteral("LoadMain"), false, [&] {
+    return Trap(false, [&] {
         ClearForLoad();
         QWidget *bar = &VBNeed(rVBSplitterData.SplitterCtrl());
         QWidget *extender = &VBNeed(rVBSplitterData.Extender());
@@ -60,7 +60,7 @@ bool CVBSplitter::LoadMain(CVBSplitterData &rVBSplitterData)
 
 bool CVBSplitter::ResetZOrder(CVBSplitterData &rVBSplitterData)
 {
-    return Trap(QStringLiteral("ResetZOrder"), false, [&] {
+    return Trap(false, [&] {
         VBNeed(rVBSplitterData.Extender()).raise();
         VBNeed(rVBSplitterData.SplitterCtrl()).raise();
         return true;
@@ -70,7 +70,7 @@ bool CVBSplitter::ResetZOrder(CVBSplitterData &rVBSplitterData)
 bool CVBSplitter::HandleContainerResize(CVBSplitterData &rVBSplitterData, double nScaleTop,
                                         double nScaleLeft, double nScaleWidth, double nScaleHeight)
 {
-    return Trap(QStringLiteral("HandleContainerResize"), false, [&] {
+    return Trap(false, [&] {
         m_top = nScaleTop;
         m_left = nScaleLeft;
         m_width = nScaleWidth;
@@ -83,13 +83,12 @@ bool CVBSplitter::HandleContainerResize(CVBSplitterData &rVBSplitterData, double
 
 bool CVBSplitter::IsResizeToBeDone()
 {
-    return Trap(QStringLiteral("IsResizeToBeDone"), false,
-                [&] { return m_isLoaded && m_isSizeKnown; });
+    return Trap(false, [&] { return m_isLoaded && m_isSizeKnown; });
 }
 
 bool CVBSplitter::ResizeBorders(CVBSplitterData &d)
 {
-    return Trap(QStringLiteral("ResizeBorders"), false, [&] {
+    return Trap(false, [&] {
         if (QWidget *top = d.TopBorder())
             Move(top, 0, 0, m_width, Height(top));
         if (QWidget *bottom = d.BottomBorder()) {
@@ -103,7 +102,7 @@ bool CVBSplitter::ResizeBorders(CVBSplitterData &d)
 
 bool CVBSplitter::ResizeMe(CVBSplitterData &d)
 {
-    return Trap(QStringLiteral("ResizeMe"), false, [&] {
+    return Trap(false, [&] {
         if (!m_isPlacedByUser) {
             // A vertical bar is placed once; a horizontal one follows its per cent until the
             // user moves it.
@@ -130,7 +129,7 @@ bool CVBSplitter::ResizeMe(CVBSplitterData &d)
 void CVBSplitter::MoveToPercentSplit(CVBSplitterData &rVBSplitterData, double nScaleWidth,
                                      double nScaleHeight)
 {
-    Trap(QStringLiteral("MoveToPercentSplit"), [&] {
+    Trap([&] {
         QWidget *extender = &VBNeed(rVBSplitterData.Extender());
         const double fraction = rVBSplitterData.PercentSplit() / 100.0;
         if (rVBSplitterData.IsVertical)
@@ -148,7 +147,7 @@ void CVBSplitter::HandleMouseDown(CVBSplitterData &rVBSplitterData, int Button, 
     Q_UNUSED(Shift);
     Q_UNUSED(X);
     Q_UNUSED(Y);
-    Trap(QStringLiteral("HandleMouseDown"), [&] { m_isDragging = true; });
+    Trap([&] { m_isDragging = true; });
 }
 
 void CVBSplitter::HandleMouseMove(CVBSplitterData &rVBSplitterData, int Button, int Shift, double X,
@@ -156,7 +155,7 @@ void CVBSplitter::HandleMouseMove(CVBSplitterData &rVBSplitterData, int Button, 
 {
     Q_UNUSED(Button);
     Q_UNUSED(Shift);
-    Trap(QStringLiteral("HandleMouseMove"), [&] {
+    Trap([&] {
         if (!m_isDragging)
             return;
         QWidget *extender = &VBNeed(rVBSplitterData.Extender());
@@ -183,7 +182,7 @@ void CVBSplitter::HandleMouseUp(CVBSplitterData &rVBSplitterData, int Button, in
     Q_UNUSED(Shift);
     Q_UNUSED(X);
     Q_UNUSED(Y);
-    Trap(QStringLiteral("HandleMouseUp"), [&] {
+    Trap([&] {
         m_isDragging = false;
         m_isPlacedByUser = true;
         ResizeSplitViews(rVBSplitterData);
@@ -192,7 +191,7 @@ void CVBSplitter::HandleMouseUp(CVBSplitterData &rVBSplitterData, int Button, in
 
 bool CVBSplitter::ResizeSplitViews(CVBSplitterData &d)
 {
-    const QString method = QStringLiteral("ResizeSplitViews");
+    const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         QWidget *leftOrBottom = d.LeftOrBottom();
         QWidget *rightOrTop = d.RightOrTop();

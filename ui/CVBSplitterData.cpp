@@ -18,7 +18,7 @@ bool CVBSplitterData::LoadMain(QWidget *rExtender, QWidget *rSplitter, QWidget *
                                QWidget *rRightOrTop, QWidget *rTopBorder, QWidget *rBottomBorder,
                                bool bIsVertical, qint16 nPercentSplit)
 {
-    return Trap(QStringLiteral("LoadMain"), false, [&] {
+    return Trap(false, [&] {
         ClearForLoad();
         m_extender = rExtender ? rExtender : rSplitter;
         m_splitterCtrl = rSplitter;

@@ -8,7 +8,7 @@
 
 void CVBTabStrip::OnClick(VBTabStripControl *rTabStrip, VBControlArray *rControlArray)
 {
-    Trap(QStringLiteral("OnClick"), [&] {
+    Trap([&] {
         if (!rControlArray)
             return;
         const int selected = VBNeed(rTabStrip).SelectedIndex();
@@ -17,7 +17,7 @@ void CVBTabStrip::OnClick(VBTabStripControl *rTabStrip, VBControlArray *rControl
             return;
         }
         if (selected > rControlArray->Count()) {
-            Assert(QStringLiteral("OnClick"));
+            Assert();
             return;
         }
         VBNeed(rControlArray->ItemAs<QWidget>(selected - 1)).raise();
@@ -26,7 +26,7 @@ void CVBTabStrip::OnClick(VBTabStripControl *rTabStrip, VBControlArray *rControl
 
 void CVBTabStrip::OnResizeContainer(VBTabStripControl *rTabStrip, VBControlArray *rControlArray)
 {
-    Trap(QStringLiteral("OnResizeContainer"), [&] {
+    Trap([&] {
         VBNeed(rTabStrip);
         if (rTabStrip->ClientWidth() < 0 || rTabStrip->ClientHeight() < 0)
             return;
@@ -41,7 +41,7 @@ void CVBTabStrip::OnResizeContainer(VBTabStripControl *rTabStrip, VBControlArray
 
 void CVBTabStrip::Clear(VBTabStripControl *rTabStrip)
 {
-    Trap(QStringLiteral("Clear"), [&] { VBNeed(rTabStrip).ClearTabs(); });
+    Trap([&] { VBNeed(rTabStrip).ClearTabs(); });
 }
 
 void CVBTabStrip::SetTabsItem(VBTabStripControl *rTabStrip, const VBVariant &vItem)
@@ -66,5 +66,5 @@ void CVBTabStrip::Load(VBTabStripControl *rTabStrip, VBControlArray *rControlArr
                        const VBVariant &vTabsItem)
 {
     Q_UNUSED(rControlArray);
-    Trap(QStringLiteral("Load"), [&] { SetTabsItem(rTabStrip, vTabsItem); });
+    Trap([&] { SetTabsItem(rTabStrip, vTabsItem); });
 }

@@ -22,7 +22,7 @@ QTreeWidgetItem *CVBTreeView::AddNode(VBTreeViewControl *rTreeView, QTreeWidgetI
                                       QString &sImageKey, const QString &sSelectedImageKeySuffix,
                                       const QString &sImageKeyDefault)
 {
-    return Trap(QStringLiteral("AddNode"), static_cast<QTreeWidgetItem *>(nullptr), [&] {
+    return Trap(static_cast<QTreeWidgetItem *>(nullptr), [&] {
         VBNeed(rTreeView);
         bool isImage = false;
         bool isSelectedImage = false;
@@ -51,7 +51,7 @@ QTreeWidgetItem *CVBTreeView::AddNode(VBTreeViewControl *rTreeView, QTreeWidgetI
 
 void CVBTreeView::ExpandAllNodes(VBTreeViewControl *rTreeView)
 {
-    Trap(QStringLiteral("ExpandAllNodes"), [&] {
+    Trap([&] {
         for (int i = 1; i <= VBNeed(rTreeView).NodeCount(); ++i)
             rTreeView->Node(i)->setExpanded(true);
     });
@@ -59,7 +59,7 @@ void CVBTreeView::ExpandAllNodes(VBTreeViewControl *rTreeView)
 
 void CVBTreeView::ExpandRootNode(VBTreeViewControl *rTreeView)
 {
-    Trap(QStringLiteral("ExpandRootNode"), [&] {
+    Trap([&] {
         if (VBNeed(rTreeView).NodeCount() > 0)
             rTreeView->Node(1)->setExpanded(true);
     });
@@ -84,7 +84,7 @@ void CVBTreeView::ClearNodes(VBTreeViewControl *rTreeView)
 
 void CVBTreeView::ClearChildNodes(VBTreeViewControl *rTreeView, QTreeWidgetItem *rNode)
 {
-    Trap(QStringLiteral("ClearChildNodes"), [&] {
+    Trap([&] {
         VBNeed(rTreeView);
         const int count = VBNeed(rNode).childCount();
         for (int i = 0; i < count; ++i)
@@ -112,12 +112,12 @@ void CVBTreeView::HandleMouseMove(VBTreeViewControl *rTreeView, int Button, int 
     Q_UNUSED(Shift);
     Q_UNUSED(x);
     Q_UNUSED(y);
-    Trap(QStringLiteral("HandleMouseMove"), [&] { HandleMouseMoveDragDrop(rTreeView, Button); });
+    Trap([&] { HandleMouseMoveDragDrop(rTreeView, Button); });
 }
 
 void CVBTreeView::HandleMouseMoveDragDrop(VBTreeViewControl *rTreeView, int Button)
 {
-    Trap(QStringLiteral("HandleMouseMoveDragDrop"), [&] {
+    Trap([&] {
         if (!IsDragDropEnabled || !NodeOnDblClick())
             return;
         if (Button == 1 || Button == 2) {
@@ -130,7 +130,7 @@ void CVBTreeView::HandleMouseMoveDragDrop(VBTreeViewControl *rTreeView, int Butt
 void CVBTreeView::HandleMouseDown(VBTreeViewControl *rTreeView, int Button, int Shift, double x,
                                   double y)
 {
-    Trap(QStringLiteral("HandleMouseDown"), [&] {
+    Trap([&] {
         ButtonOnMouseDown = static_cast<qint16>(Button);
         ShiftOnMouseDown = static_cast<qint16>(Shift);
         xOnMouseDown = x;
@@ -144,24 +144,23 @@ QTreeWidgetItem *CVBTreeView::FindNodeFromTextIncludingParents(VBTreeViewControl
                                                                const QString &sText,
                                                                bool bIsRootNodeIncluded)
 {
-    return Trap(QStringLiteral("FindNodeFromTextIncludingParents"),
-                static_cast<QTreeWidgetItem *>(nullptr), [&]() -> QTreeWidgetItem * {
-                    if (sText.isEmpty())
-                        return nullptr;
-                    for (int i = 1; i <= VBNeed(rTreeView).NodeCount(); ++i) {
-                        QTreeWidgetItem *node = rTreeView->Node(i);
-                        if (NodeTextIncludingParents(rTreeView, node, bIsRootNodeIncluded) == sText)
-                            return node;
-                    }
-                    return nullptr;
-                });
+    return Trap(static_cast<QTreeWidgetItem *>(nullptr), [&]() -> QTreeWidgetItem * {
+        if (sText.isEmpty())
+            return nullptr;
+        for (int i = 1; i <= VBNeed(rTreeView).NodeCount(); ++i) {
+            QTreeWidgetItem *node = rTreeView->Node(i);
+            if (NodeTextIncludingParents(rTreeView, node, bIsRootNodeIncluded) == sText)
+                return node;
+        }
+        return nullptr;
+    });
 }
 
 QString CVBTreeView::NodeTextIncludingParents(VBTreeViewControl *rTreeView, QTreeWidgetItem *rNode,
                                               bool bIsRootNodeIncluded)
 {
     QString text; // on an error, what was built so far
-    Trap(QStringLiteral("NodeTextIncludingParents"), [&] {
+    Trap([&] {
         if (!rNode)
             return;
         const QString separator = VBNeed(rTreeView).PathSeparator();
@@ -182,7 +181,7 @@ QString CVBTreeView::NodeTextIncludingParents(VBTreeViewControl *rTreeView, QTre
 
 void CVBTreeView::Sort(VBTreeViewControl *rTreeView)
 {
-    Trap(QStringLiteral("Sort"), [&] {
+    Trap([&] {
         if (!VBNeed(rTreeView).Sorted())
             return;
         for (int i = 1; i <= rTreeView->NodeCount(); ++i)
@@ -192,7 +191,7 @@ void CVBTreeView::Sort(VBTreeViewControl *rTreeView)
 
 bool CVBTreeView::SetBackgroundColor(VBTreeViewControl *rTreeView, const QColor &nRGBColor)
 {
-    return Trap(QStringLiteral("SetBackgroundColor"), false, [&] {
+    return Trap(false, [&] {
         QPalette palette = VBNeed(rTreeView).palette();
         palette.setColor(QPalette::Base, nRGBColor);
         rTreeView->setPalette(palette);

@@ -9,8 +9,8 @@
 
 namespace {
 
-// "yyyyMMddTHHmmss" of plain digits, read without the costly general parser; anything else,
-// or a time that local time skips, is left to that parser (no date-time here).
+// "yyyyMMddTHHmmss" of plain digits, read without the costly general parser; anything else is
+// left to that parser.
 QDateTime FromBasicForm(const QString &text)
 {
     if (text.size() != 15 || (text[8] != u'T' && text[8] != u't'))
@@ -30,10 +30,7 @@ QDateTime FromBasicForm(const QString &text)
     const QTime time(fields[3], fields[4], fields[5]);
     if (!date.isValid() || !time.isValid())
         return {};
-    QDateTime result(date, time);
-    if (result.date() != date || result.time() != time)
-        return {};
-    return result;
+    return VBDate::LocalDateTime(date, time);
 }
 
 // An iCalendar date or date-time as written in a property of our own: a day, a floating local
@@ -42,7 +39,8 @@ QDateTime ParseTime(QString text)
 {
     text = text.trimmed();
     if (text.size() == 8)
-        return QDateTime(QDate::fromString(text, QStringLiteral("yyyyMMdd")), QTime(0, 0));
+        return VBDate::LocalDateTime(QDate::fromString(text, QStringLiteral("yyyyMMdd")),
+                                     QTime(0, 0));
     const bool utc = text.endsWith(u'Z') || text.endsWith(u'z');
     if (utc)
         text.chop(1);

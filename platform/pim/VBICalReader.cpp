@@ -1,5 +1,7 @@
 #include "VBICalReader.h"
 
+#include "VBDate.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -206,10 +208,10 @@ QDateTime toLocal(const icaltimetype &time)
         return {};
     const QDate date(time.year, time.month, time.day);
     if (time.is_date)
-        return QDateTime(date, QTime(0, 0));
+        return VBDate::LocalDateTime(date, QTime(0, 0));
     if (time.zone)
         return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(time, time.zone));
-    return QDateTime(date, QTime(time.hour, time.minute, time.second));
+    return VBDate::LocalDateTime(date, QTime(time.hour, time.minute, time.second));
 }
 
 icaltimetype fromLocal(const QDateTime &local, const icaltimetype &like)
@@ -592,7 +594,12 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     }
 }
 
-VBICalReader::VBICalReader() = default;
+VBICalReader::VBICalReader()
+{
+    // Every time read becomes local time.
+    VBDate::CacheLocalZone();
+}
+
 VBICalReader::~VBICalReader() = default;
 
 bool VBICalReader::readFile(const QString &path)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "VBTrapCore.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <exception>
+#include <utility>
 
 // The messages of one reader: what went wrong, under the name of the routine that met it.
 class VBPimReport
@@ -19,14 +20,9 @@ public:
     // the routine's result is false.
     template <typename Body> bool guard(const char *routine, Body &&body)
     {
-        try {
-            return body();
-        } catch (const std::exception &e) {
-            add(QString::fromLatin1(routine), QString::fromLocal8Bit(e.what()));
-        } catch (...) {
-            add(QString::fromLatin1(routine), QStringLiteral("unknown failure"));
-        }
-        return false;
+        return VBTrapReport(
+            [&](const VBErr &err) { add(QString::fromLatin1(routine), err.Description); }, false,
+            std::forward<Body>(body));
     }
 
 private:

@@ -30,6 +30,9 @@ constexpr int kDefaultHalfPoints = 24; // RTF's default size, 12 pt
 constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultCodePage = 1252;
 constexpr qsizetype kMaxFontName = 256;
+// Paragraphs have a few dozen tab stops at most; more comes only from broken or hostile data, and
+// would be copied into every paragraph that follows.
+constexpr qsizetype kMaxTabStops = 64;
 
 enum class Dest { Text, FontTable, ColorTable, Picture };
 
@@ -718,9 +721,10 @@ private:
             m_state.para.after = value;
             break;
         case Kw::Tx:
-            m_state.para.tabs.append(QTextOption::Tab(
-                twipsToPixels(value), m_state.para.nextTabType,
-                m_state.para.nextTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar()));
+            if (m_state.para.tabs.size() < kMaxTabStops)
+                m_state.para.tabs.append(QTextOption::Tab(
+                    twipsToPixels(value), m_state.para.nextTabType,
+                    m_state.para.nextTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar()));
             m_state.para.nextTabType = QTextOption::LeftTab;
             break;
         case Kw::Tqr:

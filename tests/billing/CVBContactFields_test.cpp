@@ -1,4 +1,5 @@
 #include "CVBContactFields.h"
+#include "Printers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -52,11 +52,22 @@ TEST_F(AmountsTest, BillItemAmounts)
         {"80 h", -3.0f, "", "", "", "80", "", "", "0", "0"},
         {"0 h", 3.0f, "", "", "", "0", "", "", "0", "0"},
         {"1000 h", 1000.1f, "", "", "", "1000", "", "", "1000100", "1000100"},
+        // A single of 1234.56 is 1234.56005859375; read as its own digits, 1234.56 x 1 = 1234.56,
+        // not 1234.5601.
+        {"1 h", 1234.56f, "", "", "", "1", "", "", "1234.56", "1234.56"},
+        // Hours times rate as real numbers, turned into money once: 40 min at 90/h is
+        // 2/3 x 90 = 60 and 20 min at 75/h is 1/3 x 75 = 25 (money hours of 0.6667 and 0.3333
+        // would give 60.003 and 24.9975).
+        {"90 h", 40.0 / 60, "", "", "", "90", "", "", "60", "60"},
+        {"75 h", 20.0 / 60, "", "", "", "75", "", "", "25", "25"},
         // Mileage: no rate counts as 0, no mileage gives nothing.
         {"", VBVariant(), "", "12", "", "", "0", "", "0", "0"},
         {"", VBVariant(), "", "", "0.5", "", "", "", "0", "0"},
         {"cost 10", VBVariant(), "", "4", "0.25", "", "11", "", "0", "11"},
         {"", VBVariant(), "", "many", "0.5", "", "", "", "0", "0"},
+        // 100.00004 x 3 = 300.00012, which is 300.0001 as money (a mileage of money, 100, would
+        // give 300).
+        {"", VBVariant(), "", "100.00004", "3", "", "300.0001", "", "0", "300.0001"},
         // Empty keywords: every number is a rate; nothing is a cost.
         {"35", 2.0f, "", "", "", "35", "", "", "70", "70", ""},
         {"cost 35", VBVariant(), "", "", "", "", "", "", "35", "35", "h", ""},
@@ -88,6 +99,39 @@ TEST_F(AmountsTest, BillItemAmounts)
         ExpectMoney(item->VBPropValue("BillHourly"), c.hourly, "BillHourly");
         ExpectMoney(item->VBPropValue("BillSubTotal"), c.subTotal, "BillSubTotal");
         ExpectMoney(VBVariant(subTotal), c.subTotal, "sub-total result");
+    }
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
+}
+
+TEST_F(AmountsTest, ARecomputeTakesNoCostOrPaymentOverOneAlreadySet)
+{
+    // An item whose fixed cost or payment is already set does not take the billing text's number
+    // as one again; the amounts are what the rest of its texts give.
+    struct Case
+    {
+        const char *name, *billInfo, *presetKey, *preset, *mileage;
+        const char *fixed, *payment, *hourly, *subTotal;
+    };
+    const Case cases[] = {
+        // No cost from the text; mileage 10 x 0.5 = 5 is the whole fixed cost.
+        {"cost", "cost 35", "BillFixed", "99", "10", "5", "", "0", "5"},
+        {"payment", "-120", "BillPayment", "-50", "", "", "", "0", "0"},
+        // A flat fee is no cost, so a cost already set does not stop it.
+        {"flat fee", "150", "BillFixed", "99", "", "", "", "150", "150"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CVBPropsRef item = BillItem(QString::fromLatin1(c.billInfo));
+        ASSERT_TRUE(item);
+        item->SetVBPropValue(c.presetKey, VBVariant(c.preset).ToCurrency());
+        item->SetVBPropValue("OLMileage", QString::fromLatin1(c.mileage));
+        item->SetVBPropValue("OLMileageRate", VBVariant("0.5").ToCurrency());
+        VBCurrency subTotal;
+        engine->LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost", subTotal);
+        ExpectMoney(item->VBPropValue("BillFixed"), c.fixed, "BillFixed");
+        ExpectMoney(item->VBPropValue("BillPayment"), c.payment, "BillPayment");
+        ExpectMoney(item->VBPropValue("BillHourly"), c.hourly, "BillHourly");
+        ExpectMoney(item->VBPropValue("BillSubTotal"), c.subTotal, "BillSubTotal");
     }
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
 }

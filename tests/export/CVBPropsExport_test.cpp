@@ -2,6 +2,7 @@
 #include "CVBProps.h"
 #include "CVBPropsExport.h"
 #include "CVBPropsExportInfo.h"
+#include "Printers.h"
 
 #include <gtest/gtest.h>
 

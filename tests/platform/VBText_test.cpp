@@ -1,3 +1,4 @@
+#include "Printers.h"
 #include "VBText.h"
 
 #include <gtest/gtest.h>

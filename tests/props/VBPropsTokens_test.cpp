@@ -1,3 +1,4 @@
+#include "Printers.h"
 #include "VBPropsTokens.h"
 
 #include <gtest/gtest.h>

@@ -41,6 +41,8 @@ TEST_F(OLDemoTest, AmountsAreWhatTheEntriesSay)
         // Flat fee 1200 plus 09:00-17:00 at Elena Sorensen's 95/h = 760, 1960 in all;
         // 31 mi at her 0.67/m = 20.77; 1980.77.
         {"Workshop: patient intake redesign", "8", "1960", "20.77", "1980.77"},
+        // A 20-minute call at 80/h: 1/3 x 80 = 26.666..., 26.6667 as money (not 0.3333 x 80).
+        {"Intro call with Sofia Marquez", "0.333333333333333", "26.6667", "", "26.6667"},
         // A cost with no time: 18, nothing at the category's hourly rate.
         {"Parking, Meridian workshop", "0", "0", "18", "18"},
     };

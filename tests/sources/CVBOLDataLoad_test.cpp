@@ -222,4 +222,19 @@ TEST_F(OLLoadTest, MissingStoreFailsWithAClearMessage)
     EXPECT_EQ(Root()->Caption(), "Pat Fixture");
 }
 
+// An assertion carries the name of the routine that raises it: the count of a calendar
+// folder's entries comes from the bill-item pass, never under the contact pass's name.
+TEST_F(OLLoadTest, AssertionsNameTheRoutineThatRaisesThem)
+{
+    ASSERT_TRUE(Load());
+    QStringList counts;
+    for (qsizetype i = 0; i < heard.asserts.size(); ++i) {
+        if (heard.assertDetails[i].startsWith(QStringLiteral("rItemsFiltered.Count")))
+            counts << heard.asserts[i];
+    }
+    ASSERT_FALSE(counts.isEmpty());
+    counts.removeDuplicates();
+    EXPECT_EQ(counts, QStringList{"LoadMAPIFolderBillItems"});
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "GoldenFile.h"
+#include "PinnedTimeZone.h"
 #include "ReportRecorder.h"
 #include "TestSupport.h"
 #include "TreeDump.h"
@@ -26,7 +27,7 @@ inline QString FixtureStorePath()
 }
 
 // The engine as the program sets it up, with this layer's readers installed, reading the
-// fixture store for September 2026.
+// fixture store for September 2026 in Berlin time.
 class OLSourceTest : public ::testing::Test
 {
 protected:
@@ -126,6 +127,7 @@ protected:
         return out;
     }
 
+    PinnedTimeZone zone{"Europe/Berlin"};
     QTemporaryDir dir;
     CVBQuorvelDataRef engine = std::make_shared<CVBQuorvelData>();
     CVBObjRef listener = std::make_shared<CVBObj>();

@@ -38,10 +38,11 @@ QString ValueText(const VBVariant &v)
     case vbCurrency:
         return v.ToString() + QStringLiteral(" (Currency)");
     case vbDate: {
-        const QDateTime t = v.ToDate().ToDateTime();
-        return t.toString(t.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
-                                                  : QStringLiteral("yyyy-MM-dd HH:mm")) +
-               QStringLiteral(" (Date)");
+        const VBDate d = v.ToDate();
+        QString text = d.Date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (d.Time() != QTime(0, 0))
+            text += d.Time().toString(QStringLiteral(" HH:mm"));
+        return text + QStringLiteral(" (Date)");
     }
     case vbBoolean:
         return v.ToBool() ? QStringLiteral("True") : QStringLiteral("False");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PinnedTimeZone.h"
 #include "TestSupport.h"
 #include "VBFormat.h"
 #include "VBOLApplication.h"
@@ -12,9 +13,6 @@
 #include <QFile>
 #include <QString>
 
-#include <cstdlib>
-#include <ctime>
-
 inline QString olStorePath()
 {
     return QStringLiteral(QUORVEL_TEST_DATA "/olstore");
@@ -26,8 +24,6 @@ class OLStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
         PinUSRegional();
         qputenv("QUORVEL_STORE", olStorePath().toUtf8());
     }
@@ -36,6 +32,8 @@ protected:
         qunsetenv("QUORVEL_STORE");
         PinUSRegional();
     }
+
+    PinnedTimeZone zone{"Europe/Berlin"};
 
     static VBOLNameSpaceRef Open()
     {
@@ -81,7 +79,8 @@ inline QString ReaderFilter(const QString &field, const VBDate &from, const VBDa
 
 inline QString DateText(const VBDate &d)
 {
-    return d.ToDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return d.Date().toString(QStringLiteral("yyyy-MM-dd")) +
+           d.Time().toString(QStringLiteral(" HH:mm"));
 }
 
 inline void WriteFile(const QString &path, const QByteArray &data)

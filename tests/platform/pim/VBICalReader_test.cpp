@@ -1,10 +1,8 @@
 #include "PimTestSupport.h"
+#include "PinnedTimeZone.h"
 #include "VBICalReader.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -12,11 +10,7 @@ namespace {
 class VBICalReaderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        setenv("TZ", "America/New_York", 1);
-        tzset();
-    }
+    PinnedTimeZone zone{"America/New_York"};
 
     static QDateTime local(const char *text)
     {

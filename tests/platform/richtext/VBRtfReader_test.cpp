@@ -175,6 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "paragraph left\n  \"ab\" Sans 12pt\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Broken data with endless tab stops gives each paragraph a bounded number of them.
+TEST(VBRtfReader, TabStopsAreBounded)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(VBRtfReader::Read("{\\rtf1" + QByteArray("\\tx720").repeated(100000) +
+                                      QByteArray("a\\par ").repeated(1000) + "}",
+                                  &doc));
+    EXPECT_EQ(doc.blockCount(), 1000);
+    EXPECT_EQ(doc.lastBlock().blockFormat().tabPositions().size(), 64);
+}
+
 struct BadCase
 {
     const char *name;

@@ -1,0 +1,75 @@
+#include "PinnedTimeZone.h"
+#include "TestSupport.h"
+#include "VBDate.h"
+#include "VBFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Built while this file is initialised, before any test runs and perhaps before the platform's
+// own files are.
+const VBDate kBuiltEarly = VBDate::FromParts(2024, 3, 7, 6, 0);
+
+TEST(VBDateTest, DatesBuiltDuringStaticInitialisationAreRight)
+{
+    // 45358 days from 30 December 1899 to 7 March 2024, a quarter day to 06:00, worked out by
+    // hand.
+    EXPECT_EQ(kBuiltEarly.Serial(), 45358.25);
+    EXPECT_EQ(kBuiltEarly.Date(), QDate(2024, 3, 7));
+}
+
+struct LocalCase
+{
+    const char *zone;
+    int year, month, day, hour, minute;
+    qint64 epochSeconds; // from Python's zoneinfo
+    const char *shown;   // the local time those seconds are
+};
+
+// Local date-times are built from their fields on the days the clocks change; a time the spring
+// change skips is read with the offset before the change.
+TEST(VBDateTest, LocalDateTimesKeepTheirFieldsOnChangeDays)
+{
+    PinUSRegional();
+    const LocalCase cases[] = {
+        {"UTC", 2007, 10, 28, 9, 45, 1193564700, "2007-10-28 09:45"},
+        {"Europe/Berlin", 2007, 10, 28, 9, 45, 1193561100, "2007-10-28 09:45"},
+        {"Europe/Berlin", 2024, 3, 31, 17, 30, 1711899000, "2024-03-31 17:30"},
+        {"Europe/Berlin", 2024, 3, 31, 2, 30, 1711848600, "2024-03-31 03:30"},
+        {"Europe/Berlin", 2026, 10, 25, 23, 30, 1792967400, "2026-10-25 23:30"},
+        {"America/New_York", 2026, 3, 8, 2, 30, 1772955000, "2026-03-08 03:30"},
+        {"America/New_York", 2026, 10, 25, 23, 30, 1792985400, "2026-10-25 23:30"},
+        {"Pacific/Auckland", 2026, 9, 27, 2, 30, 1790433000, "2026-09-27 03:30"},
+        {"Pacific/Auckland", 2024, 3, 31, 17, 30, 1711859400, "2024-03-31 17:30"},
+    };
+    PinnedTimeZone zone("UTC");
+    for (const LocalCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2-%3-%4 %5:%6")
+                         .arg(QLatin1String(c.zone))
+                         .arg(c.year)
+                         .arg(c.month)
+                         .arg(c.day)
+                         .arg(c.hour)
+                         .arg(c.minute)
+                         .toStdString());
+        zone.Pin(c.zone);
+        const VBDate date = VBDate::FromParts(c.year, c.month, c.day, c.hour, c.minute);
+        const QDateTime local = date.ToDateTime();
+        EXPECT_EQ(local.toSecsSinceEpoch(), c.epochSeconds);
+        EXPECT_EQ(local.toString(QStringLiteral("yyyy-MM-dd HH:mm")), QLatin1String(c.shown));
+        // Back to a date from the local time, and formatted, the fields stay as they were.
+        const VBDate back = VBDate::FromDateTime(local);
+        EXPECT_EQ(back.Date().toString(QStringLiteral("yyyy-MM-dd")) +
+                      back.Time().toString(QStringLiteral(" HH:mm")),
+                  QLatin1String(c.shown));
+        EXPECT_EQ(VBFormat::Format(VBDate::FromParts(2007, 10, 28, 9, 45),
+                                   QStringLiteral("General Date")),
+                  "10/28/2007 9:45:00 AM");
+        EXPECT_EQ(
+            VBFormat::Format(VBDate::FromParts(2024, 3, 31, 2, 30), QStringLiteral("Long Time")),
+            "2:30:00 AM");
+    }
+}
+
+} // namespace
