@@ -21,6 +21,11 @@ qint64 RoundHalfEvenToInt64(long double v)
 
 VBCurrency VBCurrency::FromDouble(double value)
 {
+    // A whole number of units (quarter hours, cents) is that number: its decimal text could
+    // say nothing else.
+    const double units = value * double(Scale);
+    if (std::fabs(units) < 1e15 && units == std::nearbyint(units))
+        return FromUnits(static_cast<qint64>(units));
     // Through the shortest decimal text, so that 0.1 + 0.2 style noise does not decide a tie.
     VBCurrency c;
     if (FromDecimalText(QString::number(value, 'g', 15), &c))

@@ -74,6 +74,17 @@ void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method, con
         VBObj()->HandleAssert(obj, method, CVBObj::BuildErrMsg(&err, obj, method));
 }
 
+void CVBPropInfos::ReportMissingKey(const VBObject *obj, const char *method,
+                                    const QString &source) const
+{
+    g_failureReports.fetch_add(1, std::memory_order_relaxed);
+    if (!VBObj()->IsHeard())
+        return;
+    const VBErr err{vbErrInvalidCall, VBErrorText(vbErrInvalidCall), source};
+    const QString name = QString::fromLatin1(method);
+    VBObj()->HandleAssert(obj, name, CVBObj::BuildErrMsg(&err, obj, name));
+}
+
 CVBPropInfoRef CVBPropInfos::FindColumn(const VBVariant &Index) const
 {
     if (Index.IsString()) {

@@ -4,6 +4,7 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -20,6 +21,18 @@ void SetCaptionValue(CVBProps &rBag, const QString &sCaption)
 {
     rBag.SetVBPropValue(VBVariant(rBag.KeyForCaptionProp()), VBVariant(sCaption));
 }
+
+// Texts found by views into other texts.
+struct ViewHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView s) const { return qHash(s); }
+};
+struct ViewEqual
+{
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
 
 void AppendChildren(const CVBPropsRef &rFrom, CVBProps &rTo)
 {
@@ -146,42 +159,79 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                                                      : std::make_shared<::VBCollection>();
         const VBCollectionRef &groups = level->CollRelatedVBProps();
 
-        for (const CVBPropsRef &child : children) {
-            const QString value = child->VBPropValue(keyIndex).ToString();
-            QStringList tokens;
-            if (value.isEmpty()) {
-                if (bIsNoneGroupLoaded)
-                    tokens << sNoneGroupCaption;
-            } else if (groupBy.IsGroupPropDelimited) {
-                for (const QString &token :
-                     VBPropsTokens::Split(rVBStringTemp, groupBy.Delimiter, VBVariant(value))) {
-                    if (!token.isEmpty())
-                        tokens << token;
-                }
+        // Each distinct token is looked up in the names to load and in the groups once; the
+        // group it finds stays its group, as groups are only ever added.
+        struct TokenGroup
+        {
+            bool isLoaded = false;
+            CVBProps *group = nullptr;
+        };
+        std::unordered_map<QString, TokenGroup, ViewHash, ViewEqual> byToken;
+        bool isFailed = false;
+        const auto groupOf = [&](QStringView token) -> CVBProps * {
+            const auto known = byToken.find(token);
+            if (known != byToken.end())
+                return known->second.isLoaded ? known->second.group : nullptr;
+            const QString text = token.toString();
+            TokenGroup &found = byToken[text];
+            if (names->Count() > 0 && rVBStringTemp.FindIndexOfTokenInTokens(
+                                          names, text, bIsCaseSensitive, true, true) < 0)
+                return nullptr;
+            QString groupKey = text;
+            if (!bIsCaseSensitive && !groups->HasKey(groupKey))
+                groupKey = VBText::FoldCase(text);
+            CVBPropsRef group;
+            if (groups->HasKey(groupKey)) {
+                group = groups->Item(VBVariant(groupKey)).ToObjectAs<CVBProps>();
             } else {
-                tokens << value;
+                group = CopyOf(rGroupTemplate, &isCopied);
+                if (!isCopied || !SetGroup(group, text, key)) {
+                    isFailed = true;
+                    return nullptr;
+                }
+                groups->Add(VBVariant(group), groupKey);
+            }
+            found.isLoaded = true;
+            found.group = group.get();
+            return found.group;
+        };
+
+        std::vector<QStringView> tokens;
+        QString value;
+        std::vector<const CVBProps *> joined;
+        for (const CVBPropsRef &child : children) {
+            // A relation key is read from the child's table without making its text.
+            const bool isRelationRead = groupBy.IsGroupPropDelimited &&
+                                        child->RelationTokens(key, groupBy.Delimiter, tokens) &&
+                                        !tokens.empty();
+            if (!isRelationRead) {
+                tokens.clear();
+                value = child->VBPropValue(keyIndex).ToString();
+                if (value.isEmpty()) {
+                    if (bIsNoneGroupLoaded)
+                        tokens.push_back(sNoneGroupCaption);
+                } else if (groupBy.IsGroupPropDelimited) {
+                    VBPropsTokens::ForEachToken(value, groupBy.Delimiter, VBPropsTokens::TokensMax,
+                                                [&](QStringView token) {
+                                                    tokens.push_back(token);
+                                                    return true;
+                                                });
+                } else {
+                    tokens.push_back(value);
+                }
             }
 
             // A child joins a group once, however often its value names it.
-            std::vector<const CVBProps *> joined;
-            for (const QString &token : tokens) {
-                if (names->Count() > 0 && rVBStringTemp.FindIndexOfTokenInTokens(
-                                              names, token, bIsCaseSensitive, true, true) < 0)
+            joined.clear();
+            for (const QStringView token : tokens) {
+                if (groupBy.IsGroupPropDelimited && token.isEmpty() &&
+                    (isRelationRead || !value.isEmpty()))
                     continue;
-                QString groupKey = token;
-                if (!bIsCaseSensitive && !groups->HasKey(groupKey))
-                    groupKey = VBText::FoldCase(token);
-                CVBPropsRef group;
-                if (groups->HasKey(groupKey)) {
-                    group = groups->Item(VBVariant(groupKey)).ToObjectAs<CVBProps>();
-                } else {
-                    group = CopyOf(rGroupTemplate, &isCopied);
-                    if (!isCopied || !SetGroup(group, token, key))
-                        return nullptr;
-                    groups->Add(VBVariant(group), groupKey);
-                }
-                if (group && std::find(joined.begin(), joined.end(), group.get()) == joined.end()) {
-                    joined.push_back(group.get());
+                CVBProps *group = groupOf(token);
+                if (isFailed)
+                    return nullptr;
+                if (group && std::find(joined.begin(), joined.end(), group) == joined.end()) {
+                    joined.push_back(group);
                     group->AddChild(child);
                 }
             }

@@ -49,6 +49,8 @@ qsizetype IndexOfName(const QStringList &tokens, const QString &sName, bool bIsC
 struct CVBPropInfos::GroupRelationEntries
 {
     std::map<QString, std::optional<QString>> byRelationKey;
+    // The fields of each entry found, split once for all the columns that parse it.
+    std::map<QString, QStringList> fieldsOfEntry;
 };
 
 CVBPropsRef
@@ -153,30 +155,63 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             if (open[i])
                 keys[i] = VBVariant(columns[i]->Key);
         }
+        // Sums run in the columns' values here and means in sums of their own; both are stored
+        // once at the end. The children's columns are found once per column set, not per child.
+        std::vector<VBVariant> values(columns.size());
+        std::vector<char> isRead(columns.size(), 0);
+        std::vector<char> isChanged(columns.size(), 0);
+        std::vector<char> isKept(columns.size(), 0);
+        const CVBPropInfos *childSet = nullptr;
+        std::vector<int> childColumns(columns.size(), -1);
+        const auto markChanged = [&](size_t i) {
+            if (isKept[i])
+                isChanged[i] = 1;
+            else
+                target.SetVBPropValue(keys[i], values[i]);
+        };
+        std::vector<VBCurrency> meanMoney(columns.size());
+        std::vector<double> meanSum(columns.size());
+        std::vector<bool> meanSeen(columns.size());
         for (const CVBPropsRef &child : rChildren) {
+            if (child->VBPropInfos().get() != childSet) {
+                childSet = child->VBPropInfos().get();
+                for (size_t i = 0; i < columns.size(); ++i)
+                    childColumns[i] = open[i] ? childSet->ColumnPosition(columns[i]->Key) : -1;
+            }
             for (size_t i = 0; i < columns.size(); ++i) {
                 if (!open[i])
                     continue;
                 const CVBPropInfo &column = *columns[i];
                 const VBVariant &key = keys[i];
-                const VBVariant childValue = child->VBPropValue(key);
-                const VBVariant value = target.VBPropValue(key);
+                const VBVariant childValue =
+                    child->VBPropValueOfColumn(childColumns[i], column.Key);
+                // A value the target cannot keep as given is read back after every change.
+                if (!isRead[i]) {
+                    isKept[i] = target.HasVBProp(column.Key) && !column.IsFileName;
+                    isRead[i] = 1;
+                    values[i] = target.VBPropValue(key);
+                } else if (!isKept[i]) {
+                    values[i] = target.VBPropValue(key);
+                }
+                VBVariant &value = values[i];
                 const bool isMoney = column.VarType() == vbCurrency;
                 switch (column.SummaryType) {
                 case vbSummarySum:
                     if (childValue.IsNumeric() && value.IsNumeric()) {
-                        target.SetVBPropValue(
-                            key, isMoney ? VBVariant(value.ToCurrency() + childValue.ToCurrency())
-                                         : VBVariant(value.ToDouble() + childValue.ToDouble()));
+                        value = isMoney ? VBVariant(value.ToCurrency() + childValue.ToCurrency())
+                                        : VBVariant(value.ToDouble() + childValue.ToDouble());
+                        markChanged(i);
                     }
                     break;
                 case vbSummaryMean:
+                    // Divided once at the end, so that three tens mean 10, not three rounded
+                    // thirds.
                     if (childValue.IsNumeric() && value.IsNumeric()) {
-                        target.SetVBPropValue(
-                            key, isMoney
-                                     ? VBVariant(childValue.ToCurrency() / double(count) +
-                                                 value.ToCurrency())
-                                     : VBVariant(childValue.ToDouble() / count + value.ToDouble()));
+                        if (isMoney)
+                            meanMoney[i] += childValue.ToCurrency();
+                        else
+                            meanSum[i] += childValue.ToDouble();
+                        meanSeen[i] = true;
                     }
                     break;
                 case vbSummaryCount:
@@ -191,6 +226,17 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     open[i] = false;
                     break;
                 }
+            }
+        }
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (meanSeen[i]) {
+                const VBVariant &value = values[i];
+                target.SetVBPropValue(
+                    keys[i], columns[i]->VarType() == vbCurrency
+                                 ? VBVariant(value.ToCurrency() + meanMoney[i] / double(count))
+                                 : VBVariant(value.ToDouble() + meanSum[i] / count));
+            } else if (isChanged[i]) {
+                target.SetVBPropValue(keys[i], values[i]);
             }
         }
         target.IsSummary = true;
@@ -212,8 +258,17 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
         for (const CVBPropInfoRef &column : columns) {
             if (column->SummaryType == vbSummaryFromChild) {
                 const VBVariant childKey = column->SummarySetFromChildPropKey;
+                const QString *childKeyText = childKey.StringIf();
+                const CVBPropInfos *childSet = nullptr;
+                int childColumn = -1;
                 for (const CVBPropsRef &child : rChildren) {
-                    const VBVariant value = child->VBPropValue(childKey);
+                    if (childKeyText && child->VBPropInfos().get() != childSet) {
+                        childSet = child->VBPropInfos().get();
+                        childColumn = childSet->ColumnPosition(*childKeyText);
+                    }
+                    const VBVariant value =
+                        childKeyText ? child->VBPropValueOfColumn(childColumn, *childKeyText)
+                                     : child->VBPropValue(childKey);
                     if (!value.IsBlank()) {
                         target.SetVBPropValue(VBVariant(column->Key), value);
                         break;
@@ -335,40 +390,85 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
                                    : name.compare(groupName, Qt::CaseInsensitive) == 0;
         };
         const qsizetype fieldAt = fieldColumn ? fieldColumn->SummarySetFromGroupParseIndex - 1 : 0;
+        // Whether the field of a record names the group.
+        const auto isRecordNamed = [&](QStringView record) {
+            if (fieldAt < 0)
+                return false;
+            std::optional<QStringView> field;
+            qsizetype n = 0;
+            VBPropsTokens::ForEachToken(record, parseDelim, VBPropsTokens::TokensMax,
+                                        [&](QStringView f) {
+                                            if (n++ < fieldAt)
+                                                return true;
+                                            field = f;
+                                            return false;
+                                        });
+            if (!field)
+                return false;
+            bool isNamed = false;
+            VBPropsTokens::ForEachToken(*field, itemColumn->Delimiter, VBPropsTokens::TokensMax,
+                                        [&](QStringView name) {
+                                            isNamed = isName(name);
+                                            return !isNamed;
+                                        });
+            return isNamed;
+        };
         std::optional<QString> entry;
+        // Children that relate through a table read their records there, as the tokens of the
+        // relation text would give them; every entry of the table is tested once.
+        enum : signed char { Unknown, Named, NotNamed, Unusual };
+        const CVBRelationTable *testedIn = nullptr;
+        std::vector<signed char> tested;
+        const auto findInTable = [&](const CVBProps &child) {
+            const CVBRelationTable *table = child.RelationTable();
+            const qsizetype k = table ? table->KeyPosition(relationKey) : -1;
+            const std::vector<qint32> &related = child.RelatedEntries();
+            if (k < 0 || related.size() > size_t(VBPropsTokens::TokensMax) ||
+                child.RelationDelim(k) != relationColumn->Delimiter ||
+                !child.RelationBaseText(k).isEmpty())
+                return false;
+            if (table != testedIn) {
+                testedIn = table;
+                tested.assign(size_t(table->Count()), Unknown);
+            }
+            const QString &delim = relationColumn->Delimiter;
+            for (qint32 e : related) {
+                signed char &state = tested[size_t(e)];
+                if (state == Unknown) {
+                    const QString &value = table->Value(e, k);
+                    state = value.contains(delim)                          ? Unusual
+                            : isRecordNamed(VBPropsTokens::Trimmed(value)) ? Named
+                                                                           : NotNamed;
+                }
+                if (state == Unusual)
+                    return false;
+            }
+            for (qint32 e : related) {
+                if (tested[size_t(e)] == Named) {
+                    entry = VBPropsTokens::Trimmed(table->Value(e, k)).toString();
+                    break;
+                }
+            }
+            return true;
+        };
         for (const CVBPropsRef &child : rChildren) {
             if (!child->VBPropInfos()->IsIndexValid(VBVariant(itemKey)))
                 continue;
+            if (fieldColumn && findInTable(*child)) {
+                if (entry)
+                    break;
+                continue;
+            }
             const VBVariant relation = child->VBPropValue(VBVariant(relationKey));
             const QString *relationText = relation.StringIf();
             if (fieldColumn && relationText) {
-                VBPropsTokens::ForEachToken(
-                    *relationText, relationColumn->Delimiter, VBPropsTokens::TokensMax,
-                    [&](QStringView record) {
-                        if (fieldAt < 0)
-                            return true;
-                        std::optional<QStringView> field;
-                        qsizetype n = 0;
-                        VBPropsTokens::ForEachToken(record, parseDelim, VBPropsTokens::TokensMax,
-                                                    [&](QStringView f) {
-                                                        if (n++ < fieldAt)
-                                                            return true;
-                                                        field = f;
-                                                        return false;
-                                                    });
-                        if (!field)
-                            return true;
-                        bool isNamed = false;
-                        VBPropsTokens::ForEachToken(*field, itemColumn->Delimiter,
-                                                    VBPropsTokens::TokensMax,
-                                                    [&](QStringView name) {
-                                                        isNamed = isName(name);
-                                                        return !isNamed;
-                                                    });
-                        if (isNamed)
-                            entry = record.toString();
-                        return !isNamed;
-                    });
+                VBPropsTokens::ForEachToken(*relationText, relationColumn->Delimiter,
+                                            VBPropsTokens::TokensMax, [&](QStringView record) {
+                                                const bool isNamed = isRecordNamed(record);
+                                                if (isNamed)
+                                                    entry = record.toString();
+                                                return !isNamed;
+                                            });
             } else if (fieldColumn) {
                 const QStringList entries =
                     VBPropsTokens::Split(rVBStringTemp, relationColumn->Delimiter, relation);
@@ -429,8 +529,13 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
 
     QString related = *entry;
     if (rColumn.SummarySetFromGroupIsParsed) {
-        const QStringList pieces =
-            VBPropsTokens::Split(rVBStringTemp, parseDelim, VBVariant(related));
+        auto known = rFound.fieldsOfEntry.find(related);
+        if (known == rFound.fieldsOfEntry.end())
+            known = rFound.fieldsOfEntry
+                        .emplace(related, VBPropsTokens::Split(rVBStringTemp, parseDelim,
+                                                               VBVariant(related)))
+                        .first;
+        const QStringList &pieces = known->second;
         const qsizetype at = rColumn.SummarySetFromGroupParseIndex - 1;
         // A record too short for this field gives this column no value; the others go on.
         if (at < 0 || at >= pieces.size())

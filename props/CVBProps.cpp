@@ -2,6 +2,7 @@
 
 #include "CVBPropInfos.h"
 #include "VBFormat.h"
+#include "VBPropsTokens.h"
 #include "VBText.h"
 #include "VBUniqueId.h"
 
@@ -130,6 +131,34 @@ QString CVBProps::RelationBaseText(qsizetype nKey) const
         return stored.ToString();
     const CVBPropInfoRef column = VBPropInfos()->FindColumn(VBVariant(m_props[size_t(pos)].Key));
     return column ? column->ValueDefault.ToString() : QString();
+}
+
+qsizetype CVBProps::RelationKeyOf(const QString &sKey) const
+{
+    if (!m_related)
+        return -1;
+    const qsizetype key = m_related->table->KeyPosition(sKey);
+    return key >= 0 && m_related->positions[size_t(key)] >= 0 ? key : -1;
+}
+
+bool CVBProps::RelationTokens(const QString &sKey, const QString &sDelim,
+                              std::vector<QStringView> &rTokens) const
+{
+    rTokens.clear();
+    const qsizetype key = RelationKeyOf(sKey);
+    if (key < 0 || sDelim.isEmpty() || RelationDelim(key) != sDelim ||
+        m_related->entries.size() > size_t(VBPropsTokens::TokensMax) ||
+        !RelationBaseText(key).isEmpty())
+        return false;
+    for (qint32 entry : m_related->entries) {
+        const QString &value = m_related->table->Value(entry, key);
+        if (value.contains(sDelim)) {
+            rTokens.clear();
+            return false;
+        }
+        rTokens.push_back(VBPropsTokens::Trimmed(value));
+    }
+    return true;
 }
 
 int CVBProps::RelationKeyAt(int nProp) const
@@ -385,10 +414,32 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
     });
 }
 
+VBVariant CVBProps::VBPropValueOfColumn(int nColumn, const QString &sKey) const
+{
+    SyncKeySlots();
+    const bool hasSlot =
+        nColumn >= 0 && size_t(nColumn) < m_keySlots.size() && m_keySlots[nColumn] != 0;
+    if (!hasSlot) {
+        // Without orphans, no property has the key: reported as VBPropValue reports it.
+        if (m_hasOrphans)
+            return VBPropValue(VBVariant(sKey));
+        ReportMissing("VBPropValue", TypeName());
+        return VBVariant();
+    }
+    const int prop = m_keySlots[nColumn] - 1;
+    if (m_related) {
+        if (const int key = RelationKeyAt(prop); key >= 0)
+            return RelationValue(prop, key);
+    }
+    const VBVariant &stored = m_props[size_t(prop)].Value;
+    if (!IsBlankValue(stored))
+        return stored;
+    return VBPropInfos()->Columns()[size_t(nColumn)]->ValueDefault;
+}
+
 void CVBProps::ReportMissing(const char *method, const QString &source) const
 {
-    const VBErr err{vbErrInvalidCall, VBErrorText(vbErrInvalidCall), source};
-    VBPropInfos()->ReportFailure(this, QString::fromLatin1(method), err);
+    VBPropInfos()->ReportMissingKey(this, method, source);
 }
 
 bool CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)

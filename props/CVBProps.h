@@ -76,6 +76,9 @@ public:
     const CVBPropsRef &VBPropsCollRelatedVBPropsSummary() const { return m_summary; }
     bool VBPropIsDirty(const VBVariant &Index) const;
     VBVariant VBPropValue(const VBVariant &Index) const;
+    // VBPropValue of the key at position nColumn of the bag's column set (as ColumnPosition
+    // gives it), without looking the key up again.
+    VBVariant VBPropValueOfColumn(int nColumn, const QString &sKey) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
     QString VBPropKey(const VBVariant &Index) const;
     // Whether a property has the key; nothing is reported when none has.
@@ -133,6 +136,13 @@ public:
     const QString &RelationDelim(qsizetype nKey) const { return (*m_related->delims)[nKey]; }
     // A relation key's text before the entries of the table.
     QString RelationBaseText(qsizetype nKey) const;
+    // The position among the table's keys of a key the bag reads from its table, else -1.
+    qsizetype RelationKeyOf(const QString &sKey) const;
+    // The tokens that a relation key's text gives when split at sDelim (as VBPropsTokens
+    // splits it), read from the table without making the text: views into the table's values.
+    // False, with no tokens, when the key's text cannot be read that way.
+    bool RelationTokens(const QString &sKey, const QString &sDelim,
+                        std::vector<QStringView> &rTokens) const;
     // Direct typed access to the children, skipping items that are no bags.
     std::vector<CVBPropsRef> Children() const;
     void AddChild(const CVBPropsRef &child, const std::optional<QString> &key = std::nullopt);

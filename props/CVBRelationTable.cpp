@@ -59,3 +59,12 @@ qint32 CVBRelationTable::NameIdOf(QHash<QString, qint32> &rIds, const QString &s
     rIds.insert(sNorm, id);
     return id;
 }
+
+qsizetype CVBRelationTable::KeyPosition(const QString &sKey) const
+{
+    for (qsizetype k = 0; k < m_keys.size(); ++k) {
+        if (VBText::EqualsFolded(m_keys[k], sKey))
+            return k;
+    }
+    return -1;
+}

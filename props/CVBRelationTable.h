@@ -27,6 +27,9 @@ public:
     }
 
     const QStringList &Keys() const { return m_keys; }
+    // The position of a key among the keys, compared without case; -1 for none.
+    qsizetype KeyPosition(const QString &sKey) const;
+    qint32 Count() const { return static_cast<qint32>(m_entries.size()); }
 
     // The delimiters of the keys' columns in the set, read once per set; none when the set
     // lacks one of the columns.

@@ -14,6 +14,14 @@ constexpr int TokensMax = 2048;
 
 // Removes leading and trailing blanks (the space character only).
 QString TrimBlanks(const QString &s);
+inline QStringView Trimmed(QStringView s)
+{
+    while (!s.isEmpty() && s.front() == u' ')
+        s = s.sliced(1);
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
 
 // The value split at sDelim by the text service, at most nTokensMax tokens, each trimmed;
 // neighbouring delimiters give an empty token, so positions stay aligned.
@@ -26,11 +34,7 @@ template <class F>
 void ForEachToken(QStringView sText, const QString &sDelim, int nTokensMax, F &&fn)
 {
     const auto trimmed = [](QStringView s) {
-        while (!s.isEmpty() && s.front() == u' ')
-            s = s.sliced(1);
-        while (!s.isEmpty() && s.back() == u' ')
-            s.chop(1);
-        return s;
+        return Trimmed(s);
     };
     if (nTokensMax <= 0 || sText.isEmpty())
         return;
