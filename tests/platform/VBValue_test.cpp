@@ -57,6 +57,7 @@ TEST_F(ValueTest, NamedFormats)
         {VBVariant(1.5), "", "1.5"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.value, c.format));
         EXPECT_EQ(VBFormat::Format(c.value, QString::fromUtf8(c.format)),
                   QString::fromUtf8(c.expected))
             << c.format << " of " << c.value.TypeName().toStdString();
@@ -88,6 +89,7 @@ TEST_F(ValueTest, ParsesNumbersByRegionalSettings)
         {"1e", false, 0},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.text));
         double v = 0;
         EXPECT_EQ(VBFormat::ParseNumber(QString::fromUtf8(c.text), &v), c.ok) << c.text;
         if (c.ok)
@@ -133,6 +135,7 @@ TEST_F(ValueTest, ParsesDates)
         {"", false, VBDate()},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.text));
         VBDate d;
         EXPECT_EQ(VBFormat::ParseDate(QString::fromUtf8(c.text), &d), c.ok) << c.text;
         if (c.ok)
@@ -207,6 +210,7 @@ TEST_F(ValueTest, CurrencyIsExactAndRefusesOverflow)
         {"1e2", 1000000},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.text));
         VBCurrency cur;
         ASSERT_TRUE(VBCurrency::FromDecimalText(QString::fromUtf8(c.text), &cur)) << c.text;
         EXPECT_EQ(cur.Units(), c.units) << c.text;

@@ -97,6 +97,7 @@ TEST_F(OLLoadTest, TaskDateAndWorkTypes)
          {"2", "1.5"}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.dateType, c.workType));
         heard.Clear();
         SetSetting("OLTaskLoadDateType", VBVariant(c.dateType));
         SetSetting("OLTaskLoadWorkType", VBVariant(c.workType));
@@ -193,6 +194,7 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
 TEST_F(OLLoadTest, OtherKindsStayNotAvailable)
 {
     for (qint32 kind : {2, 3, 4}) {
+        SCOPED_TRACE(Row(kind));
         heard.Clear();
         SetSetting("OLDataSrc", VBVariant(kind));
         EXPECT_FALSE(Load()) << kind;

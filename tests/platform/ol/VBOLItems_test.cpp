@@ -143,6 +143,7 @@ TEST_F(ItemsTest, RestrictFiltersTasksAndJournalsOnTheirReaderFields)
          {"Draft the offer", "Send the invoice"}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.field, c.from, c.to));
         QStringList subjects;
         const VBOLItemsRef kept = tasks->Restrict(ReaderFilter(c.field, c.from, c.to, false));
         for (const VBOLItemRef &item : *kept)
@@ -191,6 +192,7 @@ TEST_F(ItemsTest, RestrictRefusesEveryOtherFilter)
                      false),
     };
     for (const QString &filter : refused) {
+        SCOPED_TRACE(Row(filter));
         try {
             items->Restrict(filter);
             ADD_FAILURE() << "accepted: " << filter.toStdString();
