@@ -3,10 +3,10 @@
 # never fights over a list of files. PUBLIC names what the folder's headers include, so that it
 # reaches the library's users; PRIVATE what only its sources use, which stays behind it.
 function(quorvel_library name)
-    cmake_parse_arguments(ARG "" "" "QT;PUBLIC;PRIVATE;SUBDIRS" ${ARGN})
-    if(ARG_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "quorvel_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}; "
-                            "dependencies go under PUBLIC or PRIVATE")
+    cmake_parse_arguments(ARG "" "" "QT;PUBLIC;PRIVATE;SUBDIRS;DEPS" ${ARGN})
+    if(ARG_DEPS OR ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "quorvel_library(${name}): dependencies go under PUBLIC (what the "
+                            "headers include) or PRIVATE (what only the sources use)")
     endif()
     set(globs *.cpp *.h)
     foreach(sub ${ARG_SUBDIRS})
