@@ -2,18 +2,10 @@
 
 #include "CVBCollection.h"
 #include "CVBPropsExportParseInfo.h"
+#include "VBExportCopy_p.h"
 #include "VBSilentTrap.h"
 
-namespace {
-
-const VBCollectionRef &MadeOnRead(VBCollectionRef &rColl)
-{
-    if (!rColl)
-        rColl = std::make_shared<VBCollection>();
-    return rColl;
-}
-
-} // namespace
+using VBExportCopy::MadeOnRead;
 
 // Clear as far as anyone can see it: whoever still holds the children or the parse infos finds
 // them emptied; fresh collections for a dying group would go unseen.
@@ -49,35 +41,21 @@ const VBCollectionRef &CVBPropsExportGroup::VBPropsExportParseInfos() const
 
 void CVBPropsExportGroup::Copy(const CVBPropsExportGroup &rVBPropsExportGroup)
 {
-    if (&rVBPropsExportGroup == this)
-        return; // clearing first would lose the very block to be copied
-    VBSilentTrap([&] {
+    VBExportCopy::Copy(*this, rVBPropsExportGroup, [&] {
         // The source may be one of this group's own descendants, which clearing would free.
         const auto keepSource = rVBPropsExportGroup.weak_from_this().lock();
         const CVBPropsExportGroup &src = rVBPropsExportGroup;
         Clear();
         Tag = src.Tag;
-        for (const VBVariant &line : *src.MoreStrings())
-            MoreStrings()->Add(line);
+        VBExportCopy::AppendValues(*src.MoreStrings(), *MoreStrings());
         for (const VBVariant &keys : *src.PropGroupKeyColls()) {
             auto coll = std::make_shared<VBCollection>();
-            const VBCollectionRef from = keys.ToObjectAs<VBCollection>();
-            for (const VBVariant &key : VBNeed(from))
-                coll->Add(key);
+            VBExportCopy::AppendValues(VBNeed(keys.ToObjectAs<VBCollection>()), *coll);
             PropGroupKeyColls()->Add(coll);
         }
-        for (const VBVariant &item : *src.VBPropsExportParseInfos()) {
-            const auto from = item.ToObjectAs<CVBPropsExportParseInfo>();
-            auto parseInfo = std::make_shared<CVBPropsExportParseInfo>();
-            parseInfo->Copy(VBNeed(from));
-            VBPropsExportParseInfos()->Add(parseInfo);
-        }
-        for (const VBVariant &item : *src.Children()) {
-            const auto from = item.ToObjectAs<CVBPropsExportGroup>();
-            auto child = std::make_shared<CVBPropsExportGroup>();
-            child->Copy(VBNeed(from));
-            Children()->Add(child);
-        }
+        VBExportCopy::AppendCopies<CVBPropsExportParseInfo>(*src.VBPropsExportParseInfos(),
+                                                            *VBPropsExportParseInfos());
+        VBExportCopy::AppendCopies<CVBPropsExportGroup>(*src.Children(), *Children());
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "CVBCollection.h"
 #include "CVBPropsExportGroup.h"
+#include "VBExportCopy_p.h"
 #include "VBSilentTrap.h"
 
 // Clear as far as anyone can see it: whoever still holds the groups finds them emptied.
@@ -15,16 +16,12 @@ CVBPropsExportInfo::~CVBPropsExportInfo()
 
 const VBCollectionRef &CVBPropsExportInfo::VBPropsExportGroups() const
 {
-    if (!m_collVBPropsExportGroups)
-        m_collVBPropsExportGroups = std::make_shared<VBCollection>();
-    return m_collVBPropsExportGroups;
+    return VBExportCopy::MadeOnRead(m_collVBPropsExportGroups);
 }
 
 void CVBPropsExportInfo::Copy(const CVBPropsExportInfo &rVBPropsExportInfo)
 {
-    if (&rVBPropsExportInfo == this)
-        return; // clearing first would lose the very groups to be copied
-    VBSilentTrap([&] {
+    VBExportCopy::Copy(*this, rVBPropsExportInfo, [&] {
         const CVBPropsExportInfo &src = rVBPropsExportInfo;
         Clear();
         Tag = src.Tag;
@@ -35,12 +32,8 @@ void CVBPropsExportInfo::Copy(const CVBPropsExportInfo &rVBPropsExportInfo)
         Header = src.Header;
         HeaderPrefix = src.HeaderPrefix;
         LabelForProps = src.LabelForProps;
-        for (const VBVariant &item : *src.VBPropsExportGroups()) {
-            const CVBPropsExportGroupRef from = item.ToObjectAs<CVBPropsExportGroup>();
-            auto group = std::make_shared<CVBPropsExportGroup>();
-            group->Copy(VBNeed(from));
-            VBPropsExportGroups()->Add(group);
-        }
+        VBExportCopy::AppendCopies<CVBPropsExportGroup>(*src.VBPropsExportGroups(),
+                                                        *VBPropsExportGroups());
     });
 }
 

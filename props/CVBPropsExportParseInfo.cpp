@@ -1,26 +1,20 @@
 #include "CVBPropsExportParseInfo.h"
 
-#include "VBSilentTrap.h"
+#include "VBExportCopy_p.h"
 
 const VBCollectionRef &CVBPropsExportParseInfo::ParseTokenIndexes() const
 {
-    if (!m_collParseTokenIndexes)
-        m_collParseTokenIndexes = std::make_shared<VBCollection>();
-    return m_collParseTokenIndexes;
+    return VBExportCopy::MadeOnRead(m_collParseTokenIndexes);
 }
 
 const VBCollectionRef &CVBPropsExportParseInfo::ParseTokenLabels() const
 {
-    if (!m_collParseTokenLabels)
-        m_collParseTokenLabels = std::make_shared<VBCollection>();
-    return m_collParseTokenLabels;
+    return VBExportCopy::MadeOnRead(m_collParseTokenLabels);
 }
 
 void CVBPropsExportParseInfo::Copy(const CVBPropsExportParseInfo &rVBPropsExportParseInfo)
 {
-    if (&rVBPropsExportParseInfo == this)
-        return; // clearing first would lose the very lists to be copied
-    VBSilentTrap([&] {
+    VBExportCopy::Copy(*this, rVBPropsExportParseInfo, [&] {
         const CVBPropsExportParseInfo &src = rVBPropsExportParseInfo;
         Clear();
         VBPropInfoKey = src.VBPropInfoKey;

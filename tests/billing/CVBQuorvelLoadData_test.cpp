@@ -1,5 +1,6 @@
 #include "CVBPropInfos.h"
 #include "CVBQuorvelLoadData.h"
+#include "Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -16,12 +16,6 @@
 #include <map>
 #include <vector>
 
-// Readable failure messages for lists of texts.
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-    *os << '{' << list.join(QStringLiteral(" | ")).toStdString() << '}';
-}
-
 // Opens the load driver's, the relating and the summary routines to the tests.
 class DriverEngine : public CVBQuorvelData
 {

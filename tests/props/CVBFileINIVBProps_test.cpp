@@ -129,6 +129,7 @@ TEST_F(FileINIVBPropsTest, SectionsHoldExactlyTheEntriesInPlainForms)
 TEST_F(FileINIVBPropsTest, EachModeLoadsBackWhatItSaved)
 {
     for (qint32 mode : {1, 2, 3}) {
+        SCOPED_TRACE(Row(mode));
         QFile::remove(file);
         const CVBPropsRef original = ChangedBag(std::make_shared<VBCollection>());
         ASSERT_TRUE(store.SaveVBProps(original, mode));

@@ -29,7 +29,7 @@ QStringList StoreSnapshot(const QString &root)
 }
 
 // The whole billing tree of the fixture store; the two damaged files are named once each and
-// everything else loads; the store is left as it was.
+// everything loads; the store is left as it was.
 TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
 {
     const QStringList before = StoreSnapshot(FixtureStorePath());
@@ -37,9 +37,12 @@ TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
     EXPECT_TRUE(MatchesGolden(DumpTree(Root()), QStringLiteral("sources/store.tree")));
     EXPECT_EQ(heard.errors, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
     ASSERT_EQ(heard.errorTexts.size(), 2);
-    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics could not be read"))
+    // Each keeps what it holds before it breaks off.
+    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics: readFile: missing "
+                                               "END:VEVENT (BEGIN at line 3)"))
         << heard.errorTexts[0].toStdString();
-    EXPECT_TRUE(heard.errorTexts[1].startsWith("Work/Contacts/broken.vcf could not be read"))
+    EXPECT_TRUE(heard.errorTexts[1].startsWith(
+        "Work/Contacts/broken.vcf: readFile: line 3: card has no END:VCARD"))
         << heard.errorTexts[1].toStdString();
     EXPECT_EQ(StoreSnapshot(FixtureStorePath()), before);
 }
@@ -97,6 +100,7 @@ TEST_F(OLLoadTest, TaskDateAndWorkTypes)
          {"2", "1.5"}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.dateType, c.workType));
         heard.Clear();
         SetSetting("OLTaskLoadDateType", VBVariant(c.dateType));
         SetSetting("OLTaskLoadWorkType", VBVariant(c.workType));
@@ -193,6 +197,7 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
 TEST_F(OLLoadTest, OtherKindsStayNotAvailable)
 {
     for (qint32 kind : {2, 3, 4}) {
+        SCOPED_TRACE(Row(kind));
         heard.Clear();
         SetSetting("OLDataSrc", VBVariant(kind));
         EXPECT_FALSE(Load()) << kind;

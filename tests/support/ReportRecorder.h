@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVBObj.h"
+#include "Printers.h"
 #include "VBError.h"
 
 #include <QList>

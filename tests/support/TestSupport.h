@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Printers.h"
 #include "VBCollection.h"
 #include "VBDate.h"
 #include "VBError.h"
@@ -14,12 +15,6 @@
 #include <initializer_list>
 #include <ostream>
 #include <vector>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // Value texts depend on the regional settings; tests pin US English so they are reproducible.
 inline void PinUSRegional()

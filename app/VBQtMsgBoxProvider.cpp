@@ -1,0 +1,103 @@
+#include "VBQtMsgBoxProvider.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+namespace {
+
+// The style's default-button values: the first, second or third button.
+constexpr int vbDefaultButton2 = 256;
+constexpr int vbDefaultButton3 = 512;
+
+struct Button
+{
+    int result;
+    QMessageBox::StandardButton standard;
+};
+
+std::vector<Button> ButtonsOf(int style)
+{
+    switch (style & 7) {
+    case vbOKCancel:
+        return {{vbOK, QMessageBox::Ok}, {vbCancel, QMessageBox::Cancel}};
+    case vbAbortRetryIgnore:
+        return {{vbAbort, QMessageBox::Abort},
+                {vbRetry, QMessageBox::Retry},
+                {vbIgnore, QMessageBox::Ignore}};
+    case vbYesNoCancel:
+        return {
+            {vbYes, QMessageBox::Yes}, {vbNo, QMessageBox::No}, {vbCancel, QMessageBox::Cancel}};
+    case vbYesNo:
+        return {{vbYes, QMessageBox::Yes}, {vbNo, QMessageBox::No}};
+    case vbRetryCancel:
+        return {{vbRetry, QMessageBox::Retry}, {vbCancel, QMessageBox::Cancel}};
+    default:
+        return {{vbOK, QMessageBox::Ok}};
+    }
+}
+
+QMessageBox::Icon IconOf(int style)
+{
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// Escape answers Cancel where the box has it, and OK in an OK box; other boxes leave it to Qt.
+int EscapeResult(int style)
+{
+    switch (style & 7) {
+    case vbOKOnly:
+        return vbOK;
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel:
+        return vbCancel;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int VBQtMsgBoxProvider::Show(const QString &prompt, int style, const QString &title)
+{
+    const std::vector<Button> buttons = ButtonsOf(style);
+    QMessageBox box(IconOf(style), title, prompt, QMessageBox::NoButton);
+    std::vector<QPushButton *> pushButtons;
+    for (const Button &b : buttons)
+        pushButtons.push_back(box.addButton(b.standard));
+
+    std::size_t defaultIndex = 0;
+    if ((style & 0xF00) == vbDefaultButton2)
+        defaultIndex = 1;
+    else if ((style & 0xF00) == vbDefaultButton3)
+        defaultIndex = 2;
+    if (defaultIndex >= pushButtons.size())
+        defaultIndex = 0;
+    box.setDefaultButton(pushButtons[defaultIndex]);
+
+    const int escape = EscapeResult(style);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].result == escape)
+            box.setEscapeButton(pushButtons[i]);
+    }
+
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == pushButtons[i])
+            return buttons[i].result;
+    }
+    // Closed without a button: the escape answer, or the default where there is none.
+    return escape != 0 ? escape : buttons[defaultIndex].result;
+}
