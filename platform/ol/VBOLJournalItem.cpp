@@ -85,7 +85,7 @@ std::shared_ptr<VBOLJournalItem> VBOLItemMaker::Journal(const VBICalItem &item)
     const QDateTime start = item.start.toLocalTime();
     QDateTime end = ParseTime(item.xProperty(QString::fromLatin1(VBOL::XJournalEnd)));
     if (!end.isValid())
-        end = item.end.isValid() ? item.end.toLocalTime() : start;
+        end = start;
     made->m_start = VBOLItem::DateOf(start);
     made->m_end = VBOLItem::DateOf(end);
     if (start.isValid() && end.isValid())

@@ -29,7 +29,7 @@ QStringList StoreSnapshot(const QString &root)
 }
 
 // The whole billing tree of the fixture store; the two damaged files are named once each and
-// everything else loads; the store is left as it was.
+// everything loads; the store is left as it was.
 TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
 {
     const QStringList before = StoreSnapshot(FixtureStorePath());
@@ -37,9 +37,12 @@ TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
     EXPECT_TRUE(MatchesGolden(DumpTree(Root()), QStringLiteral("sources/store.tree")));
     EXPECT_EQ(heard.errors, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
     ASSERT_EQ(heard.errorTexts.size(), 2);
-    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics could not be read"))
+    // Each keeps what it holds before it breaks off.
+    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics: readFile: missing "
+                                               "END:VEVENT (BEGIN at line 3)"))
         << heard.errorTexts[0].toStdString();
-    EXPECT_TRUE(heard.errorTexts[1].startsWith("Work/Contacts/broken.vcf could not be read"))
+    EXPECT_TRUE(heard.errorTexts[1].startsWith(
+        "Work/Contacts/broken.vcf: readFile: line 3: card has no END:VCARD"))
         << heard.errorTexts[1].toStdString();
     EXPECT_EQ(StoreSnapshot(FixtureStorePath()), before);
 }
