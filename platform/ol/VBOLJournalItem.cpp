@@ -84,7 +84,7 @@ VBOLJournalItem::VBOLJournalItem(const VBICalItem &item)
     const QDateTime start = item.start.toLocalTime();
     QDateTime end = ParseTime(item.xProperty(QString::fromLatin1(VBOL::XJournalEnd)));
     if (!end.isValid())
-        end = item.end.isValid() ? item.end.toLocalTime() : start;
+        end = start;
     m_start = DateOf(start);
     m_end = DateOf(end);
     if (start.isValid() && end.isValid())

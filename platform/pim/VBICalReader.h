@@ -44,12 +44,18 @@ public:
     // spares copying and ordering the rest.
     QList<VBICalItem> recurringOccurrences(const QDateTime &from, const QDateTime &to);
 
+    // The place in items() of the series whose occurrence the instance at `index` overrides;
+    // -1 for an item that overrides none.
+    qsizetype seriesOf(qsizetype index) const;
+
     const QStringList &errors() const { return m_report.messages(); }
 
 private:
     struct Calendar;
 
     bool parse(const QByteArray &data, const char *routine);
+    // Marks the items that expand and ties each overriding instance to its series.
+    void tieInstances(Calendar &calendar);
     QList<VBICalItem> occurrencesOf(const QDateTime &from, const QDateTime &to,
                                     bool isRecurringOnly);
 

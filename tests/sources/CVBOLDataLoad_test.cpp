@@ -29,7 +29,7 @@ QStringList StoreSnapshot(const QString &root)
 }
 
 // The whole billing tree of the fixture store; the two damaged files are named once each and
-// everything else loads; the store is left as it was.
+// everything loads; the store is left as it was.
 TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
 {
     const QStringList before = StoreSnapshot(FixtureStorePath());
@@ -37,9 +37,12 @@ TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
     EXPECT_TRUE(MatchesGolden(DumpTree(Root()), QStringLiteral("sources/store.tree")));
     EXPECT_EQ(heard.errors, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
     ASSERT_EQ(heard.errorTexts.size(), 2);
-    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics could not be read"))
+    // Each keeps what it holds before it breaks off.
+    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics: readFile: missing "
+                                               "END:VEVENT (BEGIN at line 3)"))
         << heard.errorTexts[0].toStdString();
-    EXPECT_TRUE(heard.errorTexts[1].startsWith("Work/Contacts/broken.vcf could not be read"))
+    EXPECT_TRUE(heard.errorTexts[1].startsWith(
+        "Work/Contacts/broken.vcf: readFile: line 3: card has no END:VCARD"))
         << heard.errorTexts[1].toStdString();
     EXPECT_EQ(StoreSnapshot(FixtureStorePath()), before);
 }
@@ -70,9 +73,11 @@ TEST_F(OLLoadTest, FixtureStoreLayoutAmountsAndRelations)
         ASSERT_TRUE(node);
         EXPECT_EQ(Captions(node), f.children);
     }
-    // Summaries hold the bill items of the folders below: everything, or the one client item.
-    EXPECT_EQ(At(Root(), {"Summary"})->Children().size(), 12u);
-    EXPECT_EQ(At(Root(), {"Work", "Summary"})->Children().size(), 12u);
+    // Summaries hold the bill items of the folders below: everything (six calendar entries, one
+    // of them what the damaged file holds before its fault, one client entry, four journal
+    // entries and two tasks), or the one client item.
+    EXPECT_EQ(At(Root(), {"Summary"})->Children().size(), 13u);
+    EXPECT_EQ(At(Root(), {"Work", "Summary"})->Children().size(), 13u);
     EXPECT_EQ(Values(At(Root(), {"Work", "Calendar", "Summary"})->Children(), "OLSubject"),
               QStringList{"Beta workshop"});
 
