@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -33,9 +34,15 @@ struct Document
 
 enum class Load { Loaded, Missing, Failed };
 
+// NULs go before decoding, so that they cannot split a character or hide a byte-order mark; a
+// U+FEFF inside the file is text like any other (only the file's first bytes are a mark).
 QString decode(const QByteArray &raw)
 {
-    return QString::fromUtf8(raw).remove(kNul);
+    QByteArray bytes = raw;
+    bytes.removeIf([](char c) { return c == '\0'; });
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 bool isBlank(const QString &line)

@@ -141,7 +141,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         if (rChildren.empty())
             return true;
         const std::vector<CVBPropInfoRef> columns = target.VBPropInfos()->Columns();
-        std::vector<bool> open(columns.size());
+        std::vector<char> open(columns.size());
         bool isAnyOpen = false;
         for (size_t i = 0; i < columns.size(); ++i) {
             open[i] = columns[i]->SummaryType != vbSummaryNone;
@@ -183,13 +183,23 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     continue;
                 const CVBPropInfo &column = *columns[i];
                 const VBVariant &key = keys[i];
-                const VBVariant childValue =
-                    child->VBPropValueOfColumn(childColumns[i], column.Key);
-                // A value the target cannot keep as given is read back after every change.
+                VBVariant read;
+                const VBVariant *stored = child->StoredValueOfColumn(childColumns[i]);
+                if (!stored) {
+                    read = child->VBPropValueOfColumn(childColumns[i], column.Key);
+                    stored = &read;
+                }
+                const VBVariant &childValue = *stored;
+                // A value the target cannot keep as given is read back after every change; a
+                // column the target has no property for takes no value at all.
                 if (!isRead[i]) {
-                    isKept[i] = target.HasVBProp(column.Key) && !column.IsFileName;
                     isRead[i] = 1;
                     values[i] = target.VBPropValue(key);
+                    if (!target.HasVBProp(column.Key)) {
+                        open[i] = false;
+                        continue;
+                    }
+                    isKept[i] = !column.IsFileName;
                 } else if (!isKept[i]) {
                     values[i] = target.VBPropValue(key);
                 }
