@@ -1,8 +1,13 @@
-# quorvel_library(<name> [QT <components>...] [DEPS <targets>...])
+# quorvel_library(<name> [QT <components>...] [PUBLIC <targets>...] [PRIVATE <targets>...])
 # Builds one folder's library from every source in it, so that parallel work on one folder
-# never fights over a list of files.
+# never fights over a list of files. PUBLIC names what the folder's headers include, so that it
+# reaches the library's users; PRIVATE what only its sources use, which stays behind it.
 function(quorvel_library name)
-    cmake_parse_arguments(ARG "" "" "QT;DEPS;SUBDIRS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "QT;PUBLIC;PRIVATE;SUBDIRS;DEPS" ${ARGN})
+    if(ARG_DEPS OR ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "quorvel_library(${name}): dependencies go under PUBLIC (what the "
+                            "headers include) or PRIVATE (what only the sources use)")
+    endif()
     set(globs *.cpp *.h)
     foreach(sub ${ARG_SUBDIRS})
         list(APPEND globs ${sub}/*.cpp ${sub}/*.h)
@@ -15,7 +20,8 @@ function(quorvel_library name)
     foreach(c ${ARG_QT})
         list(APPEND qtlibs Qt6::${c})
     endforeach()
-    target_link_libraries(${name} PUBLIC ${qtlibs} ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${qtlibs} ${ARG_PUBLIC})
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # quorvel_tests(<name> DEPS <targets>...): one test program from every *_test.cpp in the folder.
@@ -45,4 +51,39 @@ function(quorvel_zone_runs)
                 LABELS zones)
         endforeach()
     endforeach()
+endfunction()
+
+# quorvel_fuzzer(<name> <source> LIBS <libraries>... LINK <targets>...)
+# A libFuzzer target, built only with clang and -DQUORVEL_FUZZ=ON and never run by CTest
+# (scripts/fuzz builds and runs them). The sources of LIBS are compiled into the target so that
+# they carry the sanitizers without changing how the libraries are built for everything else;
+# LINK names what the target links as it is built (a library of LIBS may stand there for its
+# own dependencies: the compiled-in sources leave nothing for it to add).
+option(QUORVEL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+function(quorvel_fuzzer name source)
+    cmake_parse_arguments(ARG "" "" "LIBS;LINK" ${ARGN})
+    if(NOT QUORVEL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        return()
+    endif()
+    set(sources ${source})
+    set(includes ${PROJECT_SOURCE_DIR}/tests/support)
+    set(definitions)
+    foreach(lib ${ARG_LIBS})
+        get_target_property(dir ${lib} SOURCE_DIR)
+        get_target_property(lib_sources ${lib} SOURCES)
+        list(TRANSFORM lib_sources PREPEND ${dir}/)
+        list(APPEND sources ${lib_sources})
+        list(APPEND includes ${dir})
+        get_target_property(lib_definitions ${lib} COMPILE_DEFINITIONS)
+        if(lib_definitions)
+            list(APPEND definitions ${lib_definitions})
+        endif()
+    endforeach()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${includes})
+    target_compile_definitions(${name} PRIVATE ${definitions})
+    target_link_libraries(${name} PRIVATE ${ARG_LINK})
+    set(flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+    target_compile_options(${name} PRIVATE -g -O1 ${flags})
+    target_link_options(${name} PRIVATE ${flags})
 endfunction()

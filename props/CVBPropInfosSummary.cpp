@@ -141,7 +141,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         if (rChildren.empty())
             return true;
         const std::vector<CVBPropInfoRef> columns = target.VBPropInfos()->Columns();
-        std::vector<bool> open(columns.size());
+        std::vector<char> open(columns.size());
         bool isAnyOpen = false;
         for (size_t i = 0; i < columns.size(); ++i) {
             open[i] = columns[i]->SummaryType != vbSummaryNone;
@@ -155,8 +155,8 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             if (open[i])
                 keys[i] = VBVariant(columns[i]->Key);
         }
-        // Sums and means run in the columns' values here and are stored once at the end; the
-        // children's columns are found once per column set, not once per child.
+        // Sums run in the columns' values here and means in sums of their own; both are stored
+        // once at the end. The children's columns are found once per column set, not per child.
         std::vector<VBVariant> values(columns.size());
         std::vector<char> isRead(columns.size(), 0);
         std::vector<char> isChanged(columns.size(), 0);
@@ -169,6 +169,9 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             else
                 target.SetVBPropValue(keys[i], values[i]);
         };
+        std::vector<VBCurrency> meanMoney(columns.size());
+        std::vector<double> meanSum(columns.size());
+        std::vector<bool> meanSeen(columns.size());
         for (const CVBPropsRef &child : rChildren) {
             if (child->VBPropInfos().get() != childSet) {
                 childSet = child->VBPropInfos().get();
@@ -180,13 +183,23 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     continue;
                 const CVBPropInfo &column = *columns[i];
                 const VBVariant &key = keys[i];
-                const VBVariant childValue =
-                    child->VBPropValueOfColumn(childColumns[i], column.Key);
-                // A value the target cannot keep as given is read back after every change.
+                VBVariant read;
+                const VBVariant *stored = child->StoredValueOfColumn(childColumns[i]);
+                if (!stored) {
+                    read = child->VBPropValueOfColumn(childColumns[i], column.Key);
+                    stored = &read;
+                }
+                const VBVariant &childValue = *stored;
+                // A value the target cannot keep as given is read back after every change; a
+                // column the target has no property for takes no value at all.
                 if (!isRead[i]) {
-                    isKept[i] = target.HasVBProp(column.Key) && !column.IsFileName;
                     isRead[i] = 1;
                     values[i] = target.VBPropValue(key);
+                    if (!target.HasVBProp(column.Key)) {
+                        open[i] = false;
+                        continue;
+                    }
+                    isKept[i] = !column.IsFileName;
                 } else if (!isKept[i]) {
                     values[i] = target.VBPropValue(key);
                 }
@@ -201,12 +214,14 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     }
                     break;
                 case vbSummaryMean:
+                    // Divided once at the end, so that three tens mean 10, not three rounded
+                    // thirds.
                     if (childValue.IsNumeric() && value.IsNumeric()) {
-                        value = isMoney
-                                    ? VBVariant(childValue.ToCurrency() / double(count) +
-                                                value.ToCurrency())
-                                    : VBVariant(childValue.ToDouble() / count + value.ToDouble());
-                        markChanged(i);
+                        if (isMoney)
+                            meanMoney[i] += childValue.ToCurrency();
+                        else
+                            meanSum[i] += childValue.ToDouble();
+                        meanSeen[i] = true;
                     }
                     break;
                 case vbSummaryCount:
@@ -224,8 +239,15 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             }
         }
         for (size_t i = 0; i < columns.size(); ++i) {
-            if (isChanged[i])
+            if (meanSeen[i]) {
+                const VBVariant &value = values[i];
+                target.SetVBPropValue(
+                    keys[i], columns[i]->VarType() == vbCurrency
+                                 ? VBVariant(value.ToCurrency() + meanMoney[i] / double(count))
+                                 : VBVariant(value.ToDouble() + meanSum[i] / count));
+            } else if (isChanged[i]) {
                 target.SetVBPropValue(keys[i], values[i]);
+            }
         }
         target.IsSummary = true;
         return true;

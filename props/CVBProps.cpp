@@ -146,7 +146,18 @@ bool CVBProps::RelationTokens(const QString &sKey, const QString &sDelim,
 {
     rTokens.clear();
     const qsizetype key = RelationKeyOf(sKey);
-    if (key < 0 || sDelim.isEmpty() || RelationDelim(key) != sDelim ||
+    return key >= 0 && RelationTokens(m_related->table.get(), key, sDelim, rTokens);
+}
+
+bool CVBProps::RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
+                              std::vector<QStringView> &rTokens) const
+{
+    rTokens.clear();
+    if (!m_related || m_related->table.get() != pTable || nKey < 0 ||
+        size_t(nKey) >= m_related->positions.size() || m_related->positions[size_t(nKey)] < 0)
+        return false;
+    const qsizetype key = nKey;
+    if (sDelim.isEmpty() || RelationDelim(key) != sDelim ||
         m_related->entries.size() > size_t(VBPropsTokens::TokensMax) ||
         !RelationBaseText(key).isEmpty())
         return false;
@@ -412,6 +423,18 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
             return stored;
         return ColumnFor(Index)->ValueDefault;
     });
+}
+
+const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const
+{
+    SyncKeySlots();
+    if (nColumn < 0 || size_t(nColumn) >= m_keySlots.size() || m_keySlots[nColumn] == 0)
+        return nullptr;
+    const int prop = m_keySlots[nColumn] - 1;
+    if (m_related && RelationKeyAt(prop) >= 0)
+        return nullptr;
+    const VBVariant &stored = m_props[size_t(prop)].Value;
+    return IsBlankValue(stored) ? nullptr : &stored;
 }
 
 VBVariant CVBProps::VBPropValueOfColumn(int nColumn, const QString &sKey) const

@@ -79,6 +79,9 @@ public:
     // VBPropValue of the key at position nColumn of the bag's column set (as ColumnPosition
     // gives it), without looking the key up again.
     VBVariant VBPropValueOfColumn(int nColumn, const QString &sKey) const;
+    // The stored value VBPropValueOfColumn would give, without a copy; nullptr when the value
+    // is not simply the stored one (no property, a blank value, a relation key).
+    const VBVariant *StoredValueOfColumn(int nColumn) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
     QString VBPropKey(const VBVariant &Index) const;
     // Whether a property has the key; nothing is reported when none has.
@@ -142,6 +145,9 @@ public:
     // splits it), read from the table without making the text: views into the table's values.
     // False, with no tokens, when the key's text cannot be read that way.
     bool RelationTokens(const QString &sKey, const QString &sDelim,
+                        std::vector<QStringView> &rTokens) const;
+    // The same for the key at position nKey of the table, which the bag must relate through.
+    bool RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
                         std::vector<QStringView> &rTokens) const;
     // Direct typed access to the children, skipping items that are no bags.
     std::vector<CVBPropsRef> Children() const;

@@ -41,6 +41,14 @@ struct VBICalItem
     QDateTime lastModified;  // LAST-MODIFIED
     bool recurring = false;  // has RRULE or RDATE, or is one instance of such an item
     QDateTime recurrenceId;  // of an overriding instance, or of an expanded occurrence
+    // The place in VBICalReader::items() of the item as written; an occurrence keeps the place
+    // of the item it was expanded from, so that series sharing a UID, or having none, stay apart.
+    qsizetype index = -1;
+    // Expanded by occurrences(): it has RRULE or RDATE and overrides no occurrence of another
+    // item of the file (an instance whose series is not in the file brings its own rule).
+    bool expands = false;
+    // An instance (RECURRENCE-ID) that takes the place of one occurrence of an item of the file.
+    bool overrides = false;
     QList<std::pair<QString, QString>> xProperties; // name upper case, value unescaped
 
     // The value of the first X- property of that name; "" when there is none.

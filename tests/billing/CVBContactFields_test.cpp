@@ -57,6 +57,7 @@ TEST(CVBContactFields, FullAddrDropsBlankLines)
         {"1 Main St", "Bath", "ME", "04530", "USA", "1 Main St\r\nBath ME 04530 USA"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.street, c.city, c.state, c.zip, c.country));
         CVBContactFields record;
         record.SetField(CVBContactFields::FieldStreet, QString::fromUtf8(c.street));
         record.SetField(CVBContactFields::FieldCity, QString::fromUtf8(c.city));
@@ -105,11 +106,13 @@ TEST(CVBContactFields, DelimSafeTextForRelationDelimiters)
         {"Work,Home", ",", "Work Home"},
         {"plain", ";", "plain"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.text, c.delim));
         EXPECT_EQ(
             CVBContactFields::DelimSafeText(QString::fromUtf8(c.text), QString::fromUtf8(c.delim)),
             QString::fromUtf8(c.expected))
             << c.text;
+    }
 }
 
 } // namespace

@@ -78,6 +78,8 @@ TEST_F(AmountsTest, BillItemAmounts)
         {"billing=;=;;==", 1.0f, "", "", "", "", "", "", "0", "0"},
     };
     for (const AmountCase &c : cases) {
+        SCOPED_TRACE(Row(c.billInfo, c.hours, c.contactRate, c.mileage, c.mileageRate, c.hourlyKey,
+                         c.costKey));
         const QString hourlyKey = QString::fromLatin1(c.hourlyKey);
         load->HourlyRateKey = hourlyKey;
         const CVBPropsRef item = BillItem(QString::fromLatin1(c.billInfo));
@@ -92,7 +94,6 @@ TEST_F(AmountsTest, BillItemAmounts)
         VBCurrency subTotal = VBCurrency::FromLong(-1);
         engine->LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), hourlyKey,
                                                 QString::fromLatin1(c.costKey), subTotal);
-        SCOPED_TRACE(c.billInfo);
         ExpectMoney(item->VBPropValue("WagePerHour"), c.wage, "WagePerHour");
         ExpectMoney(item->VBPropValue("BillFixed"), c.fixed, "BillFixed");
         ExpectMoney(item->VBPropValue("BillPayment"), c.payment, "BillPayment");

@@ -202,6 +202,7 @@ TEST_F(ColumnsTest, BillItemSetWithoutTheTaskFlagLeavesTheTaskColumnsAlone)
     ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItem(item, false));
     EXPECT_FALSE(item->VBPropInfos()->IsVaryingChildrenPropCountAllowed);
     for (const char *key : {"OLTotHrs", "OLActHrs", "OLPerCentDone", "OLPriority"}) {
+        SCOPED_TRACE(Row(key));
         EXPECT_FALSE(C(item, key).IsVisibleAllowed()) << key;
         EXPECT_EQ(C(item, key).Label(), "") << key;
     }
@@ -326,10 +327,12 @@ TEST_F(ColumnsTest, TaxAndTotalFormulasOfGroupsAndLevels)
         EXPECT_EQ(C(node, "OLBillAccountItemTotWTax").SummaryOtherPropKeys,
                   "BillSubTotal|OLBillAccountTaxFees|OLBillAccountTaxCosts");
         for (const char *key : {"OLBillAccountBalance", "OLBillTotal"}) {
+            SCOPED_TRACE(Row(key));
             EXPECT_EQ(C(node, key).SummaryOtherPropKeys,
                       "OLBillAccount|BillSubTotal|OLBillAccountTaxFees|OLBillAccountTaxCosts");
         }
         for (const char *key : {"OLBillAccountTaxPerCentFees", "OLBillAccountTaxPerCentCosts"}) {
+            SCOPED_TRACE(Row(key));
             const CVBPropInfo &c = C(node, key);
             EXPECT_EQ(c.SummarySetFromChildPropKey.ToString(), key);
             EXPECT_TRUE(c.IsPercent);

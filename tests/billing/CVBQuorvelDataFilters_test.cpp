@@ -25,11 +25,13 @@ TEST_F(FiltersTest, NamesMatchWholeOrByWords)
         {"John Smith", "Smith", false, false},
         {"Work ", "Work", false, false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.first, c.second, c.isWordMatched));
         EXPECT_EQ(engine->IsSortByFieldsMatching(c.first, c.second, false, c.isWordMatched, " ",
                                                  load->VBStringTemp()),
                   c.expected)
             << c.first << " / " << c.second;
+    }
     EXPECT_FALSE(
         engine->IsSortByFieldsMatching("john", "John", true, false, "", load->VBStringTemp()));
 }
@@ -49,11 +51,13 @@ TEST_F(FiltersTest, CategoryInCategoryList)
         {"", "Travel", false},
         {"Work", "", false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.list, c.category));
         EXPECT_EQ(
             engine->IsCategoryInCategories(c.list, c.category, load->VBStringTemp(), false, ","),
             c.expected)
             << c.list << " / " << c.category;
+    }
 
     const VBCollectionRef selected = Of({"Home", "travel"});
     EXPECT_TRUE(engine->IsOneOfCategoriesUserSelected("Work,Travel", false, selected,
@@ -159,6 +163,7 @@ TEST_F(FiltersTest, TheUserSelectionDrivesTheCategoryGroups)
         {"WORK", false, "Travel,Home"},
     };
     for (const Step &s : steps) {
+        SCOPED_TRACE(Row(s.category, s.isSelected));
         engine->SetIsCategoryUserSelected(s.category, ",", *load, s.isSelected);
         EXPECT_EQ(engine->CategoriesUserSelected(*load), s.expected) << s.category;
     }
@@ -206,6 +211,7 @@ TEST_F(FiltersTest, DatesInRange)
         {VBDate(-1e12), false},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.date));
         VBVariant date = c.date;
         EXPECT_EQ(engine->IsBillItemDateInRange(*load, date, false, {}, {}, {}), c.expected)
             << c.date.ToString().toStdString();

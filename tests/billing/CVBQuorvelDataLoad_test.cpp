@@ -134,6 +134,7 @@ TEST_F(ScriptedLoadTest, ComputesAmountsAndGroupedTotalsWithTaxes)
     SetSetting("OLBillAccountTaxPerCentCosts", VBVariant(12.5f));
     ASSERT_TRUE(Load());
     for (const char *format : {"OLCategoryOrContact", "OLBillBy"}) {
+        SCOPED_TRACE(Row(format));
         EXPECT_DOUBLE_EQ(Get(Format(format), "OLBillAccountTaxPerCentFees").ToDouble(), 0.07);
         EXPECT_DOUBLE_EQ(Get(Format(format), "OLBillAccountTaxPerCentCosts").ToDouble(), 0.125);
     }
@@ -403,11 +404,13 @@ TEST_F(ScriptedLoadTest, PutsTaxPerCentsIntoTheGroupFormatsAndClearsOnesOutOfRan
         {VBVariant(120.0f), VBVariant(100.0f), 0.0, 1.0, true},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(Row(c.fees, c.costs));
         heard.asserts.clear();
         SetSetting("OLBillAccountTaxPerCentFees", c.fees);
         SetSetting("OLBillAccountTaxPerCentCosts", c.costs);
         ASSERT_TRUE(engine->RefreshVBProps(load->VBQuorvelDataVBProps, load->VBPropsFormatColl));
         for (const char *format : {"OLCategoryOrContact", "OLBillBy"}) {
+            SCOPED_TRACE(Row(format));
             EXPECT_DOUBLE_EQ(Get(Format(format), "OLBillAccountTaxPerCentFees").ToDouble(),
                              c.feesFraction);
             EXPECT_DOUBLE_EQ(Get(Format(format), "OLBillAccountTaxPerCentCosts").ToDouble(),

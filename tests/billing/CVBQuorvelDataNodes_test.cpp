@@ -49,6 +49,7 @@ TEST_F(NodesTest, RootCaptionAndValues)
         {"a.nsf", false, "a.nsf"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.caption, c.isAppended));
         const CVBPropsRef rootNode = engine->CreateVBPropsForRoot(
             c.caption, "OLNameSpace", c.isAppended, 4, "a.nsf", Registry());
         ASSERT_TRUE(rootNode);
@@ -82,6 +83,7 @@ TEST_F(NodesTest, FoldersBillItemsAndContactsAreComplete)
         {engine->CreateVBPropsForBillItemGroups(Registry()), "OLBillBy", "OLBillBy", 20},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.type, c.imageKey, c.keys));
         ASSERT_TRUE(c.node) << c.imageKey;
         EXPECT_EQ(c.node->TypeNameObjRuntime(), c.type);
         EXPECT_EQ(c.node->ImageKey, c.imageKey);

@@ -131,6 +131,7 @@ TEST_F(EngineTest, WhatEachDataSourceNeedsInFiles)
         const char *extension;
     } kinds[] = {{1, false, ""}, {2, true, "or*"}, {3, true, "dbf"}, {4, true, "nsf"}};
     for (const auto &k : kinds) {
+        SCOPED_TRACE(Row(k.kind));
         EXPECT_EQ(engine->IsDataSrcFileRqd(k.kind), k.required) << k.kind;
         EXPECT_EQ(engine->DataSrcFileExtension(k.kind), k.extension) << k.kind;
     }
@@ -152,9 +153,11 @@ TEST_F(EngineTest, TaxPerCentValidation)
         {VBVariant(100.5), false},  {VBVariant("12.5"), true},   {VBVariant(" "), false},
         {VBVariant::Null(), false}, {VBVariant(float(7)), true},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Row(c.value));
         EXPECT_EQ(CVBQuorvelData::IsTaxPerCentValid(c.value), c.valid)
             << c.value.ToString().toStdString();
+    }
 }
 
 TEST_F(EngineTest, AnInvalidTaxPerCentIsStoredAsEmpty)

@@ -85,6 +85,7 @@ TEST(DateDiffHoursTest, CountsTheMinutesCrossed)
     };
     PinUSRegional();
     for (const auto &c : cases) {
+        SCOPED_TRACE(Row(c.start, c.end, c.isNegativeAllowed));
         VBVariant hours(42.0);
         engine.DateDiffHours(c.start, c.end, c.isNegativeAllowed, hours);
         EXPECT_EQ(hours.VarType(), c.hours.VarType());

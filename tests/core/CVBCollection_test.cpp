@@ -115,7 +115,9 @@ TEST(CVBDateSpanTest, RangeGuardAndBounds)
         {VBVariant("5/15/2026"), may1, may31, 1},
         {VBDate::FromParts(2026, 5, 15), VBVariant("junk"), may31, 3},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.date, c.min, c.max));
         EXPECT_EQ(span.DateBound(c.date, c.min, c.max), c.code) << c.date.ToString().toStdString();
+    }
     span.VBObj()->Unsubscribe(&heard);
 }

@@ -263,6 +263,7 @@ TEST_F(CVBFileINITest, RestoresWhatTheSectionHoldsAndKeepsTheRest)
          }},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(Row(c.what, c.entries));
         dir.Write(QStringLiteral("app.ini"), "");
         if (!c.entries.isEmpty())
             Store(design.name, c.entries);

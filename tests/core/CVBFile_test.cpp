@@ -71,6 +71,7 @@ TEST_F(CVBFileTest, AFileThatCannotBeOpenedIsReportedAndLeavesTheWrapperClosed)
         {QString(), CVBFile::MODE_OUTPUT, {}, 52},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(Row(c.name, c.mode, c.access));
         heard.errors.clear();
         heard.errorNumbers.clear();
         EXPECT_FALSE(file.OpenFile(c.name, c.mode, c.access)) << c.name.toStdString();

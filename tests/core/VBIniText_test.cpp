@@ -47,8 +47,10 @@ TEST_P(IniTextTest, TextsDoNotDependOnTheRegion)
         {VBVariant(u" a=b; ü "_qs), u" a=b; ü "_qs},
         {VBVariant(std::make_shared<Thing>()), u"Thing"_qs},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Row(c.value));
         EXPECT_EQ(VBIniText(c.value), c.text) << c.value.TypeName().toStdString();
+    }
 }
 
 // What goes into a settings file comes back as the same value, whatever the region.

@@ -40,6 +40,7 @@ TEST(CVBPropsExportTest, ResetGivesEachFormatItsStartingPoint)
         {false, false, false, false, false, ""},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.exported, c.ifPrinted, c.labelTag));
         CVBPropInfosRef set = TwoColumns();
         CVBPropExportInfo &a = *set->VBPropInfo(VBVariant("A"))->VBPropExportInfo();
         a.IsRandomNumber = true;

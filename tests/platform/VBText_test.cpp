@@ -88,6 +88,7 @@ TEST(VBTextTest, EqualTextsHashAlikeAndFoldedComparisonAgrees)
         {"A" + lowSurrogate, QString::fromUtf16(u"a\uFFFD"), false, true},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.a, c.b));
         EXPECT_EQ(VBText::EqualsNoCase(c.a, c.b), c.isEqualNoCase) << Units(c.a);
         EXPECT_EQ(VBText::EqualsFolded(c.a, c.b), c.isEqualFolded) << Units(c.a);
         EXPECT_EQ(VBText::EqualsFolded(c.a, c.b), VBText::FoldCase(c.a) == VBText::FoldCase(c.b));

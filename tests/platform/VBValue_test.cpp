@@ -31,6 +31,10 @@ TEST_F(ValueTest, NamedFormats)
         const char *expected;
     } cases[] = {
         {VBVariant(1234.5), "General Number", "1234.5"},
+        // A Single shows its own seven significant digits, a Double fifteen.
+        {VBVariant(1.1f), "General Number", "1.1"},
+        {VBVariant(1.0f / 3), "General Number", "0.3333333"},
+        {VBVariant(1.0 / 3), "General Number", "0.333333333333333"},
         {VBVariant(1234.5), "Standard", "1,234.50"},
         {VBVariant(-1234567.125), "Standard", "-1,234,567.13"},
         {VBVariant(2.675), "Standard", "2.68"},
@@ -57,6 +61,7 @@ TEST_F(ValueTest, NamedFormats)
         {VBVariant(1.5), "", "1.5"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.value, c.format));
         EXPECT_EQ(VBFormat::Format(c.value, QString::fromUtf8(c.format)),
                   QString::fromUtf8(c.expected))
             << c.format << " of " << c.value.TypeName().toStdString();
@@ -88,6 +93,7 @@ TEST_F(ValueTest, ParsesNumbersByRegionalSettings)
         {"1e", false, 0},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.text));
         double v = 0;
         EXPECT_EQ(VBFormat::ParseNumber(QString::fromUtf8(c.text), &v), c.ok) << c.text;
         if (c.ok)
@@ -133,6 +139,7 @@ TEST_F(ValueTest, ParsesDates)
         {"", false, VBDate()},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.text));
         VBDate d;
         EXPECT_EQ(VBFormat::ParseDate(QString::fromUtf8(c.text), &d), c.ok) << c.text;
         if (c.ok)
@@ -207,6 +214,7 @@ TEST_F(ValueTest, CurrencyIsExactAndRefusesOverflow)
         {"1e2", 1000000},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.text));
         VBCurrency cur;
         ASSERT_TRUE(VBCurrency::FromDecimalText(QString::fromUtf8(c.text), &cur)) << c.text;
         EXPECT_EQ(cur.Units(), c.units) << c.text;

@@ -74,6 +74,7 @@ TEST_F(SearchTest, OperatorTable)
         {"Smith, Jones", "Smith", -1, false, false, -1},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(Row(c.value, c.sought, c.op, c.caseSensitive));
         qint32 g = 0;
         EXPECT_EQ(
             Match(Item("x", VBVariant(c.value)), VBVariant(c.sought), c.op, c.caseSensitive, &g),

@@ -180,6 +180,7 @@ TEST_F(SummaryTest, EveryRuleOnAContactGroup)
         {"Floored", VBVariant(49.5), vbDouble},                     // 10: text 40.5 + 9
     };
     for (const auto &r : rows) {
+        SCOPED_TRACE(Row(r.key));
         const VBVariant value = Get(group, r.key);
         EXPECT_EQ(value.VarType(), r.type) << r.key;
         EXPECT_TRUE(value == r.expected) << r.key << ": " << value.ToString().toStdString();
@@ -192,6 +193,42 @@ TEST_F(SummaryTest, EveryRuleOnAContactGroup)
     EXPECT_EQ(summary->TypeNameObjRuntime(), QStringLiteral("Itm"));
     EXPECT_DOUBLE_EQ(Get(summary, "Hours").ToDouble(), 9);
     EXPECT_EQ(Get(summary, "Label").ToString(), QStringLiteral("Total"));
+}
+
+TEST_F(SummaryTest, AMeanOfMoneyIsDividedOnce)
+{
+    // Summed first and divided once: (10 + 10 + 10) / 3 = 10 and 7 x 1 / 7 = 1, where shares
+    // rounded to four decimals each give 3 x 3.3333 = 9.9999 and 7 x 0.1429 = 1.0003;
+    // (10 + 10 + 10 + 0.01) / 4 = 7.5025 exactly.
+    struct Case
+    {
+        const char *name;
+        std::vector<const char *> fees;
+        const char *mean;
+    };
+    const Case cases[] = {{"three tens", {"10", "10", "10"}, "10"},
+                          {"sevenths", {"1", "1", "1", "1", "1", "1", "1"}, "1"},
+                          {"with a cent", {"10", "10", "10", "0.01"}, "7.5025"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        // Items beyond the fixture's three are bare; every item's "Mean" is money.
+        while (group->Children().size() < c.fees.size()) {
+            CVBPropsRef item = std::make_shared<CVBProps>();
+            item->VBPropInfosInit(QStringLiteral("Itm"), registry);
+            for (const char *key : kItemKeys)
+                item->VBPropAdd(QString::fromLatin1(key));
+            group->AddChild(item);
+        }
+        Column(group->Children().front(), "Mean").SetVarType(vbCurrency);
+        Column(group, "Mean").SetVarType(vbCurrency);
+        for (size_t i = 0; i < c.fees.size(); ++i)
+            Set(group->Children()[i], "Mean", Money(c.fees[i]));
+        ASSERT_TRUE(Summarize());
+        const VBVariant mean = Get(group, "Mean");
+        EXPECT_EQ(mean.VarType(), vbCurrency);
+        EXPECT_TRUE(mean == Money(c.mean)) << mean.ToString().toStdString();
+    }
 }
 
 TEST_F(SummaryTest, GroupRelationTakesTheContactTheGroupNames)
@@ -207,6 +244,7 @@ TEST_F(SummaryTest, GroupRelationTakesTheContactTheGroupNames)
         {"Cats", "Travel", "Alice", "1 Main St", "0"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(Row(c.groupKey, c.name));
         Renew();
         MakeGroup(c.groupKey, c.name);
         ASSERT_TRUE(Summarize());

@@ -57,6 +57,7 @@ TEST_F(PropsTest, BillItemColumnsComeOutAsDescribed)
         {"BillSubTotal", "Sub Total", vbCurrency, 1000, 1, VBVariant(qint32(0)), "$0.00"},
     };
     for (const Column &c : columns) {
+        SCOPED_TRACE(Row(c.key));
         const VBVariant key(QString::fromLatin1(c.key));
         const CVBPropInfoRef col = item->VBPropInfo(key);
         ASSERT_NE(col, nullptr) << c.key;
@@ -384,6 +385,7 @@ TEST_F(PropsTest, ColumnRules)
     c.SetIsVisible(false);
     EXPECT_FALSE(c.IsVisiblePrint());
     for (auto [written, read] : {std::pair{19, 20}, {20001, 20000}, {-5, 20}, {3000, 3000}}) {
+        SCOPED_TRACE(Row(written));
         c.SetWidthTwips(written);
         EXPECT_EQ(c.WidthTwips(), read);
     }

@@ -39,6 +39,7 @@ TEST(VBPropsTokensTest, SplitsAsTheTextServiceDoes)
         {" whole text ", "", 2048, {"whole text"}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.value, c.delim, c.tokensMax));
         const VBVariant value(c.value);
         EXPECT_EQ(VBPropsTokens::Split(text, c.delim, value, c.tokensMax), c.expected) << c.value;
         EXPECT_EQ(ServiceSplit(c.delim, value, c.tokensMax), c.expected) << c.value;

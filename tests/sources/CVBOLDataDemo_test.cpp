@@ -47,6 +47,7 @@ TEST_F(OLDemoTest, AmountsAreWhatTheEntriesSay)
         {"Parking, Meridian workshop", "0", "0", "18", "18"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.subject));
         const CVBPropsRef entry = Entry(QString::fromLatin1(c.subject));
         ASSERT_TRUE(entry) << c.subject;
         EXPECT_EQ(Text(entry, "Hours"), c.hours) << c.subject;
@@ -62,7 +63,8 @@ TEST_F(OLDemoTest, HolidaysAndCustomerNumbersAreNotBilled)
 {
     ASSERT_TRUE(Load());
     for (const CVBPropsRef &item : All(Root(), "OLBillItem"))
-        EXPECT_FALSE(Text(item, "OLCategories").contains("Holiday")) << Text(item, "OLSubject").toStdString();
+        EXPECT_FALSE(Text(item, "OLCategories").contains("Holiday"))
+            << Text(item, "OLSubject").toStdString();
     QStringList balances;
     for (const CVBPropsRef &contact : All(Root(), "OLCont")) {
         if (!contact->VBPropValue(VBVariant(QStringLiteral("OLBillAccount"))).IsBlank())

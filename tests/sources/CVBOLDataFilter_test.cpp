@@ -58,11 +58,13 @@ TEST_F(OLFilterTest, DateWindowFilters)
         {3, 4, start, end, ""},
         {2, 2, start, end, ""},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.itemType, c.dateType, c.start, c.end));
         EXPECT_EQ(reader->BuildFilterForLoadingMAPIFolderBillItems(c.itemType, c.dateType, c.start,
                                                                    c.end),
                   QString::fromUtf8(c.filter))
             << c.itemType << "/" << c.dateType;
+    }
     // The two filters the reader cannot build are assertions; the folder is then read whole.
     EXPECT_EQ(heard.asserts, (QStringList{"BuildFilterForLoadingMAPIFolderBillItems",
                                           "BuildFilterForLoadingMAPIFolderBillItems"}));

@@ -75,6 +75,7 @@ TEST_F(CVBCommDlgTest, FiltersForEveryExtensionAndNoDescription)
 TEST_F(CVBCommDlgTest, AnOpenThatBreaksTheRulesIsRefused)
 {
     for (int answer : {vbOK, vbCancel}) {
+        SCOPED_TRACE(Row(answer));
         dialogs.files = {dir.filePath("contacts.txt")};
         box.answers = {answer};
         EXPECT_EQ(commDlg.ShowOpen("Act! Database", "dbf", "", "", true), QString());

@@ -246,6 +246,7 @@ TEST(CVBControlTest, MovePortraitOrLandscapeSwapsOnlyAContradictingShape)
     CVBControl control;
     QWidget w;
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.size.width(), c.size.height(), c.portrait));
         w.resize(c.size);
         control.MovePortraitOrLandscape(&w, c.portrait);
         EXPECT_EQ(w.size(), c.expected);

@@ -134,6 +134,7 @@ TEST(CVBPropSheetTest, FontLabelDescribesTheFont)
     };
     CVBPropSheet sheet;
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.size, c.bold, c.italic, c.strike, c.underline));
         QFont font(QStringLiteral("Arial"));
         font.setPointSizeF(c.size);
         font.setBold(c.bold);

@@ -115,6 +115,7 @@ TEST(CVBSplitterTest, AVerticalBarIsPlacedOnceAndDraggedWithinLimits)
     f.Resize(6000, 3000);
     const std::pair<double, double> moves[] = {{150, 200}, {5900, 5800}, {3000, 3000}};
     for (const auto &[p, expected] : moves) {
+        SCOPED_TRACE(Row(p));
         f.Drag(p);
         EXPECT_NEAR(VBTwips::Left(f.bar), expected, TwipTolerance()) << p;
     }

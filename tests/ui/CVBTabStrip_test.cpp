@@ -72,6 +72,7 @@ TEST(CVBTabStripTest, TabsAreSelectedByKeyNumberOrEmpty)
     EXPECT_EQ(f.strip->SelectedIndex(), 4);
     EXPECT_EQ(f.Front(), QStringLiteral("page3"));
     for (const VBVariant &unknown : {VBVariant("Print"), VBVariant(qint16(9)), VBVariant("4")}) {
+        SCOPED_TRACE(Row(unknown));
         f.tabs.SetTabsItem(f.strip, unknown);
         EXPECT_EQ(f.strip->SelectedIndex(), 4);
     }

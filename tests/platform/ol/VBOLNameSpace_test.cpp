@@ -271,6 +271,7 @@ TEST_F(LinkedStoreTest, StoreIniFoldersOutsideTheStoreAreRefused)
         {"plain", "Alpha/Calendar", false},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.name, c.named));
         WriteFile(root.filePath("store.ini"), ("[Store]\nCalendar=" + c.named + "\n").toUtf8());
         const VBOLNameSpaceRef ns = Open();
         if (c.isRefused)
