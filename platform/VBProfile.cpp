@@ -1,8 +1,10 @@
 #include "VBProfile.h"
 
+#include "VBFileRead.h"
 #include "VBText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -123,14 +125,12 @@ QStringList splitEntries(const QString &sectionText)
 
 Load load(const QString &fileName, Document &doc)
 {
-    if (fileName.isEmpty() || !QFile::exists(fileName))
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return Load::Missing;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> read = VBFileRead::Whole(fileName, nullptr);
+    if (!read)
         return Load::Failed;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Load::Failed;
+    QByteArray data = std::move(*read);
     if (data.startsWith(kUtf8Bom))
         data.remove(0, kUtf8Bom.size());
 

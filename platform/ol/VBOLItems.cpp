@@ -125,6 +125,7 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     const QList<qint32> folderTypes = store.ItemTypes(entryId);
     for (const QString &path : store.Files(entryId, QStringLiteral("ics"))) {
         auto reader = std::make_shared<VBICalReader>();
+        reader->setWalkBudget(store.WalkSteps());
         if (!reader->readFile(path)) {
             Report(items->m_errors, nameOf(path), reader->items().isEmpty(), reader->errors());
             if (reader->items().isEmpty())
