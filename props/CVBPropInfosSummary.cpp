@@ -207,7 +207,11 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 const bool isMoney = column.VarType() == vbCurrency;
                 switch (column.SummaryType) {
                 case vbSummarySum:
-                    if (childValue.IsNumeric() && value.IsNumeric()) {
+                    if (isMoney && value.VarType() == vbCurrency &&
+                        childValue.VarType() == vbCurrency) {
+                        value = VBVariant(value.ToCurrency() + childValue.ToCurrency());
+                        markChanged(i);
+                    } else if (childValue.IsNumeric() && value.IsNumeric()) {
                         value = isMoney ? VBVariant(value.ToCurrency() + childValue.ToCurrency())
                                         : VBVariant(value.ToDouble() + childValue.ToDouble());
                         markChanged(i);

@@ -79,8 +79,8 @@ public:
     // VBPropValue of the key at position nColumn of the bag's column set (as ColumnPosition
     // gives it), without looking the key up again.
     VBVariant VBPropValueOfColumn(int nColumn, const QString &sKey) const;
-    // The stored value VBPropValueOfColumn would give, without a copy; nullptr when the value
-    // is not simply the stored one (no property, a blank value, a relation key).
+    // The value VBPropValueOfColumn would give, without a copy: the stored value or the
+    // column's default; nullptr when there is no property or it is a relation key.
     const VBVariant *StoredValueOfColumn(int nColumn) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
     QString VBPropKey(const VBVariant &Index) const;
@@ -192,6 +192,7 @@ private:
         CVBRelationTable::Delims delims;
         std::vector<qint32> entries;
         std::vector<int> positions;
+        std::vector<qint8> keyOfProp; // per property: its key's position, -1 for none
     };
     int RelationKeyAt(int nProp) const;
     VBVariant RelationValue(int nProp, int nKey) const;
