@@ -435,11 +435,11 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         std::vector<signed char> tested;
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
-            const qsizetype k = table ? table->KeyPosition(relationKey) : -1;
+            const qsizetype k = table ? child.RelationKeyOf(relationKey) : -1;
             const std::vector<qint32> &related = child.RelatedEntries();
             if (k < 0 || related.size() > size_t(VBPropsTokens::TokensMax) ||
                 child.RelationDelim(k) != relationColumn->Delimiter ||
-                !child.RelationBaseText(k).isEmpty())
+                !child.IsRelationBaseEmpty(k))
                 return false;
             if (table != testedIn) {
                 testedIn = table;

@@ -158,8 +158,7 @@ bool CVBProps::RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, co
         return false;
     const qsizetype key = nKey;
     if (sDelim.isEmpty() || RelationDelim(key) != sDelim ||
-        m_related->entries.size() > size_t(VBPropsTokens::TokensMax) ||
-        !RelationBaseText(key).isEmpty())
+        m_related->entries.size() > size_t(VBPropsTokens::TokensMax) || !IsRelationBaseEmpty(key))
         return false;
     for (qint32 entry : m_related->entries) {
         const QString &value = m_related->table->Value(entry, key);
@@ -219,6 +218,9 @@ void CVBProps::PlaceRelationKeys()
             }
         }
     }
+    m_related->baseEmpty.assign(size_t(keys.size()), 0);
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        m_related->baseEmpty[size_t(k)] = RelationBaseText(k).isEmpty();
 }
 
 void CVBProps::StoreRelations()

@@ -139,6 +139,12 @@ public:
     const QString &RelationDelim(qsizetype nKey) const { return (*m_related->delims)[nKey]; }
     // A relation key's text before the entries of the table.
     QString RelationBaseText(qsizetype nKey) const;
+    // Whether that text was empty when the bag began to relate through the table.
+    bool IsRelationBaseEmpty(qsizetype nKey) const
+    {
+        return m_related && nKey >= 0 && size_t(nKey) < m_related->baseEmpty.size() &&
+               m_related->baseEmpty[size_t(nKey)];
+    }
     // The position among the table's keys of a key the bag reads from its table, else -1.
     qsizetype RelationKeyOf(const QString &sKey) const;
     // The tokens that a relation key's text gives when split at sDelim (as VBPropsTokens
@@ -193,6 +199,7 @@ private:
         std::vector<qint32> entries;
         std::vector<int> positions;
         std::vector<qint8> keyOfProp; // per property: its key's position, -1 for none
+        std::vector<char> baseEmpty;  // per key
     };
     int RelationKeyAt(int nProp) const;
     VBVariant RelationValue(int nProp, int nKey) const;
