@@ -107,7 +107,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                                         contact->MailingAddressPostalCode());
                         record.SetField(CVBContactFields::FieldCountry,
                                         contact->MailingAddressCountry());
-                        record.SetField(CVBContactFields::FieldCategories, contact->Categories());
+                        record.SetField(CVBContactFields::FieldCategories, categories);
                         record.SetField(CVBContactFields::FieldFolder, path);
                         record.SetField(CVBContactFields::FieldMileageInfo, contact->Mileage());
                         record.SetField(CVBContactFields::FieldAccountInfo, contact->Account());

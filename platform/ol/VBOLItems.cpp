@@ -5,6 +5,7 @@
 #include "VBOLConstants.h"
 #include "VBOLContactItem.h"
 #include "VBOLFilter.h"
+#include "VBOLItemMaker_p.h"
 #include "VBOLJournalItem.h"
 #include "VBOLStore.h"
 #include "VBOLTaskItem.h"
@@ -58,11 +59,11 @@ VBOLItemRef MakeItem(const VBICalItem &item)
 {
     switch (item.kind) {
     case VBICalItem::Kind::Event:
-        return std::make_shared<VBOLAppointmentItem>(item);
+        return VBOLItemMaker::Appointment(item);
     case VBICalItem::Kind::Todo:
-        return std::make_shared<VBOLTaskItem>(item);
+        return VBOLItemMaker::Task(item);
     case VBICalItem::Kind::Journal:
-        return std::make_shared<VBOLJournalItem>(item);
+        return VBOLItemMaker::Journal(item);
     }
     return {};
 }
@@ -113,7 +114,7 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
             if (!reader.readFile(path))
                 Report(items->m_errors, nameOf(path), reader.cards().isEmpty(), reader.errors());
             for (const VBVCard &card : reader.cards())
-                items->m_items.push_back(std::make_shared<VBOLContactItem>(card));
+                items->m_items.push_back(VBOLItemMaker::Contact(card));
         }
         return items;
     }
@@ -124,6 +125,7 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     const QList<qint32> folderTypes = store.ItemTypes(entryId);
     for (const QString &path : store.Files(entryId, QStringLiteral("ics"))) {
         auto reader = std::make_shared<VBICalReader>();
+        reader->setWalkBudget(store.WalkSteps());
         if (!reader->readFile(path)) {
             Report(items->m_errors, nameOf(path), reader->items().isEmpty(), reader->errors());
             if (reader->items().isEmpty())
@@ -231,7 +233,7 @@ std::shared_ptr<VBOLItems> VBOLItems::Restrict(const QString &filter) const
         for (const VBICalItem &occurrence : occurrences[reader].value(recurrence->index)) {
             if (occurrence.kind != VBICalItem::Kind::Event)
                 continue;
-            auto made = std::make_shared<VBOLAppointmentItem>(occurrence);
+            auto made = VBOLItemMaker::Appointment(occurrence);
             if (f.Matches(made->DateMember(f.Field())))
                 result->m_items.push_back(std::move(made));
         }

@@ -2,7 +2,6 @@
 
 #include "VBDate.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -16,8 +15,30 @@
 
 namespace {
 
-// Rules finer than a day are walked from DTSTART; the walk ends after this many steps.
-constexpr int MaxRuleSteps = 100000;
+// The steps that rules which cannot jump to the window may still walk: the file's own and,
+// when readers share one, everyone's.
+struct WalkBudget
+{
+    qint64 fileLeft = VBICalReader::MaxFileSteps;
+    qint64 *sharedLeft = nullptr;
+    bool isReported = false;
+
+    // False when either budget is spent.
+    bool take()
+    {
+        if (fileLeft == 0 || (sharedLeft && *sharedLeft <= 0))
+            return false;
+        --fileLeft;
+        if (sharedLeft)
+            --*sharedLeft;
+        return true;
+    }
+    QString spentText() const
+    {
+        return fileLeft == 0 ? QStringLiteral("the file's %1 steps").arg(VBICalReader::MaxFileSteps)
+                             : QStringLiteral("the steps of all files read");
+    }
+};
 
 struct ComponentDeleter
 {
@@ -628,12 +649,14 @@ struct VBICalReader::Calendar
 
     // Appends the occurrences of the recurring item at `index` that meet the window.
     void expand(int index, const VBICalItem &master, const QDateTime &from, const QDateTime &to,
-                const QSet<qint64> &overridden, QList<VBICalItem> &out, VBPimReport &report) const;
+                const QSet<qint64> &overridden, QList<VBICalItem> &out, VBPimReport &report,
+                WalkBudget &budget) const;
 };
 
 void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const QDateTime &from,
                                     const QDateTime &to, const QSet<qint64> &overridden,
-                                    QList<VBICalItem> &out, VBPimReport &report) const
+                                    QList<VBICalItem> &out, VBPimReport &report,
+                                    WalkBudget &budget) const
 {
     const QString routine = QStringLiteral("occurrences");
     icalcomponent *component = entries[index].component;
@@ -718,11 +741,21 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         }
         // Rules of a day or coarser jump to the window; libical cannot jump with COUNT, and
         // jumping shifts finer rules off their DTSTART.
-        if (rule.count == 0 && rule.freq >= ICAL_DAILY_RECURRENCE &&
-            rule.freq <= ICAL_YEARLY_RECURRENCE && tooEarly > anchorLocal)
+        const bool canJump = rule.count == 0 && rule.freq >= ICAL_DAILY_RECURRENCE &&
+                             rule.freq <= ICAL_YEARLY_RECURRENCE;
+        if (canJump && tooEarly > anchorLocal)
             icalrecur_iterator_set_start(iterator, fromLocal(tooEarly, anchor));
         bool goOn = true;
         for (int steps = 0; goOn; ++steps) {
+            if (!canJump && !budget.take()) {
+                if (!budget.isReported)
+                    report.add(routine,
+                               QStringLiteral("%1: RRULE walk stopped: %2 are spent; rules "
+                                              "walked after it are cut short as well")
+                                   .arg(master.uid, budget.spentText()));
+                budget.isReported = true;
+                break;
+            }
             if (steps == MaxRuleSteps) {
                 report.add(routine, QStringLiteral("%1: RRULE walk stopped after %2 steps")
                                         .arg(master.uid)
@@ -755,13 +788,8 @@ bool VBICalReader::readFile(const QString &path)
     m_items.clear();
     m_report.clear();
     return m_report.guard("readFile", [&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_report.add(QStringLiteral("readFile"),
-                         QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-            return false;
-        }
-        return parse(file.readAll(), "readFile");
+        const std::optional<QByteArray> data = m_report.readFile("readFile", path);
+        return data && parse(*data, "readFile");
     });
 }
 
@@ -904,6 +932,8 @@ QList<VBICalItem> VBICalReader::occurrencesOf(const QDateTime &from, const QDate
         const auto &entries = m_calendar->entries;
         // The instances of each expanded item that an item of their own overrides.
         QHash<int, QSet<qint64>> overridden;
+        WalkBudget budget;
+        budget.sharedLeft = m_sharedSteps.get();
         for (int i = 0; i < m_items.size(); ++i) {
             const int master = entries[size_t(i)].master;
             if (master < 0)
@@ -917,7 +947,8 @@ QList<VBICalItem> VBICalReader::occurrencesOf(const QDateTime &from, const QDate
         for (int i = 0; i < m_items.size(); ++i) {
             const VBICalItem &item = m_items[i];
             if (item.expands)
-                m_calendar->expand(i, item, from, to, overridden.value(i), result, m_report);
+                m_calendar->expand(i, item, from, to, overridden.value(i), result, m_report,
+                                   budget);
             else if ((item.recurring || !isRecurringOnly) && meetsWindow(item, from, to))
                 result.append(item);
         }

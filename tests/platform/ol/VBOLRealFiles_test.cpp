@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Calendar files as programs and servers write them, read through the store: a file with bad
@@ -58,6 +60,22 @@ TEST_F(RealFilesTest, AFileWithBadPartsKeepsItsEntriesAndNamesEachFault)
     EXPECT_EQ(contacts->Count(), 2);
     EXPECT_EQ(contacts->Errors(),
               QStringList({"Main/Contacts/faults.vcf: readFile: line 3: not a content line"}));
+}
+
+// A calendar file that is a link to a device is refused with a report, a pipe is no file of the
+// store; the folder's other files load.
+TEST_F(RealFilesTest, OnlyRegularFilesAreRead)
+{
+    Place("series.ics", "Main/Calendar/series.ics");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root.filePath("Main/Calendar/zero.ics")));
+    ASSERT_EQ(mkfifo(root.filePath("Main/Calendar/pipe.ics").toLocal8Bit().constData(), 0600), 0);
+    const VBOLItemsRef calendar = Calendar();
+    EXPECT_EQ(calendar->Count(), 6);
+    EXPECT_EQ(calendar->Errors(),
+              QStringList({QStringLiteral("Main/Calendar/zero.ics could not be read and was left "
+                                          "out: readFile: cannot open %1: it is not a regular "
+                                          "file")
+                               .arg(root.filePath("Main/Calendar/zero.ics"))}));
 }
 
 // Two series without a UID and two sharing one give two occurrences each, not each other's.

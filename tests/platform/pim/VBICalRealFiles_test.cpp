@@ -191,4 +191,36 @@ TEST_F(RealFilesTest, OrphanInstancesAndSeriesWithoutOrSharingAUid)
     EXPECT_EQ(roles, QStringList({"e--1", "---1", "e--1", "e--1", "e--1", "e--1", "-o5", "---1"}));
 }
 
+// Many rules finer than a day that start long before the window walk one budget per file, and
+// readers that share a budget stop together; each stop is reported once per file.
+TEST_F(RealFilesTest, RuleWalksShareOneBudgetPerFileAndPerLoad)
+{
+    QByteArray ics = "BEGIN:VCALENDAR\r\n";
+    for (int i = 0; i < 100; ++i)
+        ics += "BEGIN:VEVENT\r\nUID:s" + QByteArray::number(i) +
+               "\r\nDTSTART:20200101T000000Z\r\nRRULE:FREQ=SECONDLY\r\nSUMMARY:Tick\r\n"
+               "END:VEVENT\r\n";
+    ics += "END:VCALENDAR\r\n";
+
+    VBICalReader reader;
+    ASSERT_TRUE(reader.readData(ics));
+    EXPECT_TRUE(reader.occurrences(at(2026, 1, 1), at(2026, 1, 2)).isEmpty());
+    EXPECT_EQ(reader.errors(),
+              QStringList({"occurrences: s0: RRULE walk stopped after 100000 steps",
+                           "occurrences: s1: RRULE walk stopped: the file's 200000 steps are "
+                           "spent; rules walked after it are cut short as well"}));
+
+    const auto shared = std::make_shared<qint64>(1000);
+    VBICalReader first;
+    VBICalReader second;
+    for (VBICalReader *r : {&first, &second}) {
+        r->setWalkBudget(shared);
+        ASSERT_TRUE(r->readData(ics));
+        EXPECT_TRUE(r->occurrences(at(2026, 1, 1), at(2026, 1, 2)).isEmpty());
+        EXPECT_EQ(r->errors(), QStringList({"occurrences: s0: RRULE walk stopped: the steps of "
+                                            "all files read are spent; rules walked after it "
+                                            "are cut short as well"}));
+    }
+}
+
 } // namespace
