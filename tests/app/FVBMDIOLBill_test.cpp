@@ -65,6 +65,7 @@ TEST_F(MainWindowTest, StatusAndPerCentPanelsFollowTheirRules)
         {"empty text clears both", [&] { reporter->Status(""); }, "", "", 2},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const long long before = VBDoEvents::CallCount();
         c.report();
         EXPECT_EQ(w->StatusPanelText("Status"), c.status) << c.name;
