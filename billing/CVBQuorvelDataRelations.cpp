@@ -413,7 +413,15 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                            : QString());
         }
         // The contact's entry in the table for items whose columns take those delimiters.
+        // The contact's entry and the column set's delimiters of the item met last: the items
+        // of a list mostly share one column set.
+        CVBRelationTable::Delims lastEntryDelims;
+        qint32 lastEntry = -1;
+        const CVBPropInfos *lastSet = nullptr;
+        CVBRelationTable::Delims lastSetDelims;
         const auto entryFor = [&](const CVBRelationTable::Delims &delims) {
+            if (delims == lastEntryDelims && lastEntry >= 0)
+                return lastEntry;
             qint32 entry = table.Find(rVBPropsContact, delims);
             if (entry < 0) {
                 QStringList entries;
@@ -422,11 +430,17 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                 const QString entryName = nameKey >= 0 ? entries[nameKey] : QString();
                 entry = table.Add(rVBPropsContact, delims, std::move(entries), entryName);
             }
+            lastEntryDelims = delims;
+            lastEntry = entry;
             return entry;
         };
         // Items that relate through the table hold every relation key; others keep text.
         const auto delimsFor = [&](const CVBProps &item) -> CVBRelationTable::Delims {
-            CVBRelationTable::Delims delims = table.DelimsOf(item.VBPropInfos());
+            if (item.VBPropInfos().get() != lastSet) {
+                lastSet = item.VBPropInfos().get();
+                lastSetDelims = table.DelimsOf(item.VBPropInfos());
+            }
+            const CVBRelationTable::Delims &delims = lastSetDelims;
             if (!delims || nameKey < 0 || item.RelationTable() == &table)
                 return delims;
             for (const QString &key : CollRelationKeys()) {
@@ -440,14 +454,14 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
         // name is left out. The entries of the table are compared by the ids of their names.
         const auto isRelated = [&](const CVBPropsRef &item) {
             const CVBRelationTable::Delims delims = delimsFor(*item);
-            if (!delims || item->RelationTable() != &table ||
-                !item->RelationBaseText(nameKey).isEmpty())
+            if (!delims || item->RelationTable() != &table || !item->IsRelationBaseEmpty(nameKey))
                 return HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text);
             // Entries are compared as trimmed tokens, which a name with blanks around is not.
-            const QString &sought = table.Value(entryFor(delims), nameKey);
-            if (VBPropsTokens::TrimBlanks(sought).size() != sought.size())
+            const qint32 own = entryFor(delims);
+            const QString &sought = table.Value(own, nameKey);
+            if (!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '))
                 return false;
-            const qint32 id = table.NameId(entryFor(delims), load.IsCaseSensitive);
+            const qint32 id = table.NameId(own, load.IsCaseSensitive);
             const std::vector<qint32> &related = item->RelatedEntries();
             return std::any_of(related.begin(), related.end(), [&](qint32 e) {
                 return table.NameId(e, load.IsCaseSensitive) == id;

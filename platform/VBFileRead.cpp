@@ -31,7 +31,8 @@ std::optional<QByteArray> Whole(const QString &path, QString *fault)
         QStringLiteral("it is larger than %1 MB").arg(MaxFileBytes / (1024 * 1024));
     if (opened.st_size > MaxFileBytes)
         return refuse(tooLarge);
-    QByteArray data = file.read(MaxFileBytes + 1);
+    // As much as the file holds, and one byte more to see it grow past the limit.
+    QByteArray data = file.read(qint64(opened.st_size) + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(file.errorString());
     if (data.size() > MaxFileBytes)

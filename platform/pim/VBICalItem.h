@@ -24,8 +24,9 @@ struct VBICalItem
     QStringList resources; // RESOURCES
     QStringList contacts;  // CONTACT
     QDateTime start;       // DTSTART
-    // DTEND, or DTSTART + DURATION, or without either the end that DTSTART implies: the
-    // next day for a date, the start itself for a time. Not set for tasks.
+    // DTEND, or DTSTART + DURATION (its days nominal: the same local time that many days on),
+    // or without either the end that DTSTART implies: the next day for a date, the start
+    // itself for a time. Never before the start. Not set for tasks.
     QDateTime end;
     QDateTime due;              // tasks: DUE, or DTSTART + DURATION
     qint64 durationSeconds = 0; // from start to end (tasks: to due); whole days for dates

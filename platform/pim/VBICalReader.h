@@ -12,7 +12,10 @@
 #include <memory>
 
 // Reads the events, tasks and journal entries of an iCalendar file and expands recurring ones.
-// A damaged file gives the items that could be read; each fault is reported in errors().
+// A damaged file gives the items that could be read; each fault is reported in errors(), once,
+// with the component's UID or the line it begins on. An item that cannot be placed in time (a
+// DURATION out of range) is left out. Only a regular file of limited size is read
+// (VBFileRead).
 class VBICalReader
 {
 public:

@@ -266,8 +266,14 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
     ASSERT_TRUE(Load());
     EXPECT_EQ(heard.errorTexts, QStringList());
     EXPECT_EQ(Root()->Caption(), "Dana Whitfield");
-    EXPECT_GT(All(Root(), "OLBillItem").size(), 50u);
-    EXPECT_GT(All(Root(), "OLCont").size(), 5u);
+    // Counted by hand in data/store for September to December, occurrences expanded, entries
+    // with "exclude" in their billing texts left out, tasks by their completion dates: Brightline
+    // 3, Harbor Logistics 8 + 8, Meridian Health 10 + 5, travel 6, own calendar 13 + 7, journal
+    // 11, tasks 6, team calendar 2.
+    EXPECT_EQ(All(Root(), "OLBillItem").size(), 79u);
+    // Every client and the team's contact share a loaded category; of the suppliers only the
+    // printer is named by a loaded entry.
+    EXPECT_EQ(All(Root(), "OLCont").size(), 8u);
 }
 
 // Only the calendar program has a reader in this layer: the other kinds fail their loads with
