@@ -159,3 +159,21 @@ TEST_F(MainWindowTest, CloseDuringALoadStopsItAndClosesAfter)
 }
 
 } // namespace
+
+namespace {
+
+// File, Exit closes the window once the command has left the busy state, and exit saves.
+TEST_F(MainWindowTest, ExitFromTheMenuClosesAndSaves)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    QAction *exit = w->menuBar()->actions().front()->menu()->actions().back();
+    ASSERT_EQ(exit->data().toPoint(), QPoint(0, 4));
+    exit->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_TRUE(QFile::exists(IniFile()));
+}
+
+} // namespace
