@@ -80,19 +80,19 @@ void CVBQuorvelData::BillingParseForContact(const CVBPropsRef &rVBProps,
         CVBProps &node = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
 
-        text.Str = node.VBPropValue(VBVariant(QStringLiteral("OLAccountString"))).ToString();
+        text.Str = node.VBPropValue(VBVariant(VBNodeKey::AccountString)).ToString();
         VBVariant value = text.GetCurrency();
-        node.SetVBPropValue(VBVariant(QStringLiteral("OLBillAccount")), value);
+        node.SetVBPropValue(VBVariant(VBNodeKey::BillAccount), value);
         rContactFields.SetField(CVBContactFields::FieldPreviousBalance, value.ToString());
 
-        text.Str = node.VBPropValue(VBVariant(QStringLiteral("OLBillInfo"))).ToString();
+        text.Str = node.VBPropValue(VBVariant(VBNodeKey::BillInfo)).ToString();
         value = text.GetWagePerHourCurrency(sHourlyRateKey);
         node.SetVBPropValue(VBVariant(QStringLiteral("WagePerHour")), value);
         rContactFields.SetField(CVBContactFields::FieldHourlyRate, value.ToString());
 
-        text.Str = node.VBPropValue(VBVariant(QStringLiteral("OLMileageInfo"))).ToString();
+        text.Str = node.VBPropValue(VBVariant(VBNodeKey::MileageInfo)).ToString();
         value = text.GetWagePerHourCurrency(sMileageRateKey);
-        node.SetVBPropValue(VBVariant(QStringLiteral("OLMileageRate")), value);
+        node.SetVBPropValue(VBVariant(VBNodeKey::MileageRate), value);
         rContactFields.SetField(CVBContactFields::FieldMileageRate, value.ToString());
     });
 }
@@ -111,8 +111,7 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
         const VBVariant keyRate(QStringLiteral("WagePerHour"));
 
         text.Str.clear();
-        const QString billInfo =
-            item.VBPropValue(VBVariant(QStringLiteral("OLBillInfo"))).ToString();
+        const QString billInfo = item.VBPropValue(VBVariant(VBNodeKey::BillInfo)).ToString();
         QString number;
         VBVariant rate;
         if (!billInfo.isEmpty()) {
@@ -149,8 +148,8 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
             hourly = AmountOf(*hours, wage);
 
         // No mileage gives no mileage amount; a mileage without a rate counts the rate as 0.
-        const VBVariant mileage = item.VBPropValue(VBVariant(QStringLiteral("OLMileage")));
-        const VBVariant mileageRate = item.VBPropValue(VBVariant(QStringLiteral("OLMileageRate")));
+        const VBVariant mileage = item.VBPropValue(VBVariant(VBNodeKey::Mileage));
+        const VBVariant mileageRate = item.VBPropValue(VBVariant(VBNodeKey::MileageRate));
         if (!mileage.IsBlank() && mileage.IsNumeric() &&
             (mileageRate.IsBlank() || mileageRate.IsNumeric()))
             fixed = ZeroIfEmpty(fixed) + AmountOf(*NumberOf(mileage), mileageRate);
