@@ -1,6 +1,7 @@
 // The column descriptions of the node types: what the grids, reports, groupings and exports of
 // the billing tree show, print, group by and total.
 
+#include "BVBBillItemDefaults.h"
 #include "BVBPropsUtils.h"
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
@@ -112,23 +113,23 @@ void CVBQuorvelData::VBPropInfosSetFormulas(CVBProps &rVBProps) const
     } formulas[] = {
         {VBNodeKey::BillAccountTaxFees,
          vbSummaryProductOfProps,
-         {VBNodeKey::BillAccountTaxPerCentFees, "BillHourly"}},
+         {VBNodeKey::BillAccountTaxPerCentFees, VBNodeKey::BillHourly}},
         {VBNodeKey::BillAccountTaxCosts,
          vbSummaryProductOfProps,
-         {VBNodeKey::BillAccountTaxPerCentCosts, "BillFixed"}},
+         {VBNodeKey::BillAccountTaxPerCentCosts, VBNodeKey::BillFixed}},
         {VBNodeKey::BillAccountTaxTot,
          vbSummarySumOfProps,
          {VBNodeKey::BillAccountTaxFees, VBNodeKey::BillAccountTaxCosts}},
         {VBNodeKey::BillAccountItemTotWTax,
          vbSummarySumOfProps,
-         {"BillSubTotal", VBNodeKey::BillAccountTaxFees, VBNodeKey::BillAccountTaxCosts}},
+         {VBNodeKey::BillSubTotal, VBNodeKey::BillAccountTaxFees, VBNodeKey::BillAccountTaxCosts}},
         {VBNodeKey::BillAccountBalance,
          vbSummarySumOfProps,
-         {VBNodeKey::BillAccount, "BillSubTotal", VBNodeKey::BillAccountTaxFees,
+         {VBNodeKey::BillAccount, VBNodeKey::BillSubTotal, VBNodeKey::BillAccountTaxFees,
           VBNodeKey::BillAccountTaxCosts}},
         {VBNodeKey::BillTotal,
          vbSummarySumOfPropsFloored,
-         {VBNodeKey::BillAccount, "BillSubTotal", VBNodeKey::BillAccountTaxFees,
+         {VBNodeKey::BillAccount, VBNodeKey::BillSubTotal, VBNodeKey::BillAccountTaxFees,
           VBNodeKey::BillAccountTaxCosts}},
     };
     for (const auto &f : formulas) {
@@ -211,7 +212,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBP
         const qint32 j = kJustifyDefault;
         Apply(node, {VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::Hidden});
         Apply(node, {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::Hidden});
-        Apply(node, {"WagePerHour", "Hourly Rate", vbCurrency, w, j, Show::Hidden});
+        Apply(node, {VBNodeKey::WagePerHour, "Hourly Rate", vbCurrency, w, j, Show::Hidden});
         Summed(node, {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly});
         return ok;
     });
@@ -277,7 +278,8 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps
         Apply(node, {VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::ShownOnly});
         Summed(node, {VBNodeKey::BillAccount, "Previous Balance", vbCurrency, 1000, kRight,
                       Show::ShownPrinted});
-        Apply(node, {"WagePerHour", "Hourly Rate", vbCurrency, 1000, kRight, Show::ShownPrinted})
+        Apply(node,
+              {VBNodeKey::WagePerHour, "Hourly Rate", vbCurrency, 1000, kRight, Show::ShownPrinted})
             .SummaryType = vbSummaryNone;
         // Hidden, but still summed as the step made it.
         Apply(node, {VBNodeKey::Mileage, "Mileage", vbString, w, j, Show::Hidden});
@@ -293,7 +295,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &
         ok = VBPropInfosSetDefaultForBillAccount(rVBProps) && ok;
         if (!ok)
             return false;
-        Col(node, "WagePerHour").SetIsVisiblePrint(false);
+        Col(node, VBNodeKey::WagePerHour).SetIsVisiblePrint(false);
         return true;
     });
 }
@@ -320,7 +322,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rV
         FromContact(node, VBNodeKey::Folder, QString(), 15);
         FromContact(node, VBNodeKey::MileageInfo, QString(), 16);
         FromContact(node, VBNodeKey::MailingAddress, QString(), 9);
-        FromContact(node, "WagePerHour", QString(), 21);
+        FromContact(node, VBNodeKey::WagePerHour, QString(), 21);
         FromContact(node, VBNodeKey::MileageRate, QString(), 19);
         FromContact(node, VBNodeKey::BillAccountPlaceHolder, QString(), 20)
             .SummarySetFromGroupRelationAdditionalField = VBVariant(VBNodeKey::BillAccount);
