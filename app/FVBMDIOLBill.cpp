@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -108,6 +109,8 @@ void FVBMDIOLBill::BuildControls()
     PictureToolbar = NewBox(nullptr, "PictureToolbar");
     PictureToolbar->setFixedHeight(VBTwips::ToPixels(1215));
     PictureToolbar->setMinimumWidth(VBTwips::ToPixels(3000));
+    // The box takes the whole width of the window, as a box aligned to the top does.
+    PictureToolbar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     PictureToolbar->installEventFilter(this);
     top->addWidget(PictureToolbar);
 
@@ -167,6 +170,7 @@ void FVBMDIOLBill::BuildControls()
     DTPickerStart->setObjectName(QStringLiteral("DTPickerStart"));
     DTPickerStart->setToolTip(QStringLiteral("Start Date"));
     DTPickerStart->setCalendarPopup(true);
+    DTPickerStart->setDisplayFormat(QStringLiteral("dd-MMM-yy"));
     VBTwips::Move(DTPickerStart, 0, 0, 1395, 315);
     QLabel *dash = NewLabel(PictureDateFromTo, "Label1", QStringLiteral("--"));
     QFont dashFont = dash->font();
@@ -179,6 +183,7 @@ void FVBMDIOLBill::BuildControls()
     DTPickerEnd->setObjectName(QStringLiteral("DTPickerEnd"));
     DTPickerEnd->setToolTip(QStringLiteral("End Date"));
     DTPickerEnd->setCalendarPopup(true);
+    DTPickerEnd->setDisplayFormat(QStringLiteral("dd-MMM-yy"));
     VBTwips::Move(DTPickerEnd, 1680, 0, 1395, 315);
     for (QDateEdit *picker : {DTPickerStart, DTPickerEnd})
         connect(picker, &QDateEdit::dateChanged, this, [this] { OnDateRangeChange(); });
@@ -249,7 +254,53 @@ void FVBMDIOLBill::BuildControls()
     m_clock->start(1000);
     UpdateClockPanels();
 
+    FitToolbarArea();
     QApplication::setWindowIcon(style->standardIcon(QStyle::SP_DesktopIcon));
+}
+
+// The designed places suit the platform's small dialog font; a control whose text needs more
+// room here gets it, and what follows it in its row moves along.
+void FVBMDIOLBill::FitToolbarArea()
+{
+    const auto grown = [](QWidget *w) {
+        const QSize hint = w->sizeHint();
+        w->resize(std::max(w->width(), hint.width()), std::max(w->height(), hint.height()));
+    };
+    grown(ToolbarReload);
+    const int barHeight = std::max(Toolbar->sizeHint().height(), ToolbarReload->height());
+    ToolbarReload->resize(ToolbarReload->width(), barHeight);
+    Toolbar->move(ToolbarReload->geometry().right() + 2, ToolbarReload->y());
+    Toolbar->resize(Toolbar->sizeHint().width(), barHeight);
+    const int rowTop =
+        std::max(PictureDateFromTo->y(),
+                 std::max(ToolbarReload->geometry().bottom(), Toolbar->geometry().bottom()) + 3);
+
+    grown(DTPickerStart);
+    grown(DTPickerEnd);
+    QLabel *dash = PictureDateFromTo->findChild<QLabel *>(QStringLiteral("Label1"));
+    dash->move(DTPickerStart->geometry().right() + 4, dash->y());
+    DTPickerEnd->move(dash->geometry().right() + 4, 0);
+    PictureDateFromTo->setGeometry(PictureDateFromTo->x(), rowTop,
+                                   DTPickerEnd->geometry().right() + 1,
+                                   std::max(PictureDateFromTo->height(), DTPickerEnd->height()));
+
+    grown(CommandCategories);
+    LabelCategories->setGeometry(CommandCategories->geometry().right() + 4, CommandCategories->y(),
+                                 LabelCategories->width(), CommandCategories->height());
+    PictureCategories->setGeometry(
+        PictureDateFromTo->geometry().right() + 4, rowTop, PictureCategories->width(),
+        std::max(PictureCategories->height(), CommandCategories->geometry().bottom() + 3));
+    // Wide enough at first for the toolbar and the longest source caption beside it.
+    const int wanted = Toolbar->geometry().right() +
+                       LabelDataSource->fontMetrics().horizontalAdvance(
+                           QStringLiteral("Source: Microsoft Outlook")) +
+                       16;
+    if (width() < wanted)
+        resize(wanted, height());
+    PictureToolbar->setFixedHeight(
+        std::max(PictureToolbar->height(), std::max(PictureDateFromTo->geometry().bottom(),
+                                                    PictureCategories->geometry().bottom()) +
+                                               3));
 }
 
 void FVBMDIOLBill::MDIForm_Load()
@@ -348,6 +399,10 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
         LabelDataSource->setText(
             QStringLiteral("Source: ") +
             m_settings->VBPropCaption(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())));
+        LabelDataSource->resize(
+            std::max(LabelDataSource->width(), LabelDataSource->sizeHint().width()),
+            LabelDataSource->height());
+        PictureToolbar_Resize();
         PictureSplash->hide();
         MenusInit();
         UpdateDataSrcFileCommands();
@@ -543,9 +598,9 @@ void FVBMDIOLBill::OnDateRangeChange()
 void FVBMDIOLBill::PictureToolbar_Resize()
 {
     VBTrap(*VBObj(), this, "PictureToolbar_Resize", [&] {
-        QAction *last = Toolbar->findChild<QAction *>(QStringLiteral("PlaceholderLastButton"));
-        if (QWidget *w = last ? Toolbar->widgetForAction(last) : nullptr)
-            Toolbar->resize(w->geometry().left(), Toolbar->height());
+        // The toolbar ends where its last button, the placeholder, begins: it is as wide as its
+        // buttons need.
+        Toolbar->resize(Toolbar->sizeHint().width(), Toolbar->height());
         LabelDataSource->move(PictureToolbar->width() - LabelDataSource->width(),
                               LabelDataSource->y());
         const int room = PictureToolbar->width() - PictureCategories->x();

@@ -94,6 +94,7 @@ private:
     void OnStatusPerCentChange(qint16 nPerCent) override;
 
     void BuildControls();
+    void FitToolbarArea();
     void MDIForm_Load();
     void MDIForm_Unload();
     bool LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle);

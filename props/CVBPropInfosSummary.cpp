@@ -207,7 +207,11 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 const bool isMoney = column.VarType() == vbCurrency;
                 switch (column.SummaryType) {
                 case vbSummarySum:
-                    if (childValue.IsNumeric() && value.IsNumeric()) {
+                    if (isMoney && value.VarType() == vbCurrency &&
+                        childValue.VarType() == vbCurrency) {
+                        value = VBVariant(value.ToCurrency() + childValue.ToCurrency());
+                        markChanged(i);
+                    } else if (childValue.IsNumeric() && value.IsNumeric()) {
                         value = isMoney ? VBVariant(value.ToCurrency() + childValue.ToCurrency())
                                         : VBVariant(value.ToDouble() + childValue.ToDouble());
                         markChanged(i);
@@ -431,11 +435,11 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         std::vector<signed char> tested;
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
-            const qsizetype k = table ? table->KeyPosition(relationKey) : -1;
+            const qsizetype k = table ? child.RelationKeyOf(relationKey) : -1;
             const std::vector<qint32> &related = child.RelatedEntries();
             if (k < 0 || related.size() > size_t(VBPropsTokens::TokensMax) ||
                 child.RelationDelim(k) != relationColumn->Delimiter ||
-                !child.RelationBaseText(k).isEmpty())
+                !child.IsRelationBaseEmpty(k))
                 return false;
             if (table != testedIn) {
                 testedIn = table;

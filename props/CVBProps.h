@@ -79,8 +79,8 @@ public:
     // VBPropValue of the key at position nColumn of the bag's column set (as ColumnPosition
     // gives it), without looking the key up again.
     VBVariant VBPropValueOfColumn(int nColumn, const QString &sKey) const;
-    // The stored value VBPropValueOfColumn would give, without a copy; nullptr when the value
-    // is not simply the stored one (no property, a blank value, a relation key).
+    // The value VBPropValueOfColumn would give, without a copy: the stored value or the
+    // column's default; nullptr when there is no property or it is a relation key.
     const VBVariant *StoredValueOfColumn(int nColumn) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
     QString VBPropKey(const VBVariant &Index) const;
@@ -139,6 +139,12 @@ public:
     const QString &RelationDelim(qsizetype nKey) const { return (*m_related->delims)[nKey]; }
     // A relation key's text before the entries of the table.
     QString RelationBaseText(qsizetype nKey) const;
+    // Whether that text was empty when the bag began to relate through the table.
+    bool IsRelationBaseEmpty(qsizetype nKey) const
+    {
+        return m_related && nKey >= 0 && size_t(nKey) < m_related->baseEmpty.size() &&
+               m_related->baseEmpty[size_t(nKey)];
+    }
     // The position among the table's keys of a key the bag reads from its table, else -1.
     qsizetype RelationKeyOf(const QString &sKey) const;
     // The tokens that a relation key's text gives when split at sDelim (as VBPropsTokens
@@ -192,6 +198,8 @@ private:
         CVBRelationTable::Delims delims;
         std::vector<qint32> entries;
         std::vector<int> positions;
+        std::vector<qint8> keyOfProp; // per property: its key's position, -1 for none
+        std::vector<char> baseEmpty;  // per key
     };
     int RelationKeyAt(int nProp) const;
     VBVariant RelationValue(int nProp, int nKey) const;

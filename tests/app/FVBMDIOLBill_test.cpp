@@ -2,6 +2,7 @@
 #include "CVBQuorvelApp.h"
 #include "ReportRecorder.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -64,6 +65,7 @@ TEST_F(MainWindowTest, StatusAndPerCentPanelsFollowTheirRules)
         {"empty text clears both", [&] { reporter->Status(""); }, "", "", 2},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const long long before = VBDoEvents::CallCount();
         c.report();
         EXPECT_EQ(w->StatusPanelText("Status"), c.status) << c.name;
@@ -206,6 +208,29 @@ TEST_F(MainWindowTest, ExitWritesTheSettingsAndAFailedStartUpKeepsThem)
         }
         EXPECT_EQ(after, before) << c.name;
     }
+}
+
+// The category strip and the source label reach the right edge of the toolbar area; a window
+// narrower than the strip's left edge leaves the strip and its label as they were.
+TEST_F(MainWindowTest, ToolbarAreaFollowsTheWindowWidth)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    auto *area = w->findChild<QWidget *>("PictureToolbar");
+    auto *strip = w->findChild<QWidget *>("PictureCategories");
+    auto *label = w->findChild<QLabel *>("LabelCategories");
+    auto *source = w->findChild<QLabel *>("LabelDataSource");
+    w->resize(1000, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strip->geometry().right(), area->width() - 1);
+    EXPECT_EQ(label->geometry().right(), strip->width() - 1);
+    EXPECT_EQ(source->geometry().right(), area->width() - 1);
+    const int stripWidth = strip->width();
+    const int labelWidth = label->width();
+
+    area->resize(strip->x() - 10, area->height());
+    EXPECT_EQ(strip->width(), stripWidth);
+    EXPECT_EQ(label->width(), labelWidth);
 }
 
 } // namespace
