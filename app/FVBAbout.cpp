@@ -65,6 +65,7 @@ FVBAbout::FVBAbout(QWidget *parent)
     VBTwips::Move(LabelProductName, 792, 144, 4044, 432);
     LabelMajorMinor =
         NewLabel(PictureMain, "LabelMajorMinor", QStringLiteral("Version"), 8.25, true);
+    LabelMajorMinor->setWordWrap(true);
     VBTwips::Move(LabelMajorMinor, 4932, 144, 792, 420);
     LabelComments = NewLabel(PictureMain, "LabelComments", QString(), 8.25, true, true);
     VBTwips::Move(LabelComments, 828, 648, 4032, 264);

@@ -301,15 +301,12 @@ void FVBMDIOLBill::OnMenuClick(int nIndexMinor, int nIndexMajor)
             return;
         if (nIndexMinor != -1)
             SetMousePointerHourglass();
-        bool isExit = false;
         {
-            OnExit leave([&] {
-                if (!isExit)
-                    SetMousePointerDefault();
-            });
+            OnExit leave([this] { SetMousePointerDefault(); });
             const std::pair<int, int> item{nIndexMajor, nIndexMinor};
             if (item == std::pair{0, 4}) {
-                isExit = true;
+                // The window closes once the busy state is left, as after a load.
+                m_isCloseRequested = true;
             } else if (item == std::pair{2, 0}) {
                 OutlookRefreshData(true, true, false);
             } else if (item == std::pair{3, 0}) {
@@ -323,8 +320,6 @@ void FVBMDIOLBill::OnMenuClick(int nIndexMinor, int nIndexMajor)
                 VBObj()->HandleAssert(this, QStringLiteral("OnMenuClick"));
             }
         }
-        if (isExit)
-            QTimer::singleShot(0, this, &QWidget::close);
     });
 }
 

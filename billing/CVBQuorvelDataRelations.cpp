@@ -18,12 +18,12 @@
 
 namespace {
 
-const QString kMAPIFolderImageKey = QStringLiteral("OLMAPIFolder");
-const QString kContactType = QStringLiteral("OLCont");
-const QString kFolderType = QStringLiteral("OLFolder");
-const QString kContactsKey = QStringLiteral("OLContacts");
-const QString kCategoriesKey = QStringLiteral("OLCategories");
-const QString kAllRelContKey = QStringLiteral("OLAllRelCont");
+const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
+const QString kContactType = VBNodeKey::Cont;
+const QString kFolderType = VBNodeKey::Folder;
+const QString kContactsKey = VBNodeKey::Contacts;
+const QString kCategoriesKey = VBNodeKey::Categories;
+const QString kAllRelContKey = VBNodeKey::AllRelCont;
 
 // The contact value that each relation key of a bill item receives. A single value is made safe
 // for the delimiter that follows it; the categories are a list in that delimiter already, and
@@ -35,12 +35,12 @@ struct ContactKey
     bool isSingleValue;
 };
 const ContactKey kContactKeys[] = {
-    {QStringLiteral("OLAllRelCont"), QStringLiteral("OLFullName"), true},
-    {QStringLiteral("OLCatForCont"), QStringLiteral("OLCategories"), false},
-    {QStringLiteral("OLCompForCont"), QStringLiteral("OLCompanyName"), true},
-    {QStringLiteral("OLDeptForCont"), QStringLiteral("OLDept"), true},
-    {QStringLiteral("OLOfficeForCont"), QStringLiteral("OLOffice"), true},
-    {QStringLiteral("OLAllFieldsForCont"), QStringLiteral("OLContactFields"), false},
+    {VBNodeKey::AllRelCont, VBNodeKey::FullName, true},
+    {VBNodeKey::CatForCont, VBNodeKey::Categories, false},
+    {VBNodeKey::CompForCont, VBNodeKey::CompanyName, true},
+    {VBNodeKey::DeptForCont, VBNodeKey::Dept, true},
+    {VBNodeKey::OfficeForCont, VBNodeKey::Office, true},
+    {VBNodeKey::AllFieldsForCont, VBNodeKey::ContactFields, false},
 };
 
 const ContactKey *ContactKeyFor(const QString &sRelationKey)
@@ -67,22 +67,19 @@ struct RateKeys
     QString fromCategory;
 };
 const RateKeys kRates[] = {
-    {QStringLiteral("WagePerHour"), QStringLiteral("OLContactRate"),
-     QStringLiteral("OLCategoryBilling")},
-    {QStringLiteral("OLMileageRate"), QStringLiteral("OLContMileRate"),
-     QStringLiteral("OLCatMileRate")},
+    {VBNodeKey::WagePerHour, VBNodeKey::ContactRate, VBNodeKey::CategoryBilling},
+    {VBNodeKey::MileageRate, VBNodeKey::ContMileRate, VBNodeKey::CatMileRate},
 };
 
 // The contact columns whose labels the bill items' columns take.
-const std::pair<QString, QString> kLabels[] = {
-    {QStringLiteral("OLCategories"), QStringLiteral("OLCategories")},
-    {QStringLiteral("OLFullName"), QStringLiteral("OLAllRelCont")},
-    {QStringLiteral("OLCompanyName"), QStringLiteral("OLCompForCont")},
-    {QStringLiteral("OLDept"), QStringLiteral("OLDeptForCont")},
-    {QStringLiteral("OLOffice"), QStringLiteral("OLOfficeForCont")}};
+const std::pair<QString, QString> kLabels[] = {{VBNodeKey::Categories, VBNodeKey::Categories},
+                                               {VBNodeKey::FullName, VBNodeKey::AllRelCont},
+                                               {VBNodeKey::CompanyName, VBNodeKey::CompForCont},
+                                               {VBNodeKey::Dept, VBNodeKey::DeptForCont},
+                                               {VBNodeKey::Office, VBNodeKey::OfficeForCont}};
 
-const QString kFullNameKey = QStringLiteral("OLFullName");
-const QString kEmailKey = QStringLiteral("OLEmail");
+const QString kFullNameKey = VBNodeKey::FullName;
+const QString kEmailKey = VBNodeKey::Email;
 
 qint32 CountOf(const VBCollectionRef &rColl)
 {
@@ -206,7 +203,7 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
                 if (children->Count() > 0) {
                     const CVBPropsRef first = children->At(1).ToObjectAs<CVBProps>();
                     const QString folder =
-                        first ? first->VBPropValue(VBVariant(QStringLiteral("OLFolder"))).ToString()
+                        first ? first->VBPropValue(VBVariant(VBNodeKey::Folder)).ToString()
                               : QString();
                     VBObj()->Status(QStringLiteral("Grouping Entries ") + folder +
                                     QStringLiteral("..."));

@@ -210,12 +210,10 @@ void CVBProps::PlaceRelationKeys()
     m_related->positions.assign(size_t(keys.size()), -1);
     m_related->keyOfProp.assign(m_props.size(), -1);
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        for (size_t i = 0; i < m_props.size(); ++i) {
-            if (VBText::EqualsFolded(m_props[i].Key, keys[k])) {
-                m_related->positions[size_t(k)] = int(i);
-                m_related->keyOfProp[i] = qint8(k);
-                break;
-            }
+        const int prop = FindKey(keys[k]).prop;
+        if (prop >= 0) {
+            m_related->positions[size_t(k)] = prop;
+            m_related->keyOfProp[size_t(prop)] = qint8(k);
         }
     }
     m_related->baseEmpty.assign(size_t(keys.size()), 0);
@@ -621,7 +619,6 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
             VBRaise(vbErrDuplicateKey, TypeName());
         const size_t pos = m_props.size();
         m_props.push_back(CVBProp{sKey, vValue, false});
-        PlaceRelationKeys();
         if (place.column < 0 || pos >= kSlotsMax) {
             m_hasOrphans = true;
         } else {
@@ -629,6 +626,7 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
                 m_keySlots.resize(size_t(place.column) + 1, 0);
             m_keySlots[place.column] = static_cast<quint16>(pos + 1);
         }
+        PlaceRelationKeys();
         return true;
     });
 }

@@ -31,7 +31,7 @@ bool CVBOLData::LoadMAPIFolderContactsRecursive(const VBOLFolderRef &rFolder,
     pass.isKeptForChildren = [&](const CVBPropsRef &rNode) {
         VBCollectionRef found = std::make_shared<VBCollection>();
         return engine.FindAllChildMAPIFolderItems(rNode, found, true, bIsRecursive, false,
-                                                  QStringLiteral("OLCont")) &&
+                                                  VBNodeKey::Cont) &&
                found->Count() > 0;
     };
     return LoadMAPIFolderRecursive(rFolder, rVBPropsParent, bIsRecursive, load, engine, pass);

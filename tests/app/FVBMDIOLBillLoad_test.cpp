@@ -159,3 +159,44 @@ TEST_F(MainWindowTest, CloseDuringALoadStopsItAndClosesAfter)
 }
 
 } // namespace
+
+namespace {
+
+// File, Exit closes the window once the command has left the busy state, and exit saves.
+TEST_F(MainWindowTest, ExitFromTheMenuClosesAndSaves)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    QAction *exit = w->menuBar()->actions().front()->menu()->actions().back();
+    ASSERT_EQ(exit->data().toPoint(), QPoint(0, 4));
+    exit->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_TRUE(QFile::exists(IniFile()));
+}
+
+} // namespace
+
+namespace {
+
+// A source that cannot be opened: its error reaches the user in the error box, and the window
+// ends idle with Load and the empty root.
+TEST_F(MainWindowTest, AFailedLoadShowsTheErrorAndEndsIdle)
+{
+    auto src = std::make_shared<ScriptedDataSrc>();
+    src->isFailing = true;
+    CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    ClickLoadButton(*w);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].Prompt.contains("The scripted data cannot be opened."));
+    EXPECT_EQ(boxes.shown[0].Title, "Quorvel");
+    EXPECT_EQ(LoadButton(*w)->text(), "Load");
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_EQ(w->VBQuorvelLoadData()->VBPropsRoot->Children().size(), 0u);
+}
+
+} // namespace
