@@ -22,15 +22,12 @@ VBCurrency ZeroIfEmpty(const Money &m)
 }
 
 // A number of a property as a real number; none for a blank value or one that is no number.
-// A single-precision value goes through its shortest text so that 1.1 hours stay 1.1, not
-// 1.10000002.
+// A single-precision value keeps its own digits, so that 1.1 hours stay 1.1, not 1.10000002.
 std::optional<double> NumberOf(const VBVariant &v)
 {
     if (v.IsBlank() || !v.IsNumeric())
         return std::nullopt;
-    if (v.VarType() == vbSingle)
-        return VBVariant(v.ToString()).ToDouble();
-    return v.ToDouble();
+    return v.ToDoubleAsShown();
 }
 
 // A quantity times a rate, multiplied as real numbers and turned into money once, so that 40
