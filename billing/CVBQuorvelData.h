@@ -58,7 +58,7 @@ public:
     static QString VBPROP_KEY_EXCLUDE_KEY() { return VBNodeKey::ExcludeKey; }
     static QString VBPROP_KEY_BILLING_INFO_KEY() { return VBNodeKey::BillInfo; }
     static QString VBPROP_KEY_ACCOUNT_INFO_KEY() { return VBNodeKey::AccountString; }
-    static QString VBPROP_KEY_HOURS_KEY() { return QStringLiteral("Hours"); }
+    static QString VBPROP_KEY_HOURS_KEY() { return VBNodeKey::Hours; }
     static QString VBPROP_KEY_HOURLY_RATE_KEY() { return VBNodeKey::RateKey; }
     static QString VBPROP_KEY_MILEAGE_RATE_KEY() { return VBNodeKey::MileageRateKey; }
     static QString VBPROP_KEY_MILEAGE_INFO_KEY() { return VBNodeKey::MileageInfo; }

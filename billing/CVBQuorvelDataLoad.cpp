@@ -189,7 +189,7 @@ bool CVBQuorvelData::RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBProps,
         const CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
         const auto perCent = [&settings](const QString &sKey) {
             const VBVariant v = settings.VBPropValue(VBVariant(sKey));
-            return v.IsNumeric() ? double(v.ToSingle()) : 0.0;
+            return v.IsNumeric() ? VBVariant(v.ToSingle()).ToDoubleAsShown() : 0.0;
         };
         const double fees = perCent(keyFees) / 100.0;
         const double costs = perCent(keyCosts) / 100.0;

@@ -1,6 +1,7 @@
 // The keys that each node type of the billing tree receives, in the order that becomes the
 // column order of the type.
 
+#include "BVBBillItemDefaults.h"
 #include "BVBPropsUtils.h"
 #include "CVBQuorvelData.h"
 
@@ -98,7 +99,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps)
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropsAddDefaultForContactNoBilling(rVBProps);
         ok = AddAll(node, {VBNodeKey::Notes, VBNodeKey::AccountString, VBNodeKey::BillInfo,
-                           "WagePerHour", VBNodeKey::BillAccount}) &&
+                           VBNodeKey::WagePerHour, VBNodeKey::BillAccount}) &&
              ok;
         return ok;
     });

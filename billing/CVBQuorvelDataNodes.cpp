@@ -146,7 +146,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
             return nullptr;
         }
         node->SetVBPropValue(VBVariant(VBNodeKey::BillInfo), VBVariant(sBillInfo));
-        node->SetVBPropValue(VBVariant(QStringLiteral("WagePerHour")),
+        node->SetVBPropValue(VBVariant(VBNodeKey::WagePerHour),
                              GetWagePerHourCurrency(sBillInfo, &rVBQuorvelLoadData));
         return node;
     });

@@ -67,7 +67,7 @@ struct RateKeys
     QString fromCategory;
 };
 const RateKeys kRates[] = {
-    {QStringLiteral("WagePerHour"), VBNodeKey::ContactRate, VBNodeKey::CategoryBilling},
+    {VBNodeKey::WagePerHour, VBNodeKey::ContactRate, VBNodeKey::CategoryBilling},
     {VBNodeKey::MileageRate, VBNodeKey::ContMileRate, VBNodeKey::CatMileRate},
 };
 

@@ -4,7 +4,7 @@
 
 // The one place where the keys of the billing tree are spelled: the type keys of its nodes, the
 // keys of their values and columns, their image keys and the keys of the settings bag. Each
-// constant is named after its key without the "OL" that every key begins with.
+// constant is named after its key without the "OL" that most keys begin with.
 namespace VBNodeKey {
 
 inline const QString AccountString = QStringLiteral("OLAccountString");
@@ -85,5 +85,13 @@ inline const QString Subject = QStringLiteral("OLSubject");
 inline const QString TaskLoadDateType = QStringLiteral("OLTaskLoadDateType");
 inline const QString TaskLoadWorkType = QStringLiteral("OLTaskLoadWorkType");
 inline const QString TotHrs = QStringLiteral("OLTotHrs");
+
+// The hours and money of a bill item, which its groups, folders and accounts sum.
+inline const QString BillFixed = QStringLiteral("BillFixed");
+inline const QString BillHourly = QStringLiteral("BillHourly");
+inline const QString BillPayment = QStringLiteral("BillPayment");
+inline const QString BillSubTotal = QStringLiteral("BillSubTotal");
+inline const QString Hours = QStringLiteral("Hours");
+inline const QString WagePerHour = QStringLiteral("WagePerHour");
 
 } // namespace VBNodeKey

@@ -315,7 +315,7 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                     if (IsCurrencyColumn(*set, k) || value.VarType() == vbCurrency)
                         money = money ? *money * value.ToCurrency() : value.ToCurrency();
                     else
-                        factor *= value.ToDouble();
+                        factor *= value.ToDoubleAsShown(); // a Single rate of 0.073 is 0.073
                 }
                 if (isMoney)
                     target.SetVBPropValue(

@@ -636,7 +636,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                         Set(node, VBNodeKey::ActHrs, VBVariant(double(task.ActualWork()) / 60.0));
                         Set(node, VBNodeKey::TotHrs, VBVariant(double(task.TotalWork()) / 60.0));
                     }
-                    Set(node, "Hours", VBVariant(double(minutes) / 60.0));
+                    Set(node, VBNodeKey::Hours, VBVariant(double(minutes) / 60.0));
                     if (rCollOut)
                         rCollOut->Add(VBVariant(nodeRef));
                 }
