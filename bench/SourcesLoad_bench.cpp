@@ -5,6 +5,12 @@
 //     build/bench/sources_bench STORE...     loads stores that exist (see scripts/gen-store)
 //     options: --repeat N (loads per store, the fastest counts; default 1; libical alone
 //              always runs at least three times)
+//              --from DATE, --to DATE (yyyy-MM-dd: the load window; default September to
+//              December 2026, the generator's months)
+//              --items FILE (writes one line per loaded bill item to FILE, or FILE.STORE for
+//              several stores: folder path, start, end, hours, subject, tab-separated, times
+//              in local time as yyyy-MM-dd HH:mm, so that a load can be checked against an
+//              independent reading of the store)
 //     SOURCES_BENCH_DUMP=file writes each loaded tree as text to file.STORE (see TreeDump.h)
 //
 // Every run is a process of its own, so that its peak memory is its own. The load runs from the
@@ -20,6 +26,7 @@
 #include "VBDate.h"
 #include "VBRegional.h"
 
+#include <QDate>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +36,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <libical/ical.h>
 
@@ -93,8 +101,50 @@ int MeasureLibical(const QString &store)
     return 0;
 }
 
+// The options of a load, passed on to the run that measures it.
+struct LoadOptions
+{
+    QDate from{2026, 9, 1};
+    QDate to{2026, 12, 31};
+    QString items;
+};
+
+QString LocalTime(const VBVariant &v)
+{
+    return v.IsDate() ? v.ToDate().ToDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                      : QString();
+}
+
+// Writes the bill items of a loaded tree, each once, in walk order.
+bool WriteItems(const QString &path, const CVBProps &root)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    QSet<const CVBProps *> seen;
+    std::function<void(const CVBProps &)> walk = [&](const CVBProps &node) {
+        for (const CVBPropsRef &child : node.Children()) {
+            if (seen.contains(child.get()))
+                continue;
+            seen.insert(child.get());
+            if (child->TypeNameObjRuntime() == QStringLiteral("OLBillItem")) {
+                const auto text = [&](const char *key) {
+                    return child->VBPropValue(VBVariant(QString::fromLatin1(key)));
+                };
+                out << text("OLFolder").ToString() << '\t' << LocalTime(text("OLDateStart")) << '\t'
+                    << LocalTime(text("OLDateComp")) << '\t' << text("Hours").ToString() << '\t'
+                    << text("OLSubject").ToString() << '\n';
+            }
+            walk(*child);
+        }
+    };
+    walk(root);
+    return true;
+}
+
 // One run: the whole load of the store through the reader and the engine.
-int MeasureLoad(const QString &store)
+int MeasureLoad(const QString &store, const LoadOptions &options)
 {
     VBRegional::SetCurrent(QLocale(QLocale::English, QLocale::UnitedStates));
     qputenv("QUORVEL_STORE", store.toUtf8());
@@ -130,11 +180,10 @@ int MeasureLoad(const QString &store)
                                         dir.filePath(QStringLiteral("b.rtf")), listener, true);
     CVBProps &settings = *load->VBQuorvelDataVBProps;
     settings.SetVBPropValue(VBVariant(QStringLiteral("OLDataSrc")), VBVariant(qint32(1)));
-    // The generator's default range: September to December 2026.
     settings.SetVBPropValue(VBVariant(QStringLiteral("dStart")),
-                            VBVariant(VBDate::FromParts(2026, 9, 1)));
+                            VBVariant(VBDate::FromDate(options.from)));
     settings.SetVBPropValue(VBVariant(QStringLiteral("dEnd")),
-                            VBVariant(VBDate::FromParts(2026, 12, 31)));
+                            VBVariant(VBDate::FromDate(options.to)));
     load->SetIsLoadRecursive(true);
 
     timer.start();
@@ -167,6 +216,10 @@ int MeasureLoad(const QString &store)
         dump.Write(load->VBQuorvelDataVBProps);
         dump.Write(load->VBPropsRoot);
     }
+    if (!options.items.isEmpty() && !WriteItems(options.items, *load->VBPropsRoot)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(options.items));
+        std::_Exit(1);
+    }
     std::printf("%.4f %ld %ld %ld %d %d %.4f %.4f %.4f %ld\n", seconds, peak, billItems, contacts,
                 isLoaded ? 1 : 0, errors.count, double(errors.reader) / 1e9,
                 double(errors.relating - errors.reader) / 1e9,
@@ -178,10 +231,11 @@ int MeasureLoad(const QString &store)
 }
 
 // Runs this program in one measuring mode and gives the numbers it printed.
-QList<double> RunChild(const QString &mode, const QString &store)
+QList<double> RunChild(const QString &mode, const QString &store, const QStringList &options)
 {
     QProcess child;
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {mode, store});
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                QStringList{mode, store} + options);
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
         std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(mode), qPrintable(store),
                      child.readAllStandardError().constData());
@@ -194,11 +248,12 @@ QList<double> RunChild(const QString &mode, const QString &store)
 }
 
 // The fastest of the runs, with the largest peak memory.
-QList<double> Best(const QString &mode, const QString &store, int repeat)
+QList<double> Best(const QString &mode, const QString &store, int repeat,
+                   const QStringList &options = {})
 {
     QList<double> best;
     for (int i = 0; i < repeat; ++i) {
-        const QList<double> run = RunChild(mode, store);
+        const QList<double> run = RunChild(mode, store, options);
         if (run.size() < 2)
             return {};
         if (best.isEmpty() || run[0] < best[0]) {
@@ -231,14 +286,38 @@ int main(int argc, char **argv)
         args << QString::fromLocal8Bit(argv[i]);
     if (args.size() == 2 && args[0] == QStringLiteral("--measure-libical"))
         return MeasureLibical(args[1]);
-    if (args.size() == 2 && args[0] == QStringLiteral("--measure-load"))
-        return MeasureLoad(args[1]);
 
+    // Options before the stores, in any order.
     int repeat = 1;
-    if (args.size() >= 2 && args[0] == QStringLiteral("--repeat")) {
-        repeat = std::max(1, args[1].toInt());
+    LoadOptions options;
+    QStringList passed; // what the measuring run needs to know
+    const QString mode = args.value(0);
+    const QString measured = args.value(1);
+    if (mode == QStringLiteral("--measure-load"))
+        args = args.mid(2);
+    while (args.size() >= 2 && args[0].startsWith(QStringLiteral("--"))) {
+        const QString option = args[0];
+        const QString value = args[1];
+        if (option == QStringLiteral("--repeat")) {
+            repeat = std::max(1, value.toInt());
+        } else if (option == QStringLiteral("--from") || option == QStringLiteral("--to")) {
+            const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            if (!date.isValid()) {
+                std::fprintf(stderr, "%s takes a date as yyyy-MM-dd\n", qPrintable(option));
+                return 2;
+            }
+            (option == QStringLiteral("--from") ? options.from : options.to) = date;
+            passed << option << value;
+        } else if (option == QStringLiteral("--items")) {
+            options.items = value;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(option));
+            return 2;
+        }
         args = args.mid(2);
     }
+    if (mode == QStringLiteral("--measure-load"))
+        return MeasureLoad(measured, options);
     QTemporaryDir temp;
     QStringList stores = args;
     if (stores.isEmpty()) {
@@ -256,7 +335,14 @@ int main(int argc, char **argv)
         // Parsing alone is quick and noisy: it always gets at least three runs.
         const QList<double> ical =
             Best(QStringLiteral("--measure-libical"), store, std::max(3, repeat));
-        const QList<double> run = Best(QStringLiteral("--measure-load"), store, repeat);
+        QStringList loadOptions = passed;
+        if (!options.items.isEmpty())
+            loadOptions << QStringLiteral("--items")
+                        << (stores.size() > 1
+                                ? options.items + QLatin1Char('.') + QFileInfo(store).fileName()
+                                : options.items);
+        const QList<double> run =
+            Best(QStringLiteral("--measure-load"), store, repeat, loadOptions);
         if (ical.size() < 4 || run.size() < 10)
             return 1;
         const double amounts = run[0] - run[6] - run[7] - run[8];

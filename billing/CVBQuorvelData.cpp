@@ -13,9 +13,9 @@ CVBQuorvelData::DataSrcFactory &Factory()
 CVBQuorvelData::CVBQuorvelData()
 {
     Trap(QStringLiteral("Class_Initialize"), [&] {
-        m_relationKeys = {QStringLiteral("OLAllRelCont"),    QStringLiteral("OLCatForCont"),
-                          QStringLiteral("OLCompForCont"),   QStringLiteral("OLDeptForCont"),
-                          QStringLiteral("OLOfficeForCont"), QStringLiteral("OLAllFieldsForCont")};
+        m_relationKeys = {VBNodeKey::AllRelCont,    VBNodeKey::CatForCont,
+                          VBNodeKey::CompForCont,   VBNodeKey::DeptForCont,
+                          VBNodeKey::OfficeForCont, VBNodeKey::AllFieldsForCont};
         StrSummaryCaption = QStringLiteral(" TOTAL");
         StrCaptionCaption = QStringLiteral("Name");
         StrLoading = QStringLiteral("Loading");

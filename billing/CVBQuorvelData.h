@@ -7,6 +7,7 @@
 #include "CVBString.h"
 #include "IVBQuorvelDataSrc.h"
 #include "VBCollection.h"
+#include "VBNodeKeys.h"
 #include "VBReportingObject.h"
 
 #include <QHash>
@@ -38,48 +39,39 @@ public:
     // Constants.
     static QString FileNamesDelim() { return QStringLiteral(","); }
     static QString SelectedImageKeySuffix() { return QStringLiteral("Selected"); }
-    static QString ImageKeyDefault() { return QStringLiteral("OLImageKeyDefault"); }
-    static QString ImageKeySummary() { return QStringLiteral("OLImageKeySummary"); }
-    static QString IMAGE_KEY_FOR_ROOT() { return QStringLiteral("OLNameSpace"); }
-    static QString TYPENAME_BILL_ITEM() { return QStringLiteral("OLBillItem"); }
-    static QString KeyForCategoryName() { return QStringLiteral("OLCategories"); }
-    static QString VBPROP_KEY_DATA_SRC() { return QStringLiteral("OLDataSrc"); }
-    static QString VBPROP_KEY_DATA_SRC_FILE() { return QStringLiteral("OLDataSrcFile"); }
+    static QString ImageKeyDefault() { return VBNodeKey::ImageKeyDefault; }
+    static QString ImageKeySummary() { return VBNodeKey::ImageKeySummary; }
+    static QString IMAGE_KEY_FOR_ROOT() { return VBNodeKey::NameSpace; }
+    static QString TYPENAME_BILL_ITEM() { return VBNodeKey::BillItem; }
+    static QString KeyForCategoryName() { return VBNodeKey::Categories; }
+    static QString VBPROP_KEY_DATA_SRC() { return VBNodeKey::DataSrc; }
+    static QString VBPROP_KEY_DATA_SRC_FILE() { return VBNodeKey::DataSrcFile; }
     static QString VBPROP_KEY_DATE_START() { return QStringLiteral("dStart"); }
     static QString VBPROP_KEY_DATE_END() { return QStringLiteral("dEnd"); }
-    static QString VBPROP_KEY_EXPORT_FORMAT() { return QStringLiteral("OLExpFmt"); }
-    static QString VBPROP_KEY_FILENAME_REPORT() { return QStringLiteral("OLFileNameReport"); }
-    static QString VBPROP_KEY_FILENAME_RTF_COVER() { return QStringLiteral("OLFileNameRTFCover"); }
-    static QString VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY()
-    {
-        return QStringLiteral("OLLblSubFoldSum");
-    }
-    static QString VBPROP_KEY_LABEL_ALL_ENTRIES() { return QStringLiteral("OLLblAllEnt"); }
-    static QString VBPROP_KEY_CATEGORIES_LOADED() { return QStringLiteral("OLCatsForDtRng"); }
-    static QString VBPROP_KEY_COST_KEY() { return QStringLiteral("OLCostKey"); }
-    static QString VBPROP_KEY_EXCLUDE_KEY() { return QStringLiteral("OLExcludeKey"); }
-    static QString VBPROP_KEY_BILLING_INFO_KEY() { return QStringLiteral("OLBillInfo"); }
-    static QString VBPROP_KEY_ACCOUNT_INFO_KEY() { return QStringLiteral("OLAccountString"); }
-    static QString VBPROP_KEY_HOURS_KEY() { return QStringLiteral("Hours"); }
-    static QString VBPROP_KEY_HOURLY_RATE_KEY() { return QStringLiteral("OLRateKey"); }
-    static QString VBPROP_KEY_MILEAGE_RATE_KEY() { return QStringLiteral("OLMileageRateKey"); }
-    static QString VBPROP_KEY_MILEAGE_INFO_KEY() { return QStringLiteral("OLMileageInfo"); }
-    static QString VBPROP_KEY_CATEGORY_KEY() { return QStringLiteral("OLCategoryKey"); }
-    static QString VBPROP_KEY_BITMASK() { return QStringLiteral("OLBitMask"); }
+    static QString VBPROP_KEY_EXPORT_FORMAT() { return VBNodeKey::ExpFmt; }
+    static QString VBPROP_KEY_FILENAME_REPORT() { return VBNodeKey::FileNameReport; }
+    static QString VBPROP_KEY_FILENAME_RTF_COVER() { return VBNodeKey::FileNameRTFCover; }
+    static QString VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY() { return VBNodeKey::LblSubFoldSum; }
+    static QString VBPROP_KEY_LABEL_ALL_ENTRIES() { return VBNodeKey::LblAllEnt; }
+    static QString VBPROP_KEY_CATEGORIES_LOADED() { return VBNodeKey::CatsForDtRng; }
+    static QString VBPROP_KEY_COST_KEY() { return VBNodeKey::CostKey; }
+    static QString VBPROP_KEY_EXCLUDE_KEY() { return VBNodeKey::ExcludeKey; }
+    static QString VBPROP_KEY_BILLING_INFO_KEY() { return VBNodeKey::BillInfo; }
+    static QString VBPROP_KEY_ACCOUNT_INFO_KEY() { return VBNodeKey::AccountString; }
+    static QString VBPROP_KEY_HOURS_KEY() { return VBNodeKey::Hours; }
+    static QString VBPROP_KEY_HOURLY_RATE_KEY() { return VBNodeKey::RateKey; }
+    static QString VBPROP_KEY_MILEAGE_RATE_KEY() { return VBNodeKey::MileageRateKey; }
+    static QString VBPROP_KEY_MILEAGE_INFO_KEY() { return VBNodeKey::MileageInfo; }
+    static QString VBPROP_KEY_CATEGORY_KEY() { return VBNodeKey::CategoryKey; }
+    static QString VBPROP_KEY_BITMASK() { return VBNodeKey::BitMask; }
     static constexpr qint16 BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT() { return 1; }
     static constexpr qint16 BITMASK_BILL_ITEM_CONTACT_TO_CONTACT() { return 2; }
-    static QString VBPROP_KEY_TASK_LOAD_DATE_TYPE() { return QStringLiteral("OLTaskLoadDateType"); }
-    static QString VBPROP_KEY_TASK_LOAD_WORK_TYPE() { return QStringLiteral("OLTaskLoadWorkType"); }
-    static QString VBPROP_KEY_TAX_PERCENT_FEES()
-    {
-        return QStringLiteral("OLBillAccountTaxPerCentFees");
-    }
-    static QString VBPROP_KEY_TAX_PERCENT_COSTS()
-    {
-        return QStringLiteral("OLBillAccountTaxPerCentCosts");
-    }
-    static QString VBPROP_KEY_EXCLUDED_FOLDERS() { return QStringLiteral("OLExcludedFolders"); }
-    static QString VBPROP_KEY_PUBLIC_FOLDER_NAME() { return QStringLiteral("OLPublicFolderName"); }
+    static QString VBPROP_KEY_TASK_LOAD_DATE_TYPE() { return VBNodeKey::TaskLoadDateType; }
+    static QString VBPROP_KEY_TASK_LOAD_WORK_TYPE() { return VBNodeKey::TaskLoadWorkType; }
+    static QString VBPROP_KEY_TAX_PERCENT_FEES() { return VBNodeKey::BillAccountTaxPerCentFees; }
+    static QString VBPROP_KEY_TAX_PERCENT_COSTS() { return VBNodeKey::BillAccountTaxPerCentCosts; }
+    static QString VBPROP_KEY_EXCLUDED_FOLDERS() { return VBNodeKey::ExcludedFolders; }
+    static QString VBPROP_KEY_PUBLIC_FOLDER_NAME() { return VBNodeKey::PublicFolderName; }
 
     // The relation keys that relating bill items to contacts copies, in their order.
     const QStringList &CollRelationKeys() const { return m_relationKeys; }
@@ -107,7 +99,8 @@ public:
     // Name, company and mailing address of a contact or group, one per line.
     QString ContactInfo(const CVBPropsRef &rVBProps, bool bIsNewLinePerField) const;
 
-    // The data-file list of a bag's "OLDataSrcFile". Both raise; the caller's trap reports.
+    // The data-file list of a bag's VBPROP_KEY_DATA_SRC_FILE. Both raise; the caller's trap
+    // reports.
     VBRaises<VBCollectionRef> FileNamesColl(const CVBPropsRef &rVBProps) const;
     VBRaises<void> SetFileNamesColl(const CVBPropsRef &rVBProps,
                                     const VBCollectionRef &rCollFileNames) const;
@@ -122,7 +115,7 @@ public:
     // A value outside 0 to 100 is stored as Empty and reported.
     void SetTaxPerCent(const CVBPropsRef &rVBProps, const QString &sKey, float nTaxPerCent);
 
-    // The folder name the options sheet looks for in "OLExcludedFolders".
+    // The folder name the options sheet looks for in VBPROP_KEY_EXCLUDED_FOLDERS.
     QString PublicFolderNameDefault(const CVBPropsRef &rVBProps) const;
 
     // Creating a reader by data-source kind. The readers live in a later layer, which installs
@@ -237,7 +230,7 @@ public:
                        bool bIsNegativeAllowed, VBVariant &vHours);
 
 protected:
-    static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return QStringLiteral("OLCatsUserSel"); }
+    static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return VBNodeKey::CatsUserSel; }
     static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
 
     // Keys of the node types, in column order. The node is attached to its type's column set

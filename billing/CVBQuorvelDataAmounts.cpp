@@ -22,15 +22,12 @@ VBCurrency ZeroIfEmpty(const Money &m)
 }
 
 // A number of a property as a real number; none for a blank value or one that is no number.
-// A single-precision value goes through its shortest text so that 1.1 hours stay 1.1, not
-// 1.10000002.
+// A single-precision value keeps its own digits, so that 1.1 hours stay 1.1, not 1.10000002.
 std::optional<double> NumberOf(const VBVariant &v)
 {
     if (v.IsBlank() || !v.IsNumeric())
         return std::nullopt;
-    if (v.VarType() == vbSingle)
-        return VBVariant(v.ToString()).ToDouble();
-    return v.ToDouble();
+    return v.ToDoubleAsShown();
 }
 
 // A quantity times a rate, multiplied as real numbers and turned into money once, so that 40
@@ -80,19 +77,19 @@ void CVBQuorvelData::BillingParseForContact(const CVBPropsRef &rVBProps,
         CVBProps &node = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
 
-        text.Str = node.VBPropValue(VBVariant(QStringLiteral("OLAccountString"))).ToString();
+        text.Str = node.VBPropValue(VBVariant(VBNodeKey::AccountString)).ToString();
         VBVariant value = text.GetCurrency();
-        node.SetVBPropValue(VBVariant(QStringLiteral("OLBillAccount")), value);
+        node.SetVBPropValue(VBVariant(VBNodeKey::BillAccount), value);
         rContactFields.SetField(CVBContactFields::FieldPreviousBalance, value.ToString());
 
-        text.Str = node.VBPropValue(VBVariant(QStringLiteral("OLBillInfo"))).ToString();
+        text.Str = node.VBPropValue(VBVariant(VBNodeKey::BillInfo)).ToString();
         value = text.GetWagePerHourCurrency(sHourlyRateKey);
-        node.SetVBPropValue(VBVariant(QStringLiteral("WagePerHour")), value);
+        node.SetVBPropValue(VBVariant(VBNodeKey::WagePerHour), value);
         rContactFields.SetField(CVBContactFields::FieldHourlyRate, value.ToString());
 
-        text.Str = node.VBPropValue(VBVariant(QStringLiteral("OLMileageInfo"))).ToString();
+        text.Str = node.VBPropValue(VBVariant(VBNodeKey::MileageInfo)).ToString();
         value = text.GetWagePerHourCurrency(sMileageRateKey);
-        node.SetVBPropValue(VBVariant(QStringLiteral("OLMileageRate")), value);
+        node.SetVBPropValue(VBVariant(VBNodeKey::MileageRate), value);
         rContactFields.SetField(CVBContactFields::FieldMileageRate, value.ToString());
     });
 }
@@ -106,13 +103,12 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
     Trap([&] {
         CVBProps &item = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
-        const VBVariant keyFixed(QStringLiteral("BillFixed"));
-        const VBVariant keyPayment(QStringLiteral("BillPayment"));
-        const VBVariant keyRate(QStringLiteral("WagePerHour"));
+        const VBVariant keyFixed(VBNodeKey::BillFixed);
+        const VBVariant keyPayment(VBNodeKey::BillPayment);
+        const VBVariant keyRate(VBNodeKey::WagePerHour);
 
         text.Str.clear();
-        const QString billInfo =
-            item.VBPropValue(VBVariant(QStringLiteral("OLBillInfo"))).ToString();
+        const QString billInfo = item.VBPropValue(VBVariant(VBNodeKey::BillInfo)).ToString();
         QString number;
         VBVariant rate;
         if (!billInfo.isEmpty()) {
@@ -141,27 +137,26 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
 
         // Hours or a rate that cannot be read as numbers give no hourly amount; the item keeps
         // whatever else its texts tell.
-        const std::optional<double> hours =
-            NumberOf(item.VBPropValue(VBVariant(QStringLiteral("Hours"))));
+        const std::optional<double> hours = NumberOf(item.VBPropValue(VBVariant(VBNodeKey::Hours)));
         const VBVariant wage = item.VBPropValue(keyRate);
         const std::optional<double> wageNumber = NumberOf(wage);
         if (hours && wageNumber && *hours > 0 && *wageNumber > 0)
             hourly = AmountOf(*hours, wage);
 
         // No mileage gives no mileage amount; a mileage without a rate counts the rate as 0.
-        const VBVariant mileage = item.VBPropValue(VBVariant(QStringLiteral("OLMileage")));
-        const VBVariant mileageRate = item.VBPropValue(VBVariant(QStringLiteral("OLMileageRate")));
+        const VBVariant mileage = item.VBPropValue(VBVariant(VBNodeKey::Mileage));
+        const VBVariant mileageRate = item.VBPropValue(VBVariant(VBNodeKey::MileageRate));
         if (!mileage.IsBlank() && mileage.IsNumeric() &&
             (mileageRate.IsBlank() || mileageRate.IsNumeric()))
             fixed = ZeroIfEmpty(fixed) + AmountOf(*NumberOf(mileage), mileageRate);
 
         item.SetVBPropValue(keyFixed, ValueOf(fixed));
         item.SetVBPropValue(keyPayment, ValueOf(payment));
-        item.SetVBPropValue(VBVariant(QStringLiteral("BillHourly")),
+        item.SetVBPropValue(VBVariant(VBNodeKey::BillHourly),
                             VBVariant(ZeroIfEmpty(flatFee) + ZeroIfEmpty(hourly)));
         const VBCurrency subTotal =
             ZeroIfEmpty(fixed) + ZeroIfEmpty(payment) + ZeroIfEmpty(flatFee) + ZeroIfEmpty(hourly);
-        item.SetVBPropValue(VBVariant(QStringLiteral("BillSubTotal")), VBVariant(subTotal));
+        item.SetVBPropValue(VBVariant(VBNodeKey::BillSubTotal), VBVariant(subTotal));
         cSubTotal = subTotal;
     });
 }

@@ -1,6 +1,7 @@
 // The column descriptions of the node types: what the grids, reports, groupings and exports of
 // the billing tree show, print, group by and total.
 
+#include "BVBBillItemDefaults.h"
 #include "BVBPropsUtils.h"
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
@@ -8,6 +9,8 @@
 namespace {
 
 enum class Show { ShownPrinted, ShownOnly, Hidden };
+// What a column's summary does: left as an earlier step made it, summed, or none.
+enum class Summary { Kept, Sum, None };
 
 constexpr qint32 kWidthDefault = 0;
 constexpr qint32 kJustifyDefault = -1;
@@ -15,26 +18,26 @@ constexpr qint32 kRight = 1;
 
 struct Row
 {
-    const char *key;
+    QString key;
     const char *label;
     qint16 type;
     qint32 width;
     qint32 justify;
     Show show;
+    Summary summary = Summary::Kept;
 };
 
 // A missing column is a runtime error here, so that the routine reports it and stops.
-CVBPropInfo &Col(CVBProps &node, const char *key)
+CVBPropInfo &Col(CVBProps &node, const QString &key)
 {
-    return VBNeed(node.VBPropInfo(VBVariant(QString::fromLatin1(key))));
+    return VBNeed(node.VBPropInfo(VBVariant(key)));
 }
 
 // Sets the value type and the default, and writes the default into the node as its value.
-CVBPropInfo &Defaulted(CVBProps &node, const char *key, qint16 type, const VBVariant &value)
+CVBPropInfo &Defaulted(CVBProps &node, const QString &key, qint16 type, const VBVariant &value)
 {
     CVBPropInfo &c = Col(node, key);
-    VBNeed(node.VBPropInfos())
-        .SetVBPropDefaultValue(node, VBVariant(QString::fromLatin1(key)), type, value);
+    VBNeed(node.VBPropInfos()).SetVBPropDefaultValue(node, VBVariant(key), type, value);
     return c;
 }
 
@@ -60,7 +63,18 @@ CVBPropInfo &Apply(CVBProps &node, const Row &row)
         c.SetWidthTwips(row.width);
     if (row.justify != kJustifyDefault)
         c.SetJustify(row.justify);
+    if (row.summary == Summary::Sum)
+        c.SummaryType = vbSummarySum;
+    else if (row.summary == Summary::None)
+        c.SummaryType = vbSummaryNone;
     return c;
+}
+
+// A node type's columns as a table, applied row by row.
+void ApplyRows(CVBProps &node, std::initializer_list<Row> rows)
+{
+    for (const Row &row : rows)
+        Apply(node, row);
 }
 
 // A delimited list column; grouping columns make one group per list entry.
@@ -74,31 +88,26 @@ void Listed(CVBPropInfo &column, bool isGroupProp, const QString &delimiter)
 
 // The value of a group's column comes from the field record of the contact the group relates
 // to, as the bill items carry it.
-CVBPropInfo &FromContact(CVBProps &node, const char *key, const char *groupKey, qint16 field)
+CVBPropInfo &FromContact(CVBProps &node, const QString &key, const QString &groupKey, qint16 field)
 {
     CVBPropInfo &c = Col(node, key);
     c.SummaryType = vbSummaryFromGroupRelation;
-    c.SummarySetFromGroupRelationKey = VBVariant(QStringLiteral("OLAllFieldsForCont"));
-    if (groupKey)
-        c.SetFromGroupKey = VBVariant(QString::fromLatin1(groupKey));
+    c.SummarySetFromGroupRelationKey = VBVariant(VBNodeKey::AllFieldsForCont);
+    if (!groupKey.isNull())
+        c.SetFromGroupKey = VBVariant(groupKey);
     c.SummarySetFromGroupIsParsed = field != 0;
     c.SummarySetFromGroupParseIndex = field;
     return c;
 }
 
-void TaxRate(CVBProps &node, const char *key, const char *label, const char *labelDefault)
+void TaxRate(CVBProps &node, const QString &key, const char *label, const char *labelDefault)
 {
     CVBPropInfo &c = Apply(node, {key, label, vbSingle, 770, kRight, Show::ShownOnly});
     c.LabelDefault = QString::fromLatin1(labelDefault);
     c.SummaryType = vbSummaryFromChild;
-    c.SummarySetFromChildPropKey = VBVariant(QString::fromLatin1(key));
+    c.SummarySetFromChildPropKey = VBVariant(key);
     // After the value type, so the display form follows the flag only when next derived.
     c.IsPercent = true;
-}
-
-void Summed(CVBProps &node, const Row &row)
-{
-    Apply(node, row).SummaryType = vbSummarySum;
 }
 
 } // namespace
@@ -107,25 +116,35 @@ void CVBQuorvelData::VBPropInfosSetFormulas(CVBProps &rVBProps) const
 {
     const struct
     {
-        const char *key;
+        QString key;
         qint16 rule;
-        const char *others;
+        QStringList others;
     } formulas[] = {
-        {"OLBillAccountTaxFees", vbSummaryProductOfProps, "OLBillAccountTaxPerCentFees|BillHourly"},
-        {"OLBillAccountTaxCosts", vbSummaryProductOfProps,
-         "OLBillAccountTaxPerCentCosts|BillFixed"},
-        {"OLBillAccountTaxTot", vbSummarySumOfProps, "OLBillAccountTaxFees|OLBillAccountTaxCosts"},
-        {"OLBillAccountItemTotWTax", vbSummarySumOfProps,
-         "BillSubTotal|OLBillAccountTaxFees|OLBillAccountTaxCosts"},
-        {"OLBillAccountBalance", vbSummarySumOfProps,
-         "OLBillAccount|BillSubTotal|OLBillAccountTaxFees|OLBillAccountTaxCosts"},
-        {"OLBillTotal", vbSummarySumOfPropsFloored,
-         "OLBillAccount|BillSubTotal|OLBillAccountTaxFees|OLBillAccountTaxCosts"},
+        {VBNodeKey::BillAccountTaxFees,
+         vbSummaryProductOfProps,
+         {VBNodeKey::BillAccountTaxPerCentFees, VBNodeKey::BillHourly}},
+        {VBNodeKey::BillAccountTaxCosts,
+         vbSummaryProductOfProps,
+         {VBNodeKey::BillAccountTaxPerCentCosts, VBNodeKey::BillFixed}},
+        {VBNodeKey::BillAccountTaxTot,
+         vbSummarySumOfProps,
+         {VBNodeKey::BillAccountTaxFees, VBNodeKey::BillAccountTaxCosts}},
+        {VBNodeKey::BillAccountItemTotWTax,
+         vbSummarySumOfProps,
+         {VBNodeKey::BillSubTotal, VBNodeKey::BillAccountTaxFees, VBNodeKey::BillAccountTaxCosts}},
+        {VBNodeKey::BillAccountBalance,
+         vbSummarySumOfProps,
+         {VBNodeKey::BillAccount, VBNodeKey::BillSubTotal, VBNodeKey::BillAccountTaxFees,
+          VBNodeKey::BillAccountTaxCosts}},
+        {VBNodeKey::BillTotal,
+         vbSummarySumOfPropsFloored,
+         {VBNodeKey::BillAccount, VBNodeKey::BillSubTotal, VBNodeKey::BillAccountTaxFees,
+          VBNodeKey::BillAccountTaxCosts}},
     };
     for (const auto &f : formulas) {
         CVBPropInfo &c = Col(rVBProps, f.key);
         c.SummaryType = f.rule;
-        c.SummaryOtherPropKeys = QString::fromLatin1(f.others);
+        c.SummaryOtherPropKeys = f.others.join(QLatin1Char('|'));
     }
 }
 
@@ -134,14 +153,14 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps)
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         CVBPropInfos &set = VBNeed(node.VBPropInfos());
-        set.IndexForCaptionProp = VBVariant(QStringLiteral("OLCaption"));
+        set.IndexForCaptionProp = VBVariant(VBNodeKey::Caption);
         set.SetVBPropsIsVisibleAllowed(true);
         set.SetVBPropsIsVisible(true);
         set.SetVBPropsIsVisiblePrint(true);
-        CVBPropInfo &caption = Col(node, "OLCaption");
+        CVBPropInfo &caption = Col(node, VBNodeKey::Caption);
         Labelled(caption, StrCaptionCaption);
         caption.SetSortType(1);
-        CVBPropInfo &itemType = Col(node, "OLMAPIFldrDefItmTyp");
+        CVBPropInfo &itemType = Col(node, VBNodeKey::MAPIFldrDefItmTyp);
         itemType.SetVarType(vbLong);
         itemType.SetIsVisibleAllowed(false);
         return true;
@@ -153,10 +172,11 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForRoot(const CVBPropsRef &rVBProps)
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         const bool ok = VBPropInfosSetDefaultForFolder(rVBProps);
-        Labelled(Defaulted(node, "OLDataSrc", vbInteger, VBVariant(qint32(1))),
+        Labelled(Defaulted(node, VBNodeKey::DataSrc, vbInteger, VBVariant(qint32(1))),
                  QStringLiteral("Data Source"));
-        Labelled(Defaulted(node, "OLDataSrcFile", vbString, VBVariant(DataSrcFilePlaceholder())),
-                 QStringLiteral("Data Source File"));
+        Labelled(
+            Defaulted(node, VBNodeKey::DataSrcFile, vbString, VBVariant(DataSrcFilePlaceholder())),
+            QStringLiteral("Data Source File"));
         return ok;
     });
 }
@@ -169,23 +189,25 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBP
             return false;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
-        Apply(node, {"OLBillInfo", "Billing Info", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLAccountString", "Account Info", vbString, w, j, Show::ShownOnly});
-        TaxRate(node, "OLBillAccountTaxPerCentFees", "Tax % (Fees)", "Tax  % (Fees)");
-        TaxRate(node, "OLBillAccountTaxPerCentCosts", "Tax % (Costs)", "Tax % (Costs)");
-        Summed(node,
-               {"OLBillAccountTaxFees", "Tax (Fees)", vbCurrency, 1000, kRight, Show::ShownOnly});
-        Summed(node,
-               {"OLBillAccountTaxCosts", "Tax (Costs)", vbCurrency, 1000, kRight, Show::ShownOnly});
-        Summed(node, {"OLBillAccountTaxTot", "Tax (Total)", vbCurrency, 1000, kRight,
-                      Show::ShownPrinted});
-        Summed(node,
-               {"OLBillAccountItemTotWTax", "Total", vbCurrency, 1000, kRight, Show::ShownPrinted});
-        Summed(node,
-               {"OLBillAccount", "Previous Balance", vbCurrency, 1000, kRight, Show::ShownPrinted});
-        Summed(node,
-               {"OLBillAccountBalance", "New Balance", vbCurrency, 1000, kRight, Show::ShownOnly});
-        Summed(node, {"OLBillTotal", "Amount Due", vbCurrency, 1000, kRight, Show::ShownPrinted});
+        ApplyRows(node,
+                  {{VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::ShownOnly},
+                   {VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::ShownOnly}});
+        TaxRate(node, VBNodeKey::BillAccountTaxPerCentFees, "Tax % (Fees)", "Tax  % (Fees)");
+        TaxRate(node, VBNodeKey::BillAccountTaxPerCentCosts, "Tax % (Costs)", "Tax % (Costs)");
+        ApplyRows(node, {{VBNodeKey::BillAccountTaxFees, "Tax (Fees)", vbCurrency, 1000, kRight,
+                          Show::ShownOnly, Summary::Sum},
+                         {VBNodeKey::BillAccountTaxCosts, "Tax (Costs)", vbCurrency, 1000, kRight,
+                          Show::ShownOnly, Summary::Sum},
+                         {VBNodeKey::BillAccountTaxTot, "Tax (Total)", vbCurrency, 1000, kRight,
+                          Show::ShownPrinted, Summary::Sum},
+                         {VBNodeKey::BillAccountItemTotWTax, "Total", vbCurrency, 1000, kRight,
+                          Show::ShownPrinted, Summary::Sum},
+                         {VBNodeKey::BillAccount, "Previous Balance", vbCurrency, 1000, kRight,
+                          Show::ShownPrinted, Summary::Sum},
+                         {VBNodeKey::BillAccountBalance, "New Balance", vbCurrency, 1000, kRight,
+                          Show::ShownOnly, Summary::Sum},
+                         {VBNodeKey::BillTotal, "Amount Due", vbCurrency, 1000, kRight,
+                          Show::ShownPrinted, Summary::Sum}});
         return true;
     });
 }
@@ -198,10 +220,11 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBP
         ok = VBPropInfosSetDefaultForBillAccount(rVBProps) && ok;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
-        Apply(node, {"OLAccountString", "Account Info", vbString, w, j, Show::Hidden});
-        Apply(node, {"OLBillInfo", "Billing Info", vbString, w, j, Show::Hidden});
-        Apply(node, {"WagePerHour", "Hourly Rate", vbCurrency, w, j, Show::Hidden});
-        Summed(node, {"OLMileage", "Mileage", vbString, w, kRight, Show::ShownOnly});
+        ApplyRows(node, {{VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::Hidden},
+                         {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::Hidden},
+                         {VBNodeKey::WagePerHour, "Hourly Rate", vbCurrency, w, j, Show::Hidden},
+                         {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly,
+                          Summary::Sum}});
         return ok;
     });
 }
@@ -221,8 +244,8 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVB
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
-        Apply(node,
-              {"OLCategories", "Category", vbString, 1000, kJustifyDefault, Show::ShownPrinted})
+        Apply(node, {VBNodeKey::Categories, "Category", vbString, 1000, kJustifyDefault,
+                     Show::ShownPrinted})
             .SetSortType(1);
         return true;
     });
@@ -236,18 +259,20 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef 
             return false;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
-        Apply(node, {"OLFullName", "Contact", vbString, 1000, j, Show::ShownPrinted});
-        Apply(node, {"OLCompanyName", "Company", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLMailingAddress", "Address", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLEmail", "Email", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLDept", "Department", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLOffice", "Office", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLFolder", "Folder", vbString, w, j, Show::ShownOnly});
-        Summed(node, {"OLMileage", "Mileage", vbString, w, kRight, Show::ShownOnly});
-        Apply(node, {"OLMileageInfo", "Mileage Info", vbString, 1000, j, Show::ShownOnly});
-        Apply(node, {"OLMileageRate", "Mileage Rate", vbCurrency, 1000, kRight, Show::ShownOnly})
-            .SummaryType = vbSummaryNone;
-        Apply(node, {"OLContactFields", "Contact Fields", vbString, w, j, Show::Hidden});
+        ApplyRows(
+            node,
+            {{VBNodeKey::FullName, "Contact", vbString, 1000, j, Show::ShownPrinted},
+             {VBNodeKey::CompanyName, "Company", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::MailingAddress, "Address", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Email, "Email", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Dept, "Department", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Office, "Office", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Folder, "Folder", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly, Summary::Sum},
+             {VBNodeKey::MileageInfo, "Mileage Info", vbString, 1000, j, Show::ShownOnly},
+             {VBNodeKey::MileageRate, "Mileage Rate", vbCurrency, 1000, kRight, Show::ShownOnly,
+              Summary::None},
+             {VBNodeKey::ContactFields, "Contact Fields", vbString, w, j, Show::Hidden}});
         return true;
     });
 }
@@ -260,15 +285,16 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps
             return false;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
-        Apply(node, {"OLNotes", "Notes", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLBillInfo", "Billing Info", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLAccountString", "Account Info", vbString, w, j, Show::ShownOnly});
-        Summed(node,
-               {"OLBillAccount", "Previous Balance", vbCurrency, 1000, kRight, Show::ShownPrinted});
-        Apply(node, {"WagePerHour", "Hourly Rate", vbCurrency, 1000, kRight, Show::ShownPrinted})
-            .SummaryType = vbSummaryNone;
-        // Hidden, but still summed as the step made it.
-        Apply(node, {"OLMileage", "Mileage", vbString, w, j, Show::Hidden});
+        ApplyRows(node,
+                  {{VBNodeKey::Notes, "Notes", vbString, w, j, Show::ShownOnly},
+                   {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::ShownOnly},
+                   {VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::ShownOnly},
+                   {VBNodeKey::BillAccount, "Previous Balance", vbCurrency, 1000, kRight,
+                    Show::ShownPrinted, Summary::Sum},
+                   {VBNodeKey::WagePerHour, "Hourly Rate", vbCurrency, 1000, kRight,
+                    Show::ShownPrinted, Summary::None},
+                   // Hidden, but still summed as the step made it.
+                   {VBNodeKey::Mileage, "Mileage", vbString, w, j, Show::Hidden}});
         return true;
     });
 }
@@ -281,7 +307,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &
         ok = VBPropInfosSetDefaultForBillAccount(rVBProps) && ok;
         if (!ok)
             return false;
-        Col(node, "WagePerHour").SetIsVisiblePrint(false);
+        Col(node, VBNodeKey::WagePerHour).SetIsVisiblePrint(false);
         return true;
     });
 }
@@ -295,24 +321,23 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rV
         CVBPropInfos &set = VBNeed(node.VBPropInfos());
         set.ImageKeySummary = ImageKeySummary();
         // A category group finds its contact through the categories the contacts carry.
-        set.CollGroupKeysToRelationKeys()->Add(VBVariant(QStringLiteral("OLCatForCont")),
-                                               QStringLiteral("OLCategories"));
-        FromContact(node, "OLContactFields", nullptr, 0);
-        FromContact(node, "OLFullName", "OLAllRelCont", 1);
-        FromContact(node, "OLCompanyName", "OLCompForCont", 5);
-        FromContact(node, "OLDept", "OLDeptForCont", 6);
-        FromContact(node, "OLOffice", "OLOfficeForCont", 7);
-        FromContact(node, "OLCategories", "OLCategories", 14);
-        FromContact(node, "OLBillInfo", nullptr, 18);
-        FromContact(node, "OLAccountString", nullptr, 17);
-        FromContact(node, "OLFolder", nullptr, 15);
-        FromContact(node, "OLMileageInfo", nullptr, 16);
-        FromContact(node, "OLMailingAddress", nullptr, 9);
-        FromContact(node, "WagePerHour", nullptr, 21);
-        FromContact(node, "OLMileageRate", nullptr, 19);
-        FromContact(node, "OLBillAccountPlaceHolder", nullptr, 20)
-            .SummarySetFromGroupRelationAdditionalField =
-            VBVariant(QStringLiteral("OLBillAccount"));
+        set.CollGroupKeysToRelationKeys()->Add(VBVariant(VBNodeKey::CatForCont),
+                                               VBNodeKey::Categories);
+        FromContact(node, VBNodeKey::ContactFields, QString(), 0);
+        FromContact(node, VBNodeKey::FullName, VBNodeKey::AllRelCont, 1);
+        FromContact(node, VBNodeKey::CompanyName, VBNodeKey::CompForCont, 5);
+        FromContact(node, VBNodeKey::Dept, VBNodeKey::DeptForCont, 6);
+        FromContact(node, VBNodeKey::Office, VBNodeKey::OfficeForCont, 7);
+        FromContact(node, VBNodeKey::Categories, VBNodeKey::Categories, 14);
+        FromContact(node, VBNodeKey::BillInfo, QString(), 18);
+        FromContact(node, VBNodeKey::AccountString, QString(), 17);
+        FromContact(node, VBNodeKey::Folder, QString(), 15);
+        FromContact(node, VBNodeKey::MileageInfo, QString(), 16);
+        FromContact(node, VBNodeKey::MailingAddress, QString(), 9);
+        FromContact(node, VBNodeKey::WagePerHour, QString(), 21);
+        FromContact(node, VBNodeKey::MileageRate, QString(), 19);
+        FromContact(node, VBNodeKey::BillAccountPlaceHolder, QString(), 20)
+            .SummarySetFromGroupRelationAdditionalField = VBVariant(VBNodeKey::BillAccount);
         VBPropInfosSetFormulas(node);
         return true;
     });
@@ -325,46 +350,62 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProp
         if (!g_VBPropInfosSetDefaultBillItem(node))
             return false;
         CVBPropInfos &set = VBNeed(node.VBPropInfos());
-        set.IndexForCaptionProp = VBVariant(QStringLiteral("OLDateStart"));
+        set.IndexForCaptionProp = VBVariant(VBNodeKey::DateStart);
         set.ImageKeySummary = ImageKeySummary();
         set.SummaryCaption = StrSummaryCaption;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
         const QString bar = QStringLiteral("|");
-        Apply(node, {"OLDateStart", "Start Date", vbDate, 1000, j, Show::ShownPrinted});
-        Apply(node, {"OLDateComp", "End Date", vbDate, 1000, j, Show::ShownOnly});
-        Apply(node, {"OLDateDue", "Due Date", vbDate, 1000, j, Show::ShownOnly});
-        Apply(node, {"OLSubject", "Subject", vbString, w, j, Show::ShownPrinted});
-        Apply(node, {"OLNotes", "Notes", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLContacts", "Contacts", vbString, w, j, Show::ShownOnly}).Delimiter =
-            QStringLiteral(";");
-        Listed(Apply(node, {"OLCategories", "Category", vbString, w, j, Show::ShownOnly}), true,
-               QStringLiteral(","));
-        Apply(node, {"OLContactRate", "Contact (Hourly Rate)", vbString, w, j, Show::ShownOnly});
-        Apply(node,
-              {"OLCategoryBilling", "Category (Hourly Rate)", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLContMileRate", "Contact (Mileage Rate)", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLCatMileRate", "Category (Mileage Rate)", vbString, w, j, Show::ShownOnly});
-        Listed(Apply(node, {"OLAllRelCont", "Contact", vbString, w, j, Show::Hidden}), true,
-               QStringLiteral(";"));
-        Listed(Apply(node, {"OLCatForCont", "Category", vbString, w, j, Show::Hidden}), false,
-               QStringLiteral(","));
-        Listed(Apply(node, {"OLCompForCont", "Company", vbString, w, j, Show::Hidden}), true, bar);
-        Listed(Apply(node, {"OLDeptForCont", "Department", vbString, w, j, Show::Hidden}), true,
-               bar);
-        Listed(Apply(node, {"OLOfficeForCont", "Office", vbString, w, j, Show::Hidden}), true, bar);
-        Listed(Apply(node, {"OLAllFieldsForCont", "All Cont Fields", vbString, w, j, Show::Hidden}),
-               false, QStringLiteral("\t"));
-        Apply(node, {"OLFolder", "Folder", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLBillInfo", "Billing Info", vbString, w, j, Show::ShownOnly});
-        Apply(node, {"OLItemType", "Type", vbString, w, j, Show::ShownOnly});
-        Summed(node, {"OLMileage", "Mileage", vbString, w, kRight, Show::ShownOnly});
-        Apply(node, {"OLMileageRate", "Mileage Rate", vbCurrency, 1000, kRight, Show::ShownOnly});
+        ApplyRows(
+            node,
+            {{VBNodeKey::DateStart, "Start Date", vbDate, 1000, j, Show::ShownPrinted},
+             {VBNodeKey::DateComp, "End Date", vbDate, 1000, j, Show::ShownOnly},
+             {VBNodeKey::DateDue, "Due Date", vbDate, 1000, j, Show::ShownOnly},
+             {VBNodeKey::Subject, "Subject", vbString, w, j, Show::ShownPrinted},
+             {VBNodeKey::Notes, "Notes", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Contacts, "Contacts", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Categories, "Category", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::ContactRate, "Contact (Hourly Rate)", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::CategoryBilling, "Category (Hourly Rate)", vbString, w, j,
+              Show::ShownOnly},
+             {VBNodeKey::ContMileRate, "Contact (Mileage Rate)", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::CatMileRate, "Category (Mileage Rate)", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::AllRelCont, "Contact", vbString, w, j, Show::Hidden},
+             {VBNodeKey::CatForCont, "Category", vbString, w, j, Show::Hidden},
+             {VBNodeKey::CompForCont, "Company", vbString, w, j, Show::Hidden},
+             {VBNodeKey::DeptForCont, "Department", vbString, w, j, Show::Hidden},
+             {VBNodeKey::OfficeForCont, "Office", vbString, w, j, Show::Hidden},
+             {VBNodeKey::AllFieldsForCont, "All Cont Fields", vbString, w, j, Show::Hidden},
+             {VBNodeKey::Folder, "Folder", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::ItemType, "Type", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly, Summary::Sum},
+             {VBNodeKey::MileageRate, "Mileage Rate", vbCurrency, 1000, kRight, Show::ShownOnly}});
+        Col(node, VBNodeKey::Contacts).Delimiter = QStringLiteral(";");
+        const struct
+        {
+            const QString &key;
+            bool isGroupProp;
+            QString delimiter;
+        } lists[] = {
+            {VBNodeKey::Categories, true, QStringLiteral(",")},
+            {VBNodeKey::AllRelCont, true, QStringLiteral(";")},
+            {VBNodeKey::CatForCont, false, QStringLiteral(",")},
+            {VBNodeKey::CompForCont, true, bar},
+            {VBNodeKey::DeptForCont, true, bar},
+            {VBNodeKey::OfficeForCont, true, bar},
+            {VBNodeKey::AllFieldsForCont, false, QStringLiteral("\t")},
+        };
+        for (const auto &list : lists)
+            Listed(Col(node, list.key), list.isGroupProp, list.delimiter);
         if (bIsTask) {
-            Summed(node, {"OLTotHrs", "Total Work (hr)", vbSingle, 770, kRight, Show::ShownOnly});
-            Summed(node, {"OLActHrs", "Actual Work (hr)", vbSingle, 770, kRight, Show::ShownOnly});
-            Apply(node, {"OLPerCentDone", "% Done", vbLong, 770, kRight, Show::ShownOnly});
-            Apply(node, {"OLPriority", "Priority", vbString, 770, j, Show::ShownOnly});
+            ApplyRows(node,
+                      {{VBNodeKey::TotHrs, "Total Work (hr)", vbSingle, 770, kRight,
+                        Show::ShownOnly, Summary::Sum},
+                       {VBNodeKey::ActHrs, "Actual Work (hr)", vbSingle, 770, kRight,
+                        Show::ShownOnly, Summary::Sum},
+                       {VBNodeKey::PerCentDone, "% Done", vbLong, 770, kRight, Show::ShownOnly},
+                       {VBNodeKey::Priority, "Priority", vbString, 770, j, Show::ShownOnly}});
             set.IsVaryingChildrenPropCountAllowed = true;
         }
         return true;

@@ -348,7 +348,7 @@ void CVBQuorvelData::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoa
         // Grouping by category then builds groups for the selected names only. The list is
         // refilled in place because copies of the column share it.
         const CVBPropInfosRef groups = CVBPropInfos::RegistryFind(
-            rVBQuorvelLoadData.VBPropInfosColl, QStringLiteral("OLCategoryOrContact"));
+            rVBQuorvelLoadData.VBPropInfosColl, VBNodeKey::CategoryOrContact);
         const CVBPropInfoRef column = VBNeed(groups).VBPropInfo(VBVariant(KeyForCategoryName()));
         VBCollectionRef names = VBNeed(column).GroupNamesToBeLoaded();
         ParseCategoriesIntoColl(sCategories, BillItemListDelim(), names,
@@ -359,7 +359,7 @@ void CVBQuorvelData::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoa
 bool CVBQuorvelData::IsAllCategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     const VBVariant flag =
-        SettingsOf(rVBQuorvelLoadData).VBPropValue(VBVariant(QStringLiteral("OLIsAllCatUserSel")));
+        SettingsOf(rVBQuorvelLoadData).VBPropValue(VBVariant(VBNodeKey::IsAllCatUserSel));
     return flag.ToBool() || CategoriesUserSelected(rVBQuorvelLoadData).isEmpty();
 }
 
@@ -367,7 +367,7 @@ void CVBQuorvelData::SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorv
                                                     bool bIsAllSelected)
 {
     SettingsOf(rVBQuorvelLoadData)
-        .SetVBPropValue(VBVariant(QStringLiteral("OLIsAllCatUserSel")), VBVariant(bIsAllSelected));
+        .SetVBPropValue(VBVariant(VBNodeKey::IsAllCatUserSel), VBVariant(bIsAllSelected));
     if (bIsAllSelected)
         SetCategoriesUserSelected(rVBQuorvelLoadData, QString());
 }

@@ -3,35 +3,6 @@
 #include "CVBFileINIVBProps.h"
 #include "CVBQuorvelData.h"
 
-namespace {
-
-// Counts what the storage reports while it saves; a section it could not write is only an
-// assertion there.
-class SaveWatch : public CVBObjEvents
-{
-public:
-    explicit SaveWatch(CVBObjRef reporter)
-        : m_reporter(std::move(reporter))
-    {
-        m_reporter->Subscribe(this);
-    }
-    ~SaveWatch() override { m_reporter->Unsubscribe(this); }
-    SaveWatch(const SaveWatch &) = delete;
-    SaveWatch &operator=(const SaveWatch &) = delete;
-
-    void OnAssert(const VBObject *, const QString &, const std::optional<QString> &) override
-    {
-        ++Failures;
-    }
-
-    int Failures = 0;
-
-private:
-    CVBObjRef m_reporter;
-};
-
-} // namespace
-
 bool CVBQuorvelData::IniFileLoadOrSave(const QString &sFileName, bool bIsLoad,
                                        const QString &sFileNameCover, const CVBPropsRef &rVBProps)
 {
@@ -52,10 +23,7 @@ bool CVBQuorvelData::IniFileLoadOrSave(const QString &sFileName, bool bIsLoad,
         if (bIsLoad)
             return storage.LoadVBProps(rVBProps, CVBProps::ModeValuesAndColumns);
 
-        SaveWatch watch(file->VBObj());
-        if (!storage.SaveVBProps(rVBProps, CVBProps::ModeValuesAndColumns))
-            return false; // the storage has reported the error itself
-        if (watch.Failures == 0)
+        if (storage.SaveVBProps(rVBProps, CVBProps::ModeValuesAndColumns))
             return true;
         // The user's settings would be lost without a word: say so.
         VBObj()->RaiseSWErr(

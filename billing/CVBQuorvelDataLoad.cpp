@@ -68,7 +68,7 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
         if (!VBNeed(load.VBQuorvelDataSrc).LoadMain(*this, load.VBPropsRoot, load))
             return;
         LoadVBQuorvelLoadData(load, false, delim, load.VBPropsRoot, billItemFormat,
-                              FormatBag(load, QStringLiteral("OLCont")));
+                              FormatBag(load, VBNodeKey::Cont));
         if (load.IsRelationsOnlyLoaded) {
             result = true;
             return;
@@ -76,13 +76,12 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
 
         VBObj()->Status(QStringLiteral("Grouping Entries"));
         VBCollectionRef found = std::make_shared<VBCollection>();
-        FindAllChildMAPIFolderItems(load.VBPropsRoot, found, true, true, false,
-                                    QStringLiteral("OLCont"));
+        FindAllChildMAPIFolderItems(load.VBPropsRoot, found, true, true, false, VBNodeKey::Cont);
         // A holder may hold bill items next to its contacts; only contacts relate.
         auto contacts = std::make_shared<VBCollection>();
         for (const VBVariant &node : *found) {
             const CVBPropsRef bag = node.ToObjectAs<CVBProps>();
-            if (bag && bag->TypeNameObjRuntime() == QStringLiteral("OLCont"))
+            if (bag && bag->TypeNameObjRuntime() == VBNodeKey::Cont)
                 contacts->Add(node);
         }
         load.RelationTable = std::make_shared<CVBRelationTable>(CollRelationKeys());
@@ -190,15 +189,14 @@ bool CVBQuorvelData::RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBProps,
         const CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
         const auto perCent = [&settings](const QString &sKey) {
             const VBVariant v = settings.VBPropValue(VBVariant(sKey));
-            return v.IsNumeric() ? double(v.ToSingle()) : 0.0;
+            return v.IsNumeric() ? VBVariant(v.ToSingle()).ToDoubleAsShown() : 0.0;
         };
         const double fees = perCent(keyFees) / 100.0;
         const double costs = perCent(keyCosts) / 100.0;
         // Grouping copies these two formats for its groups and levels, whose tax summaries
         // multiply by the fractions.
         VBCollection &formats = VBNeed(rVBPropsFormatColl);
-        for (const QString &typeKey :
-             {QStringLiteral("OLCategoryOrContact"), QStringLiteral("OLBillBy")}) {
+        for (const QString &typeKey : {VBNodeKey::CategoryOrContact, VBNodeKey::BillBy}) {
             CVBProps &format = VBNeed(formats.Item(VBVariant(typeKey)).ToObjectAs<CVBProps>());
             format.SetVBPropValue(VBVariant(keyFees), VBVariant(fees));
             format.SetVBPropValue(VBVariant(keyCosts), VBVariant(costs));
@@ -219,7 +217,7 @@ bool CVBQuorvelData::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadDat
         const CVBStringRef &text = load.VBStringTemp();
         if (!load.IsRelationsOnlyLoaded && !load.RootName.isEmpty())
             VBNeed(rVBPropsRoot)
-                .SetVBPropValue(VBVariant(QStringLiteral("OLCaption")), VBVariant(load.RootName));
+                .SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(load.RootName));
 
         settings.SetVBPropValue(
             VBVariant(VBPROP_KEY_CATEGORIES_LOADED()),
@@ -244,7 +242,7 @@ bool CVBQuorvelData::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadDat
         const VBCollectionRef groups = isSelectionEmptied ? load.CollCategoriesUserSelected : met;
         load.CollCategoriesUserSelected = met;
         const CVBPropInfosRef groupSet =
-            CVBPropInfos::RegistryFind(load.VBPropInfosColl, QStringLiteral("OLCategoryOrContact"));
+            CVBPropInfos::RegistryFind(load.VBPropInfosColl, VBNodeKey::CategoryOrContact);
         // Copies of the column share its list, so it is refilled in place.
         VBCollection &names =
             VBNeed(VBNeed(VBNeed(groupSet).VBPropInfo(VBVariant(KeyForCategoryName())))
@@ -260,7 +258,7 @@ bool CVBQuorvelData::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadDat
         const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
         VBNeed(billItemFormat.VBPropInfo(VBVariant(KeyForCategoryName()))).Delimiter =
             load.DelimCategories;
-        VBNeed(billItemFormat.VBPropInfo(VBVariant(QStringLiteral("OLContacts")))).Delimiter =
+        VBNeed(billItemFormat.VBPropInfo(VBVariant(VBNodeKey::Contacts))).Delimiter =
             load.DelimContacts;
         VBNeed(VBNeed(rVBPropsContactFormat).VBPropInfo(VBVariant(KeyForCategoryName())))
             .Delimiter = load.DelimCategories;

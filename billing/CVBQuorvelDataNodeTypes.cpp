@@ -1,6 +1,7 @@
 // The keys that each node type of the billing tree receives, in the order that becomes the
 // column order of the type.
 
+#include "BVBBillItemDefaults.h"
 #include "BVBPropsUtils.h"
 #include "CVBQuorvelData.h"
 
@@ -9,11 +10,11 @@
 namespace {
 
 // Every add is attempted, so a node receives every key it can.
-bool AddAll(CVBProps &node, std::initializer_list<const char *> keys)
+bool AddAll(CVBProps &node, std::initializer_list<QString> keys)
 {
     bool ok = true;
-    for (const char *key : keys)
-        ok = node.VBPropAdd(g_VBPropKeyText(key), VBVariant()) && ok;
+    for (const QString &key : keys)
+        ok = node.VBPropAdd(key, VBVariant()) && ok;
     return ok;
 }
 
@@ -22,7 +23,7 @@ bool AddAll(CVBProps &node, std::initializer_list<const char *> keys)
 bool CVBQuorvelData::VBPropsAddDefaultForFolder(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
-        return AddAll(VBNeed(rVBProps), {"OLCaption", "OLMAPIFldrDefItmTyp"});
+        return AddAll(VBNeed(rVBProps), {VBNodeKey::Caption, VBNodeKey::MAPIFldrDefItmTyp});
     });
 }
 
@@ -41,12 +42,13 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
-        bool ok = AddAll(node, {"OLAccountString", "OLBillInfo"});
+        bool ok = AddAll(node, {VBNodeKey::AccountString, VBNodeKey::BillInfo});
         ok = g_VBPropsAddDefaultBillItem(node) && ok;
-        ok = AddAll(node, {"OLBillAccountTaxPerCentFees", "OLBillAccountTaxPerCentCosts",
-                           "OLBillAccountTaxFees", "OLBillAccountTaxCosts", "OLBillAccountTaxTot",
-                           "OLBillAccountItemTotWTax", "OLBillAccount", "OLBillAccountBalance",
-                           "OLBillTotal"}) &&
+        ok = AddAll(node, {VBNodeKey::BillAccountTaxPerCentFees,
+                           VBNodeKey::BillAccountTaxPerCentCosts, VBNodeKey::BillAccountTaxFees,
+                           VBNodeKey::BillAccountTaxCosts, VBNodeKey::BillAccountTaxTot,
+                           VBNodeKey::BillAccountItemTotWTax, VBNodeKey::BillAccount,
+                           VBNodeKey::BillAccountBalance, VBNodeKey::BillTotal}) &&
              ok;
         return ok;
     });
@@ -57,7 +59,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropsAddDefaultForFolder(rVBProps);
-        ok = AddAll(node, {"OLMileage"}) && ok;
+        ok = AddAll(node, {VBNodeKey::Mileage}) && ok;
         ok = VBPropsAddDefaultForBillAccount(rVBProps) && ok;
         return ok;
     });
@@ -73,18 +75,19 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBPr
 
 bool CVBQuorvelData::VBPropsAddDefaultForCategoryOnly(const CVBPropsRef &rVBProps)
 {
-    return Trap(false, [&] { return AddAll(VBNeed(rVBProps), {"OLCategories"}); });
+    return Trap(false, [&] { return AddAll(VBNeed(rVBProps), {VBNodeKey::Categories}); });
 }
 
 bool CVBQuorvelData::VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
-        bool ok = AddAll(node, {"OLFullName"});
+        bool ok = AddAll(node, {VBNodeKey::FullName});
         ok = VBPropsAddDefaultForCategoryOnly(rVBProps) && ok;
-        ok = AddAll(node, {"OLFolder", "OLCompanyName", "OLMailingAddress", "OLEmail", "OLDept",
-                           "OLOffice", "OLMileageInfo", "OLMileageRate", "OLMileage",
-                           "OLContactFields"}) &&
+        ok = AddAll(node,
+                    {VBNodeKey::Folder, VBNodeKey::CompanyName, VBNodeKey::MailingAddress,
+                     VBNodeKey::Email, VBNodeKey::Dept, VBNodeKey::Office, VBNodeKey::MileageInfo,
+                     VBNodeKey::MileageRate, VBNodeKey::Mileage, VBNodeKey::ContactFields}) &&
              ok;
         return ok;
     });
@@ -95,8 +98,8 @@ bool CVBQuorvelData::VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps)
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropsAddDefaultForContactNoBilling(rVBProps);
-        ok = AddAll(node,
-                    {"OLNotes", "OLAccountString", "OLBillInfo", "WagePerHour", "OLBillAccount"}) &&
+        ok = AddAll(node, {VBNodeKey::Notes, VBNodeKey::AccountString, VBNodeKey::BillInfo,
+                           VBNodeKey::WagePerHour, VBNodeKey::BillAccount}) &&
              ok;
         return ok;
     });
@@ -108,7 +111,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBP
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropsAddDefaultForContactNoBilling(rVBProps);
         ok = VBPropsAddDefaultForBillAccount(rVBProps) && ok;
-        ok = AddAll(node, {"OLBillAccountPlaceHolder"}) && ok;
+        ok = AddAll(node, {VBNodeKey::BillAccountPlaceHolder}) && ok;
         return ok;
     });
 }
@@ -125,17 +128,22 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItem(const CVBPropsRef &rVBProps, b
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
-        bool ok =
-            AddAll(node, {"OLDateStart", "OLDateComp", "OLDateDue", "OLSubject", "OLNotes",
-                          "OLItemType", "OLContacts", "OLCategories", "OLFolder", "OLBillInfo"});
+        bool ok = AddAll(node, {VBNodeKey::DateStart, VBNodeKey::DateComp, VBNodeKey::DateDue,
+                                VBNodeKey::Subject, VBNodeKey::Notes, VBNodeKey::ItemType,
+                                VBNodeKey::Contacts, VBNodeKey::Categories, VBNodeKey::Folder,
+                                VBNodeKey::BillInfo});
         if (bIsTask)
-            ok = AddAll(node, {"OLTotHrs", "OLActHrs", "OLPerCentDone", "OLPriority"}) && ok;
-        ok = AddAll(node, {"OLContactRate", "OLCategoryBilling", "OLContMileRate", "OLCatMileRate",
-                           "OLMileage", "OLMileageRate"}) &&
+            ok = AddAll(node, {VBNodeKey::TotHrs, VBNodeKey::ActHrs, VBNodeKey::PerCentDone,
+                               VBNodeKey::Priority}) &&
+                 ok;
+        ok = AddAll(node,
+                    {VBNodeKey::ContactRate, VBNodeKey::CategoryBilling, VBNodeKey::ContMileRate,
+                     VBNodeKey::CatMileRate, VBNodeKey::Mileage, VBNodeKey::MileageRate}) &&
              ok;
         ok = g_VBPropsAddDefaultBillItem(node) && ok;
-        ok = AddAll(node, {"OLAllRelCont", "OLCatForCont", "OLCompForCont", "OLDeptForCont",
-                           "OLOfficeForCont", "OLAllFieldsForCont"}) &&
+        ok = AddAll(node, {VBNodeKey::AllRelCont, VBNodeKey::CatForCont, VBNodeKey::CompForCont,
+                           VBNodeKey::DeptForCont, VBNodeKey::OfficeForCont,
+                           VBNodeKey::AllFieldsForCont}) &&
              ok;
         return ok;
     });

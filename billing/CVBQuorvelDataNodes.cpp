@@ -12,9 +12,9 @@
 
 namespace {
 
-const QString kAllItemsKey = QStringLiteral("OLBillAccountFolder");
-const QString kSubFolderSummaryKey = QStringLiteral("OLSubFolderSummary");
-const QString kMAPIFolderImageKey = QStringLiteral("OLMAPIFolder");
+const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
+const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
+const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
 
 // A new bag attached to its type's column set and given the type's keys; none when either step
 // failed. Both steps always run.
@@ -49,14 +49,14 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForRoot(const QString &sCaption, const 
                                     ? sCaption + QStringLiteral(" ") + DataSrcFilePlaceholder()
                                     : sCaption;
         const CVBPropsRef node =
-            NewNode(QStringLiteral("OLRoot"), rVBPropInfosColl,
+            NewNode(VBNodeKey::Root, rVBPropInfosColl,
                     [this](const CVBPropsRef &n) { return VBPropsAddDefaultForRoot(n); });
         if (!node) {
             Assert(method);
             return nullptr;
         }
         node->ImageKey = sImageKey;
-        node->SetVBPropValue(VBVariant(QStringLiteral("OLCaption")), VBVariant(caption));
+        node->SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(caption));
         node->SetVBPropValue(VBVariant(VBPROP_KEY_DATA_SRC()), VBVariant(nDataSrc));
         node->SetVBPropValue(VBVariant(VBPROP_KEY_DATA_SRC_FILE()), VBVariant(sDataSrcFile));
         VBNeed(node->VBPropInfos()).SummaryCaption = StrSummaryCaption;
@@ -71,14 +71,14 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForFolder(const QString &sCaption,
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(QStringLiteral("OLFolder"), rVBPropInfosColl,
+            NewNode(VBNodeKey::Folder, rVBPropInfosColl,
                     [this](const CVBPropsRef &n) { return VBPropsAddDefaultForFolder(n); });
         if (!node) {
             Assert(method);
             return nullptr;
         }
         node->ImageKey = sImageKey;
-        node->SetVBPropValue(VBVariant(QStringLiteral("OLCaption")), VBVariant(sCaption));
+        node->SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(sCaption));
         return node;
     });
 }
@@ -145,8 +145,8 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
             Assert(method);
             return nullptr;
         }
-        node->SetVBPropValue(VBVariant(QStringLiteral("OLBillInfo")), VBVariant(sBillInfo));
-        node->SetVBPropValue(VBVariant(QStringLiteral("WagePerHour")),
+        node->SetVBPropValue(VBVariant(VBNodeKey::BillInfo), VBVariant(sBillInfo));
+        node->SetVBPropValue(VBVariant(VBNodeKey::WagePerHour),
                              GetWagePerHourCurrency(sBillInfo, &rVBQuorvelLoadData));
         return node;
     });
@@ -158,7 +158,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForContact(CVBContactFields &rContactFi
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(QStringLiteral("OLCont"), rVBQuorvelLoadData.VBPropInfosColl,
+            NewNode(VBNodeKey::Cont, rVBQuorvelLoadData.VBPropInfosColl,
                     [this](const CVBPropsRef &n) { return VBPropsAddDefaultForContact(n); });
         if (!node) {
             Assert(method);
@@ -174,7 +174,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroup(const VBCollectionRef 
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(QStringLiteral("OLCategoryOrContact"), rVBPropInfosColl,
+            NewNode(VBNodeKey::CategoryOrContact, rVBPropInfosColl,
                     [this](const CVBPropsRef &n) { return VBPropsAddDefaultForBillItemGroup(n); });
         if (!node)
             Assert(method);
@@ -187,7 +187,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroups(const VBCollectionRef
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(QStringLiteral("OLBillBy"), rVBPropInfosColl,
+            NewNode(VBNodeKey::BillBy, rVBPropInfosColl,
                     [this](const CVBPropsRef &n) { return VBPropsAddDefaultForBillItemGroups(n); });
         if (!node)
             Assert(method);

@@ -167,24 +167,24 @@ bool CVBQuorvelData::LoadContactFields(const CVBPropsRef &rVBProps,
         CVBContactFields &record = rContactFields;
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const CVBStringRef &text = load.VBStringTemp();
-        const auto set = [&node](const char *key, const QString &value) {
-            node.SetVBPropValue(VBVariant(QString::fromLatin1(key)), VBVariant(value));
+        const auto set = [&node](const QString &key, const QString &value) {
+            node.SetVBPropValue(VBVariant(key), VBVariant(value));
         };
         const auto trimmed = [&record](qint32 nField) {
             return VBPropsTokens::TrimBlanks(record.Field(nField));
         };
 
-        set("OLCategories", record.Field(F::FieldCategories));
-        set("OLFolder", record.Field(F::FieldFolder));
-        set("OLFullName", trimmed(F::FieldFullName));
-        set("OLCompanyName", trimmed(F::FieldCompany));
+        set(VBNodeKey::Categories, record.Field(F::FieldCategories));
+        set(VBNodeKey::Folder, record.Field(F::FieldFolder));
+        set(VBNodeKey::FullName, trimmed(F::FieldFullName));
+        set(VBNodeKey::CompanyName, trimmed(F::FieldCompany));
         const QString address = record.FullAddr(text);
         record.SetField(F::FieldMailingAddress, address);
-        set("OLMailingAddress", address);
-        set("OLEmail", trimmed(F::FieldEmail));
-        set("OLDept", trimmed(F::FieldDepartment));
-        set("OLOffice", trimmed(F::FieldOffice));
-        set("OLNotes", record.Field(F::FieldNotes));
+        set(VBNodeKey::MailingAddress, address);
+        set(VBNodeKey::Email, trimmed(F::FieldEmail));
+        set(VBNodeKey::Dept, trimmed(F::FieldDepartment));
+        set(VBNodeKey::Office, trimmed(F::FieldOffice));
+        set(VBNodeKey::Notes, record.Field(F::FieldNotes));
 
         if (load.IsContactNotesSearchedForFields()) {
             // Working copies: a contact's own texts are extended by the fold below, and its
@@ -210,11 +210,11 @@ bool CVBQuorvelData::LoadContactFields(const CVBPropsRef &rVBProps,
             }
         }
 
-        set("OLMileageInfo", record.Field(F::FieldMileageInfo));
-        set("OLBillInfo", record.Field(F::FieldBillInfo));
-        set("OLAccountString", record.Field(F::FieldAccountInfo));
+        set(VBNodeKey::MileageInfo, record.Field(F::FieldMileageInfo));
+        set(VBNodeKey::BillInfo, record.Field(F::FieldBillInfo));
+        set(VBNodeKey::AccountString, record.Field(F::FieldAccountInfo));
         BillingParseForContact(rVBProps, record, text, load.HourlyRateKey, load.MileageRateKey);
-        set("OLContactFields", record.ConcatFields(QStringLiteral("|")));
+        set(VBNodeKey::ContactFields, record.ConcatFields(QStringLiteral("|")));
         return true;
     });
 }

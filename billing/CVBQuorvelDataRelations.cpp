@@ -18,12 +18,12 @@
 
 namespace {
 
-const QString kMAPIFolderImageKey = QStringLiteral("OLMAPIFolder");
-const QString kContactType = QStringLiteral("OLCont");
-const QString kFolderType = QStringLiteral("OLFolder");
-const QString kContactsKey = QStringLiteral("OLContacts");
-const QString kCategoriesKey = QStringLiteral("OLCategories");
-const QString kAllRelContKey = QStringLiteral("OLAllRelCont");
+const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
+const QString kContactType = VBNodeKey::Cont;
+const QString kFolderType = VBNodeKey::Folder;
+const QString kContactsKey = VBNodeKey::Contacts;
+const QString kCategoriesKey = VBNodeKey::Categories;
+const QString kAllRelContKey = VBNodeKey::AllRelCont;
 
 // The contact value that each relation key of a bill item receives. A single value is made safe
 // for the delimiter that follows it; the categories are a list in that delimiter already, and
@@ -35,12 +35,12 @@ struct ContactKey
     bool isSingleValue;
 };
 const ContactKey kContactKeys[] = {
-    {QStringLiteral("OLAllRelCont"), QStringLiteral("OLFullName"), true},
-    {QStringLiteral("OLCatForCont"), QStringLiteral("OLCategories"), false},
-    {QStringLiteral("OLCompForCont"), QStringLiteral("OLCompanyName"), true},
-    {QStringLiteral("OLDeptForCont"), QStringLiteral("OLDept"), true},
-    {QStringLiteral("OLOfficeForCont"), QStringLiteral("OLOffice"), true},
-    {QStringLiteral("OLAllFieldsForCont"), QStringLiteral("OLContactFields"), false},
+    {VBNodeKey::AllRelCont, VBNodeKey::FullName, true},
+    {VBNodeKey::CatForCont, VBNodeKey::Categories, false},
+    {VBNodeKey::CompForCont, VBNodeKey::CompanyName, true},
+    {VBNodeKey::DeptForCont, VBNodeKey::Dept, true},
+    {VBNodeKey::OfficeForCont, VBNodeKey::Office, true},
+    {VBNodeKey::AllFieldsForCont, VBNodeKey::ContactFields, false},
 };
 
 const ContactKey *ContactKeyFor(const QString &sRelationKey)
@@ -67,22 +67,19 @@ struct RateKeys
     QString fromCategory;
 };
 const RateKeys kRates[] = {
-    {QStringLiteral("WagePerHour"), QStringLiteral("OLContactRate"),
-     QStringLiteral("OLCategoryBilling")},
-    {QStringLiteral("OLMileageRate"), QStringLiteral("OLContMileRate"),
-     QStringLiteral("OLCatMileRate")},
+    {VBNodeKey::WagePerHour, VBNodeKey::ContactRate, VBNodeKey::CategoryBilling},
+    {VBNodeKey::MileageRate, VBNodeKey::ContMileRate, VBNodeKey::CatMileRate},
 };
 
 // The contact columns whose labels the bill items' columns take.
-const std::pair<QString, QString> kLabels[] = {
-    {QStringLiteral("OLCategories"), QStringLiteral("OLCategories")},
-    {QStringLiteral("OLFullName"), QStringLiteral("OLAllRelCont")},
-    {QStringLiteral("OLCompanyName"), QStringLiteral("OLCompForCont")},
-    {QStringLiteral("OLDept"), QStringLiteral("OLDeptForCont")},
-    {QStringLiteral("OLOffice"), QStringLiteral("OLOfficeForCont")}};
+const std::pair<QString, QString> kLabels[] = {{VBNodeKey::Categories, VBNodeKey::Categories},
+                                               {VBNodeKey::FullName, VBNodeKey::AllRelCont},
+                                               {VBNodeKey::CompanyName, VBNodeKey::CompForCont},
+                                               {VBNodeKey::Dept, VBNodeKey::DeptForCont},
+                                               {VBNodeKey::Office, VBNodeKey::OfficeForCont}};
 
-const QString kFullNameKey = QStringLiteral("OLFullName");
-const QString kEmailKey = QStringLiteral("OLEmail");
+const QString kFullNameKey = VBNodeKey::FullName;
+const QString kEmailKey = VBNodeKey::Email;
 
 qint32 CountOf(const VBCollectionRef &rColl)
 {
@@ -206,7 +203,7 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
                 if (children->Count() > 0) {
                     const CVBPropsRef first = children->At(1).ToObjectAs<CVBProps>();
                     const QString folder =
-                        first ? first->VBPropValue(VBVariant(QStringLiteral("OLFolder"))).ToString()
+                        first ? first->VBPropValue(VBVariant(VBNodeKey::Folder)).ToString()
                               : QString();
                     VBObj()->Status(QStringLiteral("Grouping Entries ") + folder +
                                     QStringLiteral("..."));
@@ -413,7 +410,15 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                            : QString());
         }
         // The contact's entry in the table for items whose columns take those delimiters.
+        // The contact's entry and the column set's delimiters of the item met last: the items
+        // of a list mostly share one column set.
+        CVBRelationTable::Delims lastEntryDelims;
+        qint32 lastEntry = -1;
+        const CVBPropInfos *lastSet = nullptr;
+        CVBRelationTable::Delims lastSetDelims;
         const auto entryFor = [&](const CVBRelationTable::Delims &delims) {
+            if (delims == lastEntryDelims && lastEntry >= 0)
+                return lastEntry;
             qint32 entry = table.Find(rVBPropsContact, delims);
             if (entry < 0) {
                 QStringList entries;
@@ -422,11 +427,17 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                 const QString entryName = nameKey >= 0 ? entries[nameKey] : QString();
                 entry = table.Add(rVBPropsContact, delims, std::move(entries), entryName);
             }
+            lastEntryDelims = delims;
+            lastEntry = entry;
             return entry;
         };
         // Items that relate through the table hold every relation key; others keep text.
         const auto delimsFor = [&](const CVBProps &item) -> CVBRelationTable::Delims {
-            CVBRelationTable::Delims delims = table.DelimsOf(item.VBPropInfos());
+            if (item.VBPropInfos().get() != lastSet) {
+                lastSet = item.VBPropInfos().get();
+                lastSetDelims = table.DelimsOf(item.VBPropInfos());
+            }
+            const CVBRelationTable::Delims &delims = lastSetDelims;
             if (!delims || nameKey < 0 || item.RelationTable() == &table)
                 return delims;
             for (const QString &key : CollRelationKeys()) {
@@ -440,14 +451,14 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
         // name is left out. The entries of the table are compared by the ids of their names.
         const auto isRelated = [&](const CVBPropsRef &item) {
             const CVBRelationTable::Delims delims = delimsFor(*item);
-            if (!delims || item->RelationTable() != &table ||
-                !item->RelationBaseText(nameKey).isEmpty())
+            if (!delims || item->RelationTable() != &table || !item->IsRelationBaseEmpty(nameKey))
                 return HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text);
             // Entries are compared as trimmed tokens, which a name with blanks around is not.
-            const QString &sought = table.Value(entryFor(delims), nameKey);
-            if (VBPropsTokens::TrimBlanks(sought).size() != sought.size())
+            const qint32 own = entryFor(delims);
+            const QString &sought = table.Value(own, nameKey);
+            if (!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '))
                 return false;
-            const qint32 id = table.NameId(entryFor(delims), load.IsCaseSensitive);
+            const qint32 id = table.NameId(own, load.IsCaseSensitive);
             const std::vector<qint32> &related = item->RelatedEntries();
             return std::any_of(related.begin(), related.end(), [&](qint32 e) {
                 return table.NameId(e, load.IsCaseSensitive) == id;

@@ -55,10 +55,9 @@ QString CVBQuorvelData::ContactInfo(const CVBPropsRef &rVBProps, bool bIsNewLine
             return QString();
         }
         const QString crlf = QStringLiteral("\r\n");
-        const QString name = rVBProps->VBPropCaption(VBVariant(QStringLiteral("OLFullName")));
-        const QString company = rVBProps->VBPropCaption(VBVariant(QStringLiteral("OLCompanyName")));
-        const QString address =
-            rVBProps->VBPropCaption(VBVariant(QStringLiteral("OLMailingAddress")));
+        const QString name = rVBProps->VBPropCaption(VBVariant(VBNodeKey::FullName));
+        const QString company = rVBProps->VBPropCaption(VBVariant(VBNodeKey::CompanyName));
+        const QString address = rVBProps->VBPropCaption(VBVariant(VBNodeKey::MailingAddress));
         QString info = name;
         if (!name.isEmpty())
             info += crlf;

@@ -56,7 +56,7 @@ bool CVBQuorvelData::VBPropsAddDefault(const CVBPropsRef &rVBProps, qint16 nDefa
         };
         add(VBPROP_KEY_TAX_PERCENT_FEES());
         add(VBPROP_KEY_TAX_PERCENT_COSTS());
-        add(QStringLiteral("OLIsAllCatUserSel"), VBVariant(true));
+        add(VBNodeKey::IsAllCatUserSel, VBVariant(true));
         add(VBPROP_KEY_CATEGORIES_USER_SELECTED());
         add(VBPROP_KEY_HOURLY_RATE_KEY());
         add(VBPROP_KEY_COST_KEY());
@@ -98,7 +98,7 @@ bool CVBQuorvelData::VBPropInfosSetDefault(const CVBPropsRef &rVBProps)
         Col(node, VBPROP_KEY_TAX_PERCENT_FEES()).SetVarType(vbSingle);
         Col(node, VBPROP_KEY_TAX_PERCENT_COSTS()).SetVarType(vbSingle);
 
-        Defaulted(node, QStringLiteral("OLIsAllCatUserSel"), vbBoolean, VBVariant(true));
+        Defaulted(node, VBNodeKey::IsAllCatUserSel, vbBoolean, VBVariant(true));
 
         Allowed(Col(node, VBPROP_KEY_CATEGORIES_USER_SELECTED()), QStringLiteral("Categories"));
         Allowed(Col(node, VBPROP_KEY_CATEGORIES_LOADED()),

@@ -36,12 +36,12 @@ bool CVBQuorvelData::InitVBPropsFormat(const VBCollectionRef &rVBPropsFormatColl
         return setColumns(bag);
     };
 
-    if (!add(QStringLiteral("OLFolder"),
-             CreateVBPropsForFolder(QString(), QStringLiteral("OLFolder"), rVBPropInfosColl),
+    if (!add(VBNodeKey::Folder,
+             CreateVBPropsForFolder(QString(), VBNodeKey::Folder, rVBPropInfosColl),
              [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForFolder(b); }))
         return false;
-    if (!add(QStringLiteral("OLRoot"),
-             CreateVBPropsForRoot(QString(), QStringLiteral("OLFolder"), false, 1, QString(),
+    if (!add(VBNodeKey::Root,
+             CreateVBPropsForRoot(QString(), VBNodeKey::Folder, false, 1, QString(),
                                   rVBPropInfosColl),
              [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForRoot(b); }))
         return false;
@@ -50,17 +50,17 @@ bool CVBQuorvelData::InitVBPropsFormat(const VBCollectionRef &rVBPropsFormatColl
              [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForBillItem(b, true); }))
         return false;
     const CVBPropsRef group = CreateVBPropsForBillItemGroup(rVBPropInfosColl);
-    if (!add(QStringLiteral("OLCategoryOrContact"), group,
+    if (!add(VBNodeKey::CategoryOrContact, group,
              [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForBillItemGroup(b); }))
         return false;
     VBNeed(billItem->VBPropInfos()).SetVBPropsGroupFormatDefault(group);
     const CVBPropsRef level = CreateVBPropsForBillItemGroups(rVBPropInfosColl);
-    if (!add(QStringLiteral("OLBillBy"), level,
+    if (!add(VBNodeKey::BillBy, level,
              [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForBillItemGroups(b); }))
         return false;
     VBNeed(group->VBPropInfos()).SetVBPropsGroupFormatDefault(level);
     CVBContactFields record;
-    return add(QStringLiteral("OLCont"), CreateVBPropsForContact(record, rVBQuorvelLoadData),
+    return add(VBNodeKey::Cont, CreateVBPropsForContact(record, rVBQuorvelLoadData),
                [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForContact(b); });
 }
 
@@ -121,7 +121,7 @@ bool CVBQuorvelData::InitVBQuorvelLoadDataForLoad(
 
         const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
         load.DelimCategories = Column(billItemFormat, KeyForCategoryName()).Delimiter;
-        load.DelimContacts = Column(billItemFormat, QStringLiteral("OLContacts")).Delimiter;
+        load.DelimContacts = Column(billItemFormat, VBNodeKey::Contacts).Delimiter;
         load.DelimNameValuePairs = QStringLiteral(";");
         load.SetTaskLoadDateType(value(VBPROP_KEY_TASK_LOAD_DATE_TYPE()).ToLong());
         load.SetTaskLoadWorkType(value(VBPROP_KEY_TASK_LOAD_WORK_TYPE()).ToLong());

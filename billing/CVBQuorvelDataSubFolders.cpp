@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kSubFolderSummaryKey = QStringLiteral("OLSubFolderSummary");
+const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
 
 // The related child under a key, without the report that a failed look-up makes.
 CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey)
@@ -35,8 +35,7 @@ bool CVBQuorvelData::LoadBillItemsForSubFolderSummariesRecursive(
         if (node.CollRelatedVBProps()->Count() == 0)
             return true;
         CVBPropInfos finder;
-        if (finder.FindFirstRelatedChildForTypeNameRecursive(rVBProps, QStringLiteral("OLFolder"),
-                                                             true)) {
+        if (finder.FindFirstRelatedChildForTypeNameRecursive(rVBProps, VBNodeKey::Folder, true)) {
             VBCollectionRef found = std::make_shared<VBCollection>();
             if (!FindAllChildMAPIFolderItems(rVBProps, found, false, true, false,
                                              TYPENAME_BILL_ITEM()))

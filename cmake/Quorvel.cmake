@@ -1,8 +1,13 @@
-# quorvel_library(<name> [QT <components>...] [DEPS <targets>...])
+# quorvel_library(<name> [QT <components>...] [PUBLIC <targets>...] [PRIVATE <targets>...])
 # Builds one folder's library from every source in it, so that parallel work on one folder
-# never fights over a list of files.
+# never fights over a list of files. PUBLIC names what the folder's headers include, so that it
+# reaches the library's users; PRIVATE what only its sources use, which stays behind it.
 function(quorvel_library name)
-    cmake_parse_arguments(ARG "" "" "QT;DEPS;SUBDIRS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "QT;PUBLIC;PRIVATE;SUBDIRS;DEPS" ${ARGN})
+    if(ARG_DEPS OR ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "quorvel_library(${name}): dependencies go under PUBLIC (what the "
+                            "headers include) or PRIVATE (what only the sources use)")
+    endif()
     set(globs *.cpp *.h)
     foreach(sub ${ARG_SUBDIRS})
         list(APPEND globs ${sub}/*.cpp ${sub}/*.h)
@@ -15,7 +20,8 @@ function(quorvel_library name)
     foreach(c ${ARG_QT})
         list(APPEND qtlibs Qt6::${c})
     endforeach()
-    target_link_libraries(${name} PUBLIC ${qtlibs} ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${qtlibs} ${ARG_PUBLIC})
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # quorvel_tests(<name> DEPS <targets>...): one test program from every *_test.cpp in the folder.

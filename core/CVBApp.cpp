@@ -36,3 +36,9 @@ bool CVBApp::ShowHelpFile(qint32 hWnd, const VBAppInfo &app) const
 {
     return CVBWinAPIShell().ShellRunAppForFile(hWnd, HelpFileNameForAppDirectory(app));
 }
+
+QString CVBApp::StrCompanyContactInfo() const
+{
+    return StrCompanyAddress + QStringLiteral("\r\nE-MAIL:  ") + StrCompanyEmail +
+           QStringLiteral("\r\nNET:  ") + StrCompanyURL;
+}

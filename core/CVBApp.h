@@ -16,6 +16,12 @@ public:
 
     // The label the About box shows before the version number.
     QString StrSWVersionLabel = QStringLiteral("Version");
+    // The maker's postal address, support e-mail and web address; the application object sets them.
+    QString StrCompanyAddress;
+    QString StrCompanyEmail;
+    QString StrCompanyURL;
+    // The address, then "E-MAIL:  " and the e-mail, then "NET:  " and the web address, on lines.
+    QString StrCompanyContactInfo() const;
 
     QString ProgramTitle(const QString &sTitle) const;
     // The executable's folder, "/", its name and ".ini".

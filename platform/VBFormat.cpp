@@ -338,7 +338,8 @@ QString Format(const VBVariant &value, const QString &format)
             return value.ToString();
         const double v = value.ToDouble();
         if (format == QLatin1String("General Number"))
-            return value.VarType() == vbCurrency ? value.ToString() : NumberText(v);
+            return value.VarType() == vbCurrency || value.VarType() == vbSingle ? value.ToString()
+                                                                                : NumberText(v);
         if (format == QLatin1String("Standard"))
             return Regionalise(FixedText(v, 2), true);
         if (format == QLatin1String("Percent"))

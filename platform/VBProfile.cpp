@@ -1,10 +1,13 @@
 #include "VBProfile.h"
 
+#include "VBFileRead.h"
 #include "VBText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -31,9 +34,15 @@ struct Document
 
 enum class Load { Loaded, Missing, Failed };
 
+// NULs go before decoding, so that they cannot split a character or hide a byte-order mark; a
+// U+FEFF inside the file is text like any other (only the file's first bytes are a mark).
 QString decode(const QByteArray &raw)
 {
-    return QString::fromUtf8(raw).remove(kNul);
+    QByteArray bytes = raw;
+    bytes.removeIf([](char c) { return c == '\0'; });
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 bool isBlank(const QString &line)
@@ -116,14 +125,12 @@ QStringList splitEntries(const QString &sectionText)
 
 Load load(const QString &fileName, Document &doc)
 {
-    if (fileName.isEmpty() || !QFile::exists(fileName))
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return Load::Missing;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> read = VBFileRead::Whole(fileName, nullptr);
+    if (!read)
         return Load::Failed;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Load::Failed;
+    QByteArray data = std::move(*read);
     if (data.startsWith(kUtf8Bom))
         data.remove(0, kUtf8Bom.size());
 

@@ -194,6 +194,13 @@ double VBVariant::ToDouble() const
     }
 }
 
+double VBVariant::ToDoubleAsShown() const
+{
+    if (VarType() != vbSingle)
+        return ToDouble();
+    return QString::number(std::get<float>(m_v), 'g', 7).toDouble();
+}
+
 float VBVariant::ToSingle() const
 {
     double d = ToDouble();

@@ -9,70 +9,58 @@
 
 namespace {
 
-// A module of free routines has no reporter of its own: a failure is raised as an assertion on
-// a reporter made for that one report, which no window hears.
+// A module of free routines has no reporter of its own.
 class Module : public VBObject
 {
 public:
     QString TypeName() const override { return QStringLiteral("BVBPropsUtils"); }
 };
 
-template <class F> bool Run(const char *routine, F &&body)
-{
-    try {
-        body();
-        return true;
-    } catch (...) {
-        const VBErr err = VBErrFromCurrentException();
-        const Module module;
-        const QString name = QString::fromLatin1(routine);
-        std::make_shared<CVBObj>()->HandleAssert(&module, name,
-                                                 CVBObj::BuildErrMsg(&err, &module, name));
-        return false;
-    }
-}
+} // namespace
 
-bool AddAll(CVBProps &bag, std::initializer_list<const char *> keys)
+namespace VBPropsDefaults {
+
+bool AddAll(CVBProps &rVBProps, std::initializer_list<QString> keys)
 {
     bool ok = true;
-    for (const char *key : keys)
-        ok = bag.VBPropAdd(g_VBPropKeyText(key), VBVariant()) && ok;
+    for (const QString &key : keys)
+        ok = rVBProps.VBPropAdd(key, VBVariant()) && ok;
     return ok;
 }
 
-// Looks the column up, makes it allowed, labels it and shows it on screen and in print.
-CVBPropInfo &ShownColumn(CVBProps &bag, const QString &key, qint16 varType, const QString &label)
+bool Run(const char *sRoutine, const std::function<void()> &body)
 {
-    CVBPropInfo &column = VBNeed(bag.VBPropInfo(VBVariant(key)));
-    column.SetVarType(varType);
+    bool ok = true;
+    VBTrapReport(
+        [&](const VBErr &err) {
+            ok = false;
+            const Module module;
+            const QString name = QString::fromLatin1(sRoutine);
+            std::make_shared<CVBObj>()->HandleAssert(&module, name,
+                                                     CVBObj::BuildErrMsg(&err, &module, name));
+        },
+        body);
+    return ok;
+}
+
+CVBPropInfo &ShownColumn(CVBProps &rVBProps, const QString &sKey, qint16 nVarType,
+                         const QString &sLabel)
+{
+    CVBPropInfo &column = VBNeed(rVBProps.VBPropInfo(VBVariant(sKey)));
+    column.SetVarType(nVarType);
     column.SetIsVisibleAllowed(true);
-    column.LabelDefault = label;
-    column.SetLabel(label);
+    column.LabelDefault = sLabel;
+    column.SetLabel(sLabel);
     column.SetIsVisible(true);
     column.SetIsVisiblePrint(true);
     return column;
 }
 
-void MoneyColumn(CVBProps &bag, const char *key, qint16 varType, const char *label, qint32 width,
-                 qint16 summary)
-{
-    CVBPropInfo &c =
-        ShownColumn(bag, QString::fromLatin1(key), varType, QString::fromLatin1(label));
-    c.SetWidthTwips(width);
-    c.SummaryType = summary;
-    c.SetJustify(1);
-}
+} // namespace VBPropsDefaults
 
-} // namespace
-
-QString g_VBPropKeyText(const char *sKey)
-{
-    thread_local std::unordered_map<const char *, QString> texts;
-    const auto it = texts.find(sKey);
-    if (it != texts.end())
-        return it->second;
-    return texts.emplace(sKey, QString::fromLatin1(sKey)).first->second;
-}
+using VBPropsDefaults::AddAll;
+using VBPropsDefaults::Run;
+using VBPropsDefaults::ShownColumn;
 
 bool g_VBPropsAddDefaultBase(CVBProps &rVBProps)
 {
@@ -91,7 +79,7 @@ bool g_VBPropInfosSetDefaultBase(CVBProps &rVBProps)
 
 bool g_VBPropsAddDefaultDate(CVBProps &rVBProps)
 {
-    return AddAll(rVBProps, {"dDate"});
+    return AddAll(rVBProps, {QStringLiteral("dDate")});
 }
 
 bool g_VBPropInfosSetDefaultDate(CVBProps &rVBProps)
@@ -104,7 +92,7 @@ bool g_VBPropInfosSetDefaultDate(CVBProps &rVBProps)
 
 bool g_VBPropsAddDefaultDateRange(CVBProps &rVBProps)
 {
-    return AddAll(rVBProps, {"dStart", "dEnd"});
+    return AddAll(rVBProps, {QStringLiteral("dStart"), QStringLiteral("dEnd")});
 }
 
 bool g_VBPropInfosSetDefaultDateRange(CVBProps &rVBProps)
@@ -114,23 +102,5 @@ bool g_VBPropInfosSetDefaultDateRange(CVBProps &rVBProps)
             .ValueDefault = VBVariant(VBDate::Today());
         ShownColumn(rVBProps, QStringLiteral("dEnd"), vbDate, QStringLiteral("End")).ValueDefault =
             VBVariant(VBDate::Now().AddDays(7).DatePart());
-    });
-}
-
-bool g_VBPropsAddDefaultBillItem(CVBProps &rVBProps)
-{
-    return AddAll(rVBProps, {"BillPayment", "WagePerHour", "Hours", "BillHourly", "BillFixed",
-                             "BillSubTotal"});
-}
-
-bool g_VBPropInfosSetDefaultBillItem(CVBProps &rVBProps)
-{
-    return Run("g_VBPropInfosSetDefaultBillItem", [&] {
-        MoneyColumn(rVBProps, "Hours", vbSingle, "Hours", 770, vbSummarySum);
-        MoneyColumn(rVBProps, "BillSubTotal", vbCurrency, "Sub Total", 1000, vbSummarySum);
-        MoneyColumn(rVBProps, "BillFixed", vbCurrency, "Costs", 1000, vbSummarySum);
-        MoneyColumn(rVBProps, "BillHourly", vbCurrency, "Fees", 1000, vbSummarySum);
-        MoneyColumn(rVBProps, "BillPayment", vbCurrency, "Payments", 1000, vbSummarySum);
-        MoneyColumn(rVBProps, "WagePerHour", vbCurrency, "Hourly Rate", 1000, vbSummaryNone);
     });
 }

@@ -2,18 +2,29 @@
 
 #include "CVBProps.h"
 
-// Standard properties and their columns shared by several bag types: a caption, one date, a
-// date range, and the hours and money of bill items. Each add routine has a column routine
-// that must run after some bag of the type received the keys.
+#include <functional>
+#include <initializer_list>
+
+// Standard properties and their columns shared by several bag types: a caption, one date and a
+// date range. Each add routine has a column routine that must run after some bag of the type
+// received the keys.
 bool g_VBPropsAddDefaultBase(CVBProps &rVBProps);
 bool g_VBPropInfosSetDefaultBase(CVBProps &rVBProps);
 bool g_VBPropsAddDefaultDate(CVBProps &rVBProps);
 bool g_VBPropInfosSetDefaultDate(CVBProps &rVBProps);
 bool g_VBPropsAddDefaultDateRange(CVBProps &rVBProps);
 bool g_VBPropInfosSetDefaultDateRange(CVBProps &rVBProps);
-bool g_VBPropsAddDefaultBillItem(CVBProps &rVBProps);
-bool g_VBPropInfosSetDefaultBillItem(CVBProps &rVBProps);
 
-// The text of a key written in the program, made once per thread: the bags of a type then share
-// the texts of their keys instead of each holding copies.
-QString g_VBPropKeyText(const char *sKey);
+// The steps of the routines that set a bag type's defaults, for those of later layers too.
+namespace VBPropsDefaults {
+
+// Adds every key, empty; every add is attempted and the results are combined.
+bool AddAll(CVBProps &rVBProps, std::initializer_list<QString> keys);
+// Runs a column routine's body; a failure is raised as an assertion under the routine's name on
+// a reporter made for that one report, which no window hears, and gives false.
+bool Run(const char *sRoutine, const std::function<void()> &body);
+// Looks the column up, makes it allowed, labels it and shows it on screen and in print.
+CVBPropInfo &ShownColumn(CVBProps &rVBProps, const QString &sKey, qint16 nVarType,
+                         const QString &sLabel);
+
+} // namespace VBPropsDefaults

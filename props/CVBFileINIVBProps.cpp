@@ -89,17 +89,24 @@ bool CVBFileINIVBProps::SaveVBProps(const CVBPropsRef &rVBProps, qint32 nMode,
         const CVBProps &bag = VBNeed(rVBProps);
         reporter->Status(QStringLiteral("Saving ") + VBFileINI()->FileName);
         const QString base = VBPropsSectionName(bag, sSectionPrefix);
+        // Every section is still tried after one fails, but the caller learns of the failure:
+        // the user's settings are not in the file.
+        bool isWritten = true;
+        const auto failed = [&] {
+            Assert();
+            isWritten = false;
+        };
         if (IsColumnsMode(nMode) &&
             !WriteSection(base + kSep + SectionColumns(), VBPropInfosSectionString(bag)))
-            Assert();
+            failed();
         if (IsValuesMode(nMode)) {
             const QString values = base + kSep + SectionValues();
             if (!WriteSection(values, VBPropsSectionString(bag)))
-                Assert();
+                failed();
             if (!VBPropsSaveAsSection(bag, values))
-                Assert();
+                failed();
         }
-        return true;
+        return isWritten;
     });
     reporter->Status(QString());
     return result;

@@ -20,6 +20,8 @@ public:
     // The settings-file object, created on first use; the caller sets its FileName first.
     const CVBFileINIRef &VBFileINI() const;
 
+    // False when a section could not be written (each such section is also asserted) or on a
+    // runtime failure; the caller tells the user that the settings were not saved.
     bool SaveVBProps(const CVBPropsRef &rVBProps, qint32 nMode,
                      const std::optional<QString> &sSectionPrefix = std::nullopt) const;
     bool LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,

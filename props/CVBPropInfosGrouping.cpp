@@ -199,11 +199,19 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         std::vector<QStringView> tokens;
         QString value;
         std::vector<const CVBProps *> joined;
+        const CVBRelationTable *table = nullptr;
+        qsizetype tableKey = -1;
         for (const CVBPropsRef &child : children) {
             // A relation key is read from the child's table without making its text.
-            const bool isRelationRead = groupBy.IsGroupPropDelimited &&
-                                        child->RelationTokens(key, groupBy.Delimiter, tokens) &&
-                                        !tokens.empty();
+            if (groupBy.IsGroupPropDelimited && child->RelationTable() &&
+                child->RelationTable() != table) {
+                table = child->RelationTable();
+                tableKey = table->KeyPosition(key);
+            }
+            const bool isRelationRead =
+                groupBy.IsGroupPropDelimited && child->RelationTable() == table && table &&
+                child->RelationTokens(table, tableKey, groupBy.Delimiter, tokens) &&
+                !tokens.empty();
             if (!isRelationRead) {
                 tokens.clear();
                 value = child->VBPropValue(keyIndex).ToString();

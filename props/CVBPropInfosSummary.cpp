@@ -141,7 +141,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         if (rChildren.empty())
             return true;
         const std::vector<CVBPropInfoRef> columns = target.VBPropInfos()->Columns();
-        std::vector<bool> open(columns.size());
+        std::vector<char> open(columns.size());
         bool isAnyOpen = false;
         for (size_t i = 0; i < columns.size(); ++i) {
             open[i] = columns[i]->SummaryType != vbSummaryNone;
@@ -183,13 +183,23 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     continue;
                 const CVBPropInfo &column = *columns[i];
                 const VBVariant &key = keys[i];
-                const VBVariant childValue =
-                    child->VBPropValueOfColumn(childColumns[i], column.Key);
-                // A value the target cannot keep as given is read back after every change.
+                VBVariant read;
+                const VBVariant *stored = child->StoredValueOfColumn(childColumns[i]);
+                if (!stored) {
+                    read = child->VBPropValueOfColumn(childColumns[i], column.Key);
+                    stored = &read;
+                }
+                const VBVariant &childValue = *stored;
+                // A value the target cannot keep as given is read back after every change; a
+                // column the target has no property for takes no value at all.
                 if (!isRead[i]) {
-                    isKept[i] = target.HasVBProp(column.Key) && !column.IsFileName;
                     isRead[i] = 1;
                     values[i] = target.VBPropValue(key);
+                    if (!target.HasVBProp(column.Key)) {
+                        open[i] = false;
+                        continue;
+                    }
+                    isKept[i] = !column.IsFileName;
                 } else if (!isKept[i]) {
                     values[i] = target.VBPropValue(key);
                 }
@@ -197,7 +207,11 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 const bool isMoney = column.VarType() == vbCurrency;
                 switch (column.SummaryType) {
                 case vbSummarySum:
-                    if (childValue.IsNumeric() && value.IsNumeric()) {
+                    if (isMoney && value.VarType() == vbCurrency &&
+                        childValue.VarType() == vbCurrency) {
+                        value = VBVariant(value.ToCurrency() + childValue.ToCurrency());
+                        markChanged(i);
+                    } else if (childValue.IsNumeric() && value.IsNumeric()) {
                         value = isMoney ? VBVariant(value.ToCurrency() + childValue.ToCurrency())
                                         : VBVariant(value.ToDouble() + childValue.ToDouble());
                         markChanged(i);
@@ -301,7 +315,7 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                     if (IsCurrencyColumn(*set, k) || value.VarType() == vbCurrency)
                         money = money ? *money * value.ToCurrency() : value.ToCurrency();
                     else
-                        factor *= value.ToDouble();
+                        factor *= value.ToDoubleAsShown(); // a Single rate of 0.073 is 0.073
                 }
                 if (isMoney)
                     target.SetVBPropValue(
@@ -421,11 +435,11 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         std::vector<signed char> tested;
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
-            const qsizetype k = table ? table->KeyPosition(relationKey) : -1;
+            const qsizetype k = table ? child.RelationKeyOf(relationKey) : -1;
             const std::vector<qint32> &related = child.RelatedEntries();
             if (k < 0 || related.size() > size_t(VBPropsTokens::TokensMax) ||
                 child.RelationDelim(k) != relationColumn->Delimiter ||
-                !child.RelationBaseText(k).isEmpty())
+                !child.IsRelationBaseEmpty(k))
                 return false;
             if (table != testedIn) {
                 testedIn = table;

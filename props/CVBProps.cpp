@@ -146,9 +146,19 @@ bool CVBProps::RelationTokens(const QString &sKey, const QString &sDelim,
 {
     rTokens.clear();
     const qsizetype key = RelationKeyOf(sKey);
-    if (key < 0 || sDelim.isEmpty() || RelationDelim(key) != sDelim ||
-        m_related->entries.size() > size_t(VBPropsTokens::TokensMax) ||
-        !RelationBaseText(key).isEmpty())
+    return key >= 0 && RelationTokens(m_related->table.get(), key, sDelim, rTokens);
+}
+
+bool CVBProps::RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
+                              std::vector<QStringView> &rTokens) const
+{
+    rTokens.clear();
+    if (!m_related || m_related->table.get() != pTable || nKey < 0 ||
+        size_t(nKey) >= m_related->positions.size() || m_related->positions[size_t(nKey)] < 0)
+        return false;
+    const qsizetype key = nKey;
+    if (sDelim.isEmpty() || RelationDelim(key) != sDelim ||
+        m_related->entries.size() > size_t(VBPropsTokens::TokensMax) || !IsRelationBaseEmpty(key))
         return false;
     for (qint32 entry : m_related->entries) {
         const QString &value = m_related->table->Value(entry, key);
@@ -163,14 +173,9 @@ bool CVBProps::RelationTokens(const QString &sKey, const QString &sDelim,
 
 int CVBProps::RelationKeyAt(int nProp) const
 {
-    if (!m_related)
+    if (!m_related || nProp < 0 || size_t(nProp) >= m_related->keyOfProp.size())
         return -1;
-    const std::vector<int> &positions = m_related->positions;
-    for (size_t k = 0; k < positions.size(); ++k) {
-        if (positions[k] == nProp)
-            return int(k);
-    }
-    return -1;
+    return m_related->keyOfProp[size_t(nProp)];
 }
 
 VBVariant CVBProps::RelationValue(int nProp, int nKey) const
@@ -203,14 +208,17 @@ void CVBProps::PlaceRelationKeys()
         return;
     const QStringList &keys = m_related->table->Keys();
     m_related->positions.assign(size_t(keys.size()), -1);
+    m_related->keyOfProp.assign(m_props.size(), -1);
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        for (size_t i = 0; i < m_props.size(); ++i) {
-            if (VBText::EqualsFolded(m_props[i].Key, keys[k])) {
-                m_related->positions[size_t(k)] = int(i);
-                break;
-            }
+        const int prop = FindKey(keys[k]).prop;
+        if (prop >= 0) {
+            m_related->positions[size_t(k)] = prop;
+            m_related->keyOfProp[size_t(prop)] = qint8(k);
         }
     }
+    m_related->baseEmpty.assign(size_t(keys.size()), 0);
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        m_related->baseEmpty[size_t(k)] = RelationBaseText(k).isEmpty();
 }
 
 void CVBProps::StoreRelations()
@@ -414,6 +422,19 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
     });
 }
 
+const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const
+{
+    SyncKeySlots();
+    if (nColumn < 0 || size_t(nColumn) >= m_keySlots.size() || m_keySlots[nColumn] == 0)
+        return nullptr;
+    const int prop = m_keySlots[nColumn] - 1;
+    if (m_related && RelationKeyAt(prop) >= 0)
+        return nullptr;
+    const VBVariant &stored = m_props[size_t(prop)].Value;
+    return IsBlankValue(stored) ? &VBPropInfos()->Columns()[size_t(nColumn)]->ValueDefault
+                                : &stored;
+}
+
 VBVariant CVBProps::VBPropValueOfColumn(int nColumn, const QString &sKey) const
 {
     SyncKeySlots();
@@ -598,7 +619,6 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
             VBRaise(vbErrDuplicateKey, TypeName());
         const size_t pos = m_props.size();
         m_props.push_back(CVBProp{sKey, vValue, false});
-        PlaceRelationKeys();
         if (place.column < 0 || pos >= kSlotsMax) {
             m_hasOrphans = true;
         } else {
@@ -606,6 +626,7 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
                 m_keySlots.resize(size_t(place.column) + 1, 0);
             m_keySlots[place.column] = static_cast<quint16>(pos + 1);
         }
+        PlaceRelationKeys();
         return true;
     });
 }

@@ -79,6 +79,9 @@ public:
     // VBPropValue of the key at position nColumn of the bag's column set (as ColumnPosition
     // gives it), without looking the key up again.
     VBVariant VBPropValueOfColumn(int nColumn, const QString &sKey) const;
+    // The value VBPropValueOfColumn would give, without a copy: the stored value or the
+    // column's default; nullptr when there is no property or it is a relation key.
+    const VBVariant *StoredValueOfColumn(int nColumn) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
     QString VBPropKey(const VBVariant &Index) const;
     // Whether a property has the key; nothing is reported when none has.
@@ -136,12 +139,21 @@ public:
     const QString &RelationDelim(qsizetype nKey) const { return (*m_related->delims)[nKey]; }
     // A relation key's text before the entries of the table.
     QString RelationBaseText(qsizetype nKey) const;
+    // Whether that text was empty when the bag began to relate through the table.
+    bool IsRelationBaseEmpty(qsizetype nKey) const
+    {
+        return m_related && nKey >= 0 && size_t(nKey) < m_related->baseEmpty.size() &&
+               m_related->baseEmpty[size_t(nKey)];
+    }
     // The position among the table's keys of a key the bag reads from its table, else -1.
     qsizetype RelationKeyOf(const QString &sKey) const;
     // The tokens that a relation key's text gives when split at sDelim (as VBPropsTokens
     // splits it), read from the table without making the text: views into the table's values.
     // False, with no tokens, when the key's text cannot be read that way.
     bool RelationTokens(const QString &sKey, const QString &sDelim,
+                        std::vector<QStringView> &rTokens) const;
+    // The same for the key at position nKey of the table, which the bag must relate through.
+    bool RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
                         std::vector<QStringView> &rTokens) const;
     // Direct typed access to the children, skipping items that are no bags.
     std::vector<CVBPropsRef> Children() const;
@@ -186,6 +198,8 @@ private:
         CVBRelationTable::Delims delims;
         std::vector<qint32> entries;
         std::vector<int> positions;
+        std::vector<qint8> keyOfProp; // per property: its key's position, -1 for none
+        std::vector<char> baseEmpty;  // per key
     };
     int RelationKeyAt(int nProp) const;
     VBVariant RelationValue(int nProp, int nKey) const;

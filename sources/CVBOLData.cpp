@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kTypeBillItem = QStringLiteral("OLBillItem");
-
 template <class T> const T &ItemAs(const VBOLItemRef &rItem)
 {
     const T *item = dynamic_cast<const T *>(rItem.get());
@@ -44,14 +42,9 @@ VBDate WindowBound(const VBVariant &vDate, bool bIsStart)
     return bIsStart ? VBDate::FromParts(1900, 1, 1) : VBDate::FromParts(4500, 12, 31);
 }
 
-// The keys are made once for the whole load rather than for every value of every item.
-void Set(CVBProps &rNode, const char *sKey, const VBVariant &vValue)
+void Set(CVBProps &rNode, const QString &sKey, const VBVariant &vValue)
 {
-    thread_local QHash<const char *, VBVariant> keys;
-    auto key = keys.constFind(sKey);
-    if (key == keys.constEnd())
-        key = keys.insert(sKey, VBVariant(QString::fromLatin1(sKey)));
-    rNode.SetVBPropValue(*key, vValue);
+    rNode.SetVBPropValue(VBVariant(sKey), vValue);
 }
 
 } // namespace
@@ -446,7 +439,7 @@ bool CVBOLData::LoadMAPIFolderBillItemsRecursive(const VBOLFolderRef &rFolder,
     };
     pass.isKeptForChildren = [](const CVBPropsRef &rNode) {
         return VBNeed(rNode->VBPropInfos())
-                   .FindFirstRelatedChildForTypeNameRecursive(rNode, kTypeBillItem, true) !=
+                   .FindFirstRelatedChildForTypeNameRecursive(rNode, VBNodeKey::BillItem, true) !=
                nullptr;
     };
     return LoadMAPIFolderRecursive(rFolder, rVBPropsParent, rSettings.bIsRecursive,
@@ -604,8 +597,8 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                     QString itemTypeText = folderName;
                     if (isTask) {
                         const auto &task = ItemAs<VBOLTaskItem>(item);
-                        Set(node, "OLPerCentDone", VBVariant(task.PercentComplete()));
-                        Set(node, "OLPriority", VBVariant(task.Importance()));
+                        Set(node, VBNodeKey::PerCentDone, VBVariant(task.PercentComplete()));
+                        Set(node, VBNodeKey::Priority, VBVariant(task.Importance()));
                         switch (rSettings.nTaskLoadWorkType) {
                         case 1:
                             minutes = task.ActualWork();
@@ -625,25 +618,25 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                     } else {
                         minutes = ItemAs<VBOLAppointmentItem>(item).Duration();
                     }
-                    Set(node, "OLItemType", VBVariant(itemTypeText));
-                    Set(node, "OLSubject", VBVariant(item->Subject()));
+                    Set(node, VBNodeKey::ItemType, VBVariant(itemTypeText));
+                    Set(node, VBNodeKey::Subject, VBVariant(item->Subject()));
                     // Without a mileage text there is no number to look for.
                     text.Str = item->Mileage();
-                    Set(node, "OLMileage",
+                    Set(node, VBNodeKey::Mileage,
                         VBVariant(text.Str.isEmpty() ? QString() : text.GetNumber()));
-                    Set(node, "OLNotes", VBVariant(notes));
-                    Set(node, "OLCategories", VBVariant(categories));
-                    Set(node, "OLContacts", VBVariant(contacts));
-                    Set(node, "OLFolder", VBVariant(path));
-                    Set(node, "OLDateStart", dateStart);
-                    Set(node, "OLDateComp", dateComp);
-                    Set(node, "OLDateDue", dateDue);
+                    Set(node, VBNodeKey::Notes, VBVariant(notes));
+                    Set(node, VBNodeKey::Categories, VBVariant(categories));
+                    Set(node, VBNodeKey::Contacts, VBVariant(contacts));
+                    Set(node, VBNodeKey::Folder, VBVariant(path));
+                    Set(node, VBNodeKey::DateStart, dateStart);
+                    Set(node, VBNodeKey::DateComp, dateComp);
+                    Set(node, VBNodeKey::DateDue, dateDue);
                     if (isTask) {
                         const auto &task = ItemAs<VBOLTaskItem>(item);
-                        Set(node, "OLActHrs", VBVariant(double(task.ActualWork()) / 60.0));
-                        Set(node, "OLTotHrs", VBVariant(double(task.TotalWork()) / 60.0));
+                        Set(node, VBNodeKey::ActHrs, VBVariant(double(task.ActualWork()) / 60.0));
+                        Set(node, VBNodeKey::TotHrs, VBVariant(double(task.TotalWork()) / 60.0));
                     }
-                    Set(node, "Hours", VBVariant(double(minutes) / 60.0));
+                    Set(node, VBNodeKey::Hours, VBVariant(double(minutes) / 60.0));
                     if (rCollOut)
                         rCollOut->Add(VBVariant(nodeRef));
                 }

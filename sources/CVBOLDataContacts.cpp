@@ -31,7 +31,7 @@ bool CVBOLData::LoadMAPIFolderContactsRecursive(const VBOLFolderRef &rFolder,
     pass.isKeptForChildren = [&](const CVBPropsRef &rNode) {
         VBCollectionRef found = std::make_shared<VBCollection>();
         return engine.FindAllChildMAPIFolderItems(rNode, found, true, bIsRecursive, false,
-                                                  QStringLiteral("OLCont")) &&
+                                                  VBNodeKey::Cont) &&
                found->Count() > 0;
     };
     return LoadMAPIFolderRecursive(rFolder, rVBPropsParent, bIsRecursive, load, engine, pass);
@@ -107,7 +107,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                                         contact->MailingAddressPostalCode());
                         record.SetField(CVBContactFields::FieldCountry,
                                         contact->MailingAddressCountry());
-                        record.SetField(CVBContactFields::FieldCategories, contact->Categories());
+                        record.SetField(CVBContactFields::FieldCategories, categories);
                         record.SetField(CVBContactFields::FieldFolder, path);
                         record.SetField(CVBContactFields::FieldMileageInfo, contact->Mileage());
                         record.SetField(CVBContactFields::FieldAccountInfo, contact->Account());

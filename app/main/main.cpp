@@ -1,10 +1,18 @@
+#include "BVBDataSources.h"
 #include "BVBQtServices.h"
+#include "BVBVersionInfo.h"
+#include "SubMain.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    InitVersionInfo();
     InstallQtServices();
-    return 0;
+    InstallDataSources();
+    const std::unique_ptr<FVBMDIOLBill> window = Main();
+    if (!window)
+        return 1;
+    return application.exec();
 }

@@ -1,5 +1,6 @@
 #include "VBOLAppointmentItem.h"
 
+#include "VBOLItemMaker_p.h"
 #include "VBText.h"
 
 namespace {
@@ -11,12 +12,12 @@ QString NameOf(const VBICalPerson &person)
 
 } // namespace
 
-VBOLAppointmentItem::VBOLAppointmentItem(const VBICalItem &item)
-    : VBOLItem(TextsOf(item))
-    , m_start(DateOf(item.start))
-    , m_end(DateOf(item.end.isValid() ? item.end : item.start))
-    , m_duration(qint32(item.durationSeconds / 60))
+std::shared_ptr<VBOLAppointmentItem> VBOLItemMaker::Appointment(const VBICalItem &item)
 {
+    std::shared_ptr<VBOLAppointmentItem> made(new VBOLAppointmentItem(TextsOf(item)));
+    made->m_start = VBOLItem::DateOf(item.start);
+    made->m_end = VBOLItem::DateOf(item.end.isValid() ? item.end : item.start);
+    made->m_duration = qint32(item.durationSeconds / 60);
     QStringList required, optional, resources;
     for (const VBICalPerson &attendee : item.attendees) {
         if (attendee.type == QLatin1String("ROOM") || attendee.type == QLatin1String("RESOURCE"))
@@ -28,9 +29,10 @@ VBOLAppointmentItem::VBOLAppointmentItem(const VBICalItem &item)
             required << NameOf(attendee);
     }
     resources << item.resources;
-    m_required = required.join(QStringLiteral("; "));
-    m_optional = optional.join(QStringLiteral("; "));
-    m_resources = resources.join(QStringLiteral("; "));
+    made->m_required = required.join(QStringLiteral("; "));
+    made->m_optional = optional.join(QStringLiteral("; "));
+    made->m_resources = resources.join(QStringLiteral("; "));
+    return made;
 }
 
 VBDate VBOLAppointmentItem::DateMember(const QString &name) const

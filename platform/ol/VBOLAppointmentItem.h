@@ -6,8 +6,6 @@
 class VBOLAppointmentItem : public VBOLItem
 {
 public:
-    explicit VBOLAppointmentItem(const VBICalItem &item);
-
     QString TypeName() const override { return QStringLiteral("AppointmentItem"); }
 
     VBDate Start() const { return m_start; }
@@ -21,6 +19,12 @@ public:
     VBDate DateMember(const QString &name) const override;
 
 private:
+    friend struct VBOLItemMaker;
+    explicit VBOLAppointmentItem(const Texts &texts)
+        : VBOLItem(texts)
+    {
+    }
+
     VBDate m_start;
     VBDate m_end;
     qint32 m_duration = 0;

@@ -1,6 +1,7 @@
 #include "VBOLContactItem.h"
 
 #include "VBOLConstants.h"
+#include "VBOLItemMaker_p.h"
 
 namespace {
 
@@ -82,20 +83,24 @@ VBVCard::Address AddressOf(const VBVCard &card)
 
 } // namespace
 
-VBOLContactItem::VBOLContactItem(const VBVCard &card)
-    : VBOLItem({FullNameOf(card), card.note, card.categories,
-                card.value(QString::fromLatin1(VBOL::XBilling)),
-                card.value(QString::fromLatin1(VBOL::XMileage))})
-    , m_fullName(FullNameOf(card))
-    , m_email(EmailOf(card))
-    , m_company(card.organization)
-    , m_department(card.department)
-    , m_office(card.value(QString::fromLatin1(VBOL::XOffice)))
-    , m_phone(PhoneOf(card))
-    , m_fax(FaxOf(card))
-    , m_address(AddressOf(card))
-    , m_account(card.value(QString::fromLatin1(VBOL::XAccount)))
+std::shared_ptr<VBOLContactItem> VBOLItemMaker::Contact(const VBVCard &card)
 {
+    std::shared_ptr<VBOLContactItem> made(
+        new VBOLContactItem({FullNameOf(card), card.note, card.categories,
+                             card.value(QString::fromLatin1(VBOL::XBilling)),
+                             card.value(QString::fromLatin1(VBOL::XMileage))}));
+    made->m_fullName = FullNameOf(card);
+    made->m_email = EmailOf(card);
+    made->m_company = card.organization;
+    made->m_department = card.department;
+    made->m_office = card.value(QString::fromLatin1(VBOL::XOffice));
+    made->m_phone = PhoneOf(card);
+    made->m_fax = FaxOf(card);
+    const VBVCard::Address address = AddressOf(card);
+    made->m_address = {address.street, address.poBox,      address.locality,
+                       address.region, address.postalCode, address.country};
+    made->m_account = card.value(QString::fromLatin1(VBOL::XAccount));
+    return made;
 }
 
 VBDate VBOLContactItem::DateMember(const QString &name) const

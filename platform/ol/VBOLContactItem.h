@@ -1,14 +1,22 @@
 #pragma once
 
 #include "VBOLItem.h"
-#include "VBVCard.h"
 
 // A contact. The mailing address is the card's preferred address, else its work address, else
 // its first one.
 class VBOLContactItem : public VBOLItem
 {
 public:
-    explicit VBOLContactItem(const VBVCard &card);
+    // The parts of the mailing address.
+    struct Address
+    {
+        QString street;
+        QString poBox;
+        QString locality;
+        QString region;
+        QString postalCode;
+        QString country;
+    };
 
     QString TypeName() const override { return QStringLiteral("ContactItem"); }
 
@@ -31,6 +39,12 @@ public:
     VBDate DateMember(const QString &name) const override;
 
 private:
+    friend struct VBOLItemMaker;
+    explicit VBOLContactItem(const Texts &texts)
+        : VBOLItem(texts)
+    {
+    }
+
     QString m_fullName;
     QString m_email;
     QString m_company;
@@ -38,6 +52,6 @@ private:
     QString m_office;
     QString m_phone;
     QString m_fax;
-    VBVCard::Address m_address;
+    Address m_address;
     QString m_account;
 };

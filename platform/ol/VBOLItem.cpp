@@ -1,6 +1,7 @@
 #include "VBOLItem.h"
 
 #include "VBOLConstants.h"
+#include "VBOLItemMaker_p.h"
 
 VBOLItem::VBOLItem(const Texts &texts)
     : m_subject(texts.subject)
@@ -22,7 +23,7 @@ void VBOLItem::RaiseNoMember(const QString &name) const
             QStringLiteral("%1 has no date member \"%2\"").arg(TypeName(), name));
 }
 
-VBOLItem::Texts VBOLItem::TextsOf(const VBICalItem &item)
+VBOLItem::Texts VBOLItemMaker::TextsOf(const VBICalItem &item)
 {
     return {item.summary, item.description, item.categories,
             item.xProperty(QString::fromLatin1(VBOL::XBilling)),

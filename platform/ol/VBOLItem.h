@@ -1,7 +1,6 @@
 #pragma once
 
 #include "VBDate.h"
-#include "VBICalItem.h"
 #include "VBObject.h"
 
 #include <QString>
@@ -25,6 +24,8 @@ public:
     virtual VBDate DateMember(const QString &name) const = 0;
 
 protected:
+    friend struct VBOLItemMaker;
+
     struct Texts
     {
         QString subject;
@@ -34,10 +35,6 @@ protected:
         QString mileage;
     };
     explicit VBOLItem(const Texts &texts);
-
-    // The texts every calendar item has: SUMMARY, DESCRIPTION, CATEGORIES and the store's own
-    // billing and mileage properties.
-    static Texts TextsOf(const VBICalItem &item);
 
     // The local date and time as the object model gives it: no date when it is not set.
     static VBDate DateOf(const QDateTime &time);

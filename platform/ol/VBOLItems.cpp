@@ -5,6 +5,7 @@
 #include "VBOLConstants.h"
 #include "VBOLContactItem.h"
 #include "VBOLFilter.h"
+#include "VBOLItemMaker_p.h"
 #include "VBOLJournalItem.h"
 #include "VBOLStore.h"
 #include "VBOLTaskItem.h"
@@ -19,7 +20,7 @@
 struct VBOLRecurrence
 {
     std::shared_ptr<VBICalReader> reader;
-    QString uid;
+    qsizetype index; // of the recurring item in the reader's items
     QString fileName;
 };
 
@@ -58,11 +59,11 @@ VBOLItemRef MakeItem(const VBICalItem &item)
 {
     switch (item.kind) {
     case VBICalItem::Kind::Event:
-        return std::make_shared<VBOLAppointmentItem>(item);
+        return VBOLItemMaker::Appointment(item);
     case VBICalItem::Kind::Todo:
-        return std::make_shared<VBOLTaskItem>(item);
+        return VBOLItemMaker::Task(item);
     case VBICalItem::Kind::Journal:
-        return std::make_shared<VBOLJournalItem>(item);
+        return VBOLItemMaker::Journal(item);
     }
     return {};
 }
@@ -71,6 +72,17 @@ QString Unreadable(const QString &fileName, const QStringList &faults)
 {
     return QStringLiteral("%1 could not be read and was left out: %2")
         .arg(fileName, faults.isEmpty() ? QStringLiteral("unknown fault") : faults.first());
+}
+
+// A file that gave entries keeps them; each of its faults is named with the file.
+void Report(QStringList &errors, const QString &fileName, bool isEmpty, const QStringList &faults)
+{
+    if (isEmpty) {
+        errors << Unreadable(fileName, faults);
+        return;
+    }
+    for (const QString &fault : faults)
+        errors << fileName + QStringLiteral(": ") + fault;
 }
 
 QString OtherKinds(const QString &fileName, int count, qint32 itemType)
@@ -99,12 +111,10 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     if (itemType == olContactItem) {
         for (const QString &path : store.Files(entryId, QStringLiteral("vcf"))) {
             VBVCardReader reader;
-            if (!reader.readFile(path)) {
-                items->m_errors << Unreadable(nameOf(path), reader.errors());
-                continue;
-            }
+            if (!reader.readFile(path))
+                Report(items->m_errors, nameOf(path), reader.cards().isEmpty(), reader.errors());
             for (const VBVCard &card : reader.cards())
-                items->m_items.push_back(std::make_shared<VBOLContactItem>(card));
+                items->m_items.push_back(VBOLItemMaker::Contact(card));
         }
         return items;
     }
@@ -115,14 +125,11 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     const QList<qint32> folderTypes = store.ItemTypes(entryId);
     for (const QString &path : store.Files(entryId, QStringLiteral("ics"))) {
         auto reader = std::make_shared<VBICalReader>();
+        reader->setWalkBudget(store.WalkSteps());
         if (!reader->readFile(path)) {
-            items->m_errors << Unreadable(nameOf(path), reader->errors());
-            continue;
-        }
-        QSet<QString> masters;
-        for (const VBICalItem &item : reader->items()) {
-            if (item.recurring && !item.recurrenceId.isValid())
-                masters.insert(item.uid);
+            Report(items->m_errors, nameOf(path), reader->items().isEmpty(), reader->errors());
+            if (reader->items().isEmpty())
+                continue;
         }
         int others = 0;
         for (const VBICalItem &item : reader->items()) {
@@ -132,14 +139,13 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
                 continue;
             }
             // An instance that overrides one occurrence belongs to its recurring item.
-            if (item.recurrenceId.isValid() && masters.contains(item.uid))
+            if (item.overrides)
                 continue;
             VBOLItemRef made = MakeItem(item);
-            if (itemType == olAppointmentItem && masters.contains(item.uid) &&
-                !item.recurrenceId.isValid())
+            if (itemType == olAppointmentItem && item.expands)
                 items->m_recurrences.insert(made.get(),
                                             std::make_shared<VBOLRecurrence>(
-                                                VBOLRecurrence{reader, item.uid, nameOf(path)}));
+                                                VBOLRecurrence{reader, item.index, nameOf(path)}));
             items->m_items.push_back(std::move(made));
         }
         if (others > 0)
@@ -195,7 +201,7 @@ std::shared_ptr<VBOLItems> VBOLItems::Restrict(const QString &filter) const
     const bool expand = m_includeRecurrences && m_itemType == olAppointmentItem;
     // Each file expands its recurring appointments once, over a window that holds every
     // occurrence whose start or end can lie between the filter's dates.
-    QHash<const VBICalReader *, QHash<QString, QList<VBICalItem>>> occurrences;
+    QHash<const VBICalReader *, QHash<qsizetype, QList<VBICalItem>>> occurrences;
     const QDateTime from = f.From().ToDateTime().addSecs(-1);
     const QDateTime to = f.To().ToDateTime();
 
@@ -213,17 +219,21 @@ std::shared_ptr<VBOLItems> VBOLItems::Restrict(const QString &filter) const
         VBICalReader *reader = recurrence->reader.get();
         if (!occurrences.contains(reader)) {
             const qsizetype known = reader->errors().size();
-            QHash<QString, QList<VBICalItem>> byUid;
-            for (const VBICalItem &occurrence : reader->recurringOccurrences(from, to))
-                byUid[occurrence.uid].append(occurrence);
+            // Overriding instances take the place of their series' occurrences.
+            QHash<qsizetype, QList<VBICalItem>> bySeries;
+            for (const VBICalItem &occurrence : reader->recurringOccurrences(from, to)) {
+                const qsizetype series =
+                    occurrence.overrides ? reader->seriesOf(occurrence.index) : occurrence.index;
+                bySeries[series].append(occurrence);
+            }
             for (const QString &message : reader->errors().mid(known))
                 result->m_errors << recurrence->fileName + QStringLiteral(": ") + message;
-            occurrences.insert(reader, byUid);
+            occurrences.insert(reader, bySeries);
         }
-        for (const VBICalItem &occurrence : occurrences[reader].value(recurrence->uid)) {
+        for (const VBICalItem &occurrence : occurrences[reader].value(recurrence->index)) {
             if (occurrence.kind != VBICalItem::Kind::Event)
                 continue;
-            auto made = std::make_shared<VBOLAppointmentItem>(occurrence);
+            auto made = VBOLItemMaker::Appointment(occurrence);
             if (f.Matches(made->DateMember(f.Field())))
                 result->m_items.push_back(std::move(made));
         }

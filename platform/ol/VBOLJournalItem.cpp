@@ -1,6 +1,7 @@
 #include "VBOLJournalItem.h"
 
 #include "VBOLConstants.h"
+#include "VBOLItemMaker_p.h"
 #include "VBText.h"
 
 #include <algorithm>
@@ -77,31 +78,32 @@ std::pair<qint32, QString> LinkOf(const QString &value)
 
 } // namespace
 
-VBOLJournalItem::VBOLJournalItem(const VBICalItem &item)
-    : VBOLItem(TextsOf(item))
-    , m_type(item.xProperty(QString::fromLatin1(VBOL::XJournalType)))
+std::shared_ptr<VBOLJournalItem> VBOLItemMaker::Journal(const VBICalItem &item)
 {
+    std::shared_ptr<VBOLJournalItem> made(new VBOLJournalItem(TextsOf(item)));
+    made->m_type = item.xProperty(QString::fromLatin1(VBOL::XJournalType));
     const QDateTime start = item.start.toLocalTime();
     QDateTime end = ParseTime(item.xProperty(QString::fromLatin1(VBOL::XJournalEnd)));
     if (!end.isValid())
-        end = item.end.isValid() ? item.end.toLocalTime() : start;
-    m_start = DateOf(start);
-    m_end = DateOf(end);
+        end = start;
+    made->m_start = VBOLItem::DateOf(start);
+    made->m_end = VBOLItem::DateOf(end);
     if (start.isValid() && end.isValid())
-        m_duration = qint32(
+        made->m_duration = qint32(
             std::clamp<qint64>(start.secsTo(end) / 60, 0, std::numeric_limits<qint32>::max()));
 
     QStringList names;
     for (const VBICalPerson &attendee : item.attendees)
         names << (attendee.name.isEmpty() ? attendee.email : attendee.name);
-    m_contactNames = names.join(QStringLiteral("; "));
+    made->m_contactNames = names.join(QStringLiteral("; "));
 
     for (const QString &contact : item.contacts)
-        m_links.emplace_back(olContact, contact);
+        made->m_links.emplace_back(olContact, contact);
     for (const auto &[name, value] : item.xProperties) {
         if (VBText::EqualsNoCase(name, QString::fromLatin1(VBOL::XLink)))
-            m_links.push_back(LinkOf(value));
+            made->m_links.push_back(LinkOf(value));
     }
+    return made;
 }
 
 VBOLLinksRef VBOLJournalItem::Links() const

@@ -10,8 +10,6 @@
 class VBOLJournalItem : public VBOLItem
 {
 public:
-    explicit VBOLJournalItem(const VBICalItem &item);
-
     QString TypeName() const override { return QStringLiteral("JournalItem"); }
 
     VBDate Start() const { return m_start; }
@@ -26,6 +24,12 @@ public:
     VBDate DateMember(const QString &name) const override;
 
 private:
+    friend struct VBOLItemMaker;
+    explicit VBOLJournalItem(const Texts &texts)
+        : VBOLItem(texts)
+    {
+    }
+
     VBDate m_start;
     VBDate m_end;
     qint32 m_duration = 0;

@@ -60,6 +60,15 @@ qint32 ItemTypeFromText(const QString &text, bool *ok)
     return olMailItem;
 }
 
+// The first bytes of a regular file; opening a pipe would wait for a writer.
+QByteArray HeadOf(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(KindScanBytes) : QByteArray();
+}
+
 qint64 CountOf(const QByteArray &upper, const char *marker)
 {
     return upper.count(marker);
@@ -189,19 +198,13 @@ QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
     // Appointments, contacts, tasks and journal entries, in the order that breaks a tie.
     std::array<qint64, 4> counts{};
     for (const QString &path : Files(entryId, QStringLiteral("ics"))) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray upper = file.read(KindScanBytes).toUpper();
+        const QByteArray upper = HeadOf(path).toUpper();
         counts[0] += CountOf(upper, "BEGIN:VEVENT");
         counts[2] += CountOf(upper, "BEGIN:VTODO");
         counts[3] += CountOf(upper, "BEGIN:VJOURNAL");
     }
-    for (const QString &path : Files(entryId, QStringLiteral("vcf"))) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            counts[1] += CountOf(file.read(KindScanBytes).toUpper(), "BEGIN:VCARD");
-    }
+    for (const QString &path : Files(entryId, QStringLiteral("vcf")))
+        counts[1] += CountOf(HeadOf(path).toUpper(), "BEGIN:VCARD");
     QList<qint32> types;
     for (qint32 type = olAppointmentItem; type <= olJournalItem; ++type) {
         if (counts[type - 1] > 0)

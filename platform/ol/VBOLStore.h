@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The store on disk, read and never written. Each folder directly under the root is the top
 // folder of a store, every folder below it a folder; a folder is named by its path relative to
 // the root with "/" between the names (its entry id). The root's "store.ini" may name the
@@ -51,8 +53,14 @@ public:
     // A value of the [Store] section of the root's store.ini; "" when it is missing.
     QString StoreValue(const QString &key) const;
 
+    // Recurrence rules that cannot jump to the load's window are walked step by step; over all
+    // files read through this store (one load) they walk at most MaxWalkSteps.
+    static constexpr qint64 MaxWalkSteps = 2000000;
+    const std::shared_ptr<qint64> &WalkSteps() const { return m_walkSteps; }
+
 private:
     QString SkippedLink(const QString &entryId, const QFileInfo &link) const;
 
     QString m_root;
+    std::shared_ptr<qint64> m_walkSteps = std::make_shared<qint64>(MaxWalkSteps);
 };

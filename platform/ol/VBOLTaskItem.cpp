@@ -2,6 +2,7 @@
 
 #include "VBCollection.h"
 #include "VBOLConstants.h"
+#include "VBOLItemMaker_p.h"
 #include "VBText.h"
 
 namespace {
@@ -30,17 +31,18 @@ qint32 MinutesOf(const QString &text)
 
 } // namespace
 
-VBOLTaskItem::VBOLTaskItem(const VBICalItem &item)
-    : VBOLItem(TextsOf(item))
-    , m_startDate(DayOf(item.start))
-    , m_dueDate(DayOf(item.due))
-    , m_dateCompleted(DayOf(item.completed))
-    , m_contacts(item.contacts)
-    , m_percentComplete(item.percentComplete)
-    , m_importance(ImportanceOf(item.priority))
-    , m_actualWork(MinutesOf(item.xProperty(QString::fromLatin1(VBOL::XActualWork))))
-    , m_totalWork(MinutesOf(item.xProperty(QString::fromLatin1(VBOL::XTotalWork))))
+std::shared_ptr<VBOLTaskItem> VBOLItemMaker::Task(const VBICalItem &item)
 {
+    std::shared_ptr<VBOLTaskItem> made(new VBOLTaskItem(TextsOf(item)));
+    made->m_startDate = DayOf(item.start);
+    made->m_dueDate = DayOf(item.due);
+    made->m_dateCompleted = DayOf(item.completed);
+    made->m_contacts = item.contacts;
+    made->m_percentComplete = item.percentComplete;
+    made->m_importance = ImportanceOf(item.priority);
+    made->m_actualWork = MinutesOf(item.xProperty(QString::fromLatin1(VBOL::XActualWork)));
+    made->m_totalWork = MinutesOf(item.xProperty(QString::fromLatin1(VBOL::XTotalWork)));
+    return made;
 }
 
 VBVariant VBOLTaskItem::Contacts() const

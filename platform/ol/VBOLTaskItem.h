@@ -7,8 +7,6 @@
 class VBOLTaskItem : public VBOLItem
 {
 public:
-    explicit VBOLTaskItem(const VBICalItem &item);
-
     QString TypeName() const override { return QStringLiteral("TaskItem"); }
 
     VBDate StartDate() const { return m_startDate; }
@@ -25,6 +23,12 @@ public:
     VBDate DateMember(const QString &name) const override;
 
 private:
+    friend struct VBOLItemMaker;
+    explicit VBOLTaskItem(const Texts &texts)
+        : VBOLItem(texts)
+    {
+    }
+
     VBDate m_startDate;
     VBDate m_dueDate;
     VBDate m_dateCompleted;

@@ -2,7 +2,6 @@
 
 #include "VBDate.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -16,8 +15,30 @@
 
 namespace {
 
-// Rules finer than a day are walked from DTSTART; the walk ends after this many steps.
-constexpr int MaxRuleSteps = 100000;
+// The steps that rules which cannot jump to the window may still walk: the file's own and,
+// when readers share one, everyone's.
+struct WalkBudget
+{
+    qint64 fileLeft = VBICalReader::MaxFileSteps;
+    qint64 *sharedLeft = nullptr;
+    bool isReported = false;
+
+    // False when either budget is spent.
+    bool take()
+    {
+        if (fileLeft == 0 || (sharedLeft && *sharedLeft <= 0))
+            return false;
+        --fileLeft;
+        if (sharedLeft)
+            --*sharedLeft;
+        return true;
+    }
+    QString spentText() const
+    {
+        return fileLeft == 0 ? QStringLiteral("the file's %1 steps").arg(VBICalReader::MaxFileSteps)
+                             : QStringLiteral("the steps of all files read");
+    }
+};
 
 struct ComponentDeleter
 {
@@ -80,17 +101,41 @@ QByteArray markerOf(const QByteArray &line, QByteArray &component)
     return name;
 }
 
+// A DURATION property is renamed to this when one of its numbers is too long for libical, which
+// would wrap it around into a small or negative span; the item is then left out with a report.
+constexpr char kBadDuration[] = "X-QV-DURATION-OUT-OF-RANGE";
+
+void markOutOfRangeDuration(QByteArray &line)
+{
+    if (line.size() < 9 || qstrnicmp(line.constData(), "DURATION", 8) != 0 ||
+        (line[8] != ':' && line[8] != ';'))
+        return;
+    int digits = 0;
+    for (qsizetype i = line.indexOf(':') + 1; i > 0 && i < line.size(); ++i) {
+        digits = std::isdigit(static_cast<unsigned char>(line[i])) ? digits + 1 : 0;
+        if (digits > 9) {
+            line = kBadDuration + line.mid(8);
+            return;
+        }
+    }
+}
+
 // The content lines of the data, unfolded, with BEGIN and END paired: libical's parser
 // mishandles a stray END and leaves unclosed components in a state that is hard to free.
-// NUL bytes would end a line early inside libical.
-QList<QByteArray> contentLines(const QByteArray &data, QStringList &faults)
+// NUL bytes would end a line early inside libical. The line number of each BEGIN that is kept
+// goes to beginLines, in file order.
+QList<QByteArray> contentLines(const QByteArray &data, QStringList &faults,
+                               std::vector<int> &beginLines)
 {
     QList<QByteArray> lines;
+    std::vector<int> numbers; // of the first physical line of each logical line
     const char lineEnd = data.contains('\n') ? '\n' : '\r';
     const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const char *text = data.constData();
+    int number = 0;
     // Each physical line is looked at where it lies; only the logical lines are copied.
     for (qsizetype from = begin; from <= data.size();) {
+        ++number;
         qsizetype end = data.indexOf(lineEnd, from);
         if (end < 0)
             end = data.size();
@@ -118,36 +163,52 @@ QList<QByteArray> contentLines(const QByteArray &data, QStringList &faults)
         if (std::memchr(physical, '\0', size_t(length)))
             line.replace('\0', ' ');
         lines.append(line);
+        numbers.push_back(number);
     }
 
     QList<QByteArray> paired;
-    QList<QByteArray> open;
+    QList<std::pair<QByteArray, int>> open; // component and the line of its BEGIN
+    // One fault for the components that one END, or the end of the file, leaves open.
     auto closeUpTo = [&](qsizetype depth) {
+        QStringList missing;
         while (open.size() > depth) {
-            faults.append(QStringLiteral("missing END:%1").arg(QString::fromUtf8(open.last())));
-            paired.append("END:" + open.takeLast());
+            const auto [component, at] = open.takeLast();
+            missing.append(QStringLiteral("END:%1 (BEGIN at line %2)")
+                               .arg(QString::fromUtf8(component))
+                               .arg(at));
+            paired.append("END:" + component);
         }
+        if (!missing.isEmpty())
+            faults.append(QStringLiteral("missing ") + missing.join(QStringLiteral(", ")));
     };
-    for (QByteArray &line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray &line = lines[i];
         QByteArray component;
         const QByteArray marker = markerOf(line, component);
         if (!marker.isEmpty() && component.isEmpty()) {
-            faults.append(QStringLiteral("%1 without a component").arg(QString::fromUtf8(marker)));
+            faults.append(QStringLiteral("line %1: %2 without a component")
+                              .arg(numbers[size_t(i)])
+                              .arg(QString::fromUtf8(marker)));
             continue;
         }
         if (marker == "BEGIN") {
-            open.append(component);
+            open.append({component, numbers[size_t(i)]});
+            beginLines.push_back(numbers[size_t(i)]);
         } else if (marker == "END") {
-            const qsizetype depth = open.lastIndexOf(component);
+            qsizetype depth = open.size() - 1;
+            while (depth >= 0 && open[depth].first != component)
+                --depth;
             if (depth < 0) {
-                faults.append(
-                    QStringLiteral("END:%1 without BEGIN").arg(QString::fromUtf8(component)));
+                faults.append(QStringLiteral("line %1: END:%2 without BEGIN")
+                                  .arg(numbers[size_t(i)])
+                                  .arg(QString::fromUtf8(component)));
                 continue;
             }
             closeUpTo(depth + 1);
             open.removeLast();
         } else {
             escapeXValueCommas(line);
+            markOutOfRangeDuration(line);
         }
         paired.append(line);
     }
@@ -155,13 +216,14 @@ QList<QByteArray> contentLines(const QByteArray &data, QStringList &faults)
     return paired;
 }
 
-std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &faults)
+std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &faults,
+                                          std::vector<int> &beginLines)
 {
     std::vector<ComponentPtr> roots;
     const icalerrorstate state = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
     icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
     icalparser *parser = icalparser_new();
-    for (QByteArray &line : contentLines(data, faults)) {
+    for (QByteArray &line : contentLines(data, faults, beginLines)) {
         if (icalcomponent *component = icalparser_add_line(parser, line.data()))
             roots.emplace_back(component);
     }
@@ -170,28 +232,104 @@ std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &f
     return roots;
 }
 
-// Gives a time with a TZID its zone: a VTIMEZONE of the file first, then libical's zones.
-icaltimetype withZone(icalcomponent *component, icalproperty *property, icaltimetype time,
-                      QSet<QString> &unknownZones)
+// What a VTIMEZONE's rules allow: complete ones give each rule a start and both offsets (older
+// desktop calendars wrote only the offsets); a rule repeated more often than yearly would have
+// libical list every change, one a second, for centuries.
+enum class ZoneRules { Complete, Incomplete, Runaway };
+
+ZoneRules rulesOf(icaltimezone *zone)
 {
-    if (time.is_date || icaltime_is_utc(time))
-        return time;
-    icalparameter *parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    if (!parameter)
-        return time;
-    const char *tzid = icalparameter_get_tzid(parameter);
-    icaltimezone *zone = nullptr;
-    for (icalcomponent *c = component; c && !zone; c = icalcomponent_get_parent(c))
-        zone = icalcomponent_get_timezone(c, tzid);
-    if (!zone)
-        zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
-    if (!zone)
-        zone = icaltimezone_get_builtin_timezone(tzid);
-    if (zone)
-        return icaltime_set_timezone(&time, zone);
-    unknownZones.insert(fromUtf8(tzid));
-    return time;
+    icalcomponent *definition = icaltimezone_get_component(zone);
+    if (!definition)
+        return ZoneRules::Incomplete;
+    int rules = 0;
+    bool isIncomplete = false;
+    for (icalcomponent *c = icalcomponent_get_first_component(definition, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(definition, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        if (kind != ICAL_XSTANDARD_COMPONENT && kind != ICAL_XDAYLIGHT_COMPONENT)
+            continue;
+        ++rules;
+        for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
+            if (icalproperty_get_rrule(p).freq != ICAL_YEARLY_RECURRENCE)
+                return ZoneRules::Runaway;
+        }
+        isIncomplete = isIncomplete ||
+                       !icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY) ||
+                       !icalcomponent_get_first_property(c, ICAL_TZOFFSETFROM_PROPERTY) ||
+                       !icalcomponent_get_first_property(c, ICAL_TZOFFSETTO_PROPERTY);
+    }
+    return rules == 0 || isIncomplete ? ZoneRules::Incomplete : ZoneRules::Complete;
 }
+
+icaltimezone *systemZone(const char *tzid)
+{
+    icaltimezone *zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
+    return zone ? zone : icaltimezone_get_builtin_timezone(tzid);
+}
+
+// Gives a time with a TZID its zone: a VTIMEZONE of the file first, then the system's zones.
+// A VTIMEZONE with incomplete rules for a zone the system knows gives way to the system's
+// rules. Zones met for the first time are noted for the caller to report.
+class ZoneResolver
+{
+public:
+    icaltimetype resolve(icalcomponent *component, icalproperty *property, icaltimetype time)
+    {
+        if (time.is_date || icaltime_is_utc(time))
+            return time;
+        icalparameter *parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+        if (!parameter)
+            return time;
+        const char *tzid = icalparameter_get_tzid(parameter);
+        icaltimezone *zone = nullptr;
+        for (icalcomponent *c = component; c && !zone; c = icalcomponent_get_parent(c))
+            zone = icalcomponent_get_timezone(c, tzid);
+        if (zone) {
+            auto known = m_fileZones.constFind(zone);
+            if (known == m_fileZones.cend()) {
+                icaltimezone *used = zone;
+                const QString name = fromUtf8(tzid);
+                if (const ZoneRules rules = rulesOf(zone); rules != ZoneRules::Complete) {
+                    if (icaltimezone *system = systemZone(tzid)) {
+                        used = system;
+                        news.append(QStringLiteral("VTIMEZONE %1 has incomplete rules; the "
+                                                   "system's rules for that zone are used")
+                                        .arg(name));
+                    } else if (rules == ZoneRules::Runaway) {
+                        used = nullptr;
+                        m_unknown.insert(name);
+                        news.append(QStringLiteral("VTIMEZONE %1 repeats a change more often "
+                                                   "than yearly; its times are read as local "
+                                                   "time")
+                                        .arg(name));
+                    }
+                }
+                known = m_fileZones.insert(zone, used);
+            }
+            zone = *known;
+        } else {
+            zone = systemZone(tzid);
+        }
+        if (zone)
+            return icaltime_set_timezone(&time, zone);
+        const QString name = fromUtf8(tzid);
+        if (!m_unknown.contains(name)) {
+            m_unknown.insert(name);
+            news.append(
+                QStringLiteral("unknown time zone %1, its times read as local time").arg(name));
+        }
+        return time;
+    }
+
+    // What was met for the first time since the caller last took it.
+    QStringList news;
+
+private:
+    QHash<icaltimezone *, icaltimezone *> m_fileZones;
+    QSet<QString> m_unknown;
+};
 
 // A floating EXDATE, RDATE or RECURRENCE-ID of an item whose DTSTART has a zone is meant in
 // that zone.
@@ -290,13 +428,26 @@ struct ItemTimes
     icaltimetype end = icaltime_null_time();
     icaltimetype due = icaltime_null_time();
     icaltimetype recurrenceId = icaltime_null_time();
+    // A DURATION with days or weeks: each occurrence ends at the same local time that many
+    // days on, whatever daylight saving does in between.
+    std::optional<icaldurationtype> nominal;
 };
+
+// The longest span an item may have: from the platform's first day to its last.
+constexpr qint64 MaxSpanSeconds = qint64(3652059) * 86400;
+
+qint64 secondsOf(const icaldurationtype &d)
+{
+    const qint64 seconds =
+        (((qint64(d.weeks) * 7 + d.days) * 24 + d.hours) * 60 + d.minutes) * 60 + d.seconds;
+    return d.is_neg ? -seconds : seconds;
+}
 
 class ItemReader
 {
 public:
-    explicit ItemReader(QSet<QString> &unknownZones)
-        : m_unknownZones(unknownZones)
+    explicit ItemReader(ZoneResolver &zones)
+        : m_zones(zones)
     {
     }
 
@@ -311,18 +462,20 @@ public:
         const icaltimetype time = icalvalue_isa(value) == ICAL_DATE_VALUE
                                       ? icalvalue_get_date(value)
                                       : icalvalue_get_datetime(value);
-        return withZone(component, property, time, m_unknownZones);
+        return m_zones.resolve(component, property, time);
     }
 
-    VBICalItem read(icalcomponent *component, ItemTimes &times) const;
+    // False when the item cannot be placed in time and is left out; each fault goes to faults.
+    bool read(icalcomponent *component, VBICalItem &item, ItemTimes &times,
+              QStringList &faults) const;
 
 private:
-    QSet<QString> &m_unknownZones;
+    ZoneResolver &m_zones;
 };
 
-VBICalItem ItemReader::read(icalcomponent *component, ItemTimes &times) const
+bool ItemReader::read(icalcomponent *component, VBICalItem &item, ItemTimes &times,
+                      QStringList &faults) const
 {
-    VBICalItem item;
     switch (icalcomponent_isa(component)) {
     case ICAL_VTODO_COMPONENT:
         item.kind = VBICalItem::Kind::Todo;
@@ -342,32 +495,64 @@ VBICalItem ItemReader::read(icalcomponent *component, ItemTimes &times) const
     item.resources = allTexts(component, ICAL_RESOURCES_PROPERTY);
     item.contacts = allTexts(component, ICAL_CONTACT_PROPERTY);
 
+    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+        item.xProperties.append({fromUtf8(icalproperty_get_x_name(p)).toUpper(), propertyText(p)});
+    if (!item.xProperty(QLatin1String(kBadDuration)).isNull()) {
+        faults.append(QStringLiteral("DURATION %1 is out of range; the entry is left out")
+                          .arg(item.xProperty(QLatin1String(kBadDuration))));
+        return false;
+    }
+
     times.start = time(component, ICAL_DTSTART_PROPERTY);
     times.end = time(component, ICAL_DTEND_PROPERTY);
     times.due = time(component, ICAL_DUE_PROPERTY);
     times.recurrenceId = time(component, ICAL_RECURRENCEID_PROPERTY);
     item.start = toLocal(times.start);
     item.allDay = item.start.isValid() && times.start.is_date;
-    std::optional<int> duration;
-    if (icalproperty *p = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
-        duration = icaldurationtype_as_int(icalproperty_get_duration(p));
-    auto afterStart = [&](int seconds) {
-        return item.allDay ? item.start.addDays(seconds / 86400) : item.start.addSecs(seconds);
+    std::optional<icaldurationtype> duration;
+    if (icalproperty *p = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
+        duration = icalproperty_get_duration(p);
+        if (std::abs(secondsOf(*duration)) > MaxSpanSeconds) {
+            faults.append(QStringLiteral("DURATION %1 is out of range; the entry is left out")
+                              .arg(fromUtf8(icaldurationtype_as_ical_string(*duration))));
+            return false;
+        }
+        if ((duration->days || duration->weeks) && !item.allDay)
+            times.nominal = duration;
+    }
+    // Days of a duration are nominal: the same local time that many days on.
+    auto afterStart = [&](const icaldurationtype &d) {
+        if (item.allDay)
+            return item.start.addDays(secondsOf(d) / 86400);
+        return toLocal(icaltime_add(times.start, d));
     };
     auto secondsFromStart = [&](const QDateTime &to) -> qint64 {
         if (!item.start.isValid() || !to.isValid())
             return 0;
         return item.allDay ? item.start.date().daysTo(to.date()) * 86400 : item.start.secsTo(to);
     };
+    // An end before the start makes an entry of no length.
+    auto notBeforeStart = [&](QDateTime &end, const char *what) {
+        if (end.isValid() && item.start.isValid() && end < item.start) {
+            faults.append(
+                QStringLiteral("%1 before DTSTART; read as no length").arg(QLatin1String(what)));
+            end = item.start;
+        }
+    };
     if (item.kind == VBICalItem::Kind::Todo) {
         item.due = toLocal(times.due);
         if (!item.due.isValid() && duration && item.start.isValid())
             item.due = afterStart(*duration);
+        notBeforeStart(item.due, icaltime_is_null_time(times.due) ? "DURATION" : "DUE");
         item.durationSeconds = secondsFromStart(item.due);
     } else if (item.start.isValid()) {
         item.end = toLocal(times.end);
-        if (!item.end.isValid())
-            item.end = afterStart(duration.value_or(item.allDay ? 86400 : 0));
+        if (!item.end.isValid() && duration)
+            item.end = afterStart(*duration);
+        else if (!item.end.isValid())
+            item.end = item.allDay ? item.start.addDays(1) : item.start;
+        notBeforeStart(item.end, icaltime_is_null_time(times.end) ? "DURATION" : "DTEND");
         item.durationSeconds = secondsFromStart(item.end);
     }
 
@@ -399,11 +584,7 @@ VBICalItem ItemReader::read(icalcomponent *component, ItemTimes &times) const
     item.recurring = item.recurrenceId.isValid() ||
                      icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) ||
                      icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
-
-    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
-        item.xProperties.append({fromUtf8(icalproperty_get_x_name(p)).toUpper(), propertyText(p)});
-    return item;
+    return true;
 }
 
 bool isItem(icalcomponent_kind kind)
@@ -476,19 +657,23 @@ struct VBICalReader::Calendar
     {
         icalcomponent *component = nullptr;
         ItemTimes times;
+        int master = -1; // of an instance that overrides one of its occurrences
     };
 
     std::vector<ComponentPtr> roots;
     std::vector<Entry> entries; // one for each item, in the same order
+    mutable ZoneResolver zones;
 
     // Appends the occurrences of the recurring item at `index` that meet the window.
     void expand(int index, const VBICalItem &master, const QDateTime &from, const QDateTime &to,
-                const QSet<qint64> &overridden, QList<VBICalItem> &out, VBPimReport &report) const;
+                const QSet<qint64> &overridden, QList<VBICalItem> &out, VBPimReport &report,
+                WalkBudget &budget) const;
 };
 
 void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const QDateTime &from,
                                     const QDateTime &to, const QSet<qint64> &overridden,
-                                    QList<VBICalItem> &out, VBPimReport &report) const
+                                    QList<VBICalItem> &out, VBPimReport &report,
+                                    WalkBudget &budget) const
 {
     const QString routine = QStringLiteral("occurrences");
     icalcomponent *component = entries[index].component;
@@ -496,14 +681,13 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     const icaltimetype anchor = icaltime_is_null_time(times.start) ? times.due : times.start;
     if (icaltime_is_null_time(anchor))
         return;
-    QSet<QString> unknownZones; // reported when the file was read
 
     QSet<qint64> excluded = overridden;
     QSet<QDate> excludedDates;
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
         const icaltimetype time =
-            inZoneOf(withZone(component, p, icalproperty_get_exdate(p), unknownZones), anchor);
+            inZoneOf(zones.resolve(component, p, icalproperty_get_exdate(p)), anchor);
         if (time.is_date && !anchor.is_date)
             excludedDates.insert(QDate(time.year, time.month, time.day));
         else
@@ -526,7 +710,11 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         if (excluded.contains(key) ||
             excludedDates.contains(QDate(time.year, time.month, time.day)))
             return true;
-        VBICalItem item = occurrenceOf(master, start, toLocal(periodEnd));
+        // A duration of days ends each occurrence at its own local time that many days on.
+        const icaltimetype end = icaltime_is_null_time(periodEnd) && times.nominal
+                                     ? icaltime_add(time, *times.nominal)
+                                     : periodEnd;
+        VBICalItem item = occurrenceOf(master, start, toLocal(end));
         if (!meetsWindow(item, from, to))
             return true;
         if (kept == MaxOccurrencesPerItem) {
@@ -548,13 +736,12 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
         const bool isPeriod = !icaltime_is_null_time(rdate.period.start);
         const icaltimetype start = inZoneOf(
-            withZone(component, p, isPeriod ? rdate.period.start : rdate.time, unknownZones),
-            anchor);
+            zones.resolve(component, p, isPeriod ? rdate.period.start : rdate.time), anchor);
         icaltimetype end = icaltime_null_time();
         if (isPeriod) {
             end = icaltime_is_null_time(rdate.period.end)
                       ? icaltime_add(start, rdate.period.duration)
-                      : inZoneOf(withZone(component, p, rdate.period.end, unknownZones), anchor);
+                      : inZoneOf(zones.resolve(component, p, rdate.period.end), anchor);
         }
         if (!add(start, toLocal(start), end))
             return;
@@ -571,11 +758,21 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         }
         // Rules of a day or coarser jump to the window; libical cannot jump with COUNT, and
         // jumping shifts finer rules off their DTSTART.
-        if (rule.count == 0 && rule.freq >= ICAL_DAILY_RECURRENCE &&
-            rule.freq <= ICAL_YEARLY_RECURRENCE && tooEarly > anchorLocal)
+        const bool canJump = rule.count == 0 && rule.freq >= ICAL_DAILY_RECURRENCE &&
+                             rule.freq <= ICAL_YEARLY_RECURRENCE;
+        if (canJump && tooEarly > anchorLocal)
             icalrecur_iterator_set_start(iterator, fromLocal(tooEarly, anchor));
         bool goOn = true;
         for (int steps = 0; goOn; ++steps) {
+            if (!canJump && !budget.take()) {
+                if (!budget.isReported)
+                    report.add(routine,
+                               QStringLiteral("%1: RRULE walk stopped: %2 are spent; rules "
+                                              "walked after it are cut short as well")
+                                   .arg(master.uid, budget.spentText()));
+                budget.isReported = true;
+                break;
+            }
             if (steps == MaxRuleSteps) {
                 report.add(routine, QStringLiteral("%1: RRULE walk stopped after %2 steps")
                                         .arg(master.uid)
@@ -608,13 +805,8 @@ bool VBICalReader::readFile(const QString &path)
     m_items.clear();
     m_report.clear();
     return m_report.guard("readFile", [&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_report.add(QStringLiteral("readFile"),
-                         QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-            return false;
-        }
-        return parse(file.readAll(), "readFile");
+        const std::optional<QByteArray> data = m_report.readFile("readFile", path);
+        return data && parse(*data, "readFile");
     });
 }
 
@@ -631,53 +823,110 @@ bool VBICalReader::parse(const QByteArray &data, const char *routine)
     const QString where = QString::fromLatin1(routine);
     auto calendar = std::make_unique<Calendar>();
     QStringList faults;
-    calendar->roots = parseComponents(data, faults);
+    std::vector<int> beginLines;
+    calendar->roots = parseComponents(data, faults, beginLines);
     for (const QString &fault : faults)
         m_report.add(where, fault);
-    QSet<QString> unknownZones;
-    const ItemReader reader(unknownZones);
+    const ItemReader reader(calendar->zones);
     bool calendarSeen = false;
+    // The components come depth first, which is the order of their BEGIN lines.
+    size_t visited = 0;
+    auto placeOf = [&](icalcomponent *component, icalcomponent_kind kind, size_t order) {
+        QString place = fromUtf8(icalcomponent_kind_to_string(kind));
+        if (const QString uid = firstText(component, ICAL_UID_PROPERTY); !uid.isEmpty())
+            return place + u' ' + uid;
+        if (order < beginLines.size())
+            place += QStringLiteral(" at line %1").arg(beginLines[order]);
+        return place;
+    };
+    auto report = [&](const QString &place, const QStringList &texts) {
+        for (const QString &text : texts)
+            m_report.add(where, place + QStringLiteral(": ") + text);
+    };
 
-    // Depth first, so that items come in file order.
     std::vector<icalcomponent *> pending;
     for (auto it = calendar->roots.rbegin(); it != calendar->roots.rend(); ++it)
         pending.push_back(it->get());
     while (!pending.empty()) {
         icalcomponent *component = pending.back();
         pending.pop_back();
+        const size_t order = visited++;
         const icalcomponent_kind kind = icalcomponent_isa(component);
         calendarSeen = calendarSeen || kind == ICAL_VCALENDAR_COMPONENT;
-        if (isItem(kind)) {
-            Calendar::Entry entry{component, {}};
-            m_items.append(reader.read(component, entry.times));
-            calendar->entries.push_back(entry);
-        }
+        faults.clear();
         // Named only for a component that has faults, and before the faults are walked: a
         // lookup inside the loop would restart libical's property cursor.
         if (icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY)) {
-            QString place = fromUtf8(icalcomponent_kind_to_string(kind));
-            if (const QString uid = firstText(component, ICAL_UID_PROPERTY); !uid.isEmpty())
-                place += u' ' + uid;
             for (icalproperty *p =
                      icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
-                 p; p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
-                m_report.add(where, place + QStringLiteral(": ") +
-                                        fromUtf8(icalproperty_get_xlicerror(p)).trimmed());
+                 p; p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY))
+                faults.append(fromUtf8(icalproperty_get_xlicerror(p)).trimmed());
+        }
+        if (isItem(kind)) {
+            Calendar::Entry entry{component, {}, -1};
+            VBICalItem item;
+            if (reader.read(component, item, entry.times, faults)) {
+                item.index = m_items.size();
+                m_items.append(std::move(item));
+                calendar->entries.push_back(entry);
             }
         }
+        faults.append(calendar->zones.news);
+        calendar->zones.news.clear();
+        if (!faults.isEmpty())
+            report(placeOf(component, kind, order), faults);
         std::vector<icalcomponent *> children;
         for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
              c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
             children.push_back(c);
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
-    for (const QString &zone : unknownZones)
-        m_report.add(
-            where, QStringLiteral("unknown time zone %1, its times read as local time").arg(zone));
     if (!calendarSeen && m_items.isEmpty())
         m_report.add(where, QStringLiteral("no calendar data found"));
+    tieInstances(*calendar);
     m_calendar = std::move(calendar);
     return m_report.messages().isEmpty();
+}
+
+void VBICalReader::tieInstances(Calendar &calendar)
+{
+    // Series by UID in file order. An item without UID stands alone: nothing can name it.
+    QHash<QString, QList<int>> series;
+    for (int i = 0; i < m_items.size(); ++i) {
+        VBICalItem &item = m_items[i];
+        const bool hasRule = item.recurring && !item.recurrenceId.isValid();
+        item.expands = hasRule;
+        if (hasRule && !item.uid.isEmpty())
+            series[item.uid].append(i);
+    }
+    for (int i = 0; i < m_items.size(); ++i) {
+        VBICalItem &item = m_items[i];
+        if (!item.recurrenceId.isValid())
+            continue;
+        const QList<int> masters = series.value(item.uid);
+        if (masters.isEmpty()) {
+            // Its series is not in the file: its own rule, if it has one, makes the series.
+            icalcomponent *component = calendar.entries[size_t(i)].component;
+            item.expands = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) ||
+                           icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
+            continue;
+        }
+        // Of two series with one UID, the instance belongs to the nearest before it.
+        int master = masters.first();
+        for (int m : masters) {
+            if (m < i)
+                master = m;
+        }
+        item.overrides = true;
+        calendar.entries[size_t(i)].master = master;
+    }
+}
+
+qsizetype VBICalReader::seriesOf(qsizetype index) const
+{
+    if (!m_calendar || index < 0 || index >= qsizetype(m_calendar->entries.size()))
+        return -1;
+    return m_calendar->entries[size_t(index)].master;
 }
 
 QList<VBICalItem> VBICalReader::occurrences(const QDateTime &from, const QDateTime &to)
@@ -698,27 +947,25 @@ QList<VBICalItem> VBICalReader::occurrencesOf(const QDateTime &from, const QDate
         if (!m_calendar)
             return true;
         const auto &entries = m_calendar->entries;
-        // Masters by UID, and the instances that an item of their own overrides.
-        QHash<QString, int> masters;
+        // The instances of each expanded item that an item of their own overrides.
+        QHash<int, QSet<qint64>> overridden;
+        WalkBudget budget;
+        budget.sharedLeft = m_sharedSteps.get();
         for (int i = 0; i < m_items.size(); ++i) {
-            if (!m_items[i].recurrenceId.isValid() && m_items[i].recurring)
-                masters.insert(m_items[i].uid, i);
-        }
-        QHash<QString, QSet<qint64>> overridden;
-        for (int i = 0; i < m_items.size(); ++i) {
-            const auto master = masters.constFind(m_items[i].uid);
-            if (!m_items[i].recurrenceId.isValid() || master == masters.cend())
+            const int master = entries[size_t(i)].master;
+            if (master < 0)
                 continue;
-            const ItemTimes &masterTimes = entries[*master].times;
+            const ItemTimes &masterTimes = entries[size_t(master)].times;
             const icaltimetype anchor =
                 icaltime_is_null_time(masterTimes.start) ? masterTimes.due : masterTimes.start;
-            overridden[m_items[i].uid].insert(
-                instanceKey(inZoneOf(entries[i].times.recurrenceId, anchor)));
+            overridden[master].insert(
+                instanceKey(inZoneOf(entries[size_t(i)].times.recurrenceId, anchor)));
         }
         for (int i = 0; i < m_items.size(); ++i) {
             const VBICalItem &item = m_items[i];
-            if (item.recurring && !item.recurrenceId.isValid())
-                m_calendar->expand(i, item, from, to, overridden.value(item.uid), result, m_report);
+            if (item.expands)
+                m_calendar->expand(i, item, from, to, overridden.value(i), result, m_report,
+                                   budget);
             else if ((item.recurring || !isRecurringOnly) && meetsWindow(item, from, to))
                 result.append(item);
         }

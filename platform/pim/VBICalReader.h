@@ -12,13 +12,24 @@
 #include <memory>
 
 // Reads the events, tasks and journal entries of an iCalendar file and expands recurring ones.
-// A damaged file gives the items that could be read; each fault is reported in errors().
+// A damaged file gives the items that could be read; each fault is reported in errors(), once,
+// with the component's UID or the line it begins on. An item that cannot be placed in time (a
+// DURATION out of range) is left out. Only a regular file of limited size is read
+// (VBFileRead).
 class VBICalReader
 {
 public:
     // A daily rule without end over a wide window would give thousands of instances; no item
     // gives more than this many occurrences.
     static constexpr int MaxOccurrencesPerItem = 4096;
+    // Rules that cannot jump to the window (finer than a day, or with COUNT) are walked step by
+    // step from DTSTART: in one call of occurrences(), one rule walks at most MaxRuleSteps and
+    // one file at most MaxFileSteps; readers of many files share a budget for all of them
+    // (setWalkBudget). Each walk cut short is reported.
+    static constexpr int MaxRuleSteps = 100000;
+    static constexpr qint64 MaxFileSteps = 200000;
+    // Steps left to every reader that shares this budget.
+    void setWalkBudget(std::shared_ptr<qint64> stepsLeft) { m_sharedSteps = std::move(stepsLeft); }
 
     VBICalReader();
     ~VBICalReader();
@@ -37,12 +48,16 @@ public:
     // occurrences (RRULE, RDATE, less EXDATE, overridden instances in their place), ordered
     // by start (tasks without start: by due). An item meets the window when it starts at or
     // before `to` and ends after `from` or starts at or after it. Items without any date are
-    // left out. An item cut at MaxOccurrencesPerItem, or a rule finer than a day that runs
-    // too long before the window, is reported in errors().
+    // left out. An item cut at MaxOccurrencesPerItem, or a rule whose walk is cut short, is
+    // reported in errors().
     QList<VBICalItem> occurrences(const QDateTime &from, const QDateTime &to);
     // The same, less the items that do not recur: a caller that wants only the recurring ones
     // spares copying and ordering the rest.
     QList<VBICalItem> recurringOccurrences(const QDateTime &from, const QDateTime &to);
+
+    // The place in items() of the series whose occurrence the instance at `index` overrides;
+    // -1 for an item that overrides none.
+    qsizetype seriesOf(qsizetype index) const;
 
     const QStringList &errors() const { return m_report.messages(); }
 
@@ -50,10 +65,13 @@ private:
     struct Calendar;
 
     bool parse(const QByteArray &data, const char *routine);
+    // Marks the items that expand and ties each overriding instance to its series.
+    void tieInstances(Calendar &calendar);
     QList<VBICalItem> occurrencesOf(const QDateTime &from, const QDateTime &to,
                                     bool isRecurringOnly);
 
     std::unique_ptr<Calendar> m_calendar;
+    std::shared_ptr<qint64> m_sharedSteps;
     QList<VBICalItem> m_items;
     VBPimReport m_report;
 };

@@ -1,5 +1,7 @@
 #include "VBPimReport.h"
 
+#include "VBFileRead.h"
+
 void VBPimReport::add(const QString &routine, const QString &text)
 {
     // A binary file would otherwise give one message per line.
@@ -9,4 +11,13 @@ void VBPimReport::add(const QString &routine, const QString &text)
         m_messages.append(routine + QStringLiteral(": further messages left out"));
     else
         m_messages.append(routine + QStringLiteral(": ") + text);
+}
+
+std::optional<QByteArray> VBPimReport::readFile(const char *routine, const QString &path)
+{
+    QString fault;
+    std::optional<QByteArray> data = VBFileRead::Whole(path, &fault);
+    if (!data)
+        add(QString::fromLatin1(routine), fault);
+    return data;
 }

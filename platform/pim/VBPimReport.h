@@ -16,6 +16,10 @@ public:
     void add(const QString &routine, const QString &text);
     const QStringList &messages() const { return m_messages; }
 
+    // The bytes of a file to parse, read by the platform's rule for whole files (a regular file
+    // of limited size); a file that cannot be read is reported under routine and gives nothing.
+    std::optional<QByteArray> readFile(const char *routine, const QString &path);
+
     // Runs the body of a public routine; an exception that escapes it becomes a message and
     // the routine's result is false.
     template <typename Body> bool guard(const char *routine, Body &&body)

@@ -1,6 +1,5 @@
 #include "VBVCardReader.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -303,13 +302,8 @@ bool VBVCardReader::readFile(const QString &path)
     m_cards.clear();
     m_report.clear();
     return m_report.guard("readFile", [&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_report.add(QStringLiteral("readFile"),
-                         QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-            return false;
-        }
-        return parse(file.readAll(), "readFile");
+        const std::optional<QByteArray> data = m_report.readFile("readFile", path);
+        return data && parse(*data, "readFile");
     });
 }
 

@@ -113,6 +113,7 @@ TEST(VBQtMsgBoxProviderTest, KeysAnswerWithTheStylesButtons)
          "OK"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         Seen seen;
         EXPECT_EQ(PressOn(c.style, c.key, seen), c.result) << c.name;
         EXPECT_EQ(seen.icon, c.icon) << c.name;

@@ -400,6 +400,8 @@ TEST_F(ScriptedLoadTest, PutsTaxPerCentsIntoTheGroupFormatsAndClearsOnesOutOfRan
         bool isReported;
     } cases[] = {
         {VBVariant(7.0f), VBVariant(12.5f), 0.07, 0.125, false},
+        // Per cents kept as Singles divide as the decimals they show: 7.3 / 100 = 0.073.
+        {VBVariant(7.3f), VBVariant(0.1f), 0.073, 0.001, false},
         {VBVariant(), VBVariant(0.0f), 0.0, 0.0, false},
         {VBVariant(120.0f), VBVariant(100.0f), 0.0, 1.0, true},
     };

@@ -203,6 +203,48 @@ TEST_F(VBProfileTest, ReadsAnyLineEnd)
     }
 }
 
+// Only the file's first bytes can be a byte-order mark; elsewhere U+FEFF is text, and NUL bytes
+// are dropped before the line is read as UTF-8.
+TEST_F(VBProfileTest, AByteOrderMarkInsideALineIsText)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray nul("\0", 1);
+    const struct
+    {
+        const char *name;
+        QByteArray line; // the second line of section A, after "x=1"
+        QStringList sections;
+        QString section; // section A's entries
+    } cases[] = {
+        {"mark, NUL, header", bom + nul + "[B]", {"A"}, text(u"x=1\0\uFEFF[B]\0y=2\0"s)},
+        {"NUL, mark, header", nul + bom + "[B]", {"A"}, text(u"x=1\0\uFEFF[B]\0y=2\0"s)},
+        {"mark before a key", bom + "k=3", {"A"}, text(u"x=1\0\uFEFFk=3\0y=2\0"s)},
+        // "\xC3\xA9" is an e with an acute accent; a NUL between its bytes does not split it.
+        {"NUL inside a character",
+         "n\xC3" + nul + "\xA9=4",
+         {"A"},
+         text(u"x=1\0n\u00E9=4\0y=2\0"s)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path(), bom + "[A]\r\nx=1\r\n" + c.line + "\r\ny=2\r\n");
+        EXPECT_EQ(VBProfile::SectionNames(path()), c.sections);
+        EXPECT_EQ(VBProfile::ReadSection(path(), "A"), c.section);
+        EXPECT_EQ(VBProfile::ReadValue(path(), "A", "y"), "2");
+    }
+    EXPECT_EQ(VBProfile::ReadValue(path(), "A", text(u"n\u00E9"s)), "4");
+
+    // A key that starts with U+FEFF is written and read back as that key, not as "k".
+    const QString markedKey = QChar(0xFEFF) + QStringLiteral("k"); // text() would drop a mark
+    writeBytes(path(), "[A]\r\nk=plain\r\n");
+    ASSERT_TRUE(VBProfile::WriteValue(path(), "A", markedKey, "marked"));
+    EXPECT_EQ(readBytes(path()), "[A]\r\nk=plain\r\n" + bom + "k=marked\r\n");
+    EXPECT_EQ(VBProfile::ReadValue(path(), "A", markedKey), "marked");
+    EXPECT_EQ(VBProfile::ReadValue(path(), "A", "k"), "plain");
+    ASSERT_TRUE(VBProfile::WriteValue(path(), "A", "k", "again"));
+    EXPECT_EQ(readBytes(path()), "[A]\r\nk=again\r\n" + bom + "k=marked\r\n");
+}
+
 TEST_F(VBProfileTest, LoadsWhatItCanOfABrokenFile)
 {
     const QString file = fixture("broken.ini");

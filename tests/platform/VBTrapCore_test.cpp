@@ -93,6 +93,7 @@ TEST(VBTrapCoreTest, EachFailureReachesTheSinkOnce)
          51, "Internal error"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         QList<VBErr> heard;
         const int result = VBTrapReport([&](const VBErr &e) { heard << e; }, -1, c.body);
         EXPECT_EQ(result, -1) << c.name;

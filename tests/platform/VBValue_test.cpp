@@ -31,6 +31,10 @@ TEST_F(ValueTest, NamedFormats)
         const char *expected;
     } cases[] = {
         {VBVariant(1234.5), "General Number", "1234.5"},
+        // A Single shows its own seven significant digits, a Double fifteen.
+        {VBVariant(1.1f), "General Number", "1.1"},
+        {VBVariant(1.0f / 3), "General Number", "0.3333333"},
+        {VBVariant(1.0 / 3), "General Number", "0.333333333333333"},
         {VBVariant(1234.5), "Standard", "1,234.50"},
         {VBVariant(-1234567.125), "Standard", "-1,234,567.13"},
         {VBVariant(2.675), "Standard", "2.68"},

@@ -3,7 +3,9 @@
 #include "TestSupport.h"
 #include "VBProfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -205,9 +207,9 @@ TEST_F(FileINIVBPropsTest, SectionNamesAndAMissingFileName)
     EXPECT_EQ(VBProfile::SectionNames(file), (QStringList{"P|T|CVBPropInfo", "P|T|CVBProp",
                                                           "P|T|CVBProp|Notes", "|T|CVBPropInfo"}));
 
-    // Without a file name: saving reports and succeeds; loading sets every value to its default.
+    // Without a file name: saving reports and fails; loading sets every value to its default.
     store.VBFileINI()->FileName.clear();
-    EXPECT_TRUE(store.SaveVBProps(bag, 1));
+    EXPECT_FALSE(store.SaveVBProps(bag, 1));
     EXPECT_TRUE(heard.asserts.contains(QStringLiteral("SaveVBProps")));
     EXPECT_TRUE(store.LoadVBProps(bag, 1));
     EXPECT_EQ(Get(bag, "Rate"), Money("50"));
@@ -215,6 +217,31 @@ TEST_F(FileINIVBPropsTest, SectionNamesAndAMissingFileName)
     EXPECT_TRUE(Get(bag, "Caption").IsEmpty());
     EXPECT_EQ(Column(bag, "Hours").WidthTwips(), 770) << "display items stay";
     EXPECT_FALSE(store.LoadVBProps(nullptr, 1));
+}
+
+TEST_F(FileINIVBPropsTest, ASaveThatCannotWriteFails)
+{
+    // A folder where the file should be fails for every user, root too.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
+    const struct
+    {
+        const char *name;
+        QString file;
+        qint32 mode;
+    } cases[] = {
+        {"missing folder, everything", dir.filePath(QStringLiteral("missing/quorvel.ini")), 1},
+        {"missing folder, display items", dir.filePath(QStringLiteral("missing/quorvel.ini")), 2},
+        {"missing folder, values", dir.filePath(QStringLiteral("missing/quorvel.ini")), 3},
+        {"a folder, everything", dir.filePath(QStringLiteral("folder.ini")), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.asserts.clear();
+        store.VBFileINI()->FileName = c.file;
+        EXPECT_FALSE(store.SaveVBProps(ChangedBag(std::make_shared<VBCollection>()), c.mode));
+        EXPECT_TRUE(heard.asserts.contains(QStringLiteral("SaveVBProps")));
+        EXPECT_FALSE(QFileInfo(c.file).isFile());
+    }
 }
 
 TEST_F(FileINIVBPropsTest, ALineBreakInAValueStaysInsideItsEntry)

@@ -131,6 +131,7 @@ TEST_F(GroupingTest, RegroupsByCategoryWithTotalsAndStatusTexts)
                   {groups[2], 1, "10"},
                   {byCategory, 8, "260.25"}};
     for (const auto &t : totals) {
+        SCOPED_TRACE(Row(t.bag->Caption(), t.hours));
         EXPECT_DOUBLE_EQ(Get(t.bag, "Hours").ToDouble(), t.hours) << t.bag->Caption().toStdString();
         EXPECT_EQ(Get(t.bag, "Fee").VarType(), vbCurrency) << t.bag->Caption().toStdString();
         EXPECT_EQ(Get(t.bag, "Fee"), Money(t.fee)) << t.bag->Caption().toStdString();

@@ -231,6 +231,18 @@ TEST_F(SummaryTest, AMeanOfMoneyIsDividedOnce)
     }
 }
 
+TEST_F(SummaryTest, ASingleRateMultipliesAsTheDecimalItShows)
+{
+    // 0.073 x 1,000,000 = 73,000; the Single nearest 0.073 (0.0729999989...) would give
+    // 72,999.9989.
+    Set(group->Children()[0], "Fee", Money("1000000"));
+    Set(group->Children()[1], "Fee", Money("0"));
+    Set(group->Children()[1], "Rate", VBVariant(0.073f));
+    Set(group->Children()[2], "Fee", Money("0"));
+    ASSERT_TRUE(Summarize());
+    EXPECT_TRUE(Get(group, "Tax") == Money("73000")) << Get(group, "Tax").ToString().toStdString();
+}
+
 TEST_F(SummaryTest, GroupRelationTakesTheContactTheGroupNames)
 {
     const struct

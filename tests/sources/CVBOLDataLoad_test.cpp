@@ -29,7 +29,7 @@ QStringList StoreSnapshot(const QString &root)
 }
 
 // The whole billing tree of the fixture store; the two damaged files are named once each and
-// everything else loads; the store is left as it was.
+// everything loads; the store is left as it was.
 TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
 {
     const QStringList before = StoreSnapshot(FixtureStorePath());
@@ -37,11 +37,92 @@ TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
     EXPECT_TRUE(MatchesGolden(DumpTree(Root()), QStringLiteral("sources/store.tree")));
     EXPECT_EQ(heard.errors, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
     ASSERT_EQ(heard.errorTexts.size(), 2);
-    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics could not be read"))
+    // Each keeps what it holds before it breaks off.
+    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics: readFile: missing "
+                                               "END:VEVENT (BEGIN at line 3)"))
         << heard.errorTexts[0].toStdString();
-    EXPECT_TRUE(heard.errorTexts[1].startsWith("Work/Contacts/broken.vcf could not be read"))
+    EXPECT_TRUE(heard.errorTexts[1].startsWith(
+        "Work/Contacts/broken.vcf: readFile: line 3: card has no END:VCARD"))
         << heard.errorTexts[1].toStdString();
     EXPECT_EQ(StoreSnapshot(FixtureStorePath()), before);
+}
+
+// What matters in the golden tree, worked out by hand from the fixture store: the folder layout
+// (an "All" holder only where a folder has sub-folders, a summary where a folder below holds
+// bill items), a few amounts and the relations, nearest contacts first.
+TEST_F(OLLoadTest, FixtureStoreLayoutAmountsAndRelations)
+{
+    ASSERT_TRUE(Load());
+    const struct
+    {
+        QStringList path, children;
+    } folders[] = {
+        {{}, {"Work", "Second", "Summary"}},
+        {{"Work"}, {"Calendar", "Journal", "Tasks", "Contacts", "Summary"}},
+        {{"Work", "Calendar"}, {"All", "Clients", "Summary"}},
+        {{"Work", "Calendar", "Clients"}, {"All"}},
+        {{"Work", "Contacts"}, {"All", "Suppliers"}},
+        {{"Work", "Contacts", "All"}, {"Ann Lee", "Bob Stone", "Cara Diaz", "Eve Field"}},
+        {{"Work", "Contacts", "Suppliers"}, {"Fay Supply"}},
+        {{"Second"}, {"Contacts"}},
+        {{"Second", "Contacts"}, {"Gus Team"}},
+    };
+    for (const auto &f : folders) {
+        SCOPED_TRACE(Row(f.path));
+        const CVBPropsRef node = At(Root(), f.path);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(Captions(node), f.children);
+    }
+    // Summaries hold the bill items of the folders below: everything (six calendar entries, one
+    // of them what the damaged file holds before its fault, one client entry, four journal
+    // entries and two tasks), or the one client item.
+    EXPECT_EQ(At(Root(), {"Summary"})->Children().size(), 13u);
+    EXPECT_EQ(At(Root(), {"Work", "Summary"})->Children().size(), 13u);
+    EXPECT_EQ(Values(At(Root(), {"Work", "Calendar", "Summary"})->Children(), "OLSubject"),
+              QStringList{"Beta workshop"});
+
+    const auto item = [&](const char *subject) {
+        for (const CVBPropsRef &i : All(Root(), "OLBillItem")) {
+            if (Text(i, "OLSubject") == subject)
+                return i;
+        }
+        return CVBPropsRef();
+    };
+    const struct
+    {
+        const char *subject, *hours, *rate, *hourly, *fixed, *payment, *subTotal, *related;
+    } items[] = {
+        // 09:00-10:30 at its own 110/h; 12 mi at Ann Lee's 0.5/m.
+        {"Kickoff Acme", "1.5", "110", "165", "6", "", "171", "Ann Lee;Bob Stone;Fay Supply;"},
+        // A flat fee of 1200 and 8 h at Cara Diaz's 80/h.
+        {"Beta workshop", "8", "80", "1840", "", "", "1840", "Cara Diaz;Gus Team;"},
+        // 1 h at Ann Lee's 120/h, the first contact named; 30 mi at her 0.5/m.
+        {"Review with Ann and Bob", "1", "120", "120", "15", "", "135",
+         "Ann Lee;Bob Stone;Fay Supply;"},
+        // A payment; the rate comes from the category Acme's nearest contact.
+        {"Payment received", "0", "120", "0", "", "-500", "-500", "Ann Lee;Fay Supply;"},
+        // 90 minutes of actual work at Cara Diaz's 80/h; by name first, then by category.
+        {"Review contract", "1.5", "80", "120", "", "", "120",
+         "Bob Stone;Cara Diaz;Ann Lee;Fay Supply;"},
+        // Eve Field shares the category her notes give; Work\Contacts is nearer than Second.
+        {"Field interviews", "2", "95", "190", "", "", "190", "Cara Diaz;Eve Field;Gus Team;"},
+    };
+    for (const auto &i : items) {
+        SCOPED_TRACE(Row(i.subject));
+        const CVBPropsRef node = item(i.subject);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(Text(node, "Hours"), i.hours);
+        EXPECT_EQ(Text(node, "WagePerHour"), i.rate);
+        EXPECT_EQ(Text(node, "BillHourly"), i.hourly);
+        EXPECT_EQ(Text(node, "BillFixed"), i.fixed);
+        EXPECT_EQ(Text(node, "BillPayment"), i.payment);
+        EXPECT_EQ(Text(node, "BillSubTotal"), i.subTotal);
+        EXPECT_EQ(Text(node, "OLAllRelCont"), i.related);
+    }
+    EXPECT_EQ(Text(item("Payment received"), "OLContactRate"), "Ann Lee");
+    EXPECT_EQ(Text(item("Payment received"), "OLCategoryBilling"), "Acme");
+    EXPECT_EQ(Text(At(Root(), {"Work", "Contacts", "All"})->Children()[3], "OLCategories"),
+              "Fieldwork");
 }
 
 // What the tree holds of the calendar's own rules: recurrences expanded in the window, journal
@@ -185,8 +266,14 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
     ASSERT_TRUE(Load());
     EXPECT_EQ(heard.errorTexts, QStringList());
     EXPECT_EQ(Root()->Caption(), "Dana Whitfield");
-    EXPECT_GT(All(Root(), "OLBillItem").size(), 50u);
-    EXPECT_GT(All(Root(), "OLCont").size(), 5u);
+    // Counted by hand in data/store for September to December, occurrences expanded, entries
+    // with "exclude" in their billing texts left out, tasks by their completion dates: Brightline
+    // 3, Harbor Logistics 8 + 8, Meridian Health 10 + 5, travel 6, own calendar 13 + 7, journal
+    // 11, tasks 6, team calendar 2.
+    EXPECT_EQ(All(Root(), "OLBillItem").size(), 79u);
+    // Every client and the team's contact share a loaded category; of the suppliers only the
+    // printer is named by a loaded entry.
+    EXPECT_EQ(All(Root(), "OLCont").size(), 8u);
 }
 
 // Only the calendar program has a reader in this layer: the other kinds fail their loads with

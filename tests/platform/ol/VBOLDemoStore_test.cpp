@@ -28,10 +28,12 @@ TEST_F(DemoStoreTest, ReadsWithoutFaults)
     };
     walk(ns->Folders());
     EXPECT_EQ(errors, QStringList());
-    EXPECT_GT(counts[olAppointmentItem], 30);
-    EXPECT_GT(counts[olContactItem], 5);
-    EXPECT_GT(counts[olTaskItem], 5);
-    EXPECT_GT(counts[olJournalItem], 5);
+    // Counted by hand in data/store: 42 events, of which one moves an occurrence of its series
+    // and belongs to it; 6 + 2 + 1 cards; 11 to-dos; 12 journal entries.
+    EXPECT_EQ(counts[olAppointmentItem], 41);
+    EXPECT_EQ(counts[olContactItem], 9);
+    EXPECT_EQ(counts[olTaskItem], 11);
+    EXPECT_EQ(counts[olJournalItem], 12);
 }
 
 } // namespace

@@ -118,8 +118,10 @@ TEST_F(MembersTest, Contact)
 {
     const VBOLNameSpaceRef ns = Open();
     const VBOLItemsRef items = ns->GetDefaultFolder(olFolderContacts)->Items();
-    ASSERT_EQ(items->Count(), 2);
-    const auto ann = std::dynamic_pointer_cast<VBOLContactItem>(items->Item(1));
+    // The first is the card a damaged file holds before it breaks off.
+    ASSERT_EQ(items->Count(), 3);
+    EXPECT_EQ(items->Item(1)->Subject(), "Never Finished");
+    const auto ann = std::dynamic_pointer_cast<VBOLContactItem>(items->Item(2));
     ASSERT_TRUE(ann);
     const std::pair<QString, QString> members[] = {
         {ann->FullName(), "Ann Lee"},
@@ -145,7 +147,7 @@ TEST_F(MembersTest, Contact)
         EXPECT_EQ(got, want);
 
     // Without FN the name is made from N; a number without a type is the business number.
-    const auto bob = std::dynamic_pointer_cast<VBOLContactItem>(items->Item(2));
+    const auto bob = std::dynamic_pointer_cast<VBOLContactItem>(items->Item(3));
     EXPECT_EQ(bob->FullName(), "Bob Minimal");
     EXPECT_EQ(bob->BusinessTelephoneNumber(), "555 0142");
     EXPECT_EQ(bob->Email1Address(), "");

@@ -29,8 +29,10 @@ VBOLItemsRef CalendarItems(const VBOLNameSpaceRef &ns)
 TEST_F(ItemsTest, ReadsEveryItemInFileOrderAndSortsByADateMember)
 {
     const VBOLItemsRef items = CalendarItems(Open());
-    // The moved instance of the weekly status belongs to its recurring item.
+    // The moved instance of the weekly status belongs to its recurring item; the entry that
+    // a damaged file holds before it breaks off is read.
     EXPECT_EQ(Lines(items), QStringList({
+                                "2026-10-12 09:00 Cut off in the middle",
                                 "2026-08-01 10:00 Summer planning",
                                 "2026-11-02 09:00 Call with the coast",
                                 "2026-10-05 09:00 Kick-off",
@@ -42,15 +44,16 @@ TEST_F(ItemsTest, ReadsEveryItemInFileOrderAndSortsByADateMember)
                                 "2026-08-01 10:00 Summer planning",
                                 "2026-10-05 09:00 Kick-off",
                                 "2026-10-06 14:00 Weekly status",
+                                "2026-10-12 09:00 Cut off in the middle",
                                 "2026-10-15 00:00 Conference day",
                                 "2026-11-02 09:00 Call with the coast",
                             }));
     items->Sort("End", true);
     EXPECT_EQ(items->Item(1)->Subject(), "Call with the coast");
-    EXPECT_EQ(items->Item(5)->Subject(), "Summer planning");
+    EXPECT_EQ(items->Item(6)->Subject(), "Summer planning");
     EXPECT_THROW(items->Sort("[Subject]"), VBRuntimeError);
     EXPECT_THROW(items->Sort("[DueDate]"), VBRuntimeError);
-    EXPECT_THROW(items->Item(6), VBRuntimeError);
+    EXPECT_THROW(items->Item(7), VBRuntimeError);
 }
 
 TEST_F(ItemsTest, RestrictExpandsRecurrencesWithinTheWindow)
@@ -64,6 +67,7 @@ TEST_F(ItemsTest, RestrictExpandsRecurrencesWithinTheWindow)
     EXPECT_EQ(Lines(october), QStringList({
                                   "2026-10-05 09:00 Kick-off",
                                   "2026-10-06 14:00 Weekly status",
+                                  "2026-10-12 09:00 Cut off in the middle",
                                   "2026-10-13 14:00 Weekly status",
                                   "2026-10-15 00:00 Conference day",
                                   "2026-10-28 15:00 Status (moved)",
@@ -88,6 +92,7 @@ TEST_F(ItemsTest, RestrictExpandsRecurrencesWithinTheWindow)
     EXPECT_EQ(Lines(masters), QStringList({
                                   "2026-10-05 09:00 Kick-off",
                                   "2026-10-06 14:00 Weekly status",
+                                  "2026-10-12 09:00 Cut off in the middle",
                                   "2026-10-15 00:00 Conference day",
                               }));
     masters->SetIncludeRecurrences(true);
@@ -95,7 +100,7 @@ TEST_F(ItemsTest, RestrictExpandsRecurrencesWithinTheWindow)
                   ->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 10, 10),
                                           VBDate::FromParts(2026, 10, 31), true))
                   ->Count(),
-              3);
+              4);
 }
 
 // The window's ends count: a start at 00:00 of the first day and at 23:59 of the last.
@@ -202,13 +207,15 @@ TEST_F(ItemsTest, RestrictRefusesEveryOtherFilter)
     }
 }
 
-TEST_F(ItemsTest, UnreadableFilesAreLeftOutAndNamedOnce)
+// A damaged file keeps the entries it holds before it breaks off; its fault is named once,
+// with the file.
+TEST_F(ItemsTest, DamagedFilesKeepWhatTheyHoldAndAreNamedOnce)
 {
     const VBOLNameSpaceRef ns = Open();
     const VBOLItemsRef calendar = CalendarItems(ns);
-    ASSERT_EQ(calendar->Errors().size(), 1);
-    EXPECT_TRUE(calendar->Errors().first().startsWith(
-        "Main/Calendar/broken.ics could not be read and was left out: "));
+    EXPECT_EQ(calendar->Errors(),
+              QStringList({"Main/Calendar/broken.ics: readFile: missing END:VEVENT (BEGIN at "
+                           "line 3), END:VCALENDAR (BEGIN at line 1)"}));
     // A restricted collection carries them on, so the last one holds every message.
     EXPECT_EQ(calendar
                   ->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 1, 1),
@@ -217,10 +224,9 @@ TEST_F(ItemsTest, UnreadableFilesAreLeftOutAndNamedOnce)
               calendar->Errors());
 
     const VBOLItemsRef contacts = ns->GetDefaultFolder(olFolderContacts)->Items();
-    EXPECT_EQ(contacts->Count(), 2);
-    ASSERT_EQ(contacts->Errors().size(), 1);
-    EXPECT_TRUE(
-        contacts->Errors().first().startsWith("Main/Contacts/broken.vcf could not be read"));
+    EXPECT_EQ(contacts->Count(), 3);
+    EXPECT_EQ(contacts->Errors(),
+              QStringList({"Main/Contacts/broken.vcf: readFile: line 3: card has no END:VCARD"}));
 
     // A calendar folder with a to-do holds tasks too: each kind is read as itself, and
     // nothing is left out.

@@ -177,7 +177,7 @@ TEST_F(VBICalReaderTest, damagedDataGivesWhatItHoldsAndReportsTheFault)
          "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:u\nSUMMARY:Local\n"
          "DTSTART;TZID=Mars/Olympus:20240101T100000\nEND:VEVENT\nEND:VCALENDAR\n",
          {"Local"},
-         "unknown time zone Mars/Olympus, its times read as local time"},
+         "VEVENT u: unknown time zone Mars/Olympus, its times read as local time"},
         {"text that is no calendar", "Dear John,\nsee you: tomorrow\n", {}, "no calendar data"},
         {"empty", "", {}, "no calendar data"},
         {"binary", binary, {}, "no calendar data"},

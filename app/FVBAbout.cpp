@@ -1,0 +1,140 @@
+#include "FVBAbout.h"
+
+#include "CVBControl.h"
+#include "VBTrap.h"
+#include "VBTwips.h"
+#include "VBVersionInfo.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text, double pointSize,
+                 bool bold, bool italic = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    QFont f = label->font();
+    if (pointSize > 0)
+        f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setItalic(italic);
+    label->setFont(f);
+    return label;
+}
+
+QPlainTextEdit *NewText(QWidget *parent, const char *name)
+{
+    auto *text = new QPlainTextEdit(parent);
+    text->setObjectName(QString::fromLatin1(name));
+    text->setReadOnly(true);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return text;
+}
+
+void SetColors(QWidget *w, const QColor &back, const QColor &fore)
+{
+    QPalette p = w->palette();
+    if (back.isValid())
+        p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, fore);
+    w->setAutoFillBackground(back.isValid());
+    w->setPalette(p);
+}
+
+} // namespace
+
+FVBAbout::FVBAbout(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_vbForm(std::make_shared<CVBForm>())
+{
+    setObjectName(QStringLiteral("FVBAbout"));
+    setFixedSize(VBTwips::ToPixels(5895), VBTwips::ToPixels(3990));
+    PictureMain = new QWidget(this);
+    PictureMain->setObjectName(QStringLiteral("PictureMain"));
+    ImageIcon = new QLabel(PictureMain);
+    ImageIcon->setObjectName(QStringLiteral("ImageIcon"));
+    ImageIcon->setScaledContents(true);
+    VBTwips::Move(ImageIcon, 168, 144, 492, 456);
+    LabelProductName =
+        NewLabel(PictureMain, "LabelProductName", QStringLiteral("Product Name"), 13.5, true);
+    LabelProductName->setFrameShape(QFrame::Box);
+    VBTwips::Move(LabelProductName, 792, 144, 4044, 432);
+    LabelMajorMinor =
+        NewLabel(PictureMain, "LabelMajorMinor", QStringLiteral("Version"), 8.25, true);
+    LabelMajorMinor->setWordWrap(true);
+    VBTwips::Move(LabelMajorMinor, 4932, 144, 792, 420);
+    LabelComments = NewLabel(PictureMain, "LabelComments", QString(), 8.25, true, true);
+    VBTwips::Move(LabelComments, 828, 648, 4032, 264);
+    TextLegalCopyright = NewText(PictureMain, "TextLegalCopyright");
+    VBTwips::Move(TextLegalCopyright, 84, 900, 2820, 1332);
+    TextLegalTrademarks = NewText(PictureMain, "TextLegalTrademarks");
+    VBTwips::Move(TextLegalTrademarks, 2952, 900, 2784, 1332);
+    LabelCompanyName = NewLabel(PictureMain, "LabelCompanyName", QString(), 9.75, true);
+    VBTwips::Move(LabelCompanyName, 108, 2340, 5448, 300);
+    LabelContactInfo = NewLabel(PictureMain, "LabelContactInfo", QString(), 0, false);
+    VBTwips::Move(LabelContactInfo, 108, 2628, 5484, 804);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), PictureMain);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    VBTwips::Move(cmdOK, 2196, 3492, 1020, 372);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Form_Load: no appearance record yet, so only the fixed colours apply; centred.
+    VBTrap(*m_vbForm->VBObj(), nullptr, "Form_Load", [&] {
+        m_vbForm->LoadForm(this, nullptr);
+        LoadVBFormAppearance(nullptr);
+        m_vbForm->Center();
+    });
+}
+
+bool FVBAbout::LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearance)
+{
+    if (!m_vbForm->LoadVBFormAppearance(rVBFormAppearance))
+        return false;
+    // These colours win over the record.
+    SetColors(LabelProductName, Qt::black, Qt::white);
+    SetColors(LabelCompanyName, QColor(), Qt::blue);
+    return true;
+}
+
+bool FVBAbout::LoadApp(const VBAppInfo &rApp, const QIcon &rIcon)
+{
+    return VBTrap(*m_vbForm->VBObj(), nullptr, "LoadApp", false, [&] {
+        setWindowIcon(rIcon);
+        ImageIcon->setPixmap(rIcon.pixmap(64, 64));
+        LabelComments->setText(VBVersionInfo::Comments());
+        LabelProductName->setText(rApp.Title);
+        TextLegalCopyright->setPlainText(VBVersionInfo::LegalCopyright());
+        TextLegalTrademarks->setPlainText(VBVersionInfo::LegalTrademarks());
+        LabelMajorMinor->setText(
+            QStringLiteral("%1.%2.%3").arg(rApp.Major).arg(rApp.Minor).arg(rApp.Revision));
+        setWindowTitle(rApp.Title);
+        LabelCompanyName->setText(VBVersionInfo::CompanyName());
+        return true;
+    });
+}
+
+bool FVBAbout::LoadAppEx(const VBAppInfo &rApp, const QIcon &rIcon, const QString &sSWVersionLabel,
+                         const QString &sCompanyContactInfo)
+{
+    return VBTrap(*m_vbForm->VBObj(), nullptr, "LoadAppEx", false, [&] {
+        if (!LoadApp(rApp, rIcon))
+            return false;
+        LabelProductName->setText(rApp.Title);
+        setWindowTitle(rApp.Title);
+        LabelMajorMinor->setText(sSWVersionLabel + QLatin1Char(' ') + LabelMajorMinor->text());
+        LabelCompanyName->setText(VBVersionInfo::CompanyName());
+        LabelContactInfo->setText(sCompanyContactInfo);
+        return true;
+    });
+}
+
+void FVBAbout::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    PictureMain->setGeometry(rect());
+}

@@ -1,0 +1,619 @@
+#include "FVBMDIOLBill.h"
+
+#include "CVBFileINI.h"
+#include "CVBWinAPI.h"
+#include "VBApp.h"
+#include "VBDate.h"
+#include "VBMsgBox.h"
+#include "VBTrap.h"
+#include "VBTwips.h"
+#include "VBVersionInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = QString())
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QWidget *NewBox(QWidget *parent, const char *name)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+void SetColors(QWidget *w, const QColor &back, const QColor &fore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, fore);
+    w->setAutoFillBackground(true);
+    w->setPalette(p);
+}
+
+QDate ToQDate(const VBVariant &v)
+{
+    return v.IsDate() ? v.ToDate().Date() : QDate();
+}
+
+} // namespace
+
+FVBMDIOLBill::FVBMDIOLBill(const VBAppInfo &app, QWidget *parent)
+    : QMainWindow(parent)
+    , m_appInfo(app)
+    , m_vbForm(std::make_shared<CVBForm>())
+    , m_appearance(std::make_shared<CVBFormAppearance>())
+{
+    setObjectName(Name());
+    // Initialisation: the root listener hears every reporter of the run.
+    m_objVBObjEventListener = std::make_shared<CVBObj>();
+    m_objVBObjEventListener->Subscribe(this);
+    VBObj()->VBObjEventListener = m_objVBObjEventListener;
+    StrReady = QStringLiteral("Ready");
+    StrRefreshData = QStringLiteral("Load");
+    StrRefreshDataToolTipText = QStringLiteral("Load Data");
+    StrCancel = QStringLiteral("Stop");
+    StrCancelToolTipText = QStringLiteral("Stop Current Task");
+    m_isBusy = false;
+
+    BuildControls();
+    MDIForm_Load();
+}
+
+FVBMDIOLBill::~FVBMDIOLBill()
+{
+    if (!m_isUnloaded)
+        MDIForm_Unload();
+    m_objVBObjEventListener->Unsubscribe(this);
+}
+
+const CVBObjRef &FVBMDIOLBill::VBObj() const
+{
+    return m_vbForm->VBObj();
+}
+
+void FVBMDIOLBill::BuildControls()
+{
+    resize(VBTwips::ToPixels(8610), VBTwips::ToPixels(6030));
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(m_mdiArea);
+
+    // The toolbar area: one fixed box at the top, holding the two toolbars, the date range, the
+    // category strip and the source label at their places.
+    auto *top = new QToolBar(this);
+    top->setObjectName(QStringLiteral("PictureToolbarHolder"));
+    top->setMovable(false);
+    top->setFloatable(false);
+    top->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, top);
+    PictureToolbar = NewBox(nullptr, "PictureToolbar");
+    PictureToolbar->setFixedHeight(VBTwips::ToPixels(1215));
+    PictureToolbar->setMinimumWidth(VBTwips::ToPixels(3000));
+    // The box takes the whole width of the window, as a box aligned to the top does.
+    PictureToolbar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    PictureToolbar->installEventFilter(this);
+    top->addWidget(PictureToolbar);
+
+    QStyle *style = this->style();
+    ToolbarReload = new QToolBar(PictureToolbar);
+    ToolbarReload->setObjectName(QStringLiteral("ToolbarReload"));
+    ToolbarReload->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QAction *reload = ToolbarReload->addAction(StrRefreshData);
+    reload->setObjectName(QStringLiteral("RefreshData"));
+    connect(ToolbarReload, &QToolBar::actionTriggered, this,
+            [this](QAction *a) { ToolbarReload_ButtonClick(a); });
+    VBTwips::Move(ToolbarReload, 30, 30, 630, 690);
+
+    Toolbar = new QToolBar(PictureToolbar);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct ButtonDef
+    {
+        const char *caption, *key, *toolTip;
+        QStyle::StandardPixmap icon;
+    };
+    const ButtonDef buttons[] = {
+        {"Open", "FileOpen", "Select Data Source File", QStyle::SP_DialogOpenButton},
+        {"Save", "Export", "Save Data (Export)", QStyle::SP_DialogSaveButton},
+        {nullptr, nullptr, nullptr, QStyle::SP_CustomBase},
+        {"Preview", "PrintReport", "Print Preview", QStyle::SP_FileDialogContentsView},
+        {"Letter", "PrintEnvelope", "Print Preview Envelope Label", QStyle::SP_FileIcon},
+        {nullptr, nullptr, nullptr, QStyle::SP_CustomBase},
+        {"Outlook", "Outlook", "Open Outlook", QStyle::SP_CustomBase},
+        {"Options", "Options", "Set Options", QStyle::SP_FileDialogListView},
+        {"Help", "Help", "Help", QStyle::SP_DialogHelpButton},
+    };
+    for (const ButtonDef &b : buttons) {
+        if (!b.key) {
+            Toolbar->addSeparator();
+            continue;
+        }
+        QAction *a = Toolbar->addAction(QString::fromLatin1(b.caption));
+        a->setObjectName(QString::fromLatin1(b.key));
+        a->setToolTip(QString::fromLatin1(b.toolTip));
+        if (b.icon != QStyle::SP_CustomBase)
+            a->setIcon(style->standardIcon(b.icon));
+    }
+    // The button the design gives no picture and no use is shown disabled.
+    Toolbar->findChild<QAction *>(QStringLiteral("Outlook"))->setEnabled(false);
+    auto *placeholder = new QWidget(Toolbar);
+    placeholder->setFixedWidth(1);
+    QAction *last = Toolbar->addWidget(placeholder);
+    last->setObjectName(QStringLiteral("PlaceholderLastButton"));
+    connect(Toolbar, &QToolBar::actionTriggered, this,
+            [this](QAction *a) { Toolbar_ButtonClick(a); });
+    VBTwips::Move(Toolbar, 690, 30, 4185, 690);
+
+    PictureDateFromTo = NewBox(PictureToolbar, "PictureDateFromTo");
+    VBTwips::Move(PictureDateFromTo, 36, 720, 3225, 400);
+    DTPickerStart = new QDateEdit(PictureDateFromTo);
+    DTPickerStart->setObjectName(QStringLiteral("DTPickerStart"));
+    DTPickerStart->setToolTip(QStringLiteral("Start Date"));
+    DTPickerStart->setCalendarPopup(true);
+    DTPickerStart->setDisplayFormat(QStringLiteral("dd-MMM-yy"));
+    VBTwips::Move(DTPickerStart, 0, 0, 1395, 315);
+    QLabel *dash = NewLabel(PictureDateFromTo, "Label1", QStringLiteral("--"));
+    QFont dashFont = dash->font();
+    dashFont.setBold(true);
+    dashFont.setPointSizeF(10.5);
+    dash->setFont(dashFont);
+    dash->setAlignment(Qt::AlignCenter);
+    VBTwips::Move(dash, 1440, 30, 135, 195);
+    DTPickerEnd = new QDateEdit(PictureDateFromTo);
+    DTPickerEnd->setObjectName(QStringLiteral("DTPickerEnd"));
+    DTPickerEnd->setToolTip(QStringLiteral("End Date"));
+    DTPickerEnd->setCalendarPopup(true);
+    DTPickerEnd->setDisplayFormat(QStringLiteral("dd-MMM-yy"));
+    VBTwips::Move(DTPickerEnd, 1680, 0, 1395, 315);
+    for (QDateEdit *picker : {DTPickerStart, DTPickerEnd})
+        connect(picker, &QDateEdit::dateChanged, this, [this] { OnDateRangeChange(); });
+
+    PictureCategories = NewBox(PictureToolbar, "PictureCategories");
+    PictureCategories->installEventFilter(this);
+    VBTwips::Move(PictureCategories, 3240, 720, 2532, 400);
+    CommandCategories = new QPushButton(QStringLiteral("Filter Categories..."), PictureCategories);
+    CommandCategories->setObjectName(QStringLiteral("CommandCategories"));
+    CommandCategories->setToolTip(QStringLiteral("Select Categories to Load"));
+    VBTwips::Move(CommandCategories, 30, 30, 1572, 315);
+    LabelCategories = NewLabel(PictureCategories, "LabelCategories");
+    LabelCategories->setFrameShape(QFrame::Box);
+    LabelCategories->setToolTip(QStringLiteral("Categories"));
+    VBTwips::Move(LabelCategories, 1656, 36, 1944, 315);
+    LabelDataSource = NewLabel(PictureToolbar, "LabelDataSource", QStringLiteral("Source:"));
+    LabelDataSource->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    VBTwips::Move(LabelDataSource, 4140, 324, 2136, 228);
+
+    // The splash area, over the MDI client until the data is bound.
+    PictureSplash = NewBox(m_mdiArea, "PictureSplash");
+    auto *splash = new QVBoxLayout(PictureSplash);
+    LabelSplashProductName = NewLabel(PictureSplash, "LabelSplashProductName");
+    QFont productFont = LabelSplashProductName->font();
+    productFont.setBold(true);
+    productFont.setPointSize(24);
+    LabelSplashProductName->setFont(productFont);
+    LabelSplashProductName->setAlignment(Qt::AlignCenter);
+    LabelSplashProductName->setFrameShape(QFrame::Box);
+    PictureSplashCompanyName = NewBox(PictureSplash, "PictureSplashCompanyName");
+    auto *company = new QVBoxLayout(PictureSplashCompanyName);
+    LabelSplashComments = NewLabel(PictureSplashCompanyName, "LabelSplashComments");
+    QFont commentsFont = LabelSplashComments->font();
+    commentsFont.setPointSizeF(9.75);
+    LabelSplashComments->setFont(commentsFont);
+    LabelSplashComments->setAlignment(Qt::AlignCenter);
+    LabelSplashCompanyName = NewLabel(PictureSplashCompanyName, "LabelSplashCompanyName");
+    QFont companyFont = LabelSplashCompanyName->font();
+    companyFont.setBold(true);
+    companyFont.setPointSizeF(13.5);
+    LabelSplashCompanyName->setFont(companyFont);
+    LabelSplashCompanyName->setAlignment(Qt::AlignCenter);
+    LabelSplashCompanyName->setWordWrap(true);
+    company->addWidget(LabelSplashComments);
+    company->addWidget(LabelSplashCompanyName, 1);
+    LabelSplashWarning = NewLabel(PictureSplash, "LabelSplashWarning");
+    LabelSplashWarning->setAlignment(Qt::AlignCenter);
+    LabelSplashWarning->setWordWrap(true);
+    splash->addWidget(LabelSplashProductName);
+    splash->addWidget(PictureSplashCompanyName, 1);
+    splash->addWidget(LabelSplashWarning);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    setStatusBar(StatusBar);
+    for (const char *key : {"PerCent", "Status", "DateNow", "TimeNow"}) {
+        QLabel *panel = NewLabel(StatusBar, key);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setMinimumWidth(VBTwips::ToPixels(900));
+        m_panels[QString::fromLatin1(key)] = panel;
+    }
+    StatusBar->addWidget(m_panels[QStringLiteral("PerCent")]);
+    StatusBar->addWidget(m_panels[QStringLiteral("Status")], 1);
+    StatusBar->addPermanentWidget(m_panels[QStringLiteral("DateNow")]);
+    StatusBar->addPermanentWidget(m_panels[QStringLiteral("TimeNow")]);
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, [this] { UpdateClockPanels(); });
+    m_clock->start(1000);
+    UpdateClockPanels();
+
+    FitToolbarArea();
+    QApplication::setWindowIcon(style->standardIcon(QStyle::SP_DesktopIcon));
+}
+
+// The designed places suit the platform's small dialog font; a control whose text needs more
+// room here gets it, and what follows it in its row moves along.
+void FVBMDIOLBill::FitToolbarArea()
+{
+    const auto grown = [](QWidget *w) {
+        const QSize hint = w->sizeHint();
+        w->resize(std::max(w->width(), hint.width()), std::max(w->height(), hint.height()));
+    };
+    grown(ToolbarReload);
+    const int barHeight = std::max(Toolbar->sizeHint().height(), ToolbarReload->height());
+    ToolbarReload->resize(ToolbarReload->width(), barHeight);
+    Toolbar->move(ToolbarReload->geometry().right() + 2, ToolbarReload->y());
+    Toolbar->resize(Toolbar->sizeHint().width(), barHeight);
+    const int rowTop =
+        std::max(PictureDateFromTo->y(),
+                 std::max(ToolbarReload->geometry().bottom(), Toolbar->geometry().bottom()) + 3);
+
+    grown(DTPickerStart);
+    grown(DTPickerEnd);
+    QLabel *dash = PictureDateFromTo->findChild<QLabel *>(QStringLiteral("Label1"));
+    dash->move(DTPickerStart->geometry().right() + 4, dash->y());
+    DTPickerEnd->move(dash->geometry().right() + 4, 0);
+    PictureDateFromTo->setGeometry(PictureDateFromTo->x(), rowTop,
+                                   DTPickerEnd->geometry().right() + 1,
+                                   std::max(PictureDateFromTo->height(), DTPickerEnd->height()));
+
+    grown(CommandCategories);
+    LabelCategories->setGeometry(CommandCategories->geometry().right() + 4, CommandCategories->y(),
+                                 LabelCategories->width(), CommandCategories->height());
+    PictureCategories->setGeometry(
+        PictureDateFromTo->geometry().right() + 4, rowTop, PictureCategories->width(),
+        std::max(PictureCategories->height(), CommandCategories->geometry().bottom() + 3));
+    // Wide enough at first for the toolbar and the longest source caption beside it.
+    const int wanted = Toolbar->geometry().right() +
+                       LabelDataSource->fontMetrics().horizontalAdvance(
+                           QStringLiteral("Source: Microsoft Outlook")) +
+                       16;
+    if (width() < wanted)
+        resize(wanted, height());
+    PictureToolbar->setFixedHeight(
+        std::max(PictureToolbar->height(), std::max(PictureDateFromTo->geometry().bottom(),
+                                                    PictureCategories->geometry().bottom()) +
+                                               3));
+}
+
+void FVBMDIOLBill::MDIForm_Load()
+{
+    VBTrap(*VBObj(), this, "MDIForm_Load", [&] {
+        m_appearance->IsMousePointerHand = true;
+        m_appearance->StdPictureMousePointerHand = QCursor(Qt::PointingHandCursor);
+        m_appearance->IsBackAndForeColorForControlContainersAndLabelsSet = true;
+        m_appearance->IsBackAndForeColorForTextBoxSet = true;
+        m_vbForm->LoadForm(this, m_appearance);
+        m_vbForm->Center();
+        for (QDateEdit *picker : {DTPickerStart, DTPickerEnd})
+            picker->setCursor(Qt::PointingHandCursor);
+        setWindowTitle(VBVersionInfo::ProductName());
+        m_vbForm->InitSplashLabels(LabelSplashProductName, LabelSplashCompanyName,
+                                   LabelSplashWarning, LabelSplashComments);
+        const QPalette system = QApplication::palette();
+        const QColor window = system.color(QPalette::Base);
+        const QColor text = system.color(QPalette::Text);
+        SetColors(LabelCategories, window, text);
+        SetColors(LabelSplashProductName, Qt::black, Qt::white);
+        for (QWidget *w :
+             {static_cast<QWidget *>(PictureSplash), static_cast<QWidget *>(LabelSplashComments),
+              static_cast<QWidget *>(LabelSplashWarning)})
+            SetColors(w, window, text);
+        SetColors(LabelSplashCompanyName, window, Qt::blue);
+        LabelDataSource->setText(QString());
+        DisplayStartOrCancelButton(true);
+        Status(QString());
+        StatusPerCent(QString());
+    });
+}
+
+bool FVBMDIOLBill::LoadVBFileINIVBProps(const QString &sFileName)
+{
+    return VBTrap(*VBObj(), this, "LoadVBFileINIVBProps", false, [&] {
+        auto file = std::make_shared<CVBFileINIVBProps>();
+        file->VBFileINI()->FileName = sFileName;
+        file->VBFileINI()->FormLoad(*this);
+        // The explorer restores its own placement once it exists.
+        m_fileINI = file;
+        m_isPlacementLoaded = true;
+        return true;
+    });
+}
+
+bool FVBMDIOLBill::LoadVBQuorvelApp(const CVBQuorvelAppRef &rVBQuorvelApp)
+{
+    return VBTrap(*VBObj(), this, "LoadVBQuorvelApp", false, [&] {
+        const CVBAppRef &app = VBNeed(rVBQuorvelApp).VBApp();
+        const QString title = app->ProgramTitle(m_appInfo.Title);
+        if (!LoadVBApp(app, title))
+            return false;
+        m_app = rVBQuorvelApp;
+        return true;
+    });
+}
+
+bool FVBMDIOLBill::LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle)
+{
+    return VBTrap(*VBObj(), this, "LoadVBApp", false, [&] {
+        VBNeed(rVBApp).VBObj()->VBObjEventListener = m_objVBObjEventListener;
+        setWindowTitle(sTitle);
+        LabelSplashProductName->setText(sTitle + QLatin1Char(' ') +
+                                        rVBApp->SWVersionMajorMinor(m_appInfo));
+        LabelSplashComments->setText(rVBApp->StrCompanyURL);
+        return true;
+    });
+}
+
+bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQuorvelData,
+                                     const QString &sIniFileName,
+                                     const QString &sFileNameForRTFCoverDefault,
+                                     const CVBQuorvelAppRef &rVBQuorvelApp)
+{
+    Q_UNUSED(rVBQuorvelApp);
+    return VBTrap(*VBObj(), this, "LoadVBQuorvelData", false, [&] {
+        m_engine = rVBQuorvelData;
+        VBNeed(m_engine).SetVBObjEventListener(m_objVBObjEventListener);
+        m_load = m_engine->CreateVBQuorvelLoadData(2, sIniFileName, sFileNameForRTFCoverDefault,
+                                                   m_objVBObjEventListener, true);
+        if (!m_load || !m_load->VBQuorvelDataVBProps)
+            return false;
+        m_settings = m_load->VBQuorvelDataVBProps;
+        m_isDataSettingsLoaded = true;
+
+        // The export defaults, the report definition with its cover and the explorer belong to
+        // windows and layers built on this one; until they are there those steps do nothing.
+
+        m_isDateRangeLoading = true;
+        m_dateSpan.DateRangeSet(m_settings->VBPropValue(VBVariant(QStringLiteral("dStart"))),
+                                m_settings->VBPropValue(VBVariant(QStringLiteral("dEnd"))));
+        DateRangeToPickers();
+        m_isDateRangeLoading = false;
+        LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
+        LabelDataSource->setText(
+            QStringLiteral("Source: ") +
+            m_settings->VBPropCaption(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())));
+        LabelDataSource->resize(
+            std::max(LabelDataSource->width(), LabelDataSource->sizeHint().width()),
+            LabelDataSource->height());
+        PictureToolbar_Resize();
+        PictureSplash->hide();
+        MenusInit();
+        UpdateDataSrcFileCommands();
+        SetMousePointerDefault();
+        return true;
+    });
+}
+
+void FVBMDIOLBill::UpdateDataSrcFileCommands()
+{
+    const bool isFileRqd = m_engine->IsDataSrcFileRqd(
+        m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong());
+    Toolbar->findChild<QAction *>(QStringLiteral("FileOpen"))->setEnabled(isFileRqd);
+    if (QAction *item = m_mnuItems[{2, 7}])
+        item->setEnabled(isFileRqd);
+}
+
+void FVBMDIOLBill::DateRangeSetVBQuorvelData()
+{
+    VBTrap(*VBObj(), this, "DateRangeSetVBQuorvelData", [&] {
+        if (!m_engine || !m_settings)
+            return;
+        if (!m_engine->DateRangeSet(m_settings, m_dateSpan.DateStart(), m_dateSpan.DateEnd()))
+            VBObj()->HandleAssert(this, QStringLiteral("DateRangeSetVBQuorvelData"));
+    });
+}
+
+void FVBMDIOLBill::closeEvent(QCloseEvent *event)
+{
+    // The running command holds the engine on the stack: stop it, and close once it returned.
+    if (m_isBusy) {
+        m_isCloseRequested = true;
+        if (m_load)
+            m_load->IsLoadCanceled = true;
+        event->ignore();
+        return;
+    }
+    MDIForm_Unload();
+    event->accept();
+}
+
+void FVBMDIOLBill::MDIForm_Unload()
+{
+    if (m_isUnloaded)
+        return;
+    m_isUnloaded = true;
+    // Nothing is reported from here: the program is ending.
+    try {
+        CVBWinAPI().HelpQuit(0);
+        SaveVBFileINIVBProps();
+        m_vbForm->UnloadAllExceptMe();
+        m_fileINI.reset();
+        m_engine.reset();
+    } catch (...) {
+    }
+}
+
+bool FVBMDIOLBill::SaveVBFileINIVBProps()
+{
+    return VBTrap(*VBObj(), this, "SaveVBFileINIVBProps", false, [&] {
+        if (!m_fileINI)
+            return true;
+        // Only what start-up read is written back, so a start-up that failed half-way leaves
+        // the user's settings as they were.
+        if (m_isPlacementLoaded)
+            m_fileINI->VBFileINI()->FormSave(*this);
+        if (m_engine && m_isDataSettingsLoaded)
+            m_engine->IniFileLoadOrSave(m_fileINI->VBFileINI()->FileName, false, QString(),
+                                        m_settings);
+        return true;
+    });
+}
+
+void FVBMDIOLBill::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (PictureSplash && m_mdiArea)
+        PictureSplash->setGeometry(m_mdiArea->rect());
+}
+
+bool FVBMDIOLBill::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == PictureToolbar)
+            PictureToolbar_Resize();
+        else if (watched == PictureCategories)
+            PictureCategories_Resize();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Placement in the settings file
+
+VBFontInfo FVBMDIOLBill::Font() const
+{
+    return VBFontInfo();
+}
+
+void FVBMDIOLBill::SetFont(const VBFontInfo &font)
+{
+    Q_UNUSED(font);
+}
+
+qint16 FVBMDIOLBill::WindowState() const
+{
+    if (isMinimized())
+        return vbMinimized;
+    if (isMaximized())
+        return vbMaximized;
+    return vbNormal;
+}
+
+void FVBMDIOLBill::SetWindowState(qint16 nState)
+{
+    if (nState == vbMinimized)
+        setWindowState(Qt::WindowMinimized);
+    else if (nState == vbMaximized)
+        setWindowState(Qt::WindowMaximized);
+    else
+        setWindowState(Qt::WindowNoState);
+}
+
+float FVBMDIOLBill::Top() const
+{
+    return float(VBTwips::FromPixels(geometry().y()));
+}
+
+void FVBMDIOLBill::SetTop(float top)
+{
+    move(x(), VBTwips::ToPixels(top));
+}
+
+float FVBMDIOLBill::Left() const
+{
+    return float(VBTwips::FromPixels(geometry().x()));
+}
+
+void FVBMDIOLBill::SetLeft(float left)
+{
+    move(VBTwips::ToPixels(left), y());
+}
+
+float FVBMDIOLBill::Height() const
+{
+    return float(VBTwips::FromPixels(height()));
+}
+
+void FVBMDIOLBill::SetHeight(float h)
+{
+    resize(width(), VBTwips::ToPixels(h));
+}
+
+float FVBMDIOLBill::Width() const
+{
+    return float(VBTwips::FromPixels(width()));
+}
+
+void FVBMDIOLBill::SetWidth(float w)
+{
+    resize(VBTwips::ToPixels(w), height());
+}
+
+// Date range and the toolbar area
+
+void FVBMDIOLBill::DateRangeToPickers()
+{
+    const QSignalBlocker blockStart(DTPickerStart);
+    const QSignalBlocker blockEnd(DTPickerEnd);
+    const QDate start = ToQDate(m_dateSpan.DateStart());
+    const QDate end = ToQDate(m_dateSpan.DateEnd());
+    DTPickerStart->setMaximumDate(QDate(9999, 12, 31));
+    DTPickerEnd->setMinimumDate(QDate(100, 1, 1));
+    if (start.isValid())
+        DTPickerStart->setDate(start);
+    if (end.isValid()) {
+        DTPickerStart->setMaximumDate(end);
+        DTPickerEnd->setDate(end);
+    }
+    if (start.isValid())
+        DTPickerEnd->setMinimumDate(start);
+}
+
+void FVBMDIOLBill::OnDateRangeChange()
+{
+    if (m_isDateRangeLoading)
+        return;
+    m_dateSpan.DateRangeSet(VBVariant(VBDate::FromDate(DTPickerStart->date())),
+                            VBVariant(VBDate::FromDate(DTPickerEnd->date())));
+    DateRangeToPickers();
+    DateRangeSetVBQuorvelData();
+}
+
+void FVBMDIOLBill::PictureToolbar_Resize()
+{
+    VBTrap(*VBObj(), this, "PictureToolbar_Resize", [&] {
+        // The toolbar ends where its last button, the placeholder, begins: it is as wide as its
+        // buttons need.
+        Toolbar->resize(Toolbar->sizeHint().width(), Toolbar->height());
+        LabelDataSource->move(PictureToolbar->width() - LabelDataSource->width(),
+                              LabelDataSource->y());
+        const int room = PictureToolbar->width() - PictureCategories->x();
+        if (room > 0)
+            PictureCategories->resize(room, PictureCategories->height());
+    });
+}
+
+void FVBMDIOLBill::PictureCategories_Resize()
+{
+    VBTrap(*VBObj(), this, "PictureCategories_Resize", [&] {
+        const int room = PictureCategories->width() - LabelCategories->x();
+        if (room > 0)
+            LabelCategories->resize(room, LabelCategories->height());
+    });
+}

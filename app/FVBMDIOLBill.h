@@ -1,0 +1,172 @@
+#pragma once
+
+#include "CVBDateSpan.h"
+#include "CVBFileINIVBProps.h"
+#include "CVBForm.h"
+#include "CVBFormAppearance.h"
+#include "CVBObj.h"
+#include "CVBProps.h"
+#include "CVBQuorvelApp.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "IVBFormPlacement.h"
+#include "VBAppInfo.h"
+#include "VBObject.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+// The main window: an MDI frame with the Load/Stop button, the command toolbar, the date range,
+// the category strip and the status bar. It owns the data engine, the load context with the data
+// settings, the date span and the settings file for the whole run, and runs every command inside
+// its busy state.
+class FVBMDIOLBill : public QMainWindow,
+                     public VBObject,
+                     public IVBFormPlacement,
+                     private CVBObjEvents
+{
+    Q_OBJECT
+
+public:
+    explicit FVBMDIOLBill(const VBAppInfo &app = VBAppInfo::Running(), QWidget *parent = nullptr);
+    ~FVBMDIOLBill() override;
+
+    QString TypeName() const override { return QStringLiteral("FVBMDIOLBill"); }
+
+    QString StrReady;
+    QString StrRefreshData;
+    QString StrRefreshDataToolTipText;
+    QString StrCancel;
+    QString StrCancelToolTipText;
+
+    const CVBObjRef &VBObj() const;
+    bool IsBusy() const { return m_isBusy; }
+    const CVBQuorvelLoadDataRef &VBQuorvelLoadData() const { return m_load; }
+
+    // The start-up steps, in the order the program calls them.
+    bool LoadVBFileINIVBProps(const QString &sFileName);
+    bool LoadVBQuorvelApp(const CVBQuorvelAppRef &rVBQuorvelApp);
+    bool LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQuorvelData,
+                           const QString &sIniFileName, const QString &sFileNameForRTFCoverDefault,
+                           const CVBQuorvelAppRef &rVBQuorvelApp);
+
+    // The text of a status-bar panel by its key.
+    QString StatusPanelText(const QString &sKey) const;
+
+    // IVBFormPlacement
+    QString Name() const override { return QStringLiteral("FVBMDIOLBill"); }
+    bool IsMDIFrame() const override { return true; }
+    VBFontInfo Font() const override;
+    void SetFont(const VBFontInfo &font) override;
+    qint16 WindowState() const override;
+    void SetWindowState(qint16 nState) override;
+    float Top() const override;
+    void SetTop(float top) override;
+    float Left() const override;
+    void SetLeft(float left) override;
+    float Height() const override;
+    void SetHeight(float height) override;
+    float Width() const override;
+    void SetWidth(float width) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // CVBObjEvents of the root listener
+    void OnDebugStop() override;
+    void OnErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod) override;
+    void OnStatusChange(const QString &sStatus) override;
+    void OnStatusPerCentChange(qint16 nPerCent) override;
+
+    void BuildControls();
+    void FitToolbarArea();
+    void MDIForm_Load();
+    void MDIForm_Unload();
+    bool LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle);
+    bool SaveVBFileINIVBProps();
+    void DateRangeSetVBQuorvelData();
+
+    // Busy state, status bar and Load/Stop
+    void SetMousePointerHourglass();
+    void SetMousePointerDefault();
+    void MenusEnable(bool bIsEnabled);
+    void SetIsToolbarAreaEnabled(bool bIsEnabled);
+    void Status(const QString &sStatus);
+    void StatusPerCent(const QString &sPerCent);
+    void StatusRefresh();
+    void DisplayStartOrCancelButton(bool bStart);
+    void OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive, bool bIsRelationsOnlyLoaded);
+    void ToolbarReload_ButtonClick(QAction *button);
+    void UpdateClockPanels();
+
+    // Menus and toolbar
+    void MenusInit();
+    void OnMenuClick(int nIndexMinor, int nIndexMajor);
+    void Toolbar_ButtonClick(QAction *button);
+    bool ShowAbout();
+    void UpdateDataSrcFileCommands();
+
+    // Date range and layout of the toolbar area
+    void DateRangeToPickers();
+    void OnDateRangeChange();
+    void PictureToolbar_Resize();
+    void PictureCategories_Resize();
+
+    VBAppInfo m_appInfo;
+    std::shared_ptr<CVBForm> m_vbForm;
+    CVBFormAppearanceRef m_appearance;
+    CVBObjRef m_objVBObjEventListener;
+    std::shared_ptr<CVBQuorvelData> m_engine;
+    CVBQuorvelLoadDataRef m_load;
+    CVBPropsRef m_settings;
+    CVBDateSpan m_dateSpan;
+    CVBFileINIVBPropsRef m_fileINI;
+    CVBQuorvelAppRef m_app;
+    bool m_isBusy = false;
+    bool m_isToolbarClickDone = true;
+    // What start-up read, and so what exit may write back.
+    bool m_isPlacementLoaded = false;
+    bool m_isDataSettingsLoaded = false;
+    // A close asked for while a command runs: the command is stopped and the window closes after.
+    bool m_isCloseRequested = false;
+    bool m_isUnloaded = false;
+
+    QWidget *PictureToolbar = nullptr;
+    QToolBar *ToolbarReload = nullptr;
+    QToolBar *Toolbar = nullptr;
+    QWidget *PictureDateFromTo = nullptr;
+    QDateEdit *DTPickerStart = nullptr;
+    QDateEdit *DTPickerEnd = nullptr;
+    QWidget *PictureCategories = nullptr;
+    QPushButton *CommandCategories = nullptr;
+    QLabel *LabelCategories = nullptr;
+    QLabel *LabelDataSource = nullptr;
+    QWidget *PictureSplash = nullptr;
+    QLabel *LabelSplashProductName = nullptr;
+    QLabel *LabelSplashWarning = nullptr;
+    QWidget *PictureSplashCompanyName = nullptr;
+    QLabel *LabelSplashCompanyName = nullptr;
+    QLabel *LabelSplashComments = nullptr;
+    QMdiArea *m_mdiArea = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QTimer *m_clock = nullptr;
+    std::map<QString, QLabel *> m_panels;
+    std::map<int, QMenu *> m_mnuAvail;
+    std::map<std::pair<int, int>, QAction *> m_mnuItems;
+    bool m_isDateRangeLoading = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Reading a whole file in order to parse it. Only a regular file is read (a link is followed to
+// one), and none larger than MaxFileBytes: a device, a pipe or a huge file would otherwise
+// hang the program or exhaust its memory.
+namespace VBFileRead {
+
+constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+
+// The file's bytes; std::nullopt, with the reason in *fault, for a file that is missing, is not
+// a regular file, is larger than MaxFileBytes or cannot be read.
+std::optional<QByteArray> Whole(const QString &path, QString *fault);
+
+} // namespace VBFileRead

@@ -1,0 +1,209 @@
+#include "AppTestSupport.h"
+#include "BVBDataSources.h"
+#include "ReportRecorder.h"
+#include "ScriptedDataSrc.h"
+
+#include <QMenuBar>
+#include <QSet>
+#include <QToolBar>
+
+namespace {
+
+// Distinct nodes of a type below a node (summaries hold the same items again).
+int CountOfType(const CVBPropsRef &node, const QString &type)
+{
+    QSet<const CVBProps *> seen;
+    std::function<void(const CVBPropsRef &)> walk = [&](const CVBPropsRef &n) {
+        for (const CVBPropsRef &child : n->Children()) {
+            if (child->TypeNameObjRuntime() == type)
+                seen.insert(child.get());
+            walk(child);
+        }
+    };
+    walk(node);
+    return int(seen.size());
+}
+
+ScriptedEntry Entry(const QString &subject, int day)
+{
+    ScriptedEntry e;
+    e.subject = subject;
+    e.date = VBVariant(VBDate::FromParts(2026, 9, day, 9));
+    e.categories = QStringLiteral("Work");
+    e.hours = VBVariant(1.0);
+    return e;
+}
+
+// Start-up next to an executable in an empty folder: the title, "Ready", and no box.
+TEST_F(MainWindowTest, StartUpShowsTheTitleAndReady)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Quorvel");
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+    EXPECT_EQ(w->StatusPanelText("PerCent"), "");
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_EQ(LoadButton(*w)->text(), "Load");
+    EXPECT_TRUE(boxes.shown.empty());
+    // No calendar data is read before Load.
+    EXPECT_EQ(w->VBQuorvelLoadData()->VBPropsRoot->Children().size(), 0u);
+    // Nothing is written at start-up.
+    EXPECT_FALSE(QFile::exists(IniFile()));
+}
+
+// Load of the demo store through the button fills the tree, and the window is idle after.
+TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
+{
+    qputenv("QUORVEL_STORE", QUORVEL_DEMO_STORE);
+    InstallDataSources();
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    ClickLoadButton(*w);
+    const CVBPropsRef &root = w->VBQuorvelLoadData()->VBPropsRoot;
+    EXPECT_GT(CountOfType(root, "OLBillItem"), 10);
+    EXPECT_GT(CountOfType(root, "OLCont"), 0);
+    EXPECT_EQ(LoadButton(*w)->text(), "Load");
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A slow load stopped from inside a status update winds down to the empty root; the next load
+// reads everything.
+TEST_F(MainWindowTest, StopInsideAStatusUpdateEndsTheLoadAndTheNextLoadReadsInFull)
+{
+    auto src = std::make_shared<ScriptedDataSrc>();
+    for (int f = 1; f <= 4; ++f) {
+        ScriptedFolder folder{QStringLiteral("Folder %1").arg(f), {}, {}, {}};
+        for (int i = 1; i <= 3; ++i)
+            folder.entries.push_back(Entry(QStringLiteral("e%1.%2").arg(f).arg(i), i));
+        src->folders.push_back(folder);
+    }
+    CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 30));
+
+    struct DuringStop
+    {
+        QString button;
+        bool isBusy = false;
+        bool isMenuEnabled = true;
+        bool isDatePickerEnabled = true;
+    } during;
+    int clicks = 0;
+    ReportRecorder heard(w->VBObj());
+    VBDoEvents::SetHook([&] {
+        // Once the source reads its second folder, with the first one built; then once more.
+        const bool isDue = clicks == 0 ? w->StatusPanelText("Status").endsWith("Folder 2")
+                                       : clicks == 1 && LoadButton(*w)->text() == "Stop";
+        if (!isDue)
+            return;
+        // Twice: the second click while the load winds down changes nothing further.
+        ClickLoadButton(*w);
+        ++clicks;
+        during.button = LoadButton(*w)->text();
+        during.isBusy = w->IsBusy();
+        during.isMenuEnabled = w->menuBar()->actions().front()->isEnabled();
+        during.isDatePickerEnabled = w->findChild<QDateEdit *>("DTPickerStart")->isEnabled();
+        // Another command asked for meanwhile does not start.
+        w->findChild<QAction *>("Options")->trigger();
+        w->menuBar()->actions().front()->menu()->actions().front()->trigger();
+    });
+    ClickLoadButton(*w);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(during.button, "Stop");
+    EXPECT_TRUE(during.isBusy);
+    EXPECT_FALSE(during.isMenuEnabled);
+    EXPECT_FALSE(during.isDatePickerEnabled);
+    // Only the stopped load's false result, none of the refused commands.
+    EXPECT_EQ(heard.asserts, QStringList{"OutlookRefreshData"});
+    EXPECT_EQ(LoadButton(*w)->text(), "Load");
+    EXPECT_EQ(LoadButton(*w)->toolTip(), "Load Data");
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_EQ(w->VBQuorvelLoadData()->VBPropsRoot->Children().size(), 0u);
+
+    VBDoEvents::SetHook(nullptr);
+    ClickLoadButton(*w);
+    EXPECT_EQ(CountOfType(w->VBQuorvelLoadData()->VBPropsRoot, "OLBillItem"), 12);
+    EXPECT_EQ(src->loads, 2);
+}
+
+// A close asked for during a load stops it; the window closes once the load has returned, and
+// never while the engine is still working.
+TEST_F(MainWindowTest, CloseDuringALoadStopsItAndClosesAfter)
+{
+    auto src = std::make_shared<ScriptedDataSrc>();
+    for (int f = 1; f <= 3; ++f) {
+        ScriptedFolder folder{QStringLiteral("Folder %1").arg(f), {}, {}, {}};
+        folder.entries.push_back(Entry(QStringLiteral("e%1").arg(f), 2));
+        src->folders.push_back(folder);
+    }
+    CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    bool isClosedDuringLoad = false;
+    bool isAsked = false;
+    VBDoEvents::SetHook([&] {
+        if (!w->IsBusy() || isAsked)
+            return;
+        isAsked = true;
+        w->close();
+        isClosedDuringLoad = !w->isVisible();
+    });
+    ClickLoadButton(*w);
+    EXPECT_TRUE(isAsked);
+    EXPECT_FALSE(isClosedDuringLoad);
+    EXPECT_TRUE(w->isVisible());
+    VBDoEvents::SetHook(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    // Exit saved the settings.
+    EXPECT_TRUE(QFile::exists(IniFile()));
+}
+
+} // namespace
+
+namespace {
+
+// File, Exit closes the window once the command has left the busy state, and exit saves.
+TEST_F(MainWindowTest, ExitFromTheMenuClosesAndSaves)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    QAction *exit = w->menuBar()->actions().front()->menu()->actions().back();
+    ASSERT_EQ(exit->data().toPoint(), QPoint(0, 4));
+    exit->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_TRUE(QFile::exists(IniFile()));
+}
+
+} // namespace
+
+namespace {
+
+// A source that cannot be opened: its error reaches the user in the error box, and the window
+// ends idle with Load and the empty root.
+TEST_F(MainWindowTest, AFailedLoadShowsTheErrorAndEndsIdle)
+{
+    auto src = std::make_shared<ScriptedDataSrc>();
+    src->isFailing = true;
+    CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    ClickLoadButton(*w);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].Prompt.contains("The scripted data cannot be opened."));
+    EXPECT_EQ(boxes.shown[0].Title, "Quorvel");
+    EXPECT_EQ(LoadButton(*w)->text(), "Load");
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_EQ(w->VBQuorvelLoadData()->VBPropsRoot->Children().size(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "AppTestSupport.h"
+#include "CVBQuorvelApp.h"
+#include "ReportRecorder.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <map>
+
+namespace {
+
+// The settings file's sections, each as its lines.
+std::map<QString, QStringList> Sections(const QByteArray &bytes)
+{
+    std::map<QString, QStringList> out;
+    QString current;
+    for (const QString &line : QString::fromUtf8(bytes).split(QRegularExpression("\r\n|\n"))) {
+        if (line.startsWith(u'[')) {
+            current = line;
+            out[current];
+        } else if (!line.isEmpty()) {
+            out[current] << line;
+        }
+    }
+    return out;
+}
+
+TEST(CVBQuorvelAppTest, CoverDocumentIsNamedAfterTheExecutable)
+{
+    CVBQuorvelApp app;
+    VBAppInfo info;
+    info.Path = QStringLiteral("/opt/F");
+    info.EXEName = QStringLiteral("tool");
+    EXPECT_EQ(app.FileNameForRFTCover(&info), "/opt/F/tool.rtf");
+    EXPECT_EQ(app.VBApp()->IniFileNameForAppDirectory(info), "/opt/F/tool.ini");
+    EXPECT_EQ(app.FileNameForRFTCover(nullptr), "");
+}
+
+// The panels as the cases of the status bar say: per cent 0 and "" clear it, a status ""
+// clears both, and only a changed status runs the pending-events pass.
+TEST_F(MainWindowTest, StatusAndPerCentPanelsFollowTheirRules)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    const CVBObjRef &reporter = w->VBObj();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> report;
+        const char *status, *perCent;
+        long long passes;
+    };
+    const Case cases[] = {
+        {"per cent 37", [&] { reporter->StatusPerCent(37); }, "Ready", "37%", 1},
+        {"per cent 100", [&] { reporter->StatusPerCent(100); }, "Ready", "100%", 1},
+        {"per cent 0 clears", [&] { reporter->StatusPerCent(0); }, "Ready", "", 1},
+        {"a new text", [&] { reporter->Status("Loading Calendar"); }, "Loading Calendar", "", 1},
+        {"the same text again", [&] { reporter->Status("Loading Calendar"); }, "Loading Calendar",
+         "", 0},
+        {"per cent 50", [&] { reporter->StatusPerCent(50); }, "Loading Calendar", "50%", 1},
+        {"per cent unchanged still runs the pass", [&] { reporter->StatusPerCent(50); },
+         "Loading Calendar", "50%", 1},
+        // The status pass and the one of the per cent it clears.
+        {"empty text clears both", [&] { reporter->Status(""); }, "", "", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long before = VBDoEvents::CallCount();
+        c.report();
+        EXPECT_EQ(w->StatusPanelText("Status"), c.status) << c.name;
+        EXPECT_EQ(w->StatusPanelText("PerCent"), c.perCent) << c.name;
+        EXPECT_EQ(VBDoEvents::CallCount() - before, c.passes) << c.name;
+    }
+    EXPECT_NE(w->StatusPanelText("DateNow"), "");
+    EXPECT_NE(w->StatusPanelText("TimeNow"), "");
+}
+
+// The menu bar, with each item's (menu, item) numbers kept for the dispatch.
+TEST_F(MainWindowTest, MenuBarHoldsTheMenusWithTheirNumbers)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    QStringList seen;
+    for (QAction *top : w->menuBar()->actions()) {
+        const QPoint t = top->data().toPoint();
+        seen << QStringLiteral("%1 %2").arg(t.x()).arg(top->text());
+        for (QAction *item : top->menu()->actions()) {
+            const QPoint i = item->data().toPoint();
+            seen << QStringLiteral("%1.%2 %3")
+                        .arg(i.x())
+                        .arg(i.y())
+                        .arg(item->isSeparator() ? QStringLiteral("-") : item->text());
+        }
+    }
+    const QStringList expected = {
+        "0 &File",
+        "0.0 &Options...",
+        "0.1 -",
+        "0.2 &Save Data (Export)...",
+        "0.3 -",
+        "0.4 &Exit",
+        "1 &Print",
+        "1.0 &Print Preview...",
+        "1.1 Print &Envelope",
+        "2 &Load Data",
+        "2.0 &Load Data",
+        "2.4 -",
+        "2.5 Select &Categories",
+        "2.6 -",
+        "2.7 &Open Data File",
+        "3 &Help",
+        "3.0 &Help Contents",
+        "3.1 -",
+        "3.4 &About Quorvel ...",
+    };
+    EXPECT_EQ(seen, expected);
+    // The calendar program reads no data files: Open is off in the toolbar and the menu.
+    EXPECT_FALSE(w->findChild<QAction *>("FileOpen")->isEnabled());
+    EXPECT_FALSE(w->menuBar()->actions()[2]->menu()->actions().back()->isEnabled());
+}
+
+// The toolbar's buttons in order; a button without a command leaves the window idle.
+TEST_F(MainWindowTest, ToolbarButtonsAndAClickWithoutCommand)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    auto *bar = w->findChild<QToolBar *>("Toolbar");
+    QStringList seen;
+    for (QAction *a : bar->actions())
+        seen << (a->isSeparator() ? QStringLiteral("|")
+                                  : a->objectName() + u':' + a->text() + u':' + a->toolTip());
+    EXPECT_EQ(seen, (QStringList{"FileOpen:Open:Select Data Source File",
+                                 "Export:Save:Save Data (Export)", "|",
+                                 "PrintReport:Preview:Print Preview",
+                                 "PrintEnvelope:Letter:Print Preview Envelope Label", "|",
+                                 "Outlook:Outlook:Open Outlook", "Options:Options:Set Options",
+                                 "Help:Help:Help", "PlaceholderLastButton::"}));
+    ReportRecorder heard(w->VBObj());
+    bar->actions()[7]->trigger(); // Options: its window is not there yet
+    EXPECT_EQ(heard.asserts, QStringList{"Toolbar_ButtonClick"});
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+}
+
+// The pickers keep each other's bounds and write the range into the data settings at once.
+TEST_F(MainWindowTest, DatePickersKeepTheRangeAndTheSettings)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 3, 2), QDate(2026, 4, 30));
+    auto *start = w->findChild<QDateEdit *>("DTPickerStart");
+    auto *end = w->findChild<QDateEdit *>("DTPickerEnd");
+    EXPECT_EQ(start->maximumDate(), QDate(2026, 4, 30));
+    EXPECT_EQ(end->minimumDate(), QDate(2026, 3, 2));
+    EXPECT_EQ(Setting(*w, "dStart").ToDate().Date(), QDate(2026, 3, 2));
+    EXPECT_EQ(Setting(*w, "dEnd").ToDate().Date(), QDate(2026, 4, 30));
+    // An end before the start cannot be picked.
+    end->setDate(QDate(2026, 1, 1));
+    EXPECT_EQ(end->date(), QDate(2026, 3, 2));
+    EXPECT_EQ(Setting(*w, "dEnd").ToDate().Date(), QDate(2026, 3, 2));
+}
+
+// Exit writes the window's section and the data settings; a start-up that an error ended
+// half-way writes nothing over what the user had.
+TEST_F(MainWindowTest, ExitWritesTheSettingsAndAFailedStartUpKeepsThem)
+{
+    {
+        const auto w = Start();
+        ASSERT_TRUE(w);
+        SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        w->close();
+    }
+    const QByteArray saved = IniBytes();
+    const auto sections = Sections(saved);
+    ASSERT_TRUE(sections.count("[FVBMDIOLBill]"));
+    EXPECT_TRUE(sections.at("[FVBMDIOLBill]").join(u'\n').contains("WindowState="));
+    EXPECT_TRUE(saved.contains("dStart=2026-09-01")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("dEnd=2026-12-31"));
+
+    struct Case
+    {
+        const char *name;
+        int failAfterStep;
+    };
+    for (const Case c :
+         {Case{"window made", 4}, Case{"window placed", 5}, Case{"application bound", 7}}) {
+        boxes.shown.clear();
+        const auto w = Start([&](int step) {
+            if (step == c.failAfterStep)
+                VBRaise(vbErrApplication, "Test", "start-up fails");
+        });
+        EXPECT_FALSE(w) << c.name;
+        // Once the application is bound, the error itself is shown first.
+        ASSERT_EQ(boxes.shown.size(), c.failAfterStep >= 7 ? 2u : 1u) << c.name;
+        if (c.failAfterStep >= 7)
+            EXPECT_TRUE(boxes.shown.front().Prompt.contains("start-up fails")) << c.name;
+        EXPECT_EQ(boxes.shown.back().Prompt, "Initialization Error.") << c.name;
+        auto after = Sections(IniBytes());
+        // The window's own section holds what start-up read; the rest is untouched.
+        auto before = sections;
+        if (c.failAfterStep >= 5) {
+            after.erase("[FVBMDIOLBill]");
+            before.erase("[FVBMDIOLBill]");
+        } else {
+            EXPECT_EQ(IniBytes(), saved) << c.name;
+        }
+        EXPECT_EQ(after, before) << c.name;
+    }
+}
+
+// The category strip and the source label reach the right edge of the toolbar area; a window
+// narrower than the strip's left edge leaves the strip and its label as they were.
+TEST_F(MainWindowTest, ToolbarAreaFollowsTheWindowWidth)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    auto *area = w->findChild<QWidget *>("PictureToolbar");
+    auto *strip = w->findChild<QWidget *>("PictureCategories");
+    auto *label = w->findChild<QLabel *>("LabelCategories");
+    auto *source = w->findChild<QLabel *>("LabelDataSource");
+    w->resize(1000, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strip->geometry().right(), area->width() - 1);
+    EXPECT_EQ(label->geometry().right(), strip->width() - 1);
+    EXPECT_EQ(source->geometry().right(), area->width() - 1);
+    const int stripWidth = strip->width();
+    const int labelWidth = label->width();
+
+    area->resize(strip->x() - 10, area->height());
+    EXPECT_EQ(strip->width(), stripWidth);
+    EXPECT_EQ(label->width(), labelWidth);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "VBFileRead.h"
+#include "VBProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+// What cannot be read as a whole file: a device, a pipe, a folder, a file over the limit (made
+// sparse, so it takes no room). Each would hang a reader or fill its memory if it were read.
+class UnreadableFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("zero.ini")));
+        ASSERT_EQ(mkfifo(Path("pipe.ini").toLocal8Bit().constData(), 0600), 0);
+        ASSERT_TRUE(QDir().mkdir(Path("folder.ini")));
+        QFile huge(Path("huge.ini"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(VBFileRead::MaxFileBytes + 1));
+        QFile limit(Path("limit.ini"));
+        ASSERT_TRUE(limit.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(limit.write("[Store]\r\nRoot=x\r\n") > 0);
+        ASSERT_TRUE(limit.resize(VBFileRead::MaxFileBytes));
+    }
+
+    QString Path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(UnreadableFiles, AreRefusedWithTheirReason)
+{
+    const struct
+    {
+        const char *name;
+        const char *why;
+    } cases[] = {
+        {"zero.ini", "it is not a regular file"},
+        {"pipe.ini", "it is not a regular file"},
+        {"folder.ini", "it is not a regular file"},
+        {"huge.ini", "it is larger than 256 MB"},
+        {"missing.ini", "no such file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString fault;
+        EXPECT_FALSE(VBFileRead::Whole(Path(c.name), &fault));
+        EXPECT_EQ(fault, QStringLiteral("cannot open %1: %2").arg(Path(c.name), c.why));
+    }
+    // A file of exactly the limit is read.
+    const std::optional<QByteArray> limit = VBFileRead::Whole(Path("limit.ini"), nullptr);
+    ASSERT_TRUE(limit);
+    EXPECT_EQ(limit->size(), VBFileRead::MaxFileBytes);
+}
+
+// Settings files follow the same rule: reads give the default, writes fail and leave the
+// file as it is.
+TEST_F(UnreadableFiles, SettingsFilesReadNothingAndWriteNothing)
+{
+    for (const char *name : {"zero.ini", "pipe.ini", "huge.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(VBProfile::ReadValue(Path(name), "Store", "Root", "none"), "none");
+        EXPECT_EQ(VBProfile::SectionNames(Path(name)), QStringList());
+        EXPECT_FALSE(VBProfile::WriteValue(Path(name), "Store", "Root", "x"));
+    }
+    EXPECT_EQ(QFileInfo(Path("huge.ini")).size(), VBFileRead::MaxFileBytes + 1);
+    EXPECT_TRUE(QFileInfo(Path("zero.ini")).isSymLink());
+    EXPECT_EQ(VBProfile::ReadValue(Path("limit.ini"), "Store", "Root"), "x");
+}
+
+} // namespace
