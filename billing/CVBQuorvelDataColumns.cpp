@@ -9,6 +9,8 @@
 namespace {
 
 enum class Show { ShownPrinted, ShownOnly, Hidden };
+// What a column's summary does: left as an earlier step made it, summed, or none.
+enum class Summary { Kept, Sum, None };
 
 constexpr qint32 kWidthDefault = 0;
 constexpr qint32 kJustifyDefault = -1;
@@ -22,6 +24,7 @@ struct Row
     qint32 width;
     qint32 justify;
     Show show;
+    Summary summary = Summary::Kept;
 };
 
 // A missing column is a runtime error here, so that the routine reports it and stops.
@@ -60,7 +63,18 @@ CVBPropInfo &Apply(CVBProps &node, const Row &row)
         c.SetWidthTwips(row.width);
     if (row.justify != kJustifyDefault)
         c.SetJustify(row.justify);
+    if (row.summary == Summary::Sum)
+        c.SummaryType = vbSummarySum;
+    else if (row.summary == Summary::None)
+        c.SummaryType = vbSummaryNone;
     return c;
+}
+
+// A node type's columns as a table, applied row by row.
+void ApplyRows(CVBProps &node, std::initializer_list<Row> rows)
+{
+    for (const Row &row : rows)
+        Apply(node, row);
 }
 
 // A delimited list column; grouping columns make one group per list entry.
@@ -96,11 +110,6 @@ void TaxRate(CVBProps &node, const QString &key, const char *label, const char *
     // display form happens to be derived anew.
     c.IsPercent = true;
     c.FormatString = c.FormatFromType();
-}
-
-void Summed(CVBProps &node, const Row &row)
-{
-    Apply(node, row).SummaryType = vbSummarySum;
 }
 
 } // namespace
@@ -182,24 +191,25 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBP
             return false;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
-        Apply(node, {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::ShownOnly});
+        ApplyRows(node,
+                  {{VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::ShownOnly},
+                   {VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::ShownOnly}});
         TaxRate(node, VBNodeKey::BillAccountTaxPerCentFees, "Tax % (Fees)", "Tax  % (Fees)");
         TaxRate(node, VBNodeKey::BillAccountTaxPerCentCosts, "Tax % (Costs)", "Tax % (Costs)");
-        Summed(node, {VBNodeKey::BillAccountTaxFees, "Tax (Fees)", vbCurrency, 1000, kRight,
-                      Show::ShownOnly});
-        Summed(node, {VBNodeKey::BillAccountTaxCosts, "Tax (Costs)", vbCurrency, 1000, kRight,
-                      Show::ShownOnly});
-        Summed(node, {VBNodeKey::BillAccountTaxTot, "Tax (Total)", vbCurrency, 1000, kRight,
-                      Show::ShownPrinted});
-        Summed(node, {VBNodeKey::BillAccountItemTotWTax, "Total", vbCurrency, 1000, kRight,
-                      Show::ShownPrinted});
-        Summed(node, {VBNodeKey::BillAccount, "Previous Balance", vbCurrency, 1000, kRight,
-                      Show::ShownPrinted});
-        Summed(node, {VBNodeKey::BillAccountBalance, "New Balance", vbCurrency, 1000, kRight,
-                      Show::ShownOnly});
-        Summed(node,
-               {VBNodeKey::BillTotal, "Amount Due", vbCurrency, 1000, kRight, Show::ShownPrinted});
+        ApplyRows(node, {{VBNodeKey::BillAccountTaxFees, "Tax (Fees)", vbCurrency, 1000, kRight,
+                          Show::ShownOnly, Summary::Sum},
+                         {VBNodeKey::BillAccountTaxCosts, "Tax (Costs)", vbCurrency, 1000, kRight,
+                          Show::ShownOnly, Summary::Sum},
+                         {VBNodeKey::BillAccountTaxTot, "Tax (Total)", vbCurrency, 1000, kRight,
+                          Show::ShownPrinted, Summary::Sum},
+                         {VBNodeKey::BillAccountItemTotWTax, "Total", vbCurrency, 1000, kRight,
+                          Show::ShownPrinted, Summary::Sum},
+                         {VBNodeKey::BillAccount, "Previous Balance", vbCurrency, 1000, kRight,
+                          Show::ShownPrinted, Summary::Sum},
+                         {VBNodeKey::BillAccountBalance, "New Balance", vbCurrency, 1000, kRight,
+                          Show::ShownOnly, Summary::Sum},
+                         {VBNodeKey::BillTotal, "Amount Due", vbCurrency, 1000, kRight,
+                          Show::ShownPrinted, Summary::Sum}});
         return true;
     });
 }
@@ -212,10 +222,11 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBP
         ok = VBPropInfosSetDefaultForBillAccount(rVBProps) && ok;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
-        Apply(node, {VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::Hidden});
-        Apply(node, {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::Hidden});
-        Apply(node, {VBNodeKey::WagePerHour, "Hourly Rate", vbCurrency, w, j, Show::Hidden});
-        Summed(node, {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly});
+        ApplyRows(node, {{VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::Hidden},
+                         {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::Hidden},
+                         {VBNodeKey::WagePerHour, "Hourly Rate", vbCurrency, w, j, Show::Hidden},
+                         {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly,
+                          Summary::Sum}});
         return ok;
     });
 }
@@ -250,19 +261,20 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef 
             return false;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
-        Apply(node, {VBNodeKey::FullName, "Contact", vbString, 1000, j, Show::ShownPrinted});
-        Apply(node, {VBNodeKey::CompanyName, "Company", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::MailingAddress, "Address", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::Email, "Email", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::Dept, "Department", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::Office, "Office", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::Folder, "Folder", vbString, w, j, Show::ShownOnly});
-        Summed(node, {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly});
-        Apply(node, {VBNodeKey::MileageInfo, "Mileage Info", vbString, 1000, j, Show::ShownOnly});
-        Apply(node,
-              {VBNodeKey::MileageRate, "Mileage Rate", vbCurrency, 1000, kRight, Show::ShownOnly})
-            .SummaryType = vbSummaryNone;
-        Apply(node, {VBNodeKey::ContactFields, "Contact Fields", vbString, w, j, Show::Hidden});
+        ApplyRows(
+            node,
+            {{VBNodeKey::FullName, "Contact", vbString, 1000, j, Show::ShownPrinted},
+             {VBNodeKey::CompanyName, "Company", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::MailingAddress, "Address", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Email, "Email", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Dept, "Department", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Office, "Office", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Folder, "Folder", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly, Summary::Sum},
+             {VBNodeKey::MileageInfo, "Mileage Info", vbString, 1000, j, Show::ShownOnly},
+             {VBNodeKey::MileageRate, "Mileage Rate", vbCurrency, 1000, kRight, Show::ShownOnly,
+              Summary::None},
+             {VBNodeKey::ContactFields, "Contact Fields", vbString, w, j, Show::Hidden}});
         return true;
     });
 }
@@ -275,16 +287,16 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps
             return false;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
-        Apply(node, {VBNodeKey::Notes, "Notes", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::ShownOnly});
-        Summed(node, {VBNodeKey::BillAccount, "Previous Balance", vbCurrency, 1000, kRight,
-                      Show::ShownPrinted});
-        Apply(node,
-              {VBNodeKey::WagePerHour, "Hourly Rate", vbCurrency, 1000, kRight, Show::ShownPrinted})
-            .SummaryType = vbSummaryNone;
-        // Hidden, but still summed as the step made it.
-        Apply(node, {VBNodeKey::Mileage, "Mileage", vbString, w, j, Show::Hidden});
+        ApplyRows(node,
+                  {{VBNodeKey::Notes, "Notes", vbString, w, j, Show::ShownOnly},
+                   {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::ShownOnly},
+                   {VBNodeKey::AccountString, "Account Info", vbString, w, j, Show::ShownOnly},
+                   {VBNodeKey::BillAccount, "Previous Balance", vbCurrency, 1000, kRight,
+                    Show::ShownPrinted, Summary::Sum},
+                   {VBNodeKey::WagePerHour, "Hourly Rate", vbCurrency, 1000, kRight,
+                    Show::ShownPrinted, Summary::None},
+                   // Hidden, but still summed as the step made it.
+                   {VBNodeKey::Mileage, "Mileage", vbString, w, j, Show::Hidden}});
         return true;
     });
 }
@@ -346,49 +358,56 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProp
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
         const QString bar = QStringLiteral("|");
-        Apply(node, {VBNodeKey::DateStart, "Start Date", vbDate, 1000, j, Show::ShownPrinted});
-        Apply(node, {VBNodeKey::DateComp, "End Date", vbDate, 1000, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::DateDue, "Due Date", vbDate, 1000, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::Subject, "Subject", vbString, w, j, Show::ShownPrinted});
-        Apply(node, {VBNodeKey::Notes, "Notes", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::Contacts, "Contacts", vbString, w, j, Show::ShownOnly}).Delimiter =
-            QStringLiteral(";");
-        Listed(Apply(node, {VBNodeKey::Categories, "Category", vbString, w, j, Show::ShownOnly}),
-               true, QStringLiteral(","));
-        Apply(node,
-              {VBNodeKey::ContactRate, "Contact (Hourly Rate)", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::CategoryBilling, "Category (Hourly Rate)", vbString, w, j,
-                     Show::ShownOnly});
-        Apply(node,
-              {VBNodeKey::ContMileRate, "Contact (Mileage Rate)", vbString, w, j, Show::ShownOnly});
-        Apply(node,
-              {VBNodeKey::CatMileRate, "Category (Mileage Rate)", vbString, w, j, Show::ShownOnly});
-        Listed(Apply(node, {VBNodeKey::AllRelCont, "Contact", vbString, w, j, Show::Hidden}), true,
-               QStringLiteral(";"));
-        Listed(Apply(node, {VBNodeKey::CatForCont, "Category", vbString, w, j, Show::Hidden}),
-               false, QStringLiteral(","));
-        Listed(Apply(node, {VBNodeKey::CompForCont, "Company", vbString, w, j, Show::Hidden}), true,
-               bar);
-        Listed(Apply(node, {VBNodeKey::DeptForCont, "Department", vbString, w, j, Show::Hidden}),
-               true, bar);
-        Listed(Apply(node, {VBNodeKey::OfficeForCont, "Office", vbString, w, j, Show::Hidden}),
-               true, bar);
-        Listed(Apply(node, {VBNodeKey::AllFieldsForCont, "All Cont Fields", vbString, w, j,
-                            Show::Hidden}),
-               false, QStringLiteral("\t"));
-        Apply(node, {VBNodeKey::Folder, "Folder", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::ShownOnly});
-        Apply(node, {VBNodeKey::ItemType, "Type", vbString, w, j, Show::ShownOnly});
-        Summed(node, {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly});
-        Apply(node,
-              {VBNodeKey::MileageRate, "Mileage Rate", vbCurrency, 1000, kRight, Show::ShownOnly});
+        ApplyRows(
+            node,
+            {{VBNodeKey::DateStart, "Start Date", vbDate, 1000, j, Show::ShownPrinted},
+             {VBNodeKey::DateComp, "End Date", vbDate, 1000, j, Show::ShownOnly},
+             {VBNodeKey::DateDue, "Due Date", vbDate, 1000, j, Show::ShownOnly},
+             {VBNodeKey::Subject, "Subject", vbString, w, j, Show::ShownPrinted},
+             {VBNodeKey::Notes, "Notes", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Contacts, "Contacts", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Categories, "Category", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::ContactRate, "Contact (Hourly Rate)", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::CategoryBilling, "Category (Hourly Rate)", vbString, w, j,
+              Show::ShownOnly},
+             {VBNodeKey::ContMileRate, "Contact (Mileage Rate)", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::CatMileRate, "Category (Mileage Rate)", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::AllRelCont, "Contact", vbString, w, j, Show::Hidden},
+             {VBNodeKey::CatForCont, "Category", vbString, w, j, Show::Hidden},
+             {VBNodeKey::CompForCont, "Company", vbString, w, j, Show::Hidden},
+             {VBNodeKey::DeptForCont, "Department", vbString, w, j, Show::Hidden},
+             {VBNodeKey::OfficeForCont, "Office", vbString, w, j, Show::Hidden},
+             {VBNodeKey::AllFieldsForCont, "All Cont Fields", vbString, w, j, Show::Hidden},
+             {VBNodeKey::Folder, "Folder", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::BillInfo, "Billing Info", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::ItemType, "Type", vbString, w, j, Show::ShownOnly},
+             {VBNodeKey::Mileage, "Mileage", vbString, w, kRight, Show::ShownOnly, Summary::Sum},
+             {VBNodeKey::MileageRate, "Mileage Rate", vbCurrency, 1000, kRight, Show::ShownOnly}});
+        Col(node, VBNodeKey::Contacts).Delimiter = QStringLiteral(";");
+        const struct
+        {
+            const QString &key;
+            bool isGroupProp;
+            QString delimiter;
+        } lists[] = {
+            {VBNodeKey::Categories, true, QStringLiteral(",")},
+            {VBNodeKey::AllRelCont, true, QStringLiteral(";")},
+            {VBNodeKey::CatForCont, false, QStringLiteral(",")},
+            {VBNodeKey::CompForCont, true, bar},
+            {VBNodeKey::DeptForCont, true, bar},
+            {VBNodeKey::OfficeForCont, true, bar},
+            {VBNodeKey::AllFieldsForCont, false, QStringLiteral("\t")},
+        };
+        for (const auto &list : lists)
+            Listed(Col(node, list.key), list.isGroupProp, list.delimiter);
         if (bIsTask) {
-            Summed(node,
-                   {VBNodeKey::TotHrs, "Total Work (hr)", vbSingle, 770, kRight, Show::ShownOnly});
-            Summed(node,
-                   {VBNodeKey::ActHrs, "Actual Work (hr)", vbSingle, 770, kRight, Show::ShownOnly});
-            Apply(node, {VBNodeKey::PerCentDone, "% Done", vbLong, 770, kRight, Show::ShownOnly});
-            Apply(node, {VBNodeKey::Priority, "Priority", vbString, 770, j, Show::ShownOnly});
+            ApplyRows(node,
+                      {{VBNodeKey::TotHrs, "Total Work (hr)", vbSingle, 770, kRight,
+                        Show::ShownOnly, Summary::Sum},
+                       {VBNodeKey::ActHrs, "Actual Work (hr)", vbSingle, 770, kRight,
+                        Show::ShownOnly, Summary::Sum},
+                       {VBNodeKey::PerCentDone, "% Done", vbLong, 770, kRight, Show::ShownOnly},
+                       {VBNodeKey::Priority, "Priority", vbString, 770, j, Show::ShownOnly}});
             set.IsVaryingChildrenPropCountAllowed = true;
         }
         return true;
