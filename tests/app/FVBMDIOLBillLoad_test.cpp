@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "BVBDataSources.h"
+#include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
 
 #include <QMenuBar>
@@ -93,6 +94,7 @@ TEST_F(MainWindowTest, StopInsideAStatusUpdateEndsTheLoadAndTheNextLoadReadsInFu
         bool isDatePickerEnabled = true;
     } during;
     int clicks = 0;
+    ReportRecorder heard(w->VBObj());
     VBDoEvents::SetHook([&] {
         // Once the source reads its second folder, with the first one built; then once more.
         const bool isDue = clicks == 0 ? w->StatusPanelText("Status").endsWith("Folder 2")
@@ -106,6 +108,9 @@ TEST_F(MainWindowTest, StopInsideAStatusUpdateEndsTheLoadAndTheNextLoadReadsInFu
         during.isBusy = w->IsBusy();
         during.isMenuEnabled = w->menuBar()->actions().front()->isEnabled();
         during.isDatePickerEnabled = w->findChild<QDateEdit *>("DTPickerStart")->isEnabled();
+        // Another command asked for meanwhile does not start.
+        w->findChild<QAction *>("Options")->trigger();
+        w->menuBar()->actions().front()->menu()->actions().front()->trigger();
     });
     ClickLoadButton(*w);
     EXPECT_EQ(clicks, 2);
@@ -113,6 +118,8 @@ TEST_F(MainWindowTest, StopInsideAStatusUpdateEndsTheLoadAndTheNextLoadReadsInFu
     EXPECT_TRUE(during.isBusy);
     EXPECT_FALSE(during.isMenuEnabled);
     EXPECT_FALSE(during.isDatePickerEnabled);
+    // Only the stopped load's false result, none of the refused commands.
+    EXPECT_EQ(heard.asserts, QStringList{"OutlookRefreshData"});
     EXPECT_EQ(LoadButton(*w)->text(), "Load");
     EXPECT_EQ(LoadButton(*w)->toolTip(), "Load Data");
     EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
