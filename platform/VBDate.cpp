@@ -99,7 +99,19 @@ QDateTime VBDate::ToDateTime() const
 QDateTime VBDate::LocalDateTime(const QDate &d, const QTime &t)
 {
     QDateTime local(d, t);
-    if (local.isValid() || !d.isValid() || !t.isValid())
+    if (local.isValid()) {
+        // Read twice where the clocks go back: the first reading counts, as in iCalendar.
+        const qint64 secs = local.toSecsSinceEpoch();
+        const int offset = local.offsetFromUtc();
+        const int before = QDateTime::fromSecsSinceEpoch(secs - 86400).offsetFromUtc();
+        if (before > offset) {
+            QDateTime first = QDateTime::fromSecsSinceEpoch(secs - (before - offset));
+            if (first.date() == d && first.time() == t)
+                return first;
+        }
+        return local;
+    }
+    if (!d.isValid() || !t.isValid())
         return local;
     // Skipped by the spring change: the fields as UTC, less the offset in force a day before.
     const QDateTime fields(d, t, Qt::UTC);

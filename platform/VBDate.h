@@ -35,7 +35,7 @@ public:
     QDateTime ToDateTime() const;
     // The local date-time that reads as d and t. A time that local time skips (the spring
     // change) is read with the offset before the change, so 02:30 becomes 03:30 where the
-    // clocks go from 02:00 to 03:00.
+    // clocks go from 02:00 to 03:00; a time read twice (the autumn change) is the first.
     static QDateTime LocalDateTime(const QDate &d, const QTime &t);
     // Holds the system's zone for the rest of the run when TZ does not name one: without it,
     // every local-time conversion looks at the system's zone file again. A zone named in TZ

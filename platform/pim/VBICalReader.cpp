@@ -232,26 +232,35 @@ std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &f
     return roots;
 }
 
-// A VTIMEZONE that gives each of its rules a start and both offsets; older desktop calendars
-// wrote only the offsets.
-bool hasCompleteRules(icaltimezone *zone)
+// What a VTIMEZONE's rules allow: complete ones give each rule a start and both offsets (older
+// desktop calendars wrote only the offsets); a rule repeated more often than yearly would have
+// libical list every change, one a second, for centuries.
+enum class ZoneRules { Complete, Incomplete, Runaway };
+
+ZoneRules rulesOf(icaltimezone *zone)
 {
     icalcomponent *definition = icaltimezone_get_component(zone);
     if (!definition)
-        return false;
+        return ZoneRules::Incomplete;
     int rules = 0;
+    bool isIncomplete = false;
     for (icalcomponent *c = icalcomponent_get_first_component(definition, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(definition, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
         if (kind != ICAL_XSTANDARD_COMPONENT && kind != ICAL_XDAYLIGHT_COMPONENT)
             continue;
         ++rules;
-        if (!icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY) ||
-            !icalcomponent_get_first_property(c, ICAL_TZOFFSETFROM_PROPERTY) ||
-            !icalcomponent_get_first_property(c, ICAL_TZOFFSETTO_PROPERTY))
-            return false;
+        for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
+            if (icalproperty_get_rrule(p).freq != ICAL_YEARLY_RECURRENCE)
+                return ZoneRules::Runaway;
+        }
+        isIncomplete = isIncomplete ||
+                       !icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY) ||
+                       !icalcomponent_get_first_property(c, ICAL_TZOFFSETFROM_PROPERTY) ||
+                       !icalcomponent_get_first_property(c, ICAL_TZOFFSETTO_PROPERTY);
     }
-    return rules > 0;
+    return rules == 0 || isIncomplete ? ZoneRules::Incomplete : ZoneRules::Complete;
 }
 
 icaltimezone *systemZone(const char *tzid)
@@ -281,12 +290,20 @@ public:
             auto known = m_fileZones.constFind(zone);
             if (known == m_fileZones.cend()) {
                 icaltimezone *used = zone;
-                if (!hasCompleteRules(zone)) {
+                const QString name = fromUtf8(tzid);
+                if (const ZoneRules rules = rulesOf(zone); rules != ZoneRules::Complete) {
                     if (icaltimezone *system = systemZone(tzid)) {
                         used = system;
                         news.append(QStringLiteral("VTIMEZONE %1 has incomplete rules; the "
                                                    "system's rules for that zone are used")
-                                        .arg(fromUtf8(tzid)));
+                                        .arg(name));
+                    } else if (rules == ZoneRules::Runaway) {
+                        used = nullptr;
+                        m_unknown.insert(name);
+                        news.append(QStringLiteral("VTIMEZONE %1 repeats a change more often "
+                                                   "than yearly; its times are read as local "
+                                                   "time")
+                                        .arg(name));
                     }
                 }
                 known = m_fileZones.insert(zone, used);

@@ -28,7 +28,8 @@ struct LocalCase
 };
 
 // Local date-times are built from their fields on the days the clocks change; a time the spring
-// change skips is read with the offset before the change.
+// change skips is read with the offset before the change, one the autumn change repeats is the
+// first.
 TEST(VBDateTest, LocalDateTimesKeepTheirFieldsOnChangeDays)
 {
     PinUSRegional();
@@ -38,6 +39,9 @@ TEST(VBDateTest, LocalDateTimesKeepTheirFieldsOnChangeDays)
         {"Europe/Berlin", 2024, 3, 31, 17, 30, 1711899000, "2024-03-31 17:30"},
         {"Europe/Berlin", 2024, 3, 31, 2, 30, 1711848600, "2024-03-31 03:30"},
         {"Europe/Berlin", 2026, 10, 25, 23, 30, 1792967400, "2026-10-25 23:30"},
+        {"Europe/Berlin", 2026, 10, 25, 2, 30, 1792888200, "2026-10-25 02:30"},
+        {"America/New_York", 2026, 11, 1, 1, 30, 1793511000, "2026-11-01 01:30"},
+        {"Pacific/Auckland", 2026, 4, 5, 2, 30, 1775309400, "2026-04-05 02:30"},
         {"America/New_York", 2026, 3, 8, 2, 30, 1772955000, "2026-03-08 03:30"},
         {"America/New_York", 2026, 10, 25, 23, 30, 1792985400, "2026-10-25 23:30"},
         {"Pacific/Auckland", 2026, 9, 27, 2, 30, 1790433000, "2026-09-27 03:30"},

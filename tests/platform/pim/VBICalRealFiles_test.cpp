@@ -111,6 +111,31 @@ TEST_F(RealFilesTest, IncompleteZoneDefinitionsUseTheSystemsRules)
     }
 }
 
+// A definition that repeats a change more often than yearly is not expanded (libical would
+// list a change a second): the system's rules stand in, or local time for a zone it does not
+// know.
+TEST_F(RealFilesTest, ZoneRulesRepeatedFinerThanYearlyAreNotExpanded)
+{
+    auto file = [](const char *tzid) {
+        return QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:") + tzid +
+               "\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\n"
+               "TZOFFSETTO:+0200\r\nRRULE:FREQ=SECONDLY\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+               "BEGIN:VEVENT\r\nUID:u\r\nDTSTART;TZID=" +
+               tzid + ":20260902T140000\r\nSUMMARY:Meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    VBICalReader berlin;
+    EXPECT_FALSE(berlin.readData(file("Europe/Berlin")));
+    ASSERT_EQ(berlin.items().size(), 1);
+    EXPECT_EQ(text(berlin.items()[0].start), "2026-09-02 12:00"); // zoneinfo: UTC+2 in September
+    VBICalReader nowhere;
+    EXPECT_FALSE(nowhere.readData(file("Nowhere/Office")));
+    ASSERT_EQ(nowhere.items().size(), 1);
+    EXPECT_EQ(text(nowhere.items()[0].start), "2026-09-02 14:00");
+    EXPECT_EQ(nowhere.errors(),
+              QStringList({"readData: VEVENT u: VTIMEZONE Nowhere/Office repeats a change more "
+                           "often than yearly; its times are read as local time"}));
+}
+
 // A duration too long for any date leaves its entry out; an end before the start makes an
 // entry of no length; days of a duration are nominal, so a day across the autumn change lasts
 // 25 hours where the clocks change.

@@ -2,13 +2,9 @@
 // of the input, the writer's RTF of it must read back without error to the same content and
 // formatting, and writing that again must give the same bytes.
 //
-// Built only with clang and -DQUORVEL_FUZZ=ON; run from the repository's root:
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON
-//   cmake --build build-fuzz -j8 --target VBRtfReader_fuzz
-//   mkdir -p /tmp/rtf-corpus /tmp/rtf-artifacts && cp tests/data/rtf/*.rtf /tmp/rtf-corpus/
-//   build-fuzz/tests/platform/richtext/VBRtfReader_fuzz /tmp/rtf-corpus \
-//       -dict=tests/platform/richtext/fuzz/rtf.dict -artifact_prefix=/tmp/rtf-artifacts/ \
-//       -max_total_time=600 -timeout=10
+// Built only with clang and -DQUORVEL_FUZZ=ON; run from the repository's root with
+//   scripts/fuzz VBRtfReader_fuzz
+// which seeds the corpus from tests/data and uses rtf.dict (bench/README.md).
 //
 // The target is built with -fsanitize=fuzzer,address,undefined; a UBSan finding aborts.
 // Result with Debian clang 14.0.6 and Qt 6.4.2: 252129 runs in 601 s, no crash, leak, timeout
