@@ -160,10 +160,10 @@ struct Bench
         load = engine->CreateVBQuorvelLoadData(2, dir.filePath("Quorvel.ini"),
                                                dir.filePath("Cover.rtf"), listener, true);
         CVBProps &settings = *load->VBQuorvelDataVBProps;
-        settings.SetVBPropValue(VBVariant("OLDataSrc"), VBVariant(qint32(1)));
-        settings.SetVBPropValue(VBVariant("OLIsAllCatUserSel"), VBVariant(true));
-        settings.SetVBPropValue(VBVariant("OLBillAccountTaxPerCentFees"), VBVariant(7.0f));
-        settings.SetVBPropValue(VBVariant("OLBillAccountTaxPerCentCosts"), VBVariant(12.5f));
+        settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrc), VBVariant(qint32(1)));
+        settings.SetVBPropValue(VBVariant(VBNodeKey::IsAllCatUserSel), VBVariant(true));
+        settings.SetVBPropValue(VBVariant(VBNodeKey::BillAccountTaxPerCentFees), VBVariant(7.0f));
+        settings.SetVBPropValue(VBVariant(VBNodeKey::BillAccountTaxPerCentCosts), VBVariant(12.5f));
         engine->DateRangeSet(load->VBQuorvelDataVBProps, VBVariant(VBDate::FromParts(2024, 3, 1)),
                              VBVariant(VBDate::FromParts(2024, 3, 31)));
         listener->Subscribe(&steps);
@@ -186,7 +186,7 @@ struct Bench
 
     CVBPropsRef Biggest() const
     {
-        return load->VBPropsRoot->CollRelatedVBPropsItem(VBVariant("OLSubFolderSummary"));
+        return load->VBPropsRoot->CollRelatedVBPropsItem(VBVariant(VBNodeKey::SubFolderSummary));
     }
 
     // Times the load's steps by the status texts that announce them.

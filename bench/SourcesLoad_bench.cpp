@@ -128,13 +128,15 @@ bool WriteItems(const QString &path, const CVBProps &root)
             if (seen.contains(child.get()))
                 continue;
             seen.insert(child.get());
-            if (child->TypeNameObjRuntime() == QStringLiteral("OLBillItem")) {
-                const auto text = [&](const char *key) {
-                    return child->VBPropValue(VBVariant(QString::fromLatin1(key)));
+            if (child->TypeNameObjRuntime() == VBNodeKey::BillItem) {
+                const auto text = [&](const QString &key) {
+                    return child->VBPropValue(VBVariant(key));
                 };
-                out << text("OLFolder").ToString() << '\t' << LocalTime(text("OLDateStart")) << '\t'
-                    << LocalTime(text("OLDateComp")) << '\t' << text("Hours").ToString() << '\t'
-                    << text("OLSubject").ToString() << '\n';
+                out << text(VBNodeKey::Folder).ToString() << '\t'
+                    << LocalTime(text(VBNodeKey::DateStart)) << '\t'
+                    << LocalTime(text(VBNodeKey::DateComp)) << '\t'
+                    << text(VBNodeKey::Hours).ToString() << '\t'
+                    << text(VBNodeKey::Subject).ToString() << '\n';
             }
             walk(*child);
         }
@@ -179,7 +181,7 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
         engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("b.ini")),
                                         dir.filePath(QStringLiteral("b.rtf")), listener, true);
     CVBProps &settings = *load->VBQuorvelDataVBProps;
-    settings.SetVBPropValue(VBVariant(QStringLiteral("OLDataSrc")), VBVariant(qint32(1)));
+    settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrc), VBVariant(qint32(1)));
     settings.SetVBPropValue(VBVariant(QStringLiteral("dStart")),
                             VBVariant(VBDate::FromDate(options.from)));
     settings.SetVBPropValue(VBVariant(QStringLiteral("dEnd")),
@@ -197,9 +199,9 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
             if (seen.contains(child.get()))
                 continue;
             seen.insert(child.get());
-            if (child->TypeNameObjRuntime() == QStringLiteral("OLBillItem"))
+            if (child->TypeNameObjRuntime() == VBNodeKey::BillItem)
                 ++billItems;
-            else if (child->TypeNameObjRuntime() == QStringLiteral("OLCont"))
+            else if (child->TypeNameObjRuntime() == VBNodeKey::Cont)
                 ++contacts;
             walk(*child);
         }

@@ -106,8 +106,10 @@ void TaxRate(CVBProps &node, const QString &key, const char *label, const char *
     c.LabelDefault = QString::fromLatin1(labelDefault);
     c.SummaryType = vbSummaryFromChild;
     c.SummarySetFromChildPropKey = VBVariant(key);
-    // After the value type, so the display form follows the flag only when next derived.
+    // Derived again at once: a rate must read as a per cent from the start, not only after its
+    // display form happens to be derived anew.
     c.IsPercent = true;
+    c.FormatString = c.FormatFromType();
 }
 
 } // namespace

@@ -15,3 +15,20 @@ QString CVBQuorvelDataExportDefs::FormatCaption(qint32 nFormat)
         return QString();
     }
 }
+
+QString CVBQuorvelDataExportDefs::FileDefaultExtension(qint32 nFormat)
+{
+    switch (nFormat) {
+    case 3:
+        return QStringLiteral("iif");
+    case 4:
+        return QStringLiteral("xml");
+    default:
+        return QStringLiteral("txt");
+    }
+}
+
+bool CVBQuorvelDataExportDefs::IsFormatRecursive(qint32 nFormat)
+{
+    return nFormat == 4;
+}

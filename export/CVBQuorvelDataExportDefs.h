@@ -13,4 +13,8 @@ public:
 
     // "" for a number that names no format.
     static QString FormatCaption(qint32 nFormat);
+    // "iif" for 3, "xml" for 4, "txt" for every other number.
+    static QString FileDefaultExtension(qint32 nFormat);
+    // Whether the format walks the tree to every depth: the XML invoice only.
+    static bool IsFormatRecursive(qint32 nFormat);
 };

@@ -57,21 +57,25 @@ quint64 CVBPropInfos::FailureReportCount()
     return g_failureReports.load(std::memory_order_relaxed);
 }
 
-void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method) const
+void CVBPropInfos::ReportFailure(const VBObject *obj, const VBRoutine &routine) const
 {
     g_failureReports.fetch_add(1, std::memory_order_relaxed);
     // A report no one hears is not worth its text.
     if (!VBObj()->IsHeard())
         return;
     const VBErr err = VBErrFromCurrentException();
+    const QString method = routine.Name();
     VBObj()->HandleAssert(obj, method, CVBObj::BuildErrMsg(&err, obj, method));
 }
 
-void CVBPropInfos::ReportFailure(const VBObject *obj, const QString &method, const VBErr &err) const
+void CVBPropInfos::ReportFailure(const VBObject *obj, const VBRoutine &routine,
+                                 const VBErr &err) const
 {
     g_failureReports.fetch_add(1, std::memory_order_relaxed);
-    if (VBObj()->IsHeard())
-        VBObj()->HandleAssert(obj, method, CVBObj::BuildErrMsg(&err, obj, method));
+    if (!VBObj()->IsHeard())
+        return;
+    const QString method = routine.Name();
+    VBObj()->HandleAssert(obj, method, CVBObj::BuildErrMsg(&err, obj, method));
 }
 
 void CVBPropInfos::ReportMissingKey(const VBObject *obj, const char *method,
@@ -126,7 +130,7 @@ int CVBPropInfos::ColumnPosition(const QString &sKey) const
 
 CVBPropInfoRef CVBPropInfos::VBPropInfo(const VBVariant &Index) const
 {
-    return Guard(this, QStringLiteral("VBPropInfo"), CVBPropInfoRef(), [&] {
+    return Guard(this, CVBPropInfoRef(), [&] {
         CVBPropInfoRef column = FindColumn(Index);
         if (!column)
             VBRaise(Index.IsString() ? vbErrInvalidCall : vbErrSubscript, TypeName());
@@ -146,8 +150,7 @@ bool CVBPropInfos::IsCollKeyMatch(const VBCollectionRef &rColl, const VBVariant 
 
 VBVariant CVBPropInfos::VBPropInfoValueDefault(const VBVariant &Index) const
 {
-    return Guard(this, QStringLiteral("VBPropInfoValueDefault"), VBVariant(),
-                 [&] { return VBNeed(VBPropInfo(Index)).ValueDefault; });
+    return Guard(this, VBVariant(), [&] { return VBNeed(VBPropInfo(Index)).ValueDefault; });
 }
 
 void CVBPropInfos::SetVBPropsIsVisiblePrint(bool bIsVisiblePrint)
@@ -218,7 +221,7 @@ bool CVBPropInfos::SetSortInfo(const CVBPropsRef &rVBPropsParent, const QString 
 {
     if (!rVBPropsParent || !rCollOrderedIDs)
         return false;
-    return Guard(this, QStringLiteral("SetSortInfo"), false, [&] {
+    return Guard(this, false, [&] {
         std::vector<CVBPropsRef> remaining = rVBPropsParent->Children();
         if (remaining.empty())
             return true;
@@ -245,8 +248,7 @@ bool CVBPropInfos::SetSortInfo(const CVBPropsRef &rVBPropsParent, const QString 
 
 QString CVBPropInfos::LabelDefault(const VBVariant &Index) const
 {
-    return Guard(this, QStringLiteral("LabelDefault"), QString(),
-                 [&] { return VBNeed(VBPropInfo(Index)).LabelDefault; });
+    return Guard(this, QString(), [&] { return VBNeed(VBPropInfo(Index)).LabelDefault; });
 }
 
 QString CVBPropInfos::KeyForSortProp() const
@@ -260,8 +262,7 @@ QString CVBPropInfos::KeyForSortProp() const
 
 bool CVBPropInfos::IsINIFileSavedAsSection(const VBVariant &Index) const
 {
-    return Guard(this, QStringLiteral("IsINIFileSavedAsSection"), false,
-                 [&] { return VBNeed(VBPropInfo(Index)).IsINIFileSavedAsSection; });
+    return Guard(this, false, [&] { return VBNeed(VBPropInfo(Index)).IsINIFileSavedAsSection; });
 }
 
 void CVBPropInfos::SetIsINIFileSavedAsSection(const VBVariant &Index, bool bIsSection)
@@ -275,7 +276,7 @@ void CVBPropInfos::SetIsINIFileSavedAsSection(const VBVariant &Index, bool bIsSe
 bool CVBPropInfos::CopyCaptionsVBProps(const CVBPropsRef &rVBPropsFrom,
                                        const CVBPropsRef &rVBPropsTo) const
 {
-    return Guard(this, QStringLiteral("CopyCaptionsVBProps"), false, [&] {
+    return Guard(this, false, [&] {
         CVBProps &to = VBNeed(rVBPropsTo);
         CVBProps &from = VBNeed(rVBPropsFrom);
         for (int i = 1; i <= to.VBPropsCount(); ++i) {
@@ -296,7 +297,7 @@ bool CVBPropInfos::Copy(const CVBPropInfosRef &rVBPropInfos, bool bIsCreate)
         return false;
     if (rVBPropInfos.get() == this)
         return true;
-    return Guard(this, QStringLiteral("Copy"), false, [&] {
+    return Guard(this, false, [&] {
         const CVBPropInfos &src = *rVBPropInfos;
         if (bIsCreate) {
             Clear();
@@ -328,7 +329,7 @@ bool CVBPropInfos::Copy(const CVBPropInfosRef &rVBPropInfos, bool bIsCreate)
 
 CVBPropInfoRef CVBPropInfos::VBPropInfoAdd(const QString &sKey)
 {
-    return Guard(this, QStringLiteral("VBPropInfoAdd"), CVBPropInfoRef(), [&] {
+    return Guard(this, CVBPropInfoRef(), [&] {
         const int pos = ColumnPosition(sKey);
         if (pos >= 0) {
             m_columns[pos]->Key = sKey;
@@ -381,8 +382,7 @@ void CVBPropInfos::ClearReferences()
 
 QString CVBPropInfos::Label(const VBVariant &Index) const
 {
-    return Guard(this, QStringLiteral("Label"), QString(),
-                 [&] { return VBNeed(VBPropInfo(Index)).Label(); });
+    return Guard(this, QString(), [&] { return VBNeed(VBPropInfo(Index)).Label(); });
 }
 
 void CVBPropInfos::SetLabel(const VBVariant &Index, const QString &sLabel)

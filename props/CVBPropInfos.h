@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VBTrapCore.h"
+
 #include "CVBCollection.h"
 #include "CVBPropInfo.h"
 #include "CVBProps.h"
@@ -84,32 +86,31 @@ public:
 
     // The failure report of sets and their bags: an assertion whose detail is the error text,
     // heard by no one unless a caller links the set's reporter. Call it from a catch handler.
-    void ReportFailure(const VBObject *obj, const QString &method) const;
+    void ReportFailure(const VBObject *obj, const VBRoutine &routine) const;
     // The same report of a failure met without raising it.
-    void ReportFailure(const VBObject *obj, const QString &method, const VBErr &err) const;
+    void ReportFailure(const VBObject *obj, const VBRoutine &routine, const VBErr &err) const;
     // The same for a key that has no property or column in a bag, whose report is made only
     // when someone hears it.
     void ReportMissingKey(const VBObject *obj, const char *method, const QString &source) const;
     // How many failures sets and bags have reported (heard or not) since the program started:
     // a routine that repeats work can tell whether the work reported anything.
     static quint64 FailureReportCount();
-    template <class R, class F>
-    R Guard(const VBObject *obj, const QString &method, R def, F &&body) const
+    // The trap of sets and bags, under the name of the calling function or a name given for a
+    // routine whose reported name differs. The error record is made only when the report is
+    // heard, as most of these failures are answers no one listens to.
+    template <class R, VBTrapBodyOf<R> F>
+    R Guard(const VBObject *obj, R def, F &&body,
+            const std::source_location &where = std::source_location::current()) const
     {
-        try {
-            return body();
-        } catch (...) {
-            ReportFailure(obj, method);
-        }
-        return def;
+        return Guard(obj, VBRoutine(where), std::move(def), std::forward<F>(body));
     }
-    template <class R, class F>
-    R Guard(const VBObject *obj, const char *method, R def, F &&body) const
+    template <class R, VBTrapBodyOf<R> F>
+    R Guard(const VBObject *obj, const VBRoutine &routine, R def, F &&body) const
     {
         try {
             return body();
         } catch (...) {
-            ReportFailure(obj, QString::fromLatin1(method));
+            ReportFailure(obj, routine);
         }
         return def;
     }

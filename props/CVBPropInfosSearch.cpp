@@ -29,7 +29,7 @@ bool CVBPropInfos::IsVBPropsAMatch(const CVBPropsRef &rVBProps,
         return false;
     CVBStringRef ownString;
     CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
-    return Guard(this, QStringLiteral("IsVBPropsAMatch"), false, [&] {
+    return Guard(this, false, [&] {
         const CVBProps &bag = VBNeed(rVBProps);
         for (qint32 p = 1; p <= count; ++p) {
             const VBVariant index = rCollVBPropIndexes->At(p);
@@ -104,7 +104,7 @@ CVBPropsRef CVBPropInfos::FindFirstVBPropsInColl(
     qint32 &nGroupIndex) const
 {
     nIndexOfFoundVBProps = -1;
-    return Guard(this, QStringLiteral("FindFirstVBPropsInColl"), CVBPropsRef(), [&] {
+    return Guard(this, CVBPropsRef(), [&] {
         qint32 position = 0;
         for (const VBVariant &item : VBNeed(rCollVBProps)) {
             ++position;
@@ -128,7 +128,7 @@ CVBPropsRef CVBPropInfos::FindFirstChildForIDRuntime(const CVBPropsRef &rVBProps
     nIndexOfFoundVBProps = -1;
     if (!rVBProps)
         return nullptr;
-    return Guard(this, QStringLiteral("FindFirstChildForIDRuntime"), CVBPropsRef(), [&] {
+    return Guard(this, CVBPropsRef(), [&] {
         const auto matches = [&](const CVBProps &bag) {
             return bIsKeyVsIDUsed ? bag.KeyRuntime() == sKeyRuntime : bag.IDRuntime() == nIDRuntime;
         };
@@ -183,7 +183,7 @@ bool CVBPropInfos::FilterCollOfVBProps(
     bool bIsConditionsAnded, VBCollectionRef &rCollIndexesOfFoundItems, bool bIsCaseSensitive,
     bool bIsMatchingAddedToColl, qint32 nOperator, const CVBStringRef &rVBStringTemp) const
 {
-    return Guard(this, QStringLiteral("FilterCollOfVBProps"), false, [&] {
+    return Guard(this, false, [&] {
         rCollIndexesOfFoundItems = std::make_shared<::VBCollection>();
         ::VBCollection &to = VBNeed(rCollVBPropsToAddTo);
         qint32 position = 0;
@@ -211,7 +211,7 @@ bool CVBPropInfos::FilterCollVBPropsWithNonBlankVBProp(const VBCollectionRef &rC
 {
     CVBStringRef ownString;
     CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
-    return Guard(this, QStringLiteral("FilterCollVBPropsWithNonBlankVBProp"), false, [&] {
+    return Guard(this, false, [&] {
         ::VBCollection &to = VBNeed(rCollVBPropsToAddTo);
         VBNeed(rCollUniqueTokens);
         for (const VBVariant &item : VBNeed(rCollVBProps)) {
@@ -238,7 +238,7 @@ bool CVBPropInfos::FilterCollVBPropsByImageKey(const VBCollectionRef &rCollVBPro
                                                bool bIsMatchingAddedToColl,
                                                const VBCollectionRef &rCollVBPropsToAddTo) const
 {
-    return Guard(this, QStringLiteral("FilterCollVBPropsByImageKey"), false, [&] {
+    return Guard(this, false, [&] {
         ::VBCollection &to = VBNeed(rCollVBPropsToAddTo);
         QStringList keys;
         for (const VBVariant &key : VBNeed(rCollImageKeys))
@@ -257,7 +257,7 @@ bool CVBPropInfos::FindChildrenByImageKey(const CVBPropsRef &rVBProps,
                                           const VBCollectionRef &rCollVBPropsToAddTo,
                                           bool bIsMatchingAddedToColl, bool bIsRecursive) const
 {
-    return Guard(this, QStringLiteral("FindChildrenByImageKey"), false, [&] {
+    return Guard(this, false, [&] {
         const CVBProps &bag = VBNeed(rVBProps);
         if (!FilterCollVBPropsByImageKey(bag.CollRelatedVBProps(), rCollImageKeys,
                                          bIsMatchingAddedToColl, rCollVBPropsToAddTo))

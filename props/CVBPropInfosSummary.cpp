@@ -57,7 +57,7 @@ CVBPropsRef
 CVBPropInfos::SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBProps) const
 {
     std::vector<CVBPropsRef> children;
-    Guard(this, QStringLiteral("SummarizeCreateVBPropsCollRelatedVBProps"), 0, [&] {
+    Guard(this, 0, [&] {
         children = VBNeed(rVBProps).Children();
         return 0;
     });
@@ -107,7 +107,7 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
         return false;
     CVBStringRef ownString;
     CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
-    return Guard(this, QStringLiteral("SummarizeCollRelatedVBPropsRecursive"), false, [&] {
+    return Guard(this, false, [&] {
         const std::vector<CVBPropsRef> children = rVBProps->Children();
         if (children.empty())
             return true;
@@ -126,7 +126,7 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
 bool CVBPropInfos::Summarize(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
                              CVBString &rVBStringTemp, bool bIsChildPassRun) const
 {
-    return Guard(this, QStringLiteral("Summarize"), false, [&] {
+    return Guard(this, false, [&] {
         if (bIsChildPassRun && !SummarizeColl(rChildren, rTarget))
             return false;
         return SummarizeSetProps(rChildren, rTarget, rVBStringTemp);
@@ -136,7 +136,7 @@ bool CVBPropInfos::Summarize(const std::vector<CVBPropsRef> &rChildren, const CV
 bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                                  const CVBPropsRef &rTarget) const
 {
-    return Guard(this, QStringLiteral("SummarizeColl"), false, [&] {
+    return Guard(this, false, [&] {
         CVBProps &target = VBNeed(rTarget);
         if (rChildren.empty())
             return true;
@@ -261,7 +261,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
 bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                                      const CVBPropsRef &rTarget, CVBString &rVBStringTemp) const
 {
-    return Guard(this, QStringLiteral("SummarizeSetProps"), false, [&] {
+    return Guard(this, false, [&] {
         CVBProps &target = VBNeed(rTarget);
         if (rChildren.empty())
             return true;
@@ -568,7 +568,7 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
 bool CVBPropInfos::SummarizeCopyValues(const CVBPropsRef &rVBPropsFrom,
                                        const CVBPropsRef &rVBPropsTo) const
 {
-    return Guard(this, QStringLiteral("SummarizeCopyValues"), false, [&] {
+    return Guard(this, false, [&] {
         CVBProps &to = VBNeed(rVBPropsTo);
         const CVBProps &from = VBNeed(rVBPropsFrom);
         const CVBPropInfosRef fromSet = from.VBPropInfos();

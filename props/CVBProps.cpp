@@ -52,18 +52,30 @@ CVBProps::~CVBProps()
         VBUniqueId::Release(m_idRuntime);
 }
 
-template <class R, class F> R CVBProps::Guard(const char *method, R def, F &&body) const
+template <class R, VBTrapBodyOf<R> F>
+R CVBProps::Guard(const VBRoutine &routine, R def, F &&body) const
 {
-    // The method's name becomes text only when there is a failure to report.
-    return VBPropInfos()->Guard(this, method, std::move(def), std::forward<F>(body));
+    // The routine's name becomes text only when there is a failure to report.
+    return VBPropInfos()->Guard(this, routine, std::move(def), std::forward<F>(body));
 }
 
-template <class F> void CVBProps::Guard(const char *method, F &&body) const
+template <VBTrapVoidBody F> void CVBProps::Guard(const VBRoutine &routine, F &&body) const
 {
-    VBPropInfos()->Guard(this, method, 0, [&] {
+    VBPropInfos()->Guard(this, routine, 0, [&] {
         body();
         return 0;
     });
+}
+
+template <class R, VBTrapBodyOf<R> F>
+R CVBProps::Guard(R def, F &&body, const std::source_location &where) const
+{
+    return Guard(VBRoutine(where), std::move(def), std::forward<F>(body));
+}
+
+template <VBTrapVoidBody F> void CVBProps::Guard(F &&body, const std::source_location &where) const
+{
+    Guard(VBRoutine(where), std::forward<F>(body));
 }
 
 bool CVBProps::IsCollKeyMatch(const VBCollectionRef &rColl, const VBVariant &sKey)
@@ -286,7 +298,7 @@ const VBCollectionRef &CVBProps::CollRelatedVBProps() const
 
 CVBPropsRef CVBProps::CollRelatedVBPropsItem(const VBVariant &Index) const
 {
-    return Guard("CollRelatedVBPropsItem", CVBPropsRef(),
+    return Guard(CVBPropsRef(),
                  [&] { return CollRelatedVBProps()->Item(Index).ToObjectAs<CVBProps>(); });
 }
 
@@ -383,12 +395,12 @@ void CVBProps::VBPropsSetEmpty()
 
 bool CVBProps::VBPropIsDirty(const VBVariant &Index) const
 {
-    return Guard("VBPropIsDirty", false, [&] { return m_props[PropPosition(Index)].IsDirty; });
+    return Guard(false, [&] { return m_props[PropPosition(Index)].IsDirty; });
 }
 
 VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
 {
-    return Guard("VBPropValue", VBVariant(), [&] {
+    return Guard(VBVariant(), [&] {
         if (Index.IsString()) {
             // One look-up finds both the property and its column. Bags of a type often lack
             // some of its keys, so a missing key is reported as the trap would, without raising.
@@ -514,12 +526,12 @@ void CVBProps::SetVBPropValue(const VBVariant &Index, const VBVariant &vValue)
 
 QString CVBProps::VBPropKey(const VBVariant &Index) const
 {
-    return Guard("VBPropKey", QString(), [&] { return m_props[PropPosition(Index)].Key; });
+    return Guard(QString(), [&] { return m_props[PropPosition(Index)].Key; });
 }
 
 QString CVBProps::VBPropCaption(const VBVariant &Index) const
 {
-    return Guard("VBPropCaption", QString(), [&] {
+    return Guard(QString(), [&] {
         const VBVariant value = VBPropValue(Index);
         const CVBPropInfoRef column = VBPropInfos()->FindColumn(Index);
         if (!column) {
@@ -612,7 +624,7 @@ CVBPropInfoRef CVBProps::VBPropInfo(const VBVariant &Index) const
 
 bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
 {
-    return Guard("VBPropAdd", false, [&] {
+    return Guard(false, [&] {
         VBNeed(VBPropInfos()->VBPropInfoAdd(sKey));
         const KeyPlace place = FindKey(sKey);
         if (place.prop >= 0)
@@ -647,8 +659,7 @@ const VBCollectionRef &CVBProps::VBPropInfosColl() const
 
 bool CVBProps::IsBitMasked(const VBVariant &vMask, const VBVariant &vIndex) const
 {
-    return Guard("IsBitMasked", false,
-                 [&] { return CVBObj::IsBitMasked(vMask, VBPropValue(vIndex)); });
+    return Guard(false, [&] { return CVBObj::IsBitMasked(vMask, VBPropValue(vIndex)); });
 }
 
 void CVBProps::SetIsBitMasked(const VBVariant &vMask, const VBVariant &vIndex, bool bBool)
@@ -701,7 +712,7 @@ bool CVBProps::VBPropInfosInit(const QString &sKey, const VBCollectionRef &rVBPr
 {
     if (sKey.isEmpty())
         return false;
-    return Guard("VBPropInfosInit", false, [&] {
+    return Guard(false, [&] {
         CVBPropInfosRef set = CVBPropInfos::RegistryFind(rVBPropInfosColl, sKey);
         if (!set) {
             set = std::make_shared<CVBPropInfos>();
@@ -719,7 +730,7 @@ bool CVBProps::VBPropInfosInit(const QString &sKey, const VBCollectionRef &rVBPr
 
 bool CVBProps::InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl)
 {
-    return Guard("InitVBProps", false, [&] {
+    return Guard(false, [&] {
         const QString name = VBNeed(rObj).TypeName();
         m_typeName = name;
         ImageKey = name;
@@ -749,7 +760,7 @@ bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
 {
     if (rVBPropsFrom.get() == this)
         return true;
-    return Guard("Copy", false, [&] {
+    return Guard(false, [&] {
         const CVBProps &src = VBNeed(rVBPropsFrom);
         m_typeName = src.m_typeName;
         ImageKey = src.m_typeName;

@@ -6,6 +6,7 @@
 #include "VBCollection.h"
 #include "VBError.h"
 #include "VBObject.h"
+#include "VBTrapCore.h"
 
 #include <QString>
 #include <memory>
@@ -185,8 +186,14 @@ private:
     void RemoveAllProps();
     void ReindexProps();
     // Runs a routine's body under the column set's failure report.
-    template <class R, class F> R Guard(const char *method, R def, F &&body) const;
-    template <class F> void Guard(const char *method, F &&body) const;
+    // The trap of a bag's routines, under the name of the calling function or a given one.
+    template <class R, VBTrapBodyOf<R> F>
+    R Guard(R def, F &&body,
+            const std::source_location &where = std::source_location::current()) const;
+    template <VBTrapVoidBody F>
+    void Guard(F &&body, const std::source_location &where = std::source_location::current()) const;
+    template <class R, VBTrapBodyOf<R> F> R Guard(const VBRoutine &routine, R def, F &&body) const;
+    template <VBTrapVoidBody F> void Guard(const VBRoutine &routine, F &&body) const;
     template <class F>
     void NotifyChange(const VBVariant &index, qint32 what, F &&change,
                       const std::function<void()> &undo);

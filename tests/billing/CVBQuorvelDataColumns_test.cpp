@@ -336,7 +336,7 @@ TEST_F(ColumnsTest, TaxAndTotalFormulasOfGroupsAndLevels)
             const CVBPropInfo &c = C(node, key);
             EXPECT_EQ(c.SummarySetFromChildPropKey.ToString(), key);
             EXPECT_TRUE(c.IsPercent);
-            EXPECT_EQ(c.FormatString, "Standard") << "the display form follows the flag later";
+            EXPECT_EQ(c.FormatString, "Percent") << "a rate reads as a per cent from the start";
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include "CVBPrintReport.h"
 #include "CVBPropInfos.h"
-#include "ReportRecorder.h"
 
 #include <gtest/gtest.h>
 
