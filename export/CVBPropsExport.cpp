@@ -120,27 +120,26 @@ std::optional<QString> CVBPropsExport::BuildExportText(
     bool bIsExportPrintFormat, bool bIsVBPropsExported, bool bIsChildrenExportedShallow,
     bool bIsChildrenExportedDeep, bool bIsChildrenHeaderExported)
 {
-    Q_UNUSED(rVBPrintReport);
-    return Trap(QStringLiteral("Export"), std::optional<QString>(),
-                [&]() -> std::optional<QString> {
-                    m_setRandomNumbersUsed.clear();
-                    QString body;
-                    VBExportText text(&body);
-                    CVBString temp;
-                    if (bIsExportPrintFormat)
-                        VBRaise(vbErrApplication, TypeName(),
-                                QStringLiteral("The print-format text cannot be written yet."));
-                    if (!ExportVBPropsRecursive(rVBProps, 0, temp, bIsVBPropsExported,
-                                                bIsChildrenExportedShallow, bIsChildrenExportedDeep,
-                                                bIsChildrenHeaderExported, text))
-                        return std::nullopt;
-                    if (text.IsSeveralTopElements)
-                        VBRaise(vbErrApplication, TypeName(),
-                                QStringLiteral(
-                                    "The records would be written as several XML documents in one "
-                                    "file; export a single group instead."));
-                    return text.Whole();
-                });
+    using Text = std::optional<QString>;
+    return Trap(QStringLiteral("Export"), Text(), [&]() -> Text {
+        m_setRandomNumbersUsed.clear();
+        QString body;
+        VBExportText text(&body);
+        CVBString temp;
+        if (bIsExportPrintFormat) {
+            if (!ExportVBPropsReport(rVBProps, VBNeed(rVBPrintReport), 0, temp, text))
+                return std::nullopt;
+        } else if (!ExportVBPropsRecursive(rVBProps, 0, temp, bIsVBPropsExported,
+                                           bIsChildrenExportedShallow, bIsChildrenExportedDeep,
+                                           bIsChildrenHeaderExported, text)) {
+            return std::nullopt;
+        }
+        if (text.IsSeveralTopElements)
+            VBRaise(vbErrApplication, TypeName(),
+                    QStringLiteral("The records would be written as several XML documents in one "
+                                   "file; export a single group instead."));
+        return text.Whole();
+    });
 }
 
 bool CVBPropsExport::WriteFile(const QString &sFileName, const QString &sText)

@@ -70,6 +70,10 @@ private:
                          const VBVariant &vColumn, const CVBPropsExportParseInfo *rParseInfo);
     void AppendColumn(const CVBPropsExportInfo &rKind, const ColumnText &rColumn,
                       VBExportText &rText, qint16 nTabs) const;
+    bool ExportVBPropsReport(const CVBPropsRef &rVBProps, const CVBPrintReport &rVBPrintReport,
+                             qint16 nTabs, CVBString &rTemp, VBExportText &rText);
+    // The text framed above and below by the character, as many as the text has characters.
+    static QString BuildBanner(const QString &sText, QChar cFrame);
     QString NewRandomNumber(CVBString &rTemp, qint16 nLen);
     bool WriteFile(const QString &sFileName, const QString &sText);
 
