@@ -1,7 +1,10 @@
 #include "VBDate.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -25,6 +28,48 @@ QDateTime CurrentDateTime()
 {
     return Clock() ? Clock()() : QDateTime::currentDateTime();
 }
+
+// Each conversion asks the C library for the zone's offsets up to five times, and a calendar
+// gives the same few dates and times over and over: the answers are kept for the zone that
+// TZ names (or the system's, when it names none), and dropped when TZ changes.
+class LocalTimes
+{
+public:
+    template <typename Compute> QDateTime Get(const QDate &d, const QTime &t, Compute compute)
+    {
+        const char *zone = std::getenv("TZ");
+        if ((zone != nullptr) != m_hasZone || (zone && m_zone != zone)) {
+            m_times.clear();
+            m_hasZone = zone != nullptr;
+            m_zone = zone ? zone : "";
+        }
+        const Key key{d.toJulianDay(), t.msecsSinceStartOfDay()};
+        if (const auto it = m_times.find(key); it != m_times.end())
+            return it->second;
+        if (m_times.size() >= kMaxTimes)
+            m_times.clear();
+        return m_times.emplace(key, compute()).first->second;
+    }
+
+private:
+    struct Key
+    {
+        qint64 day;
+        int msecs;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const
+        {
+            return std::hash<qint64>()(k.day * 86400000 + k.msecs);
+        }
+    };
+    static constexpr size_t kMaxTimes = 1 << 16;
+    std::unordered_map<Key, QDateTime, KeyHash> m_times;
+    std::string m_zone;
+    bool m_hasZone = false;
+};
 
 } // namespace
 
@@ -97,6 +142,15 @@ QDateTime VBDate::ToDateTime() const
 }
 
 QDateTime VBDate::LocalDateTime(const QDate &d, const QTime &t)
+{
+    // Invalid fields are not kept: they are rare and their key would not tell them apart.
+    if (!d.isValid() || !t.isValid())
+        return LocalDateTimeOf(d, t);
+    thread_local LocalTimes kept;
+    return kept.Get(d, t, [&] { return LocalDateTimeOf(d, t); });
+}
+
+QDateTime VBDate::LocalDateTimeOf(const QDate &d, const QTime &t)
 {
     QDateTime local(d, t);
     if (local.isValid()) {

@@ -53,6 +53,7 @@ public:
     bool operator==(const VBDate &o) const { return Linear() == o.Linear(); }
 
 private:
+    static QDateTime LocalDateTimeOf(const QDate &d, const QTime &t);
     qint64 DayNumber() const;
     double TimeFraction() const;
     // Monotonic position in time, which the raw serial is not before 1899.
