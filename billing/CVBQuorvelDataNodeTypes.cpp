@@ -128,6 +128,9 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItem(const CVBPropsRef &rVBProps, b
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
+        // 28 keys, 32 for a task: the room that growing one key at a time ends with, taken at
+        // once, so that each of the many bill items is allocated once.
+        node.ReserveVBProps(32);
         bool ok = AddAll(node, {VBNodeKey::DateStart, VBNodeKey::DateComp, VBNodeKey::DateDue,
                                 VBNodeKey::Subject, VBNodeKey::Notes, VBNodeKey::ItemType,
                                 VBNodeKey::Contacts, VBNodeKey::Categories, VBNodeKey::Folder,

@@ -92,6 +92,9 @@ public:
     void ClearCollRelatedVBProps();
     void ClearVBPropsForDates();
     qint16 VBPropsCount() const { return static_cast<qint16>(m_props.size()); }
+    // Room for this many properties, so that a node whose keys are known is not grown one key
+    // at a time.
+    void ReserveVBProps(size_t count) { m_props.reserve(count); }
     qint16 VBPropInfosCount() const;
     CVBPropInfoRef VBPropInfoForCaptionProp() const;
     CVBPropInfoRef VBPropInfo(const VBVariant &Index) const;
