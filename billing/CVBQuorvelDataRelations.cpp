@@ -458,15 +458,19 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
             const QString &sought = table.Value(own, nameKey);
             if (!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '))
                 return false;
-            const qint32 id = table.NameId(own, load.IsCaseSensitive);
+            const qint32 *ids = table.NameIds(load.IsCaseSensitive);
+            const qint32 id = ids[own];
             const std::vector<qint32> &related = item->RelatedEntries();
-            return std::any_of(related.begin(), related.end(), [&](qint32 e) {
-                return table.NameId(e, load.IsCaseSensitive) == id;
-            });
+            return std::any_of(related.begin(), related.end(),
+                               [&](qint32 e) { return ids[e] == id; });
         };
+        // The items as bags, once for the relations and the rates.
+        std::vector<CVBPropsRef> items;
+        items.reserve(size_t(rCollBillItems->Count()));
+        for (const VBVariant &entry : *rCollBillItems)
+            items.push_back(entry.ToObjectAs<CVBProps>());
         std::vector<CVBPropsRef> unrelated;
-        for (const VBVariant &entry : *rCollBillItems) {
-            const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
+        for (const CVBPropsRef &item : items) {
             if (!item || !isRelated(item))
                 unrelated.push_back(item);
         }
@@ -539,8 +543,7 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
             const VBVariant rate = contact.VBPropValue(rateKey);
             if (rate.IsBlank())
                 continue;
-            for (const VBVariant &entry : *rCollBillItems) {
-                const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
+            for (const CVBPropsRef &item : items) {
                 if (!item) {
                     Assert(method, QStringLiteral("rVBPropsBillItem Is Nothing"));
                     continue;

@@ -36,8 +36,9 @@ qint32 CVBRelationTable::Add(const CVBPropsRef &rRelated, const Delims &rDelims,
 {
     const QString trimmed = VBPropsTokens::TrimBlanks(sName);
     const qint32 entry = static_cast<qint32>(m_entries.size());
-    m_entries.push_back(Entry{std::move(values), NameIdOf(m_namesExact, trimmed),
-                              NameIdOf(m_namesFolded, VBText::FoldCase(trimmed))});
+    m_entries.push_back(Entry{std::move(values)});
+    m_nameIdsExact.push_back(NameIdOf(m_namesExact, trimmed));
+    m_nameIdsFolded.push_back(NameIdOf(m_namesFolded, VBText::FoldCase(trimmed)));
     m_found.emplace(std::make_pair(rRelated.get(), rDelims.get()), entry);
     m_related.push_back(rRelated);
     return entry;

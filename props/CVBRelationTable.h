@@ -48,8 +48,12 @@ public:
     // Equal names (trimmed of blanks, and folded without case sensitivity) have equal ids.
     qint32 NameId(qint32 nEntry, bool bIsCaseSensitive) const
     {
-        const Entry &e = m_entries[size_t(nEntry)];
-        return bIsCaseSensitive ? e.nameExact : e.nameFolded;
+        return NameIds(bIsCaseSensitive)[nEntry];
+    }
+    // The name ids of all entries, by entry, valid until the next Add.
+    const qint32 *NameIds(bool bIsCaseSensitive) const
+    {
+        return bIsCaseSensitive ? m_nameIdsExact.data() : m_nameIdsFolded.data();
     }
     // The id of a name, -1 when no entry has it.
     qint32 FindNameId(const QString &sName, bool bIsCaseSensitive) const;
@@ -58,13 +62,14 @@ private:
     struct Entry
     {
         QStringList values;
-        qint32 nameExact;
-        qint32 nameFolded;
     };
     qint32 NameIdOf(QHash<QString, qint32> &rIds, const QString &sNorm);
 
     QStringList m_keys;
     std::vector<Entry> m_entries;
+    // Kept apart from the values, so that comparing names reads little memory.
+    std::vector<qint32> m_nameIdsExact;
+    std::vector<qint32> m_nameIdsFolded;
     QHash<QString, qint32> m_namesExact;
     QHash<QString, qint32> m_namesFolded;
     // The related bags and column sets are held, so that no address is met again for another.

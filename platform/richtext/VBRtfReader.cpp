@@ -893,15 +893,37 @@ private:
     {
         if (m_run.isEmpty())
             return;
-        if (m_runChars.hidden) {
-            QTextCharFormat format = charFormat(m_runChars);
-            format.setObjectType(VBRtfReader::HiddenTextObject);
-            format.setProperty(VBRtfReader::HiddenTextProperty, sanitized(m_run));
-            m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
-        } else {
+        if (m_runChars.hidden)
+            insertHidden(sanitized(m_run));
+        else
             m_cursor.insertText(sanitized(m_run), charFormat(m_runChars));
-        }
         m_run.clear();
+    }
+
+    // RTF has no boundary between hidden runs of one format (runs split where the state
+    // changes without changing the format, as with two font numbers of one family), so hidden
+    // text joins the hidden object of that format before it, as a save would join them.
+    void insertHidden(const QString &text)
+    {
+        if (text.isEmpty())
+            return; // nothing to keep, and a save would drop it
+        QTextCharFormat format = charFormat(m_runChars);
+        format.setObjectType(VBRtfReader::HiddenTextObject);
+        QTextCursor previous(m_cursor.document());
+        previous.setPosition(m_cursor.position());
+        if (!previous.atBlockStart()) {
+            QTextCharFormat joined = previous.charFormat();
+            const QString before = joined.stringProperty(VBRtfReader::HiddenTextProperty);
+            joined.clearProperty(VBRtfReader::HiddenTextProperty);
+            if (joined == format) {
+                joined.setProperty(VBRtfReader::HiddenTextProperty, before + text);
+                previous.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+                previous.setCharFormat(joined);
+                return;
+            }
+        }
+        format.setProperty(VBRtfReader::HiddenTextProperty, text);
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
     }
 
     QTextBlockFormat blockFormat() const

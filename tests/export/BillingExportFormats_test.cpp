@@ -122,6 +122,15 @@ TEST_F(BillingExportTest, SpreadsheetTextOfAGroupAndOfALevel)
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(',').toStdString();
 }
 
+TEST_F(BillingExportTest, PrintFormatTextOfAGroup)
+{
+    const QByteArray text = Exported(john, 2);
+    EXPECT_TRUE(lastResult);
+    EXPECT_TRUE(MatchesGolden(text, "export/group.print.txt"));
+    EXPECT_TRUE(text.contains("\tFish & <chips> and more\t"));
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(',').toStdString();
+}
+
 TEST_F(BillingExportTest, QuickBooksListsOfItemsAndOfCustomers)
 {
     const QByteArray items = Exported(john, 3);

@@ -37,6 +37,7 @@ CVBPropsRef FormatBag(const QString &typeName, const VBCollectionRef &registry)
     bag->InitVBProps(&named, registry);
     bag->VBPropAdd(QStringLiteral("OLSubject"));
     bag->VBPropAdd(QStringLiteral("Hours"));
+    bag->VBPropInfo(VBVariant("OLSubject"))->SetIsVisibleAllowed(true);
     bag->VBPropInfo(VBVariant("OLSubject"))->SetLabel(QStringLiteral("Subject"));
     return bag;
 }
@@ -358,4 +359,38 @@ TEST(CVBPrintReportCollTest, TheFormatBagsAreTheCallersInTheirOrder)
     EXPECT_EQ(report.CollVBPropsFormat()->At(3).ToObject(), a);
     report.SetCollVBPropsFormat(nullptr);
     EXPECT_EQ(report.CollVBPropsFormat()->Count(), 0);
+}
+
+TEST_F(CVBPrintReportFileTest, FormatBagsTakeTheirColumnsFromTheFileAndAStrangerEndsTheLoad)
+{
+    const QString file = Path("columns.ini");
+    Write(file, "[OLBillItem|CVBPropInfo]\r\n"
+                "OLSubject|Caption=Matter\r\n"
+                "OLSubject|WidthTwips=2000\r\n"
+                "[OLFolder|CVBPropInfo]\r\n"
+                "OLSubject|Caption=Folder\r\n");
+    auto registry = std::make_shared<VBCollection>();
+    const CVBPropsRef items = FormatBag(QStringLiteral("OLBillItem"), registry);
+    const CVBPropsRef folders = FormatBag(QStringLiteral("OLFolder"), registry);
+    auto coll = std::make_shared<VBCollection>();
+    coll->Add(VBVariant(items));
+    coll->Add(VBVariant(QStringLiteral("not a bag")));
+    coll->Add(VBVariant(folders));
+
+    CVBPrintReport report;
+    auto root = std::make_shared<CVBObj>();
+    report.VBObj()->VBObjEventListener = root;
+    ReportRecorder heard(root);
+    report.SetCollVBPropsFormat(coll);
+    report.IniFileLoadOrSave(true, file, Path("c.rtf"), Path("start.ini"));
+
+    EXPECT_EQ(items->VBPropInfo(VBVariant("OLSubject"))->Label(), "Matter");
+    EXPECT_EQ(items->VBPropInfo(VBVariant("OLSubject"))->WidthTwips(), 2000);
+    // The error is reported under the routine's name; the bags after it are not loaded and the
+    // format file key keeps its earlier value.
+    EXPECT_EQ(heard.errors, QStringList({"IniFileLoadOrSave"}));
+    // The storage's status texts reach the definition's listener.
+    EXPECT_TRUE(heard.statuses.contains("Loading " + file));
+    EXPECT_EQ(folders->VBPropInfo(VBVariant("OLSubject"))->Label(), "Subject");
+    EXPECT_EQ(Text(report, "RPIniFileName"), Path("start.ini"));
 }

@@ -1,4 +1,5 @@
 #include "VBRtfReader.h"
+#include "VBRtfWriter.h"
 
 #include "DescribeDocument.h"
 #include "GoldenFile.h"
@@ -173,6 +174,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "paragraph left\n  \"ab\" Sans 12pt\n"},
         PictureCase{"NoFormatReported", "{\\rtf1 a{\\pict 0102}b}", "format",
                     "paragraph left\n  \"ab\" Sans 12pt\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct HiddenCase
+{
+    const char *name;
+    const char *rtf;
+    const char *described;
+};
+
+void PrintTo(const HiddenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReaderHidden : public testing::TestWithParam<HiddenCase>
+{
+};
+
+// Hidden text is one object per stretch of one format, whatever RTF state changes split it,
+// since a save cannot keep such a split: the document reads back as it was read. The fuzzer
+// found this with hidden text running over font entries of undefined numbers.
+TEST_P(ReaderHidden, IsOneObjectPerFormat)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Sans"), 12));
+    QString error;
+    ASSERT_TRUE(VBRtfReader::Read(GetParam().rtf, &doc, &error)) << qPrintable(error);
+    EXPECT_EQ(DescribeDocument(doc).toStdString(), GetParam().described);
+
+    QTextDocument again;
+    again.setDefaultFont(doc.defaultFont());
+    ASSERT_TRUE(VBRtfReader::Read(VBRtfWriter::Write(doc), &again, &error)) << qPrintable(error);
+    EXPECT_EQ(DescribeDocument(again).toStdString(), GetParam().described);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VBRtfReader, ReaderHidden,
+    testing::Values(
+        HiddenCase{"UndefinedFontNumbers",
+                   R"({\rtf1{\fonttbl{\f0 Arial;}}\f1\v a{\f2 b}{\f3\fnil Calibri;}})",
+                   "paragraph left\n  hidden \"abCalibri;\" Sans 12pt\n"},
+        HiddenCase{"FontsOfOneFamily", R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Arial;}}x\v a\f1 b})",
+                   "paragraph left\n  \"x\" Arial 12pt\n  hidden \"ab\" Arial 12pt\n"},
+        HiddenCase{"EqualColourEntries",
+                   R"({\rtf1{\colortbl;\red255\green0\blue0;\red255\green0\blue0;})"
+                   R"(\v\cf1 a\cf2 b})",
+                   "paragraph left\n  hidden \"ab\" Sans 12pt #ff0000\n"},
+        HiddenCase{"NothingVisibleBetween", "{\\rtf1{\\v\\'01}x\\v a{\\v0\\'02}b}",
+                   "paragraph left\n  \"x\" Sans 12pt\n  hidden \"ab\" Sans 12pt\n"},
+        HiddenCase{"OtherFormatsApart", R"({\rtf1\v a\b b\b0 c\v0 d\v e})",
+                   "paragraph left\n  hidden \"a\" Sans 12pt\n  hidden \"b\" Sans 12pt bold\n"
+                   "  hidden \"c\" Sans 12pt\n  \"d\" Sans 12pt\n  hidden \"e\" Sans 12pt\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Broken data with endless tab stops gives each paragraph a bounded number of them.

@@ -1,0 +1,61 @@
+// The print-format text: the plain-text counterpart of the printed report.
+#include "CVBPrintReport.h"
+#include "CVBPropsExport.h"
+#include "CVBString.h"
+#include "VBExportText_p.h"
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+} // namespace
+
+QString CVBPropsExport::BuildBanner(const QString &sText, QChar cFrame)
+{
+    const QString frame(sText.size(), cFrame);
+    return frame + CRLF + sText + CRLF + frame;
+}
+
+bool CVBPropsExport::ExportVBPropsReport(const CVBPropsRef &rVBProps,
+                                         const CVBPrintReport &rVBPrintReport, qint16 nTabs,
+                                         CVBString &rTemp, VBExportText &rText)
+{
+    return Trap(false, [&] {
+        const CVBProps &bag = VBNeed(rVBProps);
+        if (rVBPrintReport.IsCoverPrinted() && !rVBPrintReport.CoverPageText().isEmpty())
+            rText.Raw(rVBPrintReport.CoverPageText());
+        rText.Raw(rVBPrintReport.CoverPageEtc(true, true));
+        const QString caption = rVBPrintReport.BuildTableCaption(rVBProps, true);
+
+        // The summary block, built once and written wherever the options place it.
+        QString summary;
+        if (bag.IsSummary && bag.IsVisiblePrint) {
+            QString record;
+            if (!BuildPropsString(rVBProps, record, rTemp, nTabs))
+                return false;
+            summary = BuildBanner(caption, u'=') + CRLF + BuildHeaderLine(rVBProps) + CRLF +
+                      record + CRLF;
+        }
+        if (rVBPrintReport.IsCoverWithSummary())
+            rText.Raw(summary);
+        if (rVBPrintReport.IsCoverSeparatePage())
+            rText.Raw(QString(QChar(12)));
+        if (rVBPrintReport.IsTableSummaryPreceedingDetail())
+            rText.Raw(summary);
+        const VBCollectionRef &children = bag.CollRelatedVBProps();
+        if (children && children->Count() > 0 && rVBPrintReport.IsTableDetailPrinted()) {
+            rText.Raw(BuildBanner(caption, u'=') + CRLF);
+            if (!ExportVBPropsRecursive(rVBProps, nTabs, rTemp, false, true, false, true, rText))
+                return false;
+            if (const CVBPropsRef &totals = bag.VBPropsCollRelatedVBPropsSummary()) {
+                QString record;
+                if (!BuildPropsString(totals, record, rTemp, nTabs))
+                    return false;
+                rText.Raw(CRLF + BuildBanner(record, u'-') + CRLF);
+            }
+        }
+        if (rVBPrintReport.IsTableSummaryFollowingDetail())
+            rText.Raw(summary);
+        return true;
+    });
+}
