@@ -123,6 +123,7 @@ std::optional<QString> CVBPropsExport::BuildExportText(
     using Text = std::optional<QString>;
     return Trap(QStringLiteral("Export"), Text(), [&]() -> Text {
         m_setRandomNumbersUsed.clear();
+        m_hashFormatted.clear();
         QString body;
         VBExportText text(&body);
         CVBString temp;
@@ -282,6 +283,16 @@ void CVBPropsExport::AppendColumn(const CVBPropsExportInfo &rKind, const ColumnT
     }
 }
 
+QString CVBPropsExport::FormatText(const QString &sText, const QString &sFormat)
+{
+    // Reading a text as a date is slow and the same dates come back item after item.
+    const QString key = sFormat + QChar(0) + sText;
+    auto found = m_hashFormatted.constFind(key);
+    if (found == m_hashFormatted.cend())
+        found = m_hashFormatted.insert(key, VBFormat::Format(VBVariant(sText), sFormat));
+    return *found;
+}
+
 QString CVBPropsExport::NewRandomNumber(CVBString &rTemp, qint16 nLen)
 {
     if (nLen <= 0)
@@ -318,7 +329,7 @@ bool CVBPropsExport::BuildPropString(const CVBProps &rVBProps, ColumnText &rOut,
             return true;
         }
         if (!info.FormatExpression.isEmpty())
-            text = VBFormat::Format(VBVariant(text), info.FormatExpression);
+            text = FormatText(text, info.FormatExpression);
         if (info.IsRandomNumber)
             text = NewRandomNumber(rTemp, VBNeed(set.VBPropsExportInfo()).RandomNumberSize);
         if (!info.ConcatPropKey.isEmpty()) {
@@ -327,7 +338,7 @@ bool CVBPropsExport::BuildPropString(const CVBProps &rVBProps, ColumnText &rOut,
             QString joined = rVBProps.VBPropCaption(joinedKey);
             const QString &joinedFormat = VBNeed(joinedColumn.VBPropExportInfo()).FormatExpression;
             if (!joinedFormat.isEmpty())
-                joined = VBFormat::Format(VBVariant(joined), joinedFormat);
+                joined = FormatText(joined, joinedFormat);
             if (info.IsConcatPropAtFront) {
                 if (info.IsNonBlankRqd && CVBString::IsBlank(VBVariant(joined))) {
                     rOut.bIsOK = false;

@@ -6,6 +6,7 @@
 #include "CVBPropsExportParseInfo.h"
 #include "VBReportingObject.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,7 @@ private:
                              qint16 nTabs, CVBString &rTemp, VBExportText &rText);
     // The text framed above and below by the character, as many as the text has characters.
     static QString BuildBanner(const QString &sText, QChar cFrame);
+    QString FormatText(const QString &sText, const QString &sFormat);
     QString NewRandomNumber(CVBString &rTemp, qint16 nLen);
     bool WriteFile(const QString &sFileName, const QString &sText);
 
@@ -84,4 +86,6 @@ private:
 
     // Random numbers handed out during one export, so that no two records share one.
     QSet<QString> m_setRandomNumbersUsed;
+    // Formatted texts of one export, by format and text.
+    QHash<QString, QString> m_hashFormatted;
 };

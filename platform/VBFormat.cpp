@@ -4,6 +4,7 @@
 #include "VBText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace VBFormat {
@@ -51,7 +52,8 @@ QString FixedText(double v, int decimals)
     QString out = intPart;
     if (decimals > 0)
         out += u'.' + fracPart;
-    bool allZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool allZero =
+        std::none_of(out.cbegin(), out.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     return (negative && !allZero) ? u'-' + out : out;
 }
 

@@ -389,6 +389,8 @@ TEST_F(CVBPrintReportFileTest, FormatBagsTakeTheirColumnsFromTheFileAndAStranger
     // The error is reported under the routine's name; the bags after it are not loaded and the
     // format file key keeps its earlier value.
     EXPECT_EQ(heard.errors, QStringList({"IniFileLoadOrSave"}));
+    // The storage's status texts reach the definition's listener.
+    EXPECT_TRUE(heard.statuses.contains("Loading " + file));
     EXPECT_EQ(folders->VBPropInfo(VBVariant("OLSubject"))->Label(), "Subject");
     EXPECT_EQ(Text(report, "RPIniFileName"), Path("start.ini"));
 }
