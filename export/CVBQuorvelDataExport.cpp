@@ -128,11 +128,11 @@ bool CVBQuorvelDataExport::Export(const CVBPropsRef &rVBProps, const QString &sF
     });
 }
 
-bool CVBQuorvelDataExport::IsFormatKnown(qint32 nFormat, const QString &sRoutine)
+bool CVBQuorvelDataExport::IsFormatKnown(qint32 nFormat, const VBRoutine &routine)
 {
     if (nFormat >= 1 && nFormat <= 4)
         return true;
-    VBObj()->RaiseSWErr(this, sRoutine, QStringLiteral("nFormat"));
+    VBObj()->RaiseSWErr(this, routine.Name(), QStringLiteral("nFormat"));
     return false;
 }
 
@@ -146,7 +146,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportAll(
         for (const VBVariant &item : *rVBPropsFormatColl) {
             const CVBPropsRef format = item.ToObjectAs<CVBProps>();
             const CVBPropInfosRef &set = VBNeed(format).VBPropInfos();
-            if (!IsFormatKnown(nFormat, QStringLiteral("VBPropInfosSetDefaultForExportAll")))
+            if (!IsFormatKnown(nFormat, VBHere()))
                 return false;
             resetter.SetDefaultsVBPropInfos(set, nFormat <= 2, nFormat == 2, nFormat <= 2);
             CVBPropsExportInfo &kind = Kind(format);
@@ -176,7 +176,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItem(const CVBProps
                                                                   qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat, QStringLiteral("VBPropInfosSetDefaultForExportBillItem")))
+        if (!IsFormatKnown(nFormat, VBHere()))
             return false;
         CVBPropsExportInfo &kind = Kind(rVBProps);
         if (nFormat <= 2) {
@@ -229,8 +229,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportContactNoBilling(
     const CVBPropsRef &rVBProps, qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat,
-                           QStringLiteral("VBPropInfosSetDefaultForExportContactNoBilling")))
+        if (!IsFormatKnown(nFormat, VBHere()))
             return false;
         CVBPropsExportInfo &kind = Kind(rVBProps);
         if (nFormat <= 2) {
@@ -275,7 +274,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportContact(const CVBPropsR
                                                                  qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat, QStringLiteral("VBPropInfosSetDefaultForExportContact")) ||
+        if (!IsFormatKnown(nFormat, VBHere()) ||
             !VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
             return false;
         if (nFormat <= 2)
@@ -288,8 +287,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItemGroup(const CVB
                                                                        qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat,
-                           QStringLiteral("VBPropInfosSetDefaultForExportBillItemGroup")) ||
+        if (!IsFormatKnown(nFormat, VBHere()) ||
             !VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
             return false;
         if (nFormat <= 2)

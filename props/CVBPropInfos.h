@@ -91,7 +91,8 @@ public:
     void ReportFailure(const VBObject *obj, const VBRoutine &routine, const VBErr &err) const;
     // The same for a key that has no property or column in a bag, whose report is made only
     // when someone hears it.
-    void ReportMissingKey(const VBObject *obj, const char *method, const QString &source) const;
+    void ReportMissingKey(const VBObject *obj, const VBRoutine &routine,
+                          const QString &source) const;
     // How many failures sets and bags have reported (heard or not) since the program started:
     // a routine that repeats work can tell whether the work reported anything.
     static quint64 FailureReportCount();
