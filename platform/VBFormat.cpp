@@ -371,6 +371,9 @@ QString NumberText(double value, int significantDigits)
 {
     if (value == 0)
         return QStringLiteral("0");
+    // A whole number of at most 15 digits shows as its digits, without the general conversion.
+    if (significantDigits >= 15 && std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     QString s = QString::number(value, 'g', significantDigits);
     s.replace(QLatin1String("e+"), QLatin1String("E+"));
     s.replace(QLatin1String("e-"), QLatin1String("E-"));
