@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace VBFormat {
 
@@ -155,11 +156,42 @@ QString CurrencyText(double v, const VBVariant &value)
     return cached->before[negative] + number + cached->after[negative];
 }
 
+struct DateKey
+{
+    qint64 day;
+    int msecs;
+    QString format;
+    bool operator==(const DateKey &) const = default;
+};
+
+struct DateKeyHash
+{
+    size_t operator()(const DateKey &k) const { return qHashMulti(0, k.day, k.msecs, k.format); }
+};
+
 QString DateWith(const VBDate &d, const QString &format)
 {
     const VBRegional &r = VBRegional::Current();
+    // The same few days and times come back in row after row of a report or an export, so the
+    // texts are kept, for the locale they were made in, up to a bound.
+    struct Texts
+    {
+        QLocale locale;
+        std::unordered_map<DateKey, QString, DateKeyHash> byKey;
+    };
+    thread_local Texts texts;
+    if (texts.locale != r.Locale() || texts.byKey.size() >= 4096) {
+        texts.byKey.clear();
+        texts.locale = r.Locale();
+    }
+    const QDate date = d.Date();
+    const QTime time = d.Time();
+    auto [at, isNew] = texts.byKey.try_emplace(
+        DateKey{date.toJulianDay(), time.isValid() ? time.msecsSinceStartOfDay() : -1, format});
     // The fields as UTC: a local date-time would not exist where the clocks skip an hour.
-    return r.Locale().toString(QDateTime(d.Date(), d.Time(), Qt::UTC), format);
+    if (isNew)
+        at->second = r.Locale().toString(QDateTime(date, time, Qt::UTC), format);
+    return at->second;
 }
 
 bool IsNamedNumberFormat(const QString &f)

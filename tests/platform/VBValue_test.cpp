@@ -115,6 +115,24 @@ TEST_F(ValueTest, AmountsFollowTheRegionalSeparators)
               QStringLiteral("($1,234,567.13)"));
 }
 
+// A date's text follows the locale in use, also when the same date was shown in another before.
+TEST_F(ValueTest, DatesFollowTheLocaleInUse)
+{
+    const VBVariant date(D(2026, 12, 5, 14, 30));
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Date")),
+              QStringLiteral("Saturday, December 5, 2026"));
+    VBRegional::SetCurrent(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Date")),
+              QStringLiteral("Samstag, 5. Dezember 2026"));
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Time")), QStringLiteral("14:30:00"));
+    PinUSRegional();
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Date")),
+              QStringLiteral("Saturday, December 5, 2026"));
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Time")), QStringLiteral("2:30:00 PM"));
+    EXPECT_EQ(VBFormat::Format(VBVariant(D(2026, 12, 5)), QStringLiteral("Long Time")),
+              QStringLiteral("12:00:00 AM"));
+}
+
 TEST_F(ValueTest, ParsesNumbersByRegionalSettings)
 {
     struct Case
