@@ -103,7 +103,7 @@ bool FVBAbout::LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearanc
 
 bool FVBAbout::LoadApp(const VBAppInfo &rApp, const QIcon &rIcon)
 {
-    return VBTrap(*m_vbForm->VBObj(), nullptr, "LoadApp", false, [&] {
+    return VBTrap(*m_vbForm->VBObj(), nullptr, VBHere(), false, [&] {
         setWindowIcon(rIcon);
         ImageIcon->setPixmap(rIcon.pixmap(64, 64));
         LabelComments->setText(VBVersionInfo::Comments());
@@ -121,7 +121,7 @@ bool FVBAbout::LoadApp(const VBAppInfo &rApp, const QIcon &rIcon)
 bool FVBAbout::LoadAppEx(const VBAppInfo &rApp, const QIcon &rIcon, const QString &sSWVersionLabel,
                          const QString &sCompanyContactInfo)
 {
-    return VBTrap(*m_vbForm->VBObj(), nullptr, "LoadAppEx", false, [&] {
+    return VBTrap(*m_vbForm->VBObj(), nullptr, VBHere(), false, [&] {
         if (!LoadApp(rApp, rIcon))
             return false;
         LabelProductName->setText(rApp.Title);

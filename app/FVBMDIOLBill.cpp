@@ -426,7 +426,7 @@ void FVBMDIOLBill::DateRangeSetVBQuorvelData()
         if (!m_engine || !m_settings)
             return;
         if (!m_engine->DateRangeSet(m_settings, m_dateSpan.DateStart(), m_dateSpan.DateEnd()))
-            VBObj()->HandleAssert(this, QStringLiteral("DateRangeSetVBQuorvelData"));
+            VBObj()->HandleAssert(this, VBHere().Name());
     });
 }
 

@@ -83,7 +83,7 @@ void FVBMDIOLBill::SetMousePointerHourglass()
             w->setEnabled(true);
         m_isBusy = true;
     } catch (...) {
-        VBObj()->HandleAssert(this, QStringLiteral("SetMousePointerHourglass"));
+        VBObj()->HandleAssert(this, VBHere().Name());
     }
 }
 
@@ -104,7 +104,7 @@ void FVBMDIOLBill::SetMousePointerDefault()
         if (m_isCloseRequested)
             QTimer::singleShot(0, this, &QWidget::close);
     } catch (...) {
-        VBObj()->HandleAssert(this, QStringLiteral("SetMousePointerDefault"));
+        VBObj()->HandleAssert(this, VBHere().Name());
     }
 }
 
@@ -203,7 +203,7 @@ void FVBMDIOLBill::ToolbarReload_ButtonClick(QAction *button)
     VBTrap(*VBObj(), this, "Toolbar_ButtonClick", [&] {
         if (button->objectName() != QStringLiteral("RefreshData")) {
             SetMousePointerHourglass();
-            VBObj()->HandleAssert(this, QStringLiteral("Toolbar_ButtonClick"));
+            VBObj()->HandleAssert(this, VBHere().Name());
             SetMousePointerDefault();
             return;
         }
@@ -234,7 +234,7 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
             m_load->SetIsLoadRecursive(bIsLoadRecursive);
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
             if (!VBNeed(m_engine).LoadMain(*m_load))
-                VBObj()->HandleAssert(this, QStringLiteral("OutlookRefreshData"));
+                VBObj()->HandleAssert(this, VBHere().Name());
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
         // The explorer shows the new root once it exists.
@@ -317,7 +317,7 @@ void FVBMDIOLBill::OnMenuClick(int nIndexMinor, int nIndexMajor)
             } else if (nIndexMinor != -1) {
                 // Options, export, printing, the category filter and the data-file picker
                 // are windows this program does not have yet.
-                VBObj()->HandleAssert(this, QStringLiteral("OnMenuClick"));
+                VBObj()->HandleAssert(this, VBHere().Name());
             }
         }
     });
@@ -341,7 +341,7 @@ void FVBMDIOLBill::Toolbar_ButtonClick(QAction *button)
         } else {
             // The data-file picker, export, preview and Options windows are not built yet;
             // "Outlook" and the placeholder have no command.
-            VBObj()->HandleAssert(this, QStringLiteral("Toolbar_ButtonClick"));
+            VBObj()->HandleAssert(this, VBHere().Name());
         }
     });
 }
@@ -353,7 +353,7 @@ bool FVBMDIOLBill::ShowAbout()
     const CVBAppRef app = m_app ? m_app->VBApp() : std::make_shared<CVBApp>();
     if (!about.LoadAppEx(m_appInfo, windowIcon(), app->StrSWVersionLabel,
                          app->StrCompanyContactInfo())) {
-        VBObj()->HandleAssert(this, QStringLiteral("ShowAbout"));
+        VBObj()->HandleAssert(this, VBHere().Name());
         return false;
     }
     about.exec();

@@ -17,7 +17,7 @@ std::unique_ptr<FVBMDIOLBill> Main(const VBAppInfo &app,
     const bool isStarted = VBTrapReport(
         [&](const VBErr &err) {
             if (quorvelApp)
-                quorvelApp->VBObj()->HandleErr(&err, nullptr, QStringLiteral("Main"));
+                quorvelApp->VBObj()->HandleErr(&err, nullptr, VBHere().Name());
         },
         false,
         [&] {

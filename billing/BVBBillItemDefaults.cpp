@@ -13,7 +13,7 @@ bool g_VBPropsAddDefaultBillItem(CVBProps &rVBProps)
 
 bool g_VBPropInfosSetDefaultBillItem(CVBProps &rVBProps)
 {
-    return VBPropsDefaults::Run("g_VBPropInfosSetDefaultBillItem", [&] {
+    return VBPropsDefaults::Run([&] {
         const struct
         {
             const QString &key;

@@ -91,11 +91,11 @@ bool CVBFile::IsOpen() const
     return m_file && m_file->isOpen();
 }
 
-bool CVBFile::IsOpenForUse(const QString &method) const
+bool CVBFile::IsOpenForUse(const VBRoutine &routine) const
 {
     if (IsOpen())
         return true;
-    Assert(method);
+    Assert(routine);
     return false;
 }
 
@@ -165,7 +165,7 @@ bool CVBFile::InputAllText(QString &rText)
 {
     rText.clear();
     return Trap(false, [&] {
-        if (!IsOpenForUse(QStringLiteral("InputAllText")))
+        if (!IsOpenForUse(VBHere()))
             return false;
         if (!m_file->isReadable())
             RaiseFileError(kErrBadFileMode);
@@ -184,7 +184,7 @@ bool CVBFile::InputLine(QString &rText)
 {
     rText.clear();
     return Trap(false, [&] {
-        if (!IsOpenForUse(QStringLiteral("InputLine")))
+        if (!IsOpenForUse(VBHere()))
             return false;
         if (!m_file->isReadable())
             RaiseFileError(kErrBadFileMode);
@@ -211,10 +211,10 @@ bool CVBFile::InputLine(QString &rText)
     });
 }
 
-bool CVBFile::Write(const QString &method, const QString &sText)
+bool CVBFile::Write(const VBRoutine &routine, const QString &sText)
 {
-    return Trap(method, false, [&] {
-        if (!IsOpenForUse(method))
+    return Trap(routine, false, [&] {
+        if (!IsOpenForUse(routine))
             return false;
         if (sText.isEmpty())
             return true;
@@ -230,20 +230,18 @@ bool CVBFile::Write(const QString &method, const QString &sText)
 
 bool CVBFile::PrintTo(const QString &sText)
 {
-    return Write(QStringLiteral("PrintTo"),
-                 sText.isEmpty() ? QString() : sText + QStringLiteral("\r\n"));
+    return Write(VBHere(), sText.isEmpty() ? QString() : sText + QStringLiteral("\r\n"));
 }
 
 bool CVBFile::WriteTo(const QString &sText)
 {
-    return Write(QStringLiteral("WriteTo"),
-                 sText.isEmpty() ? QString() : u'"' + sText + QStringLiteral("\"\r\n"));
+    return Write(VBHere(), sText.isEmpty() ? QString() : u'"' + sText + QStringLiteral("\"\r\n"));
 }
 
 bool CVBFile::IsEndOfFile() const
 {
     return Trap(true, [&] {
-        if (!IsOpenForUse(QStringLiteral("IsEndOfFile")))
+        if (!IsOpenForUse(VBHere()))
             return true;
         return m_file->atEnd();
     });
@@ -252,7 +250,7 @@ bool CVBFile::IsEndOfFile() const
 qint32 CVBFile::LocationInBytes() const
 {
     return Trap(qint32(0), [&] {
-        if (!IsOpenForUse(QStringLiteral("LocationInBytes")))
+        if (!IsOpenForUse(VBHere()))
             return qint32(0);
         return ToLong(m_file->pos());
     });
@@ -261,7 +259,7 @@ qint32 CVBFile::LocationInBytes() const
 qint32 CVBFile::SizeInBytes() const
 {
     return Trap(qint32(0), [&] {
-        if (!IsOpenForUse(QStringLiteral("SizeInBytes")))
+        if (!IsOpenForUse(VBHere()))
             return qint32(0);
         return ToLong(m_file->size());
     });

@@ -74,8 +74,8 @@ public:
     QString PathOnly(const QString &sDelim, bool bIsLastDelimAdded, const QString &sFileName) const;
 
 private:
-    bool IsOpenForUse(const QString &method) const;
-    bool Write(const QString &method, const QString &sText);
+    bool IsOpenForUse(const VBRoutine &routine) const;
+    bool Write(const VBRoutine &routine, const QString &sText);
 
     std::unique_ptr<QFile> m_file;
     QString m_fileName;

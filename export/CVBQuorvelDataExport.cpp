@@ -9,6 +9,7 @@
 #include "CVBPropsExportInfo.h"
 #include "CVBPropsExportParseInfo.h"
 #include "CVBQuorvelDataExportDefs.h"
+#include "VBNodeKeys.h"
 
 bool CVBQuorvelDataExport::VBPropInfosSetDefault(const CVBPropsRef &rVBProps, const QString &sKey)
 {
@@ -34,10 +35,9 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefault(const CVBPropsRef &rVBProps, co
 
 namespace {
 
-CVBPropExportInfo &Col(const CVBPropsRef &rVBProps, const char *sKey)
+CVBPropExportInfo &Col(const CVBPropsRef &rVBProps, const QString &sKey)
 {
-    return VBNeed(VBNeed(VBNeed(rVBProps).VBPropInfo(VBVariant(QString::fromLatin1(sKey))))
-                      .VBPropExportInfo());
+    return VBNeed(VBNeed(VBNeed(rVBProps).VBPropInfo(VBVariant(sKey))).VBPropExportInfo());
 }
 
 CVBPropsExportInfo &Kind(const CVBPropsRef &rVBProps)
@@ -55,7 +55,7 @@ void Expand(CVBPropExportInfo &rInfo, qint16 nCount)
 // The text of the column joined with the start date in front, as the item's descriptions are.
 void JoinStartDateInFront(CVBPropExportInfo &rInfo)
 {
-    rInfo.ConcatPropKey = QStringLiteral("OLDateStart");
+    rInfo.ConcatPropKey = VBNodeKey::DateStart;
     rInfo.IsConcatPropAtFront = true;
     rInfo.ConcatDelim = QStringLiteral(" ");
 }
@@ -79,7 +79,7 @@ void AddParseInfo(CVBPropsExportGroup &rGroup, const char *sTag,
 {
     auto info = std::make_shared<CVBPropsExportParseInfo>();
     info->Tag = QString::fromLatin1(sTag);
-    info->VBPropInfoKey = QStringLiteral("OLContactFields");
+    info->VBPropInfoKey = VBNodeKey::ContactFields;
     for (const auto &[number, label] : tokens) {
         info->ParseTokenIndexes()->Add(VBVariant(number));
         info->ParseTokenLabels()->Add(VBVariant(QString::fromLatin1(label)));
@@ -128,11 +128,11 @@ bool CVBQuorvelDataExport::Export(const CVBPropsRef &rVBProps, const QString &sF
     });
 }
 
-bool CVBQuorvelDataExport::IsFormatKnown(qint32 nFormat, const QString &sRoutine)
+bool CVBQuorvelDataExport::IsFormatKnown(qint32 nFormat, const VBRoutine &routine)
 {
     if (nFormat >= 1 && nFormat <= 4)
         return true;
-    VBObj()->RaiseSWErr(this, sRoutine, QStringLiteral("nFormat"));
+    VBObj()->RaiseSWErr(this, routine.Name(), QStringLiteral("nFormat"));
     return false;
 }
 
@@ -146,7 +146,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportAll(
         for (const VBVariant &item : *rVBPropsFormatColl) {
             const CVBPropsRef format = item.ToObjectAs<CVBProps>();
             const CVBPropInfosRef &set = VBNeed(format).VBPropInfos();
-            if (!IsFormatKnown(nFormat, QStringLiteral("VBPropInfosSetDefaultForExportAll")))
+            if (!IsFormatKnown(nFormat, VBHere()))
                 return false;
             resetter.SetDefaultsVBPropInfos(set, nFormat <= 2, nFormat == 2, nFormat <= 2);
             CVBPropsExportInfo &kind = Kind(format);
@@ -155,15 +155,15 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportAll(
             kind.PropsDelimiter = nFormat == 4 ? QStringLiteral("\r\n") : QStringLiteral("\t");
 
             const QString type = format->TypeNameObjRuntime();
-            if (type == QLatin1String("OLFolder"))
-                Col(format, "OLMAPIFldrDefItmTyp").SetIsExported(false);
-            else if (type == QLatin1String("OLBillItem")) {
+            if (type == VBNodeKey::Folder)
+                Col(format, VBNodeKey::MAPIFldrDefItmTyp).SetIsExported(false);
+            else if (type == VBNodeKey::BillItem) {
                 if (!VBPropInfosSetDefaultForExportBillItem(format, nFormat))
                     return false;
-            } else if (type == QLatin1String("OLCont")) {
+            } else if (type == VBNodeKey::Cont) {
                 if (!VBPropInfosSetDefaultForExportContact(format, nFormat))
                     return false;
-            } else if (type == QLatin1String("OLCategoryOrContact")) {
+            } else if (type == VBNodeKey::CategoryOrContact) {
                 if (!VBPropInfosSetDefaultForExportBillItemGroup(format, nFormat))
                     return false;
             }
@@ -176,47 +176,48 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItem(const CVBProps
                                                                   qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat, QStringLiteral("VBPropInfosSetDefaultForExportBillItem")))
+        if (!IsFormatKnown(nFormat, VBHere()))
             return false;
         CVBPropsExportInfo &kind = Kind(rVBProps);
         if (nFormat <= 2) {
-            Expand(Col(rVBProps, "OLNotes"), 2);
-            for (const char *key : {"OLAllFieldsForCont", "OLAllRelCont", "OLCatForCont",
-                                    "OLCompForCont", "OLDeptForCont", "OLOfficeForCont"})
+            Expand(Col(rVBProps, VBNodeKey::Notes), 2);
+            for (const QString &key :
+                 {VBNodeKey::AllFieldsForCont, VBNodeKey::AllRelCont, VBNodeKey::CatForCont,
+                  VBNodeKey::CompForCont, VBNodeKey::DeptForCont, VBNodeKey::OfficeForCont})
                 Col(rVBProps, key).SetIsExported(false);
         } else if (nFormat == 3) {
             const QString d = kind.PropsDelimiter;
             kind.Header = "INVITEM" + d + "INVITEMTYPE" + d + "ACCNT" + d;
             kind.LabelForProps = "INVITEM" + d + "SERV" + d + "Accounts Receivable" + d;
             kind.RandomNumberSize = 9;
-            CVBPropExportInfo &name = Col(rVBProps, "OLDateStart");
+            CVBPropExportInfo &name = Col(rVBProps, VBNodeKey::DateStart);
             name.SetIsExported(true);
             name.Tag = QStringLiteral("NAME");
             name.FormatExpression = QStringLiteral("Short Date");
             name.IsRandomNumber = true;
             name.IsNonBlankRqd = true;
             JoinStartDateInFront(name);
-            CVBPropExportInfo &desc = Col(rVBProps, "OLSubject");
+            CVBPropExportInfo &desc = Col(rVBProps, VBNodeKey::Subject);
             desc.SetIsExported(true);
             desc.Tag = QStringLiteral("DESC");
             JoinStartDateInFront(desc);
-            CVBPropExportInfo &price = Col(rVBProps, "BillSubTotal");
+            CVBPropExportInfo &price = Col(rVBProps, VBNodeKey::BillSubTotal);
             price.SetIsExported(true);
             price.Tag = QStringLiteral("PRICE");
             price.IsValueVsCaption = true;
         } else {
             kind.Tag = QStringLiteral("InvoiceDetail");
             CVBPropsExportGroup &group =
-                NewGroup(rVBProps, QStringLiteral("BaseItemDetail"), QStringLiteral("OLSubject"));
+                NewGroup(rVBProps, QStringLiteral("BaseItemDetail"), VBNodeKey::Subject);
             for (const char *line :
                  {"<LineItemNum></LineItemNum>", "<SupplierPartNum>", "\t<Agency AgencyID=\"\"/>",
                   "\t<PartID></PartID>", "</SupplierPartNum>", "<Quantity>", "\t<Qty>1</Qty>",
                   "\t<UnitOfMeasure>EA</UnitOfMeasure>", "</Quantity>"})
                 group.MoreStrings()->Add(VBVariant(QString::fromLatin1(line)));
-            CVBPropExportInfo &price = Col(rVBProps, "BillSubTotal");
+            CVBPropExportInfo &price = Col(rVBProps, VBNodeKey::BillSubTotal);
             price.SetIsExported(true);
             price.Tag = QStringLiteral("InvoiceUnitPrice");
-            CVBPropExportInfo &desc = Col(rVBProps, "OLSubject");
+            CVBPropExportInfo &desc = Col(rVBProps, VBNodeKey::Subject);
             desc.SetIsExported(true);
             desc.Tag = QStringLiteral("ItemDescription");
             JoinStartDateInFront(desc);
@@ -229,31 +230,30 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportContactNoBilling(
     const CVBPropsRef &rVBProps, qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat,
-                           QStringLiteral("VBPropInfosSetDefaultForExportContactNoBilling")))
+        if (!IsFormatKnown(nFormat, VBHere()))
             return false;
         CVBPropsExportInfo &kind = Kind(rVBProps);
         if (nFormat <= 2) {
-            Expand(Col(rVBProps, "OLMailingAddress"), 5);
-            Col(rVBProps, "OLContactFields").SetIsExported(false);
+            Expand(Col(rVBProps, VBNodeKey::MailingAddress), 5);
+            Col(rVBProps, VBNodeKey::ContactFields).SetIsExported(false);
         } else if (nFormat == 3) {
             kind.Header = "CUST" + kind.PropsDelimiter;
             kind.LabelForProps = "CUST" + kind.PropsDelimiter;
-            CVBPropExportInfo &name = Col(rVBProps, "OLFullName");
+            CVBPropExportInfo &name = Col(rVBProps, VBNodeKey::FullName);
             name.SetIsExported(true);
             name.IsNonBlankRqd = true;
             name.Tag = QStringLiteral("NAME");
-            CVBPropExportInfo &address = Col(rVBProps, "OLMailingAddress");
+            CVBPropExportInfo &address = Col(rVBProps, VBNodeKey::MailingAddress);
             address.SetIsExported(true);
             address.Tag = QStringLiteral("BADDR");
             Expand(address, 5);
-            CVBPropExportInfo &company = Col(rVBProps, "OLCompanyName");
+            CVBPropExportInfo &company = Col(rVBProps, VBNodeKey::CompanyName);
             company.SetIsExported(true);
             company.Tag = QStringLiteral("COMPANYNAME");
         } else {
             kind.ParseDelim = QStringLiteral("|");
             CVBPropsExportGroup &group =
-                NewGroup(rVBProps, QStringLiteral("Buyer"), QStringLiteral("OLContactFields"));
+                NewGroup(rVBProps, QStringLiteral("Buyer"), VBNodeKey::ContactFields);
             AddParseInfo(group, "NameAddress",
                          {{1, "Name1"},
                           {8, "Address1"},
@@ -263,7 +263,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportContactNoBilling(
                           {13, "Country"}});
             AddParseInfo(group, "Contact",
                          {{1, "ContactName"}, {2, "Telephone"}, {3, "Email"}, {4, "Fax"}});
-            CVBPropExportInfo &fields = Col(rVBProps, "OLContactFields");
+            CVBPropExportInfo &fields = Col(rVBProps, VBNodeKey::ContactFields);
             fields.SetIsExported(true);
             fields.IsParsed = true;
         }
@@ -275,11 +275,11 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportContact(const CVBPropsR
                                                                  qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat, QStringLiteral("VBPropInfosSetDefaultForExportContact")) ||
+        if (!IsFormatKnown(nFormat, VBHere()) ||
             !VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
             return false;
         if (nFormat <= 2)
-            Expand(Col(rVBProps, "OLNotes"), 2);
+            Expand(Col(rVBProps, VBNodeKey::Notes), 2);
         return true;
     });
 }
@@ -288,12 +288,11 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItemGroup(const CVB
                                                                        qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat,
-                           QStringLiteral("VBPropInfosSetDefaultForExportBillItemGroup")) ||
+        if (!IsFormatKnown(nFormat, VBHere()) ||
             !VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
             return false;
         if (nFormat <= 2)
-            Col(rVBProps, "OLBillAccountPlaceHolder").SetIsExported(false);
+            Col(rVBProps, VBNodeKey::BillAccountPlaceHolder).SetIsExported(false);
         else if (nFormat == 4) {
             Kind(rVBProps).Header = XMLHeader;
             Kind(rVBProps).Tag = QStringLiteral("Invoice");

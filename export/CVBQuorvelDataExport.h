@@ -42,7 +42,7 @@ public:
                                            qint32 nFormat);
 
 private:
-    bool IsFormatKnown(qint32 nFormat, const QString &sRoutine);
+    bool IsFormatKnown(qint32 nFormat, const VBRoutine &routine);
     bool VBPropInfosSetDefaultForExportBillItem(const CVBPropsRef &rVBProps, qint32 nFormat);
     bool VBPropInfosSetDefaultForExportContact(const CVBPropsRef &rVBProps, qint32 nFormat);
     bool VBPropInfosSetDefaultForExportContactNoBilling(const CVBPropsRef &rVBProps,

@@ -15,13 +15,9 @@ public:
     {
     }
 
-    void Raw(const QString &s)
-    {
-        // The writer passes text given as a document type through untouched, and it must see
-        // every piece so that an element it has started is closed before the next one.
-        if (!s.isEmpty())
-            m_writer.writeDTD(s);
-    }
+    // The writer never holds a start tag open between calls (OpenTag and Element close it at
+    // once) and writes straight into the text, so literal text can go there directly.
+    void Raw(const QString &s) { m_body->append(s); }
     void Indent(qint16 nTabs) { Raw(QString(qMax<qint16>(nTabs, 0), u'\t')); }
     void OpenTag(const QString &sName, bool bIsMarkup)
     {

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 namespace VBFormat {
 
@@ -80,26 +82,116 @@ QString Regionalise(const QString &fixed, bool grouped)
     return out;
 }
 
-QString CurrencyText(double v)
+// A currency amount to two places with the regional separators, without its sign, from its
+// exact ten-thousandths: what Regionalise(FixedText(amount, 2)) gives, without the double and
+// the text passes, for the amounts whose units have at most 15 digits (their double's 15-digit
+// form has exactly those digits). False for bigger amounts.
+bool CurrencyDigits(VBCurrency amount, bool grouped, bool *negative, QString *out)
+{
+    constexpr qint64 limit = 1'000'000'000'000'000;
+    const qint64 units = amount.Units();
+    if (units <= -limit || units >= limit)
+        return false;
+    const qint64 magnitude = units < 0 ? -units : units;
+    // Hundredths, rounded half away from zero on the third decimal as FixedText does.
+    qint64 cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+    *negative = units < 0 && cents != 0;
+    const VBRegional &r = VBRegional::Current();
+    QChar text[40];
+    int at = 40;
+    text[--at] = QChar(u'0' + int(cents % 10));
+    text[--at] = QChar(u'0' + int(cents / 10 % 10));
+    text[--at] = r.DecimalSep;
+    qint64 whole = cents / 100;
+    int digits = 0;
+    do {
+        if (grouped && digits > 0 && digits % 3 == 0)
+            text[--at] = r.GroupSep;
+        text[--at] = QChar(u'0' + int(whole % 10));
+        whole /= 10;
+        ++digits;
+    } while (whole > 0);
+    *out = QString(text + at, 40 - at);
+    return true;
+}
+
+QString CurrencyText(double v, const VBVariant &value)
 {
     const VBRegional &r = VBRegional::Current();
-    const QString fixed = FixedText(v, 2);
-    const bool negative = fixed.startsWith(u'-');
-    const QString number = Regionalise(negative ? fixed.mid(1) : fixed, true);
-    // The locale's own pattern decides where the symbol and the sign go.
-    const QString pattern = r.Locale().toCurrencyString(negative ? -1.0 : 1.0, r.CurrencySymbol, 2);
-    const QString one = Regionalise(QStringLiteral("1.00"), true);
-    const int at = pattern.indexOf(one);
-    if (at < 0)
-        return (negative ? QStringLiteral("-") : QString()) + r.CurrencySymbol + number;
-    return pattern.left(at) + number + pattern.mid(at + one.size());
+    bool negative = false;
+    QString number;
+    if (value.VarType() != vbCurrency ||
+        !CurrencyDigits(value.ToCurrency(), true, &negative, &number)) {
+        const QString fixed = FixedText(v, 2);
+        negative = fixed.startsWith(u'-');
+        number = Regionalise(negative ? fixed.mid(1) : fixed, true);
+    }
+    // The locale's own pattern decides where the symbol and the sign go. It depends only on the
+    // locale, the symbol and the separators, so it is worked out once for each of them.
+    struct Pattern
+    {
+        QLocale locale;
+        QString symbol;
+        QChar decimalSep, groupSep;
+        QString before[2], after[2];
+    };
+    thread_local std::optional<Pattern> cached;
+    if (!cached || cached->locale != r.Locale() || cached->symbol != r.CurrencySymbol ||
+        cached->decimalSep != r.DecimalSep || cached->groupSep != r.GroupSep) {
+        Pattern p{r.Locale(), r.CurrencySymbol, r.DecimalSep, r.GroupSep, {}, {}};
+        const QString one = Regionalise(QStringLiteral("1.00"), true);
+        for (int n = 0; n < 2; ++n) {
+            const QString pattern =
+                r.Locale().toCurrencyString(n ? -1.0 : 1.0, r.CurrencySymbol, 2);
+            const int at = pattern.indexOf(one);
+            if (at < 0) {
+                p.before[n] = (n ? QStringLiteral("-") : QString()) + r.CurrencySymbol;
+            } else {
+                p.before[n] = pattern.left(at);
+                p.after[n] = pattern.mid(at + one.size());
+            }
+        }
+        cached = std::move(p);
+    }
+    return cached->before[negative] + number + cached->after[negative];
 }
+
+struct DateKey
+{
+    qint64 day;
+    int msecs;
+    QString format;
+    bool operator==(const DateKey &) const = default;
+};
+
+struct DateKeyHash
+{
+    size_t operator()(const DateKey &k) const { return qHashMulti(0, k.day, k.msecs, k.format); }
+};
 
 QString DateWith(const VBDate &d, const QString &format)
 {
     const VBRegional &r = VBRegional::Current();
+    // The same few days and times come back in row after row of a report or an export, so the
+    // texts are kept, for the locale they were made in, up to a bound.
+    struct Texts
+    {
+        QLocale locale;
+        std::unordered_map<DateKey, QString, DateKeyHash> byKey;
+    };
+    thread_local Texts texts;
+    if (texts.locale != r.Locale() || texts.byKey.size() >= 4096) {
+        texts.byKey.clear();
+        texts.locale = r.Locale();
+    }
+    const QDate date = d.Date();
+    const QTime time = d.Time();
+    auto [at, isNew] = texts.byKey.try_emplace(
+        DateKey{date.toJulianDay(), time.isValid() ? time.msecsSinceStartOfDay() : -1, format});
     // The fields as UTC: a local date-time would not exist where the clocks skip an hour.
-    return r.Locale().toString(QDateTime(d.Date(), d.Time(), Qt::UTC), format);
+    if (isNew)
+        at->second = r.Locale().toString(QDateTime(date, time, Qt::UTC), format);
+    return at->second;
 }
 
 bool IsNamedNumberFormat(const QString &f)
@@ -311,6 +403,9 @@ QString NumberText(double value, int significantDigits)
 {
     if (value == 0)
         return QStringLiteral("0");
+    // A whole number of at most 15 digits shows as its digits, without the general conversion.
+    if (significantDigits >= 15 && std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     QString s = QString::number(value, 'g', significantDigits);
     s.replace(QLatin1String("e+"), QLatin1String("E+"));
     s.replace(QLatin1String("e-"), QLatin1String("E-"));
@@ -342,12 +437,18 @@ QString Format(const VBVariant &value, const QString &format)
         if (format == QLatin1String("General Number"))
             return value.VarType() == vbCurrency || value.VarType() == vbSingle ? value.ToString()
                                                                                 : NumberText(v);
-        if (format == QLatin1String("Standard"))
+        if (format == QLatin1String("Standard")) {
+            bool negative = false;
+            QString number;
+            if (value.VarType() == vbCurrency &&
+                CurrencyDigits(value.ToCurrency(), true, &negative, &number))
+                return negative ? u'-' + number : number;
             return Regionalise(FixedText(v, 2), true);
+        }
         if (format == QLatin1String("Percent"))
             return Regionalise(FixedText(v * 100, 2), false) + u'%';
         if (format == QLatin1String("Currency"))
-            return CurrencyText(v);
+            return CurrencyText(v, value);
         return v != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
     }
     if (!value.IsDate() && !value.IsNumberKind())

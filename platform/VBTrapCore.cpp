@@ -4,7 +4,9 @@
 
 QString VBRoutine::Name() const
 {
-    return m_isNamed ? m_name : VBRoutineName(m_where);
+    if (!m_isNamed)
+        return VBRoutineName(m_where);
+    return m_literal ? QString::fromLatin1(m_literal) : m_name;
 }
 
 QString VBRoutineName(const std::source_location &where)

@@ -22,8 +22,10 @@ public:
         , m_isNamed(true)
     {
     }
+    // A name that is a literal becomes text only when a report is made.
     VBRoutine(const char *name)
-        : VBRoutine(QString::fromLatin1(name))
+        : m_literal(name)
+        , m_isNamed(true)
     {
     }
     QString Name() const;
@@ -31,6 +33,7 @@ public:
 private:
     std::source_location m_where;
     QString m_name;
+    const char *m_literal = nullptr;
     bool m_isNamed = false;
 };
 

@@ -28,14 +28,14 @@ bool AddAll(CVBProps &rVBProps, std::initializer_list<QString> keys)
     return ok;
 }
 
-bool Run(const char *sRoutine, const std::function<void()> &body)
+bool Run(const std::function<void()> &body, const std::source_location &where)
 {
     bool ok = true;
     VBTrapReport(
         [&](const VBErr &err) {
             ok = false;
             const Module module;
-            const QString name = QString::fromLatin1(sRoutine);
+            const QString name = VBRoutineName(where);
             std::make_shared<CVBObj>()->HandleAssert(&module, name,
                                                      CVBObj::BuildErrMsg(&err, &module, name));
         },
@@ -69,7 +69,7 @@ bool g_VBPropsAddDefaultBase(CVBProps &rVBProps)
 
 bool g_VBPropInfosSetDefaultBase(CVBProps &rVBProps)
 {
-    return Run("g_VBPropInfosSetDefaultBase", [&] {
+    return Run([&] {
         rVBProps.VBPropInfos()->IndexForCaptionProp = VBVariant(QStringLiteral("Caption"));
         CVBPropInfo &c = ShownColumn(rVBProps, QStringLiteral("Caption"), vbString,
                                      rVBProps.TypeNameObjRuntime());
@@ -84,7 +84,7 @@ bool g_VBPropsAddDefaultDate(CVBProps &rVBProps)
 
 bool g_VBPropInfosSetDefaultDate(CVBProps &rVBProps)
 {
-    return Run("g_VBPropInfosSetDefaultDate", [&] {
+    return Run([&] {
         ShownColumn(rVBProps, QStringLiteral("dDate"), vbDate, QStringLiteral("Date"))
             .ValueDefault = VBVariant(VBDate::Today());
     });
@@ -97,7 +97,7 @@ bool g_VBPropsAddDefaultDateRange(CVBProps &rVBProps)
 
 bool g_VBPropInfosSetDefaultDateRange(CVBProps &rVBProps)
 {
-    return Run("g_VBPropInfosSetDefaultDateRange", [&] {
+    return Run([&] {
         ShownColumn(rVBProps, QStringLiteral("dStart"), vbDate, QStringLiteral("Start"))
             .ValueDefault = VBVariant(VBDate::Today());
         ShownColumn(rVBProps, QStringLiteral("dEnd"), vbDate, QStringLiteral("End")).ValueDefault =

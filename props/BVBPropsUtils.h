@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <source_location>
 
 // Standard properties and their columns shared by several bag types: a caption, one date and a
 // date range. Each add routine has a column routine that must run after some bag of the type
@@ -20,9 +21,10 @@ namespace VBPropsDefaults {
 
 // Adds every key, empty; every add is attempted and the results are combined.
 bool AddAll(CVBProps &rVBProps, std::initializer_list<QString> keys);
-// Runs a column routine's body; a failure is raised as an assertion under the routine's name on
-// a reporter made for that one report, which no window hears, and gives false.
-bool Run(const char *sRoutine, const std::function<void()> &body);
+// Runs a column routine's body; a failure is raised as an assertion under the calling routine's
+// name on a reporter made for that one report, which no window hears, and gives false.
+bool Run(const std::function<void()> &body,
+         const std::source_location &where = std::source_location::current());
 // Looks the column up, makes it allowed, labels it and shows it on screen and in print.
 CVBPropInfo &ShownColumn(CVBProps &rVBProps, const QString &sKey, qint16 nVarType,
                          const QString &sLabel);

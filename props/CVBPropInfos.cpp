@@ -78,14 +78,14 @@ void CVBPropInfos::ReportFailure(const VBObject *obj, const VBRoutine &routine,
     VBObj()->HandleAssert(obj, method, CVBObj::BuildErrMsg(&err, obj, method));
 }
 
-void CVBPropInfos::ReportMissingKey(const VBObject *obj, const char *method,
+void CVBPropInfos::ReportMissingKey(const VBObject *obj, const VBRoutine &routine,
                                     const QString &source) const
 {
     g_failureReports.fetch_add(1, std::memory_order_relaxed);
     if (!VBObj()->IsHeard())
         return;
     const VBErr err{vbErrInvalidCall, VBErrorText(vbErrInvalidCall), source};
-    const QString name = QString::fromLatin1(method);
+    const QString name = routine.Name();
     VBObj()->HandleAssert(obj, name, CVBObj::BuildErrMsg(&err, obj, name));
 }
 

@@ -91,7 +91,8 @@ public:
     void ReportFailure(const VBObject *obj, const VBRoutine &routine, const VBErr &err) const;
     // The same for a key that has no property or column in a bag, whose report is made only
     // when someone hears it.
-    void ReportMissingKey(const VBObject *obj, const char *method, const QString &source) const;
+    void ReportMissingKey(const VBObject *obj, const VBRoutine &routine,
+                          const QString &source) const;
     // How many failures sets and bags have reported (heard or not) since the program started:
     // a routine that repeats work can tell whether the work reported anything.
     static quint64 FailureReportCount();
@@ -203,6 +204,10 @@ private:
                            CVBString &rVBStringTemp) const;
     // The related entries already found for one target, by relation key.
     struct GroupRelationEntries;
+    // The summed values of the children being grouped, read once for all their groups.
+    struct ChildSums;
+    void BeginChildSums(const std::vector<CVBPropsRef> &rChildren) const;
+    void EndChildSums() const;
     void SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren, CVBProps &rTarget,
                                     const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
                                     GroupRelationEntries &rFound) const;
@@ -222,6 +227,8 @@ private:
     mutable std::unique_ptr<RecentKey[]> m_recentKeys;
     // The keys of the formula columns, split once: by the text and the most keys taken.
     mutable QHash<std::pair<QString, int>, QStringList> m_formulaKeys;
+    // Set while children are grouped; their values do not change meanwhile.
+    mutable ChildSums *m_childSums = nullptr;
     QString m_typeName;
     CVBPropsRef m_groupFormatDefault;
     mutable std::shared_ptr<CVBPropsExportInfo> m_exportInfo;

@@ -69,6 +69,12 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
         }
         const QString caption =
             rVBPropsFrom->VBPropValue(VBVariant(rVBPropsFrom->KeyForCaptionProp())).ToString();
+        BeginChildSums(children);
+        struct EndSums
+        {
+            const CVBPropInfos *infos;
+            ~EndSums() { infos->EndChildSums(); }
+        } endSums{this};
 
         const CVBPropsRef &firstChild = children.front();
         const CVBPropsRef groupTemplate = firstChild->VBPropInfos()->VBPropsGroupFormatDefault();

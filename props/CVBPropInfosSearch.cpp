@@ -159,22 +159,21 @@ CVBPropsRef CVBPropInfos::FindFirstRelatedChildForTypeNameRecursive(const CVBPro
 {
     if (sTypeName.isEmpty())
         return nullptr;
-    return Guard(
-        this, QStringLiteral("FindFirstRelatedChildForTypeNameRecursive"), CVBPropsRef(), [&] {
-            const std::vector<CVBPropsRef> children = VBNeed(rVBProps).Children();
+    return Guard(this, CVBPropsRef(), [&] {
+        const std::vector<CVBPropsRef> children = VBNeed(rVBProps).Children();
+        for (const CVBPropsRef &child : children) {
+            if (child->TypeNameObjRuntime() == sTypeName)
+                return child;
+        }
+        if (bIsRecursive) {
             for (const CVBPropsRef &child : children) {
-                if (child->TypeNameObjRuntime() == sTypeName)
-                    return child;
+                if (CVBPropsRef found =
+                        FindFirstRelatedChildForTypeNameRecursive(child, sTypeName, true))
+                    return found;
             }
-            if (bIsRecursive) {
-                for (const CVBPropsRef &child : children) {
-                    if (CVBPropsRef found =
-                            FindFirstRelatedChildForTypeNameRecursive(child, sTypeName, true))
-                        return found;
-                }
-            }
-            return CVBPropsRef();
-        });
+        }
+        return CVBPropsRef();
+    });
 }
 
 bool CVBPropInfos::FilterCollOfVBProps(

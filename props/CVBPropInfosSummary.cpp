@@ -4,7 +4,9 @@
 #include "VBText.h"
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -52,6 +54,68 @@ struct CVBPropInfos::GroupRelationEntries
     // The fields of each entry found, split once for all the columns that parse it.
     std::map<QString, QStringList> fieldsOfEntry;
 };
+
+// Each child joins a group per grouping column, and every group sums it again: a child's value
+// and its numbers are read once and kept here. Only values the child stores are kept, so that
+// anything reported on reading the others is reported as often as before.
+struct CVBPropInfos::ChildSums
+{
+    struct Slot
+    {
+        const VBVariant *stored = nullptr;
+        VBCurrency money;
+        double number = 0;
+        VBVarType type = vbEmpty;
+        bool isFetched = false;
+        bool isNumericKnown = false;
+        bool isNumeric = false;
+        bool isMoneyKnown = false;
+        bool isNumberKnown = false;
+    };
+    const CVBPropInfos *set = nullptr;
+    std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
+    size_t slotsPerRow = 0;
+    std::unordered_map<const CVBProps *, size_t> rowOf;
+    std::vector<Slot> cells;
+
+    Slot *RowOf(const CVBProps *pChild, const CVBPropInfos *pSet)
+    {
+        if (pSet != set)
+            return nullptr;
+        const auto it = rowOf.find(pChild);
+        return it == rowOf.end() ? nullptr : &cells[it->second * slotsPerRow];
+    }
+};
+
+void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) const
+{
+    EndChildSums();
+    if (rChildren.empty())
+        return;
+    auto sums = std::make_unique<ChildSums>();
+    sums->set = rChildren.front()->VBPropInfos().get();
+    const std::vector<CVBPropInfoRef> &columns = sums->set->Columns();
+    sums->slotOfColumn.assign(columns.size(), -1);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i]->SummaryType != vbSummaryNone)
+            sums->slotOfColumn[i] = int(sums->slotsPerRow++);
+    }
+    if (sums->slotsPerRow == 0)
+        return;
+    sums->rowOf.reserve(rChildren.size());
+    for (const CVBPropsRef &child : rChildren) {
+        if (child->VBPropInfos().get() == sums->set)
+            sums->rowOf.emplace(child.get(), sums->rowOf.size());
+    }
+    sums->cells.resize(sums->rowOf.size() * sums->slotsPerRow);
+    m_childSums = sums.release();
+}
+
+void CVBPropInfos::EndChildSums() const
+{
+    delete m_childSums;
+    m_childSums = nullptr;
+}
 
 CVBPropsRef
 CVBPropInfos::SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBProps) const
@@ -172,24 +236,69 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         std::vector<VBCurrency> meanMoney(columns.size());
         std::vector<double> meanSum(columns.size());
         std::vector<bool> meanSeen(columns.size());
+        ChildSums *sums = m_childSums;
         for (const CVBPropsRef &child : rChildren) {
             if (child->VBPropInfos().get() != childSet) {
                 childSet = child->VBPropInfos().get();
                 for (size_t i = 0; i < columns.size(); ++i)
                     childColumns[i] = open[i] ? childSet->ColumnPosition(columns[i]->Key) : -1;
             }
+            ChildSums::Slot *row = sums ? sums->RowOf(child.get(), childSet) : nullptr;
             for (size_t i = 0; i < columns.size(); ++i) {
                 if (!open[i])
                     continue;
                 const CVBPropInfo &column = *columns[i];
                 const VBVariant &key = keys[i];
+                ChildSums::Slot *slot = nullptr;
+                if (row && childColumns[i] >= 0 && sums->slotOfColumn[childColumns[i]] >= 0) {
+                    slot = &row[sums->slotOfColumn[childColumns[i]]];
+                    if (!slot->isFetched) {
+                        slot->stored = child->StoredValueOfColumn(childColumns[i]);
+                        if (slot->stored)
+                            slot->type = slot->stored->VarType();
+                        slot->isFetched = true;
+                    }
+                    if (!slot->stored)
+                        slot = nullptr;
+                }
                 VBVariant read;
-                const VBVariant *stored = child->StoredValueOfColumn(childColumns[i]);
+                const VBVariant *stored =
+                    slot ? slot->stored : child->StoredValueOfColumn(childColumns[i]);
                 if (!stored) {
                     read = child->VBPropValueOfColumn(childColumns[i], column.Key);
                     stored = &read;
                 }
                 const VBVariant &childValue = *stored;
+                const auto childType = [&] {
+                    return slot ? slot->type : childValue.VarType();
+                };
+                const auto childIsNumeric = [&] {
+                    if (!slot)
+                        return childValue.IsNumeric();
+                    if (!slot->isNumericKnown) {
+                        slot->isNumeric = childValue.IsNumeric();
+                        slot->isNumericKnown = true;
+                    }
+                    return slot->isNumeric;
+                };
+                const auto childMoney = [&] {
+                    if (!slot)
+                        return childValue.ToCurrency();
+                    if (!slot->isMoneyKnown) {
+                        slot->money = childValue.ToCurrency();
+                        slot->isMoneyKnown = true;
+                    }
+                    return slot->money;
+                };
+                const auto childNumber = [&] {
+                    if (!slot)
+                        return childValue.ToDouble();
+                    if (!slot->isNumberKnown) {
+                        slot->number = childValue.ToDouble();
+                        slot->isNumberKnown = true;
+                    }
+                    return slot->number;
+                };
                 // A value the target cannot keep as given is read back after every change; a
                 // column the target has no property for takes no value at all.
                 if (!isRead[i]) {
@@ -207,24 +316,23 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 const bool isMoney = column.VarType() == vbCurrency;
                 switch (column.SummaryType) {
                 case vbSummarySum:
-                    if (isMoney && value.VarType() == vbCurrency &&
-                        childValue.VarType() == vbCurrency) {
-                        value = VBVariant(value.ToCurrency() + childValue.ToCurrency());
+                    if (isMoney && value.VarType() == vbCurrency && childType() == vbCurrency) {
+                        value = VBVariant(value.ToCurrency() + childMoney());
                         markChanged(i);
-                    } else if (childValue.IsNumeric() && value.IsNumeric()) {
-                        value = isMoney ? VBVariant(value.ToCurrency() + childValue.ToCurrency())
-                                        : VBVariant(value.ToDouble() + childValue.ToDouble());
+                    } else if (childIsNumeric() && value.IsNumeric()) {
+                        value = isMoney ? VBVariant(value.ToCurrency() + childMoney())
+                                        : VBVariant(value.ToDouble() + childNumber());
                         markChanged(i);
                     }
                     break;
                 case vbSummaryMean:
                     // Divided once at the end, so that three tens mean 10, not three rounded
                     // thirds.
-                    if (childValue.IsNumeric() && value.IsNumeric()) {
+                    if (childIsNumeric() && value.IsNumeric()) {
                         if (isMoney)
-                            meanMoney[i] += childValue.ToCurrency();
+                            meanMoney[i] += childMoney();
                         else
-                            meanSum[i] += childValue.ToDouble();
+                            meanSum[i] += childNumber();
                         meanSeen[i] = true;
                     }
                     break;

@@ -406,7 +406,7 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
             // some of its keys, so a missing key is reported as the trap would, without raising.
             const KeyPlace place = FindKey(*Index.StringIf());
             if (place.prop < 0) {
-                ReportMissing("VBPropValue", TypeName());
+                ReportMissing(VBHere(), TypeName());
                 return VBVariant();
             }
             if (m_related) {
@@ -417,7 +417,7 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
             if (!IsBlankValue(stored))
                 return stored;
             if (place.column < 0) {
-                ReportMissing("VBPropValue", QStringLiteral("CVBPropInfos"));
+                ReportMissing(VBHere(), QStringLiteral("CVBPropInfos"));
                 return VBVariant();
             }
             return VBPropInfos()->Columns()[place.column]->ValueDefault;
@@ -470,9 +470,9 @@ VBVariant CVBProps::VBPropValueOfColumn(int nColumn, const QString &sKey) const
     return VBPropInfos()->Columns()[size_t(nColumn)]->ValueDefault;
 }
 
-void CVBProps::ReportMissing(const char *method, const QString &source) const
+void CVBProps::ReportMissing(const VBRoutine &routine, const QString &source) const
 {
-    VBPropInfos()->ReportMissingKey(this, method, source);
+    VBPropInfos()->ReportMissingKey(this, routine, source);
 }
 
 bool CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)

@@ -182,7 +182,7 @@ private:
     KeyPlace FindKey(const QString &sKey) const;
     void SyncKeySlots() const;
     // Reports a key that has no property or no column as its routine's trap would.
-    void ReportMissing(const char *method, const QString &source) const;
+    void ReportMissing(const VBRoutine &routine, const QString &source) const;
     VBRaises<int> PropPosition(const VBVariant &Index) const;         // 0-based; raises when absent
     VBRaises<CVBPropInfoRef> ColumnFor(const VBVariant &Index) const; // raises when absent
     bool StoreValue(const VBVariant &Index, const VBVariant &vValue); // false when reported

@@ -306,10 +306,12 @@ QByteArray codecName(int codePage)
     }
 }
 
-// The document measures in pixels of 96 per inch, 15 twips each.
-double twipsToPixels(int twips)
+// The document measures in pixels of 96 per inch, 15 twips each. Lengths are cut to the bound
+// the writer keeps to, so that a save gives back what was read.
+double twipsToPixels(double twips)
 {
-    return twips / 15.0;
+    constexpr double bound = VBRtfReader::MaxTwips;
+    return std::clamp(twips, -bound, bound) / 15.0;
 }
 
 bool isLetter(char c)
@@ -1018,12 +1020,10 @@ private:
                      QString::fromLatin1(picture.format));
         m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture.data);
         image.setName(name);
-        const double width =
-            picture.goalWidth > 0 ? twipsToPixels(picture.goalWidth) : pixels.width();
-        const double height =
-            picture.goalHeight > 0 ? twipsToPixels(picture.goalHeight) : pixels.height();
-        image.setWidth(width * picture.scaleX / 100.0);
-        image.setHeight(height * picture.scaleY / 100.0);
+        const double width = picture.goalWidth > 0 ? picture.goalWidth : pixels.width() * 15.0;
+        const double height = picture.goalHeight > 0 ? picture.goalHeight : pixels.height() * 15.0;
+        image.setWidth(twipsToPixels(width * picture.scaleX / 100.0));
+        image.setHeight(twipsToPixels(height * picture.scaleY / 100.0));
         beginContent();
         flushRun();
         m_cursor.insertImage(image);

@@ -19,6 +19,10 @@ public:
     static constexpr int HiddenTextObject = QTextFormat::UserObject + 1;
     static constexpr int HiddenTextProperty = QTextFormat::UserProperty + 1;
 
+    // Lengths (indents, spacing, tab stops, picture sizes) are kept within this many twips,
+    // about 1.7 km, either way, when read and when written.
+    static constexpr int MaxTwips = 100'000'000;
+
     // Replaces the content of doc with rtf. Data that does not start with "{\rtf" is taken as
     // plain text (UTF-8, or Windows-1252 when it is not valid UTF-8). When the RTF is broken,
     // doc keeps what was read up to the fault, *error says what was wrong and the result is

@@ -22,7 +22,8 @@ namespace {
 // The document measures in pixels of 96 per inch, 15 twips each.
 int pixelsToTwips(qreal pixels)
 {
-    return qRound(qBound(-1.0e8, pixels * 15, 1.0e8));
+    constexpr double bound = VBRtfReader::MaxTwips;
+    return qRound(qBound(-bound, pixels * 15, bound));
 }
 
 class Writer

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
-TEST(QuorvelDataExportTest, FormatCaptions)
+TEST(QuorvelDataExportTest, FormatTable)
 {
     const QStringList captions = {"",           "Spreadsheet", "Print Format (text)",
                                   "QuickBooks", "XML CBL",     ""};
-    for (qint32 n = 0; n < captions.size(); ++n)
+    const QStringList extensions = {"txt", "txt", "txt", "iif", "xml", "txt"};
+    for (qint32 n = 0; n < captions.size(); ++n) {
         EXPECT_EQ(CVBQuorvelDataExportDefs::FormatCaption(n), captions[n]) << n;
+        EXPECT_EQ(CVBQuorvelDataExportDefs::FileDefaultExtension(n), extensions[n]) << n;
+        EXPECT_EQ(CVBQuorvelDataExportDefs::IsFormatRecursive(n), n == 4) << n;
+    }
 }
 
 TEST(QuorvelDataExportTest, TheExportFormatSettingOffersTheFirstThreeFormats)

@@ -59,6 +59,7 @@ TEST(VBTrapCoreTest, TheCallSiteNamesTheRoutine)
     EXPECT_EQ(r.seen, "operator==");
     EXPECT_EQ(FreeRoutine(), "FreeRoutine");
     EXPECT_EQ(VBRoutine(QStringLiteral("Init")).Name(), "Init");
+    EXPECT_EQ(VBRoutine("VBPropValue").Name(), "VBPropValue");
 }
 
 // Each kind of failure reaches the sink as one record and the default comes back; a body that

@@ -35,6 +35,11 @@ TEST_F(ValueTest, NamedFormats)
         {VBVariant(1.1f), "General Number", "1.1"},
         {VBVariant(1.0f / 3), "General Number", "0.3333333"},
         {VBVariant(1.0 / 3), "General Number", "0.333333333333333"},
+        {VBVariant(50.0), "General Number", "50"},
+        {VBVariant(-999999999999999.0), "General Number", "-999999999999999"},
+        {VBVariant(1e15), "General Number", "1E+15"},
+        {VBVariant(123456789012345678.0), "General Number", "1.23456789012346E+17"},
+        {VBVariant(-2.5), "General Number", "-2.5"},
         {VBVariant(1234.5), "Standard", "1,234.50"},
         {VBVariant(-1234567.125), "Standard", "-1,234,567.13"},
         {VBVariant(2.675), "Standard", "2.68"},
@@ -42,6 +47,30 @@ TEST_F(ValueTest, NamedFormats)
         {VBVariant(12.345), "Percent", "1234.50%"},
         {VBVariant(VBCurrency::FromUnits(12345000)), "Currency", "$1,234.50"},
         {VBVariant(-5.0), "Currency", "($5.00)"},
+        // Two places round half away from zero on the third decimal, for a Double (on its
+        // 15-digit form) and a Currency (on its exact ten-thousandths) alike.
+        {VBVariant(0.125), "Standard", "0.13"},
+        {VBVariant(-0.005), "Standard", "-0.01"},
+        {VBVariant(0.025), "Percent", "2.50%"},
+        {VBVariant(1e15), "Standard", "1,000,000,000,000,000.00"},
+        {VBVariant(VBCurrency::FromUnits(1250)), "Standard", "0.13"},
+        {VBVariant(VBCurrency::FromUnits(1250)), "Currency", "$0.13"},
+        {VBVariant(VBCurrency::FromUnits(1249)), "Currency", "$0.12"},
+        {VBVariant(VBCurrency::FromUnits(-50)), "Standard", "-0.01"},
+        {VBVariant(VBCurrency::FromUnits(-50)), "Currency", "($0.01)"},
+        {VBVariant(VBCurrency::FromUnits(-49)), "Standard", "0.00"},
+        {VBVariant(VBCurrency::FromUnits(-49)), "Currency", "$0.00"},
+        {VBVariant(VBCurrency()), "Currency", "$0.00"},
+        {VBVariant(VBCurrency::FromUnits(9999950)), "Standard", "1,000.00"},
+        {VBVariant(VBCurrency::FromUnits(-9999950)), "Currency", "($1,000.00)"},
+        {VBVariant(VBCurrency::FromUnits(123456789)), "Standard", "12,345.68"},
+        {VBVariant(VBCurrency::FromUnits(999999999999999)), "Standard", "100,000,000,000.00"},
+        {VBVariant(VBCurrency::FromUnits(-999999999999949)), "Standard", "-99,999,999,999.99"},
+        // Beyond 15 digits the amount shows its 15 significant digits.
+        {VBVariant(VBCurrency::FromUnits(std::numeric_limits<qint64>::max())), "Standard",
+         "922,337,203,685,478.00"},
+        {VBVariant(VBCurrency::FromUnits(std::numeric_limits<qint64>::min())), "Currency",
+         "($922,337,203,685,478.00)"},
         {VBVariant(qint32(0)), "Yes/No", "No"},
         {VBVariant(true), "Yes/No", "Yes"},
         {VBVariant("abc"), "Standard", "abc"},
@@ -66,6 +95,42 @@ TEST_F(ValueTest, NamedFormats)
                   QString::fromUtf8(c.expected))
             << c.format << " of " << c.value.TypeName().toStdString();
     }
+}
+
+// Amounts take the regional separators, and the symbol and sign where the locale puts them.
+TEST_F(ValueTest, AmountsFollowTheRegionalSeparators)
+{
+    VBRegional::SetCurrent(QLocale(QLocale::German, QLocale::Germany));
+    const VBVariant amount(VBCurrency::FromUnits(-12345671250));
+    EXPECT_EQ(VBFormat::Format(amount, QStringLiteral("Standard")),
+              QStringLiteral("-1.234.567,13"));
+    EXPECT_EQ(VBFormat::Format(VBVariant(-1234567.125), QStringLiteral("Standard")),
+              QStringLiteral("-1.234.567,13"));
+    const QString euros = VBFormat::Format(amount, QStringLiteral("Currency"));
+    EXPECT_TRUE(euros.contains(QStringLiteral("1.234.567,13"))) << euros.toStdString();
+    EXPECT_TRUE(euros.contains(u'-') && euros.contains(QStringLiteral("\u20ac")))
+        << euros.toStdString();
+    PinUSRegional();
+    EXPECT_EQ(VBFormat::Format(amount, QStringLiteral("Currency")),
+              QStringLiteral("($1,234,567.13)"));
+}
+
+// A date's text follows the locale in use, also when the same date was shown in another before.
+TEST_F(ValueTest, DatesFollowTheLocaleInUse)
+{
+    const VBVariant date(D(2026, 12, 5, 14, 30));
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Date")),
+              QStringLiteral("Saturday, December 5, 2026"));
+    VBRegional::SetCurrent(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Date")),
+              QStringLiteral("Samstag, 5. Dezember 2026"));
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Time")), QStringLiteral("14:30:00"));
+    PinUSRegional();
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Date")),
+              QStringLiteral("Saturday, December 5, 2026"));
+    EXPECT_EQ(VBFormat::Format(date, QStringLiteral("Long Time")), QStringLiteral("2:30:00 PM"));
+    EXPECT_EQ(VBFormat::Format(VBVariant(D(2026, 12, 5)), QStringLiteral("Long Time")),
+              QStringLiteral("12:00:00 AM"));
 }
 
 TEST_F(ValueTest, ParsesNumbersByRegionalSettings)

@@ -239,6 +239,28 @@ TEST(VBRtfReader, TabStopsAreBounded)
     EXPECT_EQ(doc.lastBlock().blockFormat().tabPositions().size(), 64);
 }
 
+// Lengths past the writer's bound are cut to it when read, so that a save keeps them.
+TEST(VBRtfReader, LengthsAreBounded)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Sans"), 12));
+    ASSERT_TRUE(VBRtfReader::Read(
+        "{\\rtf1\\li2147483647\\fi-2147483647\\sa99999999\\tx300000000 a{\\pict\\pngblip"
+        "\\picwgoal2000000000\\picscalex1000\\pichgoal300 " +
+            QByteArray(kPngHex) + "}}",
+        &doc));
+    const std::string described =
+        "paragraph left first-line -100000000 left 100000000 after 99999999 tab 100000000\n"
+        "  \"a\" Sans 12pt\n"
+        "  picture png 4x3 px shown 100000000x300 twips\n";
+    EXPECT_EQ(DescribeDocument(doc).toStdString(), described);
+
+    QTextDocument again;
+    again.setDefaultFont(doc.defaultFont());
+    ASSERT_TRUE(VBRtfReader::Read(VBRtfWriter::Write(doc), &again));
+    EXPECT_EQ(DescribeDocument(again).toStdString(), described);
+}
+
 struct BadCase
 {
     const char *name;

@@ -7,9 +7,7 @@
 // which seeds the corpus from tests/data and uses rtf.dict (bench/README.md).
 //
 // The target is built with -fsanitize=fuzzer,address,undefined; a UBSan finding aborts.
-// Result with Debian clang 14.0.6 and Qt 6.4.2: 252129 runs in 601 s, no crash, leak, timeout
-// or oracle failure; 1140 edges covered, corpus grown from 2 to 730 inputs. RSS levels off near
-// 1 GB, which is the sanitizers' own: a plain build replaying that corpus stays at 19 MB.
+// The results of ten-minute runs are in bench/README.md.
 #include "../DescribeDocument.h"
 #include "VBRtfReader.h"
 #include "VBRtfWriter.h"
