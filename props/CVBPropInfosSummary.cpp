@@ -65,7 +65,6 @@ struct CVBPropInfos::ChildSums
         const VBVariant *stored = nullptr;
         VBCurrency money;
         double number = 0;
-        VBVarType type = vbEmpty;
         bool isFetched = false;
         bool isNumericKnown = false;
         bool isNumeric = false;
@@ -254,8 +253,6 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     slot = &row[sums->slotOfColumn[childColumns[i]]];
                     if (!slot->isFetched) {
                         slot->stored = child->StoredValueOfColumn(childColumns[i]);
-                        if (slot->stored)
-                            slot->type = slot->stored->VarType();
                         slot->isFetched = true;
                     }
                     if (!slot->stored)
@@ -269,9 +266,6 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     stored = &read;
                 }
                 const VBVariant &childValue = *stored;
-                const auto childType = [&] {
-                    return slot ? slot->type : childValue.VarType();
-                };
                 const auto childIsNumeric = [&] {
                     if (!slot)
                         return childValue.IsNumeric();
@@ -316,7 +310,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 const bool isMoney = column.VarType() == vbCurrency;
                 switch (column.SummaryType) {
                 case vbSummarySum:
-                    if (isMoney && value.VarType() == vbCurrency && childType() == vbCurrency) {
+                    if (isMoney && value.VarType() == vbCurrency && childValue.VarType() == vbCurrency) {
                         value = VBVariant(value.ToCurrency() + childMoney());
                         markChanged(i);
                     } else if (childIsNumeric() && value.IsNumeric()) {
