@@ -85,11 +85,6 @@ FVBMDIOLBill::~FVBMDIOLBill()
     m_objVBObjEventListener->Unsubscribe(this);
 }
 
-const CVBObjRef &FVBMDIOLBill::VBObj() const
-{
-    return m_vbForm->VBObj();
-}
-
 void FVBMDIOLBill::BuildControls()
 {
     resize(VBTwips::ToPixels(8610), VBTwips::ToPixels(6030));
@@ -305,7 +300,7 @@ void FVBMDIOLBill::FitToolbarArea()
 
 void FVBMDIOLBill::MDIForm_Load()
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         m_appearance->IsMousePointerHand = true;
         m_appearance->StdPictureMousePointerHand = QCursor(Qt::PointingHandCursor);
         m_appearance->IsBackAndForeColorForControlContainersAndLabelsSet = true;
@@ -336,7 +331,7 @@ void FVBMDIOLBill::MDIForm_Load()
 
 bool FVBMDIOLBill::LoadVBFileINIVBProps(const QString &sFileName)
 {
-    return VBTrap(*VBObj(), this, VBHere(), false, [&] {
+    return Trap(false, [&] {
         auto file = std::make_shared<CVBFileINIVBProps>();
         file->VBFileINI()->FileName = sFileName;
         file->VBFileINI()->FormLoad(*this);
@@ -349,7 +344,7 @@ bool FVBMDIOLBill::LoadVBFileINIVBProps(const QString &sFileName)
 
 bool FVBMDIOLBill::LoadVBQuorvelApp(const CVBQuorvelAppRef &rVBQuorvelApp)
 {
-    return VBTrap(*VBObj(), this, VBHere(), false, [&] {
+    return Trap(false, [&] {
         const CVBAppRef &app = VBNeed(rVBQuorvelApp).VBApp();
         const QString title = app->ProgramTitle(m_appInfo.Title);
         if (!LoadVBApp(app, title))
@@ -361,7 +356,7 @@ bool FVBMDIOLBill::LoadVBQuorvelApp(const CVBQuorvelAppRef &rVBQuorvelApp)
 
 bool FVBMDIOLBill::LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle)
 {
-    return VBTrap(*VBObj(), this, VBHere(), false, [&] {
+    return Trap(false, [&] {
         VBNeed(rVBApp).VBObj()->VBObjEventListener = m_objVBObjEventListener;
         setWindowTitle(sTitle);
         LabelSplashProductName->setText(sTitle + QLatin1Char(' ') +
@@ -377,7 +372,7 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
                                      const CVBQuorvelAppRef &rVBQuorvelApp)
 {
     Q_UNUSED(rVBQuorvelApp);
-    return VBTrap(*VBObj(), this, VBHere(), false, [&] {
+    return Trap(false, [&] {
         m_engine = rVBQuorvelData;
         VBNeed(m_engine).SetVBObjEventListener(m_objVBObjEventListener);
         m_load = m_engine->CreateVBQuorvelLoadData(2, sIniFileName, sFileNameForRTFCoverDefault,
@@ -422,7 +417,7 @@ void FVBMDIOLBill::UpdateDataSrcFileCommands()
 
 void FVBMDIOLBill::DateRangeSetVBQuorvelData()
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         if (!m_engine || !m_settings)
             return;
         if (!m_engine->DateRangeSet(m_settings, m_dateSpan.DateStart(), m_dateSpan.DateEnd()))
@@ -462,7 +457,7 @@ void FVBMDIOLBill::MDIForm_Unload()
 
 bool FVBMDIOLBill::SaveVBFileINIVBProps()
 {
-    return VBTrap(*VBObj(), this, VBHere(), false, [&] {
+    return Trap(false, [&] {
         if (!m_fileINI)
             return true;
         // Only what start-up read is written back, so a start-up that failed half-way leaves
@@ -597,7 +592,7 @@ void FVBMDIOLBill::OnDateRangeChange()
 
 void FVBMDIOLBill::PictureToolbar_Resize()
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         // The toolbar ends where its last button, the placeholder, begins: it is as wide as its
         // buttons need.
         Toolbar->resize(Toolbar->sizeHint().width(), Toolbar->height());
@@ -611,7 +606,7 @@ void FVBMDIOLBill::PictureToolbar_Resize()
 
 void FVBMDIOLBill::PictureCategories_Resize()
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         const int room = PictureCategories->width() - LabelCategories->x();
         if (room > 0)
             LabelCategories->resize(room, LabelCategories->height());

@@ -11,7 +11,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "IVBFormPlacement.h"
 #include "VBAppInfo.h"
-#include "VBObject.h"
+#include "VBReportingObject.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -33,7 +33,7 @@ class QToolBar;
 // settings, the date span and the settings file for the whole run, and runs every command inside
 // its busy state.
 class FVBMDIOLBill : public QMainWindow,
-                     public VBObject,
+                     public VBReportingObject,
                      public IVBFormPlacement,
                      private CVBObjEvents
 {
@@ -51,7 +51,6 @@ public:
     QString StrCancel;
     QString StrCancelToolTipText;
 
-    const CVBObjRef &VBObj() const;
     bool IsBusy() const { return m_isBusy; }
     const CVBQuorvelLoadDataRef &VBQuorvelLoadData() const { return m_load; }
 
@@ -85,6 +84,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The window reports through its form's reporter.
+    std::shared_ptr<CVBObj> NewVBObj() const override { return m_vbForm->VBObj(); }
 
 private:
     // CVBObjEvents of the root listener

@@ -135,7 +135,7 @@ QString FVBMDIOLBill::StatusPanelText(const QString &sKey) const
 
 void FVBMDIOLBill::Status(const QString &sStatus)
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         QLabel *panel = m_panels.at(QStringLiteral("Status"));
         if (panel->text() == sStatus)
             return;
@@ -148,7 +148,7 @@ void FVBMDIOLBill::Status(const QString &sStatus)
 
 void FVBMDIOLBill::StatusPerCent(const QString &sPerCent)
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         const QString text = (sPerCent.isEmpty() || sPerCent == QStringLiteral("0"))
                                  ? QString()
                                  : sPerCent + QLatin1Char('%');
@@ -161,7 +161,7 @@ void FVBMDIOLBill::StatusPerCent(const QString &sPerCent)
 
 void FVBMDIOLBill::StatusRefresh()
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         StatusBar->repaint();
         const bool hadCursor = testAttribute(Qt::WA_SetCursor);
         const QCursor pointer = cursor();
@@ -188,7 +188,7 @@ void FVBMDIOLBill::UpdateClockPanels()
 
 void FVBMDIOLBill::DisplayStartOrCancelButton(bool bStart)
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         QAction *button = ToolbarReload->findChild<QAction *>(QStringLiteral("RefreshData"));
         button->setData(bStart ? TagLoad : TagCancel);
         button->setText(bStart ? StrRefreshData : StrCancel);
@@ -200,7 +200,7 @@ void FVBMDIOLBill::DisplayStartOrCancelButton(bool bStart)
 
 void FVBMDIOLBill::ToolbarReload_ButtonClick(QAction *button)
 {
-    VBTrap(*VBObj(), this, "Toolbar_ButtonClick", [&] {
+    Trap("Toolbar_ButtonClick", [&] {
         if (button->objectName() != QStringLiteral("RefreshData")) {
             SetMousePointerHourglass();
             VBObj()->HandleAssert(this, VBHere().Name());
@@ -225,7 +225,7 @@ void FVBMDIOLBill::ToolbarReload_ButtonClick(QAction *button)
 void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
                                       bool bIsRelationsOnlyLoaded)
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         VBNeed(m_load);
         if (bIsLoad) {
             DisplayStartOrCancelButton(false);
@@ -245,7 +245,7 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
 
 void FVBMDIOLBill::MenusInit()
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         struct Item
         {
             int major, minor;
@@ -296,7 +296,7 @@ void FVBMDIOLBill::MenusInit()
 
 void FVBMDIOLBill::OnMenuClick(int nIndexMinor, int nIndexMajor)
 {
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         if (m_isBusy)
             return;
         if (nIndexMinor != -1)
@@ -327,7 +327,7 @@ void FVBMDIOLBill::Toolbar_ButtonClick(QAction *button)
 {
     if (!m_isToolbarClickDone || m_isBusy)
         return;
-    VBTrap(*VBObj(), this, VBHere(), [&] {
+    Trap([&] {
         m_isToolbarClickDone = false;
         SetMousePointerHourglass();
         OnExit leave([this] {

@@ -16,4 +16,8 @@ constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
 // a regular file, is larger than MaxFileBytes or cannot be read.
 std::optional<QByteArray> Whole(const QString &path, QString *fault);
 
+// At most the first maxBytes of a regular file, of any size; empty for anything else or a file
+// that cannot be read.
+QByteArray Head(const QString &path, qint64 maxBytes);
+
 } // namespace VBFileRead

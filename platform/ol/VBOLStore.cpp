@@ -2,11 +2,11 @@
 
 #include "VBApp.h"
 #include "VBError.h"
+#include "VBFileRead.h"
 #include "VBProfile.h"
 #include "VBText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -58,15 +58,6 @@ qint32 ItemTypeFromText(const QString &text, bool *ok)
     }
     *ok = false;
     return olMailItem;
-}
-
-// The first bytes of a regular file; opening a pipe would wait for a writer.
-QByteArray HeadOf(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(KindScanBytes) : QByteArray();
 }
 
 qint64 CountOf(const QByteArray &upper, const char *marker)
@@ -198,13 +189,13 @@ QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
     // Appointments, contacts, tasks and journal entries, in the order that breaks a tie.
     std::array<qint64, 4> counts{};
     for (const QString &path : Files(entryId, QStringLiteral("ics"))) {
-        const QByteArray upper = HeadOf(path).toUpper();
+        const QByteArray upper = VBFileRead::Head(path, KindScanBytes).toUpper();
         counts[0] += CountOf(upper, "BEGIN:VEVENT");
         counts[2] += CountOf(upper, "BEGIN:VTODO");
         counts[3] += CountOf(upper, "BEGIN:VJOURNAL");
     }
     for (const QString &path : Files(entryId, QStringLiteral("vcf")))
-        counts[1] += CountOf(HeadOf(path).toUpper(), "BEGIN:VCARD");
+        counts[1] += CountOf(VBFileRead::Head(path, KindScanBytes).toUpper(), "BEGIN:VCARD");
     QList<qint32> types;
     for (qint32 type = olAppointmentItem; type <= olJournalItem; ++type) {
         if (counts[type - 1] > 0)
@@ -223,12 +214,13 @@ QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
 
 QString VBOLStore::DisplayName(const QString &entryId) const
 {
-    QFile file(DirOf(entryId) + u'/' + DisplayNameFile());
-    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly)) {
-        const QString name = QString::fromUtf8(file.read(DisplayNameBytes)).section(u'\n', 0, 0);
-        if (!name.trimmed().isEmpty())
-            return name.trimmed();
-    }
+    const QString name =
+        QString::fromUtf8(
+            VBFileRead::Head(DirOf(entryId) + u'/' + DisplayNameFile(), DisplayNameBytes))
+            .section(u'\n', 0, 0)
+            .trimmed();
+    if (!name.isEmpty())
+        return name;
     return entryId.section(u'/', -1);
 }
 

@@ -13,10 +13,10 @@ protected:
         ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(1), Day(31)));
     }
 
-    ScriptedEntry &AddItem(const char *subject, const char *contacts, const char *categories,
-                           const char *billInfo = "")
+    // An hour's entry on the 10th.
+    static ScriptedEntry Entry(const char *subject, const char *contacts, const char *categories,
+                               const char *billInfo = "")
     {
-        ScriptedFolder &f = Folder();
         ScriptedEntry e;
         e.subject = QString::fromLatin1(subject);
         e.date = Day(10);
@@ -24,7 +24,13 @@ protected:
         e.categories = QString::fromLatin1(categories);
         e.billInfo = QString::fromLatin1(billInfo);
         e.hours = VBVariant(1.0f);
-        f.entries.push_back(e);
+        return e;
+    }
+    ScriptedEntry &AddItem(const char *subject, const char *contacts, const char *categories,
+                           const char *billInfo = "")
+    {
+        ScriptedFolder &f = Folder();
+        f.entries.push_back(Entry(subject, contacts, categories, billInfo));
         return f.entries.back();
     }
     ScriptedContact &AddContact(const char *name, const char *categories, const char *billInfo,
@@ -158,12 +164,7 @@ TEST_F(RelationsTest, ContactsOfTheItemsOwnLevelComeFirst)
 {
     // "Far/Deep" holds the item; "Far" and its sub-folders are its level, "Near" is further.
     ScriptedFolder deep{"Deep", {}, {}, {}};
-    ScriptedEntry e;
-    e.subject = "deep";
-    e.date = Day(10);
-    e.contacts = "Ann Lee";
-    e.hours = VBVariant(1.0f);
-    deep.entries.push_back(e);
+    deep.entries.push_back(Entry("deep", "Ann Lee", ""));
     ScriptedContact ann;
     ann.fullName = "Ann Lee";
     ScriptedFolder far{"Far", {}, {}, {deep}};
@@ -250,12 +251,7 @@ TEST_F(RelationsTest, ByCategoryTheNearestLevelComesFirst)
 {
     // "Far/Deep" holds the item; "Far" holds Ann, "Near" (read first) holds Bob.
     ScriptedFolder deep{"Deep", {}, {}, {}};
-    ScriptedEntry e;
-    e.subject = "deep";
-    e.date = Day(10);
-    e.categories = "Travel";
-    e.hours = VBVariant(1.0f);
-    deep.entries.push_back(e);
+    deep.entries.push_back(Entry("deep", "", "Travel"));
     ScriptedContact ann;
     ann.fullName = "Ann Lee";
     ann.categories = "Travel";

@@ -60,6 +60,17 @@ TEST_F(UnreadableFiles, AreRefusedWithTheirReason)
     EXPECT_EQ(limit->size(), VBFileRead::MaxFileBytes);
 }
 
+// The first bytes of a file are read from a regular file of any size, and from nothing else.
+TEST_F(UnreadableFiles, HeadReadsOnlyRegularFiles)
+{
+    for (const char *name : {"zero.ini", "pipe.ini", "folder.ini", "missing.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(VBFileRead::Head(Path(name), 16), QByteArray());
+    }
+    EXPECT_EQ(VBFileRead::Head(Path("limit.ini"), 9), QByteArray("[Store]\r\n"));
+    EXPECT_EQ(VBFileRead::Head(Path("huge.ini"), 4), QByteArray(4, '\0'));
+}
+
 // Settings files follow the same rule: reads give the default, writes fail and leave the
 // file as it is.
 TEST_F(UnreadableFiles, SettingsFilesReadNothingAndWriteNothing)

@@ -36,6 +36,13 @@ protected:
     }
 };
 
+// What a file gives, as lines(), with the local zone pinned to `zone`.
+struct ZoneCase
+{
+    const char *zone;
+    QStringList items;
+};
+
 const char *const kZones[] = {"UTC", "Europe/Berlin", "America/New_York", "Pacific/Auckland"};
 
 // One bad part leaves out only what cannot be understood; each fault is named once, with its
@@ -77,11 +84,7 @@ TEST_F(RealFilesTest, EveryReadableComponentIsKeptAndEachFaultNamedOnce)
 // a complete definition of a zone the system does not know holds.
 TEST_F(RealFilesTest, IncompleteZoneDefinitionsUseTheSystemsRules)
 {
-    const struct
-    {
-        const char *zone;
-        QStringList items;
-    } cases[] = {
+    const ZoneCase cases[] = {
         {"UTC",
          {"2026-07-15 08:00 - 2026-07-15 09:00 Paris in summer (3600)",
           "2026-01-15 09:00 - 2026-01-15 10:00 Paris in winter (3600)",
@@ -141,11 +144,7 @@ TEST_F(RealFilesTest, ZoneRulesRepeatedFinerThanYearlyAreNotExpanded)
 // 25 hours where the clocks change.
 TEST_F(RealFilesTest, DurationsOutOfRangeBackwardsAndInDays)
 {
-    const struct
-    {
-        const char *zone;
-        QStringList items;
-    } cases[] = {
+    const ZoneCase cases[] = {
         {"UTC",
          {"2026-10-24 08:00 - 2026-10-25 09:00 Berlin day (90000)",
           "2026-10-24 10:00 - 2026-10-25 10:00 Floating day (86400)",

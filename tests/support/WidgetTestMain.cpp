@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// The toolkit works on real widgets, which need an application object.
+// The main of the test programs that work on real widgets, which need an application object.
 int main(int argc, char **argv)
 {
     // Test discovery runs the program outside CTest's environment: headless there too.
