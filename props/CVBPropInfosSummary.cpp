@@ -63,13 +63,10 @@ struct CVBPropInfos::ChildSums
     struct Slot
     {
         const VBVariant *stored = nullptr;
-        VBCurrency money;
-        double number = 0;
         bool isFetched = false;
-        bool isNumericKnown = false;
-        bool isNumeric = false;
-        bool isMoneyKnown = false;
-        bool isNumberKnown = false;
+        std::optional<bool> isNumeric;
+        std::optional<VBCurrency> money;
+        std::optional<double> number;
     };
     const CVBPropInfos *set = nullptr;
     std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
@@ -266,32 +263,23 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     stored = &read;
                 }
                 const VBVariant &childValue = *stored;
-                const auto childIsNumeric = [&] {
+                // Read once per slot; every time for a value without one.
+                const auto once = [&](auto kept, auto read) {
                     if (!slot)
-                        return childValue.IsNumeric();
-                    if (!slot->isNumericKnown) {
-                        slot->isNumeric = childValue.IsNumeric();
-                        slot->isNumericKnown = true;
-                    }
-                    return slot->isNumeric;
+                        return read();
+                    if (!(slot->*kept))
+                        slot->*kept = read();
+                    return *(slot->*kept);
+                };
+                const auto childIsNumeric = [&] {
+                    return once(&ChildSums::Slot::isNumeric,
+                                [&] { return childValue.IsNumeric(); });
                 };
                 const auto childMoney = [&] {
-                    if (!slot)
-                        return childValue.ToCurrency();
-                    if (!slot->isMoneyKnown) {
-                        slot->money = childValue.ToCurrency();
-                        slot->isMoneyKnown = true;
-                    }
-                    return slot->money;
+                    return once(&ChildSums::Slot::money, [&] { return childValue.ToCurrency(); });
                 };
                 const auto childNumber = [&] {
-                    if (!slot)
-                        return childValue.ToDouble();
-                    if (!slot->isNumberKnown) {
-                        slot->number = childValue.ToDouble();
-                        slot->isNumberKnown = true;
-                    }
-                    return slot->number;
+                    return once(&ChildSums::Slot::number, [&] { return childValue.ToDouble(); });
                 };
                 // A value the target cannot keep as given is read back after every change; a
                 // column the target has no property for takes no value at all.
