@@ -136,6 +136,14 @@ bool CVBFileINIVBProps::LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
     return result;
 }
 
+bool CVBFileINIVBProps::HasValuesSection(const CVBPropsRef &rVBProps,
+                                         const std::optional<QString> &sSectionPrefix) const
+{
+    return !ReadSection(VBPropsSectionName(VBNeed(rVBProps), sSectionPrefix) + kSep +
+                        SectionValues())
+                .isEmpty();
+}
+
 QString CVBFileINIVBProps::VBPropsSectionName(const CVBProps &rVBProps,
                                               const std::optional<QString> &sSectionPrefix) const
 {

@@ -27,6 +27,10 @@ public:
     bool LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
                      const std::optional<QString> &sSectionPrefix = std::nullopt) const;
 
+    // Whether the file holds a values section for the bag; false for a missing file.
+    bool HasValuesSection(const CVBPropsRef &rVBProps,
+                          const std::optional<QString> &sSectionPrefix = std::nullopt) const;
+
     // Section name endings.
     static QString SectionValues() { return QStringLiteral("CVBProp"); }
     static QString SectionColumns() { return QStringLiteral("CVBPropInfo"); }

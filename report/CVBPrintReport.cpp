@@ -33,7 +33,7 @@ CVBPrintReport::CVBPrintReport(const FontNameChooser &chooseFontName)
             chooseFontName ? chooseFontName(kFontNameWanted, kFontNameFallback) : kFontNameFallback;
         // The definition's columns are its own: no other bag shares its registry.
         const bool isInit = m_vbProps->InitVBProps(this, m_propInfosColl);
-        const bool isAdded = VBPropsAddDefault(fontName);
+        const bool isAdded = VBPropsAddDefault();
         const bool isSet = VBPropInfosSetDefault(fontName);
         if (!(isInit && isAdded && isSet)) {
             VBObj()->RaiseSWErr(this,
@@ -51,40 +51,28 @@ CVBPrintReport::~CVBPrintReport()
     CVBPropInfos::RegistryClear(m_propInfosColl);
 }
 
-bool CVBPrintReport::VBPropsAddDefault(const QString &sFontName)
+bool CVBPrintReport::VBPropsAddDefault()
 {
     return Trap(false, [&] {
         CVBProps &bag = *m_vbProps;
         bool ok = true;
-        const auto add = [&](const char *key, const VBVariant &value = VBVariant()) {
-            ok = bag.VBPropAdd(QString::fromLatin1(key), value) && ok;
+        const auto add = [&](const QString &key) {
+            ok = bag.VBPropAdd(key, VBVariant()) && ok;
         };
-        add("RPBitMask");
-        for (const char *key : {"RPMarginTop", "RPMarginBot", "RPMarginLeft", "RPMarginRight"})
-            add(key, VBVariant(qint16(770)));
-        for (const char *key : {"RPHeaderLeft", "RPHeaderCenter", "RPHeaderRight", "RPFooterRight",
-                                "RPFooterCenter", "RPFooterLeft"})
-            add(key);
-        for (const auto &[suffix, size] : {std::pair{"HdrFtr", 8.0}, std::pair{"Body", 10.0}}) {
-            const QString s = QString::fromLatin1(suffix);
-            ok = bag.VBPropAdd(QStringLiteral("RPFontName") + s, VBVariant(sFontName)) && ok;
-            ok = bag.VBPropAdd(QStringLiteral("RPFontSize") + s, VBVariant(size)) && ok;
-            ok = bag.VBPropAdd(QStringLiteral("RPFontBold") + s, VBVariant(false)) && ok;
-            ok = bag.VBPropAdd(QStringLiteral("RPFontItalic") + s, VBVariant(false)) && ok;
-            ok = bag.VBPropAdd(QStringLiteral("RPFonUnderline") + s, VBVariant(false)) && ok;
-            ok = bag.VBPropAdd(QStringLiteral("RPFontWeight") + s, VBVariant(qint16(400))) && ok;
-        }
-        add("RPTblAlign", VBVariant(qint32(2)));
-        add("RPMarginTopEnvelope", VBVariant(qint16(2310)));
-        add("RPMarginLeftEnvelope", VBVariant(qint16(2880)));
-        for (const char *key : {"RPLblSumTab", "RPLblDetTab", "RPFileNameRTFCover", "RPIniFileName",
-                                "RPFileNameHTMLCover", "RPFileNamePicture"})
-            add(key);
-        add("RPMarginTopPicture", VBVariant(qint16(770)));
-        add("RPMarginLeftPicture", VBVariant(qint16(770)));
-        add("RPLblTotal");
-        add("RPRptNum");
-        add("RPDateRange");
+        // The keys in file order; their values are the defaults VBPropInfosSetDefault lays down.
+        for (const char *key : {"RPBitMask", "RPMarginTop", "RPMarginBot", "RPMarginLeft",
+                                "RPMarginRight", "RPHeaderLeft", "RPHeaderCenter", "RPHeaderRight",
+                                "RPFooterRight", "RPFooterCenter", "RPFooterLeft"})
+            add(QString::fromLatin1(key));
+        for (const char *suffix : {"HdrFtr", "Body"})
+            for (const char *key : {"RPFontName", "RPFontSize", "RPFontBold", "RPFontItalic",
+                                    "RPFonUnderline", "RPFontWeight"})
+                add(QString::fromLatin1(key) + QString::fromLatin1(suffix));
+        for (const char *key : {"RPTblAlign", "RPMarginTopEnvelope", "RPMarginLeftEnvelope",
+                                "RPLblSumTab", "RPLblDetTab", "RPFileNameRTFCover", "RPIniFileName",
+                                "RPFileNameHTMLCover", "RPFileNamePicture", "RPMarginTopPicture",
+                                "RPMarginLeftPicture", "RPLblTotal", "RPRptNum", "RPDateRange"})
+            add(QString::fromLatin1(key));
         ok = g_VBPropsAddDefaultDate(bag) && ok;
         return ok;
     });

@@ -212,7 +212,7 @@ private:
     qint32 BitMask() const;
     void SetBitMask(qint32 nMask);
     void BitMaskSetDefault();
-    bool VBPropsAddDefault(const QString &sFontName);
+    bool VBPropsAddDefault();
     bool VBPropInfosSetDefault(const QString &sFontName);
     VBVariant Value(const char *sKey) const;
     void SetValue(const char *sKey, const VBVariant &v);

@@ -4,7 +4,6 @@
 
 #include "CVBFile.h"
 #include "CVBFileINIVBProps.h"
-#include "CVBFileUtils.h"
 #include "CVBPropInfos.h"
 
 bool CVBPrintReport::IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
@@ -27,15 +26,7 @@ bool CVBPrintReport::IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
         if (bIsLoad) {
             // A file without the definition's values holds no options either: every option
             // then takes its default, as with no file at all, instead of reading off.
-            const QString values = prefix + QLatin1Char('|') + TypeName() + QLatin1Char('|') +
-                                   CVBFileINIVBProps::SectionValues();
-            const bool isFileExisting = CVBFileUtils().IsFileExisting(sFileName);
-            const bool hasValues =
-                isFileExisting &&
-                !file->VBWinAPIRegistryAndIni()
-                     ->IniGetPrivateProfileSection(
-                         values, CVBWinAPIRegistryAndIni::constIniSectionSizeDefault, sFileName)
-                     .isEmpty();
+            const bool hasValues = storage.HasValuesSection(m_vbProps, prefix);
             ok = storage.LoadVBProps(m_vbProps, CVBProps::ModeValuesAndColumns, prefix) && ok;
             if (!hasValues)
                 BitMaskSetDefault();

@@ -114,6 +114,8 @@ void ExpectIIFShape(const QByteArray &iif, const QByteArray &header)
 
 } // namespace
 
+// The amounts in the golden files, by hand: John 2 h + 1.5 h at $100 = $350.00, 7% tax $24.50,
+// $374.50 due; Jane 3 h at $60 = $180.00, tax $12.60, $192.60 due.
 TEST_F(BillingExportTest, SpreadsheetTextOfAGroupAndOfALevel)
 {
     EXPECT_TRUE(MatchesGolden(Exported(john, 1), "export/group.spreadsheet.txt"));
