@@ -176,8 +176,6 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItem(const CVBProps
                                                                   qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat, VBHere()))
-            return false;
         CVBPropsExportInfo &kind = Kind(rVBProps);
         if (nFormat <= 2) {
             Expand(Col(rVBProps, VBNodeKey::Notes), 2);
@@ -230,8 +228,6 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportContactNoBilling(
     const CVBPropsRef &rVBProps, qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat, VBHere()))
-            return false;
         CVBPropsExportInfo &kind = Kind(rVBProps);
         if (nFormat <= 2) {
             Expand(Col(rVBProps, VBNodeKey::MailingAddress), 5);
@@ -275,8 +271,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportContact(const CVBPropsR
                                                                  qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat, VBHere()) ||
-            !VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
+        if (!VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
             return false;
         if (nFormat <= 2)
             Expand(Col(rVBProps, VBNodeKey::Notes), 2);
@@ -288,8 +283,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItemGroup(const CVB
                                                                        qint32 nFormat)
 {
     return Trap(false, [&] {
-        if (!IsFormatKnown(nFormat, VBHere()) ||
-            !VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
+        if (!VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
             return false;
         if (nFormat <= 2)
             Col(rVBProps, VBNodeKey::BillAccountPlaceHolder).SetIsExported(false);

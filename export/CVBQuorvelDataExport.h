@@ -42,6 +42,7 @@ public:
                                            qint32 nFormat);
 
 private:
+    // The per-type setters below take a format already checked by the caller.
     bool IsFormatKnown(qint32 nFormat, const VBRoutine &routine);
     bool VBPropInfosSetDefaultForExportBillItem(const CVBPropsRef &rVBProps, qint32 nFormat);
     bool VBPropInfosSetDefaultForExportContact(const CVBPropsRef &rVBProps, qint32 nFormat);

@@ -310,7 +310,8 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 const bool isMoney = column.VarType() == vbCurrency;
                 switch (column.SummaryType) {
                 case vbSummarySum:
-                    if (isMoney && value.VarType() == vbCurrency && childValue.VarType() == vbCurrency) {
+                    if (isMoney && value.VarType() == vbCurrency &&
+                        childValue.VarType() == vbCurrency) {
                         value = VBVariant(value.ToCurrency() + childMoney());
                         markChanged(i);
                     } else if (childIsNumeric() && value.IsNumeric()) {

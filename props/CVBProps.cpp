@@ -103,7 +103,7 @@ std::vector<CVBProp> CVBProps::Props() const
         for (size_t k = 0; k < m_related->positions.size(); ++k) {
             const int pos = m_related->positions[k];
             if (pos >= 0)
-                props[size_t(pos)].Value = RelationValue(pos, int(k));
+                props[size_t(pos)].Value = RelationValue(int(k));
         }
     }
     return props;
@@ -153,14 +153,6 @@ qsizetype CVBProps::RelationKeyOf(const QString &sKey) const
     return key >= 0 && m_related->positions[size_t(key)] >= 0 ? key : -1;
 }
 
-bool CVBProps::RelationTokens(const QString &sKey, const QString &sDelim,
-                              std::vector<QStringView> &rTokens) const
-{
-    rTokens.clear();
-    const qsizetype key = RelationKeyOf(sKey);
-    return key >= 0 && RelationTokens(m_related->table.get(), key, sDelim, rTokens);
-}
-
 bool CVBProps::RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
                               std::vector<QStringView> &rTokens) const
 {
@@ -190,9 +182,8 @@ int CVBProps::RelationKeyAt(int nProp) const
     return m_related->keyOfProp[size_t(nProp)];
 }
 
-VBVariant CVBProps::RelationValue(int nProp, int nKey) const
+VBVariant CVBProps::RelationValue(int nKey) const
 {
-    Q_UNUSED(nProp);
     const Related &related = *m_related;
     const CVBRelationTable &table = *related.table;
     const QString &delim = (*related.delims)[nKey];
@@ -211,7 +202,7 @@ VBVariant CVBProps::RelationValue(int nProp, int nKey) const
 VBVariant CVBProps::ValueAt(int nProp) const
 {
     const int key = RelationKeyAt(nProp);
-    return key >= 0 ? RelationValue(nProp, key) : m_props[size_t(nProp)].Value;
+    return key >= 0 ? RelationValue(key) : m_props[size_t(nProp)].Value;
 }
 
 void CVBProps::PlaceRelationKeys()
@@ -240,7 +231,7 @@ void CVBProps::StoreRelations()
     std::vector<VBVariant> texts;
     for (size_t k = 0; k < m_related->positions.size(); ++k) {
         const int pos = m_related->positions[k];
-        texts.push_back(pos >= 0 ? RelationValue(pos, int(k)) : VBVariant());
+        texts.push_back(pos >= 0 ? RelationValue(int(k)) : VBVariant());
     }
     for (size_t k = 0; k < m_related->positions.size(); ++k) {
         const int pos = m_related->positions[k];
@@ -411,7 +402,7 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
             }
             if (m_related) {
                 if (const int key = RelationKeyAt(place.prop); key >= 0)
-                    return RelationValue(place.prop, key);
+                    return RelationValue(key);
             }
             const VBVariant &stored = m_props[place.prop].Value;
             if (!IsBlankValue(stored))
@@ -425,7 +416,7 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
         const int pos = PropPosition(Index);
         if (m_related) {
             if (const int key = RelationKeyAt(pos); key >= 0)
-                return RelationValue(pos, key);
+                return RelationValue(key);
         }
         const VBVariant &stored = m_props[pos].Value;
         if (!IsBlankValue(stored))
@@ -462,7 +453,7 @@ VBVariant CVBProps::VBPropValueOfColumn(int nColumn, const QString &sKey) const
     const int prop = m_keySlots[nColumn] - 1;
     if (m_related) {
         if (const int key = RelationKeyAt(prop); key >= 0)
-            return RelationValue(prop, key);
+            return RelationValue(key);
     }
     const VBVariant &stored = m_props[size_t(prop)].Value;
     if (!IsBlankValue(stored))

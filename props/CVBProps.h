@@ -151,12 +151,10 @@ public:
     }
     // The position among the table's keys of a key the bag reads from its table, else -1.
     qsizetype RelationKeyOf(const QString &sKey) const;
-    // The tokens that a relation key's text gives when split at sDelim (as VBPropsTokens
-    // splits it), read from the table without making the text: views into the table's values.
-    // False, with no tokens, when the key's text cannot be read that way.
-    bool RelationTokens(const QString &sKey, const QString &sDelim,
-                        std::vector<QStringView> &rTokens) const;
-    // The same for the key at position nKey of the table, which the bag must relate through.
+    // The tokens that the text of the key at position nKey of the table (which the bag must
+    // relate through) gives when split at sDelim (as VBPropsTokens splits it), read from the
+    // table without making the text: views into the table's values. False, with no tokens,
+    // when the key's text cannot be read that way.
     bool RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
                         std::vector<QStringView> &rTokens) const;
     // Direct typed access to the children, skipping items that are no bags.
@@ -212,7 +210,7 @@ private:
         std::vector<char> baseEmpty;  // per key
     };
     int RelationKeyAt(int nProp) const;
-    VBVariant RelationValue(int nProp, int nKey) const;
+    VBVariant RelationValue(int nKey) const;
     VBVariant ValueAt(int nProp) const; // the stored value, or the relation key's text
     void PlaceRelationKeys();
     void StoreRelations(); // the relation keys' texts become stored values
