@@ -4,6 +4,7 @@
 #include "VBTrap.h"
 #include "VBTwips.h"
 #include "VBVersionInfo.h"
+#include "VBWidgets.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,16 +34,6 @@ QPlainTextEdit *NewText(QWidget *parent, const char *name)
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return text;
-}
-
-void SetColors(QWidget *w, const QColor &back, const QColor &fore)
-{
-    QPalette p = w->palette();
-    if (back.isValid())
-        p.setColor(QPalette::Window, back);
-    p.setColor(QPalette::WindowText, fore);
-    w->setAutoFillBackground(back.isValid());
-    w->setPalette(p);
 }
 
 } // namespace
@@ -96,8 +87,8 @@ bool FVBAbout::LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearanc
     if (!m_vbForm->LoadVBFormAppearance(rVBFormAppearance))
         return false;
     // These colours win over the record.
-    SetColors(LabelProductName, Qt::black, Qt::white);
-    SetColors(LabelCompanyName, QColor(), Qt::blue);
+    VBWidgets::SetColors(LabelProductName, Qt::black, Qt::white);
+    VBWidgets::SetColors(LabelCompanyName, QColor(), Qt::blue);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "VBTrap.h"
 #include "VBTwips.h"
 #include "VBVersionInfo.h"
+#include "VBWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,15 +39,6 @@ QWidget *NewBox(QWidget *parent, const char *name)
     auto *box = new QWidget(parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
-}
-
-void SetColors(QWidget *w, const QColor &back, const QColor &fore)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, back);
-    p.setColor(QPalette::WindowText, fore);
-    w->setAutoFillBackground(true);
-    w->setPalette(p);
 }
 
 QDate ToQDate(const VBVariant &v)
@@ -315,13 +307,13 @@ void FVBMDIOLBill::MDIForm_Load()
         const QPalette system = QApplication::palette();
         const QColor window = system.color(QPalette::Base);
         const QColor text = system.color(QPalette::Text);
-        SetColors(LabelCategories, window, text);
-        SetColors(LabelSplashProductName, Qt::black, Qt::white);
+        VBWidgets::SetColors(LabelCategories, window, text);
+        VBWidgets::SetColors(LabelSplashProductName, Qt::black, Qt::white);
         for (QWidget *w :
              {static_cast<QWidget *>(PictureSplash), static_cast<QWidget *>(LabelSplashComments),
               static_cast<QWidget *>(LabelSplashWarning)})
-            SetColors(w, window, text);
-        SetColors(LabelSplashCompanyName, window, Qt::blue);
+            VBWidgets::SetColors(w, window, text);
+        VBWidgets::SetColors(LabelSplashCompanyName, window, Qt::blue);
         LabelDataSource->setText(QString());
         DisplayStartOrCancelButton(true);
         Status(QString());

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -116,6 +117,16 @@ QList<QWidget *> Controls(const QWidget *form)
     if (form)
         Collect(form, out);
     return out;
+}
+
+void SetColors(QWidget *w, const QColor &back, const QColor &fore)
+{
+    QPalette p = w->palette();
+    if (back.isValid())
+        p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, fore);
+    w->setAutoFillBackground(back.isValid());
+    w->setPalette(p);
 }
 
 } // namespace VBWidgets

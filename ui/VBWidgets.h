@@ -2,6 +2,8 @@
 
 #include <QList>
 
+class QColor;
+
 class QWidget;
 
 // How the toolkit sees a window and its controls: which widget is a form, which widget
@@ -23,5 +25,8 @@ QWidget *FormOf(QWidget *w);
 // dock widgets) are controls of the form too; the inner parts of composite widgets, other
 // windows and the forms of an MDI area are not.
 QList<QWidget *> Controls(const QWidget *form);
+// Paints w in its own back colour and text colour; without a back colour (an invalid one) its
+// container's shows through.
+void SetColors(QWidget *w, const QColor &back, const QColor &fore);
 
 } // namespace VBWidgets

@@ -101,14 +101,7 @@ TEST_F(OLStoreLayoutTest, VdirTreesLoadWithTheirDisplayNames)
     // user, and its display name excludes it.
     heard.Clear();
     qputenv("QUORVEL_STORE", (vdir + QStringLiteral("/calendars")).toUtf8());
-    engine = std::make_shared<CVBQuorvelData>();
-    engine->SetVBObjEventListener(listener);
-    load = engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("Quorvel.ini")),
-                                           dir.filePath(QStringLiteral("Cover.rtf")), listener,
-                                           true);
-    SetSetting("OLDataSrc", VBVariant(qint32(1)));
-    SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
-    SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 9, 30)));
+    StartEngine();
     SetSetting("OLExcludedFolders", VBVariant(QStringLiteral("Client work")));
     ASSERT_TRUE(Load());
     EXPECT_EQ(heard.errorTexts, QStringList());

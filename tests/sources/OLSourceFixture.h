@@ -37,14 +37,9 @@ protected:
         qputenv("QUORVEL_STORE", FixtureStorePath().toUtf8());
         InstallDataSources();
         listener->Subscribe(&heard);
-        engine->SetVBObjEventListener(listener);
-        load = engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("Quorvel.ini")),
-                                               dir.filePath(QStringLiteral("Cover.rtf")), listener,
-                                               true);
-        ASSERT_TRUE(load && load->VBQuorvelDataVBProps);
-        SetSetting("OLDataSrc", VBVariant(qint32(1)));
-        SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
-        SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 9, 30)));
+        StartEngine();
+        if (HasFatalFailure())
+            return;
         SetSetting("OLExcludedFolders",
                    VBVariant(QStringLiteral("Work\\Calendar\\Private|Calendar")));
         heard.Clear();
@@ -54,6 +49,21 @@ protected:
         CVBQuorvelData::SetDataSrcFactory(nullptr);
         listener->Unsubscribe(&heard);
         qunsetenv("QUORVEL_STORE");
+    }
+
+    // A fresh engine and load, set to read September 2026 from the store QUORVEL_STORE names,
+    // with no folder excluded.
+    void StartEngine()
+    {
+        engine = std::make_shared<CVBQuorvelData>();
+        engine->SetVBObjEventListener(listener);
+        load = engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("Quorvel.ini")),
+                                               dir.filePath(QStringLiteral("Cover.rtf")), listener,
+                                               true);
+        ASSERT_TRUE(load && load->VBQuorvelDataVBProps);
+        SetSetting("OLDataSrc", VBVariant(qint32(1)));
+        SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
+        SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 9, 30)));
     }
 
     void SetSetting(const char *key, const VBVariant &value)
