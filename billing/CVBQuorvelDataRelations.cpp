@@ -409,9 +409,9 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                            ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
                            : QString());
         }
-        // The contact's entry in the table for items whose columns take those delimiters.
-        // The contact's entry and the column set's delimiters of the item met last: the items
-        // of a list mostly share one column set.
+        // The contact's entry in the table for items whose columns take those delimiters. The
+        // entry and the column set's delimiters of the item met last are kept: the items of a
+        // list mostly share one column set.
         CVBRelationTable::Delims lastEntryDelims;
         qint32 lastEntry = -1;
         const CVBPropInfos *lastSet = nullptr;
