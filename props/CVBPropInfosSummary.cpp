@@ -527,11 +527,9 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
             const qsizetype k = table ? child.RelationKeyOf(relationKey) : -1;
-            const std::vector<qint32> &related = child.RelatedEntries();
-            if (k < 0 || related.size() > size_t(VBPropsTokens::TokensMax) ||
-                child.RelationDelim(k) != relationColumn->Delimiter ||
-                !child.IsRelationBaseEmpty(k))
+            if (k < 0 || !child.IsRelationSplitBy(table, k, relationColumn->Delimiter))
                 return false;
+            const std::vector<qint32> &related = child.RelatedEntries();
             if (table != testedIn) {
                 testedIn = table;
                 tested.assign(size_t(table->Count()), Unknown);

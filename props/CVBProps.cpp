@@ -153,17 +153,24 @@ qsizetype CVBProps::RelationKeyOf(const QString &sKey) const
     return key >= 0 && m_related->positions[size_t(key)] >= 0 ? key : -1;
 }
 
+bool CVBProps::IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
+                                 const QString &sDelim) const
+{
+    if (!m_related || m_related->table.get() != pTable || nKey < 0 ||
+        size_t(nKey) >= m_related->positions.size() || m_related->positions[size_t(nKey)] < 0)
+        return false;
+    return !sDelim.isEmpty() && RelationDelim(nKey) == sDelim &&
+           m_related->entries.size() <= size_t(VBPropsTokens::TokensMax) &&
+           IsRelationBaseEmpty(nKey);
+}
+
 bool CVBProps::RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
                               std::vector<QStringView> &rTokens) const
 {
     rTokens.clear();
-    if (!m_related || m_related->table.get() != pTable || nKey < 0 ||
-        size_t(nKey) >= m_related->positions.size() || m_related->positions[size_t(nKey)] < 0)
+    if (!IsRelationSplitBy(pTable, nKey, sDelim))
         return false;
     const qsizetype key = nKey;
-    if (sDelim.isEmpty() || RelationDelim(key) != sDelim ||
-        m_related->entries.size() > size_t(VBPropsTokens::TokensMax) || !IsRelationBaseEmpty(key))
-        return false;
     for (qint32 entry : m_related->entries) {
         const QString &value = m_related->table->Value(entry, key);
         if (value.contains(sDelim)) {

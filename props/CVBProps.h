@@ -151,6 +151,11 @@ public:
     }
     // The position among the table's keys of a key the bag reads from its table, else -1.
     qsizetype RelationKeyOf(const QString &sKey) const;
+    // Whether the text of the key at position nKey of the table splits at sDelim into the
+    // table's entries alone: the bag relates through the table with sDelim after each entry,
+    // had no text before them, and holds no more entries than a split gives.
+    bool IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
+                           const QString &sDelim) const;
     // The tokens that the text of the key at position nKey of the table (which the bag must
     // relate through) gives when split at sDelim (as VBPropsTokens splits it), read from the
     // table without making the text: views into the table's values. False, with no tokens,
