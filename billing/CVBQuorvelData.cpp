@@ -2,6 +2,7 @@
 
 #include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelLoadFilters.h"
+#include "CVBQuorvelNodeSchema.h"
 #include "CVBQuorvelNotesParser.h"
 
 namespace {
@@ -18,6 +19,7 @@ CVBQuorvelData::CVBQuorvelData()
     : m_amounts(std::make_unique<CVBQuorvelAmounts>(*this))
     , m_filters(std::make_unique<CVBQuorvelLoadFilters>(*this))
     , m_notes(std::make_unique<CVBQuorvelNotesParser>(*this))
+    , m_schema(std::make_unique<CVBQuorvelNodeSchema>(*this))
 {
     Trap(QStringLiteral("Class_Initialize"), [&] {
         m_relationKeys = {VBNodeKey::AllRelCont,    VBNodeKey::CatForCont,

@@ -18,6 +18,7 @@
 class CVBPropsTokenIndex;
 class CVBQuorvelAmounts;
 class CVBQuorvelLoadFilters;
+class CVBQuorvelNodeSchema;
 class CVBQuorvelNotesParser;
 class CVBQuorvelLoadData;
 
@@ -36,6 +37,7 @@ public:
     CVBQuorvelAmounts &Amounts() const { return *m_amounts; }
     CVBQuorvelLoadFilters &Filters() const { return *m_filters; }
     CVBQuorvelNotesParser &Notes() const { return *m_notes; }
+    CVBQuorvelNodeSchema &Schema() const { return *m_schema; }
 
     // Public texts.
     QString StrSummaryCaption;
@@ -79,6 +81,8 @@ public:
     static QString VBPROP_KEY_TAX_PERCENT_COSTS() { return VBNodeKey::BillAccountTaxPerCentCosts; }
     static QString VBPROP_KEY_EXCLUDED_FOLDERS() { return VBNodeKey::ExcludedFolders; }
     static QString VBPROP_KEY_PUBLIC_FOLDER_NAME() { return VBNodeKey::PublicFolderName; }
+    // The data-source file of a root or of the settings before a load named one.
+    static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
 
     // The relation keys that relating bill items to contacts copies, in their order.
     const QStringList &CollRelationKeys() const { return m_relationKeys; }
@@ -238,38 +242,6 @@ public:
 
 protected:
     static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return VBNodeKey::CatsUserSel; }
-    static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
-
-    // Keys of the node types, in column order. The node is attached to its type's column set
-    // first; every add is attempted and the results are combined.
-    bool VBPropsAddDefaultForFolder(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForRoot(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForCategoryOnly(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItemGroup(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask);
-
-    // Columns of the node types; each runs once per type, on the type's format node.
-    bool VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForRoot(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItemGroups(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask);
-
-    // The settings node: its keys with their start values, then its columns and defaults.
-    bool VBPropsAddDefault(const CVBPropsRef &rVBProps, qint16 nDefaultExportFormat);
-    bool VBPropInfosSetDefault(const CVBPropsRef &rVBProps);
 
     // Node creation (CVBQuorvelDataNodes.cpp).
     CVBPropsRef CreateVBPropsForFolder(const QString &sCaption, const QString &sImageKey,
@@ -334,14 +306,13 @@ private:
     bool VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
                              const VBVariant &vDateEnd, const QString &sKeyStart,
                              const QString &sKeyEnd);
-    // The tax and total formulas of groups and grouping levels.
-    void VBPropInfosSetFormulas(CVBProps &rVBProps) const;
 
     QStringList m_relationKeys;
     mutable std::shared_ptr<CVBDateSpan> m_dateSpan;
     std::unique_ptr<CVBQuorvelAmounts> m_amounts;
     std::unique_ptr<CVBQuorvelLoadFilters> m_filters;
     std::unique_ptr<CVBQuorvelNotesParser> m_notes;
+    std::unique_ptr<CVBQuorvelNodeSchema> m_schema;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;
