@@ -110,8 +110,10 @@ bool CVBQuorvelData::InitVBQuorvelLoadDataForLoad(
     return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         // A full load drops the tree; a relations-only load keeps it.
-        load.Init(!load.IsRelationsOnlyLoaded, false, false, false, false, false, false, false,
-                  false);
+        if (load.IsRelationsOnlyLoaded)
+            load.InitForRelationsOnlyLoad();
+        else
+            load.InitForFullLoad();
         load.VBQuorvelDataVBProps = rVBQuorvelDataVBProps;
         CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
         const auto value = [&settings](const QString &sKey) {

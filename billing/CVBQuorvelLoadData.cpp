@@ -2,19 +2,7 @@
 
 #include "CVBPropInfos.h"
 
-namespace {
-
-VBCollectionRef NewColl()
-{
-    return std::make_shared<VBCollection>();
-}
-
-} // namespace
-
-CVBQuorvelLoadData::CVBQuorvelLoadData()
-{
-    Init(true, true, true, true, true, true, true, true, true);
-}
+CVBQuorvelLoadData::CVBQuorvelLoadData() = default;
 
 CVBQuorvelLoadData::~CVBQuorvelLoadData()
 {
@@ -36,66 +24,15 @@ const std::shared_ptr<CVBCollection> &CVBQuorvelLoadData::VBCollectionTemp() con
     return m_vbCollectionTemp;
 }
 
-void CVBQuorvelLoadData::Init(bool bIsVBPropsRootCleared, bool bIsVBQuorvelDataVBPropsCleared,
-                              bool bIsLoadRecursiveInited, bool bIsRelationsOnlyLoadedInited,
-                              bool bIsVBPropInfosCollInited, bool bIsVBPropsFormatColl,
-                              bool bIsVBQuorvelDataSrcInited, bool bIsVBObjEventListenerInited,
-                              bool bIsAggregateFoldersLoadedInited)
+void CVBQuorvelLoadData::InitForFullLoad()
 {
-    if (bIsVBObjEventListenerInited)
-        VBObjEventListener.reset();
-    if (bIsVBQuorvelDataSrcInited)
-        VBQuorvelDataSrc.reset();
-    if (bIsVBPropsFormatColl)
-        VBPropsFormatColl = NewColl();
-    if (bIsVBPropInfosCollInited) {
-        CVBPropInfos::RegistryClear(VBPropInfosColl);
-        VBPropInfosColl = NewColl();
-    }
-    if (bIsVBPropsRootCleared)
-        VBPropsRoot.reset();
-    if (bIsVBQuorvelDataVBPropsCleared)
-        VBQuorvelDataVBProps.reset();
-    if (bIsLoadRecursiveInited)
-        m_isLoadRecursive = false;
-    if (bIsRelationsOnlyLoadedInited)
-        IsRelationsOnlyLoaded = false;
-    if (bIsAggregateFoldersLoadedInited)
-        IsAggregateFoldersLoaded = true;
+    Options() = CVBQuorvelLoadOptions();
+    State() = CVBQuorvelLoadState();
+}
 
-    RelationTable.reset();
-    CollCategories = NewColl();
-    CollCategoriesFromLoadedEntries = NewColl();
-    CollCategoriesUserSelected = NewColl();
-    CollContacts = NewColl();
-    CollContactsFromLoadedEntries = NewColl();
-    CollFileNames = NewColl();
-    DateStart = VBVariant();
-    DateEnd = VBVariant();
-    IsAllItemsToBeLoaded = false;
-    IsCaseSensitive = false;
-    HourlyRateKey.clear();
-    MileageRateKey.clear();
-    CategoryKey.clear();
-    ExcludeKey.clear();
-    MileageInfoKey.clear();
-    AccountInfoKey.clear();
-    BillingInfoKey.clear();
-    CostKey.clear();
-    HoursKey.clear();
-    DelimContacts = QStringLiteral(",");
-    DelimCategories = QStringLiteral(",");
-    m_isContactNotesSearchedForFields = false;
-    m_isBillItemNotesSearchedForFields = false;
-    CollNotesKeysForBillItem = NewColl();
-    CollNotesKeysForContact = NewColl();
-    DelimNameValuePairs = QStringLiteral(";");
-    EqualSign = QStringLiteral("=");
-    m_taskLoadDateType = 2;
-    m_taskLoadWorkType = 1;
-    IsContactEmailAddrMatched = false;
-    RootName.clear();
-    HoursPerDay = 8.0f;
-    IsLoadCanceled = false;
-    CollFoldersExcludedFromLoad = NewColl();
+void CVBQuorvelLoadData::InitForRelationsOnlyLoad()
+{
+    CVBPropsRef root = std::move(VBPropsRoot);
+    InitForFullLoad();
+    VBPropsRoot = std::move(root);
 }

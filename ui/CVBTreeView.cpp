@@ -84,12 +84,7 @@ void CVBTreeView::ClearNodes(VBTreeViewControl *rTreeView)
 
 void CVBTreeView::ClearChildNodes(VBTreeViewControl *rTreeView, QTreeWidgetItem *rNode)
 {
-    Trap([&] {
-        VBNeed(rTreeView);
-        const int count = VBNeed(rNode).childCount();
-        for (int i = 0; i < count; ++i)
-            rTreeView->RemoveNode(rTreeView->NodeIndex(rNode->child(0)));
-    });
+    Trap([&] { VBNeed(rTreeView).ClearChildNodes(&VBNeed(rNode)); });
 }
 
 void CVBTreeView::HandleNodeClick(QTreeWidgetItem *rNode)

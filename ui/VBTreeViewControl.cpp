@@ -2,6 +2,7 @@
 
 #include "VBError.h"
 #include "VBImageList.h"
+#include "VBMouse.h"
 #include "VBText.h"
 #include "VBTwips.h"
 
@@ -121,7 +122,48 @@ QTreeWidgetItem *VBTreeViewControl::AddNode(QTreeWidgetItem *parent, const QStri
 
 void VBTreeViewControl::RemoveNode(int index)
 {
-    delete Node(index); // its destructors forget it and its descendants
+    QTreeWidgetItem *node = Node(index);
+    ForgetSubtrees({node}, true);
+    delete node;
+}
+
+void VBTreeViewControl::ClearChildNodes(QTreeWidgetItem *node)
+{
+    if (!IsNode(node))
+        VBRaise(35601, QStringLiteral("TreeView"), QStringLiteral("Element not found"));
+    // One removal from the view and one pass over the index, whatever the number of children.
+    const QList<QTreeWidgetItem *> children = node->takeChildren();
+    ForgetSubtrees(children, true);
+    qDeleteAll(children);
+}
+
+void VBTreeViewControl::ForgetSubtrees(const QList<QTreeWidgetItem *> &roots, bool bWithRoots)
+{
+    QSet<const QTreeWidgetItem *> gone;
+    QList<QTreeWidgetItem *> pending;
+    for (QTreeWidgetItem *root : roots) {
+        if (bWithRoots)
+            pending.append(root);
+        else
+            for (int i = 0; i < root->childCount(); ++i)
+                pending.append(root->child(i));
+    }
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *n = pending.takeLast();
+        for (int i = 0; i < n->childCount(); ++i)
+            pending.append(n->child(i));
+        VBTreeNode *node = VBTreeNode::From(n);
+        if (!node || node->Owner != this)
+            continue;
+        node->Owner = nullptr;
+        gone.insert(n);
+        m_members.remove(n);
+        const QString key = node->Key;
+        if (!key.isEmpty() && m_byKey.value(VBText::FoldCase(key)) == n)
+            m_byKey.remove(VBText::FoldCase(key));
+    }
+    if (!gone.isEmpty())
+        m_nodes.removeIf([&gone](QTreeWidgetItem *n) { return gone.contains(n); });
 }
 
 void VBTreeViewControl::ClearNodes()
@@ -200,6 +242,23 @@ void VBTreeViewControl::Drag(int nAction)
     }
     m_isDragging = false;
     viewport()->unsetCursor();
+}
+
+void VBTreeViewControl::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    emit MouseDown(VBMouse::Button(event->button()), VBMouse::Shift(event->modifiers()),
+                   VBTwips::FromPixels(at.x()), VBTwips::FromPixels(at.y()));
+    QTreeWidget::mousePressEvent(event);
+    // The handler of MouseDown may have cleared the tree: ask again for the node.
+    if (QTreeWidgetItem *node = itemAt(at))
+        emit NodeClick(node);
+}
+
+void VBTreeViewControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    emit DblClick();
 }
 
 void VBTreeViewControl::mouseReleaseEvent(QMouseEvent *event)

@@ -38,6 +38,9 @@ public:
     // Removes the node with its descendants.
     void RemoveNode(int index);
     void ClearNodes();
+    // Removes every descendant of the node; the node stays. Raises Element not found (35601)
+    // for a node that is not in this tree.
+    void ClearChildNodes(QTreeWidgetItem *node);
 
     static QString NodeKey(const QTreeWidgetItem *node);
     static QString NodeImage(const QTreeWidgetItem *node);
@@ -64,12 +67,25 @@ public:
     void Drag(int nAction);
     bool IsDragging() const { return m_isDragging; }
 
+signals:
+    // A press on the tree, before any NodeClick it makes: button 1 left, 2 right, 4 middle;
+    // shift 1 Shift, 2 Ctrl, 4 Alt; x and y in twips in the tree's client area.
+    void MouseDown(int Button, int Shift, double x, double y);
+    // A press on a node, after its MouseDown.
+    void NodeClick(QTreeWidgetItem *node);
+    void DblClick();
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     friend class VBTreeNode;
     void Forget(QTreeWidgetItem *node);
+    // Takes the nodes below each of these nodes (and the nodes themselves when bWithRoots)
+    // out of the index in one pass; their destructors then have nothing left to do.
+    void ForgetSubtrees(const QList<QTreeWidgetItem *> &roots, bool bWithRoots);
     QIcon IconFor(const QString &sImage, const QString &sSelectedImage) const;
 
     QList<QTreeWidgetItem *> m_nodes;

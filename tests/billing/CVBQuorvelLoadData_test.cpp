@@ -56,49 +56,57 @@ TEST(LoadDataTest, ANewContextStartsFromItsInitValues)
     EXPECT_TRUE(d.VBStringTemp() && d.VBCollectionTemp());
 }
 
-TEST(LoadDataTest, InitWithoutFlagsKeepsWhatSurvivesLoadsAndResetsTheRest)
+TEST(LoadDataTest, EachKindOfLoadRenewsOptionsAndStateAndKeepsWhatTheRunKeeps)
 {
-    CVBQuorvelLoadData d;
-    Fill(d);
-    const CVBPropsRef root = d.VBPropsRoot;
-    const CVBStringRef text = d.VBStringTemp();
-    d.Init(false, false, false, false, false, false, false, false, false);
+    struct Case
+    {
+        const char *name;
+        void (CVBQuorvelLoadData::*init)();
+        bool isRootKept;
+    };
+    const Case cases[] = {
+        {"full load", &CVBQuorvelLoadData::InitForFullLoad, false},
+        {"relations-only load", &CVBQuorvelLoadData::InitForRelationsOnlyLoad, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CVBQuorvelLoadData d;
+        Fill(d);
+        const CVBPropsRef root = d.VBPropsRoot;
+        const CVBStringRef text = d.VBStringTemp();
+        (d.*c.init)();
 
-    EXPECT_EQ(d.VBPropsRoot, root);
-    EXPECT_TRUE(d.VBQuorvelDataVBProps && d.VBObjEventListener);
-    EXPECT_EQ(d.VBPropInfosColl->Count(), 1);
-    EXPECT_EQ(d.VBPropsFormatColl->Count(), 1);
-    EXPECT_TRUE(d.IsLoadRecursive());
-    EXPECT_TRUE(d.IsRelationsOnlyLoaded);
-    EXPECT_FALSE(d.IsAggregateFoldersLoaded);
-    EXPECT_EQ(d.VBStringTemp(), text) << "the services are never reset";
+        EXPECT_EQ(d.VBPropsRoot, c.isRootKept ? root : nullptr);
+        EXPECT_TRUE(d.VBQuorvelDataVBProps && d.VBObjEventListener);
+        EXPECT_EQ(d.VBPropInfosColl->Count(), 1);
+        EXPECT_EQ(d.VBPropsFormatColl->Count(), 1);
+        EXPECT_TRUE(d.IsLoadRecursive());
+        EXPECT_TRUE(d.IsRelationsOnlyLoaded);
+        EXPECT_FALSE(d.IsAggregateFoldersLoaded);
+        EXPECT_EQ(d.VBStringTemp(), text) << "the services are never reset";
 
-    EXPECT_FALSE(d.IsLoadCanceled) << "a Stop between loads has no effect on the next";
-    EXPECT_EQ(d.CollCategories->Count() + d.CollFileNames->Count() +
-                  d.CollNotesKeysForBillItem->Count(),
-              0);
-    EXPECT_TRUE(d.DateStart.IsEmpty());
-    EXPECT_EQ(d.HourlyRateKey, "");
-    EXPECT_EQ(d.DelimContacts, ",");
-    EXPECT_EQ(d.TaskLoadDateType(), 2);
-    EXPECT_FALSE(d.IsBillItemNotesSearchedForFields());
-    EXPECT_EQ(d.HoursPerDay, 8.0f);
-    EXPECT_EQ(d.RootName, "");
+        EXPECT_FALSE(d.IsLoadCanceled) << "a Stop between loads has no effect on the next";
+        EXPECT_EQ(d.CollCategories->Count() + d.CollFileNames->Count() +
+                      d.CollNotesKeysForBillItem->Count(),
+                  0);
+        EXPECT_TRUE(d.DateStart.IsEmpty());
+        EXPECT_EQ(d.HourlyRateKey, "");
+        EXPECT_EQ(d.DelimContacts, ",");
+        EXPECT_EQ(d.TaskLoadDateType(), 2);
+        EXPECT_FALSE(d.IsBillItemNotesSearchedForFields());
+        EXPECT_EQ(d.HoursPerDay, 8.0f);
+        EXPECT_EQ(d.RootName, "");
+    }
 }
 
-TEST(LoadDataTest, EachFlagResetsItsOwnMember)
+TEST(LoadDataTest, ALoadsListsAreNeverSharedWithTheLoadBefore)
 {
+    // A list a caller kept from the last load must not fill up with the next load's names.
     CVBQuorvelLoadData d;
-    Fill(d);
-    d.Init(true, false, false, false, false, false, false, false, false);
-    EXPECT_FALSE(d.VBPropsRoot);
-    EXPECT_TRUE(d.VBQuorvelDataVBProps);
-
-    Fill(d);
-    d.Init(false, true, true, true, true, true, true, true, true);
-    EXPECT_TRUE(d.VBPropsRoot);
-    EXPECT_FALSE(d.VBQuorvelDataVBProps || d.VBObjEventListener);
-    EXPECT_EQ(d.VBPropInfosColl->Count() + d.VBPropsFormatColl->Count(), 0);
-    EXPECT_FALSE(d.IsLoadRecursive() || d.IsRelationsOnlyLoaded);
-    EXPECT_TRUE(d.IsAggregateFoldersLoaded);
+    const VBCollectionRef keptCategories = d.CollCategories;
+    const VBCollectionRef keptFiles = d.CollFileNames;
+    d.InitForFullLoad();
+    d.CollCategories->Add(VBVariant("Work"));
+    d.CollFileNames->Add(VBVariant("a.nsf"));
+    EXPECT_EQ(keptCategories->Count() + keptFiles->Count(), 0);
 }

@@ -1,30 +1,22 @@
 #pragma once
 
 #include "CVBContactFields.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelLoadFilters.h"
+#include "CVBQuorvelNotesParser.h"
 #include "EngineFixture.h"
 
 // Opens the routines that the data sources and the load driver call to the tests.
 class LoadEngine : public TestEngine
 {
 public:
-    using CVBQuorvelData::BillingParseForContact;
     using CVBQuorvelData::CreateVBPropsForAllItems;
     using CVBQuorvelData::CreateVBPropsForBillItemGroup;
     using CVBQuorvelData::CreateVBPropsForBillItemGroups;
     using CVBQuorvelData::CreateVBPropsForFolder;
     using CVBQuorvelData::CreateVBPropsForSubFolderSummary;
     using CVBQuorvelData::FindVBPropsForAllItemsFolder;
-    using CVBQuorvelData::GetWagePerHourCurrency;
-    using CVBQuorvelData::IsBillItemToBeLoaded;
-    using CVBQuorvelData::IsOneOfCategoriesUserSelected;
-    using CVBQuorvelData::IsSortByFieldsMatching;
-    using CVBQuorvelData::LoadBillItemFieldsForAllBillItems;
-    using CVBQuorvelData::LoadBillItemTotalCalcForVBProps;
-    using CVBQuorvelData::LoadCollStrsUnique;
-    using CVBQuorvelData::LoadContactFields;
-    using CVBQuorvelData::ParseAndFilterCatsOrContsPrimative;
-    using CVBQuorvelData::ParseNotesFieldForBillingInfo;
 };
 
 // A load context as the engine's set-up leaves it: the format bags of every node type with

@@ -4,6 +4,7 @@
 #include "VBTreeViewControl.h"
 
 #include <QPixmap>
+#include <QTest>
 
 namespace {
 
@@ -244,3 +245,59 @@ TEST(CVBTreeViewTest, ConstructionDefaults)
 }
 
 } // namespace
+
+TEST(CVBTreeViewTest, APressRaisesMouseDownThenNodeClickAndTwiceADoubleClick)
+{
+    Tree t;
+    QTreeWidgetItem *root = t.Add(nullptr, "root", "root");
+    QTreeWidgetItem *child = t.Add(root, "child", "child");
+    root->setExpanded(true);
+    t.tree.show();
+    QStringList events;
+    QPointF twips;
+    QObject::connect(&t.tree, &VBTreeViewControl::MouseDown,
+                     [&](int button, int shift, double x, double y) {
+                         events << QStringLiteral("down %1 %2").arg(button).arg(shift);
+                         twips = QPointF(x, y);
+                     });
+    QObject::connect(&t.tree, &VBTreeViewControl::NodeClick, [&](QTreeWidgetItem *node) {
+        events << QStringLiteral("click ") + node->text(0);
+    });
+    QObject::connect(&t.tree, &VBTreeViewControl::DblClick, [&] { events << "dblclick"; });
+
+    const QPoint at = t.tree.visualItemRect(child).center();
+    QTest::mousePress(t.tree.viewport(), Qt::RightButton, Qt::ShiftModifier, at);
+    QTest::mouseRelease(t.tree.viewport(), Qt::RightButton, Qt::ShiftModifier, at);
+    // The point in twips is the pixel point at the screen's resolution.
+    EXPECT_NEAR(twips.x(), at.x() * 1440.0 / VBTwips::DotsPerInch(), 0.01);
+    EXPECT_NEAR(twips.y(), at.y() * 1440.0 / VBTwips::DotsPerInch(), 0.01);
+    // A double-click: press, release, double-click, release.
+    QTest::mouseClick(t.tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(t.tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(t.tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(events,
+              QStringList({"down 2 1", "click child", "down 1 0", "click child", "dblclick"}));
+
+    // A press on no node raises no node click.
+    events.clear();
+    QTest::mousePress(t.tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, t.tree.viewport()->height() - 2));
+    EXPECT_EQ(events, QStringList({"down 1 0"}));
+}
+
+TEST(CVBTreeViewTest, RemovingANodeTakesItsWholeSubtreeOutOfTheIndex)
+{
+    Tree t;
+    QTreeWidgetItem *root = t.Add(nullptr, "root", "root");
+    QTreeWidgetItem *a = t.Add(root, "a", "a");
+    t.Add(a, "a1", "a1");
+    t.Add(a, "a2", "a2");
+    QTreeWidgetItem *b = t.Add(root, "b", "b");
+    t.tree.RemoveNode(t.tree.NodeIndex(a));
+    EXPECT_EQ(t.tree.NodeCount(), 2);
+    EXPECT_EQ(t.tree.NodeIndex(b), 2);
+    EXPECT_FALSE(t.tree.IsNode(a));
+    for (const char *key : {"a", "a1", "a2"})
+        EXPECT_EQ(t.tree.NodeByKey(key), nullptr) << key;
+    EXPECT_NE(t.Add(b, "a1", "again"), nullptr);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CVBProps.h"
+#include "CVBRelationTable.h"
+#include "VBCollection.h"
+
+#include <QString>
+#include <memory>
+
+// What a load changes as it goes: the root it builds, the name the data source gives it, the
+// categories and contacts it meets, the Stop request and the relation table of the relating
+// step. Every load starts from a fresh state; a relations-only load keeps the root it relates.
+class CVBQuorvelLoadState
+{
+public:
+    CVBPropsRef VBPropsRoot;
+    QString RootName;
+    VBCollectionRef CollCategories = std::make_shared<VBCollection>();
+    VBCollectionRef CollCategoriesFromLoadedEntries = std::make_shared<VBCollection>();
+    VBCollectionRef CollContacts = std::make_shared<VBCollection>();
+    VBCollectionRef CollContactsFromLoadedEntries = std::make_shared<VBCollection>();
+    // Set by Stop; the load ends at its next check.
+    bool IsLoadCanceled = false;
+    // The contacts related in this load and the values the bill items take from them; made
+    // when relating starts (or on first use), kept by the items that relate through it.
+    CVBRelationTableRef RelationTable;
+};

@@ -1,0 +1,243 @@
+#include "UiTestSupport.h"
+#include "VBFlexGridControl.h"
+#include "VBFlexGridModel.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// A grid of one title row, an image column and one column of texts, each row numbered.
+struct Grid
+{
+    explicit Grid(const QStringList &texts, int cols = 2)
+    {
+        grid.resize(400, 300);
+        grid.SetCols(cols);
+        grid.SetRows(1 + int(texts.size()));
+        grid.SetFixedRows(1);
+        grid.SetFixedCols(1);
+        for (int i = 0; i < texts.size(); ++i) {
+            grid.SetTextMatrix(i + 1, 1, texts.at(i));
+            grid.SetRowData(i + 1, 100 + i);
+        }
+    }
+    QStringList Column(int col) const
+    {
+        QStringList out;
+        for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+            out << grid.TextMatrix(r, col);
+        return out;
+    }
+    QList<qint32> RowData() const
+    {
+        QList<qint32> out;
+        for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+            out << grid.RowData(r);
+        return out;
+    }
+    VBFlexGridControl grid;
+};
+
+TEST(VBFlexGridControlTest, SortModesOrderWholeRows)
+{
+    const QStringList texts = {"b", "10", "A", "9.5", "", "a2"};
+    struct Case
+    {
+        const char *name;
+        int mode;
+        QStringList expected;
+    };
+    // Generic: numbers by value before texts, case ignored. Numeric: a text that is no number
+    // counts as 0.
+    const Case cases[] = {
+        {"none", 0, texts},
+        {"generic ascending", 1, {"9.5", "10", "", "A", "a2", "b"}},
+        {"generic descending", 2, {"b", "a2", "A", "", "10", "9.5"}},
+        {"numeric ascending", 3, {"b", "A", "", "a2", "9.5", "10"}},
+        {"numeric descending", 4, {"10", "9.5", "b", "A", "", "a2"}},
+        {"text with case ascending", 7, {"", "10", "9.5", "A", "a2", "b"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid g(texts);
+        g.grid.SetRow(2);
+        g.grid.SetCol(1);
+        g.grid.SetSort(c.mode);
+        EXPECT_EQ(g.Column(1), c.expected);
+        // Each row took its number along.
+        for (int r = 1; r < g.grid.Rows(); ++r)
+            EXPECT_EQ(texts.at(g.grid.RowData(r) - 100), g.grid.TextMatrix(r, 1));
+    }
+}
+
+TEST(VBFlexGridControlTest, ASortCoversTheSelectedRowsOrEveryScrolledRow)
+{
+    Grid g({"d", "c", "b", "a"});
+    g.grid.SetCol(1);
+    g.grid.SetRow(2);
+    g.grid.SetRowSel(3); // "c" and "b" alone
+    g.grid.SetSort(1);
+    EXPECT_EQ(g.Column(1), QStringList({"d", "b", "c", "a"}));
+    g.grid.SetRow(1); // one row selected: every scrolled row, the title row never
+    g.grid.SetSort(1);
+    EXPECT_EQ(g.Column(1), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(g.grid.RowData(1), 103);
+}
+
+TEST(VBFlexGridControlTest, PicturesAndColoursTravelWithTheirRow)
+{
+    Grid g({"b", "a"});
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    g.grid.SetRow(1);
+    g.grid.SetCol(0);
+    g.grid.SetCellPicture(picture);
+    g.grid.SetCol(1);
+    g.grid.SetCellBackColor(Qt::yellow);
+    g.grid.SetSort(1);
+    g.grid.SetRow(2);
+    EXPECT_EQ(g.grid.CellBackColor(), QColor(Qt::yellow));
+    g.grid.SetCol(0);
+    EXPECT_EQ(g.grid.CellPicture().size(), QSize(8, 8));
+    g.grid.SetRow(1);
+    EXPECT_TRUE(g.grid.CellPicture().isNull());
+    EXPECT_EQ(g.grid.CellBackColor(), g.grid.BackColor());
+}
+
+TEST(VBFlexGridControlTest, MovingAColumnTakesItsWidthTextsAndNumber)
+{
+    Grid g({"x", "y"}, 4);
+    for (int c = 1; c < 4; ++c) {
+        g.grid.SetColWidth(c, 1000 * c);
+        g.grid.SetColData(c, c);
+        g.grid.SetTextMatrix(0, c, QStringLiteral("T%1").arg(c));
+    }
+    g.grid.SetColPosition(1, 3);
+    EXPECT_EQ(g.grid.TextMatrix(0, 3), "T1");
+    EXPECT_EQ(g.grid.TextMatrix(1, 3), "x");
+    EXPECT_EQ(g.grid.ColWidth(3), 1000);
+    EXPECT_EQ(g.grid.ColData(3), 1);
+    EXPECT_EQ(g.grid.TextMatrix(0, 1), "T2");
+    EXPECT_EQ(g.grid.ColData(2), 3);
+    g.grid.SetColPosition(3, 1);
+    EXPECT_EQ(g.grid.TextMatrix(0, 1), "T1");
+    EXPECT_EQ(g.grid.ColData(3), 3);
+}
+
+TEST(VBFlexGridControlTest, FixedRowsStayInViewAboveScrolledRows)
+{
+    QStringList texts;
+    for (int i = 0; i < 200; ++i)
+        texts << QString::number(i);
+    Grid g(texts);
+    g.grid.SetRows(202);
+    g.grid.SetFixedRows(2);
+    g.grid.SetRowHeight(0, 600);
+    g.grid.show();
+    g.grid.SetTopRow(100);
+    EXPECT_EQ(g.grid.TopRow(), 100);
+    EXPECT_TRUE(g.grid.RowIsVisible(0));
+    EXPECT_TRUE(g.grid.RowIsVisible(1));
+    EXPECT_FALSE(g.grid.RowIsVisible(3));
+    EXPECT_TRUE(g.grid.RowIsVisible(100));
+    // The band shows the title rows where the grid starts; the scrolled rows begin below it.
+    const QTableView *band = g.grid.FixedBand();
+    EXPECT_EQ(band->rowAt(2), 0);
+    EXPECT_EQ(g.grid.viewport()->y(),
+              VBTwips::ToPixels(600) + VBTwips::ToPixels(g.grid.RowHeight(1)));
+    EXPECT_EQ(g.grid.RowHeight(0), 600);
+}
+
+TEST(VBFlexGridControlTest, MouseEventsComeInTheGridsOrderWithTwipsFromItsCorner)
+{
+    Grid g({"a", "b", "c"});
+    g.grid.SetColWidth(0, 300);
+    g.grid.SetColWidth(1, 1500);
+    g.grid.show();
+    QStringList events;
+    QPoint last;
+    QObject::connect(&g.grid, &VBFlexGridControl::MouseDown,
+                     [&](int button, int shift, double x, double y) {
+                         events << QStringLiteral("down %1 %2").arg(button).arg(shift);
+                         last = QPoint(VBTwips::ToPixels(x), VBTwips::ToPixels(y));
+                     });
+    QObject::connect(&g.grid, &VBFlexGridControl::MouseUp, [&](int button, int, double, double) {
+        events << QStringLiteral("up %1").arg(button);
+    });
+    QObject::connect(&g.grid, &VBFlexGridControl::Click, [&] { events << "click"; });
+    QObject::connect(&g.grid, &VBFlexGridControl::DblClick, [&] { events << "dblclick"; });
+
+    // A data cell: its point counts from the grid's top, the title band included.
+    const int bandHeight = g.grid.viewport()->y();
+    const QPoint inRow2(VBTwips::ToPixels(300) + 5, g.grid.rowViewportPosition(2) + 3);
+    // The events a double-click brings: press, release, double-click, release.
+    QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, Qt::NoModifier, inRow2);
+    QTest::mouseDClick(g.grid.viewport(), Qt::LeftButton, Qt::NoModifier, inRow2);
+    QTest::mouseRelease(g.grid.viewport(), Qt::LeftButton, Qt::NoModifier, inRow2);
+    EXPECT_EQ(events, QStringList({"down 1 0", "up 1", "click", "dblclick", "up 1"}));
+    EXPECT_EQ(last, inRow2 + QPoint(0, bandHeight));
+    EXPECT_EQ(g.grid.Row(), 2);
+    EXPECT_EQ(g.grid.Col(), 1);
+
+    // A title cell, with the right button: it selects its column and reports where it was.
+    events.clear();
+    QTest::mouseClick(g.grid.FixedBand()->viewport(), Qt::RightButton, Qt::ControlModifier,
+                      QPoint(VBTwips::ToPixels(300) + 5, 3));
+    EXPECT_EQ(events, QStringList({"down 2 2", "up 2", "click"}));
+    EXPECT_EQ(g.grid.MouseCol(), 1);
+    EXPECT_EQ(last.y(), 3);
+    EXPECT_EQ(g.grid.Row(), 1);
+    EXPECT_EQ(g.grid.RowSel(), 3);
+}
+
+TEST(VBFlexGridControlTest, ALeftDragOnATitleBorderSizesTheColumn)
+{
+    Grid g({"a"});
+    g.grid.SetColWidth(0, 300);
+    g.grid.SetColWidth(1, 1500);
+    g.grid.SetAllowUserResizing(1);
+    g.grid.show();
+    QWidget *band = g.grid.FixedBand()->viewport();
+    const int border = VBTwips::ToPixels(300) + VBTwips::ToPixels(1500);
+    QTest::mousePress(band, Qt::LeftButton, Qt::NoModifier, QPoint(border, 3));
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + 40, 3),
+                     band->mapToGlobal(QPointF(border + 40, 3)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(band, &move);
+    QTest::mouseRelease(band, Qt::LeftButton, Qt::NoModifier, QPoint(border + 40, 3));
+    EXPECT_NEAR(g.grid.ColWidth(1), 1500 + VBTwips::FromPixels(40), 2 * TwipTolerance());
+    EXPECT_EQ(g.grid.columnWidth(1), VBTwips::ToPixels(g.grid.ColWidth(1)));
+}
+
+TEST(VBFlexGridControlTest, MergedColumnsSpanEqualNeighboursOnlyInFreeMode)
+{
+    Grid g({"a", "a", "a", "b", "a"});
+    g.grid.SetMergeCol(1, true);
+    EXPECT_EQ(g.grid.rowSpan(1, 1), 1);
+    g.grid.SetMergeCells(1);
+    EXPECT_EQ(g.grid.rowSpan(1, 1), 3);
+    EXPECT_EQ(g.grid.rowSpan(4, 1), 1);
+    EXPECT_EQ(g.grid.rowSpan(5, 1), 1);
+    g.grid.SetMergeCells(0);
+    EXPECT_EQ(g.grid.rowSpan(1, 1), 1);
+}
+
+TEST(VBFlexGridControlTest, WhileDrawingIsOffTheViewsHearNothing)
+{
+    Grid g({"a"});
+    int resets = 0;
+    QObject::connect(g.grid.Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    g.grid.SetRedraw(false);
+    g.grid.SetRows(1000);
+    for (int r = 1; r < 1000; ++r)
+        g.grid.SetTextMatrix(r, 1, QString::number(r));
+    g.grid.SetCols(5);
+    EXPECT_EQ(resets, 0);
+    g.grid.SetRedraw(true);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(g.grid.model()->rowCount(), 1000);
+    EXPECT_EQ(g.grid.model()->data(g.grid.model()->index(999, 1)).toString(), "999");
+}
+
+} // namespace
