@@ -17,6 +17,8 @@
 
 class CVBPropsTokenIndex;
 class CVBQuorvelAmounts;
+class CVBQuorvelLoadFilters;
+class CVBQuorvelNotesParser;
 class CVBQuorvelLoadData;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
@@ -32,6 +34,8 @@ public:
 
     // The collaborators, each owning one task of the engine.
     CVBQuorvelAmounts &Amounts() const { return *m_amounts; }
+    CVBQuorvelLoadFilters &Filters() const { return *m_filters; }
+    CVBQuorvelNotesParser &Notes() const { return *m_notes; }
 
     // Public texts.
     QString StrSummaryCaption;
@@ -152,7 +156,7 @@ public:
                                      VBCollectionRef &rCollVBPropsToAddTo, bool bIsNodeIncluded,
                                      bool bIsRecursive, bool bIsUnused, const QString &sTypeName);
 
-    // Load filters and category lists (CVBQuorvelDataFilters.cpp).
+    // Load filters and category lists (CVBQuorvelLoadFilters).
     static QString BillItemListDelim() { return QStringLiteral(","); }
     bool ParseCategoriesIntoColl(const QString &sList, const QString &sDelim,
                                  VBCollectionRef &rColl, const CVBStringRef &rVBString);
@@ -280,32 +284,6 @@ protected:
     CVBPropsRef FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
                                              const QString &sTypeName);
 
-    // Load filters and category lists (CVBQuorvelDataFilters.cpp).
-    bool ParseAndFilterCatsOrContsPrimative(const QString &sList, const CVBStringRef &rVBString,
-                                            QString &sListOut, const QString &sDelim,
-                                            const VBCollectionRef &rCollStrsToRemove,
-                                            bool bIsCaseSensitive, VBCollectionRef &rColl);
-    // Equal texts, or with word matching every word of s2 inside some word of s1.
-    bool IsSortByFieldsMatching(const QString &s1, const QString &s2, bool bIsCaseSensitive,
-                                bool bIsWordMatched, const QString &sWordDelim,
-                                const CVBStringRef &rVBString) const;
-    bool LoadCollStrsUnique(const VBCollectionRef &rCollFrom, const VBCollectionRef &rCollTo,
-                            bool bIsCaseSensitive, const CVBStringRef &rVBString);
-    bool IsOneOfCategoriesUserSelected(const QString &sCategories, bool bIsCaseSensitive,
-                                       const VBCollectionRef &rCollSelected,
-                                       const CVBStringRef &rVBString, const QString &sDelim);
-    bool IsBillItemToBeLoaded(const QString &sCategories,
-                              const CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sDelim,
-                              const QString &sBillInfo, bool bIsInRange);
-
-    // Billing information in notes (CVBQuorvelDataNotes.cpp).
-    bool ParseNotesFieldForBillingInfo(VBCollectionRef &rCollNames, VBCollectionRef &rCollValues,
-                                       const CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                       const QString &sNotes, QString &sBillInfo,
-                                       QString &sCategories, bool bIsBillItem);
-    bool LoadContactFields(const CVBPropsRef &rVBProps, CVBContactFields &rContactFields,
-                           CVBQuorvelLoadData &rVBQuorvelLoadData);
-
     // The load driver's steps (CVBQuorvelDataLoad.cpp).
     bool InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
                      const QString &sCategoriesDelim, const QString &sDelimFileNames,
@@ -361,11 +339,9 @@ private:
 
     QStringList m_relationKeys;
     mutable std::shared_ptr<CVBDateSpan> m_dateSpan;
-    // The texts already held by the lists that LoadCollStrsUnique fills, for finding a text
-    // without a walk over the whole list (CVBQuorvelDataFilters.cpp).
-    struct HeldTexts;
-    std::shared_ptr<HeldTexts> m_heldTexts;
     std::unique_ptr<CVBQuorvelAmounts> m_amounts;
+    std::unique_ptr<CVBQuorvelLoadFilters> m_filters;
+    std::unique_ptr<CVBQuorvelNotesParser> m_notes;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

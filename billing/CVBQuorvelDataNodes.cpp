@@ -7,6 +7,7 @@
 #include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelNotesParser.h"
 #include "VBNodeChild_p.h"
 
 #include <functional>
@@ -156,7 +157,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForContact(CVBContactFields &rContactFi
             Assert(method);
             return nullptr;
         }
-        LoadContactFields(node, rContactFields, rVBQuorvelLoadData);
+        Notes().LoadContactFields(node, rContactFields, rVBQuorvelLoadData);
         return node;
     });
 }

@@ -3,6 +3,8 @@
 #include "CVBContactFields.h"
 #include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelLoadFilters.h"
+#include "CVBQuorvelNotesParser.h"
 #include "EngineFixture.h"
 
 // Opens the routines that the data sources and the load driver call to the tests.
@@ -15,13 +17,6 @@ public:
     using CVBQuorvelData::CreateVBPropsForFolder;
     using CVBQuorvelData::CreateVBPropsForSubFolderSummary;
     using CVBQuorvelData::FindVBPropsForAllItemsFolder;
-    using CVBQuorvelData::IsBillItemToBeLoaded;
-    using CVBQuorvelData::IsOneOfCategoriesUserSelected;
-    using CVBQuorvelData::IsSortByFieldsMatching;
-    using CVBQuorvelData::LoadCollStrsUnique;
-    using CVBQuorvelData::LoadContactFields;
-    using CVBQuorvelData::ParseAndFilterCatsOrContsPrimative;
-    using CVBQuorvelData::ParseNotesFieldForBillingInfo;
 };
 
 // A load context as the engine's set-up leaves it: the format bags of every node type with
