@@ -1,0 +1,595 @@
+// During a load names compare without regard to case.
+
+#include "CVBQuorvelLoadFilters.h"
+
+#include "CVBPropInfos.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelNotesParser.h"
+#include "VBPropsTokens.h"
+#include "VBText.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr int kListMax = 1024;
+constexpr int kWordsMax = 2048;
+// The platform's range of dates; a serial outside it holds no date.
+constexpr double kDateSerialMin = -657434.0;
+constexpr double kDateSerialMax = 2958465.99999;
+
+CVBString &TextOf(const CVBStringRef &rLent, CVBStringRef &rHolder)
+{
+    return VBPropsTokens::Scratch(rLent, rHolder);
+}
+
+CVBProps &SettingsOf(const CVBQuorvelLoadData &load)
+{
+    return VBNeed(load.VBQuorvelDataVBProps);
+}
+
+// The date part of a value that holds a date of the platform's range; Empty otherwise.
+VBVariant DayOf(const VBVariant &v)
+{
+    if (!v.IsDate())
+        return VBVariant();
+    const VBDate date = v.ToDate();
+    if (!(date.Serial() >= kDateSerialMin && date.Serial() <= kDateSerialMax))
+        return VBVariant();
+    return VBVariant(date.DatePart());
+}
+
+// A text that could match another: one with more than blanks.
+bool IsMatchable(const QString &s)
+{
+    return !VBPropsTokens::TrimBlanks(s).isEmpty();
+}
+
+// Texts under the comparison of the load filters: exact, or without regard to case.
+struct TextHash
+{
+    bool isCaseSensitive;
+    size_t operator()(const QString &s) const
+    {
+        return isCaseSensitive ? qHash(s) : VBText::HashNoCase(s);
+    }
+};
+
+struct TextEqual
+{
+    bool isCaseSensitive;
+    bool operator()(const QString &a, const QString &b) const
+    {
+        return isCaseSensitive ? a == b : VBText::EqualsNoCase(a, b);
+    }
+};
+
+// A matchable text of a list with its words, split as the match by words splits them.
+struct TextWords
+{
+    QString text;
+    std::vector<QString> words;
+};
+
+std::vector<QString> WordsOf(const CVBString &rText, const QString &s)
+{
+    const VBCollectionRef tokens =
+        rText.ParseIntoTokensEx(QStringLiteral(" "), kWordsMax, VBVariant(s), false);
+    std::vector<QString> words;
+    words.reserve(size_t(tokens->Count()));
+    for (const VBVariant &word : *tokens)
+        words.push_back(word.ToString());
+    return words;
+}
+
+// The match of two names by IsSortByFieldsMatching with words, the first one's words read
+// before: equal texts, or every word of the second inside some word of the first.
+bool IsNameMatching(const TextWords &first, const QString &second,
+                    const std::vector<QString> &secondWords, bool bIsCaseSensitive)
+{
+    if (bIsCaseSensitive ? first.text == second : VBText::EqualsNoCase(first.text, second))
+        return true;
+    if (first.words.size() < secondWords.size())
+        return false;
+    const Qt::CaseSensitivity cs = bIsCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return std::all_of(secondWords.begin(), secondWords.end(), [&](const QString &sought) {
+        return std::any_of(first.words.begin(), first.words.end(),
+                           [&](const QString &word) { return word.contains(sought, cs); });
+    });
+}
+
+// The matchable texts of one list, current while the list's version is the one recorded, and
+// their words, read when first asked for and again after the list changed.
+struct ListTexts
+{
+    std::weak_ptr<VBCollection> list;
+    quint64 version = 0;
+    std::unordered_set<QString, TextHash, TextEqual> texts;
+    std::vector<TextWords> words;
+    quint64 wordsVersion = 0;
+    bool isWordsRead = false;
+
+    const std::vector<TextWords> &Words(const CVBString &rText)
+    {
+        const VBCollectionRef held = list.lock();
+        if (isWordsRead && held && wordsVersion == held->Version())
+            return words;
+        words.clear();
+        if (held) {
+            for (const VBVariant &item : *held) {
+                const QString text = item.ToString();
+                if (IsMatchable(text))
+                    words.push_back(TextWords{text, WordsOf(rText, text)});
+            }
+            wordsVersion = held->Version();
+        }
+        isWordsRead = true;
+        return words;
+    }
+
+    ListTexts(const VBCollectionRef &rList, bool bIsCaseSensitive)
+        : list(rList)
+        , texts(16, TextHash{bIsCaseSensitive}, TextEqual{bIsCaseSensitive})
+    {
+    }
+    bool IsCaseSensitive() const { return texts.hash_function().isCaseSensitive; }
+};
+
+} // namespace
+
+struct CVBQuorvelLoadFilters::HeldTexts
+{
+    std::unordered_map<const VBCollection *, ListTexts> lists;
+
+    // The texts of a list of texts, rebuilt when the list changed since they were taken;
+    // nullptr for a list holding other values, whose texts only a walk finds the way it must.
+    ListTexts *For(const VBCollectionRef &rList, bool bIsCaseSensitive)
+    {
+        auto it = lists.find(rList.get());
+        if (it != lists.end() && it->second.list.lock() == rList &&
+            it->second.version == rList->Version() &&
+            it->second.IsCaseSensitive() == bIsCaseSensitive)
+            return &it->second;
+        std::erase_if(lists, [](const auto &entry) { return entry.second.list.expired(); });
+        ListTexts held(rList, bIsCaseSensitive);
+        for (const VBVariant &item : *rList) {
+            if (item.IsEmpty())
+                continue;
+            if (!item.IsString())
+                return nullptr;
+            const QString text = item.ToString();
+            if (IsMatchable(text))
+                held.texts.insert(text);
+        }
+        held.version = rList->Version();
+        return &lists.insert_or_assign(rList.get(), std::move(held)).first->second;
+    }
+};
+
+CVBQuorvelLoadFilters::CVBQuorvelLoadFilters(CVBQuorvelData &rEngine)
+    : CVBQuorvelDataPart(rEngine)
+{
+}
+
+CVBQuorvelLoadFilters::~CVBQuorvelLoadFilters() = default;
+
+bool CVBQuorvelLoadFilters::ParseAndFilterCatsOrContsPrimative(
+    const QString &sList, const CVBStringRef &rVBString, QString &sListOut, const QString &sDelim,
+    const VBCollectionRef &rCollStrsToRemove, bool bIsCaseSensitive, VBCollectionRef &rColl)
+{
+    return Trap(false, [&] {
+        CVBStringRef holder;
+        CVBString &text = TextOf(rVBString, holder);
+        sListOut = sList;
+        QString list = sList;
+        if (rCollStrsToRemove && rCollStrsToRemove->Count() > 0)
+            list = text.ReplaceSubStrings(rCollStrsToRemove, nullptr, bIsCaseSensitive, list);
+        return text.ParseIntoTokens(sDelim, kListMax, VBVariant(list), rColl, false);
+    });
+}
+
+bool CVBQuorvelLoadFilters::ParseCategoriesIntoColl(const QString &sList, const QString &sDelim,
+                                                    VBCollectionRef &rColl,
+                                                    const CVBStringRef &rVBString)
+{
+    return Trap(false, [&] {
+        QString listOut;
+        return ParseAndFilterCatsOrContsPrimative(sList, rVBString, listOut, sDelim, nullptr, false,
+                                                  rColl);
+    });
+}
+
+bool CVBQuorvelLoadFilters::IsSortByFieldsMatching(const QString &s1, const QString &s2,
+                                                   bool bIsCaseSensitive, bool bIsWordMatched,
+                                                   const QString &sWordDelim,
+                                                   const CVBStringRef &rVBString) const
+{
+    return Trap(false, [&] {
+        if (VBPropsTokens::TrimBlanks(s1).isEmpty() || VBPropsTokens::TrimBlanks(s2).isEmpty())
+            return false;
+        CVBStringRef holder;
+        CVBString &text = TextOf(rVBString, holder);
+        if (text.IsEqual(s1, s2, bIsCaseSensitive, false))
+            return true;
+        if (!bIsWordMatched)
+            return false;
+        // Names match by words: every word sought lies inside some word of the first text.
+        const VBCollectionRef words1 =
+            text.ParseIntoTokensEx(sWordDelim, kWordsMax, VBVariant(s1), false);
+        const VBCollectionRef words2 =
+            text.ParseIntoTokensEx(sWordDelim, kWordsMax, VBVariant(s2), false);
+        return text.IsTokensMatching(words1, words2, bIsCaseSensitive, true, false);
+    });
+}
+
+bool CVBQuorvelLoadFilters::LoadCollStrsUnique(const VBCollectionRef &rCollFrom,
+                                               const VBCollectionRef &rCollTo,
+                                               bool bIsCaseSensitive, const CVBStringRef &rVBString)
+{
+    return Trap(false, [&] {
+        VBCollection &to = VBNeed(rCollTo);
+        const VBCollection &from = VBNeed(rCollFrom);
+        if (!m_heldTexts)
+            m_heldTexts = std::make_unique<HeldTexts>();
+        // Each name is looked up among the held texts, equal by the rule a walk would use.
+        if (ListTexts *held = m_heldTexts->For(rCollTo, bIsCaseSensitive)) {
+            for (const VBVariant &item : from) {
+                const QString sought = item.ToString();
+                if (IsMatchable(sought) && !held->texts.insert(sought).second)
+                    continue;
+                to.Add(VBVariant(sought));
+                held->version = to.Version();
+            }
+            return true;
+        }
+        for (const VBVariant &item : from) {
+            const QString sought = item.ToString();
+            bool isThere = false;
+            for (const VBVariant &held : to) {
+                if (IsSortByFieldsMatching(held.ToString(), sought, bIsCaseSensitive, false,
+                                           QString(), rVBString)) {
+                    isThere = true;
+                    break;
+                }
+            }
+            if (!isThere)
+                to.Add(VBVariant(sought));
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelLoadFilters::IsCategoryInCategories(const QString &sCategories,
+                                                   const QString &sCategory,
+                                                   const CVBStringRef &rVBString,
+                                                   bool bIsCaseSensitive, const QString &sDelim)
+{
+    return Trap(false, [&] {
+        if (sCategories.isEmpty() || sCategory.isEmpty())
+            return false;
+        CVBStringRef holder;
+        CVBString &text = TextOf(rVBString, holder);
+        const VBCollectionRef entries =
+            text.ParseIntoTokensEx(sDelim, kListMax, VBVariant(sCategories), false);
+        for (const VBVariant &entry : *entries) {
+            if (IsSortByFieldsMatching(entry.ToString(), sCategory, bIsCaseSensitive, false,
+                                       QString(), rVBString))
+                return true;
+        }
+        return false;
+    });
+}
+
+bool CVBQuorvelLoadFilters::IsOneOfCategoriesUserSelected(const QString &sCategories,
+                                                          bool bIsCaseSensitive,
+                                                          const VBCollectionRef &rCollSelected,
+                                                          const CVBStringRef &rVBString,
+                                                          const QString &sDelim)
+{
+    return Trap(false, [&] {
+        for (const VBVariant &selected : VBNeed(rCollSelected)) {
+            if (IsCategoryInCategories(sCategories, selected.ToString(), rVBString,
+                                       bIsCaseSensitive, sDelim))
+                return true;
+        }
+        return false;
+    });
+}
+
+bool CVBQuorvelLoadFilters::IsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
+                                                   const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(false, [&] {
+        const CVBStringRef &text = rVBQuorvelLoadData.VBStringTemp();
+        VBCollectionRef entries;
+        ParseCategoriesIntoColl(CategoriesUserSelected(rVBQuorvelLoadData), sDelim, entries, text);
+        for (const VBVariant &entry : VBNeed(entries)) {
+            if (IsCategoryInCategories(entry.ToString(), sCategory, text, false, sDelim))
+                return true;
+        }
+        return false;
+    });
+}
+
+void CVBQuorvelLoadFilters::SetIsCategoryUserSelected(const QString &sCategory,
+                                                      const QString &sDelim,
+                                                      CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                      bool bIsSelected)
+{
+    Trap(QStringLiteral("IsCategoryUserSelected"), [&] {
+        const CVBStringRef &text = rVBQuorvelLoadData.VBStringTemp();
+        VBCollectionRef entries;
+        ParseCategoriesIntoColl(CategoriesUserSelected(rVBQuorvelLoadData), sDelim, entries, text);
+        VBCollection &selection = VBNeed(entries);
+        qint32 found = 0;
+        for (qint32 i = 1; i <= selection.Count() && found == 0; ++i) {
+            if (IsCategoryInCategories(selection.At(i).ToString(), sCategory, text, false, sDelim))
+                found = i;
+        }
+        if (found > 0 && !bIsSelected) {
+            selection.Remove(VBVariant(found));
+        } else if (found == 0 && bIsSelected) {
+            const QString category = VBPropsTokens::TrimBlanks(sCategory);
+            if (!category.isEmpty())
+                selection.Add(VBVariant(category));
+        }
+        SetCategoriesUserSelected(rVBQuorvelLoadData,
+                                  text->ConcatFromTokens(entries, sDelim, true));
+    });
+}
+
+QString CVBQuorvelLoadFilters::CategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(QString(), [&] {
+        return SettingsOf(rVBQuorvelLoadData)
+            .VBPropValue(VBVariant(VBNodeKey::CatsUserSel))
+            .ToString();
+    });
+}
+
+void CVBQuorvelLoadFilters::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                      const QString &sCategories)
+{
+    Trap(QStringLiteral("CategoriesUserSelected"), [&] {
+        SettingsOf(rVBQuorvelLoadData)
+            .SetVBPropValue(VBVariant(VBNodeKey::CatsUserSel), VBVariant(sCategories));
+        // Grouping by category then builds groups for the selected names only. The list is
+        // refilled in place because copies of the column share it.
+        const CVBPropInfosRef groups = CVBPropInfos::RegistryFind(
+            rVBQuorvelLoadData.VBPropInfosColl, VBNodeKey::CategoryOrContact);
+        const CVBPropInfoRef column =
+            VBNeed(groups).VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName()));
+        VBCollectionRef names = VBNeed(column).GroupNamesToBeLoaded();
+        ParseCategoriesIntoColl(sCategories, CVBQuorvelData::BillItemListDelim(), names,
+                                rVBQuorvelLoadData.VBStringTemp());
+    });
+}
+
+bool CVBQuorvelLoadFilters::IsAllCategoriesUserSelected(
+    const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    const VBVariant flag =
+        SettingsOf(rVBQuorvelLoadData).VBPropValue(VBVariant(VBNodeKey::IsAllCatUserSel));
+    return flag.ToBool() || CategoriesUserSelected(rVBQuorvelLoadData).isEmpty();
+}
+
+void CVBQuorvelLoadFilters::SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                           bool bIsAllSelected)
+{
+    SettingsOf(rVBQuorvelLoadData)
+        .SetVBPropValue(VBVariant(VBNodeKey::IsAllCatUserSel), VBVariant(bIsAllSelected));
+    if (bIsAllSelected)
+        SetCategoriesUserSelected(rVBQuorvelLoadData, QString());
+}
+
+bool CVBQuorvelLoadFilters::IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                               const QString &sFolderName)
+{
+    return Trap(false, [&] {
+        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (!load.CollFoldersExcludedFromLoad)
+            return true;
+        const CVBStringRef &text = load.VBStringTemp();
+        for (const VBVariant &excluded : *load.CollFoldersExcludedFromLoad) {
+            if (text->IsEqual(excluded.ToString(), sFolderName, load.IsCaseSensitive, true))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelLoadFilters::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                  VBVariant &vDate, bool bIsTask,
+                                                  const VBVariant &vDateStart,
+                                                  const VBVariant &vDateComp,
+                                                  const VBVariant &vDateDue)
+{
+    return Trap(false, [&] {
+        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (bIsTask) {
+            switch (load.TaskLoadDateType()) {
+            case 1:
+                vDate = vDateStart;
+                break;
+            case 2:
+                vDate = vDateComp;
+                break;
+            case 3:
+                vDate = vDateDue;
+                break;
+            default:
+                Assert();
+                vDate = vDateComp;
+                break;
+            }
+        }
+        const VBVariant day = DayOf(vDate);
+        if (day.IsEmpty())
+            return false;
+        return Engine().VBDateSpan()->DateBound(day, DayOf(load.DateStart), DayOf(load.DateEnd)) ==
+               1;
+    });
+}
+
+bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
+                                                 const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                 const QString &sDelim, const QString &sBillInfo,
+                                                 bool bIsInRange)
+{
+    return Trap(false, [&] {
+        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (load.IsRelationsOnlyLoaded || !bIsInRange)
+            return false;
+        const CVBStringRef &text = load.VBStringTemp();
+        // A keyword of blanks only would be found in every text and exclude everything.
+        if (!VBPropsTokens::TrimBlanks(load.ExcludeKey).isEmpty() && !sBillInfo.isEmpty() &&
+            text->InStrEx(1, sBillInfo, load.ExcludeKey, true, load.IsCaseSensitive) > 0)
+            return false;
+        if (load.IsAllItemsToBeLoaded)
+            return true;
+        return IsOneOfCategoriesUserSelected(sCategories, load.IsCaseSensitive,
+                                             load.CollCategoriesUserSelected, text, sDelim);
+    });
+}
+
+bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
+    QString &sCategories, const QString &sContacts, CVBQuorvelLoadData &rVBQuorvelLoadData,
+    bool &bIsIncluded, QString &sBillInfo, bool bIsInRange, const QString &sNotes,
+    VBCollectionRef &rCollNames, VBCollectionRef &rCollValues)
+{
+    bIsIncluded = false;
+    return Trap(false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        if (!Engine().Notes().ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes,
+                                                            sBillInfo, sCategories, true))
+            Assert();
+        bIsIncluded =
+            IsBillItemToBeLoaded(sCategories, load, load.DelimCategories, sBillInfo, bIsInRange);
+
+        // The lists hold what the entries of the date range carry, loaded or not; the category
+        // dialog offers them as the categories of the range.
+        if (!bIsInRange)
+            return true;
+        const CVBStringRef &text = load.VBStringTemp();
+        struct List
+        {
+            const QString &text;
+            const QString &delim;
+            const VBCollectionRef &met;
+            const VBCollectionRef &loaded;
+        };
+        const List lists[] = {
+            {sCategories, load.DelimCategories, load.CollCategories,
+             load.CollCategoriesFromLoadedEntries},
+            {sContacts, load.DelimContacts, load.CollContacts, load.CollContactsFromLoadedEntries},
+        };
+        for (const List &list : lists) {
+            if (list.text.isEmpty())
+                continue;
+            const VBCollectionRef entries =
+                text->ParseIntoTokensEx(list.delim, kListMax, VBVariant(list.text), false);
+            if (!LoadCollStrsUnique(entries, list.met, load.IsCaseSensitive, text))
+                return false;
+            if (bIsIncluded &&
+                !LoadCollStrsUnique(entries, list.loaded, load.IsCaseSensitive, text))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QString &sCategories,
+                                                CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                const QString &sEmail, const QString &sNotes)
+{
+    bool isLoaded = false;
+    Trap([&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        const CVBProps &settings = SettingsOf(load);
+        const CVBStringRef &text = load.VBStringTemp();
+        const VBVariant bitMask(CVBQuorvelData::VBPROP_KEY_BITMASK());
+
+        if (!m_heldTexts)
+            m_heldTexts = std::make_unique<HeldTexts>();
+        if (VBNeed(load.CollContactsFromLoadedEntries).Count() > 0 &&
+            settings.IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
+                                 bitMask)) {
+            QStringList sought{sFullName};
+            if (load.IsContactEmailAddrMatched)
+                sought << sEmail;
+            // The names of the list with their words, read once while the list stays as it is.
+            ListTexts *held =
+                m_heldTexts->For(load.CollContactsFromLoadedEntries, load.IsCaseSensitive);
+            for (const QString &name : sought) {
+                if (name.isEmpty())
+                    continue;
+                if (held) {
+                    if (!IsMatchable(name))
+                        continue;
+                    // A loaded name equal to it matches at once; only others need the words.
+                    if (held->texts.contains(name)) {
+                        isLoaded = true;
+                        return;
+                    }
+                    const std::vector<QString> nameWords = WordsOf(*text, name);
+                    for (const TextWords &loaded : held->Words(*text)) {
+                        if (IsNameMatching(loaded, name, nameWords, load.IsCaseSensitive)) {
+                            isLoaded = true;
+                            return;
+                        }
+                    }
+                    continue;
+                }
+                for (const VBVariant &loaded : *load.CollContactsFromLoadedEntries) {
+                    if (IsSortByFieldsMatching(loaded.ToString(), name, load.IsCaseSensitive, true,
+                                               QStringLiteral(" "), text)) {
+                        isLoaded = true;
+                        return;
+                    }
+                }
+            }
+        }
+
+        if (VBNeed(load.CollCategoriesFromLoadedEntries).Count() == 0 ||
+            !settings.IsBitMasked(
+                VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()), bitMask) ||
+            (sCategories.isEmpty() && sNotes.isEmpty()))
+            return;
+        const auto isSharingCategory = [&] {
+            // A category of the contact's list is looked up among the held texts.
+            if (ListTexts *held =
+                    m_heldTexts->For(load.CollCategoriesFromLoadedEntries, load.IsCaseSensitive)) {
+                if (sCategories.isEmpty())
+                    return false;
+                const VBCollectionRef entries = text->ParseIntoTokensEx(
+                    load.DelimCategories, kListMax, VBVariant(sCategories), false);
+                return std::any_of(entries->begin(), entries->end(), [&](const VBVariant &e) {
+                    const QString entry = e.ToString();
+                    return IsMatchable(entry) && held->texts.contains(entry);
+                });
+            }
+            for (const VBVariant &loaded : *load.CollCategoriesFromLoadedEntries) {
+                if (IsCategoryInCategories(sCategories, loaded.ToString(), text,
+                                           load.IsCaseSensitive, load.DelimCategories))
+                    return true;
+            }
+            return false;
+        };
+        if (isSharingCategory()) {
+            isLoaded = true;
+            return;
+        }
+        // The categories in the contact's notes count as its own.
+        QString billInfo;
+        VBCollectionRef names, values;
+        if (!Engine().Notes().ParseNotesFieldForBillingInfo(names, values, load, sNotes, billInfo,
+                                                            sCategories, false)) {
+            Assert();
+            return;
+        }
+        isLoaded = isSharingCategory();
+    });
+    return isLoaded;
+}

@@ -1,0 +1,452 @@
+#include "LoadFixture.h"
+
+#include "CVBPropInfos.h"
+
+namespace {
+
+using FiltersTest = LoadTest;
+
+TEST_F(FiltersTest, NamesMatchWholeOrByWords)
+{
+    struct Case
+    {
+        const char *first, *second;
+        bool isWordMatched, expected;
+    };
+    const Case cases[] = {
+        {"John Smith", "Smith", true, true},
+        {"John Smith", "Smith John", true, true},
+        {"Smith", "John Smith", true, false},
+        {"John Smith", "Jo", true, true},
+        {"Mary Smith", "John Smith", true, false},
+        {"John Smith", "  ", true, false},
+        {"", "John", true, false},
+        {"john smith", "JOHN SMITH", false, true},
+        {"John Smith", "Smith", false, false},
+        {"Work ", "Work", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.first, c.second, c.isWordMatched));
+        EXPECT_EQ(engine->Filters().IsSortByFieldsMatching(
+                      c.first, c.second, false, c.isWordMatched, " ", load->VBStringTemp()),
+                  c.expected)
+            << c.first << " / " << c.second;
+    }
+    EXPECT_FALSE(engine->Filters().IsSortByFieldsMatching("john", "John", true, false, "",
+                                                          load->VBStringTemp()));
+}
+
+TEST_F(FiltersTest, CategoryInCategoryList)
+{
+    struct Case
+    {
+        const char *list, *category;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Work, Travel", "Travel", true},
+        {"Work ,Travel", "Work", false},
+        {"Work,Travel", "travel", true},
+        {"Work,Travel", "Trav", false},
+        {"", "Travel", false},
+        {"Work", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.list, c.category));
+        EXPECT_EQ(
+            engine->IsCategoryInCategories(c.list, c.category, load->VBStringTemp(), false, ","),
+            c.expected)
+            << c.list << " / " << c.category;
+    }
+
+    const VBCollectionRef selected = Of({"Home", "travel"});
+    EXPECT_TRUE(engine->Filters().IsOneOfCategoriesUserSelected("Work,Travel", false, selected,
+                                                                load->VBStringTemp(), ","));
+    EXPECT_FALSE(engine->Filters().IsOneOfCategoriesUserSelected("Work", false, selected,
+                                                                 load->VBStringTemp(), ","));
+    EXPECT_FALSE(engine->Filters().IsOneOfCategoriesUserSelected("Work", false, Of({}),
+                                                                 load->VBStringTemp(), ","));
+}
+
+TEST_F(FiltersTest, ListsTakeEachNameOnceButEveryBlank)
+{
+    const VBCollectionRef to = Of({"Work"});
+    EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(Of({"work", "Travel", "", " ", "Travel", ""}),
+                                                     to, false, load->VBStringTemp()));
+    EXPECT_EQ(Texts(to), (QStringList{"Work", "Travel", "", " ", ""}));
+    EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(Of({"work"}), to, true, load->VBStringTemp()));
+    EXPECT_EQ(to->Count(), 6);
+
+    VBCollectionRef entries;
+    QString listOut;
+    EXPECT_TRUE(engine->Filters().ParseAndFilterCatsOrContsPrimative(
+        " Work, Travel ,Home ", load->VBStringTemp(), listOut, ",", nullptr, false, entries));
+    EXPECT_EQ(Texts(entries), (QStringList{"Work", "Travel ", "Home"}));
+    EXPECT_EQ(listOut, " Work, Travel ,Home ");
+    EXPECT_FALSE(engine->ParseCategoriesIntoColl("", ",", entries, load->VBStringTemp()));
+    EXPECT_EQ(entries->Count(), 0);
+}
+
+// The lists keep what a walk comparing each name with every held one would keep, also when
+// a list changes between calls, holds other values, or holds texts whose case folding is unusual.
+TEST_F(FiltersTest, ListsKeepWhatAWalkKeeps)
+{
+    const auto walk = [&](const VBCollectionRef &from, const VBCollectionRef &to, bool cs) {
+        for (const VBVariant &item : *from) {
+            const QString sought = item.ToString();
+            bool isThere = false;
+            for (const VBVariant &held : *to)
+                isThere = isThere || engine->Filters().IsSortByFieldsMatching(
+                                         held.ToString(), sought, cs, false, "", nullptr);
+            if (!isThere)
+                to->Add(VBVariant(sought));
+        }
+    };
+    const std::vector<std::vector<VBVariant>> batches = {
+        {"Work", "work", "WORK ", " ", "K", "k", QString::fromUtf16(u"\u212A"), "Stra\u00DFe"},
+        {"STRASSE", QString::fromUtf16(u"stra\u1E9Ee"), QString::fromUtf16(u"\u03A3\u03C3\u03C2"),
+         QString::fromUtf16(u"\u03C3\u03C3\u03C3")},
+        {QString::fromUtf16(u"\U00010400"), QString::fromUtf16(u"\U00010428"),
+         QString::fromUtf16(u"\U00010400x"), "", "Work"},
+    };
+    for (const bool cs : {false, true}) {
+        const VBCollectionRef fast = Of({"Travel"});
+        const VBCollectionRef slow = Of({"Travel"});
+        for (size_t round = 0; round < batches.size() * 2; ++round) {
+            const VBCollectionRef from = std::make_shared<VBCollection>();
+            for (const VBVariant &v : batches[round % batches.size()])
+                from->Add(v);
+            if (round == 3) { // changed behind the lists' back: the index must notice
+                for (const VBCollectionRef &list : {fast, slow}) {
+                    list->Remove(VBVariant(qint32(1)));
+                    list->Add(VBVariant("travel"));
+                }
+            }
+            if (round == 4) { // a list holding a number is walked as before
+                fast->Add(VBVariant(qint32(7)));
+                slow->Add(VBVariant(qint32(7)));
+                from->Add(VBVariant("7"));
+            }
+            EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(from, fast, cs, load->VBStringTemp()));
+            walk(from, slow, cs);
+            EXPECT_EQ(Texts(fast), Texts(slow)) << "case sensitive " << cs << ", round " << round;
+        }
+    }
+}
+
+TEST_F(FiltersTest, TheUserSelectionDrivesTheCategoryGroups)
+{
+    const CVBPropInfoRef column =
+        CVBPropInfos::RegistryFind(Registry(), "OLCategoryOrContact")->VBPropInfo("OLCategories");
+    ASSERT_TRUE(column);
+    const VBCollectionRef groupNames = column->GroupNamesToBeLoaded();
+
+    engine->SetCategoriesUserSelected(*load, "Work,Travel");
+    EXPECT_EQ(engine->CategoriesUserSelected(*load), "Work,Travel");
+    EXPECT_EQ(Texts(column->GroupNamesToBeLoaded()), (QStringList{"Work", "Travel"}));
+    EXPECT_EQ(column->GroupNamesToBeLoaded(), groupNames); // copies of the column share it
+
+    settings->SetVBPropValue("OLIsAllCatUserSel", false);
+    EXPECT_FALSE(engine->IsAllCategoriesUserSelected(*load));
+    EXPECT_TRUE(engine->IsCategoryUserSelected("travel", ",", *load));
+    EXPECT_FALSE(engine->IsCategoryUserSelected("Home", ",", *load));
+
+    struct Step
+    {
+        const char *category;
+        bool isSelected;
+        const char *expected;
+    };
+    const Step steps[] = {
+        {"Work", true, "Work,Travel"},         {"Home", false, "Work,Travel"},
+        {"  Home ", true, "Work,Travel,Home"}, {"   ", true, "Work,Travel,Home"},
+        {"WORK", false, "Travel,Home"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(Row(s.category, s.isSelected));
+        engine->SetIsCategoryUserSelected(s.category, ",", *load, s.isSelected);
+        EXPECT_EQ(engine->CategoriesUserSelected(*load), s.expected) << s.category;
+    }
+    // A selection is stored re-joined from its entries.
+    settings->SetVBPropValue("OLCatsUserSel", "Work, Travel");
+    engine->SetIsCategoryUserSelected("Work", ",", *load, true);
+    EXPECT_EQ(engine->CategoriesUserSelected(*load), "Work,Travel");
+
+    engine->SetIsAllCategoriesUserSelected(*load, true);
+    EXPECT_EQ(engine->CategoriesUserSelected(*load), "");
+    EXPECT_EQ(column->GroupNamesToBeLoaded()->Count(), 0);
+    settings->SetVBPropValue("OLIsAllCatUserSel", false);
+    EXPECT_TRUE(engine->IsAllCategoriesUserSelected(*load));
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
+}
+
+TEST_F(FiltersTest, ExcludedFoldersAreSkipped)
+{
+    EXPECT_TRUE(engine->IsFolderToBeLoaded(*load, "Archive"));
+    load->CollFoldersExcludedFromLoad = Of({"Public Folders", "Archive"});
+    EXPECT_FALSE(engine->IsFolderToBeLoaded(*load, "  archive "));
+    EXPECT_FALSE(engine->IsFolderToBeLoaded(*load, "Public Folders"));
+    EXPECT_TRUE(engine->IsFolderToBeLoaded(*load, "Archive 2020"));
+}
+
+TEST_F(FiltersTest, DatesInRange)
+{
+    load->DateStart = VBDate::FromParts(2024, 3, 1, 9, 30);
+    load->DateEnd = VBDate::FromParts(2024, 3, 7);
+    struct Case
+    {
+        VBVariant date;
+        bool expected;
+    };
+    const Case cases[] = {
+        {VBDate::FromParts(2024, 3, 7, 18, 0), true},
+        {VBDate::FromParts(2024, 3, 8, 0, 0), false},
+        {VBDate::FromParts(2024, 3, 1, 0, 0), true},
+        {VBDate::FromParts(2024, 2, 29, 23, 59), false},
+        {VBVariant("3/5/2024"), true},
+        {VBVariant("not a date"), false},
+        {VBVariant(), false},
+        {VBVariant(45356.0), false},
+        {VBDate(1e12), false},
+        {VBDate(-1e12), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.date));
+        VBVariant date = c.date;
+        EXPECT_EQ(engine->IsBillItemDateInRange(*load, date, false, {}, {}, {}), c.expected)
+            << c.date.ToString().toStdString();
+    }
+
+    // Tasks use the date the load's task date type names, written back. Task A was started
+    // before the window, completed in it and is due after it; task B was started in it, is due
+    // in it and was completed after it.
+    struct Task
+    {
+        VBVariant start, completed, due;
+    };
+    const Task a{VBDate::FromParts(2024, 2, 20), VBDate::FromParts(2024, 3, 5, 16),
+                 VBDate::FromParts(2024, 3, 20)};
+    const Task b{VBDate::FromParts(2024, 3, 3), VBDate::FromParts(2024, 3, 12),
+                 VBDate::FromParts(2024, 3, 6)};
+    const struct
+    {
+        const char *name;
+        qint32 dateType;
+        const Task &task;
+        bool isInRange;
+        VBVariant date;
+    } tasks[] = {
+        {"A by start date", 1, a, false, a.start},
+        {"A by completion date", 2, a, true, a.completed},
+        {"A by due date", 3, a, false, a.due},
+        {"B by start date", 1, b, true, b.start},
+        {"B by completion date", 2, b, false, b.completed},
+        {"B by due date", 3, b, true, b.due},
+    };
+    for (const auto &t : tasks) {
+        SCOPED_TRACE(t.name);
+        load->SetTaskLoadDateType(t.dateType);
+        VBVariant date;
+        EXPECT_EQ(engine->IsBillItemDateInRange(*load, date, true, t.task.start, t.task.completed,
+                                                t.task.due),
+                  t.isInRange);
+        EXPECT_EQ(date, t.date);
+    }
+    EXPECT_TRUE(heard.asserts.isEmpty());
+    // An unknown type is reported and takes the completion date.
+    load->SetTaskLoadDateType(9);
+    VBVariant date;
+    EXPECT_TRUE(engine->IsBillItemDateInRange(*load, date, true, a.start, a.completed, a.due));
+    EXPECT_EQ(date, a.completed);
+    EXPECT_EQ(heard.asserts, QStringList{"IsBillItemDateInRange"});
+
+    // An open bound does not limit, but a date outside 1 January 100 to 31 December 9999 is
+    // no date, whatever the window.
+    const struct
+    {
+        const char *name;
+        VBVariant start, end, date;
+        bool isInRange;
+    } open[] = {
+        {"open start, early date", VBVariant(), load->DateEnd, VBDate::FromParts(1901, 1, 1), true},
+        {"open start, first day of the range", VBVariant(), load->DateEnd, VBDate(-657434.0), true},
+        {"open start, day before the range", VBVariant(), load->DateEnd, VBDate(-657435.0), false},
+        {"open end, last day of the range", load->DateStart, VBVariant(), VBDate(2958465.5), true},
+        {"open end, day after the range", load->DateStart, VBVariant(), VBDate(2958466.0), false},
+        {"open end, far after the range", load->DateStart, VBVariant(), VBDate(1e12), false},
+        {"both open, day after the range", VBVariant(), VBVariant(), VBDate(2958466.0), false},
+    };
+    for (const auto &o : open) {
+        SCOPED_TRACE(o.name);
+        load->DateStart = o.start;
+        load->DateEnd = o.end;
+        date = o.date;
+        EXPECT_EQ(engine->IsBillItemDateInRange(*load, date, false, {}, {}, {}), o.isInRange);
+    }
+}
+
+class EntryFilterTest : public LoadTest
+{
+protected:
+    struct Entry
+    {
+        QString categories, billInfo;
+        bool isIncluded = false;
+        bool ok = false;
+        VBCollectionRef names, values;
+    };
+
+    Entry Filter(const QString &categories, const QString &contacts, const QString &billInfo,
+                 const QString &notes = QString(), bool isInRange = true)
+    {
+        Entry e{categories, billInfo};
+        e.ok = engine->LoadCategoriesFromBillItemCategoryString(e.categories, contacts, *load,
+                                                                e.isIncluded, e.billInfo, isInRange,
+                                                                notes, e.names, e.values);
+        return e;
+    }
+};
+
+TEST_F(EntryFilterTest, WhichEntriesBecomeBillItems)
+{
+    load->IsAllItemsToBeLoaded = true;
+    load->SetIsBillItemNotesSearchedForFields(true);
+    EXPECT_TRUE(Filter("Work", "Ann", "50/h").isIncluded);
+    EXPECT_FALSE(Filter("Work", "Ann", "50/h", "", false).isIncluded);
+    EXPECT_FALSE(Filter("Work", "Ann", "EXCLUDED from invoice").isIncluded);
+    EXPECT_FALSE(Filter("Work", "Ann", "", "billing=exclude").isIncluded);
+    load->ExcludeKey = "";
+    EXPECT_TRUE(Filter("Work", "Ann", "EXCLUDED from invoice").isIncluded);
+    load->ExcludeKey = "  ";
+    EXPECT_TRUE(Filter("Work", "Ann", "anything").isIncluded);
+
+    // With a selection in force the entry needs a selected category, its notes' ones included.
+    load->IsAllItemsToBeLoaded = false;
+    load->CollCategoriesUserSelected = Of({"Travel"});
+    EXPECT_FALSE(Filter("Work", "Ann", "").isIncluded);
+    EXPECT_TRUE(Filter("Work,travel", "Ann", "").isIncluded);
+    const Entry fromNotes = Filter("Work", "Ann", "", "category=Travel; billing=cost 20");
+    EXPECT_TRUE(fromNotes.isIncluded);
+    EXPECT_EQ(fromNotes.categories, "Work,Travel");
+    EXPECT_EQ(fromNotes.billInfo, "cost 20");
+    EXPECT_TRUE(fromNotes.ok);
+
+    load->CollCategoriesUserSelected = Of({});
+    EXPECT_FALSE(Filter("Travel", "Ann", "").isIncluded);
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+TEST_F(EntryFilterTest, MetAndLoadedNamesAreRecorded)
+{
+    load->IsAllItemsToBeLoaded = true;
+    load->DelimContacts = ";";
+    Filter("Work,Travel", "Ann Lee; Bob", "10");
+    Filter("work,Home", "bob;Cy", "excluded");
+    Filter("Misc", "Dee", "10", "", false);
+    EXPECT_EQ(Texts(load->CollCategories), (QStringList{"Work", "Travel", "Home"}));
+    EXPECT_EQ(Texts(load->CollContacts), (QStringList{"Ann Lee", "Bob", "Cy"}));
+    EXPECT_EQ(Texts(load->CollCategoriesFromLoadedEntries), (QStringList{"Work", "Travel"}));
+    EXPECT_EQ(Texts(load->CollContactsFromLoadedEntries), (QStringList{"Ann Lee", "Bob"}));
+
+    // A relations-only load includes nothing but still collects what it meets.
+    load->IsRelationsOnlyLoaded = true;
+    EXPECT_FALSE(Filter("Late", "Eve", "10").isIncluded);
+    EXPECT_TRUE(Texts(load->CollCategories).contains("Late"));
+    EXPECT_TRUE(Texts(load->CollContacts).contains("Eve"));
+    EXPECT_FALSE(Texts(load->CollContactsFromLoadedEntries).contains("Eve"));
+}
+
+TEST_F(EntryFilterTest, ContactsRelateByNameOrByCategory)
+{
+    load->CollContactsFromLoadedEntries = Of({"John Smith", "ann@example.com"});
+    load->CollCategoriesFromLoadedEntries = Of({"Travel"});
+    load->SetIsContactNotesSearchedForFields(true);
+    const auto isLoaded = [&](const QString &name, const QString &categories,
+                              const QString &email = QString(), const QString &notes = QString()) {
+        QString cats = categories;
+        return engine->IsContactToBeLoaded(name, cats, *load, email, notes);
+    };
+
+    EXPECT_TRUE(isLoaded("John Smith", ""));
+    EXPECT_TRUE(isLoaded("Smith", "")); // every word inside a loaded name
+    EXPECT_FALSE(isLoaded("Ann Lee", "", "ann@example.com"));
+    EXPECT_TRUE(isLoaded("Mary Jones", "Work,Travel"));
+    EXPECT_FALSE(isLoaded("Mary Jones", "Work"));
+
+    QString categories = "Work";
+    EXPECT_TRUE(
+        engine->IsContactToBeLoaded("Mary Jones", categories, *load, "", "category=travel"));
+    EXPECT_EQ(categories, "Work,travel"); // the notes' categories count as the contact's
+
+    load->IsContactEmailAddrMatched = true;
+    EXPECT_TRUE(isLoaded("Ann Lee", "", "ann@example.com"));
+
+    settings->SetVBPropValue("OLBitMask", qint16(1));
+    EXPECT_FALSE(isLoaded("John Smith", ""));
+    EXPECT_TRUE(isLoaded("John Smith", "Travel"));
+    settings->SetVBPropValue("OLBitMask", qint16(2));
+    EXPECT_FALSE(isLoaded("Mary Jones", "Travel"));
+    settings->SetVBPropValue("OLBitMask", qint16(0));
+    EXPECT_FALSE(isLoaded("John Smith", "Travel"));
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+// Contacts relate as a walk over the loaded names and categories with the name and category
+// matches finds them, also after the lists grew, in either case rule, and for lists that hold
+// other values than texts.
+TEST_F(EntryFilterTest, ContactMatchesAgreeWithAWalk)
+{
+    const auto walk = [&](const QString &name, const QString &categories) {
+        for (const VBVariant &loaded : *load->CollContactsFromLoadedEntries) {
+            if (engine->Filters().IsSortByFieldsMatching(loaded.ToString(), name,
+                                                         load->IsCaseSensitive, true, " ", nullptr))
+                return true;
+        }
+        for (const VBVariant &loaded : *load->CollCategoriesFromLoadedEntries) {
+            if (engine->IsCategoryInCategories(categories, loaded.ToString(), nullptr,
+                                               load->IsCaseSensitive, ","))
+                return true;
+        }
+        return false;
+    };
+    const char *const names[] = {
+        "John Smith", "john",    "SMITH JOHN",    "Jo Sm", "Smith  Jo", "John Smith Jr", " ",
+        "Ann",        "ann lee", "Lee Ann Marie", "Mary",  "ohn mit",   "marie"};
+    const char *const categories[] = {"Work",   "travel", "Home, Travel", "Travel ",
+                                      " ,Work", "",       "HOME",         "Other"};
+    load->CollContactsFromLoadedEntries = Of({"John Smith", " ", "Ann  Lee"});
+    load->CollCategoriesFromLoadedEntries = Of({"Travel", "", " "});
+    for (const bool cs : {false, true}) {
+        load->IsCaseSensitive = cs;
+        for (int round = 0; round < 3; ++round) {
+            if (round == 1) { // the lists grow between contacts, as the entries fill them
+                QString none;
+                EXPECT_FALSE(engine->IsContactToBeLoaded("Nobody", none, *load, "", ""));
+                engine->Filters().LoadCollStrsUnique(Of({"Marie Lee"}),
+                                                     load->CollContactsFromLoadedEntries, cs,
+                                                     load->VBStringTemp());
+                engine->Filters().LoadCollStrsUnique(
+                    Of({"home"}), load->CollCategoriesFromLoadedEntries, cs, load->VBStringTemp());
+            }
+            if (round == 2) { // a list holding a number is walked as before
+                load->CollContactsFromLoadedEntries->Add(VBVariant(qint32(3)));
+                load->CollCategoriesFromLoadedEntries->Add(VBVariant(qint32(3)));
+            }
+            for (const char *name : names) {
+                for (const char *cats : categories) {
+                    QString list = QString::fromLatin1(cats);
+                    EXPECT_EQ(engine->IsContactToBeLoaded(name, list, *load, "", ""),
+                              walk(name, cats))
+                        << name << " / " << cats << " case sensitive " << cs << " round " << round;
+                }
+            }
+            load->CollContactsFromLoadedEntries->Remove(VBVariant(qint32(1)));
+            load->CollContactsFromLoadedEntries->Add(VBVariant("John Smith"));
+        }
+        load->CollContactsFromLoadedEntries = Of({"John Smith", " ", "Ann  Lee"});
+        load->CollCategoriesFromLoadedEntries = Of({"Travel", "", " "});
+    }
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "LoadFixture.h"
+
+namespace {
+
+class NotesTest : public LoadTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadTest::SetUp();
+        load->SetIsBillItemNotesSearchedForFields(true);
+        load->SetIsContactNotesSearchedForFields(true);
+    }
+
+    struct Result
+    {
+        QString billInfo, categories;
+        QStringList names, values;
+        bool ok = false;
+    };
+
+    Result ParseItemNotes(const QString &notes, const QString &billInfo, const QString &categories,
+                          bool isBillItem = true)
+    {
+        Result r{billInfo, categories};
+        VBCollectionRef names, values;
+        r.ok = engine->Notes().ParseNotesFieldForBillingInfo(names, values, *load, notes,
+                                                             r.billInfo, r.categories, isBillItem);
+        r.names = Texts(names);
+        r.values = Texts(values);
+        return r;
+    }
+};
+
+TEST_F(NotesTest, BillItemNotesExtendBillingTextAndCategories)
+{
+    struct Case
+    {
+        const char *notes, *billInfo, *categories, *expectedBillInfo, *expectedCategories;
+    };
+    const Case cases[] = {
+        {"billing=Retainer 500; category=Travel", "", "Work", "Retainer 500", "Work,Travel"},
+        {"billing=Retainer 500; category=Travel", "50/h", "Work", "50/h;Retainer 500",
+         "Work,Travel"},
+        {"Billing=100", "", "", "100", ""},
+        {"billing=100; billing=200", "", "", "100", ""},
+        {"billing=50\r\nhours=2", "", "", "50 hours=2", ""},
+        {"billing to follow", "7", "", "7", ""},
+        {"billing=", "7", "", "7;", ""},
+        {"billing=", "", "", "", ""},
+        {"rebilling=5", "", "", "5", ""},
+        {"nothing here", "7", "Work", "7", "Work"},
+        {"", "7", "Work", "7", "Work"},
+        // A category the entry already has is not appended again.
+        {"category=Travel", "", "Work,Travel", "", "Work,Travel"},
+        {"category=travel", "", "Travel", "", "Travel"},
+        {"category=Travel, Home", "", "Work,Travel", "", "Work,Travel,Home"},
+        {"category=Home,Home", "", "", "", "Home"},
+        {"category=", "", "Work", "", "Work"},
+        // Unbalanced pairs: what can be read is read.
+        {"billing==5;;; =;category=;", "", "Work", "=5", "Work"},
+        {"=;;billing;=;billing 9", "1", "", "1", ""},
+        {";;;;", "1", "", "1", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.notes);
+        const Result r = ParseItemNotes(c.notes, c.billInfo, c.categories);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.billInfo, c.expectedBillInfo);
+        EXPECT_EQ(r.categories, c.expectedCategories);
+    }
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
+}
+
+TEST_F(NotesTest, NamesAndValuesComeBackInReadingOrder)
+{
+    // Keywords that occur come first, in list order, then the other names read; a pair that
+    // starts with no keyword is not read at all.
+    VBCollectionRef names, values;
+    QString billInfo, categories;
+    ASSERT_TRUE(engine->Notes().ParseNotesFieldForBillingInfo(
+        names, values, *load, "hours=3; note=call back; billing rate=40; Mileage = 12 mi", billInfo,
+        categories, true));
+    EXPECT_EQ(Texts(names), (QStringList{"billing", "mileage", "hours", "billing rate"}));
+    EXPECT_FALSE(values->HasKey("billing"));
+    EXPECT_EQ(values->Item(VBVariant("billing rate")).ToString(), "40");
+    EXPECT_EQ(values->Item(VBVariant("MILEAGE")).ToString(), "12 mi");
+    EXPECT_EQ(values->Item(VBVariant("hours")).ToString(), "3");
+    // "billing rate" is no keyword, so the billing text stays as it was.
+    EXPECT_EQ(billInfo, "");
+
+    // Contacts look for their own keywords.
+    ASSERT_TRUE(engine->Notes().ParseNotesFieldForBillingInfo(
+        names, values, *load, "account=250; hours=3", billInfo, categories, false));
+    EXPECT_EQ(Texts(names), QStringList{"account"});
+    EXPECT_EQ(Texts(values), QStringList{"250"});
+}
+
+TEST_F(NotesTest, NothingIsReadWhenTheSourceDidNotAskForIt)
+{
+    load->SetIsBillItemNotesSearchedForFields(false);
+    const Result r = ParseItemNotes("billing=100; category=Travel", "7", "Work");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.billInfo, "7");
+    EXPECT_EQ(r.categories, "Work");
+    EXPECT_TRUE(r.names.isEmpty());
+}
+
+TEST_F(NotesTest, OneWordForBillingAndCategoryFeedsBoth)
+{
+    load->CategoryKey = "billing";
+    load->CollNotesKeysForBillItem->Remove(VBVariant("OLCategoryKey"));
+    load->CollNotesKeysForBillItem->Add(VBVariant("billing"), QStringLiteral("OLCategoryKey"));
+    const Result r = ParseItemNotes("billing=Travel", "", "Work");
+    EXPECT_EQ(r.billInfo, "Travel");
+    EXPECT_EQ(r.categories, "Work,Travel");
+}
+
+TEST_F(NotesTest, HugeNotesAreRead)
+{
+    QString notes;
+    for (int i = 0; i < 20000; ++i)
+        notes += QStringLiteral("billing billing category; billing x=1;\r\n");
+    notes += QStringLiteral("billing=42; category=Late; ");
+    notes += QString(100000, u'x') + QStringLiteral(" billing ") + QString(100000, u'=');
+    const Result r = ParseItemNotes(notes, "", "");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.billInfo, "42");
+    EXPECT_EQ(r.categories, "Late");
+    EXPECT_EQ(r.names, (QStringList{"billing", "category", "billing x"}));
+}
+
+TEST_F(NotesTest, ContactFieldsFoldTheNotesValues)
+{
+    CVBContactFields record;
+    record.SetField(CVBContactFields::FieldFullName, "  Ann Lee ");
+    record.SetField(CVBContactFields::FieldCompany, " Lee | Sons ");
+    record.SetField(CVBContactFields::FieldEmail, " ann@example.com");
+    record.SetField(CVBContactFields::FieldStreet, "1 Main St");
+    record.SetField(CVBContactFields::FieldCity, "Bath");
+    record.SetField(CVBContactFields::FieldCategories, "Clients");
+    record.SetField(CVBContactFields::FieldFolder, "Contacts");
+    record.SetField(CVBContactFields::FieldAccountInfo, "100");
+    record.SetField(CVBContactFields::FieldBillInfo, "80/h");
+    record.SetField(CVBContactFields::FieldNotes,
+                    "account=50; billing=travel 0.5/m; mileage=0.45/m; category=Travel");
+    const CVBPropsRef contact = engine->CreateVBPropsForContact(record, *load);
+    ASSERT_TRUE(contact);
+
+    // Joined with "; " the source's own number stays the first one: 100, not 10050.
+    EXPECT_EQ(record.Field(CVBContactFields::FieldAccountInfo), "100; 50");
+    EXPECT_EQ(record.Field(CVBContactFields::FieldBillInfo), "80/h; travel 0.5/m");
+    EXPECT_EQ(record.Field(CVBContactFields::FieldMileageInfo), "0.45/m");
+    EXPECT_EQ(contact->VBPropValue("OLAccountString").ToString(), "100; 50");
+    EXPECT_EQ(contact->VBPropValue("OLBillInfo").ToString(), "80/h; travel 0.5/m");
+    EXPECT_EQ(contact->VBPropValue("OLBillAccount").ToCurrency(), VBCurrency::FromLong(100));
+    EXPECT_EQ(contact->VBPropValue("WagePerHour").ToCurrency(), VBCurrency::FromLong(80));
+    EXPECT_EQ(contact->VBPropValue("OLMileageRate").ToString(), "0.45");
+    // The contact's categories are not extended by its notes here.
+    EXPECT_EQ(contact->VBPropValue("OLCategories").ToString(), "Clients");
+
+    EXPECT_EQ(contact->VBPropValue("OLFullName").ToString(), "Ann Lee");
+    EXPECT_EQ(contact->VBPropValue("OLCompanyName").ToString(), "Lee | Sons");
+    EXPECT_EQ(contact->VBPropValue("OLEmail").ToString(), "ann@example.com");
+    EXPECT_EQ(contact->VBPropValue("OLMailingAddress").ToString(), "1 Main St\r\nBath   ");
+    EXPECT_EQ(contact->VBPropValue("OLFolder").ToString(), "Contacts");
+
+    // The joined record holds the completed fields, every one in its place.
+    QStringList fields = contact->VBPropValue("OLContactFields").ToString().split('|');
+    ASSERT_EQ(fields.size(), 23);
+    EXPECT_EQ(fields[4], " Lee / Sons ");
+    EXPECT_EQ(fields[8], "1 Main St\r\nBath   ");
+    EXPECT_EQ(fields[16], "100; 50");
+    EXPECT_EQ(fields[18], "0.45");
+    EXPECT_EQ(fields[19], "100");
+    EXPECT_EQ(fields[20], "80");
+    EXPECT_EQ(fields[21], record.Field(CVBContactFields::FieldNotes));
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+TEST_F(NotesTest, ContactNotesAreLeftAloneWhenTheSourceDidNotAskForThem)
+{
+    load->SetIsContactNotesSearchedForFields(false);
+    CVBContactFields record;
+    record.SetField(CVBContactFields::FieldAccountInfo, "100");
+    record.SetField(CVBContactFields::FieldNotes, "account=50; billing=90/h");
+    const CVBPropsRef contact = engine->CreateVBPropsForContact(record, *load);
+    EXPECT_EQ(record.Field(CVBContactFields::FieldAccountInfo), "100");
+    EXPECT_EQ(record.Field(CVBContactFields::FieldBillInfo), "");
+    EXPECT_TRUE(contact->VBPropValue("WagePerHour").IsBlank());
+}
+
+} // namespace
