@@ -5,8 +5,10 @@
 
 #include "CVBDataSrcNotAvailable.h"
 #include "CVBPropInfos.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelLoadFilters.h"
 
 namespace {
 
@@ -57,8 +59,7 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     bool result = false;
-    // Billing texts are read anew in every load: the settings that read them may have changed.
-    m_billInfoNumbers.clear();
+    Amounts().ClearParsedBillInfo();
     Trap(method, [&] {
         const QString delim = BillItemListDelim();
         const CVBPropsRef billItemFormat = FormatBag(load, TYPENAME_BILL_ITEM());
@@ -102,7 +103,8 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
             return;
 
         VBObj()->Status(QStringLiteral("Loading Billing Fields..."));
-        if (!LoadBillItemFieldsForAllBillItems(load.VBPropsRoot, load.VBStringTemp(), load))
+        if (!Amounts().LoadBillItemFieldsForAllBillItems(load.VBPropsRoot, load.VBStringTemp(),
+                                                         load))
             Assert(method);
         if (load.IsLoadCanceled)
             return;
@@ -230,8 +232,8 @@ bool CVBQuorvelData::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadDat
         auto met = std::make_shared<VBCollection>();
         for (const VBVariant &selected : VBNeed(load.CollCategoriesUserSelected)) {
             for (const VBVariant &category : VBNeed(load.CollCategories)) {
-                if (IsSortByFieldsMatching(category.ToString(), selected.ToString(),
-                                           bIsCaseSensitive, false, QString(), text)) {
+                if (Filters().IsSortByFieldsMatching(category.ToString(), selected.ToString(),
+                                                     bIsCaseSensitive, false, QString(), text)) {
                     met->Add(selected);
                     break;
                 }

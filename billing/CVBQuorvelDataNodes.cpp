@@ -4,10 +4,13 @@
 
 #include "CVBContactFields.h"
 #include "CVBPropInfos.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelNodeSchema.h"
+#include "CVBQuorvelNotesParser.h"
+#include "VBNodeChild_p.h"
 
-#include <QSet>
 #include <functional>
 
 namespace {
@@ -27,15 +30,6 @@ CVBPropsRef NewNode(const QString &sTypeKey, const VBCollectionRef &rVBPropInfos
     return isAttached && isKeyed ? node : nullptr;
 }
 
-// The related child under a key, without the report that a failed look-up makes.
-CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey)
-{
-    const VBCollectionRef &children = rVBProps.CollRelatedVBProps();
-    if (!children || !children->HasKey(sKey))
-        return nullptr;
-    return children->Item(VBVariant(sKey)).ToObjectAs<CVBProps>();
-}
-
 } // namespace
 
 CVBPropsRef CVBQuorvelData::CreateVBPropsForRoot(const QString &sCaption, const QString &sImageKey,
@@ -50,7 +44,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForRoot(const QString &sCaption, const 
                                     : sCaption;
         const CVBPropsRef node =
             NewNode(VBNodeKey::Root, rVBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForRoot(n); });
+                    [this](const CVBPropsRef &n) { return Schema().VBPropsAddDefaultForRoot(n); });
         if (!node) {
             Assert(method);
             return nullptr;
@@ -71,8 +65,9 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForFolder(const QString &sCaption,
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(VBNodeKey::Folder, rVBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForFolder(n); });
+            NewNode(VBNodeKey::Folder, rVBPropInfosColl, [this](const CVBPropsRef &n) {
+                return Schema().VBPropsAddDefaultForFolder(n);
+            });
         if (!node) {
             Assert(method);
             return nullptr;
@@ -115,7 +110,7 @@ CVBPropsRef CVBQuorvelData::AddVBPropsChildForAllItems(const CVBPropsRef &rVBPro
     return Trap(CVBPropsRef(), [&]() -> CVBPropsRef {
         if (!rVBPropsFolder)
             return nullptr;
-        CVBPropsRef allItems = ChildUnder(*rVBPropsFolder, kAllItemsKey);
+        CVBPropsRef allItems = VBNodeChildUnder(*rVBPropsFolder, kAllItemsKey);
         if (!allItems) {
             allItems = CreateVBPropsForAllItems(sCaption, rVBPropInfosColl);
             if (!allItems)
@@ -136,10 +131,11 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
 {
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
-        const CVBPropsRef node = NewNode(TYPENAME_BILL_ITEM(), rVBQuorvelLoadData.VBPropInfosColl,
-                                         [this, bIsTask](const CVBPropsRef &n) {
-                                             return VBPropsAddDefaultForBillItem(n, bIsTask);
-                                         });
+        const CVBPropsRef node =
+            NewNode(TYPENAME_BILL_ITEM(), rVBQuorvelLoadData.VBPropInfosColl,
+                    [this, bIsTask](const CVBPropsRef &n) {
+                        return Schema().VBPropsAddDefaultForBillItem(n, bIsTask);
+                    });
         // Reported like the other creators: the source only sees the missing node.
         if (!node) {
             Assert(method);
@@ -147,7 +143,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
         }
         node->SetVBPropValue(VBVariant(VBNodeKey::BillInfo), VBVariant(sBillInfo));
         node->SetVBPropValue(VBVariant(VBNodeKey::WagePerHour),
-                             GetWagePerHourCurrency(sBillInfo, &rVBQuorvelLoadData));
+                             Amounts().GetWagePerHourCurrency(sBillInfo, &rVBQuorvelLoadData));
         return node;
     });
 }
@@ -157,14 +153,14 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForContact(CVBContactFields &rContactFi
 {
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
-        const CVBPropsRef node =
-            NewNode(VBNodeKey::Cont, rVBQuorvelLoadData.VBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForContact(n); });
+        const CVBPropsRef node = NewNode(
+            VBNodeKey::Cont, rVBQuorvelLoadData.VBPropInfosColl,
+            [this](const CVBPropsRef &n) { return Schema().VBPropsAddDefaultForContact(n); });
         if (!node) {
             Assert(method);
             return nullptr;
         }
-        LoadContactFields(node, rContactFields, rVBQuorvelLoadData);
+        Notes().LoadContactFields(node, rContactFields, rVBQuorvelLoadData);
         return node;
     });
 }
@@ -174,8 +170,9 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroup(const VBCollectionRef 
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(VBNodeKey::CategoryOrContact, rVBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForBillItemGroup(n); });
+            NewNode(VBNodeKey::CategoryOrContact, rVBPropInfosColl, [this](const CVBPropsRef &n) {
+                return Schema().VBPropsAddDefaultForBillItemGroup(n);
+            });
         if (!node)
             Assert(method);
         return node;
@@ -187,8 +184,9 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroups(const VBCollectionRef
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(VBNodeKey::BillBy, rVBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForBillItemGroups(n); });
+            NewNode(VBNodeKey::BillBy, rVBPropInfosColl, [this](const CVBPropsRef &n) {
+                return Schema().VBPropsAddDefaultForBillItemGroups(n);
+            });
         if (!node)
             Assert(method);
         return node;
@@ -201,7 +199,7 @@ CVBPropsRef CVBQuorvelData::FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBP
     return Trap(CVBPropsRef(), [&]() -> CVBPropsRef {
         if (!rVBPropsFolder)
             return nullptr;
-        CVBPropsRef holder = ChildUnder(*rVBPropsFolder, kAllItemsKey);
+        CVBPropsRef holder = VBNodeChildUnder(*rVBPropsFolder, kAllItemsKey);
         if (!holder)
             holder = rVBPropsFolder;
         for (const CVBPropsRef &child : holder->Children()) {
@@ -244,37 +242,6 @@ bool CVBQuorvelData::FindAllChildMAPIFolderItems(const CVBPropsRef &rVBProps,
                 continue;
             for (const VBVariant &child : *holder->CollRelatedVBProps())
                 rCollVBPropsToAddTo->Add(child);
-        }
-        return true;
-    });
-}
-
-bool CVBQuorvelData::LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVBPropsRoot,
-                                                       const CVBStringRef &rVBString,
-                                                       CVBQuorvelLoadData &rVBQuorvelLoadData)
-{
-    return Trap(false, [&] {
-        const QString hourlyRateKey = rVBQuorvelLoadData.HourlyRateKey;
-        const QString costKey = rVBQuorvelLoadData.CostKey;
-        const CVBProps &root = VBNeed(rVBPropsRoot);
-        VBCollectionRef items;
-        if (const CVBPropsRef summary = ChildUnder(root, kSubFolderSummaryKey)) {
-            items = summary->CollRelatedVBProps();
-        } else if (!FindAllChildMAPIFolderItems(rVBPropsRoot, items, false, true, false,
-                                                TYPENAME_BILL_ITEM())) {
-            return false;
-        }
-        // An item computed twice would lose its fixed cost and payment, and a holder may also
-        // hold contacts: each bill item is computed once.
-        QSet<const CVBProps *> done;
-        for (const VBVariant &entry : VBNeed(items)) {
-            const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
-            if (!item || item->TypeNameObjRuntime() != TYPENAME_BILL_ITEM() ||
-                done.contains(item.get()))
-                continue;
-            done.insert(item.get());
-            VBCurrency subTotal;
-            LoadBillItemTotalCalcForVBProps(item, rVBString, hourlyRateKey, costKey, subTotal);
         }
         return true;
     });

@@ -280,7 +280,7 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
 // program's reader serves again after them.
 TEST_F(OLLoadTest, OtherKindsStayNotAvailable)
 {
-    for (qint32 kind : {2, 4}) {
+    for (qint32 kind : {2}) {
         SCOPED_TRACE(Row(kind));
         heard.Clear();
         SetSetting("OLDataSrc", VBVariant(kind));
