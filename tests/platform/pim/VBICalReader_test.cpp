@@ -153,6 +153,38 @@ TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
     EXPECT_TRUE(reader.errors().last().contains(QStringLiteral("hourly: RRULE walk stopped")));
 }
 
+// An attendee's name, role and kind as the file gives them: a known role or kind in upper case,
+// one of the file's own as written, a byte that a parameter cannot hold as a blank.
+TEST_F(VBICalReaderTest, attendeesKeepTheirParameters)
+{
+    const struct
+    {
+        const char *attendee;
+        const char *expected;
+    } cases[]{
+        {"ATTENDEE;CN=Ann:mailto:a@x.example", "Ann|REQ-PARTICIPANT|INDIVIDUAL"},
+        {"ATTENDEE;CN=a^b;ROLE=chair;CUTYPE=resource:mailto:a@x.example", "a^b|CHAIR|RESOURCE"},
+        {"ATTENDEE;CN=\"Doe, Jane\";ROLE=X-Observer;CUTYPE=x-robot:mailto:a@x.example",
+         "Doe, Jane|X-OBSERVER|X-ROBOT"},
+        {"ATTENDEE;CN=Del\x7F"
+         "ete;ROLE=OPT-PARTICIPANT:mailto:a@x.example",
+         "Del ete|OPT-PARTICIPANT|INDIVIDUAL"},
+        {"ATTENDEE;ROLE=;CUTYPE=:mailto:a@x.example", "|REQ-PARTICIPANT|INDIVIDUAL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.attendee);
+        VBICalReader reader;
+        ASSERT_TRUE(reader.readData(QByteArray("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:u\n"
+                                               "DTSTART:20240101T100000Z\n") +
+                                    c.attendee + "\nEND:VEVENT\nEND:VCALENDAR\n"))
+            << reader.errors().join(u'\n').toStdString();
+        ASSERT_EQ(reader.items().size(), 1);
+        ASSERT_EQ(reader.items()[0].attendees.size(), 1);
+        const VBICalPerson &a = reader.items()[0].attendees[0];
+        EXPECT_EQ(a.name + u'|' + a.role + u'|' + a.type, QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_F(VBICalReaderTest, damagedDataGivesWhatItHoldsAndReportsTheFault)
 {
     QByteArray binary;
