@@ -940,8 +940,32 @@ bool VBICalReader::parse(const QByteArray &data, const char *routine)
     if (!calendarSeen && m_items.isEmpty())
         m_report.add(where, QStringLiteral("no calendar data found"));
     tieInstances(*calendar);
+    releaseUnexpanded(*calendar);
     m_calendar = std::move(calendar);
     return m_report.messages().isEmpty();
+}
+
+void VBICalReader::releaseUnexpanded(Calendar &calendar)
+{
+    auto holdsItems = [](icalcomponent *component) {
+        for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+            if (isItem(icalcomponent_isa(c)))
+                return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < calendar.entries.size(); ++i) {
+        icalcomponent *component = calendar.entries[i].component;
+        icalcomponent *parent = icalcomponent_get_parent(component);
+        // A component of its own, or one that holds other items, goes with the file.
+        if (m_items[qsizetype(i)].expands || !parent ||
+            icalcomponent_isa(parent) != ICAL_VCALENDAR_COMPONENT || holdsItems(component))
+            continue;
+        icalcomponent_remove_component(parent, component);
+        icalcomponent_free(component);
+        calendar.entries[i].component = nullptr;
+    }
 }
 
 void VBICalReader::tieInstances(Calendar &calendar)

@@ -121,6 +121,33 @@ TEST_F(VBICalReaderTest, expandsRecurringItemsWithinTheWindow)
         QStringList({"03-10 00:00-03-11 00:00 Offsite"}));
 }
 
+// Each recurring item still expands, however the items around it are placed: beside plain
+// ones, inside a plain one, outside any calendar; a second expansion gives the same.
+TEST_F(VBICalReaderTest, recurringItemsExpandWhereverTheyLie)
+{
+    auto event = [](const char *uid, const char *rule, const char *inner = "") {
+        return QByteArray("BEGIN:VEVENT\nUID:") + uid + "\nDTSTART:20240101T150000Z\n" + rule +
+               inner + "END:VEVENT\n";
+    };
+    const QByteArray daily = "RRULE:FREQ=DAILY;COUNT=3\n";
+    const QByteArray data = "BEGIN:VCALENDAR\n" + event("plain", "") + event("series", daily) +
+                            event("outer", "", event("inner", daily)) + event("last", "") +
+                            "END:VCALENDAR\n" + event("loose", daily);
+    VBICalReader reader;
+    reader.readData(data);
+    ASSERT_EQ(reader.items().size(), 6);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        QStringList uids;
+        for (const VBICalItem &item :
+             reader.occurrences(local("2024-01-01 00:00"), local("2024-01-02 23:59")))
+            uids.append(item.uid);
+        uids.sort();
+        EXPECT_EQ(uids, QStringList({"inner", "inner", "last", "loose", "loose", "outer", "plain",
+                                     "series", "series"}));
+    }
+}
+
 TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
 {
     VBICalReader reader;
