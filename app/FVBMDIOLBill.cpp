@@ -1,6 +1,7 @@
 #include "FVBMDIOLBill.h"
 
 #include "CVBFileINI.h"
+#include "CVBPrinter.h"
 #include "CVBWinAPI.h"
 #include "VBApp.h"
 #include "VBDate.h"
@@ -59,6 +60,15 @@ FVBMDIOLBill::FVBMDIOLBill(const VBAppInfo &app, QWidget *parent)
     m_objVBObjEventListener = std::make_shared<CVBObj>();
     m_objVBObjEventListener->Subscribe(this);
     VBObj()->VBObjEventListener = m_objVBObjEventListener;
+    m_report =
+        IVBAppServices::NewPrintReport([](const QString &sFontName, const QString &sFallback) {
+            return CVBPrinter().GetValidFontName(sFontName, sFallback);
+        });
+    if (m_report)
+        m_report->VBObj()->VBObjEventListener = m_objVBObjEventListener;
+    m_export = IVBAppServices::NewExport();
+    if (m_export)
+        m_export->VBObj()->VBObjEventListener = m_objVBObjEventListener;
     StrReady = QStringLiteral("Ready");
     StrRefreshData = QStringLiteral("Load");
     StrRefreshDataToolTipText = QStringLiteral("Load Data");
@@ -302,6 +312,8 @@ void FVBMDIOLBill::MDIForm_Load()
         for (QDateEdit *picker : {DTPickerStart, DTPickerEnd})
             picker->setCursor(Qt::PointingHandCursor);
         setWindowTitle(VBVersionInfo::ProductName());
+        if (m_report)
+            m_report->SetFileDefaults(QString(), VBVersionInfo::ProductName());
         m_vbForm->InitSplashLabels(LabelSplashProductName, LabelSplashCompanyName,
                                    LabelSplashWarning, LabelSplashComments);
         const QPalette system = QApplication::palette();
@@ -373,9 +385,25 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
             return false;
         m_settings = m_load->VBQuorvelDataVBProps;
         m_isDataSettingsLoaded = true;
+        m_fileNameForRTFCoverDefault = sFileNameForRTFCoverDefault;
 
-        // The export defaults, the report definition with its cover and the explorer belong to
-        // windows and layers built on this one; until they are there those steps do nothing.
+        if (!m_export || !m_export->VBPropInfosSetDefault(
+                             m_settings, CVBQuorvelData::VBPROP_KEY_EXPORT_FORMAT()))
+            return false;
+
+        if (m_report) {
+            m_report->SetCollVBPropsFormat(m_load->VBPropsFormatColl);
+            const QString reportFile =
+                m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_FILENAME_REPORT()))
+                    .ToString();
+            const QString coverFile =
+                m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_FILENAME_RTF_COVER()))
+                    .ToString();
+            m_report->VBProps()->SetVBPropValue(VBVariant(m_report->constVBPropKeyIniFileName()),
+                                                VBVariant(reportFile));
+            // A format file that could not be read is never written over at exit.
+            m_isReportLoaded = m_report->IniFileLoadOrSave(true, reportFile, coverFile, reportFile);
+        }
 
         m_isDateRangeLoading = true;
         m_dateSpan.DateRangeSet(m_settings->VBPropValue(VBVariant(QStringLiteral("dStart"))),
@@ -456,8 +484,16 @@ bool FVBMDIOLBill::SaveVBFileINIVBProps()
         // the user's settings as they were.
         if (m_isPlacementLoaded)
             m_fileINI->VBFileINI()->FormSave(*this);
+        QString coverDefault = m_fileNameForRTFCoverDefault;
+        if (m_report && m_isReportLoaded) {
+            m_report->IniFileSaveToCurrent();
+            const CVBPropInfoRef cover = m_report->VBProps()->VBPropInfo(
+                VBVariant(m_report->constVBPropKeyFileNameRTFCover()));
+            if (cover)
+                coverDefault = cover->ValueDefault.ToString();
+        }
         if (m_engine && m_isDataSettingsLoaded)
-            m_engine->IniFileLoadOrSave(m_fileINI->VBFileINI()->FileName, false, QString(),
+            m_engine->IniFileLoadOrSave(m_fileINI->VBFileINI()->FileName, false, coverDefault,
                                         m_settings);
         return true;
     });

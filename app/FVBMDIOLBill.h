@@ -9,6 +9,7 @@
 #include "CVBQuorvelApp.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "IVBAppServices.h"
 #include "IVBFormPlacement.h"
 #include "VBAppInfo.h"
 #include "VBReportingObject.h"
@@ -53,6 +54,8 @@ public:
 
     bool IsBusy() const { return m_isBusy; }
     const CVBQuorvelLoadDataRef &VBQuorvelLoadData() const { return m_load; }
+    // The report definition; nothing when the program installed none.
+    const std::shared_ptr<IVBPrintReport> &VBPrintReport() const { return m_report; }
 
     // The start-up steps, in the order the program calls them.
     bool LoadVBFileINIVBProps(const QString &sFileName);
@@ -138,11 +141,16 @@ private:
     CVBDateSpan m_dateSpan;
     CVBFileINIVBPropsRef m_fileINI;
     CVBQuorvelAppRef m_app;
+    std::shared_ptr<IVBPrintReport> m_report;
+    std::shared_ptr<IVBExport> m_export;
+    // The cover document's name when the settings hold none.
+    QString m_fileNameForRTFCoverDefault;
     bool m_isBusy = false;
     bool m_isToolbarClickDone = true;
     // What start-up read, and so what exit may write back.
     bool m_isPlacementLoaded = false;
     bool m_isDataSettingsLoaded = false;
+    bool m_isReportLoaded = false;
     // A close asked for while a command runs: the command is stopped and the window closes after.
     bool m_isCloseRequested = false;
     bool m_isUnloaded = false;

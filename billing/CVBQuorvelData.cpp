@@ -1,5 +1,7 @@
 #include "CVBQuorvelData.h"
 
+#include "CVBQuorvelAmounts.h"
+
 namespace {
 
 CVBQuorvelData::DataSrcFactory &Factory()
@@ -11,6 +13,7 @@ CVBQuorvelData::DataSrcFactory &Factory()
 } // namespace
 
 CVBQuorvelData::CVBQuorvelData()
+    : m_amounts(std::make_unique<CVBQuorvelAmounts>(*this))
 {
     Trap(QStringLiteral("Class_Initialize"), [&] {
         m_relationKeys = {VBNodeKey::AllRelCont,    VBNodeKey::CatForCont,

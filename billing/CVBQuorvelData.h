@@ -10,13 +10,13 @@
 #include "VBNodeKeys.h"
 #include "VBReportingObject.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class CVBPropsTokenIndex;
+class CVBQuorvelAmounts;
 class CVBQuorvelLoadData;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
@@ -29,6 +29,9 @@ public:
     ~CVBQuorvelData() override;
 
     QString TypeName() const override { return QStringLiteral("CVBQuorvelData"); }
+
+    // The collaborators, each owning one task of the engine.
+    CVBQuorvelAmounts &Amounts() const { return *m_amounts; }
 
     // Public texts.
     QString StrSummaryCaption;
@@ -276,10 +279,6 @@ protected:
     // The folder's all-items child, or the folder, when it holds a child of the type.
     CVBPropsRef FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
                                              const QString &sTypeName);
-    // The amounts of every bill item below the root, each item once.
-    bool LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVBPropsRoot,
-                                           const CVBStringRef &rVBString,
-                                           CVBQuorvelLoadData &rVBQuorvelLoadData);
 
     // Load filters and category lists (CVBQuorvelDataFilters.cpp).
     bool ParseAndFilterCatsOrContsPrimative(const QString &sList, const CVBStringRef &rVBString,
@@ -306,16 +305,6 @@ protected:
                                        QString &sCategories, bool bIsBillItem);
     bool LoadContactFields(const CVBPropsRef &rVBProps, CVBContactFields &rContactFields,
                            CVBQuorvelLoadData &rVBQuorvelLoadData);
-
-    // Bill-item amounts and contact rates (CVBQuorvelDataAmounts.cpp).
-    VBVariant GetWagePerHourCurrency(const QString &sBillInfo,
-                                     const CVBQuorvelLoadData *rVBQuorvelLoadData);
-    void BillingParseForContact(const CVBPropsRef &rVBProps, CVBContactFields &rContactFields,
-                                const CVBStringRef &rVBString, const QString &sHourlyRateKey,
-                                const QString &sMileageRateKey);
-    void LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps, const CVBStringRef &rVBString,
-                                         const QString &sHourlyRateKey, const QString &sCostKey,
-                                         VBCurrency &cSubTotal);
 
     // The load driver's steps (CVBQuorvelDataLoad.cpp).
     bool InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
@@ -369,15 +358,6 @@ private:
                              const QString &sKeyEnd);
     // The tax and total formulas of groups and grouping levels.
     void VBPropInfosSetFormulas(CVBProps &rVBProps) const;
-    // The first number of a billing text and the hourly rate it gives, read once per text and
-    // rate key in a load: at node creation and again for the item's amounts.
-    struct BillInfoNumbers
-    {
-        QString number;
-        VBVariant rate;
-    };
-    BillInfoNumbers ParsedBillInfo(const QString &sBillInfo, const QString &sHourlyRateKey,
-                                   CVBString &rText);
 
     QStringList m_relationKeys;
     mutable std::shared_ptr<CVBDateSpan> m_dateSpan;
@@ -385,7 +365,7 @@ private:
     // without a walk over the whole list (CVBQuorvelDataFilters.cpp).
     struct HeldTexts;
     std::shared_ptr<HeldTexts> m_heldTexts;
-    QHash<std::pair<QString, QString>, BillInfoNumbers> m_billInfoNumbers;
+    std::unique_ptr<CVBQuorvelAmounts> m_amounts;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

@@ -5,6 +5,7 @@
 
 #include "CVBDataSrcNotAvailable.h"
 #include "CVBPropInfos.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 
@@ -57,8 +58,7 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     bool result = false;
-    // Billing texts are read anew in every load: the settings that read them may have changed.
-    m_billInfoNumbers.clear();
+    Amounts().ClearParsedBillInfo();
     Trap(method, [&] {
         const QString delim = BillItemListDelim();
         const CVBPropsRef billItemFormat = FormatBag(load, TYPENAME_BILL_ITEM());
@@ -102,7 +102,8 @@ bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
             return;
 
         VBObj()->Status(QStringLiteral("Loading Billing Fields..."));
-        if (!LoadBillItemFieldsForAllBillItems(load.VBPropsRoot, load.VBStringTemp(), load))
+        if (!Amounts().LoadBillItemFieldsForAllBillItems(load.VBPropsRoot, load.VBStringTemp(),
+                                                         load))
             Assert(method);
         if (load.IsLoadCanceled)
             return;

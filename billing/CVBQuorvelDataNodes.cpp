@@ -4,10 +4,11 @@
 
 #include "CVBContactFields.h"
 #include "CVBPropInfos.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "VBNodeChild_p.h"
 
-#include <QSet>
 #include <functional>
 
 namespace {
@@ -25,15 +26,6 @@ CVBPropsRef NewNode(const QString &sTypeKey, const VBCollectionRef &rVBPropInfos
     const bool isAttached = node->VBPropInfosInit(sTypeKey, rVBPropInfosColl);
     const bool isKeyed = addKeys(node);
     return isAttached && isKeyed ? node : nullptr;
-}
-
-// The related child under a key, without the report that a failed look-up makes.
-CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey)
-{
-    const VBCollectionRef &children = rVBProps.CollRelatedVBProps();
-    if (!children || !children->HasKey(sKey))
-        return nullptr;
-    return children->Item(VBVariant(sKey)).ToObjectAs<CVBProps>();
 }
 
 } // namespace
@@ -115,7 +107,7 @@ CVBPropsRef CVBQuorvelData::AddVBPropsChildForAllItems(const CVBPropsRef &rVBPro
     return Trap(CVBPropsRef(), [&]() -> CVBPropsRef {
         if (!rVBPropsFolder)
             return nullptr;
-        CVBPropsRef allItems = ChildUnder(*rVBPropsFolder, kAllItemsKey);
+        CVBPropsRef allItems = VBNodeChildUnder(*rVBPropsFolder, kAllItemsKey);
         if (!allItems) {
             allItems = CreateVBPropsForAllItems(sCaption, rVBPropInfosColl);
             if (!allItems)
@@ -147,7 +139,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
         }
         node->SetVBPropValue(VBVariant(VBNodeKey::BillInfo), VBVariant(sBillInfo));
         node->SetVBPropValue(VBVariant(VBNodeKey::WagePerHour),
-                             GetWagePerHourCurrency(sBillInfo, &rVBQuorvelLoadData));
+                             Amounts().GetWagePerHourCurrency(sBillInfo, &rVBQuorvelLoadData));
         return node;
     });
 }
@@ -201,7 +193,7 @@ CVBPropsRef CVBQuorvelData::FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBP
     return Trap(CVBPropsRef(), [&]() -> CVBPropsRef {
         if (!rVBPropsFolder)
             return nullptr;
-        CVBPropsRef holder = ChildUnder(*rVBPropsFolder, kAllItemsKey);
+        CVBPropsRef holder = VBNodeChildUnder(*rVBPropsFolder, kAllItemsKey);
         if (!holder)
             holder = rVBPropsFolder;
         for (const CVBPropsRef &child : holder->Children()) {
@@ -244,37 +236,6 @@ bool CVBQuorvelData::FindAllChildMAPIFolderItems(const CVBPropsRef &rVBProps,
                 continue;
             for (const VBVariant &child : *holder->CollRelatedVBProps())
                 rCollVBPropsToAddTo->Add(child);
-        }
-        return true;
-    });
-}
-
-bool CVBQuorvelData::LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVBPropsRoot,
-                                                       const CVBStringRef &rVBString,
-                                                       CVBQuorvelLoadData &rVBQuorvelLoadData)
-{
-    return Trap(false, [&] {
-        const QString hourlyRateKey = rVBQuorvelLoadData.HourlyRateKey;
-        const QString costKey = rVBQuorvelLoadData.CostKey;
-        const CVBProps &root = VBNeed(rVBPropsRoot);
-        VBCollectionRef items;
-        if (const CVBPropsRef summary = ChildUnder(root, kSubFolderSummaryKey)) {
-            items = summary->CollRelatedVBProps();
-        } else if (!FindAllChildMAPIFolderItems(rVBPropsRoot, items, false, true, false,
-                                                TYPENAME_BILL_ITEM())) {
-            return false;
-        }
-        // An item computed twice would lose its fixed cost and payment, and a holder may also
-        // hold contacts: each bill item is computed once.
-        QSet<const CVBProps *> done;
-        for (const VBVariant &entry : VBNeed(items)) {
-            const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
-            if (!item || item->TypeNameObjRuntime() != TYPENAME_BILL_ITEM() ||
-                done.contains(item.get()))
-                continue;
-            done.insert(item.get());
-            VBCurrency subTotal;
-            LoadBillItemTotalCalcForVBProps(item, rVBString, hourlyRateKey, costKey, subTotal);
         }
         return true;
     });

@@ -2,6 +2,7 @@
 // name=value pairs such as "billing=Retainer 500; category=Travel".
 
 #include "CVBContactFields.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBPropsTokens.h"
@@ -213,7 +214,8 @@ bool CVBQuorvelData::LoadContactFields(const CVBPropsRef &rVBProps,
         set(VBNodeKey::MileageInfo, record.Field(F::FieldMileageInfo));
         set(VBNodeKey::BillInfo, record.Field(F::FieldBillInfo));
         set(VBNodeKey::AccountString, record.Field(F::FieldAccountInfo));
-        BillingParseForContact(rVBProps, record, text, load.HourlyRateKey, load.MileageRateKey);
+        Amounts().BillingParseForContact(rVBProps, record, text, load.HourlyRateKey,
+                                         load.MileageRateKey);
         set(VBNodeKey::ContactFields, record.ConcatFields(QStringLiteral("|")));
         return true;
     });

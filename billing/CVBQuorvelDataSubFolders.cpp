@@ -5,19 +5,11 @@
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "VBNodeChild_p.h"
 
 namespace {
 
 const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
-
-// The related child under a key, without the report that a failed look-up makes.
-CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey)
-{
-    const VBCollectionRef &children = rVBProps.CollRelatedVBProps();
-    if (!children || !children->HasKey(sKey))
-        return nullptr;
-    return children->Item(VBVariant(sKey)).ToObjectAs<CVBProps>();
-}
 
 } // namespace
 
@@ -48,7 +40,7 @@ bool CVBQuorvelData::LoadBillItemsForSubFolderSummariesRecursive(
                     items->Add(entry);
             }
             if (items->Count() > 0) {
-                CVBPropsRef summary = ChildUnder(node, kSubFolderSummaryKey);
+                CVBPropsRef summary = VBNodeChildUnder(node, kSubFolderSummaryKey);
                 if (!summary) {
                     const QString caption =
                         VBNeed(rVBQuorvelLoadData.VBQuorvelDataVBProps)

@@ -1,6 +1,8 @@
 #include "BVBDataSources.h"
 #include "BVBQtServices.h"
 #include "BVBVersionInfo.h"
+#include "CVBPrintReportService.h"
+#include "CVBQuorvelDataExportService.h"
 #include "SubMain.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@ int main(int argc, char **argv)
     InitVersionInfo();
     InstallQtServices();
     InstallDataSources();
+    CVBPrintReportService::Install();
+    CVBQuorvelDataExportService::Install();
     const std::unique_ptr<FVBMDIOLBill> window = Main();
     if (!window)
         return 1;

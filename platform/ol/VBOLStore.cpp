@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -60,9 +61,37 @@ qint32 ItemTypeFromText(const QString &text, bool *ok)
     return olMailItem;
 }
 
-qint64 CountOf(const QByteArray &upper, const char *marker)
+// The entries of each kind that BEGIN lines start in a file's head, whatever their case. Each
+// colon is looked at where it lies: the head is neither copied nor changed.
+struct KindCounts
 {
-    return upper.count(marker);
+    qint64 events = 0, cards = 0, todos = 0, journals = 0;
+};
+
+KindCounts CountKinds(const QByteArray &head)
+{
+    KindCounts counts;
+    const char *const begin = head.constData();
+    const char *const end = begin + head.size();
+    auto follows = [end](const char *at, QByteArrayView word) {
+        return end - at >= word.size() && qstrnicmp(at, word.data(), word.size()) == 0;
+    };
+    for (const char *colon = begin;
+         (colon = static_cast<const char *>(std::memchr(colon, ':', size_t(end - colon))));
+         ++colon) {
+        if (colon - begin < 5 || qstrnicmp(colon - 5, "BEGIN", 5) != 0)
+            continue;
+        const char *name = colon + 1;
+        if (follows(name, "VEVENT"))
+            ++counts.events;
+        else if (follows(name, "VTODO"))
+            ++counts.todos;
+        else if (follows(name, "VJOURNAL"))
+            ++counts.journals;
+        else if (follows(name, "VCARD"))
+            ++counts.cards;
+    }
+    return counts;
 }
 
 } // namespace
@@ -189,13 +218,13 @@ QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
     // Appointments, contacts, tasks and journal entries, in the order that breaks a tie.
     std::array<qint64, 4> counts{};
     for (const QString &path : Files(entryId, QStringLiteral("ics"))) {
-        const QByteArray upper = VBFileRead::Head(path, KindScanBytes).toUpper();
-        counts[0] += CountOf(upper, "BEGIN:VEVENT");
-        counts[2] += CountOf(upper, "BEGIN:VTODO");
-        counts[3] += CountOf(upper, "BEGIN:VJOURNAL");
+        const KindCounts kinds = CountKinds(VBFileRead::Head(path, KindScanBytes));
+        counts[0] += kinds.events;
+        counts[2] += kinds.todos;
+        counts[3] += kinds.journals;
     }
     for (const QString &path : Files(entryId, QStringLiteral("vcf")))
-        counts[1] += CountOf(VBFileRead::Head(path, KindScanBytes).toUpper(), "BEGIN:VCARD");
+        counts[1] += CountKinds(VBFileRead::Head(path, KindScanBytes)).cards;
     QList<qint32> types;
     for (qint32 type = olAppointmentItem; type <= olJournalItem; ++type) {
         if (counts[type - 1] > 0)

@@ -120,20 +120,77 @@ void markOutOfRangeDuration(QByteArray &line)
     }
 }
 
-// The content lines of the data, unfolded, with BEGIN and END paired: libical's parser
-// mishandles a stray END and leaves unclosed components in a state that is hard to free.
-// NUL bytes would end a line early inside libical. The line number of each BEGIN that is kept
-// goes to beginLines, in file order.
-QList<QByteArray> contentLines(const QByteArray &data, QStringList &faults,
-                               std::vector<int> &beginLines)
+// Gives libical's parser the content lines of the data, unfolded, with BEGIN and END paired:
+// libical's parser mishandles a stray END and leaves unclosed components in a state that is
+// hard to free. NUL bytes would end a line early inside libical. The line number of each BEGIN
+// that is kept goes to beginLines, in file order. Each logical line is built in one buffer that
+// the next one reuses: libical copies what it keeps.
+std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &faults,
+                                          std::vector<int> &beginLines)
 {
-    QList<QByteArray> lines;
-    std::vector<int> numbers; // of the first physical line of each logical line
+    std::vector<ComponentPtr> roots;
+    const icalerrorstate state = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+    icalparser *parser = icalparser_new();
+    auto feed = [&](QByteArray &line) {
+        if (icalcomponent *component = icalparser_add_line(parser, line.data()))
+            roots.emplace_back(component);
+    };
+
+    QList<std::pair<QByteArray, int>> open; // component and the line of its BEGIN
+    // One fault for the components that one END, or the end of the file, leaves open.
+    auto closeUpTo = [&](qsizetype depth) {
+        QStringList missing;
+        while (open.size() > depth) {
+            const auto [component, at] = open.takeLast();
+            missing.append(QStringLiteral("END:%1 (BEGIN at line %2)")
+                               .arg(QString::fromUtf8(component))
+                               .arg(at));
+            QByteArray end = "END:" + component;
+            feed(end);
+        }
+        if (!missing.isEmpty())
+            faults.append(QStringLiteral("missing ") + missing.join(QStringLiteral(", ")));
+    };
+    // Pairs one logical line, which begins on physical line `number`, and hands it on.
+    auto pass = [&](QByteArray &line, int number) {
+        QByteArray component;
+        const QByteArray marker = markerOf(line, component);
+        if (!marker.isEmpty() && component.isEmpty()) {
+            faults.append(QStringLiteral("line %1: %2 without a component")
+                              .arg(number)
+                              .arg(QString::fromUtf8(marker)));
+            return;
+        }
+        if (marker == "BEGIN") {
+            open.append({component, number});
+            beginLines.push_back(number);
+        } else if (marker == "END") {
+            qsizetype depth = open.size() - 1;
+            while (depth >= 0 && open[depth].first != component)
+                --depth;
+            if (depth < 0) {
+                faults.append(QStringLiteral("line %1: END:%2 without BEGIN")
+                                  .arg(number)
+                                  .arg(QString::fromUtf8(component)));
+                return;
+            }
+            closeUpTo(depth + 1);
+            open.removeLast();
+        } else {
+            escapeXValueCommas(line);
+            markOutOfRangeDuration(line);
+        }
+        feed(line);
+    };
+
+    QByteArray line;    // the logical line being unfolded
+    int lineNumber = 0; // of its first physical line; 0 while there is none
     const char lineEnd = data.contains('\n') ? '\n' : '\r';
     const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const char *text = data.constData();
     int number = 0;
-    // Each physical line is looked at where it lies; only the logical lines are copied.
+    // Each physical line is looked at where it lies; only the logical line is copied.
     for (qsizetype from = begin; from <= data.size();) {
         ++number;
         qsizetype end = data.indexOf(lineEnd, from);
@@ -145,13 +202,12 @@ QList<QByteArray> contentLines(const QByteArray &data, QStringList &faults,
         const char *physical = text + from;
         const qsizetype length = end - from;
         from = next;
-        if (length > 0 && !lines.isEmpty() &&
+        if (length > 0 && lineNumber > 0 &&
             (physical[0] == ' ' || physical[0] == '\t' || physical[0] == '\0')) {
-            QByteArray &last = lines.last();
-            const qsizetype at = last.size();
-            last.append(physical + 1, length - 1);
+            const qsizetype at = line.size();
+            line.append(physical + 1, length - 1);
             if (std::memchr(physical + 1, '\0', size_t(length - 1)))
-                std::replace(last.begin() + at, last.end(), '\0', ' ');
+                std::replace(line.begin() + at, line.end(), '\0', ' ');
             continue;
         }
         const bool isBlank = std::all_of(physical, physical + length, [](char c) {
@@ -159,74 +215,18 @@ QList<QByteArray> contentLines(const QByteArray &data, QStringList &faults,
         });
         if (isBlank)
             continue;
-        QByteArray line(physical, length);
+        if (lineNumber > 0)
+            pass(line, lineNumber);
+        line.resize(0);
+        line.append(physical, length);
         if (std::memchr(physical, '\0', size_t(length)))
             line.replace('\0', ' ');
-        lines.append(line);
-        numbers.push_back(number);
+        lineNumber = number;
     }
-
-    QList<QByteArray> paired;
-    QList<std::pair<QByteArray, int>> open; // component and the line of its BEGIN
-    // One fault for the components that one END, or the end of the file, leaves open.
-    auto closeUpTo = [&](qsizetype depth) {
-        QStringList missing;
-        while (open.size() > depth) {
-            const auto [component, at] = open.takeLast();
-            missing.append(QStringLiteral("END:%1 (BEGIN at line %2)")
-                               .arg(QString::fromUtf8(component))
-                               .arg(at));
-            paired.append("END:" + component);
-        }
-        if (!missing.isEmpty())
-            faults.append(QStringLiteral("missing ") + missing.join(QStringLiteral(", ")));
-    };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QByteArray &line = lines[i];
-        QByteArray component;
-        const QByteArray marker = markerOf(line, component);
-        if (!marker.isEmpty() && component.isEmpty()) {
-            faults.append(QStringLiteral("line %1: %2 without a component")
-                              .arg(numbers[size_t(i)])
-                              .arg(QString::fromUtf8(marker)));
-            continue;
-        }
-        if (marker == "BEGIN") {
-            open.append({component, numbers[size_t(i)]});
-            beginLines.push_back(numbers[size_t(i)]);
-        } else if (marker == "END") {
-            qsizetype depth = open.size() - 1;
-            while (depth >= 0 && open[depth].first != component)
-                --depth;
-            if (depth < 0) {
-                faults.append(QStringLiteral("line %1: END:%2 without BEGIN")
-                                  .arg(numbers[size_t(i)])
-                                  .arg(QString::fromUtf8(component)));
-                continue;
-            }
-            closeUpTo(depth + 1);
-            open.removeLast();
-        } else {
-            escapeXValueCommas(line);
-            markOutOfRangeDuration(line);
-        }
-        paired.append(line);
-    }
+    if (lineNumber > 0)
+        pass(line, lineNumber);
     closeUpTo(0);
-    return paired;
-}
 
-std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &faults,
-                                          std::vector<int> &beginLines)
-{
-    std::vector<ComponentPtr> roots;
-    const icalerrorstate state = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
-    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
-    icalparser *parser = icalparser_new();
-    for (QByteArray &line : contentLines(data, faults, beginLines)) {
-        if (icalcomponent *component = icalparser_add_line(parser, line.data()))
-            roots.emplace_back(component);
-    }
     icalparser_free(parser);
     icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, state);
     return roots;

@@ -3,6 +3,7 @@
 #include "BVBVersionInfo.h"
 #include "CVBQuorvelData.h"
 #include "FVBMDIOLBill.h"
+#include "IVBAppServices.h"
 #include "SubMain.h"
 #include "TestSupport.h"
 #include "VBAppInfo.h"
@@ -17,6 +18,76 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+// A report definition that records what the window asks of it.
+class FakePrintReport : public IVBPrintReport
+{
+public:
+    FakePrintReport()
+    {
+        m_bag->VBPropAdd(constVBPropKeyIniFileName());
+        m_bag->VBPropAdd(constVBPropKeyFileNameRTFCover());
+    }
+    const CVBObjRef &VBObj() const override { return m_obj; }
+    CVBPropsRef VBProps() const override { return m_bag; }
+    QString constVBPropKeyIniFileName() const override { return QStringLiteral("RPIniFileName"); }
+    QString constVBPropKeyFileNameRTFCover() const override
+    {
+        return QStringLiteral("RPFileNameRTFCover");
+    }
+    void SetFileDefaults(const QString &sExtension, const QString &sDescription) override
+    {
+        calls << QStringLiteral("SetFileDefaults(%1,%2)").arg(sExtension, sDescription);
+    }
+    void SetCollVBPropsFormat(const VBCollectionRef &rColl) override
+    {
+        calls << QStringLiteral("SetCollVBPropsFormat");
+        formats = rColl;
+    }
+    bool IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
+                           const QString &sFileNameForRFTCoverDefault,
+                           const QString &sReportIniFileNameDefault) override
+    {
+        calls << QStringLiteral("IniFileLoadOrSave(%1,%2,%3,%4)")
+                     .arg(bIsLoad ? "load" : "save", sFileName, sFileNameForRFTCoverDefault,
+                          sReportIniFileNameDefault);
+        m_bag->VBPropInfo(VBVariant(constVBPropKeyFileNameRTFCover()))->ValueDefault =
+            VBVariant(sFileNameForRFTCoverDefault);
+        return isLoadDone;
+    }
+    bool IniFileSaveToCurrent() override
+    {
+        calls << QStringLiteral("IniFileSaveToCurrent");
+        return true;
+    }
+    VBFontInfo FontBody() const override { return VBFontInfo(); }
+
+    bool isLoadDone = true;
+    QStringList calls;
+    VBCollectionRef formats;
+
+private:
+    CVBObjRef m_obj = std::make_shared<CVBObj>();
+    CVBPropsRef m_bag = std::make_shared<CVBProps>();
+};
+
+// An export that records the setting it is asked to describe.
+class FakeExport : public IVBExport
+{
+public:
+    const CVBObjRef &VBObj() const override { return m_obj; }
+    bool VBPropInfosSetDefault(const CVBPropsRef &rVBProps, const QString &sKey) override
+    {
+        calls << QStringLiteral("VBPropInfosSetDefault(%1)").arg(sKey);
+        return rVBProps && isDone;
+    }
+
+    bool isDone = true;
+    QStringList calls;
+
+private:
+    CVBObjRef m_obj = std::make_shared<CVBObj>();
+};
 
 // The program started the way it starts for a user, from an executable "tool" in a folder of
 // its own, with boxes answered as scripted.
@@ -33,11 +104,23 @@ protected:
         app.Major = 1;
         app.Minor = 0;
         app.Revision = 5;
+        IVBAppServices::InstallPrintReport([this](const IVBAppServices::FontNameChooser &) {
+            report = std::make_shared<FakePrintReport>();
+            report->isLoadDone = isReportLoadDone;
+            return report;
+        });
+        IVBAppServices::InstallExport([this] {
+            exporter = std::make_shared<FakeExport>();
+            exporter->isDone = isExportDone;
+            return exporter;
+        });
     }
     void TearDown() override
     {
         VBDoEvents::SetHook(nullptr);
         CVBQuorvelData::SetDataSrcFactory(nullptr);
+        IVBAppServices::InstallPrintReport(nullptr);
+        IVBAppServices::InstallExport(nullptr);
         qunsetenv("QUORVEL_STORE");
     }
 
@@ -84,4 +167,9 @@ protected:
     QTemporaryDir dir;
     VBAppInfo app;
     ScriptedMsgBox boxes;
+    // The services of the window made last, and how they answer.
+    std::shared_ptr<FakePrintReport> report;
+    std::shared_ptr<FakeExport> exporter;
+    bool isReportLoadDone = true;
+    bool isExportDone = true;
 };

@@ -257,7 +257,8 @@ TEST_F(FolderLayoutTest, BillingFieldsOfEveryBillItemOnce)
     b->SetVBPropValue("OLBillInfo", "-20");
     holder->AddChild(a); // held twice: its cost must survive
 
-    ASSERT_TRUE(engine->LoadBillItemFieldsForAllBillItems(tree, load->VBStringTemp(), *load));
+    ASSERT_TRUE(
+        engine->Amounts().LoadBillItemFieldsForAllBillItems(tree, load->VBStringTemp(), *load));
     EXPECT_EQ(a->VBPropValue("BillFixed").ToCurrency(), VBCurrency::FromLong(35));
     EXPECT_EQ(a->VBPropValue("BillSubTotal").ToCurrency(), VBCurrency::FromLong(35));
     EXPECT_EQ(b->VBPropValue("BillPayment").ToCurrency(), VBCurrency::FromLong(-20));
@@ -268,7 +269,8 @@ TEST_F(FolderLayoutTest, BillingFieldsOfEveryBillItemOnce)
     summary->AddChild(c);
     tree->AddChild(summary, "OLSubFolderSummary");
     b->SetVBPropValue("OLBillInfo", "99");
-    ASSERT_TRUE(engine->LoadBillItemFieldsForAllBillItems(tree, load->VBStringTemp(), *load));
+    ASSERT_TRUE(
+        engine->Amounts().LoadBillItemFieldsForAllBillItems(tree, load->VBStringTemp(), *load));
     EXPECT_EQ(c->VBPropValue("BillHourly").ToCurrency(), VBCurrency::FromLong(150));
     EXPECT_EQ(b->VBPropValue("BillPayment").ToCurrency(), VBCurrency::FromLong(-20));
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();

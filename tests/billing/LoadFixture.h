@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVBContactFields.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelLoadData.h"
 #include "EngineFixture.h"
 
@@ -8,19 +9,15 @@
 class LoadEngine : public TestEngine
 {
 public:
-    using CVBQuorvelData::BillingParseForContact;
     using CVBQuorvelData::CreateVBPropsForAllItems;
     using CVBQuorvelData::CreateVBPropsForBillItemGroup;
     using CVBQuorvelData::CreateVBPropsForBillItemGroups;
     using CVBQuorvelData::CreateVBPropsForFolder;
     using CVBQuorvelData::CreateVBPropsForSubFolderSummary;
     using CVBQuorvelData::FindVBPropsForAllItemsFolder;
-    using CVBQuorvelData::GetWagePerHourCurrency;
     using CVBQuorvelData::IsBillItemToBeLoaded;
     using CVBQuorvelData::IsOneOfCategoriesUserSelected;
     using CVBQuorvelData::IsSortByFieldsMatching;
-    using CVBQuorvelData::LoadBillItemFieldsForAllBillItems;
-    using CVBQuorvelData::LoadBillItemTotalCalcForVBProps;
     using CVBQuorvelData::LoadCollStrsUnique;
     using CVBQuorvelData::LoadContactFields;
     using CVBQuorvelData::ParseAndFilterCatsOrContsPrimative;

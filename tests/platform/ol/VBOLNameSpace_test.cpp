@@ -2,6 +2,7 @@
 #include "OLTestSupport.h"
 #include "VBComponents.h"
 #include "VBOLConstants.h"
+#include "VBOLStore.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -186,6 +187,20 @@ TEST_F(NameSpaceTest, NothingIsWrittenToTheStore)
     };
     walk(ns->Folders());
     EXPECT_EQ(snapshot(), before);
+}
+
+// A folder without folder.ini holds the kinds that BEGIN lines start in its files, most first,
+// whatever their case; a card counts only in a .vcf file, and a name cut off by the end of the
+// file counts as nothing.
+TEST(StoreKindsTest, KindsComeFromBeginLinesOfAnyCase)
+{
+    QTemporaryDir root;
+    WriteFile(root.filePath("S/Cal/a.ics"), "BEGIN:VTODO\r\nbegin:vtodo\r\nBegin:VEvent\r\n"
+                                            "BEGIN:VCARD\r\nBEGIN:VJOURNAL\r\nBEGIN:VEVE");
+    WriteFile(root.filePath("S/Cal/b.vcf"), "begin:vcard\nBEGIN:VCARD\nBEGIN:vCard\n");
+    const VBOLStore store(root.path());
+    EXPECT_EQ(store.ItemTypes("S/Cal"),
+              QList<qint32>({olContactItem, olTaskItem, olAppointmentItem, olJournalItem}));
 }
 
 // A store with a calendar, a hidden folder and a folder outside it, for links between them.

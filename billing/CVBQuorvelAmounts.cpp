@@ -1,9 +1,11 @@
-// The money of bill items and the rates of contacts, read from the numbers users write into
-// billing, account and mileage texts.
+#include "CVBQuorvelAmounts.h"
 
 #include "CVBContactFields.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "VBNodeChild_p.h"
+
+#include <QSet>
 
 #include <optional>
 
@@ -41,8 +43,8 @@ VBCurrency AmountOf(double quantity, const VBVariant &rate)
 
 } // namespace
 
-VBVariant CVBQuorvelData::GetWagePerHourCurrency(const QString &sBillInfo,
-                                                 const CVBQuorvelLoadData *rVBQuorvelLoadData)
+VBVariant CVBQuorvelAmounts::GetWagePerHourCurrency(const QString &sBillInfo,
+                                                    const CVBQuorvelLoadData *rVBQuorvelLoadData)
 {
     return Trap(VBVariant(), [&] {
         if (!rVBQuorvelLoadData)
@@ -53,9 +55,9 @@ VBVariant CVBQuorvelData::GetWagePerHourCurrency(const QString &sBillInfo,
     });
 }
 
-CVBQuorvelData::BillInfoNumbers CVBQuorvelData::ParsedBillInfo(const QString &sBillInfo,
-                                                               const QString &sHourlyRateKey,
-                                                               CVBString &rText)
+CVBQuorvelAmounts::BillInfoNumbers CVBQuorvelAmounts::ParsedBillInfo(const QString &sBillInfo,
+                                                                     const QString &sHourlyRateKey,
+                                                                     CVBString &rText)
 {
     const std::pair<QString, QString> source(sBillInfo, sHourlyRateKey);
     if (const auto known = m_billInfoNumbers.constFind(source);
@@ -67,11 +69,11 @@ CVBQuorvelData::BillInfoNumbers CVBQuorvelData::ParsedBillInfo(const QString &sB
     return numbers;
 }
 
-void CVBQuorvelData::BillingParseForContact(const CVBPropsRef &rVBProps,
-                                            CVBContactFields &rContactFields,
-                                            const CVBStringRef &rVBString,
-                                            const QString &sHourlyRateKey,
-                                            const QString &sMileageRateKey)
+void CVBQuorvelAmounts::BillingParseForContact(const CVBPropsRef &rVBProps,
+                                               CVBContactFields &rContactFields,
+                                               const CVBStringRef &rVBString,
+                                               const QString &sHourlyRateKey,
+                                               const QString &sMileageRateKey)
 {
     Trap([&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -94,10 +96,11 @@ void CVBQuorvelData::BillingParseForContact(const CVBPropsRef &rVBProps,
     });
 }
 
-void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps,
-                                                     const CVBStringRef &rVBString,
-                                                     const QString &sHourlyRateKey,
-                                                     const QString &sCostKey, VBCurrency &cSubTotal)
+void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps,
+                                                        const CVBStringRef &rVBString,
+                                                        const QString &sHourlyRateKey,
+                                                        const QString &sCostKey,
+                                                        VBCurrency &cSubTotal)
 {
     cSubTotal = VBCurrency();
     Trap([&] {
@@ -158,5 +161,36 @@ void CVBQuorvelData::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps
             ZeroIfEmpty(fixed) + ZeroIfEmpty(payment) + ZeroIfEmpty(flatFee) + ZeroIfEmpty(hourly);
         item.SetVBPropValue(VBVariant(VBNodeKey::BillSubTotal), VBVariant(subTotal));
         cSubTotal = subTotal;
+    });
+}
+
+bool CVBQuorvelAmounts::LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVBPropsRoot,
+                                                          const CVBStringRef &rVBString,
+                                                          CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(false, [&] {
+        const QString hourlyRateKey = rVBQuorvelLoadData.HourlyRateKey;
+        const QString costKey = rVBQuorvelLoadData.CostKey;
+        const CVBProps &root = VBNeed(rVBPropsRoot);
+        VBCollectionRef items;
+        if (const CVBPropsRef summary = VBNodeChildUnder(root, VBNodeKey::SubFolderSummary)) {
+            items = summary->CollRelatedVBProps();
+        } else if (!Engine().FindAllChildMAPIFolderItems(rVBPropsRoot, items, false, true, false,
+                                                         VBNodeKey::BillItem)) {
+            return false;
+        }
+        // An item computed twice would lose its fixed cost and payment, and a holder may also
+        // hold contacts: each bill item is computed once.
+        QSet<const CVBProps *> done;
+        for (const VBVariant &entry : VBNeed(items)) {
+            const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
+            if (!item || item->TypeNameObjRuntime() != VBNodeKey::BillItem ||
+                done.contains(item.get()))
+                continue;
+            done.insert(item.get());
+            VBCurrency subTotal;
+            LoadBillItemTotalCalcForVBProps(item, rVBString, hourlyRateKey, costKey, subTotal);
+        }
+        return true;
     });
 }

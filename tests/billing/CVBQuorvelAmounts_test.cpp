@@ -92,8 +92,8 @@ TEST_F(AmountsTest, BillItemAmounts)
             item->SetVBPropValue("OLMileageRate", VBVariant(c.mileageRate).ToCurrency());
 
         VBCurrency subTotal = VBCurrency::FromLong(-1);
-        engine->LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), hourlyKey,
-                                                QString::fromLatin1(c.costKey), subTotal);
+        engine->Amounts().LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), hourlyKey,
+                                                          QString::fromLatin1(c.costKey), subTotal);
         ExpectMoney(item->VBPropValue("WagePerHour"), c.wage, "WagePerHour");
         ExpectMoney(item->VBPropValue("BillFixed"), c.fixed, "BillFixed");
         ExpectMoney(item->VBPropValue("BillPayment"), c.payment, "BillPayment");
@@ -128,7 +128,8 @@ TEST_F(AmountsTest, ARecomputeTakesNoCostOrPaymentOverOneAlreadySet)
         item->SetVBPropValue("OLMileage", QString::fromLatin1(c.mileage));
         item->SetVBPropValue("OLMileageRate", VBVariant("0.5").ToCurrency());
         VBCurrency subTotal;
-        engine->LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost", subTotal);
+        engine->Amounts().LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost",
+                                                          subTotal);
         ExpectMoney(item->VBPropValue("BillFixed"), c.fixed, "BillFixed");
         ExpectMoney(item->VBPropValue("BillPayment"), c.payment, "BillPayment");
         ExpectMoney(item->VBPropValue("BillHourly"), c.hourly, "BillHourly");
@@ -141,11 +142,13 @@ TEST_F(AmountsTest, AnAmountTooLargeForMoneyIsReportedAndStopsThatItemOnly)
 {
     const CVBPropsRef item = BillItem("cost 99999999999999999999999");
     VBCurrency subTotal = VBCurrency::FromLong(5);
-    engine->LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost", subTotal);
+    engine->Amounts().LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost",
+                                                      subTotal);
     EXPECT_EQ(heard.errors, QStringList{"LoadBillItemTotalCalcForVBProps"});
     EXPECT_EQ(subTotal, VBCurrency());
 
-    engine->LoadBillItemTotalCalcForVBProps(nullptr, load->VBStringTemp(), "h", "cost", subTotal);
+    engine->Amounts().LoadBillItemTotalCalcForVBProps(nullptr, load->VBStringTemp(), "h", "cost",
+                                                      subTotal);
     EXPECT_EQ(heard.errors.size(), 2);
 }
 
@@ -168,7 +171,7 @@ TEST_F(AmountsTest, ContactRatesAndBalance)
         contact->SetVBPropValue("OLAccountString", c.account);
         contact->SetVBPropValue("OLBillInfo", c.billing);
         contact->SetVBPropValue("OLMileageInfo", c.mileage);
-        engine->BillingParseForContact(contact, record, load->VBStringTemp(), "h", "m");
+        engine->Amounts().BillingParseForContact(contact, record, load->VBStringTemp(), "h", "m");
         ExpectMoney(contact->VBPropValue("OLBillAccount"), c.balance, "OLBillAccount");
         ExpectMoney(contact->VBPropValue("WagePerHour"), c.rate, "WagePerHour");
         ExpectMoney(contact->VBPropValue("OLMileageRate"), c.mileageRate, "OLMileageRate");
@@ -180,9 +183,9 @@ TEST_F(AmountsTest, ContactRatesAndBalance)
 
 TEST_F(AmountsTest, HourlyRateOfABillingText)
 {
-    ExpectMoney(engine->GetWagePerHourCurrency("90/h", load.get()), "90", "with context");
-    ExpectMoney(engine->GetWagePerHourCurrency("90 flat", load.get()), "", "no keyword");
-    ExpectMoney(engine->GetWagePerHourCurrency("90/h", nullptr), "", "no context");
+    ExpectMoney(engine->Amounts().GetWagePerHourCurrency("90/h", load.get()), "90", "with context");
+    ExpectMoney(engine->Amounts().GetWagePerHourCurrency("90 flat", load.get()), "", "no keyword");
+    ExpectMoney(engine->Amounts().GetWagePerHourCurrency("90/h", nullptr), "", "no context");
     // A new bill item carries the rate of its billing text.
     ExpectMoney(BillItem("Consulting 120/h")->VBPropValue("WagePerHour"), "120", "new item");
     ExpectMoney(BillItem("Retainer 500")->VBPropValue("WagePerHour"), "", "new item");

@@ -1,0 +1,40 @@
+#include "IVBAppServices.h"
+
+namespace {
+
+IVBAppServices::PrintReportFactory &PrintReportFactoryInstalled()
+{
+    static IVBAppServices::PrintReportFactory factory;
+    return factory;
+}
+
+IVBAppServices::ExportFactory &ExportFactoryInstalled()
+{
+    static IVBAppServices::ExportFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void IVBAppServices::InstallPrintReport(PrintReportFactory factory)
+{
+    PrintReportFactoryInstalled() = std::move(factory);
+}
+
+void IVBAppServices::InstallExport(ExportFactory factory)
+{
+    ExportFactoryInstalled() = std::move(factory);
+}
+
+std::shared_ptr<IVBPrintReport>
+IVBAppServices::NewPrintReport(const FontNameChooser &chooseFontName)
+{
+    const PrintReportFactory &factory = PrintReportFactoryInstalled();
+    return factory ? factory(chooseFontName) : nullptr;
+}
+
+std::shared_ptr<IVBExport> IVBAppServices::NewExport()
+{
+    const ExportFactory &factory = ExportFactoryInstalled();
+    return factory ? factory() : nullptr;
+}

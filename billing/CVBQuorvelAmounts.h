@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CVBProps.h"
+#include "CVBQuorvelDataPart.h"
+#include "CVBString.h"
+#include "VBCurrency.h"
+#include "VBVariant.h"
+
+#include <QHash>
+#include <QString>
+#include <utility>
+
+class CVBContactFields;
+class CVBQuorvelLoadData;
+
+// The money of bill items and the rates of contacts, read from the numbers users write into
+// billing, account and mileage texts.
+class CVBQuorvelAmounts : public CVBQuorvelDataPart
+{
+public:
+    using CVBQuorvelDataPart::CVBQuorvelDataPart;
+
+    // The hourly rate a billing text gives under the load's rate keyword; Empty without a load.
+    VBVariant GetWagePerHourCurrency(const QString &sBillInfo,
+                                     const CVBQuorvelLoadData *rVBQuorvelLoadData);
+    // A contact's previous balance, hourly rate and mileage rate, into its node and its record.
+    void BillingParseForContact(const CVBPropsRef &rVBProps, CVBContactFields &rContactFields,
+                                const CVBStringRef &rVBString, const QString &sHourlyRateKey,
+                                const QString &sMileageRateKey);
+    // A bill item's fixed cost, payment, hourly amount and sub-total; 0 in cSubTotal when the
+    // item could not be computed, which has been reported.
+    void LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBProps, const CVBStringRef &rVBString,
+                                         const QString &sHourlyRateKey, const QString &sCostKey,
+                                         VBCurrency &cSubTotal);
+    // The amounts of every bill item below the root, each item once.
+    bool LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVBPropsRoot,
+                                           const CVBStringRef &rVBString,
+                                           CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // Billing texts are read anew in every load: the settings that read them may have changed.
+    void ClearParsedBillInfo() { m_billInfoNumbers.clear(); }
+
+private:
+    // The first number of a billing text and the hourly rate it gives, read once per text and
+    // rate key in a load: at node creation and again for the item's amounts.
+    struct BillInfoNumbers
+    {
+        QString number;
+        VBVariant rate;
+    };
+    BillInfoNumbers ParsedBillInfo(const QString &sBillInfo, const QString &sHourlyRateKey,
+                                   CVBString &rText);
+
+    QHash<std::pair<QString, QString>, BillInfoNumbers> m_billInfoNumbers;
+};

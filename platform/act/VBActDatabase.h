@@ -1,0 +1,49 @@
+#pragma once
+
+#include "VBActTable.h"
+#include "VBObject.h"
+
+#include <QString>
+
+#include <memory>
+
+struct VBActFileSet;
+
+// The stand-in for the contact manager's database object ("ACTOLE.DATABASE") over a set of
+// dBASE files: the chosen table holds the contacts, sibling tables the activities, the groups,
+// the links between them and, for a shared database, its users (see data/act/README.md).
+class VBActDatabase : public VBObject
+{
+public:
+    QString TypeName() const override { return QStringLiteral("Database"); }
+
+    // Open once the files are read and, for a shared database, a user has been validated.
+    bool IsOpen() const;
+    void Close();
+    // Reads the whole file set; raises, naming the file, when one is missing or damaged, and
+    // the object stays closed.
+    void Open(const QString &fileName);
+    // True when the file set has a user file.
+    bool IsMultiUser() const;
+    // Checks the user name (any case) and password against the user file's salted hashes; the
+    // outcome is read from Error.
+    void ValidateUser(QString &userName, QString &password);
+    bool Error() const { return m_isError; }
+
+    // The tables of the open database; each call gives a fresh cursor. Raise when not open.
+    VBActTableRef Group() const;
+    VBActTableRef CONTACT() const;
+    VBActTableRef ACTIVITY() const;
+
+private:
+    const VBActFileSet &NeedOpen() const;
+
+    std::shared_ptr<const VBActFileSet> m_fileSet;
+    bool m_isValidated = false;
+    bool m_isError = false;
+};
+
+using VBActDatabaseRef = std::shared_ptr<VBActDatabase>;
+
+// Makes "ACTOLE.DATABASE" creatable by class name (VBComponents). Call it once at start-up.
+void RegisterActStandIn();

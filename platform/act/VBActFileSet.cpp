@@ -1,0 +1,208 @@
+#include "VBActFileSet_p.h"
+
+#include "VBDate.h"
+#include "VBText.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+struct ColumnId
+{
+    const char *Column;
+    qint32 FieldId;
+};
+
+// The column-to-field-ID map of each table (data/act/README.md).
+constexpr ColumnId kContactColumns[] = {
+    {"ID", 1},        {"COMPANY", 25},  {"CONTACT", 26},    {"ADDRESS1", 27},
+    {"ADDRESS2", 28}, {"ADDRESS3", 29}, {"CITY", 30},       {"STATE", 31},
+    {"ZIP", 32},      {"COUNTRY", 33},  {"PHONE", 35},      {"FAX", 36},
+    {"BILLINFO", 50}, {"ACCOUNT", 51},  {"DEPARTMENT", 88}, {"EMAIL", 200},
+};
+constexpr ColumnId kActivityColumns[] = {
+    {"ID", 1}, {"USER", 25}, {"PRIORITY", 26}, {"REGARDING", 27}, {"DURATION", 30}, {"NOTES", 45},
+};
+constexpr ColumnId kGroupColumns[] = {{"ID", 1}, {"NAME", 25}, {"DESCRIPT", 26}};
+
+constexpr qint32 kStartFieldId = 28;
+
+const VBVariant &EmptyValue()
+{
+    static const VBVariant empty;
+    return empty;
+}
+
+template <size_t N> void MapColumns(VBActTableData &table, const ColumnId (&columns)[N])
+{
+    const auto &fields = table.Dbf.Fields();
+    for (size_t c = 0; c < fields.size(); ++c) {
+        for (const ColumnId &id : columns) {
+            if (VBText::EqualsNoCase(fields[c].Name, QLatin1String(id.Column))) {
+                table.FieldColumns.emplace_back(id.FieldId, int(c));
+                break;
+            }
+        }
+    }
+    table.IdColumn = table.Dbf.FieldIndex(QStringLiteral("ID"));
+}
+
+// The start of each activity: its DATE with the time of day its TIME column gives ("HH:MM").
+void MapStarts(VBActTableData &table)
+{
+    const int dateColumn = table.Dbf.FieldIndex(QStringLiteral("DATE"));
+    if (dateColumn < 0)
+        return;
+    const int timeColumn = table.Dbf.FieldIndex(QStringLiteral("TIME"));
+    // The start stands where the DATE column stands among the fields.
+    auto at = std::find_if(table.FieldColumns.begin(), table.FieldColumns.end(),
+                           [&](const auto &p) { return p.second > dateColumn; });
+    table.FieldColumns.insert(at, {kStartFieldId, -1});
+    const int rows = table.Dbf.RowCount();
+    table.Starts.resize(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        const VBVariant &date = table.Dbf.Value(r, dateColumn);
+        if (date.IsEmpty())
+            continue;
+        VBDate start = date.ToDate();
+        if (timeColumn >= 0) {
+            const QTime time = QTime::fromString(
+                table.Dbf.Value(r, timeColumn).ToString().trimmed(), QStringLiteral("H:mm"));
+            if (time.isValid())
+                start = VBDate::FromDateAndTime(start.Date(), time);
+        }
+        table.Starts[size_t(r)] = VBVariant(start);
+    }
+}
+
+VBActTableData ReadTable(const QString &path, VBActTableKind kind)
+{
+    VBActTableData table;
+    table.Kind = kind;
+    if (!QFileInfo::exists(path))
+        return table; // a database without activities or groups
+    table.Dbf = VBDbfTable::Read(path);
+    switch (kind) {
+    case VBActContactTable:
+        MapColumns(table, kContactColumns);
+        break;
+    case VBActActivityTable:
+        MapColumns(table, kActivityColumns);
+        MapStarts(table);
+        table.TypeColumn = table.Dbf.FieldIndex(QStringLiteral("TYPE"));
+        break;
+    case VBActGroupTable:
+        MapColumns(table, kGroupColumns);
+        break;
+    }
+    return table;
+}
+
+QHash<QString, int> RowsById(const VBActTableData &table)
+{
+    QHash<QString, int> rows;
+    const int count = table.IdColumn < 0 ? 0 : table.Dbf.RowCount();
+    rows.reserve(count);
+    // Walking back leaves the first row of a repeated ID.
+    for (int r = count - 1; r >= 0; --r)
+        rows[table.Id(r)] = r;
+    return rows;
+}
+
+void Link(QHash<QString, std::vector<int>> &links, const QString &key,
+          const QHash<QString, int> &targets, const QString &targetId)
+{
+    const auto found = targets.constFind(targetId);
+    if (found != targets.cend())
+        links[key].push_back(found.value());
+}
+
+void SortLinks(QHash<QString, std::vector<int>> &links)
+{
+    for (auto &rows : links) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+}
+
+} // namespace
+
+QString VBActTableData::Id(int row) const
+{
+    return IdColumn < 0 ? QString() : Dbf.Value(row, IdColumn).ToString().trimmed();
+}
+
+const VBVariant &VBActTableData::Data(int row, qint32 fieldId) const
+{
+    for (const auto &[id, column] : FieldColumns) {
+        if (id != fieldId)
+            continue;
+        return column < 0 ? Starts[size_t(row)] : Dbf.Value(row, column);
+    }
+    return EmptyValue();
+}
+
+VBVariant VBActTableData::Column(int row, const char *name) const
+{
+    const int column = Dbf.FieldIndex(QLatin1String(name));
+    return column < 0 ? VBVariant() : Dbf.Value(row, column);
+}
+
+QString VBActFileSet::Sibling(const QString &contactFile, const QString &suffix)
+{
+    const QFileInfo info(contactFile);
+    const QString ext = info.suffix();
+    const bool isUpper = !ext.isEmpty() && ext == ext.toUpper();
+    const QString base = ext.isEmpty() ? contactFile : contactFile.chopped(ext.size() + 1);
+    return base + (isUpper ? suffix.toUpper() : suffix) +
+           (ext.isEmpty() ? QString() : QLatin1Char('.') + ext);
+}
+
+std::shared_ptr<const VBActFileSet> VBActFileSet::Read(const QString &contactFile)
+{
+    auto set = std::make_shared<VBActFileSet>();
+    // The chosen table itself must exist; its siblings may be missing.
+    set->Contacts.Kind = VBActContactTable;
+    set->Contacts.Dbf = VBDbfTable::Read(contactFile);
+    MapColumns(set->Contacts, kContactColumns);
+    set->Activities = ReadTable(Sibling(contactFile, QStringLiteral("_act")), VBActActivityTable);
+    set->Groups = ReadTable(Sibling(contactFile, QStringLiteral("_grp")), VBActGroupTable);
+    const QString usersFile = Sibling(contactFile, QStringLiteral("_usr"));
+    if (QFileInfo::exists(usersFile))
+        set->Users = VBDbfTable::Read(usersFile);
+
+    const QString linksFile = Sibling(contactFile, QStringLiteral("_lnk"));
+    if (QFileInfo::exists(linksFile)) {
+        const VBDbfTable links = VBDbfTable::Read(linksFile);
+        const int groupColumn = links.FieldIndex(QStringLiteral("GROUPID"));
+        const int contactColumn = links.FieldIndex(QStringLiteral("CONTACTID"));
+        const int activityColumn = links.FieldIndex(QStringLiteral("ACTID"));
+        const auto text = [&](int row, int column) {
+            return column < 0 ? QString() : links.Value(row, column).ToString().trimmed();
+        };
+        const QHash<QString, int> contactRows = RowsById(set->Contacts);
+        const QHash<QString, int> activityRows = RowsById(set->Activities);
+        const QHash<QString, int> groupRows = RowsById(set->Groups);
+        for (int r = 0; r < links.RowCount(); ++r) {
+            const QString group = text(r, groupColumn);
+            const QString contact = text(r, contactColumn);
+            const QString activity = text(r, activityColumn);
+            if (!activity.isEmpty()) {
+                if (!group.isEmpty())
+                    Link(set->ActivitiesOfGroup, group, activityRows, activity);
+                if (!contact.isEmpty())
+                    Link(set->ActivitiesOfContact, contact, activityRows, activity);
+            } else if (!group.isEmpty() && !contact.isEmpty()) {
+                Link(set->GroupsOfContact, contact, groupRows, group);
+                Link(set->ContactsOfGroup, group, contactRows, contact);
+            }
+        }
+        SortLinks(set->ActivitiesOfGroup);
+        SortLinks(set->ActivitiesOfContact);
+        SortLinks(set->GroupsOfContact);
+        SortLinks(set->ContactsOfGroup);
+    }
+    return set;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "VBDbfTable.h"
+#include "VBVariant.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Table kinds, as the reader passes them: contacts, activities, groups.
+enum VBActTableKind : qint32 {
+    VBActContactTable = 1,
+    VBActActivityTable = 2,
+    VBActGroupTable = 16,
+};
+
+// One table of a file set with its columns mapped to field IDs.
+struct VBActTableData
+{
+    VBActTableKind Kind = VBActContactTable;
+    VBDbfTable Dbf;
+    // The field IDs the table offers, in column order, with the column each reads; -1 for the
+    // activity start, made of the DATE and TIME columns.
+    std::vector<std::pair<qint32, int>> FieldColumns;
+    std::vector<VBVariant> Starts;
+    int IdColumn = -1;
+    int TypeColumn = -1;
+
+    QString Id(int row) const;
+    const VBVariant &Data(int row, qint32 fieldId) const;
+    VBVariant Column(int row, const char *name) const;
+};
+
+// The tables of one database file set, read whole at opening, and the links between their rows
+// as the scopes need them: for a group or contact ID, the rows of a table linked to it.
+struct VBActFileSet
+{
+    VBActTableData Contacts;
+    VBActTableData Activities;
+    VBActTableData Groups;
+    std::optional<VBDbfTable> Users;
+
+    QHash<QString, std::vector<int>> ActivitiesOfGroup;
+    QHash<QString, std::vector<int>> ActivitiesOfContact;
+    QHash<QString, std::vector<int>> GroupsOfContact;
+    QHash<QString, std::vector<int>> ContactsOfGroup;
+
+    // Raises, naming the file, when a file of the set is missing or damaged.
+    static std::shared_ptr<const VBActFileSet> Read(const QString &contactFile);
+    // The sibling file of a contact table: "work.dbf" with "_act" gives "work_act.dbf".
+    static QString Sibling(const QString &contactFile, const QString &suffix);
+};

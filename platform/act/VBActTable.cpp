@@ -1,0 +1,182 @@
+#include "VBActTable.h"
+
+#include "VBActFileSet_p.h"
+#include "VBError.h"
+
+#include <algorithm>
+#include <numeric>
+
+qint32 VBActFields::FieldIdAt(qint32 index) const
+{
+    if (index < 0 || index >= Count())
+        VBRaise(vbErrSubscript, TypeName());
+    return m_ids[size_t(index)];
+}
+
+VBActTable::VBActTable(std::shared_ptr<const VBActFileSet> fileSet, const VBActTableData &table)
+    : m_fileSet(std::move(fileSet))
+    , m_table(table)
+{
+    Rebuild();
+}
+
+VBActFieldsRef VBActTable::FIELDS() const
+{
+    std::vector<qint32> ids;
+    ids.reserve(m_table.FieldColumns.size());
+    for (const auto &entry : m_table.FieldColumns)
+        ids.push_back(entry.first);
+    return std::make_shared<VBActFields>(std::move(ids));
+}
+
+int VBActTable::Row() const
+{
+    if (IsEOF())
+        VBRaise(vbErrApplication, TypeName(), QStringLiteral("No current record"));
+    return m_view[m_position];
+}
+
+VBVariant VBActTable::Data(qint32 fieldId) const
+{
+    return m_table.Data(Row(), fieldId);
+}
+
+void VBActTable::MoveNext()
+{
+    if (!IsEOF())
+        ++m_position;
+}
+
+void VBActTable::SetGroupScope(const QString &groupId)
+{
+    m_groupScope = groupId.trimmed();
+    Rebuild();
+}
+
+void VBActTable::ClearGroupScope()
+{
+    m_groupScope.reset();
+    Rebuild();
+}
+
+void VBActTable::SetContactScope(const QString &contactId)
+{
+    m_contactScope = contactId.trimmed();
+    Rebuild();
+}
+
+void VBActTable::ClearContactScope()
+{
+    m_contactScope.reset();
+    Rebuild();
+}
+
+void VBActTable::NeedActivities() const
+{
+    if (m_table.Kind != VBActActivityTable)
+        VBRaise(vbErrInvalidCall, TypeName(), QStringLiteral("Only the activity table has this"));
+}
+
+void VBActTable::ClearTypeFilter()
+{
+    NeedActivities();
+    m_typesLeftOut.clear();
+    Rebuild();
+}
+
+void VBActTable::SetTypeFilter(qint32 activityType)
+{
+    NeedActivities();
+    m_typesLeftOut.insert(activityType);
+    Rebuild();
+}
+
+void VBActTable::Rebuild()
+{
+    m_position = 0;
+    // The rows linked to a scope's group or contact; a table the scope does not link to has
+    // none in scope.
+    const auto scoped = [&](const std::optional<QString> &scope, bool isGroup) {
+        const QHash<QString, std::vector<int>> *links = nullptr;
+        switch (m_table.Kind) {
+        case VBActActivityTable:
+            links = isGroup ? &m_fileSet->ActivitiesOfGroup : &m_fileSet->ActivitiesOfContact;
+            break;
+        case VBActGroupTable:
+            links = isGroup ? nullptr : &m_fileSet->GroupsOfContact;
+            break;
+        case VBActContactTable:
+            links = isGroup ? &m_fileSet->ContactsOfGroup : nullptr;
+            break;
+        }
+        static const std::vector<int> none;
+        if (!links)
+            return none;
+        const auto found = links->constFind(*scope);
+        return found == links->cend() ? none : found.value();
+    };
+
+    std::vector<int> rows;
+    if (m_groupScope && m_contactScope) {
+        const std::vector<int> &a = scoped(m_groupScope, true);
+        const std::vector<int> &b = scoped(m_contactScope, false);
+        std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(rows));
+    } else if (m_groupScope) {
+        rows = scoped(m_groupScope, true);
+    } else if (m_contactScope) {
+        rows = scoped(m_contactScope, false);
+    } else {
+        rows.resize(size_t(m_table.Dbf.RowCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+    }
+    if (!m_typesLeftOut.empty() && m_table.TypeColumn >= 0) {
+        std::erase_if(rows, [&](int r) {
+            const VBVariant &type = m_table.Dbf.Value(r, m_table.TypeColumn);
+            return !type.IsEmpty() && m_typesLeftOut.count(type.ToLong()) > 0;
+        });
+    }
+    m_view = std::move(rows);
+}
+
+bool VBActTable::IsRecurring() const
+{
+    NeedActivities();
+    const VBVariant flag = m_table.Column(Row(), "RECUR");
+    return !flag.IsEmpty() && flag.ToBool();
+}
+
+VBVariant VBActTable::GetRecurringUntilDate() const
+{
+    NeedActivities();
+    return m_table.Column(Row(), "RECUNTIL");
+}
+
+VBVariant VBActTable::recurringType() const
+{
+    NeedActivities();
+    return m_table.Column(Row(), "RECTYPE");
+}
+
+VBVariant VBActTable::GetRecurringFrequency() const
+{
+    NeedActivities();
+    return m_table.Column(Row(), "RECFREQ");
+}
+
+VBVariant VBActTable::GetDaysOfWeekBits() const
+{
+    NeedActivities();
+    return m_table.Column(Row(), "DOWBITS");
+}
+
+VBVariant VBActTable::GetDaysOfMonthBits() const
+{
+    NeedActivities();
+    return m_table.Column(Row(), "DOMBITS");
+}
+
+VBVariant VBActTable::GetWeeksOfMonthBits() const
+{
+    NeedActivities();
+    return m_table.Column(Row(), "WOMBITS");
+}

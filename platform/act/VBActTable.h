@@ -1,0 +1,86 @@
+#pragma once
+
+#include "VBObject.h"
+#include "VBVariant.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+struct VBActFileSet;
+struct VBActTableData;
+
+// The field IDs a table offers, by index from 0.
+class VBActFields : public VBObject
+{
+public:
+    explicit VBActFields(std::vector<qint32> ids)
+        : m_ids(std::move(ids))
+    {
+    }
+    QString TypeName() const override { return QStringLiteral("Fields"); }
+    qint32 Count() const { return qint32(m_ids.size()); }
+    // Raises for an index outside 0 to Count - 1.
+    qint32 FieldIdAt(qint32 index) const;
+
+private:
+    std::vector<qint32> m_ids;
+};
+
+using VBActFieldsRef = std::shared_ptr<VBActFields>;
+
+// A table of an open database: a cursor over its rows in file order, narrowed by a group or a
+// contact scope (the rows linked to that group or contact) and, for activities, by type filters.
+class VBActTable : public VBObject
+{
+public:
+    VBActTable(std::shared_ptr<const VBActFileSet> fileSet, const VBActTableData &table);
+
+    QString TypeName() const override { return QStringLiteral("Table"); }
+
+    VBActFieldsRef FIELDS() const;
+    // The field's value in the current row; Empty for a field the table does not offer. Raises
+    // at the end of the table.
+    VBVariant Data(qint32 fieldId) const;
+
+    void MoveFirst() { m_position = 0; }
+    void MoveNext();
+    bool IsEOF() const { return m_position >= m_view.size(); }
+    qint32 RecordCount() const { return qint32(m_view.size()); }
+
+    void SetGroupScope(const QString &groupId);
+    void ClearGroupScope();
+    void SetContactScope(const QString &contactId);
+    void ClearContactScope();
+
+    // Activities only: each set type is left out until the filter is cleared.
+    void ClearTypeFilter();
+    void SetTypeFilter(qint32 activityType);
+
+    // Activities only, of the current row.
+    bool IsRecurring() const;
+    VBVariant GetRecurringUntilDate() const;
+    VBVariant recurringType() const;
+    VBVariant GetRecurringFrequency() const;
+    VBVariant GetDaysOfWeekBits() const;
+    VBVariant GetDaysOfMonthBits() const;
+    VBVariant GetWeeksOfMonthBits() const;
+
+private:
+    void Rebuild();
+    int Row() const;
+    void NeedActivities() const;
+
+    std::shared_ptr<const VBActFileSet> m_fileSet;
+    const VBActTableData &m_table;
+    std::optional<QString> m_groupScope;
+    std::optional<QString> m_contactScope;
+    std::set<qint32> m_typesLeftOut;
+    std::vector<int> m_view;
+    size_t m_position = 0;
+};
+
+using VBActTableRef = std::shared_ptr<VBActTable>;

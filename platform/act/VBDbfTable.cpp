@@ -1,0 +1,323 @@
+#include "VBDbfTable.h"
+
+#include "VBDate.h"
+#include "VBError.h"
+#include "VBFileRead.h"
+#include "VBText.h"
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+
+// Bytes 0x80 to 0xFF of each page; 0xFFFD where the page leaves a byte undefined.
+constexpr std::array<char16_t, 128> kCp1252 = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
+    0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178, 0x00A0, 0x00A1, 0x00A2, 0x00A3,
+    0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x00B9, 0x00BA, 0x00BB,
+    0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x00D0, 0x00D1, 0x00D2, 0x00D3,
+    0x00D4, 0x00D5, 0x00D6, 0x00D7, 0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB,
+    0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
+};
+
+constexpr std::array<char16_t, 128> kCp850 = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB,
+    0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9,
+    0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
+
+constexpr std::array<char16_t, 128> kCp437 = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+const std::array<char16_t, 128> &PageTable(const QString &codePage)
+{
+    if (codePage == QLatin1String("cp850"))
+        return kCp850;
+    if (codePage == QLatin1String("cp437"))
+        return kCp437;
+    return kCp1252;
+}
+
+quint32 Le32(const char *p)
+{
+    const auto *u = reinterpret_cast<const uchar *>(p);
+    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
+}
+
+quint16 Le16(const char *p)
+{
+    const auto *u = reinterpret_cast<const uchar *>(p);
+    return quint16(u[0] | u[1] << 8);
+}
+
+[[noreturn]] void Damaged(const QString &path, const QString &fault)
+{
+    VBRaise(vbErrApplication, QStringLiteral("dBASE"),
+            QStringLiteral("The file '%1' is damaged: %2").arg(path, fault));
+}
+
+// The memo file of a table: dBASE III ends a memo at its first 0x1A; dBASE IV heads each memo
+// with a signature and its length.
+class MemoFile
+{
+public:
+    MemoFile(QString path, QByteArray bytes, bool isLengthHeaded)
+        : m_path(std::move(path))
+        , m_bytes(std::move(bytes))
+        , m_isLengthHeaded(isLengthHeaded)
+    {
+        if (m_bytes.size() < 512)
+            Damaged(m_path, QStringLiteral("its header is short"));
+        if (m_isLengthHeaded) {
+            const quint16 size = Le16(m_bytes.constData() + 20);
+            if (size != 0)
+                m_blockSize = size;
+        }
+    }
+
+    QByteArrayView Memo(qint64 block) const
+    {
+        const qint64 start = block * m_blockSize;
+        if (block <= 0 || start >= m_bytes.size())
+            Damaged(m_path, QStringLiteral("a memo block pointer lies past its end"));
+        const char *data = m_bytes.constData();
+        if (!m_isLengthHeaded) {
+            const qint64 end = m_bytes.indexOf('\x1a', start);
+            if (end < 0)
+                Damaged(m_path, QStringLiteral("a memo is cut short"));
+            return QByteArrayView(data + start, end - start);
+        }
+        if (start + 8 > m_bytes.size() || uchar(data[start]) != 0xFF ||
+            uchar(data[start + 1]) != 0xFF)
+            Damaged(m_path, QStringLiteral("a memo block has no memo header"));
+        const qint64 length = Le32(data + start + 4);
+        if (length < 8 || start + length > m_bytes.size())
+            Damaged(m_path, QStringLiteral("a memo is cut short"));
+        return QByteArrayView(data + start + 8, length - 8);
+    }
+
+private:
+    QString m_path;
+    QByteArray m_bytes;
+    bool m_isLengthHeaded = false;
+    qint64 m_blockSize = 512;
+};
+
+QByteArrayView Trimmed(QByteArrayView v)
+{
+    qsizetype b = 0, e = v.size();
+    while (b < e && (v[b] == ' ' || v[b] == '\0'))
+        ++b;
+    while (e > b && (v[e - 1] == ' ' || v[e - 1] == '\0'))
+        --e;
+    return v.sliced(b, e - b);
+}
+
+QString MemoPathFor(const QString &tablePath)
+{
+    const QFileInfo info(tablePath);
+    const QString suffix = info.suffix();
+    const bool isUpper = !suffix.isEmpty() && suffix == suffix.toUpper();
+    const QString base = suffix.isEmpty() ? tablePath : tablePath.chopped(suffix.size() + 1);
+    return base + (isUpper ? QStringLiteral(".DBT") : QStringLiteral(".dbt"));
+}
+
+VBVariant ParseDate(QByteArrayView v)
+{
+    if (v.size() != 8)
+        return {};
+    bool ok = false;
+    const int year = v.sliced(0, 4).toInt(&ok);
+    if (!ok)
+        return {};
+    const int month = v.sliced(4, 2).toInt(&ok);
+    if (!ok)
+        return {};
+    const int day = v.sliced(6, 2).toInt(&ok);
+    if (!ok || !QDate::isValid(year, month, day))
+        return {};
+    return VBVariant(VBDate::FromParts(year, month, day));
+}
+
+} // namespace
+
+QString VBDbfCodePage::FromDriverId(quint8 id)
+{
+    switch (id) {
+    case 0x01:
+        return QStringLiteral("cp437");
+    case 0x02:
+        return QStringLiteral("cp850");
+    default:
+        return QStringLiteral("cp1252");
+    }
+}
+
+QString VBDbfCodePage::Decode(QByteArrayView bytes, const QString &codePage)
+{
+    const auto &table = PageTable(codePage);
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *p = out.data();
+    for (const char c : bytes) {
+        const auto u = uchar(c);
+        *p++ = u < 0x80 ? QChar(u) : QChar(table[u - 0x80]);
+    }
+    return out;
+}
+
+int VBDbfTable::FieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (VBText::EqualsNoCase(m_fields[i].Name, name))
+            return int(i);
+    return -1;
+}
+
+VBDbfTable VBDbfTable::Read(const QString &path)
+{
+    QString fault;
+    const std::optional<QByteArray> whole = VBFileRead::Whole(path, &fault);
+    if (!whole)
+        VBRaise(vbErrPathNotFound, QStringLiteral("dBASE"),
+                QStringLiteral("The file '%1' cannot be read: %2").arg(path, fault));
+    const QByteArray &bytes = *whole;
+    const char *data = bytes.constData();
+
+    if (bytes.size() < 32)
+        Damaged(path, QStringLiteral("its header is short"));
+    const auto version = uchar(data[0]);
+    if (version != 0x03 && version != 0x83 && version != 0x8B)
+        Damaged(path, QStringLiteral("it is not a dBASE III or IV table"));
+    const qint64 recordCount = Le32(data + 4);
+    const qint64 headerLength = Le16(data + 8);
+    const qint64 recordLength = Le16(data + 10);
+    if (headerLength < 33 || headerLength > bytes.size())
+        Damaged(path, QStringLiteral("its header is short"));
+
+    VBDbfTable table;
+    table.m_path = path;
+    table.m_codePage = VBDbfCodePage::FromDriverId(uchar(data[29]));
+
+    qint64 at = 32;
+    qint64 width = 1; // the deletion flag
+    std::vector<qint64> offsets;
+    bool hasMemo = false;
+    while (true) {
+        if (at >= headerLength)
+            Damaged(path, QStringLiteral("its header is short"));
+        if (data[at] == '\r')
+            break;
+        if (at + 32 > headerLength)
+            Damaged(path, QStringLiteral("its header is short"));
+        VBDbfField field;
+        const QByteArrayView name(data + at, 11);
+        const qsizetype nul = name.indexOf('\0');
+        field.Name = QString::fromLatin1(nul < 0 ? name : name.first(nul)).trimmed();
+        field.Type = char(QChar::fromLatin1(data[at + 11]).toUpper().toLatin1());
+        field.Length = uchar(data[at + 16]);
+        field.Decimals = uchar(data[at + 17]);
+        if (field.Length == 0)
+            Damaged(path, QStringLiteral("a field has no length"));
+        if (field.Type == 'M')
+            hasMemo = true;
+        offsets.push_back(width);
+        width += field.Length;
+        table.m_fields.push_back(field);
+        at += 32;
+    }
+    if (table.m_fields.empty())
+        Damaged(path, QStringLiteral("it has no fields"));
+    if (width != recordLength)
+        Damaged(path, QStringLiteral("its record length does not match its fields"));
+    if (headerLength + recordCount * recordLength > bytes.size())
+        Damaged(path, QStringLiteral("its records are cut short"));
+
+    std::optional<MemoFile> memo;
+    if (hasMemo) {
+        const QString memoPath = MemoPathFor(path);
+        const std::optional<QByteArray> memoBytes = VBFileRead::Whole(memoPath, &fault);
+        if (!memoBytes)
+            Damaged(path, QStringLiteral("its memo file '%1' cannot be read").arg(memoPath));
+        memo.emplace(memoPath, *memoBytes, version == 0x8B);
+    }
+
+    const size_t fieldCount = table.m_fields.size();
+    table.m_values.reserve(size_t(recordCount) * fieldCount);
+    for (qint64 r = 0; r < recordCount; ++r) {
+        const char *record = data + headerLength + r * recordLength;
+        if (record[0] == '*')
+            continue;
+        for (size_t f = 0; f < fieldCount; ++f) {
+            const VBDbfField &field = table.m_fields[f];
+            const QByteArrayView raw(record + offsets[f], field.Length);
+            VBVariant value;
+            switch (field.Type) {
+            case 'N':
+            case 'F': {
+                const QByteArrayView t = Trimmed(raw);
+                bool ok = false;
+                const double d = t.toDouble(&ok);
+                if (!t.isEmpty() && ok)
+                    value = VBVariant(d);
+                break;
+            }
+            case 'D':
+                value = ParseDate(Trimmed(raw));
+                break;
+            case 'L': {
+                const char c = Trimmed(raw).isEmpty() ? ' ' : Trimmed(raw)[0];
+                if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+                    value = VBVariant(true);
+                else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+                    value = VBVariant(false);
+                break;
+            }
+            case 'M': {
+                const QByteArrayView t = Trimmed(raw);
+                bool ok = false;
+                const qint64 block = t.isEmpty() ? 0 : t.toLongLong(&ok);
+                if (!t.isEmpty() && !ok)
+                    Damaged(path, QStringLiteral("a memo block pointer is not a number"));
+                value = VBVariant(block == 0
+                                      ? QString()
+                                      : VBDbfCodePage::Decode(memo->Memo(block), table.m_codePage));
+                break;
+            }
+            default: {
+                qsizetype e = raw.size();
+                while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
+                    --e;
+                value = VBVariant(VBDbfCodePage::Decode(raw.first(e), table.m_codePage));
+                break;
+            }
+            }
+            table.m_values.push_back(std::move(value));
+        }
+    }
+    return table;
+}

@@ -1,0 +1,949 @@
+#include "VBPrintEngine.h"
+
+#include "VBError.h"
+#include "VBRtfReader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+// Text documents lay out in pixels of 96 per inch, as the rich-text reader measures them.
+constexpr double TwipsPerPixel = 15.0;
+constexpr double LetterWidthTwips = 12240;
+constexpr double LetterHeightTwips = 15840;
+constexpr int CellPadX = 72;
+constexpr int CellPadY = 36;
+constexpr int LineTwips = 10;
+const QByteArray FileMagic = QByteArrayLiteral("QVPAGES\n");
+constexpr quint32 MaxPages = 100000;
+constexpr double MaxPageTwips = 1e6;
+
+QPaintDevice &LayoutDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    return device;
+}
+
+QFont MakeFont(const QString &name, double size, bool bold, bool italic, bool underline)
+{
+    QFont font(name);
+    font.setPointSizeF(size > 0 ? size : 10);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
+// The same font measured in twips, whatever the device it is painted on.
+QFont TwipsFont(const QFont &font)
+{
+    QFont f(font);
+    f.setPixelSize(qMax(1, qRound(font.pointSizeF() * 20)));
+    return f;
+}
+
+std::shared_ptr<QTextDocument> NewDocument()
+{
+    auto doc = std::make_shared<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(&LayoutDevice());
+    doc->setDocumentMargin(0);
+    doc->setUndoRedoEnabled(false);
+    return doc;
+}
+
+Qt::Alignment HorizontalAlign(int align)
+{
+    switch (align) {
+    case VBPrintEngine::AlignCenter:
+        return Qt::AlignHCenter;
+    case VBPrintEngine::AlignRight:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+Qt::Alignment ColumnAlign(VBPrintColumn::Justify justify)
+{
+    switch (justify) {
+    case VBPrintColumn::Right:
+        return Qt::AlignRight;
+    case VBPrintColumn::Center:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+QString HtmlAlign(Qt::Alignment align)
+{
+    if (align & Qt::AlignRight)
+        return QStringLiteral(" style=\"text-align:right\"");
+    if (align & Qt::AlignHCenter)
+        return QStringLiteral(" style=\"text-align:center\"");
+    return {};
+}
+
+QString Escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+struct VBPrintEngine::Table
+{
+    QList<VBPrintColumn> columns;
+    QStringList header;
+    QList<QStringList> cells; // column by column
+    int rows = 0;
+    QSet<quint64> emphasis; // (row << 32) | column; row 0 is the header
+    int border = BorderAll;
+    QFont font;
+    int align = AlignLeft;
+    // Laid out:
+    std::vector<double> x;
+    std::vector<double> widths;
+    std::vector<double> heights; // row 0 the header (0 when there is none)
+
+    bool HasHeader() const { return !header.isEmpty(); }
+    bool IsEmphasised(int row, int column) const
+    {
+        return emphasis.contains((quint64(quint32(row)) << 32) | quint32(column));
+    }
+    bool RowEmphasised(int row) const
+    {
+        for (int c = 0; c < columns.size(); ++c)
+            if (IsEmphasised(row, c))
+                return true;
+        return false;
+    }
+    QString Cell(int row, int column) const
+    {
+        if (row == 0)
+            return column < header.size() ? header[column] : QString();
+        if (column >= cells.size() || row - 1 >= cells[column].size())
+            return {};
+        return cells[column][row - 1];
+    }
+};
+
+namespace {
+
+struct Op
+{
+    enum Kind { Lines, Rows, Picture };
+    Kind kind = Lines;
+    // Lines of one block of a text document, shifted to the page.
+    std::shared_ptr<QTextDocument> doc;
+    int block = 0;
+    int firstLine = 0;
+    int lastLine = 0;
+    double x = 0;
+    double dy = 0;
+    // Rows of a table, the header repeated first when asked.
+    std::shared_ptr<VBPrintEngine::Table> table;
+    int firstRow = 0;
+    int lastRow = 0;
+    bool withHeader = false;
+    double y = 0;
+    // A picture.
+    QImage image;
+    QRectF rect;
+};
+
+} // namespace
+
+struct VBPrintEngine::Page
+{
+    QSizeF size;
+    int marginLeft = 0;
+    int marginTop = 0;
+    int marginRight = 0;
+    int marginBottom = 0;
+    QFont headerFont;
+    VBPrintRunning header;
+    VBPrintRunning footer;
+    bool hasContent = false;
+    std::vector<Op> ops;
+    std::shared_ptr<QPicture> picture; // a page loaded from a page file
+};
+
+struct VBPrintEngine::Flow
+{
+    std::shared_ptr<QTextDocument> doc = NewDocument();
+    QTextCursor cursor{doc.get()};
+    bool empty = true;
+};
+
+VBPrintEngine::VBPrintEngine(QObject *parent)
+    : QObject(parent)
+    , m_paper(LetterWidthTwips, LetterHeightTwips)
+    , m_bodyFont(MakeFont(QStringLiteral("Arial"), 10, false, false, false))
+    , m_headerFont(m_bodyFont)
+{
+}
+
+VBPrintEngine::~VBPrintEngine() = default;
+
+void VBPrintEngine::SetAction(int nAction)
+{
+    switch (nAction) {
+    case ActionStartDoc:
+        StartDoc();
+        break;
+    case ActionEndDoc:
+        EndDoc();
+        break;
+    case ActionPrintSelection:
+    case ActionPrintAll: {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!m_pdfFile.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m_pdfFile);
+        } else if (!Device().isEmpty()) {
+            printer.setPrinterName(Device());
+        }
+        const bool done = nAction == ActionPrintSelection
+                              ? Print(printer, m_currentPage, m_currentPage)
+                              : Print(printer, 1, PageCount());
+        if (!done)
+            VBRaise(482, QStringLiteral("VBPrintEngine"), m_errorText);
+        break;
+    }
+    default:
+        VBRaise(vbErrInvalidCall, QStringLiteral("VBPrintEngine"));
+    }
+}
+
+void VBPrintEngine::StartDoc()
+{
+    EndDoc();
+    m_pages.clear();
+    m_flow.reset();
+    m_openTable.reset();
+    m_lastTable.reset();
+    m_inTable = false;
+    m_html.clear();
+    m_htmlInline.clear();
+    m_error = 0;
+    m_errorText.clear();
+    m_isOpen = true;
+    StartPage();
+    m_currentPage = 1;
+}
+
+void VBPrintEngine::EndDoc()
+{
+    if (!m_isOpen)
+        return;
+    if (m_openTable)
+        EndTable();
+    FlushFlow();
+    FlushHtmlInline();
+    m_isOpen = false;
+    m_currentPage = PageCount() > 0 ? 1 : 0;
+    if (!m_outputFile.isEmpty())
+        WriteHtml();
+    emit DocumentEnded();
+}
+
+void VBPrintEngine::NewPage()
+{
+    if (!m_isOpen)
+        return;
+    FlushFlow();
+    FlushHtmlInline();
+    m_html += QStringLiteral("<div style=\"page-break-before:always\"></div>\n");
+    StartPage();
+}
+
+int VBPrintEngine::PageCount() const
+{
+    return int(m_pages.size());
+}
+
+void VBPrintEngine::SetCurrentPage(int nPage)
+{
+    const int page = PageCount() == 0 ? 0 : qBound(1, nPage, PageCount());
+    if (page != m_currentPage) {
+        m_currentPage = page;
+        emit CurrentPageChanged();
+    }
+}
+
+void VBPrintEngine::SetOrientation(int nOrientation)
+{
+    m_orientation = nOrientation == 1 ? 1 : 0;
+    // A page that holds nothing yet takes the orientation at once.
+    if (m_isOpen && !m_pages.empty() && !m_pages.back()->hasContent && !m_flow) {
+        const QSizeF paper = m_orientation == 1 ? m_paper.transposed() : m_paper;
+        m_pages.back()->size = paper;
+    }
+}
+
+void VBPrintEngine::SetFontBody(const QString &sName, double size, bool bold, bool italic,
+                                bool underline)
+{
+    m_bodyFont = MakeFont(sName, size, bold, italic, underline);
+}
+
+void VBPrintEngine::SetFontBold(bool bold)
+{
+    m_bodyFont.setBold(bold);
+}
+
+void VBPrintEngine::SetFontHeaderFooter(const QString &sName, double size, bool bold, bool italic,
+                                        bool underline)
+{
+    m_headerFont = MakeFont(sName, size, bold, italic, underline);
+}
+
+int VBPrintEngine::BodyTop() const
+{
+    return m_marginTop;
+}
+
+int VBPrintEngine::BodyBottom() const
+{
+    const QSizeF paper = m_orientation == 1 ? m_paper.transposed() : m_paper;
+    return qMax(m_marginTop + 720, int(paper.height()) - m_marginBottom);
+}
+
+int VBPrintEngine::TextWidth() const
+{
+    const QSizeF paper = m_orientation == 1 ? m_paper.transposed() : m_paper;
+    return qMax(720, int(paper.width()) - m_marginLeft - m_marginRight);
+}
+
+VBPrintEngine::Page &VBPrintEngine::StartPage()
+{
+    auto page = std::make_unique<Page>();
+    page->size = m_orientation == 1 ? m_paper.transposed() : m_paper;
+    page->marginLeft = m_marginLeft;
+    page->marginTop = m_marginTop;
+    page->marginRight = m_marginRight;
+    page->marginBottom = m_marginBottom;
+    page->headerFont = m_headerFont;
+    page->header = m_header;
+    page->footer = m_footer;
+    m_pages.push_back(std::move(page));
+    m_y = BodyTop();
+    emit NewPageStarted();
+    return *m_pages.back();
+}
+
+VBPrintEngine::Page &VBPrintEngine::CurrentLayoutPage()
+{
+    if (m_pages.empty())
+        return StartPage();
+    return *m_pages.back();
+}
+
+// A page's header and footer are those in force when its first content was placed.
+void VBPrintEngine::MarkContent(Page &page)
+{
+    if (page.hasContent)
+        return;
+    page.hasContent = true;
+    page.header = m_header;
+    page.footer = m_footer;
+    page.headerFont = m_headerFont;
+}
+
+void VBPrintEngine::AddText(const QString &sText)
+{
+    if (!m_isOpen)
+        return;
+    if (!m_flow)
+        m_flow = std::make_unique<Flow>();
+    QTextCharFormat chars;
+    chars.setFont(m_bodyFont);
+    QTextBlockFormat block;
+    block.setAlignment(HorizontalAlign(m_align));
+    QString text = sText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            m_flow->cursor.insertBlock(block, chars);
+            m_htmlInline += QStringLiteral("<br>\n");
+        }
+        m_flow->cursor.mergeBlockFormat(block);
+        m_flow->cursor.insertText(lines[i], chars);
+        if (!lines[i].isEmpty()) {
+            m_flow->empty = false;
+            m_htmlInline += m_bodyFont.bold()
+                                ? QStringLiteral("<b>") + Escaped(lines[i]) + QStringLiteral("</b>")
+                                : Escaped(lines[i]);
+        }
+    }
+}
+
+void VBPrintEngine::AddParagraph(const QString &sText)
+{
+    if (!m_isOpen)
+        return;
+    AddText(sText);
+    QTextBlockFormat block;
+    block.setAlignment(HorizontalAlign(m_align));
+    QTextCharFormat chars;
+    chars.setFont(m_bodyFont);
+    m_flow->cursor.insertBlock(block, chars);
+    m_flow->empty = false;
+    m_html += QStringLiteral("<p") + HtmlAlign(HorizontalAlign(m_align)) + QStringLiteral(">") +
+              m_htmlInline + QStringLiteral("</p>\n");
+    m_htmlInline.clear();
+}
+
+void VBPrintEngine::FlushHtmlInline()
+{
+    if (m_htmlInline.isEmpty())
+        return;
+    m_html += QStringLiteral("<p>") + m_htmlInline + QStringLiteral("</p>\n");
+    m_htmlInline.clear();
+}
+
+void VBPrintEngine::AddRtf(const QByteArray &rtf)
+{
+    if (!m_isOpen)
+        return;
+    FlushFlow();
+    FlushHtmlInline();
+    auto doc = NewDocument();
+    VBRtfReader::Read(rtf, doc.get());
+    PlaceDocument(doc, false);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        m_html += QStringLiteral("<p>") + Escaped(b.text()) + QStringLiteral("</p>\n");
+}
+
+void VBPrintEngine::FlushFlow()
+{
+    if (!m_flow)
+        return;
+    const std::unique_ptr<Flow> flow = std::move(m_flow);
+    if (!flow->empty)
+        PlaceDocument(flow->doc, true);
+}
+
+void VBPrintEngine::PlaceDocument(const std::shared_ptr<QTextDocument> &doc,
+                                  bool dropLastEmptyBlock)
+{
+    doc->setTextWidth(TextWidth() / TwipsPerPixel);
+    doc->documentLayout()->documentSize(); // lays it out
+    double prevBottom = 0;
+    const QTextBlock last = doc->lastBlock();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (dropLastEmptyBlock && block == last && block.length() <= 1)
+            break;
+        const QTextLayout *layout = block.layout();
+        if (!layout)
+            continue;
+        Op *op = nullptr;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = layout->position().y() + line.y();
+            const double gap = qMax(0.0, (top - prevBottom) * TwipsPerPixel);
+            const double height = line.height() * TwipsPerPixel;
+            if (m_y + gap + height > BodyBottom() && m_y > BodyTop()) {
+                StartPage();
+                op = nullptr;
+            } else {
+                m_y += gap;
+            }
+            Page &page = CurrentLayoutPage();
+            MarkContent(page);
+            if (!op) {
+                page.ops.push_back(Op{});
+                op = &page.ops.back();
+                op->kind = Op::Lines;
+                op->doc = doc;
+                op->block = block.blockNumber();
+                op->firstLine = i;
+                op->x = m_marginLeft;
+                op->dy = m_y - top * TwipsPerPixel;
+            }
+            op->lastLine = i;
+            m_y += height;
+            prevBottom = top + line.height();
+        }
+    }
+}
+
+void VBPrintEngine::DrawPicture(const QImage &picture, int nLeftTwips, int nTopTwips)
+{
+    if (!m_isOpen || picture.isNull())
+        return;
+    const double dpmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() : 3780;
+    const double dpmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() : 3780;
+    Op op;
+    op.kind = Op::Picture;
+    op.image = picture;
+    op.rect = QRectF(nLeftTwips, nTopTwips, picture.width() / dpmX * 0.0254 * 1440,
+                     picture.height() / dpmY * 0.0254 * 1440);
+    Page &page = CurrentLayoutPage();
+    MarkContent(page);
+    page.ops.push_back(std::move(op));
+}
+
+void VBPrintEngine::StartTable()
+{
+    m_inTable = true;
+}
+
+void VBPrintEngine::AddTable(const QList<VBPrintColumn> &columns, const QStringList &header,
+                             const QList<QStringList> &cells)
+{
+    if (!m_isOpen)
+        return;
+    auto table = std::make_shared<Table>();
+    table->columns = columns;
+    table->header = header;
+    table->cells = cells;
+    for (const QStringList &column : cells)
+        table->rows = qMax(table->rows, int(column.size()));
+    table->border = m_border;
+    table->font = m_bodyFont;
+    table->align = m_align;
+    m_lastTable = table;
+    if (m_inTable) {
+        if (m_openTable)
+            PlaceTable(m_openTable);
+        m_openTable = table;
+    } else {
+        PlaceTable(table);
+    }
+}
+
+int VBPrintEngine::TableValue(int nSetting) const
+{
+    if (nSetting == TableRowCount && m_lastTable)
+        return m_lastTable->rows;
+    return 0;
+}
+
+void VBPrintEngine::SetCellAttribute(int nAttribute, int nRow, int nColumn, bool value)
+{
+    if (nAttribute != CellEmphasis || !m_lastTable)
+        return;
+    const quint64 key = (quint64(quint32(nRow)) << 32) | quint32(nColumn);
+    if (value)
+        m_lastTable->emphasis.insert(key);
+    else
+        m_lastTable->emphasis.remove(key);
+}
+
+void VBPrintEngine::EndTable()
+{
+    m_inTable = false;
+    if (const std::shared_ptr<Table> table = std::move(m_openTable))
+        PlaceTable(table);
+}
+
+void VBPrintEngine::PlaceTable(const std::shared_ptr<Table> &table)
+{
+    FlushFlow();
+    FlushHtmlInline();
+    if (table->columns.isEmpty())
+        return;
+    // The columns keep their proportions; a table wider than the text is narrowed to it.
+    double total = 0;
+    for (const VBPrintColumn &c : table->columns)
+        total += qMax(0, c.WidthTwips);
+    const double textWidth = TextWidth();
+    const double scale = total > textWidth ? textWidth / total : 1.0;
+    const double width = total * scale;
+    double left = m_marginLeft;
+    if (table->align == AlignCenter)
+        left += (textWidth - width) / 2;
+    else if (table->align == AlignRight)
+        left += textWidth - width;
+    double x = left;
+    for (const VBPrintColumn &c : table->columns) {
+        table->x.push_back(x);
+        table->widths.push_back(qMax(0, c.WidthTwips) * scale);
+        x += table->widths.back();
+    }
+    QFont plain = TwipsFont(table->font);
+    QFont bold = plain;
+    bold.setBold(true);
+    const QFontMetricsF plainMetrics(plain);
+    const QFontMetricsF boldMetrics(bold);
+    table->heights.assign(size_t(table->rows) + 1, 0.0);
+    for (int row = table->HasHeader() ? 0 : 1; row <= table->rows; ++row) {
+        const QFontMetricsF &fm = table->RowEmphasised(row) ? boldMetrics : plainMetrics;
+        double height = fm.height();
+        for (int c = 0; c < table->columns.size(); ++c) {
+            const QString text = table->Cell(row, c);
+            const double inner = qMax(1.0, table->widths[size_t(c)] - 2 * CellPadX);
+            if (text.isEmpty() ||
+                (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= inner))
+                continue;
+            height = qMax(
+                height, fm.boundingRect(QRectF(0, 0, inner, 1e7), Qt::TextWordWrap, text).height());
+        }
+        table->heights[size_t(row)] = height + 2 * CellPadY;
+    }
+
+    const double headerHeight = table->heights[0];
+    Op *op = nullptr;
+    auto startSegment = [&](bool withHeader) {
+        Page &page = CurrentLayoutPage();
+        MarkContent(page);
+        page.ops.push_back(Op{});
+        op = &page.ops.back();
+        op->kind = Op::Rows;
+        op->table = table;
+        op->withHeader = withHeader;
+        op->y = m_y;
+        op->firstRow = 1;
+        op->lastRow = 0;
+        m_y += withHeader ? headerHeight : 0;
+    };
+    const double firstHeight = headerHeight + (table->rows > 0 ? table->heights[1] : 0);
+    if (m_y + firstHeight > BodyBottom() && m_y > BodyTop())
+        StartPage();
+    startSegment(table->HasHeader());
+    for (int row = 1; row <= table->rows; ++row) {
+        const double height = table->heights[size_t(row)];
+        if (m_y + height > BodyBottom() && m_y > BodyTop() + headerHeight + 1) {
+            StartPage();
+            startSegment(table->HasHeader());
+        }
+        if (op->lastRow == 0)
+            op->firstRow = row;
+        op->lastRow = row;
+        m_y += height;
+    }
+
+    // The same table in the HTML output.
+    const bool isLine = table->rows == 0;
+    if (isLine) {
+        const QString text = Escaped(table->header.join(QLatin1Char(' ')));
+        m_html +=
+            QStringLiteral("<p>") +
+            (table->font.bold() ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text) +
+            QStringLiteral("</p>\n");
+        return;
+    }
+    QString html = table->border == BorderNone ? QStringLiteral("<table>\n")
+                                               : QStringLiteral("<table border=\"1\">\n");
+    for (int row = table->HasHeader() ? 0 : 1; row <= table->rows; ++row) {
+        if (row == 0)
+            html += QStringLiteral("<thead>\n");
+        else if (row == 1)
+            html += QStringLiteral("<tbody>\n");
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < table->columns.size(); ++c) {
+            const QString tag = row == 0 ? QStringLiteral("th") : QStringLiteral("td");
+            QString text = Escaped(table->Cell(row, c));
+            if (row > 0 && table->IsEmphasised(row, c))
+                text = QStringLiteral("<b>") + text + QStringLiteral("</b>");
+            html += QStringLiteral("<") + tag + HtmlAlign(ColumnAlign(table->columns[c].Align)) +
+                    QStringLiteral(">") + text + QStringLiteral("</") + tag + QStringLiteral(">");
+        }
+        html += QStringLiteral("</tr>\n");
+        if (row == 0)
+            html += QStringLiteral("</thead>\n");
+    }
+    if (table->rows > 0)
+        html += QStringLiteral("</tbody>\n");
+    m_html += html + QStringLiteral("</table>\n");
+}
+
+void VBPrintEngine::Fail(int nError, const QString &sText)
+{
+    m_error = nError;
+    m_errorText = sText;
+    emit ErrorRaised();
+}
+
+void VBPrintEngine::WriteHtml()
+{
+    QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                                 "<title></title>\n</head>\n<body>\n");
+    out += m_htmlCover;
+    if (!m_htmlCover.isEmpty() && !m_htmlCover.endsWith(QLatin1Char('\n')))
+        out += QLatin1Char('\n');
+    out += m_html + QStringLiteral("</body>\n</html>\n");
+    QSaveFile file(m_outputFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out.toUtf8()) < 0 || !file.commit()) {
+        const QString text = QStringLiteral("Cannot write the file ") + m_outputFile +
+                             QStringLiteral(": ") + file.errorString();
+        Fail(75, text);
+        VBRaise(75, QStringLiteral("VBPrintEngine"), text);
+    }
+}
+
+QString VBPrintEngine::Device() const
+{
+    if (!m_device.isEmpty())
+        return m_device;
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void VBPrintEngine::SetDevice(const QString &sDevice)
+{
+    m_device = sDevice;
+}
+
+bool VBPrintEngine::Print(QPrinter &printer, int nFromPage, int nToPage)
+{
+    const int from = qMax(1, nFromPage);
+    const int to = qMin(PageCount(), nToPage);
+    if (from > to) {
+        Fail(482, QStringLiteral("There are no pages to print."));
+        return false;
+    }
+    printer.setFullPage(true);
+    auto layoutFor = [&](int index) {
+        const QSizeF size = PageSizeTwips(index);
+        return QPageLayout(
+            QPageSize(size / 20.0, QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF());
+    };
+    printer.setPageLayout(layoutFor(from - 1));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        Fail(482, QStringLiteral("The printer cannot be opened."));
+        return false;
+    }
+    for (int page = from; page <= to; ++page) {
+        if (page > from) {
+            printer.setPageLayout(layoutFor(page - 1));
+            printer.newPage();
+        }
+        painter.save();
+        const double scale = printer.resolution() / 1440.0;
+        painter.scale(scale, scale);
+        PaintPage(painter, page - 1);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+bool VBPrintEngine::ExportPdf(const QString &sFileName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(sFileName);
+    return Print(printer, 1, PageCount());
+}
+
+QSizeF VBPrintEngine::PageSizeTwips(int nPageIndex) const
+{
+    if (nPageIndex < 0 || nPageIndex >= PageCount())
+        return m_orientation == 1 ? m_paper.transposed() : m_paper;
+    return m_pages[size_t(nPageIndex)]->size;
+}
+
+void VBPrintEngine::PaintPage(QPainter &painter, int nPageIndex) const
+{
+    if (nPageIndex < 0 || nPageIndex >= PageCount())
+        return;
+    const Page &page = *m_pages[size_t(nPageIndex)];
+    if (page.picture) {
+        painter.drawPicture(0, 0, *page.picture);
+        return;
+    }
+    painter.save();
+    painter.setPen(QPen(Qt::black, LineTwips));
+    for (const Op &op : page.ops) {
+        switch (op.kind) {
+        case Op::Picture:
+            painter.drawImage(op.rect, op.image);
+            break;
+        case Op::Lines: {
+            const QTextBlock block = op.doc->findBlockByNumber(op.block);
+            const QTextLayout *layout = block.layout();
+            painter.save();
+            painter.translate(op.x, op.dy);
+            painter.scale(TwipsPerPixel, TwipsPerPixel);
+            for (int i = op.firstLine; i <= op.lastLine && i < layout->lineCount(); ++i)
+                layout->lineAt(i).draw(&painter, layout->position());
+            painter.restore();
+            break;
+        }
+        case Op::Rows: {
+            const Table &table = *op.table;
+            const QFont plain = TwipsFont(table.font);
+            QFont bold = plain;
+            bold.setBold(true);
+            double y = op.y;
+            const double left = table.x.front();
+            const double right = table.x.back() + table.widths.back();
+            auto drawRow = [&](int row) {
+                const double height = table.heights[size_t(row)];
+                for (int c = 0; c < table.columns.size(); ++c) {
+                    const QRectF cell(table.x[size_t(c)], y, table.widths[size_t(c)], height);
+                    const bool emphasised = table.IsEmphasised(row, c);
+                    if (emphasised)
+                        painter.fillRect(cell, QColor(225, 225, 225));
+                    painter.setFont(emphasised ? bold : plain);
+                    painter.drawText(cell.adjusted(CellPadX, CellPadY, -CellPadX, -CellPadY),
+                                     int(ColumnAlign(table.columns[c].Align)) | Qt::AlignTop |
+                                         Qt::TextWordWrap,
+                                     table.Cell(row, c));
+                    if (table.border == BorderAll)
+                        painter.drawRect(cell);
+                }
+                y += height;
+            };
+            if (op.withHeader)
+                drawRow(0);
+            for (int row = op.firstRow; row <= op.lastRow && op.lastRow > 0; ++row)
+                drawRow(row);
+            if (table.border == BorderOutline)
+                painter.drawRect(QRectF(left, op.y, right - left, y - op.y));
+            break;
+        }
+        }
+    }
+    // Header and footer.
+    const QFont font = TwipsFont(page.headerFont);
+    painter.setFont(font);
+    const double lineHeight = QFontMetricsF(font).height();
+    const double width = page.size.width() - page.marginLeft - page.marginRight;
+    auto drawRunning = [&](const VBPrintRunning &parts, double top) {
+        const Qt::Alignment aligns[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        for (int i = 0; i < 3; ++i) {
+            const QString text = parts[size_t(i)].IsPageNumber ? QString::number(nPageIndex + 1)
+                                                               : parts[size_t(i)].Text;
+            if (!text.isEmpty())
+                painter.drawText(QRectF(page.marginLeft, top, width, lineHeight),
+                                 int(aligns[i]) | Qt::AlignVCenter, text);
+        }
+    };
+    drawRunning(page.header, qMax(0.0, page.marginTop - 1.5 * lineHeight));
+    drawRunning(page.footer, qMin(page.size.height() - lineHeight,
+                                  page.size.height() - page.marginBottom + 0.5 * lineHeight));
+    painter.restore();
+}
+
+void VBPrintEngine::SetZoom(double perCent)
+{
+    m_zoom = qBound(10.0, perCent, 400.0);
+}
+
+bool VBPrintEngine::SaveDoc(const QString &sFileName)
+{
+    if (m_isOpen || m_pages.empty()) {
+        Fail(1, QStringLiteral("There is no finished document to save."));
+        return false;
+    }
+    QByteArray body;
+    {
+        QDataStream out(&body, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(FileVersion) << quint32(m_pages.size());
+        for (int i = 0; i < PageCount(); ++i) {
+            QPicture picture;
+            QPainter painter(&picture);
+            PaintPage(painter, i);
+            painter.end();
+            const QSizeF size = PageSizeTwips(i);
+            out << size.width() << size.height()
+                << QByteArray(picture.data(), qsizetype(picture.size()));
+        }
+    }
+    QByteArray data = FileMagic + body;
+    {
+        QDataStream sum(&data, QIODevice::Append);
+        sum << quint32(qChecksum(body));
+    }
+    QSaveFile file(sFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        Fail(75, QStringLiteral("Cannot write the file ") + sFileName + QStringLiteral(": ") +
+                     file.errorString());
+        return false;
+    }
+    m_error = 0;
+    return true;
+}
+
+bool VBPrintEngine::LoadDoc(const QString &sFileName)
+{
+    QFile file(sFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(53, QStringLiteral("File not found"));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    auto refuse = [&](const QString &why) {
+        Fail(321, sFileName + QStringLiteral(" ") + why);
+        return false;
+    };
+    if (!data.startsWith(FileMagic))
+        return refuse(QStringLiteral("is not a page file of this program."));
+    if (data.size() < FileMagic.size() + 12)
+        return refuse(QStringLiteral("is damaged: it ends too early."));
+    const QByteArray body = data.mid(FileMagic.size(), data.size() - FileMagic.size() - 4);
+    quint32 stored = 0;
+    {
+        QDataStream in(data.right(4));
+        in >> stored;
+    }
+    if (stored != quint32(qChecksum(body)))
+        return refuse(QStringLiteral("is damaged: its check sum does not match."));
+    QDataStream in(body);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    quint32 count = 0;
+    in >> version >> count;
+    if (version != quint32(FileVersion))
+        return refuse(QStringLiteral("has version %1; this program reads version %2.")
+                          .arg(version)
+                          .arg(FileVersion));
+    if (count == 0 || count > MaxPages)
+        return refuse(QStringLiteral("is damaged: it holds no valid page count."));
+    std::vector<std::unique_ptr<Page>> pages;
+    for (quint32 i = 0; i < count; ++i) {
+        double width = 0;
+        double height = 0;
+        QByteArray pictureData;
+        in >> width >> height >> pictureData;
+        auto picture = std::make_shared<QPicture>();
+        QBuffer buffer(&pictureData);
+        buffer.open(QIODevice::ReadOnly);
+        if (in.status() != QDataStream::Ok || !std::isfinite(width) || !std::isfinite(height) ||
+            width <= 0 || height <= 0 || width > MaxPageTwips || height > MaxPageTwips ||
+            !picture->load(&buffer))
+            return refuse(QStringLiteral("is damaged: page %1 cannot be read.").arg(i + 1));
+        auto page = std::make_unique<Page>();
+        page->size = QSizeF(width, height);
+        page->picture = std::move(picture);
+        page->hasContent = true;
+        pages.push_back(std::move(page));
+    }
+    if (!in.atEnd())
+        return refuse(QStringLiteral("is damaged: it holds more than its pages."));
+    EndDoc();
+    m_pages = std::move(pages);
+    m_currentPage = 1;
+    m_error = 0;
+    m_errorText.clear();
+    emit DocumentEnded();
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "CVBPrintReport.h"
+#include "IVBAppServices.h"
+
+// The report definition as the main window sees it.
+class CVBPrintReportService : public IVBPrintReport
+{
+public:
+    explicit CVBPrintReportService(const IVBAppServices::FontNameChooser &chooseFontName);
+
+    // Makes every main window made from now on hold one of these.
+    static void Install();
+
+    const CVBPrintReportRef &VBPrintReport() const { return m_report; }
+
+    const CVBObjRef &VBObj() const override { return m_report->VBObj(); }
+    CVBPropsRef VBProps() const override { return m_report->VBProps(); }
+    QString constVBPropKeyIniFileName() const override
+    {
+        return CVBPrintReport::constVBPropKeyIniFileName();
+    }
+    QString constVBPropKeyFileNameRTFCover() const override
+    {
+        return CVBPrintReport::constVBPropKeyFileNameRTFCover();
+    }
+    void SetFileDefaults(const QString &sExtension, const QString &sDescription) override;
+    void SetCollVBPropsFormat(const VBCollectionRef &rColl) override;
+    bool IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
+                           const QString &sFileNameForRFTCoverDefault,
+                           const QString &sReportIniFileNameDefault) override;
+    bool IniFileSaveToCurrent() override { return m_report->IniFileSaveToCurrent(); }
+    VBFontInfo FontBody() const override { return m_report->FontBody(); }
+
+private:
+    CVBPrintReportRef m_report;
+};

@@ -1,0 +1,215 @@
+// The database object over the fixture file set tests/data/act/work (scripts/gen-act).
+
+#include "VBActDatabase.h"
+#include "VBComponents.h"
+#include "VBDate.h"
+#include "VBError.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString ActData(const QString &name)
+{
+    return QStringLiteral(QUORVEL_TEST_DATA "/act/") + name;
+}
+
+QStringList Walk(VBActTable &table)
+{
+    QStringList ids;
+    for (table.MoveFirst(); !table.IsEOF(); table.MoveNext())
+        ids << table.Data(1).ToString();
+    return ids;
+}
+
+std::vector<qint32> FieldIds(const VBActTable &table)
+{
+    std::vector<qint32> ids;
+    const VBActFieldsRef fields = table.FIELDS();
+    for (qint32 i = 0; i < fields->Count(); ++i)
+        ids.push_back(fields->FieldIdAt(i));
+    return ids;
+}
+
+class VBActDatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { db.Open(ActData(QStringLiteral("work/work.dbf"))); }
+    VBActDatabase db;
+};
+
+TEST_F(VBActDatabaseTest, MapsColumnsToFieldIds)
+{
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_FALSE(db.IsMultiUser());
+    const VBActTableRef contacts = db.CONTACT();
+    EXPECT_EQ(FieldIds(*contacts), (std::vector<qint32>{1, 26, 25, 88, 27, 28, 29, 30, 31, 32, 33,
+                                                        35, 36, 200, 50, 51}));
+    EXPECT_EQ(Walk(*contacts), QStringList({"C1", "C2", "C3", "C4"}));
+    contacts->MoveFirst();
+    EXPECT_EQ(contacts->Data(26).ToString(), QStringLiteral("Zo\u00eb Brandt"));
+    EXPECT_EQ(contacts->Data(200).ToString(), QStringLiteral("zoe@harbor.example"));
+    EXPECT_TRUE(contacts->Data(999).IsEmpty());
+
+    const VBActTableRef activities = db.ACTIVITY();
+    // The start (28) stands for the DATE and TIME columns; TYPE and the series are no fields.
+    EXPECT_EQ(FieldIds(*activities), (std::vector<qint32>{1, 28, 30, 26, 27, 25, 45}));
+    activities->MoveFirst();
+    EXPECT_EQ(activities->Data(28).ToDate(), VBDate::FromParts(2004, 3, 2, 9, 30));
+    EXPECT_EQ(activities->Data(30).ToDouble(), 90.0);
+    EXPECT_EQ(activities->Data(45).ToString(), QStringLiteral("billing=120h"));
+    EXPECT_FALSE(activities->IsRecurring());
+
+    const VBActTableRef groups = db.Group();
+    EXPECT_EQ(FieldIds(*groups), (std::vector<qint32>{1, 25, 26}));
+    EXPECT_EQ(Walk(*groups), QStringList({"G1", "G2", "G3"}));
+}
+
+TEST_F(VBActDatabaseTest, ScopesAndTypeFiltersNarrowTheRows)
+{
+    const VBActTableRef activities = db.ACTIVITY();
+    const VBActTableRef groups = db.Group();
+    const struct
+    {
+        const char *name;
+        std::function<void()> narrow;
+        VBActTableRef table;
+        QStringList expected;
+    } cases[] = {
+        {"group scope on activities",
+         [&] { activities->SetGroupScope("G1"); },
+         activities,
+         {"A1", "A3"}},
+        {"group without activities", [&] { activities->SetGroupScope("G3"); }, activities, {}},
+        {"unknown group", [&] { activities->SetGroupScope("G9"); }, activities, {}},
+        {"scope cleared",
+         [&] { activities->ClearGroupScope(); },
+         activities,
+         {"A1", "A2", "A3", "A4", "A5", "A6", "A7"}},
+        {"calls only",
+         [&] {
+             activities->ClearTypeFilter();
+             activities->SetTypeFilter(1);
+             activities->SetTypeFilter(2);
+         },
+         activities,
+         {"A1", "A2", "A6", "A7"}},
+        {"calls of a contact",
+         [&] { activities->SetContactScope("C1"); },
+         activities,
+         {"A1", "A7"}},
+        {"filter cleared under the scope",
+         [&] { activities->ClearTypeFilter(); },
+         activities,
+         {"A1", "A4", "A7"}},
+        {"both scopes", [&] { activities->SetGroupScope("G2"); }, activities, {"A1"}},
+        {"groups of a contact", [&] { groups->SetContactScope("C1"); }, groups, {"G1", "G2"}},
+        {"groups of another", [&] { groups->SetContactScope("C3"); }, groups, {"G3"}},
+        {"groups of a contact in none", [&] { groups->SetContactScope("C4"); }, groups, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.narrow();
+        EXPECT_EQ(Walk(*c.table), c.expected);
+        EXPECT_EQ(c.table->RecordCount(), c.expected.size());
+    }
+    EXPECT_THROW(groups->SetTypeFilter(0), VBRuntimeError);
+}
+
+TEST_F(VBActDatabaseTest, GivesTheSeriesOfARecurringActivity)
+{
+    const VBActTableRef activities = db.ACTIVITY();
+    activities->SetGroupScope("G1");
+    activities->MoveFirst();
+    activities->MoveNext(); // A3, the weekly review
+    ASSERT_EQ(activities->Data(1).ToString(), QStringLiteral("A3"));
+    EXPECT_TRUE(activities->IsRecurring());
+    EXPECT_EQ(activities->recurringType().ToLong(), 2);
+    EXPECT_EQ(activities->GetRecurringFrequency().ToLong(), 1);
+    EXPECT_EQ(activities->GetRecurringUntilDate().ToDate(), VBDate::FromParts(2004, 3, 31));
+    EXPECT_EQ(activities->GetDaysOfWeekBits().ToLong(), 8);
+    EXPECT_EQ(activities->GetDaysOfMonthBits().ToLong(), 0);
+    EXPECT_EQ(activities->GetWeeksOfMonthBits().ToLong(), 0);
+    activities->MoveNext();
+    EXPECT_TRUE(activities->IsEOF());
+    EXPECT_THROW(activities->Data(1), VBRuntimeError);
+}
+
+TEST(VBActDatabase, SharedDatabaseOpensForAValidUserOnly)
+{
+    VBActDatabase db;
+    db.Open(ActData(QStringLiteral("work/team.dbf")));
+    EXPECT_TRUE(db.IsMultiUser());
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_THROW(db.CONTACT(), VBRuntimeError);
+    const struct
+    {
+        const char *user;
+        const char *password;
+        bool isValid;
+    } tries[] = {
+        {"dana", "wrong", false},    {"omar", "s3cret", false}, {"", "", false},
+        {"nobody", "s3cret", false}, {"DANA", "s3cret", true},
+    };
+    for (const auto &t : tries) {
+        SCOPED_TRACE(t.user + std::string("/") + t.password);
+        QString user = QString::fromLatin1(t.user);
+        QString password = QString::fromLatin1(t.password);
+        db.ValidateUser(user, password);
+        EXPECT_EQ(db.Error(), !t.isValid);
+        EXPECT_EQ(db.IsOpen(), t.isValid);
+    }
+    EXPECT_EQ(db.CONTACT()->RecordCount(), 4);
+    db.Close();
+    EXPECT_FALSE(db.IsOpen());
+}
+
+TEST(VBActDatabase, DamagedSiblingIsNamedAndLeavesItClosed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(ActData(QStringLiteral("work/work.dbf")), dir.filePath("w.dbf")));
+    ASSERT_TRUE(QFile::copy(ActData(QStringLiteral("damaged/short-header.dbf")),
+                            dir.filePath("w_act.dbf")));
+    VBActDatabase db;
+    try {
+        db.Open(dir.filePath("w.dbf"));
+        ADD_FAILURE() << "opened";
+    } catch (const VBRuntimeError &e) {
+        EXPECT_TRUE(e.Err().Description.contains(dir.filePath("w_act.dbf")))
+            << e.Err().Description.toStdString();
+    }
+    EXPECT_FALSE(db.IsOpen());
+
+    // Without its activity and group tables a database holds contacts only.
+    ASSERT_TRUE(QFile::remove(dir.filePath("w_act.dbf")));
+    db.Open(dir.filePath("w.dbf"));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.ACTIVITY()->RecordCount(), 0);
+    EXPECT_EQ(db.Group()->RecordCount(), 0);
+}
+
+TEST(VBActDatabase, SiblingNamesFollowTheExtensionsCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : {"work.dbf", "work_act.dbf", "work_act.dbt"})
+        ASSERT_TRUE(QFile::copy(ActData(QStringLiteral("work/") + QLatin1String(name)),
+                                dir.filePath(QString::fromLatin1(name).toUpper())));
+    VBActDatabase db;
+    db.Open(dir.filePath("WORK.DBF"));
+    EXPECT_EQ(db.ACTIVITY()->RecordCount(), 7);
+}
+
+TEST(VBActDatabase, IsCreatedByItsClassName)
+{
+    RegisterActStandIn();
+    EXPECT_NE(std::dynamic_pointer_cast<VBActDatabase>(
+                  VBComponents::Create(QStringLiteral("ACTOLE.DATABASE"))),
+              nullptr);
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+#include "VBPrintEngine.h"
+
+#include "PrintOutput.h"
+#include "Printers.h"
+#include "VBError.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Col = VBPrintColumn;
+
+// Letter with half-inch margins, Liberation fonts standing in for the usual ones.
+void PageSetup(VBPrintEngine &engine, int orientation = 0)
+{
+    engine.SetOrientation(orientation);
+    engine.SetMarginLeft(770);
+    engine.SetMarginRight(770);
+    engine.SetMarginTop(770);
+    engine.SetMarginBottom(770);
+    engine.SetFontBody(QStringLiteral("Liberation Sans"), 10, false, false, false);
+    engine.SetFontHeaderFooter(QStringLiteral("Liberation Sans"), 10, false, false, false);
+}
+
+// A document of a title, a bold label with its value, and a table of rows rows with an
+// emphasised header and totals row; the footer numbers the pages.
+void BuildReport(VBPrintEngine &engine, int rows)
+{
+    engine.SetFooter({VBPrintRunningPart{QStringLiteral("Printed")},
+                      VBPrintRunningPart{QStringLiteral("Page"), false},
+                      VBPrintRunningPart{QString(), true}});
+    engine.StartDoc();
+    engine.AddParagraph(QStringLiteral("Cover line"));
+    engine.SetFontBold(true);
+    engine.AddText(QStringLiteral("Date: "));
+    engine.SetFontBold(false);
+    engine.AddText(QStringLiteral("Jan 5, 2026\r\n"));
+    engine.SetTableBorder(VBPrintEngine::BorderNone);
+    engine.AddTable({Col{Col::Left, 5000}}, {QStringLiteral("Items of Smith")}, {});
+    engine.StartTable();
+    QStringList names;
+    QStringList amounts;
+    for (int i = 1; i <= rows; ++i) {
+        names << QStringLiteral("Row %1").arg(i);
+        amounts << QStringLiteral("%1.00").arg(i);
+    }
+    names << QStringLiteral("Total");
+    amounts << QStringLiteral("999.00");
+    engine.SetTableBorder(VBPrintEngine::BorderAll);
+    engine.AddTable({Col{Col::Left, 4000}, Col{Col::Right, 2000}},
+                    {QStringLiteral("Subject"), QStringLiteral("Amount")}, {names, amounts});
+    const int count = engine.TableValue(VBPrintEngine::TableRowCount);
+    for (int c = 0; c < 2; ++c) {
+        engine.SetCellAttribute(VBPrintEngine::CellEmphasis, 0, c, true);
+        engine.SetCellAttribute(VBPrintEngine::CellEmphasis, count, c, true);
+    }
+    engine.EndTable();
+    engine.AddParagraph(QString());
+    engine.EndDoc();
+}
+
+QStringList Lines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    return lines;
+}
+
+// The index of the first line at or after from that contains text; -1 when none does.
+qsizetype Find(const QStringList &lines, const QString &text, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < lines.size(); ++i)
+        if (lines[i].contains(text))
+            return i;
+    return -1;
+}
+
+QImage Render(const VBPrintEngine &engine, int page, double scale = 0.1)
+{
+    const QSizeF size = engine.PageSizeTwips(page) * scale;
+    QImage image(size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    engine.PaintPage(painter, page);
+    return image;
+}
+
+class VBPrintEngineTest : public ::testing::Test
+{
+protected:
+    QString Path(const QString &name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    VBPrintEngine engine;
+};
+
+TEST_F(VBPrintEngineTest, PdfShowsTextsInOrderAndNumbersEveryPage)
+{
+    PageSetup(engine);
+    BuildReport(engine, 150);
+    ASSERT_GT(engine.PageCount(), 2);
+    ASSERT_TRUE(engine.ExportPdf(Path(QStringLiteral("r.pdf"))));
+
+    const QString text = PrintOutput::PdfText(Path(QStringLiteral("r.pdf")));
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), engine.PageCount()) << text.toStdString();
+    EXPECT_EQ(PrintOutput::PdfPageSizes(Path(QStringLiteral("r.pdf"))).size(), engine.PageCount());
+    const QStringList first = Lines(pages[0]);
+    qsizetype at = Find(first, QStringLiteral("Cover line"));
+    for (const QString &next :
+         {QStringLiteral("Date: Jan 5, 2026"), QStringLiteral("Items of Smith"),
+          QStringLiteral("Subject"), QStringLiteral("Row 1 1.00"), QStringLiteral("Row 2 2.00")}) {
+        const qsizetype found = Find(first, next, at + 1);
+        EXPECT_GT(found, at) << next.toStdString() << "\n" << pages[0].toStdString();
+        at = found;
+    }
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList lines = Lines(pages[p]);
+        ASSERT_FALSE(lines.isEmpty());
+        // The footer's parts stay apart and only the number part is replaced.
+        EXPECT_EQ(lines.last(), QStringLiteral("Printed Page %1").arg(p + 1));
+        // A table carried over starts with its header row again.
+        if (p > 0)
+            EXPECT_EQ(lines.first(), QStringLiteral("Subject Amount"));
+    }
+    const QStringList last = Lines(pages.last());
+    EXPECT_GE(Find(last, QStringLiteral("Row 150 150.00")), 0);
+    EXPECT_GT(Find(last, QStringLiteral("Total 999.00")), Find(last, QStringLiteral("Row 150")));
+}
+
+TEST_F(VBPrintEngineTest, RunningTextKeepsSeparatorCharactersAndTokensLiterally)
+{
+    PageSetup(engine);
+    engine.SetHeader({VBPrintRunningPart{QStringLiteral("a|b %d")}, VBPrintRunningPart{},
+                      VBPrintRunningPart{QStringLiteral("[Page]")}});
+    engine.StartDoc();
+    engine.AddTable({Col{Col::Left, 3000}, Col{Col::Left, 3000}},
+                    {QStringLiteral("Ti\x08tle"), QStringLiteral("x\u00a9y")},
+                    {{QStringLiteral("c|1")}, {QStringLiteral("c\u00a92")}});
+    engine.EndDoc();
+    ASSERT_TRUE(engine.ExportPdf(Path(QStringLiteral("s.pdf"))));
+    const QStringList lines = Lines(PrintOutput::PdfText(Path(QStringLiteral("s.pdf"))));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("a|b %d [Page]"));
+    EXPECT_GE(Find(lines, QStringLiteral("x\u00a9y")), 0);
+    EXPECT_GE(Find(lines, QStringLiteral("c|1 c\u00a92")), 0);
+}
+
+TEST_F(VBPrintEngineTest, LandscapePagesAreWiderThanHigh)
+{
+    PageSetup(engine, 1);
+    BuildReport(engine, 3);
+    ASSERT_TRUE(engine.ExportPdf(Path(QStringLiteral("l.pdf"))));
+    const QList<QSizeF> sizes = PrintOutput::PdfPageSizes(Path(QStringLiteral("l.pdf")));
+    ASSERT_EQ(sizes.size(), 1);
+    EXPECT_NEAR(sizes[0].width(), 792, 1);
+    EXPECT_NEAR(sizes[0].height(), 612, 1);
+}
+
+// 10,770 twips of columns on a Letter page with 770-twip margins (10,700 of text width): nothing
+// may be drawn in the right margin.
+TEST_F(VBPrintEngineTest, TableWiderThanTheTextIsNarrowedToTheMargins)
+{
+    PageSetup(engine);
+    engine.StartDoc();
+    engine.StartTable();
+    engine.AddTable({Col{Col::Left, 5000}, Col{Col::Right, 5770}},
+                    {QStringLiteral("Wide"), QStringLiteral("Right")},
+                    {{QStringLiteral("a")}, {QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWW")}});
+    engine.EndTable();
+    engine.EndDoc();
+    const double scale = 0.1;
+    const QImage page = Render(engine, 0, scale);
+    const int marginX = qCeil((12240 - 770) * scale) + 1;
+    int inkInText = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const bool ink = qGray(page.pixel(x, y)) < 128;
+            if (ink && x > marginX)
+                FAIL() << "ink at " << x << "," << y;
+            inkInText += ink && x > marginX - 20 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inkInText, 0) << "the table's right border lies near the margin";
+}
+
+TEST_F(VBPrintEngineTest, HtmlEscapesTextsAndInsertsOnlyTheCoverRaw)
+{
+    PageSetup(engine);
+    engine.SetOutputFile(Path(QStringLiteral("r.html")));
+    engine.SetHtmlCover(QStringLiteral("<h1>Our <i>cover</i></h1>"));
+    engine.StartDoc();
+    engine.AddParagraph(QStringLiteral("<b>& \u00e9t\u00e9"));
+    engine.AddTable({Col{Col::Left, 3000}}, {QStringLiteral("<i>Head")}, {});
+    engine.StartTable();
+    engine.AddTable({Col{Col::Left, 3000}, Col{Col::Right, 1000}},
+                    {QStringLiteral("Subject"), QStringLiteral("Amount")},
+                    {{QStringLiteral("<b>&"), QStringLiteral("Total")},
+                     {QStringLiteral("1.00"), QStringLiteral("1.00")}});
+    engine.SetCellAttribute(VBPrintEngine::CellEmphasis, 2, 0, true);
+    engine.EndTable();
+    engine.EndDoc();
+
+    QFile file(Path(QStringLiteral("r.html")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("<h1>Our <i>cover</i></h1>"));
+    EXPECT_FALSE(bytes.contains("<b>&")) << bytes.toStdString();
+    bool ok = false;
+    const QStringList texts = PrintOutput::HtmlTexts(Path(QStringLiteral("r.html")), &ok);
+    ASSERT_TRUE(ok) << "the HTML5 parser refused the file";
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Our"), QStringLiteral("cover"),
+                                  QStringLiteral("<b>& \u00e9t\u00e9"), QStringLiteral("<i>Head"),
+                                  QStringLiteral("Subject"), QStringLiteral("Amount"),
+                                  QStringLiteral("<b>&"), QStringLiteral("1.00"),
+                                  QStringLiteral("Total"), QStringLiteral("1.00")}));
+}
+
+TEST_F(VBPrintEngineTest, HtmlThatCannotBeWrittenRaisesAnError)
+{
+    PageSetup(engine);
+    engine.SetOutputFile(Path(QStringLiteral("missing/r.html")));
+    engine.StartDoc();
+    engine.AddParagraph(QStringLiteral("x"));
+    try {
+        engine.EndDoc();
+        FAIL() << "no error raised";
+    } catch (const VBRuntimeError &e) {
+        EXPECT_TRUE(e.Err().Description.contains(QStringLiteral("missing/r.html")));
+    }
+    EXPECT_NE(engine.Error(), 0);
+    EXPECT_FALSE(engine.IsDocOpen());
+    EXPECT_EQ(engine.PageCount(), 1);
+}
+
+TEST_F(VBPrintEngineTest, OwnDocumentLoadsTheSamePages)
+{
+    PageSetup(engine);
+    BuildReport(engine, 80);
+    engine.SetOrientation(1);
+    const int pages = engine.PageCount();
+    ASSERT_GT(pages, 1);
+    QList<QImage> before;
+    for (int p = 0; p < pages; ++p)
+        before << Render(engine, p);
+    ASSERT_TRUE(engine.SaveDoc(Path(QStringLiteral("r.qvp"))));
+
+    VBPrintEngine loaded;
+    ASSERT_TRUE(loaded.LoadDoc(Path(QStringLiteral("r.qvp")))) << loaded.ErrorText().toStdString();
+    ASSERT_EQ(loaded.PageCount(), pages);
+    EXPECT_EQ(loaded.CurrentPage(), 1);
+    for (int p = 0; p < pages; ++p) {
+        EXPECT_EQ(loaded.PageSizeTwips(p), engine.PageSizeTwips(p));
+        const QImage after = Render(loaded, p);
+        ASSERT_EQ(after.size(), before[p].size());
+        int differing = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                differing += qAbs(qGray(after.pixel(x, y)) - qGray(before[p].pixel(x, y))) > 64;
+        EXPECT_LT(differing, after.width() * after.height() / 200) << "page " << p + 1;
+    }
+}
+
+TEST_F(VBPrintEngineTest, ForeignOrDamagedFilesAreRefusedAndKeepTheDocument)
+{
+    PageSetup(engine);
+    BuildReport(engine, 5);
+    ASSERT_TRUE(engine.SaveDoc(Path(QStringLiteral("good.qvp"))));
+    QFile good(Path(QStringLiteral("good.qvp")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray data = good.readAll();
+
+    QByteArray flipped = data;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x20);
+    QByteArray newer = data;
+    newer[11] = char(9); // version 9 in the big-endian word after the mark
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *says;
+    } cases[] = {
+        {"foreign", QByteArrayLiteral("%PDF-1.4\n..."), "is not a page file"},
+        {"empty", QByteArray(), "is not a page file"},
+        {"truncated", data.left(data.size() - 40), "damaged"},
+        {"flipped", flipped, "damaged"},
+        {"newer", newer, "damaged"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        VBPrintEngine target;
+        PageSetup(target);
+        BuildReport(target, 2);
+        const int pages = target.PageCount();
+        EXPECT_FALSE(target.LoadDoc(path));
+        EXPECT_NE(target.Error(), 0);
+        EXPECT_TRUE(target.ErrorText().contains(QString::fromLatin1(c.says)))
+            << target.ErrorText().toStdString();
+        EXPECT_EQ(target.PageCount(), pages);
+    }
+    EXPECT_FALSE(engine.LoadDoc(Path(QStringLiteral("none.qvp"))));
+    EXPECT_EQ(engine.Error(), 53);
+}
+
+TEST_F(VBPrintEngineTest, CurrentPageStaysWithinTheDocument)
+{
+    PageSetup(engine);
+    BuildReport(engine, 150);
+    const int count = engine.PageCount();
+    ASSERT_GT(count, 2);
+    const struct
+    {
+        int asked;
+        int shown;
+    } cases[] = {{0, 1}, {-3, 1}, {2, 2}, {count, count}, {count + 1, count}};
+    for (const auto &c : cases) {
+        engine.SetCurrentPage(c.asked);
+        EXPECT_EQ(engine.CurrentPage(), c.shown) << c.asked;
+    }
+}
+
+} // namespace
