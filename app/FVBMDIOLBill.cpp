@@ -420,6 +420,7 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
         PictureToolbar_Resize();
         PictureSplash->hide();
         MenusInit();
+        LoadExplorer();
         UpdateDataSrcFileCommands();
         SetMousePointerDefault();
         return true;

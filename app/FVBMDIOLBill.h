@@ -9,6 +9,7 @@
 #include "CVBQuorvelApp.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "FVBExplorVBProps.h"
 #include "IVBAppServices.h"
 #include "IVBFormPlacement.h"
 #include "VBAppInfo.h"
@@ -64,6 +65,9 @@ public:
                            const QString &sIniFileName, const QString &sFileNameForRTFCoverDefault,
                            const CVBQuorvelAppRef &rVBQuorvelApp);
 
+    // The explorer, the maximised child that shows the loaded tree; none before start-up ends.
+    FVBExplorVBProps *Explorer() const { return m_explorer; }
+
     // The text of a status-bar panel by its key.
     QString StatusPanelText(const QString &sKey) const;
 
@@ -104,6 +108,7 @@ private:
     bool LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle);
     bool SaveVBFileINIVBProps();
     void DateRangeSetVBQuorvelData();
+    void LoadExplorer();
 
     // Busy state, status bar and Load/Stop
     void SetMousePointerHourglass();
@@ -172,6 +177,7 @@ private:
     QLabel *LabelSplashCompanyName = nullptr;
     QLabel *LabelSplashComments = nullptr;
     QMdiArea *m_mdiArea = nullptr;
+    QPointer<FVBExplorVBProps> m_explorer;
     QStatusBar *StatusBar = nullptr;
     QTimer *m_clock = nullptr;
     std::map<QString, QLabel *> m_panels;
