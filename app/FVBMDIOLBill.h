@@ -11,7 +11,6 @@
 #include "CVBQuorvelLoadData.h"
 #include "FVBExplorVBProps.h"
 #include "IVBAppServices.h"
-#include "IVBFormPlacement.h"
 #include "VBAppInfo.h"
 #include "VBReportingObject.h"
 
@@ -20,6 +19,10 @@
 #include <map>
 #include <memory>
 
+class FVBList;
+class VBCommonDialogControl;
+class FVBOLCategories;
+class FVBPropSheetOLBill;
 class QAction;
 class QDateEdit;
 class QLabel;
@@ -34,10 +37,7 @@ class QToolBar;
 // the category strip and the status bar. It owns the data engine, the load context with the data
 // settings, the date span and the settings file for the whole run, and runs every command inside
 // its busy state.
-class FVBMDIOLBill : public QMainWindow,
-                     public VBReportingObject,
-                     public IVBFormPlacement,
-                     private CVBObjEvents
+class FVBMDIOLBill : public QMainWindow, public VBReportingObject, private CVBObjEvents
 {
     Q_OBJECT
 
@@ -71,21 +71,7 @@ public:
     // The text of a status-bar panel by its key.
     QString StatusPanelText(const QString &sKey) const;
 
-    // IVBFormPlacement
-    QString Name() const override { return QStringLiteral("FVBMDIOLBill"); }
-    bool IsMDIFrame() const override { return true; }
-    VBFontInfo Font() const override;
-    void SetFont(const VBFontInfo &font) override;
-    qint16 WindowState() const override;
-    void SetWindowState(qint16 nState) override;
-    float Top() const override;
-    void SetTop(float top) override;
-    float Left() const override;
-    void SetLeft(float left) override;
-    float Height() const override;
-    void SetHeight(float height) override;
-    float Width() const override;
-    void SetWidth(float width) override;
+    QString Name() const { return QStringLiteral("FVBMDIOLBill"); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -129,6 +115,22 @@ private:
     void Toolbar_ButtonClick(QAction *button);
     bool ShowAbout();
     void UpdateDataSrcFileCommands();
+    void ShowDataSource();
+    void RunCommand(const QString &sCommand, const QString &sCaller);
+
+    // Commands
+    void OptionsShow(const VBVariant &vTabsItem, bool &bIsCanceled);
+    void OnUnloadVBPropSheetOLBill(bool &bIsCanceled);
+    void ReportFileNamesToData();
+    void ClearRootIfNeeded();
+    void Export();
+    void SelectCategories(bool bIsLoadRecursive);
+    bool SelectDataSrcFile();
+    QString ShowOpenDataSrcFile();
+    void m_rFVBList_OnAddToList();
+    bool IsDataSrcFileNameStorable(const QString &sFileName);
+    // The node of the current view that Export writes; none until the explorer shows one.
+    CVBPropsRef VBPropsCurrentViewInFocus() const { return nullptr; }
 
     // Date range and layout of the toolbar area
     void DateRangeToPickers();
@@ -180,6 +182,10 @@ private:
     QPointer<FVBExplorVBProps> m_explorer;
     QStatusBar *StatusBar = nullptr;
     QTimer *m_clock = nullptr;
+    QPointer<FVBPropSheetOLBill> m_propSheet;
+    QPointer<FVBOLCategories> m_categories;
+    QPointer<FVBList> m_rFVBList;
+    VBCommonDialogControl *CommonDialogMain = nullptr;
     std::map<QString, QLabel *> m_panels;
     std::map<int, QMenu *> m_mnuAvail;
     std::map<std::pair<int, int>, QAction *> m_mnuItems;
