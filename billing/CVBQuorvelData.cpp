@@ -1,6 +1,9 @@
 #include "CVBQuorvelData.h"
 
 #include "CVBQuorvelAmounts.h"
+#include "CVBQuorvelLoadFilters.h"
+#include "CVBQuorvelNodeSchema.h"
+#include "CVBQuorvelNotesParser.h"
 
 namespace {
 
@@ -14,6 +17,9 @@ CVBQuorvelData::DataSrcFactory &Factory()
 
 CVBQuorvelData::CVBQuorvelData()
     : m_amounts(std::make_unique<CVBQuorvelAmounts>(*this))
+    , m_filters(std::make_unique<CVBQuorvelLoadFilters>(*this))
+    , m_notes(std::make_unique<CVBQuorvelNotesParser>(*this))
+    , m_schema(std::make_unique<CVBQuorvelNodeSchema>(*this))
 {
     Trap(QStringLiteral("Class_Initialize"), [&] {
         m_relationKeys = {VBNodeKey::AllRelCont,    VBNodeKey::CatForCont,
@@ -60,4 +66,90 @@ IVBQuorvelDataSrcRef CVBQuorvelData::NewDataSrc(qint32 nDataSrc)
 {
     const DataSrcFactory &factory = Factory();
     return factory ? factory(nDataSrc) : nullptr;
+}
+
+// The load filters' routines under the engine's names.
+
+bool CVBQuorvelData::ParseCategoriesIntoColl(const QString &sList, const QString &sDelim,
+                                             VBCollectionRef &rColl, const CVBStringRef &rVBString)
+{
+    return Filters().ParseCategoriesIntoColl(sList, sDelim, rColl, rVBString);
+}
+
+bool CVBQuorvelData::IsCategoryInCategories(const QString &sCategories, const QString &sCategory,
+                                            const CVBStringRef &rVBString, bool bIsCaseSensitive,
+                                            const QString &sDelim)
+{
+    return Filters().IsCategoryInCategories(sCategories, sCategory, rVBString, bIsCaseSensitive,
+                                            sDelim);
+}
+
+bool CVBQuorvelData::IsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
+                                            const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Filters().IsCategoryUserSelected(sCategory, sDelim, rVBQuorvelLoadData);
+}
+
+void CVBQuorvelData::SetIsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
+                                               CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                               bool bIsSelected)
+{
+    Filters().SetIsCategoryUserSelected(sCategory, sDelim, rVBQuorvelLoadData, bIsSelected);
+}
+
+QString CVBQuorvelData::CategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Filters().CategoriesUserSelected(rVBQuorvelLoadData);
+}
+
+void CVBQuorvelData::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                               const QString &sCategories)
+{
+    Filters().SetCategoriesUserSelected(rVBQuorvelLoadData, sCategories);
+}
+
+VBRaises<bool>
+CVBQuorvelData::IsAllCategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Filters().IsAllCategoriesUserSelected(rVBQuorvelLoadData);
+}
+
+VBRaises<void>
+CVBQuorvelData::SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                               bool bIsAllSelected)
+{
+    Filters().SetIsAllCategoriesUserSelected(rVBQuorvelLoadData, bIsAllSelected);
+}
+
+bool CVBQuorvelData::IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                        const QString &sFolderName)
+{
+    return Filters().IsFolderToBeLoaded(rVBQuorvelLoadData, sFolderName);
+}
+
+bool CVBQuorvelData::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                           VBVariant &vDate, bool bIsTask,
+                                           const VBVariant &vDateStart, const VBVariant &vDateComp,
+                                           const VBVariant &vDateDue)
+{
+    return Filters().IsBillItemDateInRange(rVBQuorvelLoadData, vDate, bIsTask, vDateStart,
+                                           vDateComp, vDateDue);
+}
+
+bool CVBQuorvelData::LoadCategoriesFromBillItemCategoryString(
+    QString &sCategories, const QString &sContacts, CVBQuorvelLoadData &rVBQuorvelLoadData,
+    bool &bIsIncluded, QString &sBillInfo, bool bIsInRange, const QString &sNotes,
+    VBCollectionRef &rCollNames, VBCollectionRef &rCollValues)
+{
+    return Filters().LoadCategoriesFromBillItemCategoryString(
+        sCategories, sContacts, rVBQuorvelLoadData, bIsIncluded, sBillInfo, bIsInRange, sNotes,
+        rCollNames, rCollValues);
+}
+
+bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCategories,
+                                         CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                         const QString &sEmail, const QString &sNotes)
+{
+    return Filters().IsContactToBeLoaded(sFullName, sCategories, rVBQuorvelLoadData, sEmail,
+                                         sNotes);
 }

@@ -17,6 +17,9 @@
 
 class CVBPropsTokenIndex;
 class CVBQuorvelAmounts;
+class CVBQuorvelLoadFilters;
+class CVBQuorvelNodeSchema;
+class CVBQuorvelNotesParser;
 class CVBQuorvelLoadData;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
@@ -32,6 +35,9 @@ public:
 
     // The collaborators, each owning one task of the engine.
     CVBQuorvelAmounts &Amounts() const { return *m_amounts; }
+    CVBQuorvelLoadFilters &Filters() const { return *m_filters; }
+    CVBQuorvelNotesParser &Notes() const { return *m_notes; }
+    CVBQuorvelNodeSchema &Schema() const { return *m_schema; }
 
     // Public texts.
     QString StrSummaryCaption;
@@ -75,6 +81,8 @@ public:
     static QString VBPROP_KEY_TAX_PERCENT_COSTS() { return VBNodeKey::BillAccountTaxPerCentCosts; }
     static QString VBPROP_KEY_EXCLUDED_FOLDERS() { return VBNodeKey::ExcludedFolders; }
     static QString VBPROP_KEY_PUBLIC_FOLDER_NAME() { return VBNodeKey::PublicFolderName; }
+    // The data-source file of a root or of the settings before a load named one.
+    static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
 
     // The relation keys that relating bill items to contacts copies, in their order.
     const QStringList &CollRelationKeys() const { return m_relationKeys; }
@@ -152,7 +160,7 @@ public:
                                      VBCollectionRef &rCollVBPropsToAddTo, bool bIsNodeIncluded,
                                      bool bIsRecursive, bool bIsUnused, const QString &sTypeName);
 
-    // Load filters and category lists (CVBQuorvelDataFilters.cpp).
+    // Load filters and category lists (CVBQuorvelLoadFilters).
     static QString BillItemListDelim() { return QStringLiteral(","); }
     bool ParseCategoriesIntoColl(const QString &sList, const QString &sDelim,
                                  VBCollectionRef &rColl, const CVBStringRef &rVBString);
@@ -234,38 +242,6 @@ public:
 
 protected:
     static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return VBNodeKey::CatsUserSel; }
-    static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
-
-    // Keys of the node types, in column order. The node is attached to its type's column set
-    // first; every add is attempted and the results are combined.
-    bool VBPropsAddDefaultForFolder(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForRoot(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForCategoryOnly(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItemGroup(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask);
-
-    // Columns of the node types; each runs once per type, on the type's format node.
-    bool VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForRoot(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItemGroups(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask);
-
-    // The settings node: its keys with their start values, then its columns and defaults.
-    bool VBPropsAddDefault(const CVBPropsRef &rVBProps, qint16 nDefaultExportFormat);
-    bool VBPropInfosSetDefault(const CVBPropsRef &rVBProps);
 
     // Node creation (CVBQuorvelDataNodes.cpp).
     CVBPropsRef CreateVBPropsForFolder(const QString &sCaption, const QString &sImageKey,
@@ -279,32 +255,6 @@ protected:
     // The folder's all-items child, or the folder, when it holds a child of the type.
     CVBPropsRef FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
                                              const QString &sTypeName);
-
-    // Load filters and category lists (CVBQuorvelDataFilters.cpp).
-    bool ParseAndFilterCatsOrContsPrimative(const QString &sList, const CVBStringRef &rVBString,
-                                            QString &sListOut, const QString &sDelim,
-                                            const VBCollectionRef &rCollStrsToRemove,
-                                            bool bIsCaseSensitive, VBCollectionRef &rColl);
-    // Equal texts, or with word matching every word of s2 inside some word of s1.
-    bool IsSortByFieldsMatching(const QString &s1, const QString &s2, bool bIsCaseSensitive,
-                                bool bIsWordMatched, const QString &sWordDelim,
-                                const CVBStringRef &rVBString) const;
-    bool LoadCollStrsUnique(const VBCollectionRef &rCollFrom, const VBCollectionRef &rCollTo,
-                            bool bIsCaseSensitive, const CVBStringRef &rVBString);
-    bool IsOneOfCategoriesUserSelected(const QString &sCategories, bool bIsCaseSensitive,
-                                       const VBCollectionRef &rCollSelected,
-                                       const CVBStringRef &rVBString, const QString &sDelim);
-    bool IsBillItemToBeLoaded(const QString &sCategories,
-                              const CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sDelim,
-                              const QString &sBillInfo, bool bIsInRange);
-
-    // Billing information in notes (CVBQuorvelDataNotes.cpp).
-    bool ParseNotesFieldForBillingInfo(VBCollectionRef &rCollNames, VBCollectionRef &rCollValues,
-                                       const CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                       const QString &sNotes, QString &sBillInfo,
-                                       QString &sCategories, bool bIsBillItem);
-    bool LoadContactFields(const CVBPropsRef &rVBProps, CVBContactFields &rContactFields,
-                           CVBQuorvelLoadData &rVBQuorvelLoadData);
 
     // The load driver's steps (CVBQuorvelDataLoad.cpp).
     bool InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
@@ -356,16 +306,13 @@ private:
     bool VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
                              const VBVariant &vDateEnd, const QString &sKeyStart,
                              const QString &sKeyEnd);
-    // The tax and total formulas of groups and grouping levels.
-    void VBPropInfosSetFormulas(CVBProps &rVBProps) const;
 
     QStringList m_relationKeys;
     mutable std::shared_ptr<CVBDateSpan> m_dateSpan;
-    // The texts already held by the lists that LoadCollStrsUnique fills, for finding a text
-    // without a walk over the whole list (CVBQuorvelDataFilters.cpp).
-    struct HeldTexts;
-    std::shared_ptr<HeldTexts> m_heldTexts;
     std::unique_ptr<CVBQuorvelAmounts> m_amounts;
+    std::unique_ptr<CVBQuorvelLoadFilters> m_filters;
+    std::unique_ptr<CVBQuorvelNotesParser> m_notes;
+    std::unique_ptr<CVBQuorvelNodeSchema> m_schema;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

@@ -8,6 +8,7 @@
 #include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelLoadFilters.h"
 
 namespace {
 
@@ -231,8 +232,8 @@ bool CVBQuorvelData::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadDat
         auto met = std::make_shared<VBCollection>();
         for (const VBVariant &selected : VBNeed(load.CollCategoriesUserSelected)) {
             for (const VBVariant &category : VBNeed(load.CollCategories)) {
-                if (IsSortByFieldsMatching(category.ToString(), selected.ToString(),
-                                           bIsCaseSensitive, false, QString(), text)) {
+                if (Filters().IsSortByFieldsMatching(category.ToString(), selected.ToString(),
+                                                     bIsCaseSensitive, false, QString(), text)) {
                     met->Add(selected);
                     break;
                 }

@@ -149,3 +149,9 @@ void CVBQuorvelData::SetTaxPerCent(const CVBPropsRef &rVBProps, const QString &s
         Assert(QStringLiteral("TaxPerCent"));
     });
 }
+
+QString CVBQuorvelData::PublicFolderNameDefault(const CVBPropsRef &rVBProps) const
+{
+    Q_UNUSED(rVBProps);
+    return QStringLiteral("Public Folders");
+}

@@ -6,6 +6,7 @@
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelNodeSchema.h"
 #include "VBDate.h"
 
 #include <functional>
@@ -38,30 +39,34 @@ bool CVBQuorvelData::InitVBPropsFormat(const VBCollectionRef &rVBPropsFormatColl
 
     if (!add(VBNodeKey::Folder,
              CreateVBPropsForFolder(QString(), VBNodeKey::Folder, rVBPropInfosColl),
-             [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForFolder(b); }))
+             [this](const CVBPropsRef &b) { return Schema().VBPropInfosSetDefaultForFolder(b); }))
         return false;
     if (!add(VBNodeKey::Root,
              CreateVBPropsForRoot(QString(), VBNodeKey::Folder, false, 1, QString(),
                                   rVBPropInfosColl),
-             [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForRoot(b); }))
+             [this](const CVBPropsRef &b) { return Schema().VBPropInfosSetDefaultForRoot(b); }))
         return false;
     const CVBPropsRef billItem = CreateVBPropsForBillItem(true, QString(), rVBQuorvelLoadData);
-    if (!add(TYPENAME_BILL_ITEM(), billItem,
-             [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForBillItem(b, true); }))
+    if (!add(TYPENAME_BILL_ITEM(), billItem, [this](const CVBPropsRef &b) {
+            return Schema().VBPropInfosSetDefaultForBillItem(b, true);
+        }))
         return false;
     const CVBPropsRef group = CreateVBPropsForBillItemGroup(rVBPropInfosColl);
-    if (!add(VBNodeKey::CategoryOrContact, group,
-             [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForBillItemGroup(b); }))
+    if (!add(VBNodeKey::CategoryOrContact, group, [this](const CVBPropsRef &b) {
+            return Schema().VBPropInfosSetDefaultForBillItemGroup(b);
+        }))
         return false;
     VBNeed(billItem->VBPropInfos()).SetVBPropsGroupFormatDefault(group);
     const CVBPropsRef level = CreateVBPropsForBillItemGroups(rVBPropInfosColl);
-    if (!add(VBNodeKey::BillBy, level,
-             [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForBillItemGroups(b); }))
+    if (!add(VBNodeKey::BillBy, level, [this](const CVBPropsRef &b) {
+            return Schema().VBPropInfosSetDefaultForBillItemGroups(b);
+        }))
         return false;
     VBNeed(group->VBPropInfos()).SetVBPropsGroupFormatDefault(level);
     CVBContactFields record;
-    return add(VBNodeKey::Cont, CreateVBPropsForContact(record, rVBQuorvelLoadData),
-               [this](const CVBPropsRef &b) { return VBPropInfosSetDefaultForContact(b); });
+    return add(
+        VBNodeKey::Cont, CreateVBPropsForContact(record, rVBQuorvelLoadData),
+        [this](const CVBPropsRef &b) { return Schema().VBPropInfosSetDefaultForContact(b); });
 }
 
 CVBPropsRef CVBQuorvelData::InitVBProps(const VBCollectionRef &rVBPropInfosColl,
@@ -69,7 +74,8 @@ CVBPropsRef CVBQuorvelData::InitVBProps(const VBCollectionRef &rVBPropInfosColl,
 {
     auto settings = std::make_shared<CVBProps>();
     if (!settings->InitVBProps(this, rVBPropInfosColl) ||
-        !VBPropsAddDefault(settings, nDefaultExportFormat) || !VBPropInfosSetDefault(settings))
+        !Schema().VBPropsAddDefault(settings, nDefaultExportFormat) ||
+        !Schema().VBPropInfosSetDefault(settings))
         return nullptr;
     const VBDate today = VBDate::Today();
     if (!DateRangeSet(settings, VBVariant(today.AddDays(-7)), VBVariant(today)))

@@ -106,6 +106,8 @@ public:
     QString ToString() const;
     // The text held, without a copy; nullptr when the value is no text.
     const QString *StringIf() const { return std::get_if<QString>(&m_v); }
+    // The object held, without a copy; nullptr when the value is no object.
+    const VBObjectRef *ObjectIf() const { return std::get_if<VBObjectRef>(&m_v); }
     double ToDouble() const;
     // The number as the decimal it shows: a Single keeps its own seven significant digits, so
     // 1.1 stays 1.1 and not 1.10000002384186; every other value as ToDouble.

@@ -201,55 +201,74 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         if (rChildren.empty())
             return true;
         const std::vector<CVBPropInfoRef> columns = target.VBPropInfos()->Columns();
-        std::vector<char> open(columns.size());
-        bool isAnyOpen = false;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            open[i] = columns[i]->SummaryType != vbSummaryNone;
-            isAnyOpen = isAnyOpen || open[i];
-        }
-        if (!isAnyOpen)
-            return true;
-        const qint32 count = static_cast<qint32>(rChildren.size());
-        std::vector<VBVariant> keys(columns.size());
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (open[i])
-                keys[i] = VBVariant(columns[i]->Key);
-        }
         // Sums run in the columns' values here and means in sums of their own; both are stored
-        // once at the end. The children's columns are found once per column set, not per child.
-        std::vector<VBVariant> values(columns.size());
-        std::vector<char> isRead(columns.size(), 0);
-        std::vector<char> isChanged(columns.size(), 0);
-        std::vector<char> isKept(columns.size(), 0);
-        const CVBPropInfos *childSet = nullptr;
-        std::vector<int> childColumns(columns.size(), -1);
-        const auto markChanged = [&](size_t i) {
-            if (isKept[i])
-                isChanged[i] = 1;
-            else
-                target.SetVBPropValue(keys[i], values[i]);
+        // once at the end. Once a kept sum holds money or a number, it runs in that type, as
+        // the value it stands for would give the same sum. The children's columns are found
+        // once per column set, not per child.
+        enum class Acc : char { Value, Money, Number };
+        struct Open
+        {
+            size_t at = 0;
+            const CVBPropInfo *column = nullptr;
+            VBVariant key;
+            bool isMoney = false;
+            bool isRead = false;
+            bool isKept = false;
+            bool isChanged = false;
+            Acc acc = Acc::Value;
+            VBCurrency money;
+            double number = 0;
+            VBCurrency meanMoney;
+            double meanSum = 0;
+            bool meanSeen = false;
+            int childColumn = -1;
         };
-        std::vector<VBCurrency> meanMoney(columns.size());
-        std::vector<double> meanSum(columns.size());
-        std::vector<bool> meanSeen(columns.size());
+        std::vector<Open> all;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i]->SummaryType == vbSummaryNone)
+                continue;
+            Open open;
+            open.at = i;
+            open.column = columns[i].get();
+            open.key = VBVariant(columns[i]->Key);
+            open.isMoney = columns[i]->VarType() == vbCurrency;
+            all.push_back(std::move(open));
+        }
+        if (all.empty())
+            return true;
+        // The columns still summed, in the columns' order.
+        std::vector<Open *> open;
+        for (Open &o : all)
+            open.push_back(&o);
+        const qint32 count = static_cast<qint32>(rChildren.size());
+        std::vector<VBVariant> values(columns.size());
+        const auto markChanged = [&](Open &o) {
+            if (o.isKept)
+                o.isChanged = true;
+            else
+                target.SetVBPropValue(o.key, values[o.at]);
+        };
+        const CVBPropInfos *childSet = nullptr;
         ChildSums *sums = m_childSums;
         for (const CVBPropsRef &child : rChildren) {
+            if (open.empty())
+                break;
             if (child->VBPropInfos().get() != childSet) {
                 childSet = child->VBPropInfos().get();
-                for (size_t i = 0; i < columns.size(); ++i)
-                    childColumns[i] = open[i] ? childSet->ColumnPosition(columns[i]->Key) : -1;
+                for (Open *o : open)
+                    o->childColumn = childSet->ColumnPosition(o->column->Key);
             }
             ChildSums::Slot *row = sums ? sums->RowOf(child.get(), childSet) : nullptr;
-            for (size_t i = 0; i < columns.size(); ++i) {
-                if (!open[i])
-                    continue;
-                const CVBPropInfo &column = *columns[i];
-                const VBVariant &key = keys[i];
+            size_t kept = 0;
+            for (size_t n = 0; n < open.size(); ++n) {
+                Open &o = *open[n];
+                bool isOpen = true;
+                const CVBPropInfo &column = *o.column;
                 ChildSums::Slot *slot = nullptr;
-                if (row && childColumns[i] >= 0 && sums->slotOfColumn[childColumns[i]] >= 0) {
-                    slot = &row[sums->slotOfColumn[childColumns[i]]];
+                if (row && o.childColumn >= 0 && sums->slotOfColumn[o.childColumn] >= 0) {
+                    slot = &row[sums->slotOfColumn[o.childColumn]];
                     if (!slot->isFetched) {
-                        slot->stored = child->StoredValueOfColumn(childColumns[i]);
+                        slot->stored = child->StoredValueOfColumn(o.childColumn);
                         slot->isFetched = true;
                     }
                     if (!slot->stored)
@@ -257,9 +276,9 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 }
                 VBVariant read;
                 const VBVariant *stored =
-                    slot ? slot->stored : child->StoredValueOfColumn(childColumns[i]);
+                    slot ? slot->stored : child->StoredValueOfColumn(o.childColumn);
                 if (!stored) {
-                    read = child->VBPropValueOfColumn(childColumns[i], column.Key);
+                    read = child->VBPropValueOfColumn(o.childColumn, column.Key);
                     stored = &read;
                 }
                 const VBVariant &childValue = *stored;
@@ -281,67 +300,97 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 const auto childNumber = [&] {
                     return once(&ChildSums::Slot::number, [&] { return childValue.ToDouble(); });
                 };
+                if (o.acc == Acc::Money) {
+                    // A Currency child is added as it is, any other number as money.
+                    if (childValue.VarType() == vbCurrency || childIsNumeric()) {
+                        o.money = o.money + childMoney();
+                        o.isChanged = true;
+                    }
+                    open[kept++] = &o;
+                    continue;
+                }
+                if (o.acc == Acc::Number) {
+                    if (childIsNumeric()) {
+                        o.number = o.number + childNumber();
+                        o.isChanged = true;
+                    }
+                    open[kept++] = &o;
+                    continue;
+                }
                 // A value the target cannot keep as given is read back after every change; a
                 // column the target has no property for takes no value at all.
-                if (!isRead[i]) {
-                    isRead[i] = 1;
-                    values[i] = target.VBPropValue(key);
-                    if (!target.HasVBProp(column.Key)) {
-                        open[i] = false;
+                if (!o.isRead) {
+                    o.isRead = true;
+                    values[o.at] = target.VBPropValue(o.key);
+                    if (!target.HasVBProp(column.Key))
                         continue;
-                    }
-                    isKept[i] = !column.IsFileName;
-                } else if (!isKept[i]) {
-                    values[i] = target.VBPropValue(key);
+                    o.isKept = !column.IsFileName;
+                } else if (!o.isKept) {
+                    values[o.at] = target.VBPropValue(o.key);
                 }
-                VBVariant &value = values[i];
-                const bool isMoney = column.VarType() == vbCurrency;
+                VBVariant &value = values[o.at];
                 switch (column.SummaryType) {
-                case vbSummarySum:
-                    if (isMoney && value.VarType() == vbCurrency &&
+                case vbSummarySum: {
+                    bool isAdded = false;
+                    if (o.isMoney && value.VarType() == vbCurrency &&
                         childValue.VarType() == vbCurrency) {
                         value = VBVariant(value.ToCurrency() + childMoney());
-                        markChanged(i);
+                        isAdded = true;
                     } else if (childIsNumeric() && value.IsNumeric()) {
-                        value = isMoney ? VBVariant(value.ToCurrency() + childMoney())
-                                        : VBVariant(value.ToDouble() + childNumber());
-                        markChanged(i);
+                        value = o.isMoney ? VBVariant(value.ToCurrency() + childMoney())
+                                          : VBVariant(value.ToDouble() + childNumber());
+                        isAdded = true;
+                    }
+                    if (isAdded) {
+                        markChanged(o);
+                        if (o.isKept) {
+                            o.acc = o.isMoney ? Acc::Money : Acc::Number;
+                            if (o.isMoney)
+                                o.money = value.ToCurrency();
+                            else
+                                o.number = value.ToDouble();
+                        }
                     }
                     break;
+                }
                 case vbSummaryMean:
                     // Divided once at the end, so that three tens mean 10, not three rounded
                     // thirds.
                     if (childIsNumeric() && value.IsNumeric()) {
-                        if (isMoney)
-                            meanMoney[i] += childMoney();
+                        if (o.isMoney)
+                            o.meanMoney += childMoney();
                         else
-                            meanSum[i] += childNumber();
-                        meanSeen[i] = true;
+                            o.meanSum += childNumber();
+                        o.meanSeen = true;
                     }
                     break;
                 case vbSummaryCount:
-                    target.SetVBPropValue(key, AddCount(value, count));
-                    open[i] = false;
+                    target.SetVBPropValue(o.key, AddCount(value, count));
+                    isOpen = false;
                     break;
                 case vbSummaryTotalText:
-                    target.SetVBPropValue(key, VBVariant(QStringLiteral("Total")));
-                    open[i] = false;
+                    target.SetVBPropValue(o.key, VBVariant(QStringLiteral("Total")));
+                    isOpen = false;
                     break;
                 default:
-                    open[i] = false;
+                    isOpen = false;
                     break;
                 }
+                if (isOpen)
+                    open[kept++] = &o;
             }
+            open.resize(kept);
         }
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (meanSeen[i]) {
-                const VBVariant &value = values[i];
+        for (const Open &o : all) {
+            if (o.meanSeen) {
+                const VBVariant &value = values[o.at];
                 target.SetVBPropValue(
-                    keys[i], columns[i]->VarType() == vbCurrency
-                                 ? VBVariant(value.ToCurrency() + meanMoney[i] / double(count))
-                                 : VBVariant(value.ToDouble() + meanSum[i] / count));
-            } else if (isChanged[i]) {
-                target.SetVBPropValue(keys[i], values[i]);
+                    o.key, o.isMoney ? VBVariant(value.ToCurrency() + o.meanMoney / double(count))
+                                     : VBVariant(value.ToDouble() + o.meanSum / count));
+            } else if (o.isChanged) {
+                target.SetVBPropValue(o.key, o.acc == Acc::Money    ? VBVariant(o.money)
+                                             : o.acc == Acc::Number ? VBVariant(o.number)
+                                                                    : values[o.at]);
             }
         }
         target.IsSummary = true;

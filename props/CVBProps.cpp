@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -90,7 +91,11 @@ std::vector<CVBPropsRef> CVBProps::Children() const
         return out;
     out.reserve(m_children->Count());
     for (const VBVariant &v : *m_children) {
-        if (auto bag = v.ToObjectAs<CVBProps>())
+        // A bag is taken as it is; anything else is cast, or raises as the cast does.
+        const VBObjectRef *object = v.ObjectIf();
+        if (object && *object && typeid(**object) == typeid(CVBProps))
+            out.push_back(std::static_pointer_cast<CVBProps>(*object));
+        else if (auto bag = v.ToObjectAs<CVBProps>())
             out.push_back(std::move(bag));
     }
     return out;

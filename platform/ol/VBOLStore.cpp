@@ -1,6 +1,6 @@
 #include "VBOLStore.h"
 
-#include "VBApp.h"
+#include "VBDataFolder.h"
 #include "VBError.h"
 #include "VBFileRead.h"
 #include "VBProfile.h"
@@ -103,17 +103,12 @@ VBOLStore::VBOLStore(QString root)
 
 QString VBOLStore::FindRoot()
 {
-    const QString fromEnvironment = qEnvironmentVariable("QUORVEL_STORE");
-    if (!fromEnvironment.isEmpty())
-        return QFileInfo(fromEnvironment).absoluteFilePath();
-    const QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/store"));
-    if (QFileInfo(beside).isDir())
-        return beside;
 #ifdef QUORVEL_SOURCE_STORE
-    return QStringLiteral(QUORVEL_SOURCE_STORE);
+    const QString source = QStringLiteral(QUORVEL_SOURCE_STORE);
 #else
-    return beside;
+    const QString source;
 #endif
+    return VBFindDataFolder("QUORVEL_STORE", QStringLiteral("../data/store"), source);
 }
 
 void VBOLStore::NeedRoot() const

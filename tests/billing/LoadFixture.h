@@ -3,10 +3,12 @@
 #include "CVBContactFields.h"
 #include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelLoadFilters.h"
+#include "CVBQuorvelNotesParser.h"
 #include "EngineFixture.h"
 
 // Opens the routines that the data sources and the load driver call to the tests.
-class LoadEngine : public TestEngine
+class LoadEngine : public CVBQuorvelData
 {
 public:
     using CVBQuorvelData::CreateVBPropsForAllItems;
@@ -15,13 +17,6 @@ public:
     using CVBQuorvelData::CreateVBPropsForFolder;
     using CVBQuorvelData::CreateVBPropsForSubFolderSummary;
     using CVBQuorvelData::FindVBPropsForAllItemsFolder;
-    using CVBQuorvelData::IsBillItemToBeLoaded;
-    using CVBQuorvelData::IsOneOfCategoriesUserSelected;
-    using CVBQuorvelData::IsSortByFieldsMatching;
-    using CVBQuorvelData::LoadCollStrsUnique;
-    using CVBQuorvelData::LoadContactFields;
-    using CVBQuorvelData::ParseAndFilterCatsOrContsPrimative;
-    using CVBQuorvelData::ParseNotesFieldForBillingInfo;
 };
 
 // A load context as the engine's set-up leaves it: the format bags of every node type with
@@ -38,26 +33,26 @@ protected:
 
         // The bill item format is a task, so the bill item columns include the task keys.
         const CVBPropsRef folder = engine->CreateVBPropsForFolder("", "OLFolder", reg);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForFolder(folder));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForFolder(folder));
         const CVBPropsRef rootFormat =
             engine->CreateVBPropsForRoot("", "OLFolder", false, 1, "", reg);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForRoot(rootFormat));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForRoot(rootFormat));
         const CVBPropsRef item = engine->CreateVBPropsForBillItem(true, "", *load);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItem(item, true));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForBillItem(item, true));
         const CVBPropsRef group = engine->CreateVBPropsForBillItemGroup(reg);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItemGroup(group));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForBillItemGroup(group));
         const CVBPropsRef groups = engine->CreateVBPropsForBillItemGroups(reg);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItemGroups(groups));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForBillItemGroups(groups));
         CVBContactFields empty;
         const CVBPropsRef contact = engine->CreateVBPropsForContact(empty, *load);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForContact(contact));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForContact(contact));
         for (const CVBPropsRef &format : {folder, rootFormat, item, group, groups, contact})
             load->VBPropsFormatColl->Add(VBVariant(format), format->TypeNameObjRuntime());
 
         settings = std::make_shared<CVBProps>();
         settings->VBPropInfosInit("CVBQuorvelData", reg);
-        ASSERT_TRUE(engine->VBPropsAddDefault(settings, 2));
-        ASSERT_TRUE(engine->VBPropInfosSetDefault(settings));
+        ASSERT_TRUE(engine->Schema().VBPropsAddDefault(settings, 2));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefault(settings));
         load->VBQuorvelDataVBProps = settings;
 
         load->HourlyRateKey = "h";

@@ -27,13 +27,13 @@ TEST_F(FiltersTest, NamesMatchWholeOrByWords)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Row(c.first, c.second, c.isWordMatched));
-        EXPECT_EQ(engine->IsSortByFieldsMatching(c.first, c.second, false, c.isWordMatched, " ",
-                                                 load->VBStringTemp()),
+        EXPECT_EQ(engine->Filters().IsSortByFieldsMatching(
+                      c.first, c.second, false, c.isWordMatched, " ", load->VBStringTemp()),
                   c.expected)
             << c.first << " / " << c.second;
     }
-    EXPECT_FALSE(
-        engine->IsSortByFieldsMatching("john", "John", true, false, "", load->VBStringTemp()));
+    EXPECT_FALSE(engine->Filters().IsSortByFieldsMatching("john", "John", true, false, "",
+                                                          load->VBStringTemp()));
 }
 
 TEST_F(FiltersTest, CategoryInCategoryList)
@@ -60,26 +60,26 @@ TEST_F(FiltersTest, CategoryInCategoryList)
     }
 
     const VBCollectionRef selected = Of({"Home", "travel"});
-    EXPECT_TRUE(engine->IsOneOfCategoriesUserSelected("Work,Travel", false, selected,
-                                                      load->VBStringTemp(), ","));
-    EXPECT_FALSE(
-        engine->IsOneOfCategoriesUserSelected("Work", false, selected, load->VBStringTemp(), ","));
-    EXPECT_FALSE(
-        engine->IsOneOfCategoriesUserSelected("Work", false, Of({}), load->VBStringTemp(), ","));
+    EXPECT_TRUE(engine->Filters().IsOneOfCategoriesUserSelected("Work,Travel", false, selected,
+                                                                load->VBStringTemp(), ","));
+    EXPECT_FALSE(engine->Filters().IsOneOfCategoriesUserSelected("Work", false, selected,
+                                                                 load->VBStringTemp(), ","));
+    EXPECT_FALSE(engine->Filters().IsOneOfCategoriesUserSelected("Work", false, Of({}),
+                                                                 load->VBStringTemp(), ","));
 }
 
 TEST_F(FiltersTest, ListsTakeEachNameOnceButEveryBlank)
 {
     const VBCollectionRef to = Of({"Work"});
-    EXPECT_TRUE(engine->LoadCollStrsUnique(Of({"work", "Travel", "", " ", "Travel", ""}), to, false,
-                                           load->VBStringTemp()));
+    EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(Of({"work", "Travel", "", " ", "Travel", ""}),
+                                                     to, false, load->VBStringTemp()));
     EXPECT_EQ(Texts(to), (QStringList{"Work", "Travel", "", " ", ""}));
-    EXPECT_TRUE(engine->LoadCollStrsUnique(Of({"work"}), to, true, load->VBStringTemp()));
+    EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(Of({"work"}), to, true, load->VBStringTemp()));
     EXPECT_EQ(to->Count(), 6);
 
     VBCollectionRef entries;
     QString listOut;
-    EXPECT_TRUE(engine->ParseAndFilterCatsOrContsPrimative(
+    EXPECT_TRUE(engine->Filters().ParseAndFilterCatsOrContsPrimative(
         " Work, Travel ,Home ", load->VBStringTemp(), listOut, ",", nullptr, false, entries));
     EXPECT_EQ(Texts(entries), (QStringList{"Work", "Travel ", "Home"}));
     EXPECT_EQ(listOut, " Work, Travel ,Home ");
@@ -96,8 +96,8 @@ TEST_F(FiltersTest, ListsKeepWhatAWalkKeeps)
             const QString sought = item.ToString();
             bool isThere = false;
             for (const VBVariant &held : *to)
-                isThere = isThere || engine->IsSortByFieldsMatching(held.ToString(), sought, cs,
-                                                                    false, "", nullptr);
+                isThere = isThere || engine->Filters().IsSortByFieldsMatching(
+                                         held.ToString(), sought, cs, false, "", nullptr);
             if (!isThere)
                 to->Add(VBVariant(sought));
         }
@@ -127,7 +127,7 @@ TEST_F(FiltersTest, ListsKeepWhatAWalkKeeps)
                 slow->Add(VBVariant(qint32(7)));
                 from->Add(VBVariant("7"));
             }
-            EXPECT_TRUE(engine->LoadCollStrsUnique(from, fast, cs, load->VBStringTemp()));
+            EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(from, fast, cs, load->VBStringTemp()));
             walk(from, slow, cs);
             EXPECT_EQ(Texts(fast), Texts(slow)) << "case sensitive " << cs << ", round " << round;
         }
@@ -398,8 +398,8 @@ TEST_F(EntryFilterTest, ContactMatchesAgreeWithAWalk)
 {
     const auto walk = [&](const QString &name, const QString &categories) {
         for (const VBVariant &loaded : *load->CollContactsFromLoadedEntries) {
-            if (engine->IsSortByFieldsMatching(loaded.ToString(), name, load->IsCaseSensitive, true,
-                                               " ", nullptr))
+            if (engine->Filters().IsSortByFieldsMatching(loaded.ToString(), name,
+                                                         load->IsCaseSensitive, true, " ", nullptr))
                 return true;
         }
         for (const VBVariant &loaded : *load->CollCategoriesFromLoadedEntries) {
@@ -422,10 +422,11 @@ TEST_F(EntryFilterTest, ContactMatchesAgreeWithAWalk)
             if (round == 1) { // the lists grow between contacts, as the entries fill them
                 QString none;
                 EXPECT_FALSE(engine->IsContactToBeLoaded("Nobody", none, *load, "", ""));
-                engine->LoadCollStrsUnique(Of({"Marie Lee"}), load->CollContactsFromLoadedEntries,
-                                           cs, load->VBStringTemp());
-                engine->LoadCollStrsUnique(Of({"home"}), load->CollCategoriesFromLoadedEntries, cs,
-                                           load->VBStringTemp());
+                engine->Filters().LoadCollStrsUnique(Of({"Marie Lee"}),
+                                                     load->CollContactsFromLoadedEntries, cs,
+                                                     load->VBStringTemp());
+                engine->Filters().LoadCollStrsUnique(
+                    Of({"home"}), load->CollCategoriesFromLoadedEntries, cs, load->VBStringTemp());
             }
             if (round == 2) { // a list holding a number is walked as before
                 load->CollContactsFromLoadedEntries->Add(VBVariant(qint32(3)));

@@ -1,10 +1,11 @@
-// What a load keeps: the folders walked, the entries that become bill items, the contacts that
-// relate to them, and the category lists and selection these decisions rest on. During a load
-// names compare without regard to case.
+// During a load names compare without regard to case.
+
+#include "CVBQuorvelLoadFilters.h"
 
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelNotesParser.h"
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
@@ -138,7 +139,7 @@ struct ListTexts
 
 } // namespace
 
-struct CVBQuorvelData::HeldTexts
+struct CVBQuorvelLoadFilters::HeldTexts
 {
     std::unordered_map<const VBCollection *, ListTexts> lists;
 
@@ -167,7 +168,14 @@ struct CVBQuorvelData::HeldTexts
     }
 };
 
-bool CVBQuorvelData::ParseAndFilterCatsOrContsPrimative(
+CVBQuorvelLoadFilters::CVBQuorvelLoadFilters(CVBQuorvelData &rEngine)
+    : CVBQuorvelDataPart(rEngine)
+{
+}
+
+CVBQuorvelLoadFilters::~CVBQuorvelLoadFilters() = default;
+
+bool CVBQuorvelLoadFilters::ParseAndFilterCatsOrContsPrimative(
     const QString &sList, const CVBStringRef &rVBString, QString &sListOut, const QString &sDelim,
     const VBCollectionRef &rCollStrsToRemove, bool bIsCaseSensitive, VBCollectionRef &rColl)
 {
@@ -182,8 +190,9 @@ bool CVBQuorvelData::ParseAndFilterCatsOrContsPrimative(
     });
 }
 
-bool CVBQuorvelData::ParseCategoriesIntoColl(const QString &sList, const QString &sDelim,
-                                             VBCollectionRef &rColl, const CVBStringRef &rVBString)
+bool CVBQuorvelLoadFilters::ParseCategoriesIntoColl(const QString &sList, const QString &sDelim,
+                                                    VBCollectionRef &rColl,
+                                                    const CVBStringRef &rVBString)
 {
     return Trap(false, [&] {
         QString listOut;
@@ -192,10 +201,10 @@ bool CVBQuorvelData::ParseCategoriesIntoColl(const QString &sList, const QString
     });
 }
 
-bool CVBQuorvelData::IsSortByFieldsMatching(const QString &s1, const QString &s2,
-                                            bool bIsCaseSensitive, bool bIsWordMatched,
-                                            const QString &sWordDelim,
-                                            const CVBStringRef &rVBString) const
+bool CVBQuorvelLoadFilters::IsSortByFieldsMatching(const QString &s1, const QString &s2,
+                                                   bool bIsCaseSensitive, bool bIsWordMatched,
+                                                   const QString &sWordDelim,
+                                                   const CVBStringRef &rVBString) const
 {
     return Trap(false, [&] {
         if (VBPropsTokens::TrimBlanks(s1).isEmpty() || VBPropsTokens::TrimBlanks(s2).isEmpty())
@@ -215,15 +224,15 @@ bool CVBQuorvelData::IsSortByFieldsMatching(const QString &s1, const QString &s2
     });
 }
 
-bool CVBQuorvelData::LoadCollStrsUnique(const VBCollectionRef &rCollFrom,
-                                        const VBCollectionRef &rCollTo, bool bIsCaseSensitive,
-                                        const CVBStringRef &rVBString)
+bool CVBQuorvelLoadFilters::LoadCollStrsUnique(const VBCollectionRef &rCollFrom,
+                                               const VBCollectionRef &rCollTo,
+                                               bool bIsCaseSensitive, const CVBStringRef &rVBString)
 {
     return Trap(false, [&] {
         VBCollection &to = VBNeed(rCollTo);
         const VBCollection &from = VBNeed(rCollFrom);
         if (!m_heldTexts)
-            m_heldTexts = std::make_shared<HeldTexts>();
+            m_heldTexts = std::make_unique<HeldTexts>();
         // Each name is looked up among the held texts, equal by the rule a walk would use.
         if (ListTexts *held = m_heldTexts->For(rCollTo, bIsCaseSensitive)) {
             for (const VBVariant &item : from) {
@@ -252,9 +261,10 @@ bool CVBQuorvelData::LoadCollStrsUnique(const VBCollectionRef &rCollFrom,
     });
 }
 
-bool CVBQuorvelData::IsCategoryInCategories(const QString &sCategories, const QString &sCategory,
-                                            const CVBStringRef &rVBString, bool bIsCaseSensitive,
-                                            const QString &sDelim)
+bool CVBQuorvelLoadFilters::IsCategoryInCategories(const QString &sCategories,
+                                                   const QString &sCategory,
+                                                   const CVBStringRef &rVBString,
+                                                   bool bIsCaseSensitive, const QString &sDelim)
 {
     return Trap(false, [&] {
         if (sCategories.isEmpty() || sCategory.isEmpty())
@@ -272,11 +282,11 @@ bool CVBQuorvelData::IsCategoryInCategories(const QString &sCategories, const QS
     });
 }
 
-bool CVBQuorvelData::IsOneOfCategoriesUserSelected(const QString &sCategories,
-                                                   bool bIsCaseSensitive,
-                                                   const VBCollectionRef &rCollSelected,
-                                                   const CVBStringRef &rVBString,
-                                                   const QString &sDelim)
+bool CVBQuorvelLoadFilters::IsOneOfCategoriesUserSelected(const QString &sCategories,
+                                                          bool bIsCaseSensitive,
+                                                          const VBCollectionRef &rCollSelected,
+                                                          const CVBStringRef &rVBString,
+                                                          const QString &sDelim)
 {
     return Trap(false, [&] {
         for (const VBVariant &selected : VBNeed(rCollSelected)) {
@@ -288,8 +298,8 @@ bool CVBQuorvelData::IsOneOfCategoriesUserSelected(const QString &sCategories,
     });
 }
 
-bool CVBQuorvelData::IsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
-                                            const CVBQuorvelLoadData &rVBQuorvelLoadData)
+bool CVBQuorvelLoadFilters::IsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
+                                                   const CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     return Trap(false, [&] {
         const CVBStringRef &text = rVBQuorvelLoadData.VBStringTemp();
@@ -303,9 +313,10 @@ bool CVBQuorvelData::IsCategoryUserSelected(const QString &sCategory, const QStr
     });
 }
 
-void CVBQuorvelData::SetIsCategoryUserSelected(const QString &sCategory, const QString &sDelim,
-                                               CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                               bool bIsSelected)
+void CVBQuorvelLoadFilters::SetIsCategoryUserSelected(const QString &sCategory,
+                                                      const QString &sDelim,
+                                                      CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                      bool bIsSelected)
 {
     Trap(QStringLiteral("IsCategoryUserSelected"), [&] {
         const CVBStringRef &text = rVBQuorvelLoadData.VBStringTemp();
@@ -329,42 +340,43 @@ void CVBQuorvelData::SetIsCategoryUserSelected(const QString &sCategory, const Q
     });
 }
 
-QString CVBQuorvelData::CategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
+QString CVBQuorvelLoadFilters::CategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     return Trap(QString(), [&] {
         return SettingsOf(rVBQuorvelLoadData)
-            .VBPropValue(VBVariant(VBPROP_KEY_CATEGORIES_USER_SELECTED()))
+            .VBPropValue(VBVariant(VBNodeKey::CatsUserSel))
             .ToString();
     });
 }
 
-void CVBQuorvelData::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                               const QString &sCategories)
+void CVBQuorvelLoadFilters::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                      const QString &sCategories)
 {
     Trap(QStringLiteral("CategoriesUserSelected"), [&] {
         SettingsOf(rVBQuorvelLoadData)
-            .SetVBPropValue(VBVariant(VBPROP_KEY_CATEGORIES_USER_SELECTED()),
-                            VBVariant(sCategories));
+            .SetVBPropValue(VBVariant(VBNodeKey::CatsUserSel), VBVariant(sCategories));
         // Grouping by category then builds groups for the selected names only. The list is
         // refilled in place because copies of the column share it.
         const CVBPropInfosRef groups = CVBPropInfos::RegistryFind(
             rVBQuorvelLoadData.VBPropInfosColl, VBNodeKey::CategoryOrContact);
-        const CVBPropInfoRef column = VBNeed(groups).VBPropInfo(VBVariant(KeyForCategoryName()));
+        const CVBPropInfoRef column =
+            VBNeed(groups).VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName()));
         VBCollectionRef names = VBNeed(column).GroupNamesToBeLoaded();
-        ParseCategoriesIntoColl(sCategories, BillItemListDelim(), names,
+        ParseCategoriesIntoColl(sCategories, CVBQuorvelData::BillItemListDelim(), names,
                                 rVBQuorvelLoadData.VBStringTemp());
     });
 }
 
-bool CVBQuorvelData::IsAllCategoriesUserSelected(const CVBQuorvelLoadData &rVBQuorvelLoadData)
+bool CVBQuorvelLoadFilters::IsAllCategoriesUserSelected(
+    const CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     const VBVariant flag =
         SettingsOf(rVBQuorvelLoadData).VBPropValue(VBVariant(VBNodeKey::IsAllCatUserSel));
     return flag.ToBool() || CategoriesUserSelected(rVBQuorvelLoadData).isEmpty();
 }
 
-void CVBQuorvelData::SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                                    bool bIsAllSelected)
+void CVBQuorvelLoadFilters::SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                           bool bIsAllSelected)
 {
     SettingsOf(rVBQuorvelLoadData)
         .SetVBPropValue(VBVariant(VBNodeKey::IsAllCatUserSel), VBVariant(bIsAllSelected));
@@ -372,8 +384,8 @@ void CVBQuorvelData::SetIsAllCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorv
         SetCategoriesUserSelected(rVBQuorvelLoadData, QString());
 }
 
-bool CVBQuorvelData::IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                        const QString &sFolderName)
+bool CVBQuorvelLoadFilters::IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                               const QString &sFolderName)
 {
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
@@ -388,10 +400,11 @@ bool CVBQuorvelData::IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuorvelLoad
     });
 }
 
-bool CVBQuorvelData::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                           VBVariant &vDate, bool bIsTask,
-                                           const VBVariant &vDateStart, const VBVariant &vDateComp,
-                                           const VBVariant &vDateDue)
+bool CVBQuorvelLoadFilters::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                  VBVariant &vDate, bool bIsTask,
+                                                  const VBVariant &vDateStart,
+                                                  const VBVariant &vDateComp,
+                                                  const VBVariant &vDateDue)
 {
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
@@ -415,14 +428,15 @@ bool CVBQuorvelData::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQuorvelL
         const VBVariant day = DayOf(vDate);
         if (day.IsEmpty())
             return false;
-        return VBDateSpan()->DateBound(day, DayOf(load.DateStart), DayOf(load.DateEnd)) == 1;
+        return Engine().VBDateSpan()->DateBound(day, DayOf(load.DateStart), DayOf(load.DateEnd)) ==
+               1;
     });
 }
 
-bool CVBQuorvelData::IsBillItemToBeLoaded(const QString &sCategories,
-                                          const CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                          const QString &sDelim, const QString &sBillInfo,
-                                          bool bIsInRange)
+bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
+                                                 const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                 const QString &sDelim, const QString &sBillInfo,
+                                                 bool bIsInRange)
 {
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
@@ -440,7 +454,7 @@ bool CVBQuorvelData::IsBillItemToBeLoaded(const QString &sCategories,
     });
 }
 
-bool CVBQuorvelData::LoadCategoriesFromBillItemCategoryString(
+bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
     QString &sCategories, const QString &sContacts, CVBQuorvelLoadData &rVBQuorvelLoadData,
     bool &bIsIncluded, QString &sBillInfo, bool bIsInRange, const QString &sNotes,
     VBCollectionRef &rCollNames, VBCollectionRef &rCollValues)
@@ -448,8 +462,8 @@ bool CVBQuorvelData::LoadCategoriesFromBillItemCategoryString(
     bIsIncluded = false;
     return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        if (!ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes, sBillInfo,
-                                           sCategories, true))
+        if (!Engine().Notes().ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes,
+                                                            sBillInfo, sCategories, true))
             Assert();
         bIsIncluded =
             IsBillItemToBeLoaded(sCategories, load, load.DelimCategories, sBillInfo, bIsInRange);
@@ -486,21 +500,22 @@ bool CVBQuorvelData::LoadCategoriesFromBillItemCategoryString(
     });
 }
 
-bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCategories,
-                                         CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                         const QString &sEmail, const QString &sNotes)
+bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QString &sCategories,
+                                                CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                const QString &sEmail, const QString &sNotes)
 {
     bool isLoaded = false;
     Trap([&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const CVBProps &settings = SettingsOf(load);
         const CVBStringRef &text = load.VBStringTemp();
-        const VBVariant bitMask(VBPROP_KEY_BITMASK());
+        const VBVariant bitMask(CVBQuorvelData::VBPROP_KEY_BITMASK());
 
         if (!m_heldTexts)
-            m_heldTexts = std::make_shared<HeldTexts>();
+            m_heldTexts = std::make_unique<HeldTexts>();
         if (VBNeed(load.CollContactsFromLoadedEntries).Count() > 0 &&
-            settings.IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()), bitMask)) {
+            settings.IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
+                                 bitMask)) {
             QStringList sought{sFullName};
             if (load.IsContactEmailAddrMatched)
                 sought << sEmail;
@@ -538,7 +553,8 @@ bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCat
         }
 
         if (VBNeed(load.CollCategoriesFromLoadedEntries).Count() == 0 ||
-            !settings.IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()), bitMask) ||
+            !settings.IsBitMasked(
+                VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()), bitMask) ||
             (sCategories.isEmpty() && sNotes.isEmpty()))
             return;
         const auto isSharingCategory = [&] {
@@ -568,8 +584,8 @@ bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCat
         // The categories in the contact's notes count as its own.
         QString billInfo;
         VBCollectionRef names, values;
-        if (!ParseNotesFieldForBillingInfo(names, values, load, sNotes, billInfo, sCategories,
-                                           false)) {
+        if (!Engine().Notes().ParseNotesFieldForBillingInfo(names, values, load, sNotes, billInfo,
+                                                            sCategories, false)) {
             Assert();
             return;
         }

@@ -1,10 +1,10 @@
-// Billing information that users keep in the notes of calendar entries and contacts, written as
-// name=value pairs such as "billing=Retainer 500; category=Travel".
+#include "CVBQuorvelNotesParser.h"
 
 #include "CVBContactFields.h"
 #include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelLoadFilters.h"
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
@@ -105,11 +105,10 @@ void Fold(CVBContactFields &record, qint32 nField, const QString &value)
 
 } // namespace
 
-bool CVBQuorvelData::ParseNotesFieldForBillingInfo(VBCollectionRef &rCollNames,
-                                                   VBCollectionRef &rCollValues,
-                                                   const CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                                   const QString &sNotes, QString &sBillInfo,
-                                                   QString &sCategories, bool bIsBillItem)
+bool CVBQuorvelNotesParser::ParseNotesFieldForBillingInfo(
+    VBCollectionRef &rCollNames, VBCollectionRef &rCollValues,
+    const CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sNotes, QString &sBillInfo,
+    QString &sCategories, bool bIsBillItem)
 {
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
@@ -145,8 +144,8 @@ bool CVBQuorvelData::ParseNotesFieldForBillingInfo(VBCollectionRef &rCollNames,
                 for (const VBVariant &category : *categories) {
                     const QString entry = VBPropsTokens::TrimBlanks(category.ToString());
                     if (entry.isEmpty() ||
-                        IsCategoryInCategories(sCategories, entry, text, load.IsCaseSensitive,
-                                               load.DelimCategories))
+                        Engine().Filters().IsCategoryInCategories(
+                            sCategories, entry, text, load.IsCaseSensitive, load.DelimCategories))
                         continue;
                     if (!sCategories.isEmpty())
                         sCategories += load.DelimCategories;
@@ -158,9 +157,9 @@ bool CVBQuorvelData::ParseNotesFieldForBillingInfo(VBCollectionRef &rCollNames,
     });
 }
 
-bool CVBQuorvelData::LoadContactFields(const CVBPropsRef &rVBProps,
-                                       CVBContactFields &rContactFields,
-                                       CVBQuorvelLoadData &rVBQuorvelLoadData)
+bool CVBQuorvelNotesParser::LoadContactFields(const CVBPropsRef &rVBProps,
+                                              CVBContactFields &rContactFields,
+                                              CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     return Trap(false, [&] {
         using F = CVBContactFields;
@@ -214,8 +213,8 @@ bool CVBQuorvelData::LoadContactFields(const CVBPropsRef &rVBProps,
         set(VBNodeKey::MileageInfo, record.Field(F::FieldMileageInfo));
         set(VBNodeKey::BillInfo, record.Field(F::FieldBillInfo));
         set(VBNodeKey::AccountString, record.Field(F::FieldAccountInfo));
-        Amounts().BillingParseForContact(rVBProps, record, text, load.HourlyRateKey,
-                                         load.MileageRateKey);
+        Engine().Amounts().BillingParseForContact(rVBProps, record, text, load.HourlyRateKey,
+                                                  load.MileageRateKey);
         set(VBNodeKey::ContactFields, record.ConcatFields(QStringLiteral("|")));
         return true;
     });

@@ -24,8 +24,8 @@ protected:
     {
         Result r{billInfo, categories};
         VBCollectionRef names, values;
-        r.ok = engine->ParseNotesFieldForBillingInfo(names, values, *load, notes, r.billInfo,
-                                                     r.categories, isBillItem);
+        r.ok = engine->Notes().ParseNotesFieldForBillingInfo(names, values, *load, notes,
+                                                             r.billInfo, r.categories, isBillItem);
         r.names = Texts(names);
         r.values = Texts(values);
         return r;
@@ -78,7 +78,7 @@ TEST_F(NotesTest, NamesAndValuesComeBackInReadingOrder)
     // starts with no keyword is not read at all.
     VBCollectionRef names, values;
     QString billInfo, categories;
-    ASSERT_TRUE(engine->ParseNotesFieldForBillingInfo(
+    ASSERT_TRUE(engine->Notes().ParseNotesFieldForBillingInfo(
         names, values, *load, "hours=3; note=call back; billing rate=40; Mileage = 12 mi", billInfo,
         categories, true));
     EXPECT_EQ(Texts(names), (QStringList{"billing", "mileage", "hours", "billing rate"}));
@@ -90,8 +90,8 @@ TEST_F(NotesTest, NamesAndValuesComeBackInReadingOrder)
     EXPECT_EQ(billInfo, "");
 
     // Contacts look for their own keywords.
-    ASSERT_TRUE(engine->ParseNotesFieldForBillingInfo(names, values, *load, "account=250; hours=3",
-                                                      billInfo, categories, false));
+    ASSERT_TRUE(engine->Notes().ParseNotesFieldForBillingInfo(
+        names, values, *load, "account=250; hours=3", billInfo, categories, false));
     EXPECT_EQ(Texts(names), QStringList{"account"});
     EXPECT_EQ(Texts(values), QStringList{"250"});
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CVBProps.h"
+#include "CVBQuorvelDataPart.h"
+#include "VBCollection.h"
+
+#include <QString>
+
+class CVBContactFields;
+class CVBQuorvelLoadData;
+
+// Billing information that users keep in the notes of calendar entries and contacts, written as
+// name=value pairs such as "billing=Retainer 500; category=Travel".
+class CVBQuorvelNotesParser : public CVBQuorvelDataPart
+{
+public:
+    using CVBQuorvelDataPart::CVBQuorvelDataPart;
+
+    // The names and values of the notes' pairs; the billing text and the categories of the
+    // entry are extended by theirs (a category the entry already has is not added again).
+    bool ParseNotesFieldForBillingInfo(VBCollectionRef &rCollNames, VBCollectionRef &rCollValues,
+                                       const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                       const QString &sNotes, QString &sBillInfo,
+                                       QString &sCategories, bool bIsBillItem);
+    // A contact's record into its node: the mailing address, the values of its notes and the
+    // rates they give.
+    bool LoadContactFields(const CVBPropsRef &rVBProps, CVBContactFields &rContactFields,
+                           CVBQuorvelLoadData &rVBQuorvelLoadData);
+};

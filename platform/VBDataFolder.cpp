@@ -1,0 +1,18 @@
+#include "VBDataFolder.h"
+
+#include "VBApp.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString VBFindDataFolder(const char *variable, const QString &besideProgram,
+                         const QString &fallback)
+{
+    const QString fromEnvironment = qEnvironmentVariable(variable);
+    if (!fromEnvironment.isEmpty())
+        return QFileInfo(fromEnvironment).absoluteFilePath();
+    const QString beside = QDir::cleanPath(VBApp::Path() + u'/' + besideProgram);
+    if (QFileInfo(beside).isDir() || fallback.isEmpty())
+        return beside;
+    return fallback;
+}

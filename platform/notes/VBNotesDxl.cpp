@@ -1,0 +1,263 @@
+#include "VBNotesDxl_p.h"
+
+#include <QDateTime>
+#include <QXmlStreamReader>
+
+namespace {
+
+// A number of exactly `count` digits at `at`; -1 when the text has anything else there.
+int Digits(QStringView text, qsizetype at, qsizetype count)
+{
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const QChar c = text[i];
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// Seconds east of UTC of "Z", "+hh", "+hhmm" or "+hh:mm"; std::nullopt for anything else.
+std::optional<int> ReadOffset(QStringView zone)
+{
+    if (zone == u"Z")
+        return 0;
+    if (zone.size() < 3 || (zone[0] != u'+' && zone[0] != u'-'))
+        return std::nullopt;
+    const int sign = zone[0] == u'-' ? -1 : 1;
+    const int hours = Digits(zone, 1, 2);
+    int minutes = 0;
+    if (zone.size() == 5)
+        minutes = Digits(zone, 3, 2);
+    else if (zone.size() == 6 && zone[3] == u':')
+        minutes = Digits(zone, 4, 2);
+    else if (zone.size() != 3)
+        return std::nullopt;
+    if (hours < 0 || hours > 14 || minutes < 0 || minutes > 59)
+        return std::nullopt;
+    return sign * (hours * 3600 + minutes * 60);
+}
+
+class Reader
+{
+public:
+    Reader(const QByteArray &data, const QString &fileName)
+        : m_xml(data)
+        , m_fileName(fileName)
+    {
+    }
+
+    VBNotesDxl::Database Read()
+    {
+        VBNotesDxl::Database database;
+        if (!m_xml.readNextStartElement())
+            Fail(QStringLiteral("it holds no XML element"));
+        if (m_xml.name() != u"database")
+            Fail(QStringLiteral("it is no Notes database export (its first element is <%1>)")
+                     .arg(m_xml.name()));
+        database.title = m_xml.attributes().value(QLatin1String("title")).toString();
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() == u"document")
+                database.documents << ReadDocument();
+            else
+                m_xml.skipCurrentElement();
+        }
+        NeedWellFormed();
+        // Nothing may follow the database element but what XML allows after the root.
+        while (!m_xml.atEnd())
+            m_xml.readNext();
+        NeedWellFormed();
+        return database;
+    }
+
+private:
+    [[noreturn]] void Fail(const QString &what)
+    {
+        VBRaise(vbErrApplication, QStringLiteral("NotesDatabase"),
+                QStringLiteral("The Notes database \"%1\" cannot be read: line %2: %3")
+                    .arg(m_fileName)
+                    .arg(m_xml.lineNumber())
+                    .arg(what));
+    }
+    void NeedWellFormed()
+    {
+        if (m_xml.hasError())
+            Fail(m_xml.errorString());
+    }
+
+    VBNotesDocumentRef ReadDocument()
+    {
+        QList<VBNotesDocument::Item> items;
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() != u"item") {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            const QString name = m_xml.attributes().value(QLatin1String("name")).toString();
+            if (name.isEmpty())
+                Fail(QStringLiteral("an item without a name"));
+            QList<VBVariant> values;
+            while (m_xml.readNextStartElement())
+                ReadValue(values);
+            items.append({name, values});
+        }
+        NeedWellFormed();
+        return std::make_shared<VBNotesDocument>(std::move(items));
+    }
+
+    // Appends the values of one value element; an element of a kind the reader does not know
+    // (attachments, raw item data) gives no value.
+    void ReadValue(QList<VBVariant> &values)
+    {
+        const QStringView kind = m_xml.name();
+        if (kind == u"text") {
+            values << VBVariant(ReadText());
+        } else if (kind == u"number") {
+            values << ReadNumber();
+        } else if (kind == u"datetime") {
+            values << ReadDate();
+        } else if (kind == u"textlist" || kind == u"numberlist" || kind == u"datetimelist" ||
+                   kind == u"datetimepair") {
+            while (m_xml.readNextStartElement())
+                ReadValue(values);
+        } else if (kind == u"richtext") {
+            values << VBVariant(ReadRichText());
+        } else {
+            m_xml.skipCurrentElement();
+        }
+        NeedWellFormed();
+    }
+
+    QString ReadText()
+    {
+        const QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        NeedWellFormed();
+        return text;
+    }
+
+    VBVariant ReadNumber()
+    {
+        const QString text = ReadText().trimmed();
+        bool isNumber = false;
+        const double value = text.toDouble(&isNumber);
+        if (!isNumber)
+            Fail(QStringLiteral("\"%1\" is not a number").arg(text));
+        return VBVariant(value);
+    }
+
+    VBVariant ReadDate()
+    {
+        const QString text = ReadText().trimmed();
+        const std::optional<VBDate> date = VBNotesDxl::ReadDateTime(text);
+        if (!date)
+            Fail(QStringLiteral("\"%1\" is not a date-time").arg(text));
+        return VBVariant(*date);
+    }
+
+    // Paragraphs and line breaks become line ends; the characters of every run are kept.
+    QString ReadRichText()
+    {
+        QString text;
+        bool isParagraphSeen = false;
+        int depth = 1;
+        while (depth > 0 && !m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                if (m_xml.name() == u"par") {
+                    if (isParagraphSeen)
+                        text += QStringLiteral("\r\n");
+                    isParagraphSeen = true;
+                } else if (m_xml.name() == u"break") {
+                    text += QStringLiteral("\r\n");
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+                if (depth > 1)
+                    text += m_xml.text();
+                break;
+            default:
+                break;
+            }
+        }
+        NeedWellFormed();
+        return text;
+    }
+
+    QXmlStreamReader m_xml;
+    QString m_fileName;
+};
+
+} // namespace
+
+namespace VBNotesDxl {
+
+Database Read(const QByteArray &data, const QString &fileName)
+{
+    return Reader(data, fileName).Read();
+}
+
+std::optional<VBDate> ReadDateTime(QStringView text)
+{
+    qsizetype at = 0;
+    std::optional<QDate> date;
+    if (!text.startsWith(u'T')) {
+        const int year = Digits(text, 0, 4);
+        const int month = Digits(text, 4, 2);
+        const int day = Digits(text, 6, 2);
+        if (year < 0 || month < 0 || day < 0)
+            return std::nullopt;
+        date = QDate(year, month, day);
+        // The program's dates run from the year 100 to 9999.
+        if (!date->isValid() || year < 100)
+            return std::nullopt;
+        at = 8;
+    }
+    std::optional<QTime> time;
+    if (at < text.size()) {
+        if (text[at] != u'T')
+            return std::nullopt;
+        const int hour = Digits(text, at + 1, 2);
+        const int minute = Digits(text, at + 3, 2);
+        const int second = Digits(text, at + 5, 2);
+        if (hour < 0 || minute < 0 || second < 0)
+            return std::nullopt;
+        time = QTime(hour, minute, second);
+        if (!time->isValid())
+            return std::nullopt;
+        at += 7;
+        // Hundredths of a second: the program keeps whole seconds.
+        if (at < text.size() && text[at] == u',') {
+            if (Digits(text, at + 1, 2) < 0)
+                return std::nullopt;
+            at += 3;
+        }
+    }
+    if (!date && !time)
+        return std::nullopt;
+    std::optional<int> offset;
+    if (at < text.size()) {
+        offset = ReadOffset(text.mid(at));
+        if (!offset)
+            return std::nullopt;
+    }
+    if (!date)
+        return VBDate::FromParts(1899, 12, 30, time->hour(), time->minute(), time->second());
+    if (!time)
+        return VBDate::FromDate(*date);
+    if (!offset)
+        return VBDate::FromDateAndTime(*date, *time);
+    const QDateTime moment(*date, *time, Qt::OffsetFromUTC, *offset);
+    const QDateTime local = moment.toLocalTime();
+    if (!local.isValid() || local.date().year() < 100 || local.date().year() > 9999)
+        return std::nullopt;
+    return VBDate::FromDateTime(local);
+}
+
+} // namespace VBNotesDxl

@@ -1,0 +1,490 @@
+// The Notes reader: the session, the database list, the two passes of a load, and the reading
+// of appointment, task and person documents.
+
+#include "CVBNotesData.h"
+
+#include "CVBCollection.h"
+#include "CVBContactFields.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "VBNodeKeys.h"
+
+#include <cmath>
+
+namespace {
+
+void Set(CVBProps &rNode, const QString &sKey, const VBVariant &vValue)
+{
+    rNode.SetVBPropValue(VBVariant(sKey), vValue);
+}
+
+VBVariant DatePartIfDate(const VBVariant &vValue)
+{
+    return vValue.IsDate() ? VBVariant(vValue.ToDate().DatePart()) : vValue;
+}
+
+// The user's task date type comes back as it was when the load ends: a Notes task has no
+// completion date, so the start date stands in for this load only.
+class TaskDateTypeForLoad
+{
+public:
+    explicit TaskDateTypeForLoad(CVBQuorvelLoadData &rLoad)
+        : m_load(rLoad)
+        , m_saved(rLoad.TaskLoadDateType())
+    {
+        if (m_saved == 2)
+            m_load.SetTaskLoadDateType(1);
+    }
+    ~TaskDateTypeForLoad() { m_load.SetTaskLoadDateType(m_saved); }
+    TaskDateTypeForLoad(const TaskDateTypeForLoad &) = delete;
+    TaskDateTypeForLoad &operator=(const TaskDateTypeForLoad &) = delete;
+
+private:
+    CVBQuorvelLoadData &m_load;
+    qint32 m_saved;
+};
+
+} // namespace
+
+CVBNotesData::~CVBNotesData() = default;
+
+CVBQuorvelDataSrc &CVBNotesData::Src()
+{
+    if (!m_src)
+        m_src = std::make_shared<CVBQuorvelDataSrc>();
+    return *m_src;
+}
+
+QString CVBNotesData::Tag() const
+{
+    return m_src ? m_src->Tag : QString();
+}
+
+void CVBNotesData::SetTag(const QString &sTag)
+{
+    Src().Tag = sTag;
+}
+
+CVBObjRef CVBNotesData::VBObj()
+{
+    return Src().VBObj();
+}
+
+void CVBNotesData::Assert(const VBRoutine &routine)
+{
+    VBObj()->HandleAssert(this, routine.Name(), std::nullopt);
+}
+
+void CVBNotesData::StatusPerCent(qint32 nDone, qint32 nCount)
+{
+    // Halves to even, as the platform rounds.
+    const double perCent = nCount > 0 ? double(nDone) / double(nCount) * 100.0 : 0.0;
+    VBObj()->StatusPerCent(qint16(std::nearbyint(perCent)));
+}
+
+// --- Set-up -------------------------------------------------------------------------------
+
+bool CVBNotesData::Init(const QString &sKind)
+{
+    return Trap(VBHere(), false, [&] {
+        if (m_session)
+            return true;
+        Clear();
+        SetTag(sKind);
+        m_session = CreateNotesSession();
+        if (!m_session) {
+            VBObj()->RaiseSWErr(this, QStringLiteral("Init"),
+                                QStringLiteral("Error initializing Lotus Notes. Verify Notes "
+                                               "insta1lation and setup."));
+            return false;
+        }
+        return true;
+    });
+}
+
+VBNotesSessionRef CVBNotesData::CreateNotesSession()
+{
+    return Trap(VBHere(), VBNotesSessionRef(), [&] {
+        VBObj()->Status(QStringLiteral("Creating Session..."));
+        // The creation reports its own failure.
+        const auto session = std::dynamic_pointer_cast<VBNotesSession>(
+            VBObj()->VBCreateObject(QStringLiteral("Lotus.NotesSession")));
+        if (!session)
+            return VBNotesSessionRef();
+        VBObj()->Status(QStringLiteral("Initializing Session..."));
+        session->Initialize();
+        VBObj()->Status(QString());
+        return session;
+    });
+}
+
+void CVBNotesData::Clear()
+{
+    SetTag(QString());
+    m_session.reset();
+}
+
+VBCollectionRef CVBNotesData::GetDBFiles()
+{
+    return Trap(VBHere(), VBCollectionRef(), [&] {
+        if (!Init(QString()))
+            return VBCollectionRef();
+        return getDBNames(m_session, m_session->ServerName());
+    });
+}
+
+VBCollectionRef CVBNotesData::getDBNames(const VBNotesSessionRef &rSession, const QString &sServer)
+{
+    auto names = std::make_shared<VBCollection>();
+    Trap(VBHere(), true, [&] {
+        const VBNotesDbDirectoryRef directory = VBNeed(rSession).GetDbDirectory(sServer);
+        for (VBNotesDatabaseRef database =
+                 VBNeed(directory).GetFirstDatabase(VBNotesDbDirectory::DATABASE);
+             database; database = directory->GetNextDatabase())
+            names->Add(VBVariant(database->FilePath()));
+        return true;
+    });
+    return names;
+}
+
+bool CVBNotesData::GetAddressBookFilePaths(const VBNotesSessionRef &rSession, bool bIsPrivateOnly,
+                                           const VBCollectionRef &rCollOut)
+{
+    return Trap(VBHere(), false, [&] {
+        for (const VBNotesDatabaseRef &book : VBNeed(rSession).AddressBooks()) {
+            if (!bIsPrivateOnly || VBNeed(book).IsPrivateAddressBook())
+                VBNeed(rCollOut).Add(VBVariant(book->FilePath()));
+        }
+        return true;
+    });
+}
+
+// --- The load -----------------------------------------------------------------------------
+
+bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
+                            CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    CVBQuorvelData &engine = rVBQuorvelData;
+    const TaskDateTypeForLoad taskDateType(load);
+    const bool result = Trap(VBHere(), false, [&] {
+        load.DelimCategories = QStringLiteral(",");
+        load.DelimContacts = QStringLiteral(",");
+        load.SetIsBillItemNotesSearchedForFields(true);
+        load.SetIsContactNotesSearchedForFields(true);
+        load.IsContactEmailAddrMatched = true;
+
+        const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
+        if (!Init(
+                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
+            return false;
+        const QString server = m_session->ServerName();
+
+        auto files = std::make_shared<VBCollection>();
+        const CVBCollection &collections = VBNeed(load.VBCollectionTemp());
+        collections.LoadFromCollToColl(load.CollFileNames, files, false);
+        if (!load.IsLoadRecursive()) {
+            auto books = std::make_shared<VBCollection>();
+            if (GetAddressBookFilePaths(m_session, true, books) && books->Count() > 0) {
+                auto first = std::make_shared<VBCollection>();
+                first->Add(books->Item(VBVariant(qint32(1))));
+                // A book that is also a selected file is read once.
+                collections.LoadFromCollToColl(first, files, false);
+            }
+        }
+
+        QList<CVBPropsRef> fileNodes;
+        const auto hang = [&](const CVBPropsRef &rParent, const QString &sType,
+                              const VBCollectionRef &rNodes) {
+            const CVBPropsRef typeNode =
+                engine.CreateVBPropsForMAPIFolder(sType, load.VBPropInfosColl);
+            for (const VBVariant &node : *rNodes)
+                VBNeed(typeNode).AddChild(node.ToObjectAs<CVBProps>());
+            VBNeed(rParent).AddChild(typeNode);
+        };
+        for (const VBVariant &fileValue : *files) {
+            const QString file = fileValue.ToString();
+            CVBPropsRef fileNode;
+            if (!load.IsRelationsOnlyLoaded) {
+                // Made before the database is opened: one that cannot be read shows empty.
+                fileNode = engine.CreateVBPropsForMAPIFolder(file, load.VBPropInfosColl);
+                VBNeed(rVBPropsRoot).AddChild(fileNode);
+            }
+            fileNodes << fileNode;
+            VBNotesDatabaseRef database;
+            if (!OpenDB(server, file, m_session, database, true))
+                continue;
+            for (const QString &type : {TypeAppointment(), TypeTask()}) {
+                auto nodes = std::make_shared<VBCollection>();
+                if (LoadDocs(database, engine, load, nodes, type) && nodes->Count() > 0 && fileNode)
+                    hang(fileNode, type, nodes);
+            }
+        }
+        qsizetype i = 0;
+        for (const VBVariant &fileValue : *files) {
+            const CVBPropsRef fileNode = fileNodes.value(i++);
+            VBNotesDatabaseRef database;
+            if (!OpenDB(server, fileValue.ToString(), m_session, database, true))
+                continue;
+            if (load.IsRelationsOnlyLoaded)
+                continue;
+            auto nodes = std::make_shared<VBCollection>();
+            if (LoadDocs(database, engine, load, nodes, TypePerson()) && nodes->Count() > 0)
+                hang(fileNode, TypePerson(), nodes);
+        }
+        return true;
+    });
+    VBObj()->Status(QString());
+    return result;
+}
+
+bool CVBNotesData::OpenDB(const QString &sServer, const QString &sFile,
+                          const VBNotesSessionRef &rSession, VBNotesDatabaseRef &rDatabase,
+                          bool bIsReuseTested)
+{
+    const bool result = Trap(QStringLiteral("OpenDB - File = ") + sFile, false, [&] {
+        if (bIsReuseTested && (!rDatabase || rDatabase->FilePath() != sFile)) {
+            VBObj()->Status(QStringLiteral("Initializing Database ") + sFile +
+                            QStringLiteral("..."));
+            rDatabase = VBNeed(rSession).GetDatabase(sServer, sFile);
+        }
+        if (!VBNeed(rDatabase).IsOpen()) {
+            VBObj()->Status(QStringLiteral("Opening Database ") + sFile + QStringLiteral("..."));
+            rDatabase->Open();
+        }
+        return true;
+    });
+    VBObj()->Status(QString());
+    return result;
+}
+
+bool CVBNotesData::LoadDocs(const VBNotesDatabaseRef &rDatabase, CVBQuorvelData &rVBQuorvelData,
+                            CVBQuorvelLoadData &rVBQuorvelLoadData, const VBCollectionRef &rCollOut,
+                            const QString &sType)
+{
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    return Trap(VBHere(), false, [&] {
+        VBNeed(rCollOut).Clear();
+        VBNotesDatabase &database = VBNeed(rDatabase);
+        if (!database.IsOpen())
+            database.Open();
+        VBObj()->Status(rVBQuorvelData.StrFiltering + QStringLiteral(" ") + database.FileName() +
+                        QStringLiteral(" ") + sType + QStringLiteral("..."));
+        const VBNotesDocumentCollectionRef documents =
+            database.Search(GetSearchFormula(sType), VBVariant(), 0);
+        const QString path = database.FilePath();
+        VBObj()->Status(rVBQuorvelData.StrLoading + QStringLiteral(" ") + path +
+                        QStringLiteral(" ") + sType + QStringLiteral("..."));
+        if (!documents)
+            return true;
+        VBObj()->StatusPerCent(0);
+        const qint32 count = documents->Count();
+        const QString itemName = GetItemNameForType(sType);
+        qint32 done = 0;
+        for (qint32 i = 1; i <= count; ++i) {
+            if (load.IsLoadCanceled)
+                break;
+            auto nodes = std::make_shared<VBCollection>();
+            LoadDoc(documents->GetNthDocument(i), rVBQuorvelData, load, sType, itemName, nodes,
+                    path);
+            for (const VBVariant &node : *nodes)
+                rCollOut->Add(node);
+            done = i;
+            StatusPerCent(i, count);
+        }
+        VBObj()->StatusPerCent(0);
+        VBObj()->Status(QString());
+        return done == count;
+    });
+}
+
+void CVBNotesData::LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &rVBQuorvelData,
+                           CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sType,
+                           const QString &sItemName, const VBCollectionRef &rCollOut,
+                           const QString &sFilePath)
+{
+    const VBRoutine method = VBHere();
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    CVBQuorvelData &engine = rVBQuorvelData;
+    Trap(method, true, [&] {
+        VBNeed(rCollOut).Clear();
+        if (!rDocument)
+            return true;
+        if (GetItemText(rDocument, sItemName) != sType)
+            return true;
+        if (sType == TypePerson()) {
+            LoadPersonDoc(rDocument, engine, load, rCollOut, sFilePath);
+            return true;
+        }
+        if (sType != TypeAppointment() && sType != TypeTask()) {
+            GetItemNameForType(sType);
+            return true;
+        }
+        const bool isTask = sType == TypeTask();
+        const VBVariant repeats(GetItemText(rDocument, QStringLiteral("Repeats")));
+        const bool isRepeating = repeats.IsNumeric() && repeats.ToDouble() != 0.0;
+        QList<VBVariant> dates;
+        if (isRepeating)
+            GetItemDates(rDocument, QStringLiteral("RepeatDates"), dates);
+        else
+            dates << VBVariant(GetItemText(rDocument, QStringLiteral("StartDate")));
+
+        for (const VBVariant &entry : dates) {
+            VBVariant date = entry;
+            VBVariant start, completed, due;
+            if (isTask) {
+                date = DatePartIfDate(date);
+                start = date;
+                due = isRepeating ? date
+                                  : DatePartIfDate(VBVariant(
+                                        GetItemText(rDocument, QStringLiteral("DueDate"))));
+            }
+            if (!engine.IsBillItemDateInRange(load, date, isTask, start, completed, due))
+                continue;
+            QString categories = GetItemText(rDocument, QStringLiteral("Categories"));
+            QStringList names;
+            for (const char *item : {"Principal", "SendTo", "AssignedTo"}) {
+                const QString text = GetItemText(rDocument, QString::fromLatin1(item));
+                if (!text.trimmed().isEmpty())
+                    names << text;
+            }
+            const QString contacts = names.join(u',');
+            const QString notes = GetItemText(rDocument, QStringLiteral("Body"));
+            bool isIncluded = false;
+            QString billInfo;
+            VBCollectionRef pairNames, pairValues;
+            if (!engine.LoadCategoriesFromBillItemCategoryString(categories, contacts, load,
+                                                                 isIncluded, billInfo, true, notes,
+                                                                 pairNames, pairValues))
+                Assert(method);
+            if (!isIncluded)
+                continue;
+
+            const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(isTask, billInfo, load);
+            CVBProps &node = VBNeed(nodeRef);
+            Set(node, VBNodeKey::Subject, VBVariant(GetItemText(rDocument, "Subject")));
+            Set(node, VBNodeKey::DateStart, date);
+            Set(node, VBNodeKey::Notes, VBVariant(notes));
+            Set(node, VBNodeKey::Categories, VBVariant(categories));
+            Set(node, VBNodeKey::Contacts, VBVariant(contacts));
+            Set(node, VBNodeKey::Folder, VBVariant(sFilePath));
+
+            VBVariant mileage, hoursFound;
+            if (pairNames) {
+                for (qint32 i = 1; i <= pairNames->Count(); ++i) {
+                    const QString name = pairNames->Item(VBVariant(i)).ToString();
+                    const VBVariant value =
+                        pairValues ? pairValues->Item(VBVariant(i)) : VBVariant();
+                    if (name == load.MileageInfoKey)
+                        mileage = value;
+                    else if (name == load.HoursKey && isTask)
+                        hoursFound = value;
+                }
+            }
+            VBVariant hours;
+            if (isTask) {
+                Set(node, VBNodeKey::DateDue, due);
+                Set(node, VBNodeKey::DateStart, start);
+                Set(node, VBNodeKey::DateComp, VBVariant(QString()));
+                Set(node, VBNodeKey::ItemType, VBVariant(GetItemText(rDocument, "TaskType")));
+                Set(node, VBNodeKey::Priority, VBVariant(GetItemText(rDocument, "Importance")));
+                hours = hoursFound;
+            } else {
+                VBVariant end(GetItemText(rDocument, QStringLiteral("EndDate")));
+                const QString kind = GetItemText(rDocument, QStringLiteral("AppointmentType"));
+                Set(node, VBNodeKey::ItemType, VBVariant(kind));
+                if (isRepeating && date.IsDate() && end.IsDate()) {
+                    const VBDate endDate = end.ToDate();
+                    end = VBVariant(VBDate(date.ToDate().DatePart().Serial() +
+                                           (endDate.Serial() - endDate.DatePart().Serial())));
+                }
+                if (kind == QStringLiteral("2"))
+                    hours = VBVariant(load.HoursPerDay);
+                else if (kind != QStringLiteral("1") && kind != QStringLiteral("4"))
+                    engine.DateDiffHours(date, end, false, hours);
+            }
+            Set(node, VBNodeKey::Hours, hours);
+            CVBString &text = VBNeed(load.VBStringTemp());
+            text.Str = mileage.ToString();
+            Set(node, VBNodeKey::Mileage, VBVariant(text.GetNumber()));
+            rCollOut->Add(VBVariant(nodeRef));
+        }
+        return true;
+    });
+}
+
+void CVBNotesData::LoadPersonDoc(const VBNotesDocumentRef &rDocument,
+                                 CVBQuorvelData &rVBQuorvelData,
+                                 CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                 const VBCollectionRef &rCollOut, const QString &sFilePath)
+{
+    const auto item = [&](const char *name) {
+        return GetItemText(rDocument, QString::fromLatin1(name));
+    };
+    const QString name = item("FullName");
+    QString categories = item("Categories");
+    const QString email = item("MailAddress");
+    const QString notes = item("Comment");
+    if (!rVBQuorvelData.IsContactToBeLoaded(name, categories, rVBQuorvelLoadData, email, notes))
+        return;
+    CVBContactFields record;
+    record.Clear();
+    record.SetField(CVBContactFields::FieldFullName, name);
+    record.SetField(CVBContactFields::FieldBusinessPhone, item("OfficePhoneNumber"));
+    record.SetField(CVBContactFields::FieldEmail, email);
+    record.SetField(CVBContactFields::FieldBusinessFax, item("OfficeFAXPhoneNumber"));
+    record.SetField(CVBContactFields::FieldCompany, item("CompanyName"));
+    record.SetField(CVBContactFields::FieldDepartment, item("Department"));
+    record.SetField(CVBContactFields::FieldOffice, item("Location"));
+    record.SetField(CVBContactFields::FieldStreet, item("OfficeStreetAddress"));
+    record.SetField(CVBContactFields::FieldCity, item("OfficeCity"));
+    record.SetField(CVBContactFields::FieldState, item("OfficeState"));
+    record.SetField(CVBContactFields::FieldPostalCode, item("OfficeZIP"));
+    record.SetField(CVBContactFields::FieldCountry, item("OfficeCountry"));
+    record.SetField(CVBContactFields::FieldCategories, categories);
+    record.SetField(CVBContactFields::FieldFolder, sFilePath);
+    record.SetField(CVBContactFields::FieldNotes, notes);
+    if (const CVBPropsRef node = rVBQuorvelData.CreateVBPropsForContact(record, rVBQuorvelLoadData))
+        VBNeed(rCollOut).Add(VBVariant(node));
+}
+
+// --- Items and formulas -------------------------------------------------------------------
+
+QString CVBNotesData::GetItemText(const VBNotesDocumentRef &rDocument, const QString &sItemName)
+{
+    return Trap(QStringLiteral("GetItemText - ") + sItemName, QString(), [&] {
+        // Every value counts: names, categories and addresses are often lists.
+        QStringList texts;
+        for (const VBVariant &value : VBNeed(rDocument).GetItemValue(sItemName))
+            texts << value.ToString();
+        return texts.join(u',');
+    });
+}
+
+bool CVBNotesData::GetItemDates(const VBNotesDocumentRef &rDocument, const QString &sItemName,
+                                QList<VBVariant> &rDates)
+{
+    return Trap(VBHere(), false, [&] {
+        rDates.clear();
+        for (const VBVariant &value : VBNeed(rDocument).GetItemValue(sItemName)) {
+            if (value.IsDate())
+                rDates << value;
+        }
+        return true;
+    });
+}
+
+QString CVBNotesData::GetItemNameForType(const QString &sType)
+{
+    if (sType == TypeAppointment() || sType == TypeTask())
+        return QStringLiteral("Form");
+    if (sType == TypePerson())
+        return QStringLiteral("Type");
+    Assert();
+    return QString();
+}
+
+QString CVBNotesData::GetSearchFormula(const QString &sType)
+{
+    return GetItemNameForType(sType) + QStringLiteral(" = \"") + sType + QStringLiteral("\" ");
+}

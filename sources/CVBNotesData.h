@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CVBQuorvelDataSrc.h"
+#include "IVBQuorvelDataSrc.h"
+#include "VBNotesSession.h"
+#include "VBObject.h"
+#include "VBTrap.h"
+#include "VBVariant.h"
+
+#include <QList>
+#include <QString>
+#include <source_location>
+
+class CVBQuorvelData;
+class CVBQuorvelLoadData;
+
+// The data source of Notes databases (kind 4), read through the Notes session and never
+// written. A load runs two passes over the selected databases: their appointments and tasks
+// become bill items under a node per database and document type, then the person documents
+// related to them become contacts. It is the one reader that offers its data files to choose.
+class CVBNotesData : public VBObject, public IVBQuorvelDataSrc
+{
+public:
+    ~CVBNotesData() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBNotesData"); }
+
+    QString Tag() const override;
+    void SetTag(const QString &sTag) override;
+    // Every database of the server's directory; none when the session cannot be set up.
+    VBCollectionRef GetDBFiles() override;
+    bool LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
+                  CVBQuorvelLoadData &rVBQuorvelLoadData) override;
+    CVBObjRef VBObj() override;
+
+    static QString TypeAppointment() { return QStringLiteral("Appointment"); }
+    static QString TypeTask() { return QStringLiteral("Task"); }
+    static QString TypePerson() { return QStringLiteral("Person"); }
+
+protected:
+    // Set-up: the session once, kept for the reader's life.
+    bool Init(const QString &sKind);
+    VBNotesSessionRef CreateNotesSession();
+    void Clear();
+
+    VBCollectionRef getDBNames(const VBNotesSessionRef &rSession, const QString &sServer);
+    bool GetAddressBookFilePaths(const VBNotesSessionRef &rSession, bool bIsPrivateOnly,
+                                 const VBCollectionRef &rCollOut);
+    bool OpenDB(const QString &sServer, const QString &sFile, const VBNotesSessionRef &rSession,
+                VBNotesDatabaseRef &rDatabase, bool bIsReuseTested);
+    // The documents of one type; false when the search failed or was stopped.
+    bool LoadDocs(const VBNotesDatabaseRef &rDatabase, CVBQuorvelData &rVBQuorvelData,
+                  CVBQuorvelLoadData &rVBQuorvelLoadData, const VBCollectionRef &rCollOut,
+                  const QString &sType);
+    void LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &rVBQuorvelData,
+                 CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sType,
+                 const QString &sItemName, const VBCollectionRef &rCollOut,
+                 const QString &sFilePath);
+    void LoadPersonDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &rVBQuorvelData,
+                       CVBQuorvelLoadData &rVBQuorvelLoadData, const VBCollectionRef &rCollOut,
+                       const QString &sFilePath);
+
+    // Every value of the item as text, joined by ","; "" when it has none.
+    QString GetItemText(const VBNotesDocumentRef &rDocument, const QString &sItemName);
+    // The item's values that are dates, in order.
+    bool GetItemDates(const VBNotesDocumentRef &rDocument, const QString &sItemName,
+                      QList<VBVariant> &rDates);
+    QString GetItemNameForType(const QString &sType);
+    QString GetSearchFormula(const QString &sType);
+
+    void StatusPerCent(qint32 nDone, qint32 nCount);
+
+    template <class R, class F> R Trap(const VBRoutine &routine, R def, F &&body)
+    {
+        return VBTrap(*VBObj(), this, routine, std::move(def), std::forward<F>(body));
+    }
+    void Assert(const VBRoutine &routine = std::source_location::current());
+
+private:
+    CVBQuorvelDataSrc &Src();
+
+    CVBQuorvelDataSrcRef m_src;
+    VBNotesSessionRef m_session;
+};

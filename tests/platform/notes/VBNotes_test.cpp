@@ -1,0 +1,315 @@
+// The Notes stand-in: date-times as the export format writes them, the documents of an export,
+// the search formulas it understands, and the data folder as the server's directory.
+
+#include "PinnedTimeZone.h"
+#include "TestSupport.h"
+#include "VBNotesDxl_p.h"
+#include "VBNotesSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Shown(const VBDate &date)
+{
+    return date.Date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+           date.Time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString RaisedBy(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const VBRuntimeError &e) {
+        return e.Err().Description;
+    }
+    return QString();
+}
+
+void WriteFile(const QString &path, const QByteArray &data)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// An export as the Notes client writes one, trimmed to what the reader looks at.
+const QByteArray kExport = R"(<?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE database SYSTEM 'xmlschemas/domino_9_0_1.dtd'>
+<database xmlns='http://www.lotus.com/dxl' version='9.0' maintenanceversion='1.0'
+ replicaid='85257A1C0043E5F6' path='calendar.nsf' title='Calendar'>
+<databaseinfo dbid='85257A1C0043E5F6' odsversion='51'/>
+<document form='Appointment'>
+<noteinfo noteid='8fa' unid='A1B2C3D4E5F60718293A4B5C6D7E8F90' sequence='2'>
+<created><datetime dst='true'>20260901T101500,12+02</datetime></created>
+</noteinfo>
+<item name='Form'><text>Appointment</text></item>
+<item name='Categories'><textlist><text>Brightline</text><text>Meetings</text></textlist></item>
+<item name='Repeats'><number>1</number></item>
+<item name='RepeatDates'><datetimelist><datetime dst='true'>20260908T140000,00+02</datetime><datetimepair><datetime>20260922T140000,00+02</datetime><datetime>20260922T153000,00+02</datetime></datetimepair></datetimelist></item>
+<item name='Body'><richtext><pardef id='1'/><par def='1'>Weekly review;</par><par def='1'><run><font style='bold'/>Mileage=</run>12<break/>km</par></richtext></item>
+<item name='$FILE'><object><file name='a.txt'/></object></item>
+<item name='Subject' summary='true'><text>Review &amp; plan</text></item>
+</document>
+<document form='Task'>
+<item name='Form'><text>Task</text></item>
+<item name='Importance'><number>2.5</number></item>
+</document>
+</database>
+)";
+
+} // namespace
+
+TEST(VBNotesDxl, DateTimesAreTheLocalTimeOfTheMomentWritten)
+{
+    // Expected local times from Python's zoneinfo.
+    struct Case
+    {
+        const char *text;
+        const char *utc, *berlin, *newYork, *auckland;
+    };
+    const Case cases[] = {
+        {"20261025T023000,00+02", "2026-10-25 00:30:00", "2026-10-25 02:30:00",
+         "2026-10-24 20:30:00", "2026-10-25 13:30:00"},
+        {"20261025T023000,00+01", "2026-10-25 01:30:00", "2026-10-25 02:30:00",
+         "2026-10-24 21:30:00", "2026-10-25 14:30:00"},
+        {"20260915T090000,00-0430", "2026-09-15 13:30:00", "2026-09-15 15:30:00",
+         "2026-09-15 09:30:00", "2026-09-16 01:30:00"},
+        {"20260315T120000,00Z", "2026-03-15 12:00:00", "2026-03-15 13:00:00", "2026-03-15 08:00:00",
+         "2026-03-16 01:00:00"},
+        // Without an offset, with a date or a time alone, the text is read as it stands.
+        {"20260915T090000,00", "2026-09-15 09:00:00", "2026-09-15 09:00:00", "2026-09-15 09:00:00",
+         "2026-09-15 09:00:00"},
+        {"20260915", "2026-09-15 00:00:00", "2026-09-15 00:00:00", "2026-09-15 00:00:00",
+         "2026-09-15 00:00:00"},
+        {"T143000,00", "1899-12-30 14:30:00", "1899-12-30 14:30:00", "1899-12-30 14:30:00",
+         "1899-12-30 14:30:00"},
+    };
+    PinnedTimeZone zone("UTC");
+    for (const Case &c : cases) {
+        const std::pair<const char *, const char *> zones[] = {{"UTC", c.utc},
+                                                               {"Europe/Berlin", c.berlin},
+                                                               {"America/New_York", c.newYork},
+                                                               {"Pacific/Auckland", c.auckland}};
+        for (const auto &[name, expected] : zones) {
+            SCOPED_TRACE(std::string(c.text) + " in " + name);
+            zone.Pin(name);
+            const std::optional<VBDate> date =
+                VBNotesDxl::ReadDateTime(QString::fromLatin1(c.text));
+            ASSERT_TRUE(date.has_value());
+            EXPECT_EQ(Shown(*date), QString::fromLatin1(expected));
+        }
+    }
+}
+
+TEST(VBNotesDxl, TextsNotInTheFormatAreNoDateTime)
+{
+    for (const char *text : {"", "2026091", "20260231", "00990101", "20260915T250000",
+                             "20260915T0900", "20260915T090000,0", "20260915T090000,00+2",
+                             "20260915T090000,00+1500", "20260915T090000,00+02:60",
+                             "20260915 090000", "20260915T090000,00+02x", "T", "2026-09-15"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(VBNotesDxl::ReadDateTime(QString::fromLatin1(text)).has_value());
+    }
+}
+
+TEST(VBNotesDxl, ReadsItemsWithEveryValueInOrder)
+{
+    PinnedTimeZone zone("Europe/Berlin");
+    const VBNotesDxl::Database database = VBNotesDxl::Read(kExport, QStringLiteral("c.nsf"));
+    EXPECT_EQ(database.title, QStringLiteral("Calendar"));
+    ASSERT_EQ(database.documents.size(), 2);
+    const VBNotesDocument &appointment = *database.documents[0];
+
+    // Item names are found whatever their case.
+    const QList<VBVariant> categories = appointment.GetItemValue(QStringLiteral("CATEGORIES"));
+    ASSERT_EQ(categories.size(), 2);
+    EXPECT_EQ(categories[0].ToString(), QStringLiteral("Brightline"));
+    EXPECT_EQ(categories[1].ToString(), QStringLiteral("Meetings"));
+    EXPECT_EQ(appointment.GetItemValue(QStringLiteral("Subject")).value(0).ToString(),
+              QStringLiteral("Review & plan"));
+    EXPECT_EQ(appointment.GetItemValue(QStringLiteral("Repeats")).value(0).ToDouble(), 1.0);
+
+    // A pair in a list gives both its ends.
+    const QList<VBVariant> dates = appointment.GetItemValue(QStringLiteral("RepeatDates"));
+    ASSERT_EQ(dates.size(), 3);
+    EXPECT_EQ(Shown(dates[0].ToDate()), QStringLiteral("2026-09-08 14:00:00"));
+    EXPECT_EQ(Shown(dates[2].ToDate()), QStringLiteral("2026-09-22 15:30:00"));
+
+    // Rich text: paragraphs and breaks end lines, formatting is dropped.
+    EXPECT_EQ(appointment.GetItemValue(QStringLiteral("Body")).value(0).ToString(),
+              QStringLiteral("Weekly review;\r\nMileage=12\r\nkm"));
+    // An attachment has no value a reader can use; a missing item has none either.
+    EXPECT_TRUE(appointment.HasItem(QStringLiteral("$FILE")));
+    EXPECT_TRUE(appointment.GetItemValue(QStringLiteral("$FILE")).isEmpty());
+    EXPECT_TRUE(appointment.GetItemValue(QStringLiteral("Location")).isEmpty());
+
+    EXPECT_EQ(database.documents[1]->GetItemValue(QStringLiteral("Importance")).value(0).ToDouble(),
+              2.5);
+}
+
+TEST(VBNotesDxl, DamagedOrForeignFilesAreRefusedByName)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), "holds no XML element"},
+        {"not XML", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", "line 1"},
+        {"another XML file", "<html><body/></html>", "first element is <html>"},
+        {"cut short", kExport.left(kExport.indexOf("<document form='Task'>") + 30), "line"},
+        {"text after the end", kExport + "<database/>", "line"},
+        {"item without a name",
+         "<database><document><item><text>x</text></item></document>"
+         "</database>",
+         "an item without a name"},
+        {"number",
+         "<database><document><item name='n'><number>12,5</number></item>"
+         "</document></database>",
+         "\"12,5\" is not a number"},
+        {"date-time",
+         "<database><document><item name='d'><datetime>2026-09-15</datetime>"
+         "</item></document></database>",
+         "\"2026-09-15\" is not a date-time"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message =
+            RaisedBy([&] { VBNotesDxl::Read(c.data, QStringLiteral("work/broken.nsf")); });
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("The Notes database \"work/broken.nsf\" cannot be read: line ")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.reason))) << message.toStdString();
+    }
+}
+
+class VBNotesSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("QUORVEL_NOTES_DATA", dir.path().toUtf8());
+        WriteFile(dir.filePath(QStringLiteral("mail/dana.nsf")), kExport);
+        WriteFile(dir.filePath(QStringLiteral("calendar.nsf")), kExport);
+        WriteFile(dir.filePath(QStringLiteral("Names.NSF")), "<database/>");
+        WriteFile(dir.filePath(QStringLiteral("readme.txt")), "not a database");
+        WriteFile(dir.filePath(QStringLiteral(".hidden/old.nsf")), kExport);
+        session.Initialize();
+    }
+    void TearDown() override { qunsetenv("QUORVEL_NOTES_DATA"); }
+
+    QTemporaryDir dir;
+    VBNotesSession session;
+};
+
+TEST_F(VBNotesSessionTest, TheDirectoryListsEveryDatabaseBelowTheDataFolder)
+{
+    const VBNotesDbDirectoryRef directory = session.GetDbDirectory(session.ServerName());
+    QStringList paths;
+    for (VBNotesDatabaseRef database = directory->GetFirstDatabase(VBNotesDbDirectory::DATABASE);
+         database; database = directory->GetNextDatabase())
+        paths << database->FilePath();
+    EXPECT_EQ(paths, QStringList({QStringLiteral("Names.NSF"), QStringLiteral("calendar.nsf"),
+                                  QStringLiteral("mail/dana.nsf")}));
+    EXPECT_EQ(directory->GetNextDatabase(), nullptr);
+    EXPECT_FALSE(RaisedBy([&] { directory->GetFirstDatabase(1248); }).isEmpty());
+}
+
+TEST_F(VBNotesSessionTest, TheAddressBookIsTheDataFoldersNamesFile)
+{
+    const QList<VBNotesDatabaseRef> books = session.AddressBooks();
+    ASSERT_EQ(books.size(), 1);
+    EXPECT_EQ(books[0]->FilePath(), QStringLiteral("Names.NSF"));
+    EXPECT_TRUE(books[0]->IsPrivateAddressBook());
+    EXPECT_FALSE(
+        session.GetDatabase(QString(), QStringLiteral("calendar.nsf"))->IsPrivateAddressBook());
+
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("Names.NSF"))));
+    EXPECT_TRUE(session.AddressBooks().isEmpty());
+}
+
+TEST_F(VBNotesSessionTest, ADatabaseIsReadWhenOpened)
+{
+    const VBNotesDatabaseRef database =
+        session.GetDatabase(QString(), QStringLiteral("mail/dana.nsf"));
+    EXPECT_EQ(database->FileName(), QStringLiteral("dana.nsf"));
+    EXPECT_FALSE(database->IsOpen());
+    database->Open();
+    EXPECT_TRUE(database->IsOpen());
+    EXPECT_EQ(database->Title(), QStringLiteral("Calendar"));
+
+    const QString missing =
+        RaisedBy([&] { session.GetDatabase(QString(), QStringLiteral("gone.nsf"))->Open(); });
+    EXPECT_TRUE(missing.startsWith(QStringLiteral("The Notes database \"gone.nsf\" cannot be "
+                                                  "opened: ")))
+        << missing.toStdString();
+    EXPECT_FALSE(
+        RaisedBy([&] { session.GetDbDirectory(QStringLiteral("Mail01/Acme")); }).isEmpty());
+}
+
+TEST_F(VBNotesSessionTest, SearchUnderstandsOneItemComparedWithOneText)
+{
+    const VBNotesDatabaseRef database =
+        session.GetDatabase(QString(), QStringLiteral("calendar.nsf"));
+    struct Case
+    {
+        const char *formula;
+        qint32 count;
+    };
+    const Case understood[] = {
+        {"Form = \"Appointment\" ", 1},
+        {"Form=\"task\"", 1},
+        {"  form =  \"TASK\"", 1},
+        // Any value of a list matches.
+        {"Categories = \"meetings\"", 1},
+        {"Form = \"Person\" ", 0},
+        {"Subject = \"\"", 0},
+    };
+    for (const Case &c : understood) {
+        SCOPED_TRACE(c.formula);
+        const VBNotesDocumentCollectionRef found =
+            database->Search(QString::fromLatin1(c.formula), VBVariant(), 0);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->Count(), c.count);
+    }
+    EXPECT_EQ(database->Search(QStringLiteral("Form = \"Task\""), VBVariant(), 0)
+                  ->GetNthDocument(1)
+                  ->GetItemValue(QStringLiteral("Importance"))
+                  .value(0)
+                  .ToDouble(),
+              2.5);
+
+    for (const char *formula :
+         {"SELECT Form = \"Task\"", "Form = \"Task\" | Form = \"Appointment\"",
+          "@IsAvailable(Form)", "Form = Task", "Form != \"Task\"", ""}) {
+        SCOPED_TRACE(formula);
+        const QString message =
+            RaisedBy([&] { database->Search(QString::fromLatin1(formula), VBVariant(), 0); });
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("The search formula \"%1\" is not supported").arg(formula)))
+            << message.toStdString();
+    }
+    EXPECT_FALSE(RaisedBy([&] {
+                     database->Search(QStringLiteral("Form = \"Task\""),
+                                      VBVariant(VBDate::FromParts(2026, 1, 1)), 0);
+                 }).isEmpty());
+}
+
+TEST(VBNotesSession, AMissingDataFolderIsNamed)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("none"));
+    qputenv("QUORVEL_NOTES_DATA", missing.toUtf8());
+    VBNotesSession session;
+    const QString message = RaisedBy([&] { session.Initialize(); });
+    qunsetenv("QUORVEL_NOTES_DATA");
+    EXPECT_TRUE(message.contains(missing)) << message.toStdString();
+    EXPECT_FALSE(RaisedBy([&] { session.ServerName(); }).isEmpty());
+}

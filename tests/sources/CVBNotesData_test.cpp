@@ -1,0 +1,247 @@
+// The Notes reader over the fixture data folder: the database list, the tree a load builds, the
+// keys of bill items and contacts, the user's settings around a load, and damaged files.
+
+#include "CVBNotesData.h"
+#include "OLSourceFixture.h"
+
+namespace {
+
+QString FixtureNotesPath()
+{
+    return QStringLiteral(QUORVEL_TEST_DATA "/notes");
+}
+
+QString Shown(const VBVariant &value)
+{
+    if (!value.IsDate())
+        return value.ToString();
+    const VBDate date = value.ToDate();
+    return date.Date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+           date.Time().toString(QStringLiteral("HH:mm"));
+}
+
+} // namespace
+
+class NotesSourceTest : public OLSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        OLSourceTest::SetUp();
+        qputenv("QUORVEL_NOTES_DATA", FixtureNotesPath().toUtf8());
+        SetSetting("OLDataSrc", VBVariant(qint32(4)));
+        SetFiles(QStringLiteral("calendar.nsf,names.nsf"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUORVEL_NOTES_DATA");
+        OLSourceTest::TearDown();
+    }
+
+    void SetFiles(const QString &files) { SetSetting("OLDataSrcFile", VBVariant(files)); }
+
+    CVBPropsRef Type(const char *file, const char *type) const
+    {
+        return At(Root(), {QString::fromLatin1(file), QString::fromLatin1(type)});
+    }
+    static QStringList Column(const CVBPropsRef &node, const char *key)
+    {
+        QStringList out;
+        for (const CVBPropsRef &child : node->Children())
+            out << Shown(child->VBPropValue(VBVariant(QString::fromLatin1(key))));
+        return out;
+    }
+};
+
+TEST_F(NotesSourceTest, TheDataFolderListsItsDatabases)
+{
+    CVBNotesData reader;
+    const VBCollectionRef files = reader.GetDBFiles();
+    ASSERT_TRUE(files);
+    QStringList paths;
+    for (const VBVariant &file : *files)
+        paths << file.ToString();
+    EXPECT_EQ(paths, QStringList({QStringLiteral("calendar.nsf"), QStringLiteral("names.nsf")}));
+    // Listing leaves the kind unset, so that the engine makes a new reader for a load.
+    EXPECT_EQ(reader.Tag(), QString());
+}
+
+TEST_F(NotesSourceTest, ALoadGivesAppointmentsTasksAndPeoplePerDatabase)
+{
+    ASSERT_TRUE(Load());
+    // The summaries are the engine's.
+    EXPECT_EQ(Captions(Root()), QStringList({"calendar.nsf", "names.nsf", "Summary"}));
+    EXPECT_EQ(Captions(At(Root(), {QStringLiteral("calendar.nsf")})),
+              QStringList({"Appointment", "Task", "Summary"}));
+    EXPECT_EQ(Captions(At(Root(), {QStringLiteral("names.nsf")})),
+              QStringList({QStringLiteral("Person")}));
+
+    // Worked out by hand from the fixture: the repeat on 6 October and the October meeting lie
+    // outside September; the document whose form reads "appointment" is not an appointment.
+    const CVBPropsRef appointments = Type("calendar.nsf", "Appointment");
+    ASSERT_TRUE(appointments);
+    EXPECT_EQ(Column(appointments, "OLSubject"),
+              QStringList({"Kickoff with Brightline", "Weekly review", "Weekly review",
+                           "Workshop day", "Sofia's birthday", "Ends before it starts"}));
+    EXPECT_EQ(Column(appointments, "OLDateStart"),
+              QStringList({"2026-09-15 09:00", "2026-09-08 14:00", "2026-09-22 14:00",
+                           "2026-09-18 00:00", "2026-09-20 00:00", "2026-09-25 16:00"}));
+    // An all-day event counts the hours of a day, an anniversary none, a repeat its own length
+    // on its day, an end before the start none.
+    EXPECT_EQ(Column(appointments, "Hours"), QStringList({"2.5", "1.5", "1.5", "8", "", ""}));
+    EXPECT_EQ(Column(appointments, "OLItemType"), QStringList({"0", "3", "3", "2", "1", "0"}));
+
+    const CVBPropsRef kickoff = appointments->Children().front();
+    // Every value of a list item, not only its first.
+    EXPECT_EQ(Text(kickoff, "OLCategories"), QStringLiteral("Brightline,Meetings"));
+    EXPECT_EQ(Text(kickoff, "OLContacts"), QStringLiteral("Dana Whitfield,Sofia Marquez,Tom Reed"));
+    EXPECT_EQ(Text(kickoff, "OLFolder"), QStringLiteral("calendar.nsf"));
+    EXPECT_EQ(Text(kickoff, "OLNotes"), QStringLiteral("Mileage=42 km; Hours=9"));
+    // An appointment's mileage comes from its notes, its hours never do.
+    EXPECT_EQ(Text(kickoff, "OLMileage"), QStringLiteral("42"));
+
+    // The tasks of September by their start date (the date type of the settings is
+    // "completed", which a Notes task does not have); a repeating task is due on each date.
+    const CVBPropsRef tasks = Type("calendar.nsf", "Task");
+    ASSERT_TRUE(tasks);
+    EXPECT_EQ(Column(tasks, "OLSubject"),
+              QStringList({"Draft proposal", "Status report", "Status report"}));
+    EXPECT_EQ(Column(tasks, "OLDateStart"),
+              QStringList({"2026-09-10 00:00", "2026-09-14 00:00", "2026-09-28 00:00"}));
+    EXPECT_EQ(Column(tasks, "OLDateDue"),
+              QStringList({"2026-09-12 00:00", "2026-09-14 00:00", "2026-09-28 00:00"}));
+    EXPECT_EQ(Column(tasks, "Hours"), QStringList({"2.5", "", ""}));
+    EXPECT_EQ(Column(tasks, "OLMileage"), QStringList({"10", "", ""}));
+    EXPECT_EQ(Column(tasks, "OLPriority"), QStringList({"1", "", ""}));
+
+    // Only the people the entries name; the group document is no person.
+    const CVBPropsRef people = Type("names.nsf", "Person");
+    ASSERT_TRUE(people);
+    EXPECT_EQ(Captions(people), QStringList({"Sofia Marquez", "Tom Reed"}));
+    const CVBPropsRef sofia = people->Children().front();
+    EXPECT_EQ(Text(sofia, "OLCompanyName"), QStringLiteral("Brightline Retail"));
+    EXPECT_EQ(Text(sofia, "OLEmail"), QStringLiteral("sofia@brightline.example"));
+    EXPECT_EQ(Text(sofia, "OLFolder"), QStringLiteral("names.nsf"));
+}
+
+TEST_F(NotesSourceTest, TheTaskDateTypeStandsInForOneLoadOnly)
+{
+    struct Case
+    {
+        qint32 dateType;
+        QStringList tasks;
+    };
+    // "Send invoice" has a due date only; a completed date Notes tasks do not have.
+    const Case cases[] = {
+        {2, {"Draft proposal", "Status report", "Status report"}},
+        {1, {"Draft proposal", "Status report", "Status report"}},
+        {3, {"Draft proposal", "Send invoice", "Status report", "Status report"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dateType);
+        SetSetting("OLTaskLoadDateType", VBVariant(c.dateType));
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(Column(Type("calendar.nsf", "Task"), "OLSubject"), c.tasks);
+        EXPECT_EQ(Setting("OLTaskLoadDateType").ToLong(), c.dateType);
+    }
+}
+
+TEST_F(NotesSourceTest, ALoadThatIsNotRecursiveAddsTheAddressBookOnce)
+{
+    struct Case
+    {
+        const char *files;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {"calendar.nsf", {"calendar.nsf", "names.nsf", "Summary"}},
+        {"names.nsf", {"names.nsf"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.files);
+        SetFiles(QString::fromLatin1(c.files));
+        ASSERT_TRUE(Load(false));
+        EXPECT_EQ(Captions(Root()), c.captions);
+    }
+}
+
+TEST_F(NotesSourceTest, ARelationsOnlyLoadBuildsNoNodesButMeetsTheNames)
+{
+    ASSERT_TRUE(Load(true, true));
+    EXPECT_TRUE(All(Root(), QStringLiteral("OLBillItem")).empty());
+    QStringList categories;
+    for (const VBVariant &category : *load->CollCategories)
+        categories << category.ToString();
+    EXPECT_TRUE(categories.contains(QStringLiteral("Meetings")))
+        << categories.join(u'|').toStdString();
+}
+
+TEST_F(NotesSourceTest, DamagedAndForeignDatabasesAreNamedAndSkipped)
+{
+    const QString folder = dir.filePath(QStringLiteral("notes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(FixtureNotesPath() + QStringLiteral("/calendar.nsf"),
+                            folder + QStringLiteral("/calendar.nsf")));
+    QFile calendar(FixtureNotesPath() + QStringLiteral("/calendar.nsf"));
+    ASSERT_TRUE(calendar.open(QIODevice::ReadOnly));
+    const QByteArray text = calendar.readAll();
+    const std::pair<const char *, QByteArray> files[] = {
+        {"broken.nsf", text.left(text.size() / 2)},
+        {"page.nsf", "<html><body>Not a database</body></html>"},
+    };
+    for (const auto &[name, data] : files) {
+        QFile file(folder + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    qputenv("QUORVEL_NOTES_DATA", folder.toUtf8());
+    SetFiles(QStringLiteral("broken.nsf,calendar.nsf,page.nsf"));
+
+    ASSERT_TRUE(Load());
+    // Each is reported once, in the pass that meets it first; its node stays empty.
+    EXPECT_EQ(heard.errors,
+              QStringList({"OpenDB - File = broken.nsf", "OpenDB - File = page.nsf",
+                           "OpenDB - File = broken.nsf", "OpenDB - File = page.nsf"}));
+    ASSERT_GE(heard.errorTexts.size(), 2);
+    EXPECT_TRUE(heard.errorTexts[0].startsWith(
+        QStringLiteral("The Notes database \"broken.nsf\" cannot be read: line")));
+    EXPECT_TRUE(heard.errorTexts[1].contains(QStringLiteral("first element is <html>")));
+    EXPECT_EQ(Captions(Root()), QStringList({"broken.nsf", "calendar.nsf", "page.nsf", "Summary"}));
+    EXPECT_TRUE(Captions(At(Root(), {QStringLiteral("broken.nsf")})).isEmpty());
+    EXPECT_EQ(Captions(At(Root(), {QStringLiteral("calendar.nsf")})).first(),
+              QStringLiteral("Appointment"));
+}
+
+TEST_F(NotesSourceTest, WithoutADataFolderNothingLoads)
+{
+    qputenv("QUORVEL_NOTES_DATA", dir.filePath(QStringLiteral("missing")).toUtf8());
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(heard.errorTexts.contains(
+        QStringLiteral("Error initializing Lotus Notes. Verify Notes insta1lation and setup.")))
+        << heard.errorTexts.join(u'\n').toStdString();
+    EXPECT_TRUE(All(Root(), QStringLiteral("OLBillItem")).empty());
+    EXPECT_EQ(CVBNotesData().GetDBFiles(), nullptr);
+}
+
+TEST_F(NotesSourceTest, TheDemoFolderLoads)
+{
+    qputenv("QUORVEL_NOTES_DATA", QByteArray(QUORVEL_TEST_DATA "/../../data/notes"));
+    SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
+    SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));
+    CVBNotesData reader;
+    const VBCollectionRef files = reader.GetDBFiles();
+    ASSERT_TRUE(files);
+    ASSERT_EQ(files->Count(), 2);
+    EXPECT_EQ(files->Item(VBVariant(qint32(1))).ToString(), QStringLiteral("mail/dana.nsf"));
+    SetFiles(QStringLiteral("mail/dana.nsf,names.nsf"));
+
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+    // Counted by hand: eight steering meetings and four single appointments (the introduction
+    // call carries the exclude word), two tasks; every person is named by an entry.
+    EXPECT_EQ(Captions(Type("mail/dana.nsf", "Appointment")).size(), 12);
+    EXPECT_EQ(Captions(Type("mail/dana.nsf", "Task")).size(), 2);
+    EXPECT_EQ(Captions(Type("names.nsf", "Person")),
+              QStringList(
+                  {"Marcus Bell", "Priya Raman", "Sofia Marquez", "Elena Sorensen", "Tom Avery"}));
+}
