@@ -420,6 +420,7 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
         ShowDataSource();
         PictureSplash->hide();
         MenusInit();
+        LoadExplorer();
         UpdateDataSrcFileCommands();
         SetMousePointerDefault();
         return true;

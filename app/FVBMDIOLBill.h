@@ -9,6 +9,7 @@
 #include "CVBQuorvelApp.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "FVBExplorVBProps.h"
 #include "IVBAppServices.h"
 #include "VBAppInfo.h"
 #include "VBReportingObject.h"
@@ -64,6 +65,9 @@ public:
                            const QString &sIniFileName, const QString &sFileNameForRTFCoverDefault,
                            const CVBQuorvelAppRef &rVBQuorvelApp);
 
+    // The explorer, the maximised child that shows the loaded tree; none before start-up ends.
+    FVBExplorVBProps *Explorer() const { return m_explorer; }
+
     // The text of a status-bar panel by its key.
     QString StatusPanelText(const QString &sKey) const;
 
@@ -90,6 +94,7 @@ private:
     bool LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle);
     bool SaveVBFileINIVBProps();
     void DateRangeSetVBQuorvelData();
+    void LoadExplorer();
 
     // Busy state, status bar and Load/Stop
     void SetMousePointerHourglass();
@@ -174,6 +179,7 @@ private:
     QLabel *LabelSplashCompanyName = nullptr;
     QLabel *LabelSplashComments = nullptr;
     QMdiArea *m_mdiArea = nullptr;
+    QPointer<FVBExplorVBProps> m_explorer;
     QStatusBar *StatusBar = nullptr;
     QTimer *m_clock = nullptr;
     QPointer<FVBPropSheetOLBill> m_propSheet;

@@ -240,11 +240,14 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
             OnExit restore([this] { DisplayStartOrCancelButton(true); });
             m_load->SetIsLoadRecursive(bIsLoadRecursive);
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
+            if (m_explorer)
+                m_explorer->Clear();
             if (!VBNeed(m_engine).LoadMain(*m_load))
                 VBObj()->HandleAssert(this, VBHere().Name());
+            if (m_explorer)
+                m_explorer->LoadVBProps(m_load->VBPropsRoot);
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
-        // The explorer shows the new root once it exists.
     });
 }
 
