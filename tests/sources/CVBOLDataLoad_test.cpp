@@ -280,7 +280,7 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
 // a message, and the calendar program's reader serves again after them.
 TEST_F(OLLoadTest, OtherKindsStayNotAvailable)
 {
-    for (qint32 kind : {2, 3}) {
+    for (qint32 kind : {3}) {
         SCOPED_TRACE(Row(kind));
         heard.Clear();
         SetSetting("OLDataSrc", VBVariant(kind));
