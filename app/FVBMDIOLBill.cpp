@@ -4,11 +4,13 @@
 #include "CVBPrinter.h"
 #include "CVBWinAPI.h"
 #include "VBApp.h"
+#include "VBCommonDialogControl.h"
 #include "VBDate.h"
 #include "VBMsgBox.h"
 #include "VBTrap.h"
 #include "VBTwips.h"
 #include "VBVersionInfo.h"
+#include "VBWidgetPlacement.h"
 #include "VBWidgets.h"
 
 #include <QAction>
@@ -91,6 +93,7 @@ void FVBMDIOLBill::BuildControls()
 {
     resize(VBTwips::ToPixels(8610), VBTwips::ToPixels(6030));
 
+    CommonDialogMain = new VBCommonDialogControl(this);
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_mdiArea);
@@ -191,6 +194,8 @@ void FVBMDIOLBill::BuildControls()
     CommandCategories = new QPushButton(QStringLiteral("Filter Categories..."), PictureCategories);
     CommandCategories->setObjectName(QStringLiteral("CommandCategories"));
     CommandCategories->setToolTip(QStringLiteral("Select Categories to Load"));
+    // The filter runs outside the busy state; the button is disabled while a command runs.
+    connect(CommandCategories, &QPushButton::clicked, this, [this] { SelectCategories(true); });
     VBTwips::Move(CommandCategories, 30, 30, 1572, 315);
     LabelCategories = NewLabel(PictureCategories, "LabelCategories");
     LabelCategories->setFrameShape(QFrame::Box);
@@ -338,7 +343,8 @@ bool FVBMDIOLBill::LoadVBFileINIVBProps(const QString &sFileName)
     return Trap(false, [&] {
         auto file = std::make_shared<CVBFileINIVBProps>();
         file->VBFileINI()->FileName = sFileName;
-        file->VBFileINI()->FormLoad(*this);
+        VBWidgetPlacement placement(this, Name(), true);
+        file->VBFileINI()->FormLoad(placement);
         // The explorer restores its own placement once it exists.
         m_fileINI = file;
         m_isPlacementLoaded = true;
@@ -411,19 +417,25 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
         DateRangeToPickers();
         m_isDateRangeLoading = false;
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
-        LabelDataSource->setText(
-            QStringLiteral("Source: ") +
-            m_settings->VBPropCaption(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())));
-        LabelDataSource->resize(
-            std::max(LabelDataSource->width(), LabelDataSource->sizeHint().width()),
-            LabelDataSource->height());
-        PictureToolbar_Resize();
+        ShowDataSource();
         PictureSplash->hide();
         MenusInit();
+        LoadExplorer();
         UpdateDataSrcFileCommands();
         SetMousePointerDefault();
         return true;
     });
+}
+
+// "Source: " and the chosen data source's caption, at the right of the toolbar area.
+void FVBMDIOLBill::ShowDataSource()
+{
+    LabelDataSource->setText(
+        QStringLiteral("Source: ") +
+        m_settings->VBPropCaption(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())));
+    LabelDataSource->resize(std::max(LabelDataSource->width(), LabelDataSource->sizeHint().width()),
+                            LabelDataSource->height());
+    PictureToolbar_Resize();
 }
 
 void FVBMDIOLBill::UpdateDataSrcFileCommands()
@@ -483,7 +495,7 @@ bool FVBMDIOLBill::SaveVBFileINIVBProps()
         // Only what start-up read is written back, so a start-up that failed half-way leaves
         // the user's settings as they were.
         if (m_isPlacementLoaded)
-            m_fileINI->VBFileINI()->FormSave(*this);
+            m_fileINI->VBFileINI()->FormSave(VBWidgetPlacement(this, Name(), true));
         QString coverDefault = m_fileNameForRTFCoverDefault;
         if (m_report && m_isReportLoaded) {
             m_report->IniFileSaveToCurrent();
@@ -515,77 +527,6 @@ bool FVBMDIOLBill::eventFilter(QObject *watched, QEvent *event)
             PictureCategories_Resize();
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-// Placement in the settings file
-
-VBFontInfo FVBMDIOLBill::Font() const
-{
-    return VBFontInfo();
-}
-
-void FVBMDIOLBill::SetFont(const VBFontInfo &font)
-{
-    Q_UNUSED(font);
-}
-
-qint16 FVBMDIOLBill::WindowState() const
-{
-    if (isMinimized())
-        return vbMinimized;
-    if (isMaximized())
-        return vbMaximized;
-    return vbNormal;
-}
-
-void FVBMDIOLBill::SetWindowState(qint16 nState)
-{
-    if (nState == vbMinimized)
-        setWindowState(Qt::WindowMinimized);
-    else if (nState == vbMaximized)
-        setWindowState(Qt::WindowMaximized);
-    else
-        setWindowState(Qt::WindowNoState);
-}
-
-float FVBMDIOLBill::Top() const
-{
-    return float(VBTwips::FromPixels(geometry().y()));
-}
-
-void FVBMDIOLBill::SetTop(float top)
-{
-    move(x(), VBTwips::ToPixels(top));
-}
-
-float FVBMDIOLBill::Left() const
-{
-    return float(VBTwips::FromPixels(geometry().x()));
-}
-
-void FVBMDIOLBill::SetLeft(float left)
-{
-    move(VBTwips::ToPixels(left), y());
-}
-
-float FVBMDIOLBill::Height() const
-{
-    return float(VBTwips::FromPixels(height()));
-}
-
-void FVBMDIOLBill::SetHeight(float h)
-{
-    resize(width(), VBTwips::ToPixels(h));
-}
-
-float FVBMDIOLBill::Width() const
-{
-    return float(VBTwips::FromPixels(width()));
-}
-
-void FVBMDIOLBill::SetWidth(float w)
-{
-    resize(VBTwips::ToPixels(w), height());
 }
 
 // Date range and the toolbar area

@@ -9,8 +9,8 @@
 #include "CVBQuorvelApp.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "FVBExplorVBProps.h"
 #include "IVBAppServices.h"
-#include "IVBFormPlacement.h"
 #include "VBAppInfo.h"
 #include "VBReportingObject.h"
 
@@ -19,6 +19,10 @@
 #include <map>
 #include <memory>
 
+class FVBList;
+class VBCommonDialogControl;
+class FVBOLCategories;
+class FVBPropSheetOLBill;
 class QAction;
 class QDateEdit;
 class QLabel;
@@ -33,10 +37,7 @@ class QToolBar;
 // the category strip and the status bar. It owns the data engine, the load context with the data
 // settings, the date span and the settings file for the whole run, and runs every command inside
 // its busy state.
-class FVBMDIOLBill : public QMainWindow,
-                     public VBReportingObject,
-                     public IVBFormPlacement,
-                     private CVBObjEvents
+class FVBMDIOLBill : public QMainWindow, public VBReportingObject, private CVBObjEvents
 {
     Q_OBJECT
 
@@ -64,24 +65,13 @@ public:
                            const QString &sIniFileName, const QString &sFileNameForRTFCoverDefault,
                            const CVBQuorvelAppRef &rVBQuorvelApp);
 
+    // The explorer, the maximised child that shows the loaded tree; none before start-up ends.
+    FVBExplorVBProps *Explorer() const { return m_explorer; }
+
     // The text of a status-bar panel by its key.
     QString StatusPanelText(const QString &sKey) const;
 
-    // IVBFormPlacement
-    QString Name() const override { return QStringLiteral("FVBMDIOLBill"); }
-    bool IsMDIFrame() const override { return true; }
-    VBFontInfo Font() const override;
-    void SetFont(const VBFontInfo &font) override;
-    qint16 WindowState() const override;
-    void SetWindowState(qint16 nState) override;
-    float Top() const override;
-    void SetTop(float top) override;
-    float Left() const override;
-    void SetLeft(float left) override;
-    float Height() const override;
-    void SetHeight(float height) override;
-    float Width() const override;
-    void SetWidth(float width) override;
+    QString Name() const { return QStringLiteral("FVBMDIOLBill"); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,6 +94,7 @@ private:
     bool LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle);
     bool SaveVBFileINIVBProps();
     void DateRangeSetVBQuorvelData();
+    void LoadExplorer();
 
     // Busy state, status bar and Load/Stop
     void SetMousePointerHourglass();
@@ -124,6 +115,22 @@ private:
     void Toolbar_ButtonClick(QAction *button);
     bool ShowAbout();
     void UpdateDataSrcFileCommands();
+    void ShowDataSource();
+    void RunCommand(const QString &sCommand, const QString &sCaller);
+
+    // Commands
+    void OptionsShow(const VBVariant &vTabsItem, bool &bIsCanceled);
+    void OnUnloadVBPropSheetOLBill(bool &bIsCanceled);
+    void ReportFileNamesToData();
+    void ClearRootIfNeeded();
+    void Export();
+    void SelectCategories(bool bIsLoadRecursive);
+    bool SelectDataSrcFile();
+    QString ShowOpenDataSrcFile();
+    void m_rFVBList_OnAddToList();
+    bool IsDataSrcFileNameStorable(const QString &sFileName);
+    // The node of the current view that Export writes; none until the explorer shows one.
+    CVBPropsRef VBPropsCurrentViewInFocus() const { return nullptr; }
 
     // Date range and layout of the toolbar area
     void DateRangeToPickers();
@@ -172,8 +179,13 @@ private:
     QLabel *LabelSplashCompanyName = nullptr;
     QLabel *LabelSplashComments = nullptr;
     QMdiArea *m_mdiArea = nullptr;
+    QPointer<FVBExplorVBProps> m_explorer;
     QStatusBar *StatusBar = nullptr;
     QTimer *m_clock = nullptr;
+    QPointer<FVBPropSheetOLBill> m_propSheet;
+    QPointer<FVBOLCategories> m_categories;
+    QPointer<FVBList> m_rFVBList;
+    VBCommonDialogControl *CommonDialogMain = nullptr;
     std::map<QString, QLabel *> m_panels;
     std::map<int, QMenu *> m_mnuAvail;
     std::map<std::pair<int, int>, QAction *> m_mnuItems;

@@ -1,8 +1,15 @@
 // The main window's busy state, status bar, Load/Stop, menus and toolbar.
 #include "FVBAbout.h"
+#include "FVBList.h"
 #include "FVBMDIOLBill.h"
+#include "FVBOLCategories.h"
+#include "FVBPropSheetOLBill.h"
 
 #include "CVBApp.h"
+#include "CVBCollection.h"
+#include "CVBCommDlg.h"
+#include "VBCommonDialogControl.h"
+#include "VBMsgBox.h"
 #include "VBTrap.h"
 #include "VBVersionInfo.h"
 
@@ -233,11 +240,14 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
             OnExit restore([this] { DisplayStartOrCancelButton(true); });
             m_load->SetIsLoadRecursive(bIsLoadRecursive);
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
+            if (m_explorer)
+                m_explorer->Clear();
             if (!VBNeed(m_engine).LoadMain(*m_load))
                 VBObj()->HandleAssert(this, VBHere().Name());
+            if (m_explorer)
+                m_explorer->LoadVBProps(m_load->VBPropsRoot);
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
-        // The explorer shows the new root once it exists.
     });
 }
 
@@ -301,25 +311,21 @@ void FVBMDIOLBill::OnMenuClick(int nIndexMinor, int nIndexMajor)
             return;
         if (nIndexMinor != -1)
             SetMousePointerHourglass();
-        {
-            OnExit leave([this] { SetMousePointerDefault(); });
-            const std::pair<int, int> item{nIndexMajor, nIndexMinor};
-            if (item == std::pair{0, 4}) {
-                // The window closes once the busy state is left, as after a load.
-                m_isCloseRequested = true;
-            } else if (item == std::pair{2, 0}) {
-                OutlookRefreshData(true, true, false);
-            } else if (item == std::pair{3, 0}) {
-                if (m_app)
-                    m_app->VBApp()->ShowHelpFile(0);
-            } else if (item == std::pair{3, 4}) {
-                ShowAbout();
-            } else if (nIndexMinor != -1) {
-                // Options, export, printing, the category filter and the data-file picker
-                // are windows this program does not have yet.
-                VBObj()->HandleAssert(this, VBHere().Name());
-            }
+        OnExit leave([this] { SetMousePointerDefault(); });
+        if (nIndexMinor == -1)
+            return;
+        static const std::map<std::pair<int, int>, const char *> commands = {
+            {{0, 0}, "Options"},     {{0, 2}, "Export"},        {{0, 4}, "Exit"},
+            {{1, 0}, "PrintReport"}, {{1, 1}, "PrintEnvelope"}, {{2, 0}, "RefreshData"},
+            {{2, 5}, "Categories"},  {{2, 7}, "FileOpen"},      {{3, 0}, "Help"},
+            {{3, 4}, "About"},
+        };
+        const auto found = commands.find({nIndexMajor, nIndexMinor});
+        if (found == commands.end()) {
+            VBObj()->HandleAssert(this, VBHere().Name());
+            return;
         }
+        RunCommand(QString::fromLatin1(found->second), VBHere().Name());
     });
 }
 
@@ -334,16 +340,38 @@ void FVBMDIOLBill::Toolbar_ButtonClick(QAction *button)
             m_isToolbarClickDone = true;
             SetMousePointerDefault();
         });
-        const QString key = button->objectName();
-        if (key == QStringLiteral("Help")) {
-            if (m_app)
-                m_app->VBApp()->ShowHelpFile(0);
-        } else {
-            // The data-file picker, export, preview and Options windows are not built yet;
-            // "Outlook" and the placeholder have no command.
-            VBObj()->HandleAssert(this, VBHere().Name());
-        }
+        RunCommand(button->objectName(), QStringLiteral("Toolbar_ButtonClick"));
     });
+}
+
+// The commands of the menus and the toolbar, by the toolbar's keys; the caller holds the busy
+// state.
+void FVBMDIOLBill::RunCommand(const QString &sCommand, const QString &sCaller)
+{
+    if (sCommand == QStringLiteral("Exit")) {
+        // The window closes once the busy state is left, as after a load.
+        m_isCloseRequested = true;
+    } else if (sCommand == QStringLiteral("RefreshData")) {
+        OutlookRefreshData(true, true, false);
+    } else if (sCommand == QStringLiteral("Options")) {
+        bool isCanceled = false;
+        OptionsShow(VBVariant(qint32(1)), isCanceled);
+    } else if (sCommand == QStringLiteral("Export")) {
+        Export();
+    } else if (sCommand == QStringLiteral("Categories")) {
+        SelectCategories(true);
+    } else if (sCommand == QStringLiteral("FileOpen")) {
+        SelectDataSrcFile();
+    } else if (sCommand == QStringLiteral("Help")) {
+        if (m_app)
+            m_app->VBApp()->ShowHelpFile(0);
+    } else if (sCommand == QStringLiteral("About")) {
+        ShowAbout();
+    } else {
+        // Printing and the preview are windows this program does not have yet; "Outlook" and
+        // the placeholder have no command.
+        VBObj()->HandleAssert(this, sCaller);
+    }
 }
 
 bool FVBMDIOLBill::ShowAbout()
@@ -358,4 +386,190 @@ bool FVBMDIOLBill::ShowAbout()
     }
     about.exec();
     return true;
+}
+
+// Options and the refreshes after it
+
+void FVBMDIOLBill::OptionsShow(const VBVariant &vTabsItem, bool &bIsCanceled)
+{
+    Trap([&] {
+        if (!m_engine)
+            return;
+        bIsCanceled = true;
+        if (!m_propSheet)
+            m_propSheet = new FVBPropSheetOLBill(this);
+        FVBPropSheetOLBill &sheet = *m_propSheet;
+        sheet.VBForm()->LoadVBFormAppearance(m_appearance);
+        sheet.VBForm()->VBObj()->VBObjEventListener = m_objVBObjEventListener;
+        if (m_fileINI)
+            sheet.LoadVBFileINI(m_fileINI->VBFileINI());
+        // A sheet that cannot be filled counts as cancelled.
+        if (!sheet.LoadVBQuorvelData(m_engine, m_settings) || !sheet.LoadVBPrintReport(m_report)) {
+            sheet.UnloadByCode();
+            delete m_propSheet;
+            return;
+        }
+        sheet.SetTabsItem(vTabsItem);
+        sheet.exec();
+        OnUnloadVBPropSheetOLBill(bIsCanceled);
+    });
+}
+
+void FVBMDIOLBill::OnUnloadVBPropSheetOLBill(bool &bIsCanceled)
+{
+    Trap([&] {
+        bIsCanceled = VBNeed(m_propSheet.data()).VBPropSheet()->IsCanceled;
+        ShowDataSource();
+        UpdateDataSrcFileCommands();
+        ReportFileNamesToData();
+        ClearRootIfNeeded();
+    });
+}
+
+void FVBMDIOLBill::ReportFileNamesToData()
+{
+    if (!m_report)
+        return;
+    const CVBPropsRef report = m_report->VBProps();
+    m_settings->SetVBPropValue(
+        VBVariant(CVBQuorvelData::VBPROP_KEY_FILENAME_RTF_COVER()),
+        report->VBPropValue(VBVariant(m_report->constVBPropKeyFileNameRTFCover())));
+    const VBVariant reportFile =
+        report->VBPropValue(VBVariant(m_report->constVBPropKeyIniFileName()));
+    const VBVariant key(CVBQuorvelData::VBPROP_KEY_FILENAME_REPORT());
+    if (reportFile.ToString() == m_settings->VBPropValue(key).ToString())
+        return;
+    m_settings->SetVBPropValue(key, reportFile);
+    OutlookRefreshData(false, false, false);
+}
+
+void FVBMDIOLBill::ClearRootIfNeeded()
+{
+    if (!m_engine->IsRootClearNeeded(*m_load))
+        return;
+    m_engine->ClearRoot(*m_load);
+    OutlookRefreshData(false, false, false);
+}
+
+void FVBMDIOLBill::Export()
+{
+    Trap([&] {
+        if (!m_engine)
+            return;
+        const CVBPropsRef node = VBPropsCurrentViewInFocus();
+        if (!node) {
+            VBObj()->HandleAssert(this, VBHere().Name());
+            return;
+        }
+        bool isCanceled = true;
+        OptionsShow(VBVariant(FVBPropSheetOLBill::TabsItemExport()), isCanceled);
+        if (isCanceled || !m_export)
+            return;
+        const VBVariant formatKey(CVBQuorvelData::VBPROP_KEY_EXPORT_FORMAT());
+        qint32 format = m_settings->VBPropValue(formatKey).ToLong();
+        CVBCommDlg dialog;
+        dialog.SetCommonDialog(CommonDialogMain);
+        const QString fileName = dialog.ShowSave(m_export->FormatCaption(format),
+                                                 m_export->FileDefaultExtension(format));
+        if (fileName.isEmpty())
+            return;
+        SetMousePointerHourglass();
+        format = m_settings->VBPropValue(formatKey).ToLong();
+        const QString dateRange = m_engine->DateRangeFormated(
+            m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_START())),
+            m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_END())));
+        m_export->Export(node, fileName, m_export->IsFormatRecursive(format), m_report, format,
+                         m_engine->ContactInfo(node, true), VBDate::Now(), dateRange,
+                         m_load->VBPropsFormatColl, m_engine->VBObjEventListener());
+        SetMousePointerDefault();
+    });
+}
+
+// Category filter
+
+void FVBMDIOLBill::SelectCategories(bool bIsLoadRecursive)
+{
+    Trap([&] {
+        VBNeed(m_load);
+        if (!m_categories)
+            m_categories = new FVBOLCategories(this);
+        FVBOLCategories &dialog = *m_categories;
+        dialog.VBForm()->LoadVBFormAppearance(m_appearance);
+        m_load->SetIsLoadRecursive(bIsLoadRecursive);
+        if (dialog.LoadVBQuorvelData(m_engine, bIsLoadRecursive, m_load))
+            dialog.exec();
+        else
+            VBObj()->HandleAssert(this, QStringLiteral("CommandCategories_Click"));
+        LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
+    });
+}
+
+// Data-file selection
+
+bool FVBMDIOLBill::SelectDataSrcFile()
+{
+    return Trap(false, [&] {
+        CVBQuorvelData &engine = VBNeed(m_engine);
+        const qint32 kind =
+            m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+        if (!engine.IsDataSrcFileRqd(kind))
+            return true;
+        const VBCollectionRef current = engine.FileNamesColl(m_settings);
+        auto offered = std::make_shared<VBCollection>();
+        CVBCollection().LoadFromCollToColl(current, offered, false);
+        CVBCollection().LoadFromCollToColl(engine.GetDataSrcDBFiles(*m_load), offered, false);
+        if (!m_rFVBList) {
+            m_rFVBList = new FVBList(this);
+            connect(m_rFVBList, &FVBList::OnAddToList, this, [this] { m_rFVBList_OnAddToList(); });
+        }
+        FVBList &picker = *m_rFVBList;
+        picker.setWindowTitle(QStringLiteral("Select Data Files"));
+        picker.SetAddButtonCaption(QStringLiteral("Browse..."));
+        picker.VBForm()->LoadVBFormAppearance(m_appearance);
+        picker.LoadMain(offered);
+        picker.SetListSelections(current);
+        picker.exec();
+        if (!picker.IsOK)
+            return true;
+        const VBCollectionRef chosen = picker.GetListSelections();
+        for (const VBVariant &name : *chosen)
+            if (!IsDataSrcFileNameStorable(name.ToString()))
+                return true;
+        engine.SetFileNamesColl(m_settings, chosen);
+        ClearRootIfNeeded();
+        return true;
+    });
+}
+
+QString FVBMDIOLBill::ShowOpenDataSrcFile()
+{
+    const qint32 kind =
+        m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+    CVBCommDlg dialog;
+    dialog.SetCommonDialog(CommonDialogMain);
+    return dialog.ShowOpen(
+        m_settings->VBPropCaption(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())),
+        m_engine->DataSrcFileExtension(kind), QString(), QString(), false);
+}
+
+void FVBMDIOLBill::m_rFVBList_OnAddToList()
+{
+    Trap([&] {
+        const QString fileName = ShowOpenDataSrcFile();
+        if (m_rFVBList && IsDataSrcFileNameStorable(fileName))
+            m_rFVBList->AddListItem(fileName, true, false);
+    });
+}
+
+// The names are stored joined by ",": a name holding one would split at the next load.
+bool FVBMDIOLBill::IsDataSrcFileNameStorable(const QString &sFileName)
+{
+    if (!sFileName.contains(QLatin1Char(',')))
+        return true;
+    VBMsgBox::Show(QStringLiteral("The data file \"%1\" cannot be chosen: its name holds a comma "
+                                  "(\",\"), which separates the names of the data files. Rename "
+                                  "the file or its folder.")
+                       .arg(sFileName),
+                   vbOKOnly | vbExclamation, m_appInfo.Title);
+    return false;
 }

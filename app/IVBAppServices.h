@@ -3,6 +3,7 @@
 #include "CVBObj.h"
 #include "CVBProps.h"
 #include "VBCollection.h"
+#include "VBDate.h"
 #include "VBFontInfo.h"
 
 #include <QString>
@@ -35,7 +36,8 @@ public:
     virtual VBFontInfo FontBody() const = 0;
 };
 
-// The export: the export-format setting of the data settings.
+// The export: the export-format setting of the data settings, the formats' names, and the
+// export of a node's tree to a file.
 class IVBExport
 {
 public:
@@ -43,6 +45,15 @@ public:
 
     virtual const CVBObjRef &VBObj() const = 0;
     virtual bool VBPropInfosSetDefault(const CVBPropsRef &rVBProps, const QString &sKey) = 0;
+    virtual QString FormatCaption(qint32 nFormat) const = 0;
+    virtual QString FileDefaultExtension(qint32 nFormat) const = 0;
+    virtual bool IsFormatRecursive(qint32 nFormat) const = 0;
+    virtual bool Export(const CVBPropsRef &rVBProps, const QString &sFileName, bool bIsRecursive,
+                        const std::shared_ptr<IVBPrintReport> &rVBPrintReport, qint32 nFormat,
+                        const QString &sVBPropsContactInfo, const VBDate &dDate,
+                        const QString &sDateRangeFormated,
+                        const VBCollectionRef &rVBPropsFormatColl,
+                        const CVBObjRef &rVBObjEventListener) = 0;
 };
 
 // The installed implementations, one factory each.

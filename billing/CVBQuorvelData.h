@@ -17,7 +17,9 @@
 
 class CVBPropsTokenIndex;
 class CVBQuorvelAmounts;
+class CVBQuorvelLoadDriver;
 class CVBQuorvelLoadFilters;
+class CVBQuorvelNodeSchema;
 class CVBQuorvelNotesParser;
 class CVBQuorvelLoadData;
 
@@ -36,6 +38,8 @@ public:
     CVBQuorvelAmounts &Amounts() const { return *m_amounts; }
     CVBQuorvelLoadFilters &Filters() const { return *m_filters; }
     CVBQuorvelNotesParser &Notes() const { return *m_notes; }
+    CVBQuorvelNodeSchema &Schema() const { return *m_schema; }
+    CVBQuorvelLoadDriver &Driver() const { return *m_driver; }
 
     // Public texts.
     QString StrSummaryCaption;
@@ -79,6 +83,8 @@ public:
     static QString VBPROP_KEY_TAX_PERCENT_COSTS() { return VBNodeKey::BillAccountTaxPerCentCosts; }
     static QString VBPROP_KEY_EXCLUDED_FOLDERS() { return VBNodeKey::ExcludedFolders; }
     static QString VBPROP_KEY_PUBLIC_FOLDER_NAME() { return VBNodeKey::PublicFolderName; }
+    // The data-source file of a root or of the settings before a load named one.
+    static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
 
     // The relation keys that relating bill items to contacts copies, in their order.
     const QStringList &CollRelationKeys() const { return m_relationKeys; }
@@ -220,7 +226,7 @@ public:
     VBRaises<CVBPropsRef> InitVBProps(const VBCollectionRef &rVBPropInfosColl,
                                       qint16 nDefaultExportFormat);
 
-    // The load driver (CVBQuorvelDataLoad.cpp).
+    // The load driver (CVBQuorvelLoadDriver).
     // A whole load: set-up, the data source, then relating, sub-folder summaries and amounts. A
     // failed or stopped load leaves the empty root.
     bool LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData);
@@ -232,46 +238,11 @@ public:
     VBCollectionRef GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData);
 
     // Hours from start to end by the minutes crossed; Empty when either is no date, or when the
-    // end lies before the start and negatives are not allowed (CVBQuorvelDataSubFolders.cpp).
+    // end lies before the start and negatives are not allowed.
     void DateDiffHours(const VBVariant &vDateStart, const VBVariant &vDateEnd,
                        bool bIsNegativeAllowed, VBVariant &vHours);
 
-protected:
-    static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return VBNodeKey::CatsUserSel; }
-    static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
-
-    // Keys of the node types, in column order. The node is attached to its type's column set
-    // first; every add is attempted and the results are combined.
-    bool VBPropsAddDefaultForFolder(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForRoot(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForCategoryOnly(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItemGroup(const CVBPropsRef &rVBProps);
-    bool VBPropsAddDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask);
-
-    // Columns of the node types; each runs once per type, on the type's format node.
-    bool VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForRoot(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItemGroups(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rVBProps);
-    bool VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask);
-
-    // The settings node: its keys with their start values, then its columns and defaults.
-    bool VBPropsAddDefault(const CVBPropsRef &rVBProps, qint16 nDefaultExportFormat);
-    bool VBPropInfosSetDefault(const CVBPropsRef &rVBProps);
-
-    // Node creation (CVBQuorvelDataNodes.cpp).
+    // More node creation (CVBQuorvelDataNodes.cpp).
     CVBPropsRef CreateVBPropsForFolder(const QString &sCaption, const QString &sImageKey,
                                        const VBCollectionRef &rVBPropInfosColl);
     CVBPropsRef CreateVBPropsForAllItems(const QString &sCaption,
@@ -283,24 +254,6 @@ protected:
     // The folder's all-items child, or the folder, when it holds a child of the type.
     CVBPropsRef FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
                                              const QString &sTypeName);
-
-    // The load driver's steps (CVBQuorvelDataLoad.cpp).
-    bool InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
-                     const QString &sCategoriesDelim, const QString &sDelimFileNames,
-                     const CVBPropsRef &rVBPropsBillItemFormat,
-                     const CVBPropsRef &rVBQuorvelDataVBProps);
-    // Keeps the data source while its Tag names the chosen kind, else makes a new one.
-    bool InitDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData);
-    bool CreateDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData);
-    // The tax per cents of the settings, as fractions, into the group and level formats.
-    bool RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBProps,
-                        const VBCollectionRef &rVBPropsFormatColl);
-    // Records what the data source met: categories, the load's category groups, task date type
-    // and delimiters.
-    bool LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
-                               const QString &sDelim, const CVBPropsRef &rVBPropsRoot,
-                               const CVBPropsRef &rVBPropsBillItemFormat,
-                               const CVBPropsRef &rVBPropsContactFormat);
 
     // Relating bill items to contacts and categories (CVBQuorvelDataRelations.cpp). Contacts
     // are tried level by level, nearest first; the first contact with a rate gives it. An index
@@ -325,23 +278,21 @@ protected:
                                   const CVBPropsRef &rVBPropsContact, const QString &sCategory,
                                   CVBQuorvelLoadData &rVBQuorvelLoadData);
 
-    // Sub-folder summaries: the bill items of the folders below a node, gathered under it
-    // (CVBQuorvelDataSubFolders.cpp).
-    bool LoadBillItemsForSubFolderSummariesRecursive(const CVBPropsRef &rVBProps, bool bIsRecursive,
-                                                     CVBQuorvelLoadData &rVBQuorvelLoadData);
+protected:
+    static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return VBNodeKey::CatsUserSel; }
 
 private:
     bool VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
                              const VBVariant &vDateEnd, const QString &sKeyStart,
                              const QString &sKeyEnd);
-    // The tax and total formulas of groups and grouping levels.
-    void VBPropInfosSetFormulas(CVBProps &rVBProps) const;
 
     QStringList m_relationKeys;
     mutable std::shared_ptr<CVBDateSpan> m_dateSpan;
     std::unique_ptr<CVBQuorvelAmounts> m_amounts;
     std::unique_ptr<CVBQuorvelLoadFilters> m_filters;
     std::unique_ptr<CVBQuorvelNotesParser> m_notes;
+    std::unique_ptr<CVBQuorvelNodeSchema> m_schema;
+    std::unique_ptr<CVBQuorvelLoadDriver> m_driver;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

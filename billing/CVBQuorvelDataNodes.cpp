@@ -7,6 +7,7 @@
 #include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelNodeSchema.h"
 #include "CVBQuorvelNotesParser.h"
 #include "VBNodeChild_p.h"
 
@@ -43,7 +44,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForRoot(const QString &sCaption, const 
                                     : sCaption;
         const CVBPropsRef node =
             NewNode(VBNodeKey::Root, rVBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForRoot(n); });
+                    [this](const CVBPropsRef &n) { return Schema().VBPropsAddDefaultForRoot(n); });
         if (!node) {
             Assert(method);
             return nullptr;
@@ -64,8 +65,9 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForFolder(const QString &sCaption,
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(VBNodeKey::Folder, rVBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForFolder(n); });
+            NewNode(VBNodeKey::Folder, rVBPropInfosColl, [this](const CVBPropsRef &n) {
+                return Schema().VBPropsAddDefaultForFolder(n);
+            });
         if (!node) {
             Assert(method);
             return nullptr;
@@ -129,10 +131,11 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
 {
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
-        const CVBPropsRef node = NewNode(TYPENAME_BILL_ITEM(), rVBQuorvelLoadData.VBPropInfosColl,
-                                         [this, bIsTask](const CVBPropsRef &n) {
-                                             return VBPropsAddDefaultForBillItem(n, bIsTask);
-                                         });
+        const CVBPropsRef node =
+            NewNode(TYPENAME_BILL_ITEM(), rVBQuorvelLoadData.VBPropInfosColl,
+                    [this, bIsTask](const CVBPropsRef &n) {
+                        return Schema().VBPropsAddDefaultForBillItem(n, bIsTask);
+                    });
         // Reported like the other creators: the source only sees the missing node.
         if (!node) {
             Assert(method);
@@ -150,9 +153,9 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForContact(CVBContactFields &rContactFi
 {
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
-        const CVBPropsRef node =
-            NewNode(VBNodeKey::Cont, rVBQuorvelLoadData.VBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForContact(n); });
+        const CVBPropsRef node = NewNode(
+            VBNodeKey::Cont, rVBQuorvelLoadData.VBPropInfosColl,
+            [this](const CVBPropsRef &n) { return Schema().VBPropsAddDefaultForContact(n); });
         if (!node) {
             Assert(method);
             return nullptr;
@@ -167,8 +170,9 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroup(const VBCollectionRef 
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(VBNodeKey::CategoryOrContact, rVBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForBillItemGroup(n); });
+            NewNode(VBNodeKey::CategoryOrContact, rVBPropInfosColl, [this](const CVBPropsRef &n) {
+                return Schema().VBPropsAddDefaultForBillItemGroup(n);
+            });
         if (!node)
             Assert(method);
         return node;
@@ -180,8 +184,9 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroups(const VBCollectionRef
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropsRef node =
-            NewNode(VBNodeKey::BillBy, rVBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return VBPropsAddDefaultForBillItemGroups(n); });
+            NewNode(VBNodeKey::BillBy, rVBPropInfosColl, [this](const CVBPropsRef &n) {
+                return Schema().VBPropsAddDefaultForBillItemGroups(n);
+            });
         if (!node)
             Assert(method);
         return node;

@@ -15,6 +15,14 @@ public:
     {
         return m_export.VBPropInfosSetDefault(rVBProps, sKey);
     }
+    QString FormatCaption(qint32 nFormat) const override;
+    QString FileDefaultExtension(qint32 nFormat) const override;
+    bool IsFormatRecursive(qint32 nFormat) const override;
+    bool Export(const CVBPropsRef &rVBProps, const QString &sFileName, bool bIsRecursive,
+                const std::shared_ptr<IVBPrintReport> &rVBPrintReport, qint32 nFormat,
+                const QString &sVBPropsContactInfo, const VBDate &dDate,
+                const QString &sDateRangeFormated, const VBCollectionRef &rVBPropsFormatColl,
+                const CVBObjRef &rVBObjEventListener) override;
 
 private:
     CVBQuorvelDataExport m_export;

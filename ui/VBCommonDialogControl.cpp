@@ -121,10 +121,22 @@ void VBCommonDialogControl::ShowFont()
 void VBCommonDialogControl::ShowPrinter()
 {
     VBPrinterPlatform &printers = VBPrinterPlatform::Current();
-    QString name = printers.PrinterCount() > 0 ? printers.DeviceName() : QString();
-    if (!Provider().ChoosePrinter(ParentWindow(), &name)) {
+    VBCommonDialogProvider::PrinterRequest request;
+    request.PrinterName = printers.PrinterCount() > 0 ? printers.DeviceName() : QString();
+    request.Flags = Flags;
+    request.Min = Min;
+    request.Max = Max;
+    request.FromPage = FromPage;
+    request.ToPage = ToPage;
+    request.Copies = Copies;
+    if (!Provider().ChoosePrinterPages(ParentWindow(), &request)) {
         Canceled();
         return;
     }
-    printers.SetCurrentPrinter(name);
+    Flags = request.Flags;
+    FromPage = request.FromPage;
+    ToPage = request.ToPage;
+    Copies = request.Copies;
+    PrintFileName = request.OutputFileName;
+    printers.SetCurrentPrinter(request.PrinterName);
 }

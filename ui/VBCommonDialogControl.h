@@ -35,6 +35,13 @@ public:
     bool FontItalic = false;
     bool FontStrikethru = false;
     bool FontUnderline = false;
+    // The printer dialog's page range and copies; after OK Flags holds the returned bits.
+    int Min = 0;
+    int Max = 0;
+    int FromPage = 0;
+    int ToPage = 0;
+    int Copies = 1;
+    QString PrintFileName; // the PDF file chosen in place of a printer, "" for none
 
     // 1 open, 2 save, 4 font, 5 printer; any other number raises Invalid procedure call (5).
     void SetAction(int nAction);

@@ -27,4 +27,22 @@ public:
     virtual bool ChooseFont(QWidget *parent, QFont *font, qint32 flags) = 0;
     // printerName holds the current printer on entry and the chosen one after OK.
     virtual bool ChoosePrinter(QWidget *parent, QString *printerName) = 0;
+
+    // The printer dialog of a document's pages: the range offered, the copies and the flag
+    // bits on entry; the chosen printer, range, copies and returned flags after OK.
+    struct PrinterRequest
+    {
+        QString PrinterName;
+        qint32 Flags = 0;
+        int Min = 0;
+        int Max = 0;
+        int FromPage = 0;
+        int ToPage = 0;
+        int Copies = 1;
+        QString OutputFileName; // a PDF file chosen in place of a printer
+    };
+    virtual bool ChoosePrinterPages(QWidget *parent, PrinterRequest *request)
+    {
+        return ChoosePrinter(parent, &request->PrinterName);
+    }
 };

@@ -82,3 +82,40 @@ bool VBQtDialogProvider::ChoosePrinter(QWidget *parent, QString *printerName)
     *printerName = printer.printerName();
     return true;
 }
+
+bool VBQtDialogProvider::ChoosePrinterPages(QWidget *parent, PrinterRequest *request)
+{
+    constexpr qint32 noPageNumbers = 8;
+    constexpr qint32 selectionChosen = 1;
+    constexpr qint32 pageNumbersChosen = 2;
+    QPrinter printer;
+    if (!request->PrinterName.isEmpty())
+        printer.setPrinterName(request->PrinterName);
+    printer.setCopyCount(qMax(1, request->Copies));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(qMax(1, request->Min), qMax(1, request->Max));
+    if (request->FromPage > 0 && request->ToPage >= request->FromPage)
+        printer.setFromTo(request->FromPage, request->ToPage);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
+                                                       QAbstractPrintDialog::PrintSelection |
+                                                       QAbstractPrintDialog::PrintShowPageSize;
+    if (!(request->Flags & noPageNumbers))
+        options |= QAbstractPrintDialog::PrintPageRange;
+    dialog.setOptions(options);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request->PrinterName = printer.printerName();
+    request->OutputFileName =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    request->Flags &= ~(selectionChosen | pageNumbersChosen);
+    if (printer.printRange() == QPrinter::Selection)
+        request->Flags |= selectionChosen;
+    if (printer.printRange() == QPrinter::PageRange) {
+        request->Flags |= pageNumbersChosen;
+        request->FromPage = printer.fromPage();
+        request->ToPage = printer.toPage();
+    }
+    // The program prints each copy itself, so the count is passed back whatever the printer.
+    request->Copies = printer.copyCount();
+    return true;
+}

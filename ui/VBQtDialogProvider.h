@@ -12,6 +12,7 @@ public:
     bool GetFileName(QWidget *parent, const FileRequest &request, QString *fileName) override;
     bool ChooseFont(QWidget *parent, QFont *font, qint32 flags) override;
     bool ChoosePrinter(QWidget *parent, QString *printerName) override;
+    bool ChoosePrinterPages(QWidget *parent, PrinterRequest *request) override;
 
     // "Text (*.txt)|*.txt" as Qt's name filters: {"Text (*.txt)"}.
     static QStringList NameFilters(const QString &filter);

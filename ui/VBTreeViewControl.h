@@ -7,7 +7,7 @@
 #include <QSet>
 #include <QTreeWidget>
 
-class VBImageList;
+#include "VBImageList.h"
 
 // The tree view control: a one-column tree whose nodes carry a key (unique in the tree, compared
 // without regard to case; "" for none) and are numbered from 1 in the order they were added,

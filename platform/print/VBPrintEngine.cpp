@@ -263,6 +263,7 @@ void VBPrintEngine::EndDoc()
         EndTable();
     FlushFlow();
     FlushHtmlInline();
+    FinishPage();
     m_isOpen = false;
     m_currentPage = PageCount() > 0 ? 1 : 0;
     if (!m_outputFile.isEmpty())
@@ -340,6 +341,7 @@ int VBPrintEngine::TextWidth() const
 
 VBPrintEngine::Page &VBPrintEngine::StartPage()
 {
+    FinishPage();
     auto page = std::make_unique<Page>();
     page->size = m_orientation == 1 ? m_paper.transposed() : m_paper;
     page->marginLeft = m_marginLeft;
@@ -362,12 +364,18 @@ VBPrintEngine::Page &VBPrintEngine::CurrentLayoutPage()
     return *m_pages.back();
 }
 
-// A page's header and footer are those in force when its first content was placed.
 void VBPrintEngine::MarkContent(Page &page)
 {
-    if (page.hasContent)
-        return;
     page.hasContent = true;
+}
+
+// A page takes the header and footer in force when it is finished, so that pages a cover fills
+// while they are blank have none and the page where the report goes on has them.
+void VBPrintEngine::FinishPage()
+{
+    if (m_pages.empty())
+        return;
+    Page &page = *m_pages.back();
     page.header = m_header;
     page.footer = m_footer;
     page.headerFont = m_headerFont;

@@ -170,6 +170,7 @@ private:
     void PlaceDocument(const std::shared_ptr<QTextDocument> &doc, bool dropLastEmptyBlock);
     void PlaceTable(const std::shared_ptr<Table> &table);
     void MarkContent(Page &page);
+    void FinishPage();
     int BodyTop() const;
     int BodyBottom() const;
     int TextWidth() const;

@@ -10,10 +10,12 @@
 #include "VBDoEvents.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
@@ -60,9 +62,10 @@ public:
         calls << QStringLiteral("IniFileSaveToCurrent");
         return true;
     }
-    VBFontInfo FontBody() const override { return VBFontInfo(); }
+    VBFontInfo FontBody() const override { return fontBody; }
 
     bool isLoadDone = true;
+    VBFontInfo fontBody;
     QStringList calls;
     VBCollectionRef formats;
 
@@ -80,6 +83,17 @@ public:
     {
         calls << QStringLiteral("VBPropInfosSetDefault(%1)").arg(sKey);
         return rVBProps && isDone;
+    }
+    QString FormatCaption(qint32 nFormat) const override { return QString::number(nFormat); }
+    QString FileDefaultExtension(qint32) const override { return QStringLiteral("txt"); }
+    bool IsFormatRecursive(qint32) const override { return false; }
+    bool Export(const CVBPropsRef &, const QString &sFileName, bool,
+                const std::shared_ptr<IVBPrintReport> &, qint32 nFormat, const QString &,
+                const VBDate &, const QString &, const VBCollectionRef &,
+                const CVBObjRef &) override
+    {
+        calls << QStringLiteral("Export(%1,%2)").arg(sFileName).arg(nFormat);
+        return true;
     }
 
     bool isDone = true;
@@ -122,6 +136,12 @@ protected:
         IVBAppServices::InstallPrintReport(nullptr);
         IVBAppServices::InstallExport(nullptr);
         qunsetenv("QUORVEL_STORE");
+    }
+
+    // Runs `action` on the modal window the next command opens, once it is shown.
+    static void WhenModal(std::function<void(QWidget *)> action)
+    {
+        QTimer::singleShot(0, [action] { action(QApplication::activeModalWidget()); });
     }
 
     std::unique_ptr<FVBMDIOLBill> Start(const std::function<void(int)> &onStepDone = {})

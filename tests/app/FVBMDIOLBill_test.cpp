@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ToolbarButtonsAndAClickWithoutCommand)
                                  "Outlook:Outlook:Open Outlook", "Options:Options:Set Options",
                                  "Help:Help:Help", "PlaceholderLastButton::"}));
     ReportRecorder heard(w->VBObj());
-    bar->actions()[7]->trigger(); // Options: its window is not there yet
+    bar->actions()[3]->trigger(); // Preview: its window is not there yet
     EXPECT_EQ(heard.asserts, QStringList{"Toolbar_ButtonClick"});
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(w->IsBusy());

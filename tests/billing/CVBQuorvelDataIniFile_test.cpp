@@ -36,8 +36,8 @@ protected:
     CVBPropsRef Settings()
     {
         CVBPropsRef node = Node("CVBQuorvelData");
-        EXPECT_TRUE(engine->VBPropsAddDefault(node, 2));
-        EXPECT_TRUE(engine->VBPropInfosSetDefault(node));
+        EXPECT_TRUE(engine->Schema().VBPropsAddDefault(node, 2));
+        EXPECT_TRUE(engine->Schema().VBPropInfosSetDefault(node));
         EXPECT_TRUE(engine->DateRangeSet(node, VBVariant(VBDate::Today().AddDays(-7)),
                                          VBVariant(VBDate::Today())));
         return node;

@@ -28,7 +28,7 @@ TEST_F(EngineTest, ANewEngineHoldsItsRelationKeysAndTexts)
     EXPECT_EQ(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT() |
                   CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT(),
               3);
-    EXPECT_EQ(TestEngine::DataSrcFilePlaceholder(), "(load data)");
+    EXPECT_EQ(CVBQuorvelData::DataSrcFilePlaceholder(), "(load data)");
 }
 
 TEST_F(EngineTest, ReadersComeFromTheInstalledFactory)

@@ -4,34 +4,13 @@
 #include "CVBPropInfos.h"
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
+#include "CVBQuorvelNodeSchema.h"
 #include "ReportRecorder.h"
 #include "TestSupport.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <vector>
-
-// Opens the engine's internal routines to the tests.
-class TestEngine : public CVBQuorvelData
-{
-public:
-    using CVBQuorvelData::DataSrcFilePlaceholder;
-    using CVBQuorvelData::VBPropInfosSetDefault;
-    using CVBQuorvelData::VBPropInfosSetDefaultForBillAccount;
-    using CVBQuorvelData::VBPropInfosSetDefaultForBillItem;
-    using CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroup;
-    using CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroups;
-    using CVBQuorvelData::VBPropInfosSetDefaultForContact;
-    using CVBQuorvelData::VBPropInfosSetDefaultForFolder;
-    using CVBQuorvelData::VBPropInfosSetDefaultForRoot;
-    using CVBQuorvelData::VBPropsAddDefault;
-    using CVBQuorvelData::VBPropsAddDefaultForBillItem;
-    using CVBQuorvelData::VBPropsAddDefaultForBillItemGroup;
-    using CVBQuorvelData::VBPropsAddDefaultForBillItemGroups;
-    using CVBQuorvelData::VBPropsAddDefaultForContact;
-    using CVBQuorvelData::VBPropsAddDefaultForFolder;
-    using CVBQuorvelData::VBPropsAddDefaultForRoot;
-};
 
 class EngineTest : public ::testing::Test
 {
@@ -71,7 +50,7 @@ protected:
         return keys;
     }
 
-    std::shared_ptr<TestEngine> engine = std::make_shared<TestEngine>();
+    CVBQuorvelDataRef engine = std::make_shared<CVBQuorvelData>();
     CVBObjRef root = std::make_shared<CVBObj>();
     ReportRecorder heard;
     VBCollectionRef registry = std::make_shared<VBCollection>();

@@ -7,18 +7,6 @@
 #include "CVBQuorvelNotesParser.h"
 #include "EngineFixture.h"
 
-// Opens the routines that the data sources and the load driver call to the tests.
-class LoadEngine : public TestEngine
-{
-public:
-    using CVBQuorvelData::CreateVBPropsForAllItems;
-    using CVBQuorvelData::CreateVBPropsForBillItemGroup;
-    using CVBQuorvelData::CreateVBPropsForBillItemGroups;
-    using CVBQuorvelData::CreateVBPropsForFolder;
-    using CVBQuorvelData::CreateVBPropsForSubFolderSummary;
-    using CVBQuorvelData::FindVBPropsForAllItemsFolder;
-};
-
 // A load context as the engine's set-up leaves it: the format bags of every node type with
 // their columns, the settings node with its defaults, and the keywords of a load.
 class LoadTest : public ::testing::Test
@@ -33,26 +21,26 @@ protected:
 
         // The bill item format is a task, so the bill item columns include the task keys.
         const CVBPropsRef folder = engine->CreateVBPropsForFolder("", "OLFolder", reg);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForFolder(folder));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForFolder(folder));
         const CVBPropsRef rootFormat =
             engine->CreateVBPropsForRoot("", "OLFolder", false, 1, "", reg);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForRoot(rootFormat));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForRoot(rootFormat));
         const CVBPropsRef item = engine->CreateVBPropsForBillItem(true, "", *load);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItem(item, true));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForBillItem(item, true));
         const CVBPropsRef group = engine->CreateVBPropsForBillItemGroup(reg);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItemGroup(group));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForBillItemGroup(group));
         const CVBPropsRef groups = engine->CreateVBPropsForBillItemGroups(reg);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItemGroups(groups));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForBillItemGroups(groups));
         CVBContactFields empty;
         const CVBPropsRef contact = engine->CreateVBPropsForContact(empty, *load);
-        ASSERT_TRUE(engine->VBPropInfosSetDefaultForContact(contact));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForContact(contact));
         for (const CVBPropsRef &format : {folder, rootFormat, item, group, groups, contact})
             load->VBPropsFormatColl->Add(VBVariant(format), format->TypeNameObjRuntime());
 
         settings = std::make_shared<CVBProps>();
         settings->VBPropInfosInit("CVBQuorvelData", reg);
-        ASSERT_TRUE(engine->VBPropsAddDefault(settings, 2));
-        ASSERT_TRUE(engine->VBPropInfosSetDefault(settings));
+        ASSERT_TRUE(engine->Schema().VBPropsAddDefault(settings, 2));
+        ASSERT_TRUE(engine->Schema().VBPropInfosSetDefault(settings));
         load->VBQuorvelDataVBProps = settings;
 
         load->HourlyRateKey = "h";
@@ -92,7 +80,7 @@ protected:
         return engine->CreateVBPropsForBillItem(isTask, billInfo, *load);
     }
 
-    std::shared_ptr<LoadEngine> engine = std::make_shared<LoadEngine>();
+    CVBQuorvelDataRef engine = std::make_shared<CVBQuorvelData>();
     CVBObjRef root = std::make_shared<CVBObj>();
     ReportRecorder heard;
     CVBQuorvelLoadDataRef load = std::make_shared<CVBQuorvelLoadData>();

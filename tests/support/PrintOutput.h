@@ -23,10 +23,22 @@ inline QString Run(const QString &program, const QStringList &arguments, bool *o
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The PDF's text in reading order, page by page, pages parted by a form feed.
+// The PDF's text in reading order, page by page, pages parted by a form feed; ligatures the
+// fonts draw as one glyph ("fi") read as their letters.
 inline QString PdfText(const QString &pdf)
 {
-    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+        .normalized(QString::NormalizationForm_KC);
+}
+
+// The non-blank lines of a text, their runs of blanks made one.
+inline QStringList Lines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    return lines;
 }
 
 // The size in points of every page.

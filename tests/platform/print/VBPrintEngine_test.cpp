@@ -13,6 +13,8 @@
 
 namespace {
 
+using PrintOutput::Lines;
+
 using Col = VBPrintColumn;
 
 // Letter with half-inch margins, Liberation fonts standing in for the usual ones.
@@ -62,15 +64,6 @@ void BuildReport(VBPrintEngine &engine, int rows)
     engine.EndTable();
     engine.AddParagraph(QString());
     engine.EndDoc();
-}
-
-QStringList Lines(const QString &text)
-{
-    QStringList lines;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty())
-            lines << line.simplified();
-    return lines;
 }
 
 // The index of the first line at or after from that contains text; -1 when none does.

@@ -1,10 +1,8 @@
-// The column descriptions of the node types: what the grids, reports, groupings and exports of
-// the billing tree show, print, group by and total.
-
 #include "BVBBillItemDefaults.h"
 #include "BVBPropsUtils.h"
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
+#include "CVBQuorvelNodeSchema.h"
 
 namespace {
 
@@ -114,7 +112,7 @@ void TaxRate(CVBProps &node, const QString &key, const char *label, const char *
 
 } // namespace
 
-void CVBQuorvelData::VBPropInfosSetFormulas(CVBProps &rVBProps) const
+void CVBQuorvelNodeSchema::VBPropInfosSetFormulas(CVBProps &rVBProps) const
 {
     const struct
     {
@@ -150,7 +148,7 @@ void CVBQuorvelData::VBPropInfosSetFormulas(CVBProps &rVBProps) const
     }
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -160,7 +158,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps)
         set.SetVBPropsIsVisible(true);
         set.SetVBPropsIsVisiblePrint(true);
         CVBPropInfo &caption = Col(node, VBNodeKey::Caption);
-        Labelled(caption, StrCaptionCaption);
+        Labelled(caption, Engine().StrCaptionCaption);
         caption.SetSortType(1);
         CVBPropInfo &itemType = Col(node, VBNodeKey::MAPIFldrDefItmTyp);
         itemType.SetVarType(vbLong);
@@ -169,21 +167,21 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForFolder(const CVBPropsRef &rVBProps)
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForRoot(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForRoot(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         const bool ok = VBPropInfosSetDefaultForFolder(rVBProps);
         Labelled(Defaulted(node, VBNodeKey::DataSrc, vbInteger, VBVariant(qint32(1))),
                  QStringLiteral("Data Source"));
-        Labelled(
-            Defaulted(node, VBNodeKey::DataSrcFile, vbString, VBVariant(DataSrcFilePlaceholder())),
-            QStringLiteral("Data Source File"));
+        Labelled(Defaulted(node, VBNodeKey::DataSrcFile, vbString,
+                           VBVariant(CVBQuorvelData::DataSrcFilePlaceholder())),
+                 QStringLiteral("Data Source File"));
         return ok;
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -214,7 +212,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillAccount(const CVBPropsRef &rVBP
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -231,18 +229,18 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemsBy(const CVBPropsRef &rVBP
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroups(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForBillItemGroups(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         const bool ok = VBPropInfosSetDefaultForBillItemsBy(rVBProps);
-        VBNeed(node.VBPropInfos()).ImageKeySummary = ImageKeySummary();
+        VBNeed(node.VBPropInfos()).ImageKeySummary = CVBQuorvelData::ImageKeySummary();
         VBPropInfosSetFormulas(node);
         return ok;
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -253,7 +251,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForCategoryOnly(const CVBPropsRef &rVB
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -279,7 +277,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForContactNoBilling(const CVBPropsRef 
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -301,7 +299,7 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForContact(const CVBPropsRef &rVBProps
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -314,14 +312,14 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForCatOrContOrComp(const CVBPropsRef &
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         if (!VBPropInfosSetDefaultForCatOrContOrComp(rVBProps))
             return false;
         CVBPropInfos &set = VBNeed(node.VBPropInfos());
-        set.ImageKeySummary = ImageKeySummary();
+        set.ImageKeySummary = CVBQuorvelData::ImageKeySummary();
         // A category group finds its contact through the categories the contacts carry.
         set.CollGroupKeysToRelationKeys()->Add(VBVariant(VBNodeKey::CatForCont),
                                                VBNodeKey::Categories);
@@ -345,7 +343,8 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItemGroup(const CVBPropsRef &rV
     });
 }
 
-bool CVBQuorvelData::VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask)
+bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProps,
+                                                            bool bIsTask)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -353,8 +352,8 @@ bool CVBQuorvelData::VBPropInfosSetDefaultForBillItem(const CVBPropsRef &rVBProp
             return false;
         CVBPropInfos &set = VBNeed(node.VBPropInfos());
         set.IndexForCaptionProp = VBVariant(VBNodeKey::DateStart);
-        set.ImageKeySummary = ImageKeySummary();
-        set.SummaryCaption = StrSummaryCaption;
+        set.ImageKeySummary = CVBQuorvelData::ImageKeySummary();
+        set.SummaryCaption = Engine().StrSummaryCaption;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;
         const QString bar = QStringLiteral("|");

@@ -45,18 +45,20 @@ TEST_F(EngineTest, EveryNodeTypeGetsItsKeysInTheResolvedOrder)
         QStringList keys;
     };
     const Case cases[] = {
-        {"OLFolder", [&](auto n) { return engine->VBPropsAddDefaultForFolder(n); }, kFolder},
-        {"OLRoot", [&](auto n) { return engine->VBPropsAddDefaultForRoot(n); },
+        {"OLFolder", [&](auto n) { return engine->Schema().VBPropsAddDefaultForFolder(n); },
+         kFolder},
+        {"OLRoot", [&](auto n) { return engine->Schema().VBPropsAddDefaultForRoot(n); },
          kFolder + QStringList{"OLDataSrc", "OLDataSrcFile"}},
-        {"OLBillItem", [&](auto n) { return engine->VBPropsAddDefaultForBillItem(n, true); },
+        {"OLBillItem",
+         [&](auto n) { return engine->Schema().VBPropsAddDefaultForBillItem(n, true); },
          kItemHead + kTaskKeys + kItemTail},
-        {"OLCont", [&](auto n) { return engine->VBPropsAddDefaultForContact(n); },
+        {"OLCont", [&](auto n) { return engine->Schema().VBPropsAddDefaultForContact(n); },
          kContactKeys + QStringList{"OLNotes", "OLAccountString", "OLBillInfo", "WagePerHour",
                                     "OLBillAccount"}},
         {"OLCategoryOrContact",
-         [&](auto n) { return engine->VBPropsAddDefaultForBillItemGroup(n); },
+         [&](auto n) { return engine->Schema().VBPropsAddDefaultForBillItemGroup(n); },
          kContactKeys + kAccountKeys + QStringList{"OLBillAccountPlaceHolder"}},
-        {"OLBillBy", [&](auto n) { return engine->VBPropsAddDefaultForBillItemGroups(n); },
+        {"OLBillBy", [&](auto n) { return engine->Schema().VBPropsAddDefaultForBillItemGroups(n); },
          kFolder + QStringList{"OLMileage"} + kAccountKeys},
     };
     for (const Case &c : cases) {
@@ -78,7 +80,7 @@ TEST_F(EngineTest, EveryNodeTypeGetsItsKeysInTheResolvedOrder)
 TEST_F(EngineTest, NewRootHoldsOutlookAndThePlaceholder)
 {
     CVBPropsRef node = Node("OLRoot");
-    ASSERT_TRUE(engine->VBPropsAddDefaultForRoot(node));
+    ASSERT_TRUE(engine->Schema().VBPropsAddDefaultForRoot(node));
     EXPECT_EQ(node->VBPropValue("OLDataSrc").VarType(), vbLong);
     EXPECT_EQ(node->VBPropValue("OLDataSrc").ToLong(), 1);
     EXPECT_EQ(node->VBPropValue("OLDataSrcFile").ToString(), "(load data)");
@@ -88,9 +90,9 @@ TEST_F(EngineTest, NewRootHoldsOutlookAndThePlaceholder)
 TEST_F(EngineTest, AnEntryThatIsNoTaskLinesUpWithTheColumnsOnlyByKey)
 {
     CVBPropsRef format = Node("OLBillItem");
-    ASSERT_TRUE(engine->VBPropsAddDefaultForBillItem(format, true));
+    ASSERT_TRUE(engine->Schema().VBPropsAddDefaultForBillItem(format, true));
     CVBPropsRef entry = Node("OLBillItem");
-    ASSERT_TRUE(engine->VBPropsAddDefaultForBillItem(entry, false));
+    ASSERT_TRUE(engine->Schema().VBPropsAddDefaultForBillItem(entry, false));
 
     EXPECT_EQ(entry->VBPropsCount(), 28);
     EXPECT_EQ(entry->VBPropInfosCount(), 32);
@@ -106,9 +108,9 @@ TEST_F(EngineTest, ContactGroupAndLevelShareOnlyWhatTheyShould)
     CVBPropsRef contact = Node("OLCont");
     CVBPropsRef group = Node("OLCategoryOrContact");
     CVBPropsRef level = Node("OLBillBy");
-    ASSERT_TRUE(engine->VBPropsAddDefaultForContact(contact));
-    ASSERT_TRUE(engine->VBPropsAddDefaultForBillItemGroup(group));
-    ASSERT_TRUE(engine->VBPropsAddDefaultForBillItemGroups(level));
+    ASSERT_TRUE(engine->Schema().VBPropsAddDefaultForContact(contact));
+    ASSERT_TRUE(engine->Schema().VBPropsAddDefaultForBillItemGroup(group));
+    ASSERT_TRUE(engine->Schema().VBPropsAddDefaultForBillItemGroups(level));
 
     EXPECT_EQ(Keys(*contact).mid(0, 12), Keys(*group).mid(0, 12));
     EXPECT_FALSE(Keys(*group).contains("OLNotes"));
@@ -123,10 +125,10 @@ TEST_F(EngineTest, ContactGroupAndLevelShareOnlyWhatTheyShould)
 TEST_F(EngineTest, KeyRoutinesReportAMissingNodeUnderTheirOwnName)
 {
     const CVBPropsRef none;
-    EXPECT_FALSE(engine->VBPropsAddDefaultForRoot(none));
-    EXPECT_FALSE(engine->VBPropsAddDefaultForBillItem(none, true));
-    EXPECT_FALSE(engine->VBPropsAddDefaultForBillItemGroup(none));
-    EXPECT_FALSE(engine->VBPropsAddDefault(none, 2));
+    EXPECT_FALSE(engine->Schema().VBPropsAddDefaultForRoot(none));
+    EXPECT_FALSE(engine->Schema().VBPropsAddDefaultForBillItem(none, true));
+    EXPECT_FALSE(engine->Schema().VBPropsAddDefaultForBillItemGroup(none));
+    EXPECT_FALSE(engine->Schema().VBPropsAddDefault(none, 2));
     EXPECT_EQ(heard.errors,
               QStringList({"VBPropsAddDefaultForRoot", "VBPropsAddDefaultForBillItem",
                            "VBPropsAddDefaultForBillItemGroup", "VBPropsAddDefault"}));

@@ -10,8 +10,8 @@ protected:
     CVBPropsRef Settings()
     {
         CVBPropsRef node = Node("CVBQuorvelData");
-        EXPECT_TRUE(engine->VBPropsAddDefault(node, 2));
-        EXPECT_TRUE(engine->VBPropInfosSetDefault(node));
+        EXPECT_TRUE(engine->Schema().VBPropsAddDefault(node, 2));
+        EXPECT_TRUE(engine->Schema().VBPropInfosSetDefault(node));
         return node;
     }
 };
@@ -51,14 +51,14 @@ const QStringList kSettingsKeys = {"OLBillAccountTaxPerCentFees",
 TEST_F(SettingsTest, StartValuesBeforeTheColumnsAreSet)
 {
     CVBPropsRef node = Node("CVBQuorvelData");
-    ASSERT_TRUE(engine->VBPropsAddDefault(node, 3));
+    ASSERT_TRUE(engine->Schema().VBPropsAddDefault(node, 3));
     EXPECT_EQ(Keys(*node), kSettingsKeys);
     EXPECT_EQ(node->VBPropValue("OLExpFmt").VarType(), vbInteger);
     EXPECT_EQ(node->VBPropValue("OLExpFmt").ToLong(), 3);
     EXPECT_EQ(node->VBPropValue("OLTaskLoadDateType").VarType(), vbLong);
     EXPECT_EQ(node->VBPropValue("Caption").ToString(), "CVBQuorvelData");
     EXPECT_TRUE(node->VBPropValue("OLRateKey").IsEmpty());
-    EXPECT_FALSE(engine->VBPropsAddDefault(node, 3)) << "every key is already there";
+    EXPECT_FALSE(engine->Schema().VBPropsAddDefault(node, 3)) << "every key is already there";
     EXPECT_EQ(Keys(*node), kSettingsKeys);
 }
 
@@ -208,7 +208,7 @@ TEST_F(SettingsTest, ColumnsNeedTheDateRangeAndCaptionFirst)
 {
     CVBPropsRef bare = Node("CVBQuorvelData");
     ASSERT_TRUE(bare->VBPropAdd("OLRateKey"));
-    EXPECT_FALSE(engine->VBPropInfosSetDefault(bare));
+    EXPECT_FALSE(engine->Schema().VBPropInfosSetDefault(bare));
     EXPECT_TRUE(bare->VBPropInfo("OLRateKey")->ValueDefault.IsEmpty());
     EXPECT_TRUE(heard.errors.isEmpty()) << "the default-column routines report for themselves";
 
@@ -216,7 +216,7 @@ TEST_F(SettingsTest, ColumnsNeedTheDateRangeAndCaptionFirst)
     CVBPropsRef partial = Node("CVBQuorvelPartial");
     for (const char *key : {"dStart", "dEnd", "Caption", "OLBillAccountTaxPerCentFees"})
         ASSERT_TRUE(partial->VBPropAdd(key));
-    EXPECT_FALSE(engine->VBPropInfosSetDefault(partial));
+    EXPECT_FALSE(engine->Schema().VBPropInfosSetDefault(partial));
     EXPECT_EQ(partial->VBPropInfo("OLBillAccountTaxPerCentFees")->VarType(), vbSingle)
         << "settings made before the failure stay";
     EXPECT_EQ(heard.errors, QStringList({"VBPropInfosSetDefault"}));

@@ -80,23 +80,23 @@ protected:
         const QString t = QString::fromLatin1(type);
         bool keys = false, columns = false;
         if (t == "OLFolder") {
-            keys = engine->VBPropsAddDefaultForFolder(node);
-            columns = engine->VBPropInfosSetDefaultForFolder(node);
+            keys = engine->Schema().VBPropsAddDefaultForFolder(node);
+            columns = engine->Schema().VBPropInfosSetDefaultForFolder(node);
         } else if (t == "OLRoot") {
-            keys = engine->VBPropsAddDefaultForRoot(node);
-            columns = engine->VBPropInfosSetDefaultForRoot(node);
+            keys = engine->Schema().VBPropsAddDefaultForRoot(node);
+            columns = engine->Schema().VBPropInfosSetDefaultForRoot(node);
         } else if (t == "OLBillItem") {
-            keys = engine->VBPropsAddDefaultForBillItem(node, true);
-            columns = engine->VBPropInfosSetDefaultForBillItem(node, true);
+            keys = engine->Schema().VBPropsAddDefaultForBillItem(node, true);
+            columns = engine->Schema().VBPropInfosSetDefaultForBillItem(node, true);
         } else if (t == "OLCategoryOrContact") {
-            keys = engine->VBPropsAddDefaultForBillItemGroup(node);
-            columns = engine->VBPropInfosSetDefaultForBillItemGroup(node);
+            keys = engine->Schema().VBPropsAddDefaultForBillItemGroup(node);
+            columns = engine->Schema().VBPropInfosSetDefaultForBillItemGroup(node);
         } else if (t == "OLBillBy") {
-            keys = engine->VBPropsAddDefaultForBillItemGroups(node);
-            columns = engine->VBPropInfosSetDefaultForBillItemGroups(node);
+            keys = engine->Schema().VBPropsAddDefaultForBillItemGroups(node);
+            columns = engine->Schema().VBPropInfosSetDefaultForBillItemGroups(node);
         } else if (t == "OLCont") {
-            keys = engine->VBPropsAddDefaultForContact(node);
-            columns = engine->VBPropInfosSetDefaultForContact(node);
+            keys = engine->Schema().VBPropsAddDefaultForContact(node);
+            columns = engine->Schema().VBPropInfosSetDefaultForContact(node);
         }
         EXPECT_TRUE(keys && columns) << type;
         return node;
@@ -198,8 +198,8 @@ TEST_F(ColumnsTest, BillItemSet)
 TEST_F(ColumnsTest, BillItemSetWithoutTheTaskFlagLeavesTheTaskColumnsAlone)
 {
     CVBPropsRef item = Node("OLBillItem");
-    ASSERT_TRUE(engine->VBPropsAddDefaultForBillItem(item, true));
-    ASSERT_TRUE(engine->VBPropInfosSetDefaultForBillItem(item, false));
+    ASSERT_TRUE(engine->Schema().VBPropsAddDefaultForBillItem(item, true));
+    ASSERT_TRUE(engine->Schema().VBPropInfosSetDefaultForBillItem(item, false));
     EXPECT_FALSE(item->VBPropInfos()->IsVaryingChildrenPropCountAllowed);
     for (const char *key : {"OLTotHrs", "OLActHrs", "OLPerCentDone", "OLPriority"}) {
         SCOPED_TRACE(Row(key));
@@ -356,13 +356,13 @@ TEST_F(ColumnsTest, ClearedTaxLabelsFallBackToTheirDefaults)
 TEST_F(ColumnsTest, AColumnRoutineOnATypeWithoutItsKeysFailsAndSaysWhere)
 {
     CVBPropsRef bare = Node("OLFolder");
-    EXPECT_FALSE(engine->VBPropInfosSetDefaultForFolder(bare));
+    EXPECT_FALSE(engine->Schema().VBPropInfosSetDefaultForFolder(bare));
     EXPECT_EQ(bare->VBPropInfos()->IndexForCaptionProp.ToString(), "OLCaption")
         << "settings made before the failure stay";
 
     CVBPropsRef contact = Node("OLCont");
     ASSERT_TRUE(contact->VBPropAdd("OLCategories"));
-    EXPECT_FALSE(engine->VBPropInfosSetDefaultForContact(contact));
+    EXPECT_FALSE(engine->Schema().VBPropInfosSetDefaultForContact(contact));
     EXPECT_EQ(contact->VBPropInfo("OLCategories")->Label(), "Category");
 
     EXPECT_EQ(heard.errors, QStringList({"VBPropInfosSetDefaultForFolder",

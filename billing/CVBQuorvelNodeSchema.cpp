@@ -1,6 +1,4 @@
-// The keys that each node type of the billing tree receives, in the order that becomes the
-// column order of the type.
-
+#include "CVBQuorvelNodeSchema.h"
 #include "BVBBillItemDefaults.h"
 #include "BVBPropsUtils.h"
 #include "CVBQuorvelData.h"
@@ -20,25 +18,27 @@ bool AddAll(CVBProps &node, std::initializer_list<QString> keys)
 
 } // namespace
 
-bool CVBQuorvelData::VBPropsAddDefaultForFolder(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForFolder(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         return AddAll(VBNeed(rVBProps), {VBNodeKey::Caption, VBNodeKey::MAPIFldrDefItmTyp});
     });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForRoot(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForRoot(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         bool ok = VBPropsAddDefaultForFolder(rVBProps);
-        ok = node.VBPropAdd(VBPROP_KEY_DATA_SRC(), VBVariant(qint32(1))) && ok;
-        ok = node.VBPropAdd(VBPROP_KEY_DATA_SRC_FILE(), VBVariant(DataSrcFilePlaceholder())) && ok;
+        ok = node.VBPropAdd(CVBQuorvelData::VBPROP_KEY_DATA_SRC(), VBVariant(qint32(1))) && ok;
+        ok = node.VBPropAdd(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE(),
+                            VBVariant(CVBQuorvelData::DataSrcFilePlaceholder())) &&
+             ok;
         return ok;
     });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -54,7 +54,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillAccount(const CVBPropsRef &rVBProps
     });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -65,7 +65,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItemsBy(const CVBPropsRef &rVBProps
     });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         VBNeed(rVBProps);
@@ -73,12 +73,12 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItemGroups(const CVBPropsRef &rVBPr
     });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForCategoryOnly(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForCategoryOnly(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] { return AddAll(VBNeed(rVBProps), {VBNodeKey::Categories}); });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -93,7 +93,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForContactNoBilling(const CVBPropsRef &rVB
     });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -105,7 +105,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForContact(const CVBPropsRef &rVBProps)
     });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
@@ -116,7 +116,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForCatOrContOrComp(const CVBPropsRef &rVBP
     });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForBillItemGroup(const CVBPropsRef &rVBProps)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForBillItemGroup(const CVBPropsRef &rVBProps)
 {
     return Trap(false, [&] {
         VBNeed(rVBProps);
@@ -124,7 +124,7 @@ bool CVBQuorvelData::VBPropsAddDefaultForBillItemGroup(const CVBPropsRef &rVBPro
     });
 }
 
-bool CVBQuorvelData::VBPropsAddDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask)
+bool CVBQuorvelNodeSchema::VBPropsAddDefaultForBillItem(const CVBPropsRef &rVBProps, bool bIsTask)
 {
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);

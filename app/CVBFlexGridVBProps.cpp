@@ -1,0 +1,575 @@
+#include "CVBFlexGridVBProps.h"
+
+#include "CVBPropInfos.h"
+#include "VBCollection.h"
+#include "VBDate.h"
+#include "VBError.h"
+#include "VBFlexGridControl.h"
+#include "VBFormat.h"
+#include "VBImageList.h"
+#include "VBTwips.h"
+
+#include <QHash>
+#include <QTimer>
+
+namespace {
+
+constexpr int kAlignLeftCenter = 1;
+constexpr int kAlignCenterCenter = 4;
+constexpr int kAlignRightCenter = 7;
+constexpr int kSortNone = 0;
+constexpr int kSortGenericAscending = 1;
+constexpr int kSortGenericDescending = 2;
+constexpr int kSortNumericAscending = 3;
+constexpr int kSortNumericDescending = 4;
+
+int AlignmentForJustify(qint32 nJustify)
+{
+    switch (nJustify) {
+    case 1:
+        return kAlignRightCenter;
+    case 2:
+        return kAlignCenterCenter;
+    default:
+        return kAlignLeftCenter;
+    }
+}
+
+QPixmap PictureOf(const VBImageList &images, const QString &key)
+{
+    return images.Image(key).pixmap(16, 16);
+}
+
+// The number a currency or date cell sorts by: what the text reads as, else 0.
+QString SortNumberText(const QString &text, qint16 nVarType, const VBDate &now)
+{
+    if (nVarType == 7) {
+        VBDate date;
+        return VBFormat::ParseDate(text, &date) ? QString::number(now.MinutesUntil(date))
+                                                : QStringLiteral("0");
+    }
+    double value = 0;
+    return VBFormat::ParseNumber(text, &value) ? QString::number(value, 'g', 17)
+                                               : QStringLiteral("0");
+}
+
+} // namespace
+
+CVBFlexGridVBProps::CVBFlexGridVBProps() = default;
+
+CVBFlexGridVBProps::~CVBFlexGridVBProps() = default;
+
+void CVBFlexGridVBProps::SetFlexGrid(VBFlexGridControl *rFlexGrid)
+{
+    if (m_FlexGrid)
+        disconnect(m_FlexGrid, nullptr, this, nullptr);
+    m_FlexGrid = rFlexGrid;
+    if (!rFlexGrid)
+        return;
+    connect(rFlexGrid, &VBFlexGridControl::MouseDown, this,
+            &CVBFlexGridVBProps::m_FlexGrid_MouseDown);
+    connect(rFlexGrid, &VBFlexGridControl::MouseUp, this, &CVBFlexGridVBProps::m_FlexGrid_MouseUp);
+    connect(rFlexGrid, &VBFlexGridControl::Click, this, &CVBFlexGridVBProps::m_FlexGrid_Click);
+    connect(rFlexGrid, &VBFlexGridControl::DblClick, this,
+            &CVBFlexGridVBProps::m_FlexGrid_DblClick);
+    connect(rFlexGrid, &VBFlexGridControl::GotFocus, this,
+            &CVBFlexGridVBProps::m_FlexGrid_GotFocus);
+    connect(rFlexGrid, &VBFlexGridControl::LostFocus, this,
+            &CVBFlexGridVBProps::m_FlexGrid_LostFocus);
+    connect(rFlexGrid, &VBFlexGridControl::SelChange, this, &CVBFlexGridVBProps::PaintSelection);
+}
+
+void CVBFlexGridVBProps::ClearData()
+{
+    Trap(VBRoutine("ClearAll"), [&] {
+        m_VBProps.reset();
+        if (m_Timer)
+            disconnect(m_Timer, nullptr, this, nullptr);
+        m_Timer = nullptr;
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        grid.Clear();
+        grid.SetFixedCols(0);
+        grid.SetFixedRows(0);
+        grid.SetRows(1);
+        grid.SetCols(1);
+    });
+}
+
+qint32 CVBFlexGridVBProps::ItemCount(bool bIsPivoted) const
+{
+    Q_UNUSED(bIsPivoted);
+    if (!m_VBProps || m_VBProps->CollRelatedVBPropsCountIsVisible() == 0 || !m_FlexGrid)
+        return 0;
+    return m_FlexGrid->Rows() - m_FlexGrid->FixedRows();
+}
+
+CVBPropInfosRef CVBFlexGridVBProps::VBPropInfosFormat() const
+{
+    return Trap(CVBPropInfosRef(), [&]() -> CVBPropInfosRef {
+        if (!m_VBProps)
+            return nullptr;
+        const CVBPropsRef first = m_VBProps->CollRelatedVBProps()->Count() > 0
+                                      ? m_VBProps->CollRelatedVBPropsItem(VBVariant(qint32(1)))
+                                      : nullptr;
+        return first ? first->VBPropInfos() : nullptr;
+    });
+}
+
+CVBPropInfoRef CVBFlexGridVBProps::VBPropInfoForHeader(qint32 nHeader) const
+{
+    return Trap(VBRoutine("VBPropInfoForCol"), CVBPropInfoRef(), [&]() -> CVBPropInfoRef {
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        if (nHeader < grid.FixedCols() || nHeader >= grid.Cols()) {
+            VBObj()->HandleAssert(this, QStringLiteral("VBPropInfoForCol"));
+            return nullptr;
+        }
+        const CVBPropInfosRef set = VBPropInfosFormat();
+        return set ? set->VBPropInfoForIDRuntime(grid.ColData(nHeader)) : nullptr;
+    });
+}
+
+qint32 CVBFlexGridVBProps::GetColForVBPropInfoKey(const QString &sKey) const
+{
+    return Trap(qint32(-1), [&]() -> qint32 {
+        const CVBPropInfosRef set = VBPropInfosFormat();
+        if (!set)
+            return -1;
+        const VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+            const CVBPropInfoRef info = set->VBPropInfoForIDRuntime(grid.ColData(c));
+            if (info && info->Key == sKey)
+                return c;
+        }
+        return -1;
+    });
+}
+
+void CVBFlexGridVBProps::SetFont(const QFont &rStdFont)
+{
+    Trap(VBRoutine("Font"), [&] { VBNeed(m_FlexGrid.data()).setFont(rStdFont); });
+}
+
+bool CVBFlexGridVBProps::LoadVBProps(const CVBPropsRef &rVBProps, QTimer *rTimer,
+                                     bool bIsClearFirst, bool bIsPivoted)
+{
+    bool result = false;
+    Trap([&] {
+        if (rTimer)
+            rTimer->stop();
+        if (bIsClearFirst)
+            ClearData();
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        grid.SetRedraw(false);
+        grid.SetAllowUserResizing(3);
+        grid.SetDragMode(1);
+        grid.SetOLEDropMode(0);
+        grid.SetWordWrap(true);
+        grid.SetAllowBigSelection(true);
+        grid.SetSelectionMode(0);
+        grid.SetRowHeightMin(100);
+        grid.SetMergeCells(0);
+        grid.SetHighLight(IsHighlightDoneInCode ? 0 : 1);
+        if (!LoadVBPropsHeader(rVBProps, bIsPivoted))
+            return;
+        VBObj()->Status(QStringLiteral("Updating View..."));
+        if (!LoadVBPropsCollRelatedVBProps(rVBProps))
+            return;
+        m_VBProps = rVBProps;
+        const CVBPropInfosRef set = VBPropInfosFormat();
+        const QString sortKey = set ? set->KeyForSortProp() : QString();
+        if (!sortKey.isEmpty()) {
+            VBObj()->Status(QStringLiteral("Sorting..."));
+            const CVBPropInfoRef info = set->FindColumn(VBVariant(sortKey));
+            const qint32 col = info ? GetColForVBPropInfoKey(sortKey) : -1;
+            if (col >= 0)
+                Sort(col, info->SortType());
+        }
+        if (rTimer) {
+            if (m_Timer)
+                disconnect(m_Timer, nullptr, this, nullptr);
+            rTimer->setInterval(2000);
+            rTimer->start();
+            m_Timer = rTimer;
+            connect(rTimer, &QTimer::timeout, this, &CVBFlexGridVBProps::m_Timer_Timer);
+        }
+        result = true;
+    });
+    VBObj()->Status(QString());
+    if (m_FlexGrid)
+        m_FlexGrid->SetRedraw(true);
+    return result;
+}
+
+bool CVBFlexGridVBProps::LoadVBPropsHeader(const CVBPropsRef &rVBProps, bool bIsPivoted)
+{
+    Q_UNUSED(bIsPivoted);
+    return Trap(false, [&] {
+        if (VBNeed(rVBProps).CollRelatedVBPropsCountIsVisible() == 0)
+            return true;
+        const CVBPropsRef first = rVBProps->CollRelatedVBPropsItem(VBVariant(qint32(1)));
+        const CVBPropsRef &summary = rVBProps->VBPropsCollRelatedVBPropsSummary();
+        const CVBPropInfosRef &set = VBNeed(first).VBPropInfos();
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        const int fixedRows = summary ? 2 : 1;
+        if (grid.Rows() < fixedRows + 1)
+            grid.SetRows(fixedRows + 1);
+        grid.SetFixedRows(fixedRows);
+        const qint16 visible = set->VBPropInfosCountIsVisible();
+        grid.SetCols(visible + 1);
+        grid.SetFixedCols(1);
+        grid.SetColAlignment(0, kAlignRightCenter);
+        grid.SetRowHeight(0, set->HeaderHeightTwips);
+        if (summary && CollImages && CollImages->HasKey(set->ImageKeySummary)) {
+            grid.SetRow(1);
+            grid.SetCol(0);
+            grid.SetCellPicture(PictureOf(*CollImages, set->ImageKeySummary));
+        }
+        for (qint16 k = 1; k <= visible; ++k) {
+            const CVBPropInfoRef info = set->VBPropInfoIsVisible(k);
+            if (!info)
+                continue;
+            grid.SetColWidth(k, info->WidthTwips());
+            grid.SetColAlignment(k, AlignmentForJustify(info->Justify()));
+            grid.SetTextMatrix(0, k, info->Label());
+            if (summary)
+                grid.SetTextMatrix(1, k, summary->VBPropCaption(VBVariant(info->Key)));
+            grid.SetColData(k, info->IDRuntime());
+        }
+        return true;
+    });
+}
+
+bool CVBFlexGridVBProps::LoadVBPropsCollRelatedVBProps(const CVBPropsRef &rVBProps)
+{
+    return Trap(false, [&] {
+        if (!rVBProps)
+            return false;
+        const qint32 visibleChildren = rVBProps->CollRelatedVBPropsCountIsVisible();
+        if (visibleChildren == 0)
+            return true;
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        const std::vector<CVBPropsRef> children = rVBProps->Children();
+        const CVBPropInfosRef &set = VBNeed(children.front()).VBPropInfos();
+        // The keys of the shown columns, in set order, looked up once for every row.
+        QStringList keys;
+        for (const CVBPropInfoRef &info : set->Columns())
+            if (info->IsVisible())
+                keys << info->Key;
+        grid.SetRows(grid.FixedRows() + visibleChildren);
+        int r = grid.FixedRows();
+        bool isPicturePlaced = false;
+        QHash<QString, QPixmap> pictures;
+        for (const CVBPropsRef &child : children) {
+            if (!child->IsVisible)
+                continue;
+            if (CollImages && CollImages->HasKey(child->ImageKey)) {
+                auto it = pictures.find(child->ImageKey);
+                if (it == pictures.end())
+                    it = pictures.insert(child->ImageKey, PictureOf(*CollImages, child->ImageKey));
+                grid.SetRow(r);
+                grid.SetCol(0);
+                grid.SetCellPicture(*it);
+                if (!isPicturePlaced) {
+                    isPicturePlaced = true;
+                    grid.SetColWidth(0, int(VBTwips::FromPixels(it->width() + 6)));
+                }
+            }
+            grid.SetRowData(r, child->IDRuntime());
+            int c = grid.FixedCols();
+            for (const QString &key : std::as_const(keys))
+                grid.SetTextMatrix(r, c++, child->VBPropCaption(VBVariant(key)));
+            ++r;
+        }
+        return true;
+    });
+}
+
+bool CVBFlexGridVBProps::Sort(qint32 nHeader, qint32 nSortType)
+{
+    bool result = false;
+    Trap([&] {
+        const CVBPropInfosRef set = VBPropInfosFormat();
+        if (!set)
+            return;
+        const CVBPropInfoRef info = VBPropInfoForHeader(nHeader);
+        if (!info)
+            return;
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        const bool wasDrawing = grid.Redraw();
+        grid.SetRedraw(false);
+        const int row = grid.Row(), col = grid.Col();
+        const int rowSel = grid.RowSel(), colSel = grid.ColSel();
+        const qint16 varType = info->VarType();
+        int mode = kSortNone;
+        if (nSortType != 0) {
+            const bool numeric = varType >= 2 && varType <= 7;
+            const bool ascending = nSortType == 1;
+            mode = numeric ? (ascending ? kSortNumericAscending : kSortNumericDescending)
+                           : (ascending ? kSortGenericAscending : kSortGenericDescending);
+        }
+        int sortCol = nHeader;
+        const bool isKeyColumn = varType == 6 || varType == 7;
+        if (isKeyColumn) {
+            // Currency and date texts sort by the numbers they read as, in a hidden column.
+            sortCol = grid.Cols();
+            grid.SetCols(sortCol + 1);
+            grid.SetColWidth(sortCol, 0);
+            const VBDate now = VBDate::Now();
+            for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+                grid.SetTextMatrix(r, sortCol,
+                                   SortNumberText(grid.TextMatrix(r, nHeader), varType, now));
+        }
+        // Every data row, whatever the selection: the order is written back to the children
+        // as the whole order.
+        grid.SetRow(grid.FixedRows());
+        grid.SetRowSel(grid.Rows() - 1);
+        grid.SetCol(sortCol);
+        grid.SetColSel(sortCol);
+        grid.SetSort(mode);
+        if (isKeyColumn)
+            grid.SetCols(grid.Cols() - 1);
+        if (!PictureSortAscending.isNull() && !PictureSortDescending.isNull()) {
+            const int cursorRow = grid.Row(), cursorCol = grid.Col();
+            for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+                grid.SetRow(0);
+                grid.SetCol(c);
+                if (c != nHeader) {
+                    grid.SetCellPicture(QPixmap());
+                    continue;
+                }
+                const int a = grid.FixedAlignment(c);
+                grid.SetCellPictureAlignment(a >= 6 && a <= 8 ? kAlignLeftCenter
+                                                              : kAlignRightCenter);
+                if (nSortType == 1)
+                    grid.SetCellPicture(PictureSortAscending);
+                else if (nSortType == 2)
+                    grid.SetCellPicture(PictureSortDescending);
+                else if (nSortType == 0)
+                    grid.SetCellPicture(QPixmap());
+            }
+            grid.SetRow(cursorRow);
+            grid.SetCol(cursorCol);
+        }
+        grid.SetRow(row);
+        grid.SetCol(col);
+        grid.SetRowSel(rowSel);
+        grid.SetColSel(colSel);
+        auto ids = std::make_shared<VBCollection>();
+        for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+            ids->Add(VBVariant(grid.RowData(r)));
+        set->SetSortInfo(m_VBProps, info->Key, nSortType, ids);
+        if (wasDrawing)
+            grid.SetRedraw(true);
+        result = true;
+    });
+    return result;
+}
+
+bool CVBFlexGridVBProps::MergeCol(qint32 nCol, bool bIsMerged)
+{
+    return Trap(false, [&] {
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        grid.SetMergeCells(bIsMerged ? 1 : 0);
+        grid.SetMergeCol(nCol, bIsMerged);
+        return true;
+    });
+}
+
+bool CVBFlexGridVBProps::MoveCol(qint32 nFrom, qint32 nTo)
+{
+    return Trap(false, [&] {
+        if (!IsColDragDropEnabled)
+            return false;
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        grid.SetRedraw(false);
+        grid.SetColPosition(nFrom, nTo);
+        grid.SetRedraw(true);
+        return true;
+    });
+}
+
+bool CVBFlexGridVBProps::UpdateVBPropInfosHeightWidth(const CVBPropInfosRef &rVBPropInfos)
+{
+    return Trap(false, [&] {
+        if (!rVBPropInfos)
+            return false;
+        const VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        if (grid.Rows() > 0)
+            rVBPropInfos->HeaderHeightTwips = grid.RowHeight(0);
+        for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+            const CVBPropInfoRef info = rVBPropInfos->VBPropInfoForIDRuntime(grid.ColData(c));
+            if (!info)
+                continue;
+            const int width = grid.ColWidth(c);
+            // The column keeps a 16-bit width.
+            if (width > 32767)
+                VBRaise(6, TypeName(), QStringLiteral("Overflow"));
+            info->SetWidthTwips(width);
+        }
+        return true;
+    });
+}
+
+qint32 CVBFlexGridVBProps::GetMouseXYRow(double y) const
+{
+    return Trap(qint32(-1), [&]() -> qint32 {
+        if (y < 0)
+            return -1;
+        const VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        double total = 0;
+        auto walk = [&](int r) {
+            if (!grid.RowIsVisible(r))
+                return false;
+            total += grid.RowHeight(r);
+            return total > y;
+        };
+        for (int r = 0; r < grid.FixedRows(); ++r)
+            if (walk(r))
+                return r;
+        for (int r = grid.TopRow(); r < grid.Rows(); ++r)
+            if (walk(r))
+                return r;
+        return -1;
+    });
+}
+
+qint32 CVBFlexGridVBProps::GetMouseXYCol(double x) const
+{
+    return Trap(qint32(-1), [&]() -> qint32 {
+        if (x < 0)
+            return -1;
+        const VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        double total = 0;
+        auto walk = [&](int c) {
+            if (!grid.ColIsVisible(c))
+                return false;
+            total += grid.ColWidth(c);
+            return total > x;
+        };
+        for (int c = 0; c < grid.FixedCols(); ++c)
+            if (walk(c))
+                return c;
+        for (int c = grid.LeftCol(); c < grid.Cols(); ++c)
+            if (walk(c))
+                return c;
+        return -1;
+    });
+}
+
+bool CVBFlexGridVBProps::IsRowColAHeader(qint32 nRow, qint32 nCol) const
+{
+    return Trap(false, [&] {
+        const VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        return nRow >= 0 && nCol >= 0 && nCol >= grid.FixedCols() && nRow < grid.FixedRows();
+    });
+}
+
+void CVBFlexGridVBProps::m_FlexGrid_MouseDown(int Button, int Shift, double x, double y)
+{
+    Q_UNUSED(Shift);
+    Trap([&] {
+        ColOnMouseDown = GetMouseXYCol(x);
+        RowOnMouseDown = GetMouseXYRow(y);
+        ButtonOnMouseDown = static_cast<qint16>(Button);
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        if (!IsColDragDropEnabled)
+            return;
+        grid.Tag = QString();
+        if (Button == 1 && RowOnMouseDown == 0 && ColOnMouseDown >= grid.FixedCols() &&
+            grid.FixedRows() > 0) {
+            grid.Tag = QString::number(ColOnMouseDown);
+            grid.SetMousePointer(15);
+        }
+    });
+}
+
+void CVBFlexGridVBProps::m_FlexGrid_MouseUp(int Button, int Shift, double x, double y)
+{
+    Q_UNUSED(Button);
+    Q_UNUSED(Shift);
+    Q_UNUSED(y);
+    Trap([&] {
+        ColOnMouseUp = GetMouseXYCol(x);
+        if (!IsColDragDropEnabled)
+            return;
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        grid.SetMousePointer(0);
+        if (!grid.Tag.isEmpty() && ColOnMouseUp >= grid.FixedCols())
+            MoveCol(grid.Tag.toInt(), ColOnMouseUp);
+        grid.Tag = QString();
+    });
+}
+
+void CVBFlexGridVBProps::m_FlexGrid_Click()
+{
+    Trap([&] {
+        if (IsRowColAHeader(RowOnMouseDown, ColOnMouseDown))
+            emit OnHeaderClick(ColOnMouseDown, ButtonOnMouseDown);
+    });
+}
+
+void CVBFlexGridVBProps::m_FlexGrid_DblClick()
+{
+    Trap([&] {
+        const VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        if (m_VBProps && ButtonOnMouseDown == 1 && RowOnMouseDown >= grid.FixedRows() &&
+            RowOnMouseDown < grid.Rows() && ColOnMouseDown >= 0)
+            emit OnVBPropsDblClick(CVBProps::KeyRuntimeBuild(grid.RowData(RowOnMouseDown)));
+    });
+}
+
+void CVBFlexGridVBProps::m_FlexGrid_GotFocus()
+{
+    m_isFocused = true;
+}
+
+void CVBFlexGridVBProps::m_FlexGrid_LostFocus()
+{
+    m_isFocused = false;
+    UpdateVBPropInfosHeightWidth(VBPropInfosFormat());
+}
+
+void CVBFlexGridVBProps::m_Timer_Timer()
+{
+    if (m_isFocused)
+        UpdateVBPropInfosHeightWidth(VBPropInfosFormat());
+}
+
+void CVBFlexGridVBProps::PaintSelection()
+{
+    if (!IsHighlightDoneInCode || m_isPainting || !m_FlexGrid)
+        return;
+    // Moving the cursor cell below is itself a selection change.
+    m_isPainting = true;
+    Trap([&] {
+        VBFlexGridControl &grid = *m_FlexGrid;
+        const bool wasDrawing = grid.Redraw();
+        grid.SetRedraw(false);
+        const int row = grid.Row(), col = grid.Col();
+        const int rowSel = grid.RowSel(), colSel = grid.ColSel();
+        const auto inside = [](int v, int a, int b) {
+            return (v >= a && v <= b) || (v >= b && v <= a);
+        };
+        for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+            for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+                grid.SetRow(r);
+                grid.SetCol(c);
+                if (inside(r, row, rowSel) && inside(c, col, colSel)) {
+                    if (grid.CellBackColor() != grid.BackColorSel()) {
+                        grid.SetCellBackColor(grid.BackColorSel());
+                        grid.SetCellForeColor(grid.ForeColorSel());
+                    }
+                } else if (grid.CellBackColor() != grid.BackColor()) {
+                    grid.SetCellBackColor(grid.BackColor());
+                    grid.SetCellForeColor(grid.ForeColor());
+                }
+            }
+        grid.SetRow(row);
+        grid.SetCol(col);
+        grid.SetRowSel(rowSel);
+        grid.SetColSel(colSel);
+        if (wasDrawing)
+            grid.SetRedraw(true);
+    });
+    m_isPainting = false;
+}

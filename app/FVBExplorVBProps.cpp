@@ -1,0 +1,334 @@
+#include "FVBExplorVBProps.h"
+
+#include "VBCollection.h"
+#include "VBFlexGridControl.h"
+#include "VBImageList.h"
+#include "VBMouse.h"
+#include "VBTreeViewControl.h"
+#include "VBTwips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// A sort marker: a small triangle pointing up (ascending) or down.
+QPixmap SortArrow(bool bIsUp)
+{
+    const int side = VBTwips::ToPixels(135);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QApplication::palette().color(QPalette::ButtonText));
+    painter.setPen(Qt::NoPen);
+    const QPolygonF up({QPointF(side / 2.0, 1), QPointF(side - 1, side - 1), QPointF(1, side - 1)});
+    const QPolygonF down({QPointF(1, 1), QPointF(side - 1, 1), QPointF(side / 2.0, side - 1)});
+    painter.drawPolygon(bIsUp ? up : down);
+    return pixmap;
+}
+
+QWidget *NewBox(QWidget *parent, const char *name)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAutoFillBackground(true);
+    return box;
+}
+
+} // namespace
+
+FVBExplorVBProps::FVBExplorVBProps(QWidget *parent)
+    : QWidget(parent)
+    , m_collVBPropsGroups(std::make_shared<VBCollection>())
+{
+    setObjectName(QStringLiteral("FVBExplorVBProps"));
+    BuildControls();
+    Trap(VBRoutine("Load"), [&] {
+        m_objVBFlexGridVBProps.SetFlexGrid(m_flexGrid);
+        m_objVBFlexGridVBProps.PictureSortAscending = SortArrow(true);
+        m_objVBFlexGridVBProps.PictureSortDescending = SortArrow(false);
+        connect(&m_objVBFlexGridVBProps, &CVBFlexGridVBProps::OnHeaderClick, this,
+                &FVBExplorVBProps::m_objVBFlexGridVBProps_OnHeaderClick);
+        connect(&m_objVBFlexGridVBProps, &CVBFlexGridVBProps::OnVBPropsDblClick, this,
+                &FVBExplorVBProps::OpenNodeForKeyRuntime);
+        connect(m_treeViewMain, &VBTreeViewControl::NodeClick, this,
+                &FVBExplorVBProps::TreeViewMain_NodeClick);
+        connect(m_treeViewCurrentView, &VBTreeViewControl::NodeClick, this,
+                &FVBExplorVBProps::TreeViewCurrentView_NodeClick);
+        BuildColumnMenu();
+        for (auto set : {&FVBExplorVBProps::SetIsListViewColHdrMenuSortToBeDisplayed,
+                         &FVBExplorVBProps::SetIsListViewColHdrMenuShowHideColToBeDisplayed,
+                         &FVBExplorVBProps::SetIsListViewColHdrMenuMergeCellsToBeDisplayed,
+                         &FVBExplorVBProps::SetIsListViewColHdrMenuDateFormatToBeDisplayed,
+                         &FVBExplorVBProps::SetIsListViewColHdrMenuShowHideColInPrintToBeDisplayed,
+                         &FVBExplorVBProps::SetIsListViewColHdrMenuChangeTitleToBeDisplayed})
+            (this->*set)(false);
+        LoadVBFormAppearance();
+        m_objVBTreeViewVBPropsCurrentView.SetIsLeafNodesDisplayed(false);
+    });
+}
+
+FVBExplorVBProps::~FVBExplorVBProps()
+{
+    m_splitterVertData.Clear();
+    m_splitterHorzData.Clear();
+    // The grid binder's reporter is the window's: it goes last.
+    m_objVBFlexGridVBProps.SetFlexGrid(nullptr);
+}
+
+void FVBExplorVBProps::BuildControls()
+{
+    PictureBoxMain = NewBox(this, "PictureBoxMain");
+    PictureBoxExplorer = NewBox(PictureBoxMain, "PictureBoxExplorer");
+    PictureBoxTreeView = NewBox(PictureBoxExplorer, "PictureBoxTreeView");
+    CommandRuleSplitVert = new QPushButton(PictureBoxExplorer);
+    CommandRuleSplitVert->setObjectName(QStringLiteral("CommandRuleSplitVert"));
+    PictureBoxListView = NewBox(PictureBoxExplorer, "PictureBoxListView");
+    PictureBoxListViewTop = NewBox(PictureBoxListView, "PictureBoxListViewTop");
+    CommandSplitListView = new QPushButton(PictureBoxListView);
+    CommandSplitListView->setObjectName(QStringLiteral("CommandSplitListView"));
+    PictureBoxListViewBottom = NewBox(PictureBoxListView, "PictureBoxListViewBottom");
+    m_labelTreeView = new QLabel(PictureBoxTreeView);
+    m_labelTreeView->setObjectName(QStringLiteral("LabelTreeView"));
+    m_treeViewMain = new VBTreeViewControl(PictureBoxTreeView);
+    m_treeViewMain->setObjectName(QStringLiteral("TreeViewMain"));
+    m_labelGroupView = new QLabel(PictureBoxListViewTop);
+    m_labelGroupView->setObjectName(QStringLiteral("LabelGroupView"));
+    m_treeViewCurrentView = new VBTreeViewControl(PictureBoxListViewTop);
+    m_treeViewCurrentView->setObjectName(QStringLiteral("TreeViewCurrentView"));
+    m_labelListView = new QLabel(PictureBoxListViewBottom);
+    m_labelListView->setObjectName(QStringLiteral("LabelListView"));
+    m_flexGrid = new VBFlexGridControl(PictureBoxListViewBottom);
+    m_flexGrid->setObjectName(QStringLiteral("MSFlexGridMain"));
+    m_timerListView = new QTimer(this);
+    for (QWidget *w : {PictureBoxMain, PictureBoxExplorer, PictureBoxListView, PictureBoxTreeView,
+                       PictureBoxListViewTop, PictureBoxListViewBottom})
+        w->installEventFilter(this);
+    for (QWidget *bar : {static_cast<QWidget *>(CommandRuleSplitVert),
+                         static_cast<QWidget *>(CommandSplitListView)}) {
+        bar->installEventFilter(this);
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+bool FVBExplorVBProps::LoadVBFormAppearance()
+{
+    return Trap(false, [&] {
+        if (!m_splitterVertData.LoadMain(nullptr, CommandRuleSplitVert, PictureBoxTreeView,
+                                         PictureBoxListView, nullptr, nullptr, true, 33) ||
+            !m_splitterVert.LoadMain(m_splitterVertData))
+            Assert(VBRoutine("Load"));
+        if (!m_splitterHorzData.LoadMain(nullptr, CommandSplitListView, PictureBoxListViewBottom,
+                                         PictureBoxListViewTop, nullptr, nullptr, false, 33) ||
+            !m_splitterHorz.LoadMain(m_splitterHorzData))
+            Assert(VBRoutine("Load"));
+        m_labelGroupView->setText(QString());
+        m_labelTreeView->setText(QStringLiteral("Loaded Data"));
+        m_labelListView->setText(QString());
+        // Each title strip reads as one band across its pane.
+        const QPalette system = QApplication::palette();
+        const QColor back = system.color(QPalette::Active, QPalette::Highlight);
+        const QColor fore = system.color(QPalette::Active, QPalette::HighlightedText);
+        for (QLabel *label : {m_labelTreeView, m_labelGroupView, m_labelListView}) {
+            QPalette p = label->palette();
+            p.setColor(QPalette::Window, back);
+            p.setColor(QPalette::WindowText, fore);
+            label->setPalette(p);
+            label->setAutoFillBackground(true);
+        }
+        for (QWidget *pane :
+             {PictureBoxTreeView, PictureBoxListViewTop, PictureBoxListViewBottom}) {
+            QPalette p = pane->palette();
+            p.setColor(QPalette::Window, back);
+            pane->setPalette(p);
+        }
+        return true;
+    });
+}
+
+void FVBExplorVBProps::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Trap(VBRoutine("Form_Resize"), [&] {
+        m_control.FillContainer(PictureBoxMain);
+        if (!m_bIsSplitDone) {
+            m_splitterVert.MoveToPercentSplit(m_splitterVertData,
+                                              VBTwips::Width(PictureBoxExplorer),
+                                              VBTwips::Height(PictureBoxExplorer));
+            m_bIsSplitDone = true;
+        }
+    });
+}
+
+void FVBExplorVBProps::LayOutPane(QWidget *pane)
+{
+    if (pane == PictureBoxMain)
+        m_control.FillContainer(PictureBoxExplorer);
+    else if (pane == PictureBoxExplorer)
+        m_splitterVert.HandleContainerResize(m_splitterVertData, 0, 0, VBTwips::Width(pane),
+                                             VBTwips::Height(pane));
+    else if (pane == PictureBoxListView)
+        m_splitterHorz.HandleContainerResize(m_splitterHorzData, 0, 0, VBTwips::Width(pane),
+                                             VBTwips::Height(pane));
+    else if (pane == PictureBoxTreeView)
+        m_control.FillContainer(m_treeViewMain, m_labelTreeView);
+    else if (pane == PictureBoxListViewTop)
+        m_control.FillContainer(m_treeViewCurrentView, m_labelGroupView);
+    else if (pane == PictureBoxListViewBottom)
+        m_control.FillContainer(m_flexGrid, m_labelListView);
+}
+
+bool FVBExplorVBProps::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched->isWidgetType()) {
+        LayOutPane(static_cast<QWidget *>(watched));
+        return false;
+    }
+    const bool isVert = watched == CommandRuleSplitVert;
+    if (!isVert && watched != CommandSplitListView)
+        return QWidget::eventFilter(watched, event);
+    CVBSplitter &splitter = isVert ? m_splitterVert : m_splitterHorz;
+    CVBSplitterData &data = isVert ? m_splitterVertData : m_splitterHorzData;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        // The toolkit's splitter takes the bar's mouse in twips of the bar.
+        auto *me = static_cast<QMouseEvent *>(event);
+        const double x = VBTwips::FromPixels(me->position().x());
+        const double y = VBTwips::FromPixels(me->position().y());
+        const int shift = VBMouse::Shift(me->modifiers());
+        if (event->type() == QEvent::MouseButtonPress)
+            splitter.HandleMouseDown(data, VBMouse::Button(me->button()), shift, x, y);
+        else if (event->type() == QEvent::MouseMove)
+            splitter.HandleMouseMove(data, VBMouse::Button(me->buttons()), shift, x, y);
+        else
+            splitter.HandleMouseUp(data, VBMouse::Button(me->button()), shift, x, y);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void FVBExplorVBProps::Clear()
+{
+    Trap([&] {
+        m_objVBTreeViewVBPropsMain.Clear(m_treeViewMain);
+        ClearViews();
+        ClearVBPropsRoot();
+    });
+}
+
+void FVBExplorVBProps::ClearVBPropsRoot()
+{
+    m_objVBPropsRoot.reset();
+    m_objVBPropsMain.reset();
+    m_objVBPropsGroups.reset();
+    m_collVBPropsGroups = std::make_shared<VBCollection>();
+}
+
+bool FVBExplorVBProps::LoadVBProps(const CVBPropsRef &rVBPropsRoot)
+{
+    return Trap(VBRoutine("VBFolderProps"), false, [&] {
+        Clear();
+        if (!m_objVBTreeViewVBPropsMain.LoadVBProps(m_treeViewMain, rVBPropsRoot, nullptr, true,
+                                                    true,
+                                                    m_objVBTreeViewVBPropsMain.ImageKeyDefault()))
+            Assert(VBRoutine("VBFolderProps"));
+        if (IsTreeViewAllNodesExpanded)
+            m_objVBTreeViewVBPropsMain.ExpandAllNodes(m_treeViewMain);
+        else
+            m_objVBTreeViewVBPropsMain.ExpandRootNode(m_treeViewMain);
+        m_objVBPropsRoot = rVBPropsRoot;
+        if (m_treeViewMain->NodeCount() > 0)
+            TreeViewMain_NodeClick(m_treeViewMain->Node(1));
+        return true;
+    });
+}
+
+void FVBExplorVBProps::SetImageListTypeNames(VBImageList *rImageList)
+{
+    m_treeViewMain->SetImageList(rImageList);
+    m_treeViewCurrentView->SetImageList(rImageList);
+}
+
+void FVBExplorVBProps::SetImageListSmallTypeNames(VBImageList *rImageList)
+{
+    m_objVBFlexGridVBProps.CollImages = rImageList;
+}
+
+void FVBExplorVBProps::SetTreeViewSelectedImageKeySuffix(const QString &s)
+{
+    m_objVBTreeViewVBPropsMain.SetSelectedImageKeySuffix(s);
+    m_objVBTreeViewVBPropsCurrentView.SetSelectedImageKeySuffix(s);
+}
+
+void FVBExplorVBProps::SetTreeViewImageKeyDefault(const QString &s)
+{
+    m_objVBTreeViewVBPropsMain.SetImageKeyDefault(s);
+    m_objVBTreeViewVBPropsCurrentView.SetImageKeyDefault(s);
+}
+
+bool FVBExplorVBProps::IsTreeViewLeafNodesDisplayed() const
+{
+    return m_objVBTreeViewVBPropsMain.IsLeafNodesDisplayed();
+}
+
+void FVBExplorVBProps::SetIsTreeViewLeafNodesDisplayed(bool b)
+{
+    m_objVBTreeViewVBPropsMain.SetIsLeafNodesDisplayed(b);
+}
+
+void FVBExplorVBProps::SetFontForView(const QFont &rFont)
+{
+    Trap(VBRoutine("FontForView"), [&] {
+        if (m_control.IsFontsEqual(rFont, font()))
+            return;
+        setFont(rFont);
+        FontToViews();
+    });
+}
+
+void FVBExplorVBProps::FontToViews()
+{
+    Trap([&] {
+        const QFont f = font();
+        m_treeViewMain->setFont(f);
+        m_treeViewCurrentView->setFont(f);
+        m_objVBFlexGridVBProps.SetFont(f);
+        // A title strip keeps its own size and style; only the face follows.
+        for (QLabel *label : {m_labelTreeView, m_labelGroupView, m_labelListView}) {
+            QFont own = label->font();
+            own.setFamily(f.family());
+            label->setFont(own);
+        }
+        LayOutPane(PictureBoxMain);
+        LayOutPane(PictureBoxListView);
+        update();
+    });
+}
+
+CVBPropsRef FVBExplorVBProps::VBPropsCurrentViewInFocus()
+{
+    return m_objVBTreeViewVBPropsCurrentView.VBPropsInFocus(m_treeViewCurrentView);
+}
+
+void FVBExplorVBProps::SetMousePointerHourglass()
+{
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_treeViewMain),
+                       static_cast<QWidget *>(m_treeViewCurrentView)})
+        w->setCursor(Qt::WaitCursor);
+}
+
+void FVBExplorVBProps::SetMousePointerDefault()
+{
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_treeViewMain),
+                       static_cast<QWidget *>(m_treeViewCurrentView)})
+        w->unsetCursor();
+}

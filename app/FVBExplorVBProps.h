@@ -1,0 +1,166 @@
+#pragma once
+
+#include "CVBControl.h"
+#include "CVBFlexGridVBProps.h"
+#include "CVBProps.h"
+#include "CVBSplitter.h"
+#include "CVBSplitterData.h"
+#include "CVBTreeViewVBProps.h"
+#include "VBReportingObject.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QTreeWidgetItem;
+class VBFlexGridControl;
+class VBImageList;
+class VBTreeViewControl;
+
+// The explorer: the loaded-data tree at the left; at the right the current view of the node
+// chosen there (its groupings as a small tree) above the grid of the chosen group's items, with
+// the column menu of the grid's titles. The main window creates it, hands it each loaded root
+// and clears it before each load.
+class FVBExplorVBProps : public QWidget, public VBReportingObject
+{
+    Q_OBJECT
+
+public:
+    explicit FVBExplorVBProps(QWidget *parent = nullptr);
+    ~FVBExplorVBProps() override;
+
+    QString TypeName() const override { return QStringLiteral("FVBExplorVBProps"); }
+
+    bool IsNoneGroupLoaded = true;
+    QString StrColumnTitle = QStringLiteral("Column Title");
+    QString StrDefault = QStringLiteral("Default");
+    QString StrAllItems = QStringLiteral("All");
+    bool IsTreeViewAllNodesExpanded = false;
+    bool IsTreeViewGroupsExpanded = false;
+    bool IsObjPopUpToBeDisplayed = false;
+    bool IsListViewColHdrMenuToBeDisplayed = false;
+    // Asks for a column's new title (caption, prompt, preset answer); none when cancelled.
+    std::function<std::optional<QString>(const QString &, const QString &, const QString &)>
+        InputBox;
+
+    void Clear();
+    void ClearVBPropsRoot();
+    bool LoadVBProps(const CVBPropsRef &rVBPropsRoot);
+    bool LoadVBFormAppearance();
+    void SetImageListTypeNames(VBImageList *rImageList);
+    void SetImageListSmallTypeNames(VBImageList *rImageList);
+    void SetTreeViewSelectedImageKeySuffix(const QString &s);
+    void SetTreeViewImageKeyDefault(const QString &s);
+    bool IsTreeViewLeafNodesDisplayed() const;
+    void SetIsTreeViewLeafNodesDisplayed(bool b);
+    void SetIsListViewColHdrMenuSortToBeDisplayed(bool b);
+    void SetIsListViewColHdrMenuShowHideColToBeDisplayed(bool b);
+    void SetIsListViewColHdrMenuMergeCellsToBeDisplayed(bool b);
+    void SetIsListViewColHdrMenuDateFormatToBeDisplayed(bool b);
+    void SetIsListViewColHdrMenuShowHideColInPrintToBeDisplayed(bool b);
+    void SetIsListViewColHdrMenuChangeTitleToBeDisplayed(bool b);
+    QFont FontForView() const { return font(); }
+    void SetFontForView(const QFont &rFont);
+    CVBPropsRef VBPropsCurrentViewInFocus();
+
+    // The views and what they show, for the main window and for tests.
+    VBTreeViewControl *TreeViewMain() const { return m_treeViewMain; }
+    VBTreeViewControl *TreeViewCurrentView() const { return m_treeViewCurrentView; }
+    VBFlexGridControl *MSFlexGridMain() const { return m_flexGrid; }
+    CVBFlexGridVBProps &FlexGridVBProps() { return m_objVBFlexGridVBProps; }
+    QLabel *LabelTreeView() const { return m_labelTreeView; }
+    QLabel *LabelGroupView() const { return m_labelGroupView; }
+    QLabel *LabelListView() const { return m_labelListView; }
+    QMenu *ColumnMenu() const { return m_mnuListViewCol; }
+    QTimer *TimerListView() const { return m_timerListView; }
+    const CVBPropsRef &VBPropsGroups() const { return m_objVBPropsGroups; }
+
+    // The handlers of the two trees' node clicks and of a grid double-click.
+    void TreeViewMain_NodeClick(QTreeWidgetItem *Node);
+    void TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node);
+    void OpenNodeForKeyRuntime(const QString &sKeyRuntime);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    std::shared_ptr<CVBObj> NewVBObj() const override { return m_objVBFlexGridVBProps.VBObj(); }
+
+private:
+    void BuildControls();
+    void BuildColumnMenu();
+    void FontToViews();
+    void ClearViews();
+    CVBPropsRef LoadGroupsVBProps(const CVBPropsRef &rVBProps, bool bIsNoneGroupLoaded);
+    void SetMousePointerHourglass();
+    void SetMousePointerDefault();
+    void LayOutPane(QWidget *pane);
+
+    // The column menu (the column of the last title right-click).
+    void m_objVBFlexGridVBProps_OnHeaderClick(qint32 nHeader, qint16 Button);
+    bool mnuListViewCol_Click();
+    void SortByColumn(qint32 nSortType);
+    void SetDateFormat(qint32 nDateFormat);
+    void mnuListViewColChangeHeading_Click();
+    QString GetNewColTitle(const QString &sTitle, const QString &sTitleDefault);
+    CVBPropInfoRef ColumnOfMenu() const;
+
+    CVBControl m_control;
+    CVBSplitter m_splitterVert;
+    CVBSplitterData m_splitterVertData;
+    CVBSplitter m_splitterHorz;
+    CVBSplitterData m_splitterHorzData;
+    CVBTreeViewVBProps m_objVBTreeViewVBPropsMain;
+    CVBTreeViewVBProps m_objVBTreeViewVBPropsCurrentView;
+    CVBFlexGridVBProps m_objVBFlexGridVBProps;
+    CVBPropsRef m_objVBPropsRoot;
+    CVBPropsRef m_objVBPropsMain;
+    CVBPropsRef m_objVBPropsGroups;
+    VBCollectionRef m_collVBPropsGroups;
+    bool m_bIsSplitDone = false;
+    qint32 m_nListViewColHdr = -1;
+    // The nodes last handled in each tree; compared by identity, so forgotten whenever the
+    // trees are cleared (a new node may take a freed one's place in memory).
+    QTreeWidgetItem *m_nodeMainLast = nullptr;
+    QTreeWidgetItem *m_nodeCurrentViewLast = nullptr;
+    enum class Guard { Unset, Free, Busy };
+    Guard m_guardMain = Guard::Unset;
+    bool m_isCurrentViewBusy = false;
+
+    QWidget *PictureBoxMain = nullptr;
+    QWidget *PictureBoxExplorer = nullptr;
+    QWidget *PictureBoxTreeView = nullptr;
+    QPushButton *CommandRuleSplitVert = nullptr;
+    QWidget *PictureBoxListView = nullptr;
+    QWidget *PictureBoxListViewTop = nullptr;
+    QPushButton *CommandSplitListView = nullptr;
+    QWidget *PictureBoxListViewBottom = nullptr;
+    QLabel *m_labelTreeView = nullptr;
+    QLabel *m_labelGroupView = nullptr;
+    QLabel *m_labelListView = nullptr;
+    VBTreeViewControl *m_treeViewMain = nullptr;
+    VBTreeViewControl *m_treeViewCurrentView = nullptr;
+    VBFlexGridControl *m_flexGrid = nullptr;
+    QTimer *m_timerListView = nullptr;
+
+    QMenu *m_mnuListViewCol = nullptr;
+    QAction *m_mnuSortAscending = nullptr;
+    QAction *m_mnuSortDescending = nullptr;
+    QAction *m_mnuMerge = nullptr;
+    QAction *m_mnuUnMerge = nullptr;
+    QAction *m_mnuHideColumn = nullptr;
+    QAction *m_mnuShowAll = nullptr;
+    QAction *m_mnuShowInPrint = nullptr;
+    QAction *m_mnuHideInPrint = nullptr;
+    QAction *m_mnuChangeTitle = nullptr;
+    QMenu *m_mnuDateFormat = nullptr;
+    QAction *m_mnuDate = nullptr;
+    QAction *m_mnuDateAndTime = nullptr;
+    QAction *m_mnuCancel = nullptr;
+    QList<QAction *> m_separators; // after the sort, merge, show/hide, print, title, date groups
+};

@@ -1,0 +1,192 @@
+// The current view: what a click on either tree and a double-click on the grid do.
+#include "FVBExplorVBProps.h"
+
+#include "CVBCollection.h"
+#include "CVBPropInfos.h"
+#include "CVBString.h"
+#include "VBCollection.h"
+#include "VBFlexGridControl.h"
+#include "VBTreeViewControl.h"
+
+#include <QLabel>
+
+namespace {
+
+struct OnExit
+{
+    std::function<void()> run;
+    ~OnExit() { run(); }
+};
+
+} // namespace
+
+void FVBExplorVBProps::TreeViewMain_NodeClick(QTreeWidgetItem *Node)
+{
+    if (!Node) {
+        Assert();
+        return;
+    }
+    if (Node == m_nodeMainLast)
+        return;
+    if (m_guardMain == Guard::Busy)
+        return;
+    m_guardMain = Guard::Busy;
+    // Every way out frees the guard, whatever happened.
+    OnExit leave{[this] {
+        m_guardMain = Guard::Free;
+        SetMousePointerDefault();
+        VBObj()->Status(QString());
+    }};
+    SetMousePointerHourglass();
+    Trap([&] {
+        if (!m_objVBPropsRoot) {
+            Assert();
+            return;
+        }
+        qint32 position = -1;
+        m_objVBPropsMain = m_objVBPropsRoot->VBPropInfos()->FindFirstChildForIDRuntime(
+            m_objVBPropsRoot, true, VBTreeViewControl::NodeKey(Node), 0, true, position);
+        if (!m_objVBPropsMain) {
+            Assert();
+            return;
+        }
+        m_treeViewMain->setCurrentItem(Node);
+        m_nodeMainLast = Node;
+        const QString path =
+            m_objVBTreeViewVBPropsMain.NodeTextIncludingParents(m_treeViewMain, Node, true);
+        m_labelGroupView->setText(path.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("Contents of '") + path + QLatin1Char('\''));
+        m_labelTreeView->setText(QStringLiteral("Loaded Data"));
+        m_objVBPropsGroups = LoadGroupsVBProps(m_objVBPropsMain, IsNoneGroupLoaded);
+        if (!m_objVBPropsGroups)
+            Assert();
+        if (m_treeViewCurrentView->NodeCount() > 0)
+            TreeViewCurrentView_NodeClick(m_treeViewCurrentView->Node(1));
+    });
+}
+
+CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBProps,
+                                                bool bIsNoneGroupLoaded)
+{
+    CVBPropsRef result;
+    Trap([&] {
+        m_objVBFlexGridVBProps.ClearData();
+        m_objVBTreeViewVBPropsCurrentView.Clear(m_treeViewCurrentView);
+        m_nodeCurrentViewLast = nullptr;
+        m_labelListView->setText(QString());
+        const QString key = VBNeed(rVBProps).KeyRuntime();
+        const bool isCached = CVBCollection::IsIndexInColl(m_collVBPropsGroups, VBVariant(key));
+        if (isCached)
+            result = m_collVBPropsGroups->Item(VBVariant(key)).ToObjectAs<CVBProps>();
+        else
+            result = rVBProps->VBPropInfos()->LoadChildrenGroups(
+                rVBProps, StrAllItems, QStringLiteral("By "), bIsNoneGroupLoaded,
+                QStringLiteral("(none)"), false, true, VBObj(), std::make_shared<CVBString>());
+        if (!result) {
+            Assert();
+            return;
+        }
+        if (!isCached)
+            m_collVBPropsGroups->Add(VBVariant(result), key);
+        if (!m_objVBTreeViewVBPropsCurrentView.LoadVBProps(m_treeViewCurrentView, result, nullptr,
+                                                           false, true, QString())) {
+            Assert();
+            return;
+        }
+        const std::vector<CVBPropsRef> children = result->Children();
+        const bool isGrouped = std::any_of(children.begin(), children.end(),
+                                           [](const CVBPropsRef &c) { return c->IsGroupsGroup; });
+        if (isGrouped) {
+            const QString imageKey = m_objVBTreeViewVBPropsCurrentView.ImageKeyDefault();
+            if (!m_objVBTreeViewVBPropsCurrentView.LoadVBPropsChildren(
+                    m_treeViewCurrentView, result, m_treeViewCurrentView->Node(1), true,
+                    imageKey)) {
+                Assert();
+                return;
+            }
+            for (const CVBPropsRef &child : children) {
+                if (child->IsAllGroup)
+                    continue;
+                QTreeWidgetItem *node = m_objVBTreeViewVBPropsCurrentView.FindNodeForKeyRuntime(
+                    m_treeViewCurrentView, child->KeyRuntime());
+                if (!m_objVBTreeViewVBPropsCurrentView.LoadVBPropsChildren(
+                        m_treeViewCurrentView, child, node, true, imageKey)) {
+                    Assert();
+                    return;
+                }
+            }
+        }
+        if (IsTreeViewGroupsExpanded)
+            m_objVBTreeViewVBPropsCurrentView.ExpandAllNodes(m_treeViewCurrentView);
+        else
+            m_objVBTreeViewVBPropsCurrentView.ExpandRootNode(m_treeViewCurrentView);
+    });
+    return result;
+}
+
+void FVBExplorVBProps::TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node)
+{
+    if (!m_objVBPropsGroups || !Node) {
+        Assert();
+        return;
+    }
+    // A click that arrives while the grid is being filled for another node waits for nothing:
+    // it is dropped, so two fills never interleave.
+    if (Node == m_nodeCurrentViewLast || m_isCurrentViewBusy)
+        return;
+    m_isCurrentViewBusy = true;
+    OnExit leave{[this] {
+        m_isCurrentViewBusy = false;
+        SetMousePointerDefault();
+    }};
+    SetMousePointerHourglass();
+    m_labelListView->setText(QString());
+    Trap([&] {
+        qint32 position = -1;
+        const CVBPropsRef bag = m_objVBPropsGroups->VBPropInfos()->FindFirstChildForIDRuntime(
+            m_objVBPropsGroups, true, VBTreeViewControl::NodeKey(Node), 0, true, position);
+        if (!bag) {
+            Assert();
+            return;
+        }
+        if (!m_objVBFlexGridVBProps.LoadVBProps(bag, m_timerListView, true, false)) {
+            Assert();
+            return;
+        }
+        const qint32 n = m_objVBFlexGridVBProps.ItemCount(false);
+        m_labelListView->setText(
+            Node->text(0) + QStringLiteral(" (") + QString::number(n) +
+            (n == 1 ? QStringLiteral(" Item) - ") : QStringLiteral(" Items) - ")) +
+            m_objVBFlexGridVBProps.StrColumnHeaderHelp);
+        m_treeViewCurrentView->setCurrentItem(Node);
+        VBObj()->Status(QString());
+        m_nodeCurrentViewLast = Node;
+    });
+}
+
+void FVBExplorVBProps::OpenNodeForKeyRuntime(const QString &sKeyRuntime)
+{
+    Trap([&] {
+        if (QTreeWidgetItem *node =
+                m_objVBTreeViewVBPropsMain.FindNodeForKeyRuntime(m_treeViewMain, sKeyRuntime))
+            TreeViewMain_NodeClick(node);
+        else if (QTreeWidgetItem *group = m_objVBTreeViewVBPropsCurrentView.FindNodeForKeyRuntime(
+                     m_treeViewCurrentView, sKeyRuntime))
+            TreeViewCurrentView_NodeClick(group);
+    });
+}
+
+void FVBExplorVBProps::ClearViews()
+{
+    Trap([&] {
+        m_objVBTreeViewVBPropsCurrentView.Clear(m_treeViewCurrentView);
+        m_objVBFlexGridVBProps.ClearData();
+        m_labelListView->setText(QString());
+        m_labelTreeView->setText(QString());
+        m_labelGroupView->setText(QString());
+        // The cleared trees' nodes are gone; a node made later may reuse one's address.
+        m_nodeMainLast = nullptr;
+        m_nodeCurrentViewLast = nullptr;
+    });
+}

@@ -1,0 +1,29 @@
+// The main window's side of the explorer: made at start-up, shown maximised for the whole run.
+#include "FVBExplorVBProps.h"
+#include "FVBMDIOLBill.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+void FVBMDIOLBill::LoadExplorer()
+{
+    Trap([&] {
+        if (m_explorer)
+            return;
+        auto *explorer = new FVBExplorVBProps;
+        // A child without a control box: the frame shows no title bar or buttons.
+        QMdiSubWindow *sub = m_mdiArea->addSubWindow(explorer, Qt::FramelessWindowHint);
+        m_explorer = explorer;
+        explorer->VBObj()->VBObjEventListener = m_objVBObjEventListener;
+        explorer->IsNoneGroupLoaded = false;
+        explorer->IsTreeViewAllNodesExpanded = false;
+        explorer->SetIsTreeViewLeafNodesDisplayed(false);
+        sub->showMaximized();
+        explorer->LoadVBProps(m_load ? m_load->VBPropsRoot : nullptr);
+        explorer->IsListViewColHdrMenuToBeDisplayed = true;
+        explorer->SetIsListViewColHdrMenuSortToBeDisplayed(true);
+        explorer->SetIsListViewColHdrMenuChangeTitleToBeDisplayed(true);
+        explorer->SetIsListViewColHdrMenuShowHideColInPrintToBeDisplayed(true);
+        explorer->SetIsListViewColHdrMenuDateFormatToBeDisplayed(true);
+    });
+}

@@ -1,0 +1,195 @@
+#include "FVBOLCategories.h"
+
+#include "CVBString.h"
+#include "VBFormat.h"
+#include "VBTwips.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+FVBOLCategories::FVBOLCategories(QWidget *parent)
+    : VBSheetDialog(parent)
+    , m_vbForm(std::make_shared<CVBForm>())
+    , m_sheet(std::make_shared<CVBPropSheet>())
+{
+    setObjectName(TypeName());
+    setWindowTitle(QStringLiteral("Filters:"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(VBTwips::ToPixels(3915), VBTwips::ToPixels(4140));
+    auto *picture = new QWidget(this);
+    VBTwips::Move(picture, 0, 0, 3915, 3744);
+    auto *frame = new QGroupBox(QStringLiteral("Loaded Categories:"), picture);
+    VBTwips::Move(frame, 36, 0, 3792, 3612);
+    OptionCategoriesAll =
+        new QRadioButton(QStringLiteral("Load Entries From ALL CATEGORIES"), frame);
+    OptionCategoriesAll->setObjectName(QStringLiteral("OptionCategories0"));
+    VBTwips::Move(OptionCategoriesAll, 108, 252, 3324, 264);
+    auto *label = new QLabel(QStringLiteral("OR"), frame);
+    VBTwips::Move(label, 936, 504, 732, 228);
+    OptionCategoriesSelected =
+        new QRadioButton(QStringLiteral("SELECT Categories to Load:"), frame);
+    OptionCategoriesSelected->setObjectName(QStringLiteral("OptionCategories1"));
+    VBTwips::Move(OptionCategoriesSelected, 144, 684, 2532, 264);
+    auto *group = new QButtonGroup(this);
+    group->addButton(OptionCategoriesAll);
+    group->addButton(OptionCategoriesSelected);
+    CommandReload = NewCommandButton(frame, QStringLiteral("Reload"),
+                                     QStringLiteral("CommandReload"), 2700, 612, 876, 336);
+    CommandReload->setToolTip(QStringLiteral("Reload Categories From Data Source"));
+    ListCategories = new QListWidget(frame);
+    ListCategories->setObjectName(QStringLiteral("ListCategories"));
+    ListCategories->setSortingEnabled(true);
+    VBTwips::Move(ListCategories, 108, 1008, 3612, 1635);
+    TextCategories = new QPlainTextEdit(frame);
+    TextCategories->setObjectName(QStringLiteral("TextCategories"));
+    TextCategories->setReadOnly(true);
+    VBTwips::Move(TextCategories, 108, 2808, 3612, 696);
+    auto *command = new QWidget(this);
+    VBTwips::Move(command, 36, 3744, 3948, 516);
+    CommandOK =
+        NewCommandButton(command, QStringLiteral("&OK"), QStringLiteral("CommandOK"), 180, 72, 852);
+    CommandCancel = NewCommandButton(command, QStringLiteral("&Cancel"),
+                                     QStringLiteral("CommandCancel"), 1440, 72, 852);
+    CommandApply = NewCommandButton(command, QStringLiteral("&Apply"),
+                                    QStringLiteral("CommandApply"), 2808, 72, 852);
+
+    for (QRadioButton *option : {OptionCategoriesAll, OptionCategoriesSelected})
+        connect(option, &QRadioButton::clicked, this, [this] { OnOptionClick(); });
+    connect(ListCategories, &QListWidget::itemChanged, this, [this] {
+        m_sheet->OnUserInput();
+        TextCategories->setPlainText(SelectedCategoriesText());
+    });
+    connect(CommandApply, &QPushButton::clicked, this, [this] { CommandApply_Click(); });
+    connect(CommandOK, &QPushButton::clicked, this, [this] {
+        CommandApply_Click();
+        m_sheet->OnClickOk();
+    });
+    connect(CommandCancel, &QPushButton::clicked, this, [this] { m_sheet->OnClickCancel(); });
+    connect(CommandReload, &QPushButton::clicked, this, [this] { CommandReload_Click(); });
+
+    Trap("Form_Load", [&] {
+        m_vbForm->LoadForm(this, nullptr);
+        m_sheet->LoadControls(this, CommandOK, CommandCancel, CommandApply, nullptr, nullptr,
+                              VBVariant(qint32(1)));
+    });
+}
+
+bool FVBOLCategories::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQuorvelData,
+                                        bool bIsLoadRecursive,
+                                        const CVBQuorvelLoadDataRef &rVBQuorvelLoadData)
+{
+    const bool done = Trap(false, [&] {
+        m_isLoadRecursive = bIsLoadRecursive;
+        m_sheet->InitCommandButtons();
+        m_sheet->SetIsLoadingControls(true);
+        m_engine = rVBQuorvelData;
+        CVBQuorvelData &engine = VBNeed(m_engine);
+        CVBQuorvelLoadData &load = VBNeed(rVBQuorvelLoadData);
+        const bool isAll = engine.IsAllCategoriesUserSelected(load);
+        (isAll ? OptionCategoriesAll : OptionCategoriesSelected)->setChecked(true);
+        const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
+        const auto date = [&](const QString &key) {
+            return VBFormat::Format(settings.VBPropValue(VBVariant(key)),
+                                    QStringLiteral("Medium Date"));
+        };
+        setWindowTitle(QStringLiteral("Filters (") + date(CVBQuorvelData::VBPROP_KEY_DATE_START()) +
+                       QStringLiteral(" - ") + date(CVBQuorvelData::VBPROP_KEY_DATE_END()) +
+                       QLatin1Char(')'));
+        EnableCategorySelection(isAll);
+
+        ListCategories->clear();
+        auto parts = std::make_shared<VBCollection>();
+        const QString delim = CVBQuorvelData::BillItemListDelim();
+        engine.ParseCategoriesIntoColl(
+            settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_CATEGORIES_LOADED()))
+                .ToString(),
+            delim, parts, std::make_shared<CVBString>());
+        for (const VBVariant &part : *parts) {
+            auto *entry = new QListWidgetItem(part.ToString());
+            entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+            entry->setCheckState(engine.IsCategoryUserSelected(part.ToString(), delim, load)
+                                     ? Qt::Checked
+                                     : Qt::Unchecked);
+            ListCategories->addItem(entry);
+        }
+        TextCategories->setPlainText(SelectedCategoriesText());
+        m_load = rVBQuorvelLoadData;
+        return true;
+    });
+    m_sheet->SetIsLoadingControls(false);
+    return done;
+}
+
+void FVBOLCategories::EnableCategorySelection(bool bIsAll)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(ListCategories), static_cast<QWidget *>(TextCategories),
+          static_cast<QWidget *>(CommandReload)})
+        w->setEnabled(!bIsAll);
+}
+
+QString FVBOLCategories::SelectedCategoriesText() const
+{
+    QStringList ticked;
+    for (int i = 0; i < ListCategories->count(); ++i)
+        if (ListCategories->item(i)->checkState() == Qt::Checked)
+            ticked << ListCategories->item(i)->text();
+    return ticked.join(CVBQuorvelData::BillItemListDelim());
+}
+
+void FVBOLCategories::OnOptionClick()
+{
+    m_sheet->OnUserInput();
+    EnableCategorySelection(OptionCategoriesAll->isChecked());
+}
+
+void FVBOLCategories::CommandApply_Click()
+{
+    Trap([&] {
+        m_sheet->OnClickApply();
+        CVBQuorvelData &engine = VBNeed(m_engine);
+        CVBQuorvelLoadData &load = VBNeed(m_load);
+        const bool isAll = OptionCategoriesAll->isChecked();
+        engine.SetIsAllCategoriesUserSelected(load, isAll);
+        if (!isAll)
+            for (int i = 0; i < ListCategories->count(); ++i)
+                engine.SetIsCategoryUserSelected(
+                    ListCategories->item(i)->text(), CVBQuorvelData::BillItemListDelim(), load,
+                    ListCategories->item(i)->checkState() == Qt::Checked);
+        if (!LoadVBQuorvelData(m_engine, m_isLoadRecursive, m_load))
+            Assert();
+    });
+}
+
+void FVBOLCategories::CommandReload_Click()
+{
+    setCursor(Qt::WaitCursor);
+    setEnabled(false);
+    Trap([&] {
+        const bool isAll = OptionCategoriesAll->isChecked();
+        CVBQuorvelLoadData &load = VBNeed(m_load);
+        load.IsRelationsOnlyLoaded = true;
+        if (!VBNeed(m_engine).LoadMain(load))
+            Assert();
+        if (!LoadVBQuorvelData(m_engine, m_isLoadRecursive, m_load))
+            Assert();
+        if (isAll != OptionCategoriesAll->isChecked()) {
+            (isAll ? OptionCategoriesAll : OptionCategoriesSelected)->setChecked(true);
+            OnOptionClick();
+        }
+    });
+    setEnabled(true);
+    unsetCursor();
+}
+
+bool FVBOLCategories::QueryUnload()
+{
+    // Esc is the Cancel button.
+    m_sheet->OnClickCancel();
+    return true;
+}

@@ -1,0 +1,111 @@
+#include "VBWidgetPlacement.h"
+
+#include "VBTwips.h"
+
+VBWidgetPlacement::VBWidgetPlacement(QWidget *window, const QString &sName, bool bIsMDIFrame)
+    : m_window(window)
+    , m_name(sName)
+    , m_isMDIFrame(bIsMDIFrame)
+{
+}
+
+VBFontInfo VBWidgetPlacement::Font() const
+{
+    VBFontInfo info;
+    if (m_isMDIFrame || !m_window)
+        return info;
+    const QFont font = m_window->font();
+    info.Name = font.family();
+    info.Size = font.pointSizeF() > 0 ? font.pointSizeF() : info.Size;
+    info.Bold = font.bold();
+    info.Italic = font.italic();
+    info.Underline = font.underline();
+    info.StrikeThrough = font.strikeOut();
+    info.Weight = font.bold() ? 700 : 400;
+    return info;
+}
+
+QFont VBFontFromInfo(const VBFontInfo &info, const QFont &base)
+{
+    QFont font = base;
+    if (!info.Name.isEmpty())
+        font.setFamily(info.Name);
+    if (info.Size > 0)
+        font.setPointSizeF(info.Size);
+    font.setBold(info.Bold);
+    font.setItalic(info.Italic);
+    font.setUnderline(info.Underline);
+    font.setStrikeOut(info.StrikeThrough);
+    return font;
+}
+
+void VBWidgetPlacement::SetFont(const VBFontInfo &info)
+{
+    if (!m_isMDIFrame && m_window)
+        m_window->setFont(VBFontFromInfo(info, m_window->font()));
+}
+
+qint16 VBWidgetPlacement::WindowState() const
+{
+    if (m_window && m_window->isMinimized())
+        return vbMinimized;
+    if (m_window && m_window->isMaximized())
+        return vbMaximized;
+    return vbNormal;
+}
+
+void VBWidgetPlacement::SetWindowState(qint16 nState)
+{
+    if (!m_window)
+        return;
+    if (nState == vbMinimized)
+        m_window->setWindowState(Qt::WindowMinimized);
+    else if (nState == vbMaximized)
+        m_window->setWindowState(Qt::WindowMaximized);
+    else
+        m_window->setWindowState(Qt::WindowNoState);
+}
+
+float VBWidgetPlacement::Top() const
+{
+    return m_window ? float(VBTwips::FromPixels(m_window->geometry().y())) : 0;
+}
+
+void VBWidgetPlacement::SetTop(float top)
+{
+    if (m_window)
+        m_window->move(m_window->x(), VBTwips::ToPixels(top));
+}
+
+float VBWidgetPlacement::Left() const
+{
+    return m_window ? float(VBTwips::FromPixels(m_window->geometry().x())) : 0;
+}
+
+void VBWidgetPlacement::SetLeft(float left)
+{
+    if (m_window)
+        m_window->move(VBTwips::ToPixels(left), m_window->y());
+}
+
+float VBWidgetPlacement::Height() const
+{
+    return m_window ? float(VBTwips::FromPixels(m_window->height())) : 0;
+}
+
+void VBWidgetPlacement::SetHeight(float h)
+{
+    if (m_window)
+        m_window->resize(m_window->width(), VBTwips::ToPixels(h));
+}
+
+float VBWidgetPlacement::Width() const
+{
+    return m_window ? float(VBTwips::FromPixels(m_window->width())) : 0;
+}
+
+void VBWidgetPlacement::SetWidth(float w)
+{
+    if (m_window)
+        m_window->resize(VBTwips::ToPixels(w), m_window->height());
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CVBPrintReport.h"
+#include "CVBProps.h"
+#include "CVBVSPrinter.h"
+#include "VBPrintEngine.h"
+#include "VBReportingObject.h"
+
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+// The report renderer: turns a report definition and a tree of bags into one document of the
+// print engine, a report or invoice (cover, contact and date block, summary and itemised
+// tables) or an envelope. It reports through its engine wrapper's reporter.
+class CVBVSPrinterVBProps : public VBReportingObject
+{
+public:
+    CVBVSPrinterVBProps();
+    ~CVBVSPrinterVBProps() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBVSPrinterVBProps"); }
+
+    // Walk modes of the tables.
+    enum eLoadVBProps { eLoadSummary = 0, eLoadItemized = 1, eLoadBoth = 2 };
+
+    // The wrapper, made on first use.
+    const std::shared_ptr<CVBVSPrinter> &VBVSPrinter() const;
+    // Binds the engine, which takes the default style.
+    void SetVSPrinter(VBPrintEngine *rVSPrinter);
+    void ClearVSPrinterSettings();
+
+    // True when the whole document was built.
+    bool LoadVBPropsReport(CVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps);
+    bool LoadVBPrintReportEnvelope(CVBPrintReport &rVBPrintReport);
+
+    // A table's columns and titles from a bag's print-visible columns; none after an
+    // assertion or an overflow of the 16-bit width.
+    qint16 BuildTableWidth(const CVBProps &rVBProps) const;
+    QList<VBPrintColumn> BuildTableFormat(const CVBProps &rVBProps) const;
+    QStringList BuildTableHeader(const CVBProps &rVBProps) const;
+    // The engine's alignment code for the definition's table alignment.
+    int GetTextAlignSetting(const CVBPrintReport &rVBPrintReport) const;
+
+protected:
+    std::shared_ptr<CVBObj> NewVBObj() const override;
+
+private:
+    VBPrintEngine &VSPrinter() const;
+    bool InitForLoad(CVBPrintReport &rVBPrintReport);
+    bool LoadCoverPageEtc(CVBPrintReport &rVBPrintReport);
+    bool SummaryPass(CVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps, bool ownRow);
+    void EndRendering();
+    bool LoadVBPropsInTable(const CVBPropsRef &rVBProps, CVBPrintReport &rVBPrintReport,
+                            bool bIsDescend, bool bIsOwnRow, bool bIsChildrenTable,
+                            int eLoadVBProps);
+    bool LoadCollVBPropsInTableNew(const QList<CVBPropsRef> &rCollVBPropsObjs,
+                                   const CVBPropsRef &rVBPropsColumns,
+                                   const CVBPropsRef &rVBPropsSummary, const QString &sCaption,
+                                   const VBFontInfo &font, bool bIsGridLines, int nAlign,
+                                   bool bIsCaptionBold, const QString &sTotalLabel);
+
+    mutable std::shared_ptr<CVBVSPrinter> m_vbVSPrinter;
+};

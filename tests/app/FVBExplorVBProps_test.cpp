@@ -1,0 +1,208 @@
+#include "AppTestSupport.h"
+#include "CVBPropInfos.h"
+#include "ReportRecorder.h"
+#include "ScriptedDataSrc.h"
+#include "VBFlexGridControl.h"
+#include "VBTreeViewControl.h"
+
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+QString Dump(QTreeWidgetItem *node, int depth = 0)
+{
+    QString out = QString(depth * 2, ' ') + node->text(0) + "\n";
+    for (int i = 0; i < node->childCount(); ++i)
+        out += Dump(node->child(i), depth + 1);
+    return out;
+}
+
+QTreeWidgetItem *Child(QTreeWidgetItem *node, const QString &text)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text)
+            return node->child(i);
+    return nullptr;
+}
+
+ScriptedEntry Entry(const QString &subject, int day, const QString &categories, double hours)
+{
+    ScriptedEntry e;
+    e.subject = subject;
+    e.date = VBVariant(VBDate::FromParts(2026, 9, day, 9));
+    e.categories = categories;
+    e.hours = VBVariant(hours);
+    return e;
+}
+
+// The program after a load of one calendar folder of three items in two categories.
+class ExplorerTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        auto src = std::make_shared<ScriptedDataSrc>();
+        ScriptedFolder folder{QStringLiteral("Calendar"), {}, {}, {}};
+        folder.entries.push_back(Entry("a", 1, "Work", 1));
+        folder.entries.push_back(Entry("b", 2, "Travel", 2));
+        folder.entries.push_back(Entry("c", 3, "Work", 3));
+        src->folders.push_back(folder);
+        CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
+        w = Start();
+        ASSERT_TRUE(w);
+        SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 30));
+        ClickLoadButton(*w);
+        x = w->Explorer();
+        ASSERT_TRUE(x);
+        grid = x->MSFlexGridMain();
+    }
+    QTreeWidgetItem *Root() const { return x->TreeViewMain()->Node(1); }
+    QTreeWidgetItem *Folder() const { return Child(Root(), "Calendar"); }
+    QTreeWidgetItem *Group(const QString &grouping, const QString &group) const
+    {
+        return Child(Child(x->TreeViewCurrentView()->Node(1), grouping), group);
+    }
+    // The texts of a grid column found by its title, from the row after the titles.
+    QStringList Column(const QString &title) const
+    {
+        QStringList out;
+        for (int c = 0; c < grid->Cols(); ++c)
+            if (grid->TextMatrix(0, c) == title)
+                for (int r = 1; r < grid->Rows(); ++r)
+                    out << grid->TextMatrix(r, c);
+        return out;
+    }
+    int TitleColumn(const QString &title) const
+    {
+        for (int c = 0; c < grid->Cols(); ++c)
+            if (grid->TextMatrix(0, c) == title)
+                return c;
+        return -1;
+    }
+
+    std::unique_ptr<FVBMDIOLBill> w;
+    FVBExplorVBProps *x = nullptr;
+    VBFlexGridControl *grid = nullptr;
+    const QString help = QStringLiteral("Right-click column titles for options.");
+};
+
+// After a load the root is handled as clicked: its current view is its root alone, and the
+// grid lists the root's children.
+TEST_F(ExplorerTest, AfterALoadTheRootIsHandledAsClicked)
+{
+    EXPECT_EQ(x->TreeViewMain()->currentItem(), Root());
+    EXPECT_EQ(x->LabelTreeView()->text(), "Loaded Data");
+    EXPECT_EQ(x->TreeViewCurrentView()->NodeCount(), 1);
+    EXPECT_EQ(Column("Name"), QStringList({"Calendar", "Summary"}));
+    EXPECT_EQ(x->LabelListView()->text(), " (2 Items) - " + help);
+    EXPECT_EQ(x->VBPropsCurrentViewInFocus(), x->VBPropsGroups());
+
+    // Every later load too, although the new root node may take the old one's memory.
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE(load);
+        ClickLoadButton(*w);
+        EXPECT_EQ(x->LabelListView()->text(), " (2 Items) - " + help);
+        EXPECT_EQ(Column("Name"), QStringList({"Calendar", "Summary"}));
+    }
+}
+
+TEST_F(ExplorerTest, AFolderShowsItsGroupingsAndAGroupItsItemsWithTheirSum)
+{
+    x->TreeViewMain_NodeClick(Folder());
+    EXPECT_EQ(Dump(x->TreeViewCurrentView()->Node(1)),
+              "Calendar\n  All\n  Category\n    Work\n    Travel\n");
+    EXPECT_EQ(x->LabelGroupView()->text(), "Contents of '\\Calendar'");
+    EXPECT_EQ(Column("Name"), QStringList({"All", "Category"}));
+    EXPECT_EQ(x->LabelListView()->text(), "Calendar (2 Items) - " + help);
+
+    x->TreeViewCurrentView_NodeClick(Group("Category", "Work"));
+    EXPECT_EQ(grid->FixedRows(), 2);
+    // The summary row, then the two items, hours summed by hand: 1 + 3.
+    EXPECT_EQ(Column("Hours"), QStringList({"4.00", "1.00", "3.00"}));
+    EXPECT_EQ(x->LabelListView()->text(), "Work (2 Items) - " + help);
+    EXPECT_EQ(x->VBPropsCurrentViewInFocus()->Caption(), "Work");
+
+    x->TreeViewCurrentView_NodeClick(Group("Category", "Travel"));
+    EXPECT_EQ(Column("Hours"), QStringList({"2.00", "2.00"}));
+    EXPECT_EQ(x->LabelListView()->text(), "Travel (1 Item) - " + help);
+}
+
+TEST_F(ExplorerTest, ASecondClickOnAGroupedNodeRegroupsNothing)
+{
+    ReportRecorder heard(x->VBObj());
+    x->TreeViewMain_NodeClick(Folder());
+    const CVBPropsRef first = x->VBPropsGroups();
+    EXPECT_TRUE(heard.statuses.contains("Grouping By Category"));
+    x->TreeViewCurrentView_NodeClick(Group("Category", "Work"));
+    // The same node again: nothing changes, not even the group chosen since.
+    heard.Clear();
+    x->TreeViewMain_NodeClick(Folder());
+    EXPECT_EQ(x->LabelListView()->text(), "Work (2 Items) - " + help);
+    EXPECT_TRUE(heard.statuses.isEmpty());
+    // Another node and back: the cached view, with no grouping.
+    x->TreeViewMain_NodeClick(Root());
+    x->TreeViewMain_NodeClick(Folder());
+    EXPECT_EQ(x->VBPropsGroups(), first);
+    for (const QString &s : heard.statuses)
+        EXPECT_FALSE(s.startsWith("Grouping ")) << s.toStdString();
+    EXPECT_EQ(x->LabelListView()->text(), "Calendar (2 Items) - " + help);
+}
+
+TEST_F(ExplorerTest, ADoubleClickOnAFolderRowOpensItInTheTree)
+{
+    w->show();
+    const int row = 1 + int(Column("Name").indexOf("Calendar"));
+    const QPoint at(grid->columnViewportPosition(1) + 3, grid->rowViewportPosition(row) + 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(x->TreeViewMain()->currentItem(), Folder());
+    EXPECT_EQ(x->LabelListView()->text(), "Calendar (2 Items) - " + help);
+    // A row of the current view's groups opens that group.
+    const QPoint all(at.x(), grid->rowViewportPosition(grid->FixedRows()) + 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, all);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, all);
+    EXPECT_EQ(x->LabelListView()->text(), "All (3 Items) - " + help);
+}
+
+TEST_F(ExplorerTest, AChangedColumnTitleReachesEveryColumnSet)
+{
+    w->show();
+    x->TreeViewMain_NodeClick(Folder());
+    x->TreeViewCurrentView_NodeClick(Group("Category", "Work"));
+    QStringList prompts;
+    x->InputBox = [&](const QString &, const QString &prompt, const QString &preset) {
+        prompts << prompt << preset;
+        return std::optional<QString>(QStringLiteral("Time"));
+    };
+    const int col = TitleColumn("Hours");
+    ASSERT_GT(col, 0);
+    grid->scrollTo(grid->model()->index(grid->FixedRows(), col));
+    QTest::mouseClick(grid->FixedBand()->viewport(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(grid->columnViewportPosition(col) + 3, 3));
+    QMenu *menu = x->ColumnMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QAction *change = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == "Change Column Title...")
+            change = a;
+    ASSERT_TRUE(change && change->isVisible());
+    change->trigger();
+    menu->close();
+    EXPECT_EQ(prompts, QStringList({"Column Title:\r\n\r\n(Default:  'Hours')", "Hours"}));
+    EXPECT_EQ(grid->TextMatrix(0, col), "Time");
+    // Every type's column set with that key, not only the one shown.
+    int sets = 0;
+    const VBCollectionRef &registry = w->VBQuorvelLoadData()->VBPropsRoot->VBPropInfosColl();
+    for (const VBVariant &item : *registry) {
+        const auto set = item.ToObjectAs<CVBPropInfos>();
+        if (const CVBPropInfoRef info = set->FindColumn(VBVariant(QStringLiteral("Hours")))) {
+            EXPECT_EQ(info->Label(), "Time") << set->TypeNameObjRuntime().toStdString();
+            ++sets;
+        }
+    }
+    EXPECT_GT(sets, 1);
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "CVBVSPrinterVBProps.h"
+
+#include "PrintOutput.h"
+#include "RenderFixture.h"
+#include "ReportRecorder.h"
+#include "TestSupport.h"
+#include "VBPrinterPlatform.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PrintOutput::Lines;
+
+// A machine without any printer.
+class NoPrinters : public VBPrinterPlatform
+{
+public:
+    NoPrinters() { VBPrinterPlatform::SetCurrent(this); }
+    ~NoPrinters() override { VBPrinterPlatform::SetCurrent(nullptr); }
+    int PrinterCount() override { return 0; }
+    QString DeviceName() override { RaiseNoPrinter(); }
+    QString DriverName() override { RaiseNoPrinter(); }
+    qint16 Orientation() override { RaiseNoPrinter(); }
+    void SetOrientation(qint16) override { RaiseNoPrinter(); }
+    int FontCount() override { RaiseNoPrinter(); }
+    QString Font(int) override { RaiseNoPrinter(); }
+    void SetCurrentPrinter(const QString &) override { RaiseNoPrinter(); }
+    void PrintWidget(QWidget *) override { RaiseNoPrinter(); }
+};
+
+// Fails unless each text is found on a line after the one before.
+void ExpectInOrder(const QStringList &lines, const QStringList &texts)
+{
+    qsizetype at = -1;
+    for (const QString &text : texts) {
+        qsizetype found = -1;
+        for (qsizetype i = at + 1; i < lines.size() && found < 0; ++i)
+            if (lines[i].contains(text))
+                found = i;
+        EXPECT_GE(found, 0) << "\"" << text.toStdString() << "\" after line " << at << " in\n"
+                            << lines.join(QLatin1Char('\n')).toStdString();
+        if (found >= 0)
+            at = found;
+    }
+}
+
+class RendererTest : public ::testing::Test, public RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        PinUSRegional();
+        renderer.SetVSPrinter(&engine);
+        SetUpReport(report);
+        // Listening to the definition's reporter hears the renderer's reports too.
+        report.VBObj()->VBObjEventListener = heard;
+        renderer.VBObj()->VBObjEventListener = heard;
+    }
+
+    QString Path(const QString &name) const { return dir.filePath(name); }
+
+    // The PDF's lines, page by page.
+    QList<QStringList> RenderToPdf(const CVBPropsRef &root)
+    {
+        EXPECT_TRUE(renderer.LoadVBPropsReport(report, root))
+            << recorder.entries.join(' ').toStdString();
+        EXPECT_TRUE(engine.ExportPdf(Path(QStringLiteral("out.pdf"))));
+        QList<QStringList> pages;
+        for (const QString &page : PrintOutput::PdfText(Path(QStringLiteral("out.pdf")))
+                                       .split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+            pages << Lines(page);
+        EXPECT_EQ(pages.size(), engine.PageCount());
+        return pages;
+    }
+
+    CVBPropsRef AcmeGroup(int items)
+    {
+        QList<CVBPropsRef> list;
+        for (int i = 1; i <= items; ++i)
+            list << Item(QStringLiteral("Task %1").arg(i), QStringLiteral("1.00"),
+                         QStringLiteral("%1.00").arg(i * 10));
+        return Group(QStringLiteral("Acme"), list, QStringLiteral("%1.00").arg(items),
+                     QStringLiteral("999.00"));
+    }
+
+    QTemporaryDir dir;
+    VBPrintEngine engine;
+    CVBVSPrinterVBProps renderer;
+    CVBPrintReport report;
+    CVBObjRef heard = std::make_shared<CVBObj>();
+    ReportRecorder recorder{heard};
+};
+
+TEST_F(RendererTest, GroupReportShowsCoverBlockAndBothTablesInOrderOnNumberedPages)
+{
+    const QList<QStringList> pages = RenderToPdf(AcmeGroup(60));
+    ASSERT_GE(pages.size(), 2);
+    QStringList all;
+    for (const QStringList &page : pages)
+        all += page;
+    ExpectInOrder(
+        all, {QStringLiteral("Thank you for your business."), QStringLiteral("Acme Ltd"),
+              QStringLiteral("1 Main Street"), QStringLiteral("Date: ") + report.DateFormated(),
+              QStringLiteral("Acme (Summary)"), QStringLiteral("Client Amount"),
+              QStringLiteral("Acme 999.00"), QStringLiteral("Acme (Itemized)"),
+              QStringLiteral("Subject Hours Amount"), QStringLiteral("Task 1 1.00 10.00"),
+              QStringLiteral("Task 60 1.00 600.00"), QStringLiteral("Total 60.00 999.00")});
+    // The one-row summary of a group of items has no totals row.
+    EXPECT_FALSE(all.join('\n').contains(QStringLiteral("Total 999.00")));
+    for (qsizetype p = 0; p < pages.size(); ++p)
+        EXPECT_EQ(pages[p].last(), QString::number(p + 1)) << "page " << p + 1;
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
+    EXPECT_EQ(recorder.statuses.last(), QString());
+}
+
+TEST_F(RendererTest, GroupOfGroupsSummarisesTheGroupsThenItemisesEachInTreeOrder)
+{
+    CVBPropsRef acme =
+        Group(QStringLiteral("Acme"),
+              {Item(QStringLiteral("Audit"), QStringLiteral("2.00"), QStringLiteral("200.00"))},
+              QStringLiteral("2.00"), QStringLiteral("200.00"));
+    CVBPropsRef zeta =
+        Group(QStringLiteral("Zeta"),
+              {Item(QStringLiteral("Zoning"), QStringLiteral("1.00"), QStringLiteral("50.00"))},
+              QStringLiteral("1.00"), QStringLiteral("50.00"));
+    CVBPropsRef all = Group(QStringLiteral("Clients"), {acme, zeta}, QString(), QString());
+    all->SetVBPropsCollRelatedVBPropsSummary(
+        Bag("Group", {{"Client", QString()}, {"Amount", QStringLiteral("250.00")}}, true));
+    report.SetIsTableSummaryFollowingDetail(true);
+    const QList<QStringList> pages = RenderToPdf(all);
+    ASSERT_EQ(pages.size(), 1);
+    ExpectInOrder(pages[0],
+                  {QStringLiteral("Clients (Summary)"), QStringLiteral("Acme 200.00"),
+                   QStringLiteral("Zeta 50.00"), QStringLiteral("Total 250.00"),
+                   QStringLiteral("Acme (Itemized)"), QStringLiteral("Audit 2.00 200.00"),
+                   QStringLiteral("Total 2.00 200.00"), QStringLiteral("Zeta (Itemized)"),
+                   QStringLiteral("Zoning 1.00 50.00"), QStringLiteral("Total 1.00 50.00"),
+                   QStringLiteral("Clients (Summary)"), QStringLiteral("Total 250.00")});
+}
+
+TEST_F(RendererTest, LandscapeReportAndEnvelopeTakeTheirOwnOrientation)
+{
+    report.SetIsPortrait(false);
+    RenderToPdf(AcmeGroup(2));
+    for (const QSizeF &size : PrintOutput::PdfPageSizes(Path(QStringLiteral("out.pdf"))))
+        EXPECT_GT(size.width(), size.height());
+
+    report.IsReportVsEnvelopeToBePrinted = false;
+    report.ContactInfo = QStringLiteral("Acme Ltd\r\n1 Main Street\r\nSpringfield");
+    report.SetIsPortraitEnvelope(false);
+    const QList<QStringList> pages = RenderToPdf(AcmeGroup(2));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0], (QStringList{QStringLiteral("Acme Ltd"), QStringLiteral("1 Main Street"),
+                                     QStringLiteral("Springfield")}));
+    const QList<QSizeF> sizes = PrintOutput::PdfPageSizes(Path(QStringLiteral("out.pdf")));
+    ASSERT_EQ(sizes.size(), 1);
+    EXPECT_GT(sizes[0].width(), sizes[0].height());
+}
+
+TEST_F(RendererTest, HtmlOutputIsEscapedAndShowsTheTextsOfThePdf)
+{
+    CVBPropsRef root =
+        Group(QStringLiteral("Acme"),
+              {Item(QStringLiteral("<b>&"), QStringLiteral("1.00"), QStringLiteral("10.00")),
+               Item(QStringLiteral("Review"), QStringLiteral("2.00"), QStringLiteral("20.00"))},
+              QStringLiteral("3.00"), QStringLiteral("30.00"));
+    report.SetTextFooterRight(VBVariant(QString()));
+    const QList<QStringList> pages = RenderToPdf(root);
+    ASSERT_EQ(pages.size(), 1);
+
+    report.FileNameHTMLOutput = Path(QStringLiteral("out.html"));
+    ASSERT_TRUE(renderer.LoadVBPropsReport(report, root));
+    QFile file(report.FileNameHTMLOutput);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray html = file.readAll();
+    EXPECT_TRUE(html.contains("&lt;b&gt;&amp;"));
+    EXPECT_FALSE(html.contains("<b>&"));
+    bool ok = false;
+    const QStringList texts = PrintOutput::HtmlTexts(report.FileNameHTMLOutput, &ok);
+    ASSERT_TRUE(ok) << html.toStdString();
+    EXPECT_EQ(texts.join(' ').simplified(), pages[0].join(' ').simplified());
+}
+
+TEST_F(RendererTest, HtmlThatCannotBeWrittenFailsTheRenderingWithAnError)
+{
+    report.FileNameHTMLOutput = Path(QStringLiteral("missing/out.html"));
+    EXPECT_FALSE(renderer.LoadVBPropsReport(report, AcmeGroup(1)));
+    EXPECT_EQ(recorder.errors, QStringList{QStringLiteral("LoadVBPropsReport")});
+    EXPECT_TRUE(recorder.errorTexts.value(0).contains(QStringLiteral("missing/out.html")));
+    EXPECT_FALSE(engine.IsDocOpen());
+}
+
+TEST_F(RendererTest, RendersWithoutAnyPrinter)
+{
+    NoPrinters none;
+    EXPECT_TRUE(renderer.LoadVBPropsReport(report, AcmeGroup(3)));
+    EXPECT_EQ(engine.PageCount(), 1);
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
+}
+
+TEST_F(RendererTest, TableColumnsComeFromThePrintVisibleColumnsAsLists)
+{
+    CVBPropsRef item = Item(QStringLiteral("a|b"), QStringLiteral("1"), QStringLiteral("2"));
+    const auto &columns = item->VBPropInfos()->Columns();
+    columns[1]->SetJustify(3);
+    EXPECT_EQ(renderer.BuildTableFormat(*item),
+              (QList<VBPrintColumn>{{VBPrintColumn::Left, 4000},
+                                    {VBPrintColumn::Center, 1000},
+                                    {VBPrintColumn::Right, 1500}}));
+    EXPECT_EQ(renderer.BuildTableHeader(*item),
+              (QStringList{QStringLiteral("Subject"), QStringLiteral("Hours"),
+                           QStringLiteral("Amount")}));
+    EXPECT_EQ(renderer.BuildTableWidth(*item), 6500);
+
+    // Wider than 16 bits: both builders report the overflow and give nothing.
+    for (const CVBPropInfoRef &c : columns)
+        c->SetWidthTwips(12000);
+    EXPECT_EQ(renderer.BuildTableWidth(*item), 0);
+    EXPECT_TRUE(renderer.BuildTableFormat(*item).isEmpty());
+    EXPECT_EQ(recorder.errors,
+              (QStringList{QStringLiteral("BuildTableWidth"), QStringLiteral("BuildTableFormat")}));
+}
+
+TEST_F(RendererTest, TableAlignmentMapsToTheEngine)
+{
+    const struct
+    {
+        int stored;
+        int engine;
+        bool asserts;
+    } cases[] = {{0, VBPrintEngine::AlignLeft, false},
+                 {1, VBPrintEngine::AlignRight, false},
+                 {2, VBPrintEngine::AlignCenter, false},
+                 {5, VBPrintEngine::AlignCenter, true}};
+    for (const auto &c : cases) {
+        recorder.Clear();
+        report.SetTablesAlign(VBVariant(qint32(c.stored)));
+        EXPECT_EQ(renderer.GetTextAlignSetting(report), c.engine) << c.stored;
+        EXPECT_EQ(recorder.asserts.contains(QStringLiteral("GetTextAlignSetting")), c.asserts)
+            << c.stored;
+    }
+}
+
+} // namespace
