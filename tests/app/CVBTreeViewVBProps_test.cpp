@@ -61,7 +61,8 @@ TEST(CVBTreeViewVBPropsTest, LeafNodesShowOnlyBesideANodeThatHasChildrenOfItsOwn
         const char *dump;
     };
     const Case cases[] = {
-        {"leaves shown", true, true, "root\n  folder\n    a\n    b\n  mixed\n    c\n    sub\n      d\n"},
+        {"leaves shown", true, true,
+         "root\n  folder\n    a\n    b\n  mixed\n    c\n    sub\n      d\n"},
         // folder's children are all leaves; mixed has one child with children of its own.
         {"leaves hidden", false, true, "root\n  folder\n  mixed\n    c\n    sub\n"},
         {"one level", true, false, "root\n"},
