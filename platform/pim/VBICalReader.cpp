@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <libical/ical.h>
 
@@ -395,27 +396,88 @@ QString firstText(icalcomponent *component, icalproperty_kind kind)
     return property ? propertyText(property) : QString();
 }
 
-QStringList allTexts(icalcomponent *component, icalproperty_kind kind)
+// The properties of a component in their order, gathered in one walk: libical finds each kind
+// by walking the whole list again, and a reader asks for some twenty kinds.
+class PropertyList
 {
-    QStringList texts;
-    for (icalproperty *p = icalcomponent_get_first_property(component, kind); p;
-         p = icalcomponent_get_next_property(component, kind)) {
-        const QString text = propertyText(p).trimmed();
-        if (!text.isEmpty())
-            texts.append(text);
+public:
+    explicit PropertyList(icalcomponent *component)
+    {
+        for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
+            m_properties.append({icalproperty_isa(p), p});
     }
-    return texts;
-}
 
-QString parameterText(icalproperty *property, const char *name)
+    icalproperty *first(icalproperty_kind kind) const
+    {
+        for (const auto &[k, p] : m_properties) {
+            if (k == kind)
+                return p;
+        }
+        return nullptr;
+    }
+    template <typename Visit> void forEach(icalproperty_kind kind, Visit visit) const
+    {
+        for (const auto &[k, p] : m_properties) {
+            if (k == kind)
+                visit(p);
+        }
+    }
+    QString firstText(icalproperty_kind kind) const
+    {
+        icalproperty *property = first(kind);
+        return property ? propertyText(property) : QString();
+    }
+    QStringList allTexts(icalproperty_kind kind) const
+    {
+        QStringList texts;
+        forEach(kind, [&](icalproperty *p) {
+            const QString text = propertyText(p).trimmed();
+            if (!text.isEmpty())
+                texts.append(text);
+        });
+        return texts;
+    }
+
+private:
+    QVarLengthArray<std::pair<icalproperty_kind, icalproperty *>, 32> m_properties;
+};
+
+// A parameter's value as libical writes it, without its name and quotes; null when the
+// property has none. libical builds that text anew in a buffer of its own on every call; the
+// usual values, which it would write as they are, are taken directly.
+QString parameterText(icalproperty *property, icalparameter_kind kind, const char *name)
 {
-    return fromUtf8(icalproperty_get_parameter_as_string(property, name));
+    icalparameter *parameter = icalproperty_get_first_parameter(property, kind);
+    if (!parameter)
+        return {};
+    const char *text = nullptr;
+    if (kind == ICAL_CN_PARAMETER) {
+        // Bytes libical would replace or encode: controls but the tab, quotes, DEL, F9-FF.
+        text = icalparameter_get_cn(parameter);
+        for (const char *c = text; c && *c; ++c) {
+            const auto b = static_cast<unsigned char>(*c);
+            if ((b < 0x20 && b != '\t') || b == '"' || b == 0x7F || b > 0xF8) {
+                text = nullptr;
+                break;
+            }
+        }
+    } else if (kind == ICAL_ROLE_PARAMETER) {
+        const icalparameter_role role = icalparameter_get_role(parameter);
+        if (role != ICAL_ROLE_X && role != ICAL_ROLE_NONE)
+            text = icalparameter_enum_to_string(role);
+    } else if (kind == ICAL_CUTYPE_PARAMETER) {
+        const icalparameter_cutype type = icalparameter_get_cutype(parameter);
+        if (type != ICAL_CUTYPE_X && type != ICAL_CUTYPE_NONE)
+            text = icalparameter_enum_to_string(type);
+    }
+    return fromUtf8(text ? text : icalproperty_get_parameter_as_string(property, name));
 }
 
 VBICalPerson personOf(icalproperty *property)
 {
     VBICalPerson person;
-    person.name = parameterText(property, "CN");
+    person.name = parameterText(property, ICAL_CN_PARAMETER, "CN");
     person.email = propertyText(property).trimmed();
     if (person.email.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
         person.email.remove(0, 7);
@@ -451,9 +513,10 @@ public:
     {
     }
 
-    icaltimetype time(icalcomponent *component, icalproperty_kind kind) const
+    icaltimetype time(icalcomponent *component, const PropertyList &properties,
+                      icalproperty_kind kind) const
     {
-        icalproperty *property = icalcomponent_get_first_property(component, kind);
+        icalproperty *property = properties.first(kind);
         if (!property)
             return icaltime_null_time();
         const icalvalue *value = icalproperty_get_value(property);
@@ -466,15 +529,15 @@ public:
     }
 
     // False when the item cannot be placed in time and is left out; each fault goes to faults.
-    bool read(icalcomponent *component, VBICalItem &item, ItemTimes &times,
-              QStringList &faults) const;
+    bool read(icalcomponent *component, const PropertyList &properties, VBICalItem &item,
+              ItemTimes &times, QStringList &faults) const;
 
 private:
     ZoneResolver &m_zones;
 };
 
-bool ItemReader::read(icalcomponent *component, VBICalItem &item, ItemTimes &times,
-                      QStringList &faults) const
+bool ItemReader::read(icalcomponent *component, const PropertyList &properties, VBICalItem &item,
+                      ItemTimes &times, QStringList &faults) const
 {
     switch (icalcomponent_isa(component)) {
     case ICAL_VTODO_COMPONENT:
@@ -487,31 +550,31 @@ bool ItemReader::read(icalcomponent *component, VBICalItem &item, ItemTimes &tim
         item.kind = VBICalItem::Kind::Event;
         break;
     }
-    item.uid = firstText(component, ICAL_UID_PROPERTY);
-    item.summary = firstText(component, ICAL_SUMMARY_PROPERTY);
-    item.description = firstText(component, ICAL_DESCRIPTION_PROPERTY);
-    item.location = firstText(component, ICAL_LOCATION_PROPERTY);
-    item.categories = allTexts(component, ICAL_CATEGORIES_PROPERTY);
-    item.resources = allTexts(component, ICAL_RESOURCES_PROPERTY);
-    item.contacts = allTexts(component, ICAL_CONTACT_PROPERTY);
+    item.uid = properties.firstText(ICAL_UID_PROPERTY);
+    item.summary = properties.firstText(ICAL_SUMMARY_PROPERTY);
+    item.description = properties.firstText(ICAL_DESCRIPTION_PROPERTY);
+    item.location = properties.firstText(ICAL_LOCATION_PROPERTY);
+    item.categories = properties.allTexts(ICAL_CATEGORIES_PROPERTY);
+    item.resources = properties.allTexts(ICAL_RESOURCES_PROPERTY);
+    item.contacts = properties.allTexts(ICAL_CONTACT_PROPERTY);
 
-    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+    properties.forEach(ICAL_X_PROPERTY, [&](icalproperty *p) {
         item.xProperties.append({fromUtf8(icalproperty_get_x_name(p)).toUpper(), propertyText(p)});
+    });
     if (!item.xProperty(QLatin1String(kBadDuration)).isNull()) {
         faults.append(QStringLiteral("DURATION %1 is out of range; the entry is left out")
                           .arg(item.xProperty(QLatin1String(kBadDuration))));
         return false;
     }
 
-    times.start = time(component, ICAL_DTSTART_PROPERTY);
-    times.end = time(component, ICAL_DTEND_PROPERTY);
-    times.due = time(component, ICAL_DUE_PROPERTY);
-    times.recurrenceId = time(component, ICAL_RECURRENCEID_PROPERTY);
+    times.start = time(component, properties, ICAL_DTSTART_PROPERTY);
+    times.end = time(component, properties, ICAL_DTEND_PROPERTY);
+    times.due = time(component, properties, ICAL_DUE_PROPERTY);
+    times.recurrenceId = time(component, properties, ICAL_RECURRENCEID_PROPERTY);
     item.start = toLocal(times.start);
     item.allDay = item.start.isValid() && times.start.is_date;
     std::optional<icaldurationtype> duration;
-    if (icalproperty *p = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
+    if (icalproperty *p = properties.first(ICAL_DURATION_PROPERTY)) {
         duration = icalproperty_get_duration(p);
         if (std::abs(secondsOf(*duration)) > MaxSpanSeconds) {
             faults.append(QStringLiteral("DURATION %1 is out of range; the entry is left out")
@@ -556,34 +619,31 @@ bool ItemReader::read(icalcomponent *component, VBICalItem &item, ItemTimes &tim
         item.durationSeconds = secondsFromStart(item.end);
     }
 
-    if (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ORGANIZER_PROPERTY))
+    if (icalproperty *p = properties.first(ICAL_ORGANIZER_PROPERTY))
         item.organizer = personOf(p);
-    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY); p;
-         p = icalcomponent_get_next_property(component, ICAL_ATTENDEE_PROPERTY)) {
+    properties.forEach(ICAL_ATTENDEE_PROPERTY, [&](icalproperty *p) {
         VBICalPerson attendee = personOf(p);
-        attendee.role = parameterText(p, "ROLE").toUpper();
+        attendee.role = parameterText(p, ICAL_ROLE_PARAMETER, "ROLE").toUpper();
         if (attendee.role.isEmpty())
             attendee.role = QStringLiteral("REQ-PARTICIPANT");
-        attendee.type = parameterText(p, "CUTYPE").toUpper();
+        attendee.type = parameterText(p, ICAL_CUTYPE_PARAMETER, "CUTYPE").toUpper();
         if (attendee.type.isEmpty())
             attendee.type = QStringLiteral("INDIVIDUAL");
         item.attendees.append(attendee);
-    }
+    });
 
-    item.status = firstText(component, ICAL_STATUS_PROPERTY);
-    if (icalproperty *p =
-            icalcomponent_get_first_property(component, ICAL_PERCENTCOMPLETE_PROPERTY))
+    item.status = properties.firstText(ICAL_STATUS_PROPERTY);
+    if (icalproperty *p = properties.first(ICAL_PERCENTCOMPLETE_PROPERTY))
         item.percentComplete = icalproperty_get_percentcomplete(p);
-    item.completed = toLocal(time(component, ICAL_COMPLETED_PROPERTY));
-    if (icalproperty *p = icalcomponent_get_first_property(component, ICAL_PRIORITY_PROPERTY))
+    item.completed = toLocal(time(component, properties, ICAL_COMPLETED_PROPERTY));
+    if (icalproperty *p = properties.first(ICAL_PRIORITY_PROPERTY))
         item.priority = icalproperty_get_priority(p);
-    item.classification = firstText(component, ICAL_CLASS_PROPERTY);
-    item.created = toLocal(time(component, ICAL_CREATED_PROPERTY));
-    item.lastModified = toLocal(time(component, ICAL_LASTMODIFIED_PROPERTY));
+    item.classification = properties.firstText(ICAL_CLASS_PROPERTY);
+    item.created = toLocal(time(component, properties, ICAL_CREATED_PROPERTY));
+    item.lastModified = toLocal(time(component, properties, ICAL_LASTMODIFIED_PROPERTY));
     item.recurrenceId = toLocal(times.recurrenceId);
-    item.recurring = item.recurrenceId.isValid() ||
-                     icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) ||
-                     icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
+    item.recurring = item.recurrenceId.isValid() || properties.first(ICAL_RRULE_PROPERTY) ||
+                     properties.first(ICAL_RDATE_PROPERTY);
     return true;
 }
 
@@ -854,18 +914,14 @@ bool VBICalReader::parse(const QByteArray &data, const char *routine)
         const icalcomponent_kind kind = icalcomponent_isa(component);
         calendarSeen = calendarSeen || kind == ICAL_VCALENDAR_COMPONENT;
         faults.clear();
-        // Named only for a component that has faults, and before the faults are walked: a
-        // lookup inside the loop would restart libical's property cursor.
-        if (icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY)) {
-            for (icalproperty *p =
-                     icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
-                 p; p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY))
-                faults.append(fromUtf8(icalproperty_get_xlicerror(p)).trimmed());
-        }
+        const PropertyList properties(component);
+        properties.forEach(ICAL_XLICERROR_PROPERTY, [&](icalproperty *p) {
+            faults.append(fromUtf8(icalproperty_get_xlicerror(p)).trimmed());
+        });
         if (isItem(kind)) {
             Calendar::Entry entry{component, {}, -1};
             VBICalItem item;
-            if (reader.read(component, item, entry.times, faults)) {
+            if (reader.read(component, properties, item, entry.times, faults)) {
                 item.index = m_items.size();
                 m_items.append(std::move(item));
                 calendar->entries.push_back(entry);
@@ -884,8 +940,32 @@ bool VBICalReader::parse(const QByteArray &data, const char *routine)
     if (!calendarSeen && m_items.isEmpty())
         m_report.add(where, QStringLiteral("no calendar data found"));
     tieInstances(*calendar);
+    releaseUnexpanded(*calendar);
     m_calendar = std::move(calendar);
     return m_report.messages().isEmpty();
+}
+
+void VBICalReader::releaseUnexpanded(Calendar &calendar)
+{
+    auto holdsItems = [](icalcomponent *component) {
+        for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+            if (isItem(icalcomponent_isa(c)))
+                return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < calendar.entries.size(); ++i) {
+        icalcomponent *component = calendar.entries[i].component;
+        icalcomponent *parent = icalcomponent_get_parent(component);
+        // A component of its own, or one that holds other items, goes with the file.
+        if (m_items[qsizetype(i)].expands || !parent ||
+            icalcomponent_isa(parent) != ICAL_VCALENDAR_COMPONENT || holdsItems(component))
+            continue;
+        icalcomponent_remove_component(parent, component);
+        icalcomponent_free(component);
+        calendar.entries[i].component = nullptr;
+    }
 }
 
 void VBICalReader::tieInstances(Calendar &calendar)

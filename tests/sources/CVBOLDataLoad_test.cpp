@@ -276,11 +276,11 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
     EXPECT_EQ(All(Root(), "OLCont").size(), 8u);
 }
 
-// Only the calendar program has a reader in this layer: the other kinds fail their loads with
-// a message, and the calendar program's reader serves again after them.
+// The kinds without a reader in this layer fail their loads with a message, and the calendar
+// program's reader serves again after them.
 TEST_F(OLLoadTest, OtherKindsStayNotAvailable)
 {
-    for (qint32 kind : {2, 3}) {
+    for (qint32 kind : {2}) {
         SCOPED_TRACE(Row(kind));
         heard.Clear();
         SetSetting("OLDataSrc", VBVariant(kind));

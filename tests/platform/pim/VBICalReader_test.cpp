@@ -121,6 +121,33 @@ TEST_F(VBICalReaderTest, expandsRecurringItemsWithinTheWindow)
         QStringList({"03-10 00:00-03-11 00:00 Offsite"}));
 }
 
+// Each recurring item still expands, however the items around it are placed: beside plain
+// ones, inside a plain one, outside any calendar; a second expansion gives the same.
+TEST_F(VBICalReaderTest, recurringItemsExpandWhereverTheyLie)
+{
+    auto event = [](const char *uid, const char *rule, const char *inner = "") {
+        return QByteArray("BEGIN:VEVENT\nUID:") + uid + "\nDTSTART:20240101T150000Z\n" + rule +
+               inner + "END:VEVENT\n";
+    };
+    const QByteArray daily = "RRULE:FREQ=DAILY;COUNT=3\n";
+    const QByteArray data = "BEGIN:VCALENDAR\n" + event("plain", "") + event("series", daily) +
+                            event("outer", "", event("inner", daily)) + event("last", "") +
+                            "END:VCALENDAR\n" + event("loose", daily);
+    VBICalReader reader;
+    reader.readData(data);
+    ASSERT_EQ(reader.items().size(), 6);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        QStringList uids;
+        for (const VBICalItem &item :
+             reader.occurrences(local("2024-01-01 00:00"), local("2024-01-02 23:59")))
+            uids.append(item.uid);
+        uids.sort();
+        EXPECT_EQ(uids, QStringList({"inner", "inner", "last", "loose", "loose", "outer", "plain",
+                                     "series", "series"}));
+    }
+}
+
 TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
 {
     VBICalReader reader;
@@ -151,6 +178,38 @@ TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
     EXPECT_EQ(late.last().start, local("2090-01-10 09:00"));
     EXPECT_EQ(count(late, "hourly"), 0);
     EXPECT_TRUE(reader.errors().last().contains(QStringLiteral("hourly: RRULE walk stopped")));
+}
+
+// An attendee's name, role and kind as the file gives them: a known role or kind in upper case,
+// one of the file's own as written, a byte that a parameter cannot hold as a blank.
+TEST_F(VBICalReaderTest, attendeesKeepTheirParameters)
+{
+    const struct
+    {
+        const char *attendee;
+        const char *expected;
+    } cases[]{
+        {"ATTENDEE;CN=Ann:mailto:a@x.example", "Ann|REQ-PARTICIPANT|INDIVIDUAL"},
+        {"ATTENDEE;CN=a^b;ROLE=chair;CUTYPE=resource:mailto:a@x.example", "a^b|CHAIR|RESOURCE"},
+        {"ATTENDEE;CN=\"Doe, Jane\";ROLE=X-Observer;CUTYPE=x-robot:mailto:a@x.example",
+         "Doe, Jane|X-OBSERVER|X-ROBOT"},
+        {"ATTENDEE;CN=Del\x7F"
+         "ete;ROLE=OPT-PARTICIPANT:mailto:a@x.example",
+         "Del ete|OPT-PARTICIPANT|INDIVIDUAL"},
+        {"ATTENDEE;ROLE=;CUTYPE=:mailto:a@x.example", "|REQ-PARTICIPANT|INDIVIDUAL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.attendee);
+        VBICalReader reader;
+        ASSERT_TRUE(reader.readData(QByteArray("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:u\n"
+                                               "DTSTART:20240101T100000Z\n") +
+                                    c.attendee + "\nEND:VEVENT\nEND:VCALENDAR\n"))
+            << reader.errors().join(u'\n').toStdString();
+        ASSERT_EQ(reader.items().size(), 1);
+        ASSERT_EQ(reader.items()[0].attendees.size(), 1);
+        const VBICalPerson &a = reader.items()[0].attendees[0];
+        EXPECT_EQ(a.name + u'|' + a.role + u'|' + a.type, QString::fromUtf8(c.expected));
+    }
 }
 
 TEST_F(VBICalReaderTest, damagedDataGivesWhatItHoldsAndReportsTheFault)
