@@ -420,6 +420,16 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                         childSet = child->VBPropInfos().get();
                         childColumn = childSet->ColumnPosition(*childKeyText);
                     }
+                    // A stored value is looked at where it is; others are read as before.
+                    const VBVariant *stored = childKeyText && childColumn >= 0
+                                                  ? child->StoredValueOfColumn(childColumn)
+                                                  : nullptr;
+                    if (stored) {
+                        if (stored->IsBlank())
+                            continue;
+                        target.SetVBPropValue(VBVariant(column->Key), *stored);
+                        break;
+                    }
                     const VBVariant value =
                         childKeyText ? child->VBPropValueOfColumn(childColumn, *childKeyText)
                                      : child->VBPropValue(childKey);
@@ -572,17 +582,21 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         // relation text would give them; every entry of the table is tested once.
         enum : signed char { Unknown, Named, NotNamed, Unusual };
         const CVBRelationTable *testedIn = nullptr;
+        qsizetype keyInTable = -1;
         std::vector<signed char> tested;
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
-            const qsizetype k = table ? child.RelationKeyOf(relationKey) : -1;
+            if (!table)
+                return false;
+            if (table != testedIn) {
+                testedIn = table;
+                keyInTable = table->KeyPosition(relationKey);
+                tested.assign(size_t(table->Count()), Unknown);
+            }
+            const qsizetype k = keyInTable;
             if (k < 0 || !child.IsRelationSplitBy(table, k, relationColumn->Delimiter))
                 return false;
             const std::vector<qint32> &related = child.RelatedEntries();
-            if (table != testedIn) {
-                testedIn = table;
-                tested.assign(size_t(table->Count()), Unknown);
-            }
             const QString &delim = relationColumn->Delimiter;
             for (qint32 e : related) {
                 signed char &state = tested[size_t(e)];
@@ -603,8 +617,15 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
             }
             return true;
         };
+        const VBVariant itemKeyIndex(itemKey);
+        const CVBPropInfos *checkedSet = nullptr;
+        bool isItemKeyValid = false;
         for (const CVBPropsRef &child : rChildren) {
-            if (!child->VBPropInfos()->IsIndexValid(VBVariant(itemKey)))
+            if (child->VBPropInfos().get() != checkedSet) {
+                checkedSet = child->VBPropInfos().get();
+                isItemKeyValid = checkedSet->IsIndexValid(itemKeyIndex);
+            }
+            if (!isItemKeyValid)
                 continue;
             if (fieldColumn && findInTable(*child)) {
                 if (entry)

@@ -169,24 +169,6 @@ bool CVBProps::IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
            IsRelationBaseEmpty(nKey);
 }
 
-bool CVBProps::RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
-                              std::vector<QStringView> &rTokens) const
-{
-    rTokens.clear();
-    if (!IsRelationSplitBy(pTable, nKey, sDelim))
-        return false;
-    const qsizetype key = nKey;
-    for (qint32 entry : m_related->entries) {
-        const QString &value = m_related->table->Value(entry, key);
-        if (value.contains(sDelim)) {
-            rTokens.clear();
-            return false;
-        }
-        rTokens.push_back(VBPropsTokens::Trimmed(value));
-    }
-    return true;
-}
-
 int CVBProps::RelationKeyAt(int nProp) const
 {
     if (!m_related || nProp < 0 || size_t(nProp) >= m_related->keyOfProp.size())
@@ -255,7 +237,10 @@ void CVBProps::StoreRelations()
 
 void CVBProps::AddChild(const CVBPropsRef &child, const std::optional<QString> &key)
 {
-    CollRelatedVBProps()->Add(VBVariant(child), key);
+    if (key)
+        CollRelatedVBProps()->Add(VBVariant(child), key);
+    else
+        CollRelatedVBProps()->Append(VBVariant(child));
 }
 
 bool CVBProps::IsVBPropsRelatedRecursive(const CVBProps *rVBProps) const
