@@ -4,6 +4,7 @@
 #include "Printers.h"
 #include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
+#include "VBTabStripControl.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
 namespace {
 
@@ -98,6 +100,32 @@ TEST_F(CommandsTest, ChangingTheDataSourceInOptionsClearsTheTree)
     EXPECT_TRUE(w->menuBar()->actions()[2]->menu()->actions().back()->isEnabled());
     EXPECT_FALSE(w->IsBusy());
     EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+}
+
+// Another report format file chosen in the print options reaches the data settings when the
+// Options sheet closes, and the explorer is refilled from the loaded tree without a new read.
+TEST_F(CommandsTest, ReportFileNamesReachTheDataSettingsAfterOptions)
+{
+    ClickLoadButton(*w);
+    ASSERT_EQ(src->loads, 1);
+    const size_t children = RootChildren();
+    const QString formats = dir.filePath("formats.ini");
+    const QString cover = dir.filePath("cover.rtf");
+    // The settings name only files that exist.
+    QFile(formats).open(QIODevice::WriteOnly);
+    QFile(cover).open(QIODevice::WriteOnly);
+    report->VBProps()->SetVBPropValue(VBVariant("RPIniFileName"), VBVariant(formats));
+    report->VBProps()->SetVBPropValue(VBVariant("RPFileNameRTFCover"), VBVariant(cover));
+    WhenModal([](QWidget *sheet) {
+        ASSERT_TRUE(sheet);
+        sheet->findChild<QPushButton *>("CommandCancel")->click();
+    });
+    Command("Options");
+    EXPECT_EQ(Setting(*w, "OLFileNameReport").ToString(), formats);
+    EXPECT_EQ(Setting(*w, "OLFileNameRTFCover").ToString(), cover);
+    EXPECT_EQ(src->loads, 1);
+    EXPECT_EQ(RootChildren(), children);
+    EXPECT_FALSE(w->IsBusy());
 }
 
 // The picker lists the names chosen before (ticked) with those the source offers; Browse adds a
@@ -201,13 +229,51 @@ TEST_F(CommandsTest, MenuClicksReachTheirCommands)
     w->menuBar()->actions()[0]->menu()->actions()[0]->trigger();
     EXPECT_FALSE(w->IsBusy());
 
-    ReportRecorder heard(w->VBObj());
-    // Export needs a selected view node; without one it says so only as an assertion.
-    w->menuBar()->actions()[0]->menu()->actions()[2]->trigger();
-    EXPECT_EQ(heard.asserts, QStringList{"Export"});
-    EXPECT_TRUE(boxes.shown.empty());
     w->menuBar()->actions()[0]->trigger();
     EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+}
+
+// Export asks for the format on the Options sheet's Export tab, then for the file: a cancel on
+// either, also by the sheet's close box, writes nothing.
+TEST_F(CommandsTest, ExportGoesThroughTheExportTabAndTheSaveDialog)
+{
+    ScriptedDialogs dialogs;
+    ClickLoadButton(*w);
+    Set("OLExpFmt", VBVariant(qint32(3)));
+    const QString target = dir.filePath("out.txt");
+    struct Case
+    {
+        const char *name;
+        const char *button; // on the sheet; nullptr: its close box
+        std::optional<QString> file;
+        QStringList exported;
+    };
+    const Case cases[] = {
+        {"Cancel on the sheet", "CommandCancel", target, {}},
+        {"the sheet's close box", nullptr, target, {}},
+        {"cancel in the save dialog", "CommandOK", std::nullopt, {}},
+        {"a file chosen", "CommandOK", target, {"Export(" + target + ",3)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exporter->calls.clear();
+        dialogs.fileRequests.clear();
+        dialogs.files = {c.file};
+        WhenModal([&](QWidget *sheet) {
+            ASSERT_TRUE(sheet);
+            auto *tabs = sheet->findChild<VBTabStripControl *>("TabStripMain");
+            EXPECT_EQ(tabs->TabKey(tabs->SelectedIndex()), "Export");
+            if (c.button)
+                sheet->findChild<QPushButton *>(c.button)->click();
+            else
+                sheet->close();
+        });
+        Command("Export");
+        const bool isSaveAsked = c.button && QString(c.button) == "CommandOK";
+        EXPECT_EQ(dialogs.fileRequests.size(), isSaveAsked ? 1u : 0u);
+        EXPECT_EQ(exporter->calls.filter("Export("), c.exported);
+        EXPECT_FALSE(w->IsBusy());
+    }
 }
 
 } // namespace
