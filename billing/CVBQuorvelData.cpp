@@ -5,6 +5,7 @@
 #include "CVBQuorvelLoadFilters.h"
 #include "CVBQuorvelNodeSchema.h"
 #include "CVBQuorvelNotesParser.h"
+#include "CVBQuorvelRelations.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ CVBQuorvelData::CVBQuorvelData()
     , m_notes(std::make_unique<CVBQuorvelNotesParser>(*this))
     , m_schema(std::make_unique<CVBQuorvelNodeSchema>(*this))
     , m_driver(std::make_unique<CVBQuorvelLoadDriver>(*this))
+    , m_relations(std::make_unique<CVBQuorvelRelations>(*this))
 {
     Trap(QStringLiteral("Class_Initialize"), [&] {
         m_relationKeys = {VBNodeKey::AllRelCont,    VBNodeKey::CatForCont,

@@ -15,12 +15,12 @@
 #include <functional>
 #include <memory>
 
-class CVBPropsTokenIndex;
 class CVBQuorvelAmounts;
 class CVBQuorvelLoadDriver;
 class CVBQuorvelLoadFilters;
 class CVBQuorvelNodeSchema;
 class CVBQuorvelNotesParser;
+class CVBQuorvelRelations;
 class CVBQuorvelLoadData;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
@@ -40,6 +40,7 @@ public:
     CVBQuorvelNotesParser &Notes() const { return *m_notes; }
     CVBQuorvelNodeSchema &Schema() const { return *m_schema; }
     CVBQuorvelLoadDriver &Driver() const { return *m_driver; }
+    CVBQuorvelRelations &Relations() const { return *m_relations; }
 
     // Public texts.
     QString StrSummaryCaption;
@@ -255,29 +256,6 @@ public:
     CVBPropsRef FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
                                              const QString &sTypeName);
 
-    // Relating bill items to contacts and categories (CVBQuorvelDataRelations.cpp). Contacts
-    // are tried level by level, nearest first; the first contact with a rate gives it. An index
-    // of the bill items, when the caller has one, saves building it again.
-    bool LoadBillItemsByContactForMAPIFoldersRecursive(const CVBPropsRef &rVBProps,
-                                                       const VBCollectionRef &rCollLevelContacts,
-                                                       const VBCollectionRef &rCollUpperContacts,
-                                                       const VBCollectionRef &rCollAllContacts,
-                                                       bool bIsUnused,
-                                                       CVBQuorvelLoadData &rVBQuorvelLoadData);
-    bool LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts,
-                                        const VBCollectionRef &rCollBillItems,
-                                        const VBVariant &vUnused,
-                                        CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                        const CVBPropsTokenIndex *pBillItemIndex = nullptr);
-    bool LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
-                                          const VBCollectionRef &rCollCategories,
-                                          const VBCollectionRef &rCollContacts,
-                                          CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                          const CVBPropsTokenIndex *pBillItemIndex = nullptr);
-    bool LoadBillItemsFromContact(const VBCollectionRef &rCollBillItems,
-                                  const CVBPropsRef &rVBPropsContact, const QString &sCategory,
-                                  CVBQuorvelLoadData &rVBQuorvelLoadData);
-
 protected:
     static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return VBNodeKey::CatsUserSel; }
 
@@ -293,6 +271,7 @@ private:
     std::unique_ptr<CVBQuorvelNotesParser> m_notes;
     std::unique_ptr<CVBQuorvelNodeSchema> m_schema;
     std::unique_ptr<CVBQuorvelLoadDriver> m_driver;
+    std::unique_ptr<CVBQuorvelRelations> m_relations;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

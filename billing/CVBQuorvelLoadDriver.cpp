@@ -6,6 +6,7 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "CVBQuorvelLoadFilters.h"
+#include "CVBQuorvelRelations.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
                 contacts->Add(node);
         }
         load.RelationTable = std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
-        if (!Engine().LoadBillItemsByContactForMAPIFoldersRecursive(
+        if (!Engine().Relations().LoadBillItemsByContactForMAPIFoldersRecursive(
                 load.VBPropsRoot, std::make_shared<VBCollection>(),
                 std::make_shared<VBCollection>(), contacts, false, load))
             Assert(method);

@@ -3,6 +3,7 @@
 #include "CVBActData.h"
 #include "CVBNotesData.h"
 #include "CVBOLData.h"
+#include "CVBOrgData.h"
 #include "CVBQuorvelData.h"
 #include "VBActDatabase.h"
 #include "VBNotesSession.h"
@@ -17,6 +18,8 @@ void InstallDataSources()
         switch (nDataSrc) {
         case 1:
             return std::make_shared<CVBOLData>();
+        case 2:
+            return std::make_shared<CVBOrgData>();
         case 3:
             return std::make_shared<CVBActData>();
         case 4:
