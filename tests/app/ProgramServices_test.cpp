@@ -1,12 +1,13 @@
 #include "../ui/ScriptedDialogs.h"
 #include "AppTestSupport.h"
+#include "CVBPrintPreviewService.h"
 #include "CVBPrintReportService.h"
 #include "CVBQuorvelDataExportService.h"
 #include "Printers.h"
 #include "ScriptedDataSrc.h"
+#include "VBPrintView.h"
 
 #include <QPushButton>
-
 #include <QRegularExpression>
 
 namespace {
@@ -32,6 +33,7 @@ TEST_F(MainWindowTest, FirstRunWritesTheReportBesideTheSettings)
         sections << m.captured(1);
     const QStringList expected = {
         "FVBMDIOLBill",
+        "FVBExplorVBProps",
         "FVBMDIOLBill|CVBPrintReport|CVBPropInfo",
         "FVBMDIOLBill|CVBPrintReport|CVBProp",
         "OLFolder|CVBPropInfo",
@@ -83,6 +85,37 @@ TEST_F(MainWindowTest, ExportWritesTheChosenFile)
     EXPECT_TRUE(text.contains("Date Range: 01-Sep-26 - 30-Sep-26")) << text.toStdString();
     EXPECT_TRUE(text.contains("\nCalendar\t")) << text.toStdString();
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The print commands with the program's preview: the report renders in the preview, numbered in
+// the right footer, and leaving the preview brings the toolbar area back.
+TEST_F(MainWindowTest, PrintCommandsRenderInTheProgramsPreview)
+{
+    CVBPrintReportService::Install();
+    CVBPrintPreviewService::Install();
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    // Taken before the preview, whose own strip has the same name.
+    auto *toolbarArea = w->findChild<QWidget *>(QStringLiteral("PictureToolbar"));
+    w->findChild<QAction *>(QStringLiteral("PrintReport"))->trigger();
+    auto *preview = w->findChild<FVBPrintPreview *>();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_GE(preview->VSPrinterMain()->Engine().PageCount(), 1);
+    const auto &service = dynamic_cast<CVBPrintReportService &>(*w->VBPrintReport());
+    EXPECT_EQ(service.VBPrintReport()->TextFooterLeft().ToString(), QStringLiteral("[Date]"));
+    EXPECT_EQ(service.VBPrintReport()->TextFooterRight().ToString(), QStringLiteral("[Page]"));
+    EXPECT_TRUE(toolbarArea->isHidden());
+
+    preview->OnUserSelect(QStringLiteral("Close"));
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_FALSE(toolbarArea->isHidden());
+
+    w->findChild<QAction *>(QStringLiteral("PrintEnvelope"))->trigger();
+    EXPECT_EQ(w->findChild<FVBPrintPreview *>(), preview);
+    EXPECT_EQ(preview->VSPrinterMain()->Engine().PageCount(), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    w->close();
 }
 
 } // namespace
