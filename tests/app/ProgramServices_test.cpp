@@ -30,6 +30,7 @@ TEST_F(MainWindowTest, FirstRunWritesTheReportBesideTheSettings)
         sections << m.captured(1);
     const QStringList expected = {
         "FVBMDIOLBill",
+        "FVBExplorVBProps",
         "FVBMDIOLBill|CVBPrintReport|CVBPropInfo",
         "FVBMDIOLBill|CVBPrintReport|CVBProp",
         "OLFolder|CVBPropInfo",
