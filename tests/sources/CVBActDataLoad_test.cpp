@@ -2,6 +2,8 @@
 // tests/data/act written by scripts/gen-act.
 
 #include "ActSourceFixture.h"
+#include "GoldenFile.h"
+#include "TreeDump.h"
 
 #include "VBActDatabase.h"
 #include "VBComponents.h"
@@ -106,6 +108,16 @@ TEST_F(ActSourceTest, FixtureLoadsIntoCallsMeetingsTasksAndContacts)
     EXPECT_TRUE(Text(zoe, VBNodeKey::MailingAddress)
                     .startsWith(QStringLiteral("12 Quay Street\r\nUnit 4\r\nPortsmouth")))
         << Text(zoe, VBNodeKey::MailingAddress).toStdString();
+}
+
+// The whole tree of the fixture, with the engine's summaries and amounts, as a golden file
+// checked by hand against the fixture's tables; the fixture folder stands as "<act>/".
+TEST_F(ActSourceTest, FixtureTreeMatchesItsGoldenFile)
+{
+    SetFiles({WorkFile()});
+    ASSERT_TRUE(Load());
+    const QString dump = DumpTree(Root()).replace(ActFixture(QString()), QStringLiteral("<act>/"));
+    EXPECT_TRUE(MatchesGolden(dump, QStringLiteral("act/work.tree")));
 }
 
 TEST_F(ActSourceTest, SharedDatabaseAsksUntilTheLogonIsValid)
