@@ -57,7 +57,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
     CVBPropsRef result;
     bool isQuiet = false; // a bag that is not grouped leaves the status alone
-    Guard(this, QStringLiteral("LoadChildrenGroups"), 0, [&] {
+    Guard(this, 0, [&] {
         bool isCopied = false;
         result = CopyOf(rVBPropsFrom, &isCopied);
         if (!isCopied)
@@ -147,7 +147,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
     const CVBPropsRef &rRootTemplate, const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
     bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption, bool bIsCaseSensitive) const
 {
-    return Guard(this, QStringLiteral("LoadChildrenGroupBy"), CVBPropsRef(), [&]() -> CVBPropsRef {
+    return Guard(this, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropInfo &groupBy = VBNeed(rGroupBy);
         bool isCopied = false;
         CVBPropsRef level = CopyOf(rRootTemplate, &isCopied);
@@ -295,7 +295,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
 bool CVBPropInfos::SetGroup(const CVBPropsRef &rGroup, const QString &sToken,
                             const QString &sKey) const
 {
-    return Guard(this, QStringLiteral("SetGroup"), false, [&] {
+    return Guard(this, false, [&] {
         CVBProps &group = VBNeed(rGroup);
         group.GroupPropValue = sToken;
         group.GroupPropKey = sKey;
@@ -313,7 +313,7 @@ std::vector<CVBPropInfoRef>
 CVBPropInfos::FindGroupVBPropInfos(const CVBPropInfosRef &rVBPropInfos) const
 {
     std::vector<CVBPropInfoRef> found;
-    Guard(this, QStringLiteral("FindGroupVBPropInfos"), 0, [&] {
+    Guard(this, 0, [&] {
         for (const CVBPropInfoRef &column : VBNeed(rVBPropInfos).Columns()) {
             if (column->IsGroupProp)
                 found.push_back(column);

@@ -34,17 +34,22 @@ CVBProps::~CVBProps()
     while (!lists.empty()) {
         VBCollectionRef list = std::move(lists.back());
         lists.pop_back();
+        // Only objects the list alone holds die with it; one held elsewhere as well is left
+        // to its other holders (a bag the list holds twice releases its children itself).
         std::vector<VBObjectRef> items;
         for (const VBVariant &v : *list) {
-            if (v.IsObject())
-                items.push_back(v.ToObject());
+            const VBObjectRef *object = v.ObjectIf();
+            if (object && *object && object->use_count() == 1)
+                items.push_back(*object);
         }
         list->Clear();
         for (VBObjectRef &item : items) {
-            auto bag = std::dynamic_pointer_cast<CVBProps>(item);
-            item.reset();
-            if (bag && bag.use_count() == 1 && bag->m_children && bag->m_children.use_count() == 1)
+            CVBProps *bag = typeid(*item) == typeid(CVBProps)
+                                ? static_cast<CVBProps *>(item.get())
+                                : dynamic_cast<CVBProps *>(item.get());
+            if (bag && item.use_count() == 1 && bag->m_children && bag->m_children.use_count() == 1)
                 lists.push_back(std::move(bag->m_children));
+            item.reset();
         }
     }
     if (m_isVBPropInfosUnique && m_propInfos)

@@ -102,6 +102,32 @@ TEST_F(CommandsTest, ChangingTheDataSourceInOptionsClearsTheTree)
     EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
 }
 
+// Another report format file chosen in the print options reaches the data settings when the
+// Options sheet closes, and the explorer is refilled from the loaded tree without a new read.
+TEST_F(CommandsTest, ReportFileNamesReachTheDataSettingsAfterOptions)
+{
+    ClickLoadButton(*w);
+    ASSERT_EQ(src->loads, 1);
+    const size_t children = RootChildren();
+    const QString formats = dir.filePath("formats.ini");
+    const QString cover = dir.filePath("cover.rtf");
+    // The settings name only files that exist.
+    QFile(formats).open(QIODevice::WriteOnly);
+    QFile(cover).open(QIODevice::WriteOnly);
+    report->VBProps()->SetVBPropValue(VBVariant("RPIniFileName"), VBVariant(formats));
+    report->VBProps()->SetVBPropValue(VBVariant("RPFileNameRTFCover"), VBVariant(cover));
+    WhenModal([](QWidget *sheet) {
+        ASSERT_TRUE(sheet);
+        sheet->findChild<QPushButton *>("CommandCancel")->click();
+    });
+    Command("Options");
+    EXPECT_EQ(Setting(*w, "OLFileNameReport").ToString(), formats);
+    EXPECT_EQ(Setting(*w, "OLFileNameRTFCover").ToString(), cover);
+    EXPECT_EQ(src->loads, 1);
+    EXPECT_EQ(RootChildren(), children);
+    EXPECT_FALSE(w->IsBusy());
+}
+
 // The picker lists the names chosen before (ticked) with those the source offers; Browse adds a
 // ticked name, Cancel keeps the stored names, OK stores the ticked ones; a name with a comma
 // cannot be stored and is refused with a message.
