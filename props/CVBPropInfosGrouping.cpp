@@ -104,6 +104,8 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
         allGroup->IsGroupsGroup = true;
         allGroup->IsAllGroup = true;
         AppendChildren(rVBPropsFrom, *allGroup);
+        for (size_t i = 0; i < children.size(); ++i)
+            NoteGroupChild(allGroup.get(), i);
 
         if (!levels.empty()) {
             result->AddChild(allGroup);
@@ -227,13 +229,16 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
             return e.shape != Unusual;
         };
+        size_t at = 0;
         const auto join = [&](CVBProps *group, const CVBPropsRef &child) {
             if (group && std::find(joined.begin(), joined.end(), group) == joined.end()) {
                 joined.push_back(group);
                 group->AddChild(child);
+                NoteGroupChild(group, at);
             }
         };
-        for (const CVBPropsRef &child : children) {
+        for (; at < children.size(); ++at) {
+            const CVBPropsRef &child = children[at];
             // A relation key is read from the child's table without making its text.
             if (groupBy.IsGroupPropDelimited && child->RelationTable() &&
                 child->RelationTable() != table) {

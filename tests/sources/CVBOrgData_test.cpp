@@ -319,8 +319,11 @@ TEST(OrgDateRec, DatesAndRecordsConvertBothWays)
 
 TEST_F(OrgSourceTest, TheDemoFileLoads)
 {
-    const QString demo = QStringLiteral(QUORVEL_TEST_DATA "/../../data/organizer/dana.or6");
-    SetFiles({demo});
+    EXPECT_TRUE(DemoDataFiles(1).isEmpty());
+    const QStringList demo = DemoDataFiles(2);
+    EXPECT_EQ(demo, QStringList({QDir::cleanPath(
+                        QStringLiteral(QUORVEL_TEST_DATA "/../../data/organizer/dana.or6"))}));
+    SetFiles(demo);
     SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
     SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));
     SetSetting("OLTaskLoadDateType", VBVariant(qint32(2)));
