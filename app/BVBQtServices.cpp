@@ -1,5 +1,6 @@
 #include "BVBQtServices.h"
 
+#include "FVBLogon.h"
 #include "VBDoEvents.h"
 #include "VBMsgBox.h"
 #include "VBQtMsgBoxProvider.h"
@@ -10,5 +11,6 @@ void InstallQtServices()
 {
     static VBQtMsgBoxProvider provider;
     VBMsgBox::SetProvider(&provider);
+    InstallLogonForm();
     VBDoEvents::SetHook([] { QCoreApplication::processEvents(); });
 }

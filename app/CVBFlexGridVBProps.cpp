@@ -149,9 +149,11 @@ void CVBFlexGridVBProps::SetFont(const QFont &rStdFont)
     Trap(VBRoutine("Font"), [&] { VBNeed(m_FlexGrid.data()).setFont(rStdFont); });
 }
 
-bool CVBFlexGridVBProps::LoadVBProps(const CVBPropsRef &rVBProps, QTimer *rTimer,
+bool CVBFlexGridVBProps::LoadVBProps(const CVBPropsRef &rVBPropsIn, QTimer *rTimer,
                                      bool bIsClearFirst, bool bIsPivoted)
 {
+    // A reload passes the bag shown, which clearing forgets.
+    const CVBPropsRef rVBProps = rVBPropsIn;
     bool result = false;
     Trap([&] {
         if (rTimer)

@@ -421,6 +421,7 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
         PictureSplash->hide();
         MenusInit();
         LoadExplorer();
+        ApplyViewFont();
         UpdateDataSrcFileCommands();
         SetMousePointerDefault();
         return true;

@@ -129,8 +129,12 @@ private:
     QString ShowOpenDataSrcFile();
     void m_rFVBList_OnAddToList();
     bool IsDataSrcFileNameStorable(const QString &sFileName);
-    // The node of the current view that Export writes; none until the explorer shows one.
-    CVBPropsRef VBPropsCurrentViewInFocus() const { return nullptr; }
+    // The node of the current view that Export writes.
+    CVBPropsRef VBPropsCurrentViewInFocus() const
+    {
+        return m_explorer ? m_explorer->VBPropsCurrentViewInFocus() : nullptr;
+    }
+    void ApplyViewFont();
 
     // Date range and layout of the toolbar area
     void DateRangeToPickers();

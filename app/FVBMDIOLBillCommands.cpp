@@ -4,6 +4,7 @@
 #include "FVBMDIOLBill.h"
 #include "FVBOLCategories.h"
 #include "FVBPropSheetOLBill.h"
+#include "VBWidgetPlacement.h"
 
 #include "CVBApp.h"
 #include "CVBCollection.h"
@@ -234,20 +235,21 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
 {
     Trap([&] {
         VBNeed(m_load);
+        if (m_explorer)
+            m_explorer->Clear();
         if (bIsLoad) {
             DisplayStartOrCancelButton(false);
             // The button shows Load again however the load ends.
             OnExit restore([this] { DisplayStartOrCancelButton(true); });
             m_load->SetIsLoadRecursive(bIsLoadRecursive);
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
-            if (m_explorer)
-                m_explorer->Clear();
             if (!VBNeed(m_engine).LoadMain(*m_load))
                 VBObj()->HandleAssert(this, VBHere().Name());
-            if (m_explorer)
-                m_explorer->LoadVBProps(m_load->VBPropsRoot);
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
+        // The explorer shows the root also when nothing was read: a cleared or refilled tree.
+        if (m_explorer && !m_explorer->LoadVBProps(m_load->VBPropsRoot))
+            VBObj()->HandleAssert(this, VBHere().Name());
     });
 }
 
@@ -419,6 +421,7 @@ void FVBMDIOLBill::OnUnloadVBPropSheetOLBill(bool &bIsCanceled)
 {
     Trap([&] {
         bIsCanceled = VBNeed(m_propSheet.data()).VBPropSheet()->IsCanceled;
+        ApplyViewFont();
         ShowDataSource();
         UpdateDataSrcFileCommands();
         ReportFileNamesToData();
@@ -572,4 +575,11 @@ bool FVBMDIOLBill::IsDataSrcFileNameStorable(const QString &sFileName)
                        .arg(sFileName),
                    vbOKOnly | vbExclamation, m_appInfo.Title);
     return false;
+}
+
+// The explorer's views use the report's table font.
+void FVBMDIOLBill::ApplyViewFont()
+{
+    if (m_explorer && m_report)
+        m_explorer->SetFontForView(VBFontFromInfo(m_report->FontBody(), m_explorer->font()));
 }

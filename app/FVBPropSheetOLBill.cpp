@@ -246,6 +246,18 @@ void FVBPropSheetOLBill::BuildControls()
 
     connect(TabStripMain, &VBTabStripControl::Click, this,
             [this] { m_sheet->OnClickTabStrip(TabStripMain, &PictureTab); });
+
+    // The designed size suits the platform's small dialog font; the pages get the room their
+    // frames need here.
+    QSize page;
+    for (QWidget *p : pages)
+        page = page.expandedTo(p->sizeHint());
+    const int frame = 8;
+    const QSize need(page.width() + 2 * frame,
+                     page.height() + TabStripMain->TabBar()->sizeHint().height() + 2 * frame +
+                         VBTwips::ToPixels(72) + VBTwips::ToPixels(552));
+    setMinimumSize(need);
+    resize(size().expandedTo(need));
 }
 
 void FVBPropSheetOLBill::FormLoad()

@@ -119,12 +119,12 @@ QString CVBPropsTokenIndex::Norm(const QString &s) const
 
 QStringList CVBPropsTokenIndex::Words(const QString &s) const
 {
-    VBCollectionRef words;
-    m_text.ParseIntoTokens(QStringLiteral(" "), VBPropsTokens::TokensMax, VBVariant(s), words,
-                           false);
     QStringList out;
-    for (const VBVariant &word : *words)
-        out << VBPropsTokens::TrimBlanks(word.ToString());
+    VBPropsTokens::ForEachToken(s, QStringLiteral(" "), VBPropsTokens::TokensMax,
+                                [&](QStringView word) {
+                                    out << word.toString();
+                                    return true;
+                                });
     return out;
 }
 
@@ -132,12 +132,19 @@ bool CVBPropsTokenIndex::IsWordsMatch(const Token &token, const QStringList &sou
 {
     if (token.words.size() < soughtWords.size())
         return false;
-    const Qt::CaseSensitivity cs = m_isCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (const QString &sought : soughtWords) {
         if (sought.isEmpty())
             return false;
-        const bool isFound = std::any_of(token.words.begin(), token.words.end(),
-                                         [&](const QString &w) { return w.contains(sought, cs); });
+        // Both sides are folded already without case sensitivity; plain folded texts hold no
+        // capitals, so the comparison with case gives the same answer, faster.
+        const bool isPlain = IsAscii(sought);
+        const bool isFound =
+            std::any_of(token.words.begin(), token.words.end(), [&](const QString &w) {
+                const Qt::CaseSensitivity cs = m_isCaseSensitive || (isPlain && IsAscii(w))
+                                                   ? Qt::CaseSensitive
+                                                   : Qt::CaseInsensitive;
+                return w.contains(sought, cs);
+            });
         if (!isFound)
             return false;
     }

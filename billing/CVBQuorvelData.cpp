@@ -1,9 +1,11 @@
 #include "CVBQuorvelData.h"
 
 #include "CVBQuorvelAmounts.h"
+#include "CVBQuorvelLoadDriver.h"
 #include "CVBQuorvelLoadFilters.h"
 #include "CVBQuorvelNodeSchema.h"
 #include "CVBQuorvelNotesParser.h"
+#include "CVBQuorvelRelations.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ CVBQuorvelData::CVBQuorvelData()
     , m_filters(std::make_unique<CVBQuorvelLoadFilters>(*this))
     , m_notes(std::make_unique<CVBQuorvelNotesParser>(*this))
     , m_schema(std::make_unique<CVBQuorvelNodeSchema>(*this))
+    , m_driver(std::make_unique<CVBQuorvelLoadDriver>(*this))
+    , m_relations(std::make_unique<CVBQuorvelRelations>(*this))
 {
     Trap(QStringLiteral("Class_Initialize"), [&] {
         m_relationKeys = {VBNodeKey::AllRelCont,    VBNodeKey::CatForCont,
@@ -152,4 +156,36 @@ bool CVBQuorvelData::IsContactToBeLoaded(const QString &sFullName, QString &sCat
 {
     return Filters().IsContactToBeLoaded(sFullName, sCategories, rVBQuorvelLoadData, sEmail,
                                          sNotes);
+}
+
+// The load driver's routines under the engine's names.
+
+bool CVBQuorvelData::InitVBQuorvelLoadDataForLoad(
+    CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive, const QString &sCategoriesDelim,
+    const QString &sDelimFileNames, const CVBPropsRef &rVBPropsBillItemFormat,
+    const CVBPropsRef &rVBQuorvelDataVBProps, bool bIsLoadDataAppended)
+{
+    return Driver().InitVBQuorvelLoadDataForLoad(
+        rVBQuorvelLoadData, bIsCaseSensitive, sCategoriesDelim, sDelimFileNames,
+        rVBPropsBillItemFormat, rVBQuorvelDataVBProps, bIsLoadDataAppended);
+}
+
+bool CVBQuorvelData::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Driver().LoadMain(rVBQuorvelLoadData);
+}
+
+bool CVBQuorvelData::IsRootClearNeeded(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Driver().IsRootClearNeeded(rVBQuorvelLoadData);
+}
+
+VBRaises<void> CVBQuorvelData::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    Driver().ClearRoot(rVBQuorvelLoadData);
+}
+
+VBCollectionRef CVBQuorvelData::GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Driver().GetDataSrcDBFiles(rVBQuorvelLoadData);
 }

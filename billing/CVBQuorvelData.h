@@ -15,11 +15,12 @@
 #include <functional>
 #include <memory>
 
-class CVBPropsTokenIndex;
 class CVBQuorvelAmounts;
+class CVBQuorvelLoadDriver;
 class CVBQuorvelLoadFilters;
 class CVBQuorvelNodeSchema;
 class CVBQuorvelNotesParser;
+class CVBQuorvelRelations;
 class CVBQuorvelLoadData;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
@@ -38,6 +39,8 @@ public:
     CVBQuorvelLoadFilters &Filters() const { return *m_filters; }
     CVBQuorvelNotesParser &Notes() const { return *m_notes; }
     CVBQuorvelNodeSchema &Schema() const { return *m_schema; }
+    CVBQuorvelLoadDriver &Driver() const { return *m_driver; }
+    CVBQuorvelRelations &Relations() const { return *m_relations; }
 
     // Public texts.
     QString StrSummaryCaption;
@@ -224,7 +227,7 @@ public:
     VBRaises<CVBPropsRef> InitVBProps(const VBCollectionRef &rVBPropInfosColl,
                                       qint16 nDefaultExportFormat);
 
-    // The load driver (CVBQuorvelDataLoad.cpp).
+    // The load driver (CVBQuorvelLoadDriver).
     // A whole load: set-up, the data source, then relating, sub-folder summaries and amounts. A
     // failed or stopped load leaves the empty root.
     bool LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData);
@@ -236,14 +239,11 @@ public:
     VBCollectionRef GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData);
 
     // Hours from start to end by the minutes crossed; Empty when either is no date, or when the
-    // end lies before the start and negatives are not allowed (CVBQuorvelDataSubFolders.cpp).
+    // end lies before the start and negatives are not allowed.
     void DateDiffHours(const VBVariant &vDateStart, const VBVariant &vDateEnd,
                        bool bIsNegativeAllowed, VBVariant &vHours);
 
-protected:
-    static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return VBNodeKey::CatsUserSel; }
-
-    // Node creation (CVBQuorvelDataNodes.cpp).
+    // More node creation (CVBQuorvelDataNodes.cpp).
     CVBPropsRef CreateVBPropsForFolder(const QString &sCaption, const QString &sImageKey,
                                        const VBCollectionRef &rVBPropInfosColl);
     CVBPropsRef CreateVBPropsForAllItems(const QString &sCaption,
@@ -256,51 +256,8 @@ protected:
     CVBPropsRef FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
                                              const QString &sTypeName);
 
-    // The load driver's steps (CVBQuorvelDataLoad.cpp).
-    bool InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
-                     const QString &sCategoriesDelim, const QString &sDelimFileNames,
-                     const CVBPropsRef &rVBPropsBillItemFormat,
-                     const CVBPropsRef &rVBQuorvelDataVBProps);
-    // Keeps the data source while its Tag names the chosen kind, else makes a new one.
-    bool InitDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData);
-    bool CreateDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData);
-    // The tax per cents of the settings, as fractions, into the group and level formats.
-    bool RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBProps,
-                        const VBCollectionRef &rVBPropsFormatColl);
-    // Records what the data source met: categories, the load's category groups, task date type
-    // and delimiters.
-    bool LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
-                               const QString &sDelim, const CVBPropsRef &rVBPropsRoot,
-                               const CVBPropsRef &rVBPropsBillItemFormat,
-                               const CVBPropsRef &rVBPropsContactFormat);
-
-    // Relating bill items to contacts and categories (CVBQuorvelDataRelations.cpp). Contacts
-    // are tried level by level, nearest first; the first contact with a rate gives it. An index
-    // of the bill items, when the caller has one, saves building it again.
-    bool LoadBillItemsByContactForMAPIFoldersRecursive(const CVBPropsRef &rVBProps,
-                                                       const VBCollectionRef &rCollLevelContacts,
-                                                       const VBCollectionRef &rCollUpperContacts,
-                                                       const VBCollectionRef &rCollAllContacts,
-                                                       bool bIsUnused,
-                                                       CVBQuorvelLoadData &rVBQuorvelLoadData);
-    bool LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts,
-                                        const VBCollectionRef &rCollBillItems,
-                                        const VBVariant &vUnused,
-                                        CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                        const CVBPropsTokenIndex *pBillItemIndex = nullptr);
-    bool LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
-                                          const VBCollectionRef &rCollCategories,
-                                          const VBCollectionRef &rCollContacts,
-                                          CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                          const CVBPropsTokenIndex *pBillItemIndex = nullptr);
-    bool LoadBillItemsFromContact(const VBCollectionRef &rCollBillItems,
-                                  const CVBPropsRef &rVBPropsContact, const QString &sCategory,
-                                  CVBQuorvelLoadData &rVBQuorvelLoadData);
-
-    // Sub-folder summaries: the bill items of the folders below a node, gathered under it
-    // (CVBQuorvelDataSubFolders.cpp).
-    bool LoadBillItemsForSubFolderSummariesRecursive(const CVBPropsRef &rVBProps, bool bIsRecursive,
-                                                     CVBQuorvelLoadData &rVBQuorvelLoadData);
+protected:
+    static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return VBNodeKey::CatsUserSel; }
 
 private:
     bool VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
@@ -313,6 +270,8 @@ private:
     std::unique_ptr<CVBQuorvelLoadFilters> m_filters;
     std::unique_ptr<CVBQuorvelNotesParser> m_notes;
     std::unique_ptr<CVBQuorvelNodeSchema> m_schema;
+    std::unique_ptr<CVBQuorvelLoadDriver> m_driver;
+    std::unique_ptr<CVBQuorvelRelations> m_relations;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

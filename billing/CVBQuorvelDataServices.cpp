@@ -155,3 +155,17 @@ QString CVBQuorvelData::PublicFolderNameDefault(const CVBPropsRef &rVBProps) con
     Q_UNUSED(rVBProps);
     return QStringLiteral("Public Folders");
 }
+
+void CVBQuorvelData::DateDiffHours(const VBVariant &vDateStart, const VBVariant &vDateEnd,
+                                   bool bIsNegativeAllowed, VBVariant &vHours)
+{
+    vHours = VBVariant();
+    Trap([&] {
+        if (!vDateStart.IsDate() || !vDateEnd.IsDate())
+            return;
+        const double hours = double(vDateStart.ToDate().MinutesUntil(vDateEnd.ToDate())) / 60.0;
+        vHours = VBVariant(hours);
+        if (!bIsNegativeAllowed && hours < 0)
+            vHours = VBVariant();
+    });
+}

@@ -58,6 +58,13 @@ void VBCollection::Add(const VBVariant &item, const std::optional<QString> &key,
     m_version = NextVersion();
 }
 
+void VBCollection::Append(VBVariant item)
+{
+    m_items.push_back(
+        std::make_shared<VBCollectionEntry>(VBCollectionEntry{std::move(item), std::nullopt}));
+    m_version = NextVersion();
+}
+
 VBVariant VBCollection::Item(const VBVariant &index) const
 {
     if (index.IsString()) {

@@ -25,6 +25,8 @@ public:
     // `before` and `after` name an existing item by position or key; at most one is given.
     void Add(const VBVariant &item, const std::optional<QString> &key = std::nullopt,
              const VBVariant &before = VBVariant(), const VBVariant &after = VBVariant());
+    // Add of an item without a key at the end.
+    void Append(VBVariant item);
     VBVariant Item(const VBVariant &index) const;
     void Remove(const VBVariant &index);
     void Clear();

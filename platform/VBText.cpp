@@ -32,7 +32,22 @@ bool HasSurrogates(const QString &s)
 
 QString FoldCase(const QString &s)
 {
-    return s.toCaseFolded();
+    // Plain ASCII folds to its lower case; most texts are plain and skip the general way.
+    bool hasUpper = false;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return s.toCaseFolded();
+        hasUpper = hasUpper || (u >= u'A' && u <= u'Z');
+    }
+    if (!hasUpper)
+        return s;
+    QString folded = s;
+    for (QChar &c : folded) {
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
 }
 
 bool EqualsNoCase(const QString &a, const QString &b)

@@ -1,11 +1,14 @@
 #include "CVBPropInfos.h"
 
+#include <unordered_map>
+
 #include "CVBPropsExportInfo.h"
 #include "VBText.h"
 #include "VBTrap.h"
 
 #include <atomic>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -228,18 +231,28 @@ bool CVBPropInfos::SetSortInfo(const CVBPropsRef &rVBPropsParent, const QString 
         const CVBPropInfosRef &set = remaining.front()->VBPropInfos();
         for (const CVBPropInfoRef &c : set->Columns())
             c->SetSortType(c->Key == sKey ? nSortType : 0);
+        // Each number takes the first child with it not taken yet, looked up by number, so
+        // that a whole grid's order is written back in one pass.
+        std::unordered_multimap<qint32, size_t> byID;
+        byID.reserve(remaining.size());
+        for (size_t i = remaining.size(); i-- > 0;)
+            byID.emplace(remaining[i]->IDRuntime(), i);
+        std::vector<bool> taken(remaining.size(), false);
         auto ordered = std::make_shared<::VBCollection>();
         for (const VBVariant &idValue : *rCollOrderedIDs) {
-            const qint32 id = idValue.ToLong();
-            auto it = std::find_if(remaining.begin(), remaining.end(),
-                                   [id](const CVBPropsRef &c) { return c->IDRuntime() == id; });
-            if (it == remaining.end())
+            const auto [first, last] = byID.equal_range(idValue.ToLong());
+            size_t found = remaining.size();
+            for (auto it = first; it != last; ++it)
+                if (!taken[it->second] && it->second < found)
+                    found = it->second;
+            if (found == remaining.size())
                 continue;
-            ordered->Add(VBVariant(*it));
-            remaining.erase(it);
+            taken[found] = true;
+            ordered->Add(VBVariant(remaining[found]));
         }
-        for (const CVBPropsRef &c : remaining)
-            ordered->Add(VBVariant(c));
+        for (size_t i = 0; i < remaining.size(); ++i)
+            if (!taken[i])
+                ordered->Add(VBVariant(remaining[i]));
         rVBPropsParent->CollRelatedVBProps()->Clear();
         rVBPropsParent->SetCollRelatedVBProps(ordered);
         return true;

@@ -204,50 +204,88 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
 
         std::vector<QStringView> tokens;
         QString value;
-        std::vector<const CVBProps *> joined;
+        std::vector<CVBProps *> joined;
         const CVBRelationTable *table = nullptr;
         qsizetype tableKey = -1;
+        // What each entry of the table gives as a token: its group is the token's, found once
+        // per entry. An entry holding the delimiter makes the child's text the one to split.
+        enum : signed char { Unread, Unusual, Blank, Token };
+        struct EntryToken
+        {
+            signed char shape = Unread;
+            bool isGroupFound = false;
+            CVBProps *group = nullptr;
+        };
+        std::vector<EntryToken> entryTokens;
+        const auto isEntryUsual = [&](qint32 entry) {
+            EntryToken &e = entryTokens[size_t(entry)];
+            if (e.shape == Unread) {
+                const QString &text = table->Value(entry, tableKey);
+                e.shape = text.contains(groupBy.Delimiter)         ? Unusual
+                          : VBPropsTokens::Trimmed(text).isEmpty() ? Blank
+                                                                   : Token;
+            }
+            return e.shape != Unusual;
+        };
+        const auto join = [&](CVBProps *group, const CVBPropsRef &child) {
+            if (group && std::find(joined.begin(), joined.end(), group) == joined.end()) {
+                joined.push_back(group);
+                group->AddChild(child);
+            }
+        };
         for (const CVBPropsRef &child : children) {
             // A relation key is read from the child's table without making its text.
             if (groupBy.IsGroupPropDelimited && child->RelationTable() &&
                 child->RelationTable() != table) {
                 table = child->RelationTable();
                 tableKey = table->KeyPosition(key);
+                entryTokens.assign(size_t(table->Count()), EntryToken());
             }
-            const bool isRelationRead =
-                groupBy.IsGroupPropDelimited && child->RelationTable() == table && table &&
-                child->RelationTokens(table, tableKey, groupBy.Delimiter, tokens) &&
-                !tokens.empty();
-            if (!isRelationRead) {
-                tokens.clear();
-                value = child->VBPropValue(keyIndex).ToString();
-                if (value.isEmpty()) {
-                    if (bIsNoneGroupLoaded)
-                        tokens.push_back(sNoneGroupCaption);
-                } else if (groupBy.IsGroupPropDelimited) {
-                    VBPropsTokens::ForEachToken(value, groupBy.Delimiter, VBPropsTokens::TokensMax,
-                                                [&](QStringView token) {
-                                                    tokens.push_back(token);
-                                                    return true;
-                                                });
-                } else {
-                    tokens.push_back(value);
+            if (groupBy.IsGroupPropDelimited && table && child->RelationTable() == table &&
+                child->IsRelationSplitBy(table, tableKey, groupBy.Delimiter)) {
+                const std::vector<qint32> &entries = child->RelatedEntries();
+                if (!entries.empty() && std::all_of(entries.begin(), entries.end(), isEntryUsual)) {
+                    joined.clear();
+                    for (const qint32 entry : entries) {
+                        EntryToken &e = entryTokens[size_t(entry)];
+                        if (e.shape == Blank)
+                            continue;
+                        if (!e.isGroupFound) {
+                            e.group =
+                                groupOf(VBPropsTokens::Trimmed(table->Value(entry, tableKey)));
+                            if (isFailed)
+                                return nullptr;
+                            e.isGroupFound = true;
+                        }
+                        join(e.group, child);
+                    }
+                    continue;
                 }
+            }
+            tokens.clear();
+            value = child->VBPropValue(keyIndex).ToString();
+            if (value.isEmpty()) {
+                if (bIsNoneGroupLoaded)
+                    tokens.push_back(sNoneGroupCaption);
+            } else if (groupBy.IsGroupPropDelimited) {
+                VBPropsTokens::ForEachToken(value, groupBy.Delimiter, VBPropsTokens::TokensMax,
+                                            [&](QStringView token) {
+                                                tokens.push_back(token);
+                                                return true;
+                                            });
+            } else {
+                tokens.push_back(value);
             }
 
             // A child joins a group once, however often its value names it.
             joined.clear();
             for (const QStringView token : tokens) {
-                if (groupBy.IsGroupPropDelimited && token.isEmpty() &&
-                    (isRelationRead || !value.isEmpty()))
+                if (groupBy.IsGroupPropDelimited && token.isEmpty() && !value.isEmpty())
                     continue;
                 CVBProps *group = groupOf(token);
                 if (isFailed)
                     return nullptr;
-                if (group && std::find(joined.begin(), joined.end(), group) == joined.end()) {
-                    joined.push_back(group);
-                    group->AddChild(child);
-                }
+                join(group, child);
             }
         }
         return level;

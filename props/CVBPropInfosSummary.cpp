@@ -60,13 +60,22 @@ struct CVBPropInfos::GroupRelationEntries
 // anything reported on reading the others is reported as often as before.
 struct CVBPropInfos::ChildSums
 {
+    // What is known of one value is marked in `known`; a fact read is kept in `facts`.
     struct Slot
     {
+        enum : quint8 {
+            Fetched = 1,
+            NumericKnown = 2,
+            MoneyKnown = 4,
+            NumberKnown = 8,
+            MoneyAddedKnown = 16,
+        };
+        enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2 };
         const VBVariant *stored = nullptr;
-        bool isFetched = false;
-        std::optional<bool> isNumeric;
-        std::optional<VBCurrency> money;
-        std::optional<double> number;
+        VBCurrency money;
+        double number = 0;
+        quint8 known = 0;
+        quint8 facts = 0;
     };
     const CVBPropInfos *set = nullptr;
     std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
@@ -74,10 +83,10 @@ struct CVBPropInfos::ChildSums
     std::unordered_map<const CVBProps *, size_t> rowOf;
     std::vector<Slot> cells;
 
-    Slot *RowOf(const CVBProps *pChild, const CVBPropInfos *pSet)
+    // The row of a child met when the sums began; such a child has the set it had then, as
+    // grouping changes no child's columns.
+    Slot *RowOf(const CVBProps *pChild)
     {
-        if (pSet != set)
-            return nullptr;
         const auto it = rowOf.find(pChild);
         return it == rowOf.end() ? nullptr : &cells[it->second * slotsPerRow];
     }
@@ -222,6 +231,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             double meanSum = 0;
             bool meanSeen = false;
             int childColumn = -1;
+            int slot = -1; // in a row of the child sums
         };
         std::vector<Open> all;
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -250,31 +260,36 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         };
         const CVBPropInfos *childSet = nullptr;
         ChildSums *sums = m_childSums;
+        VBVariant read;
         for (const CVBPropsRef &child : rChildren) {
             if (open.empty())
                 break;
-            if (child->VBPropInfos().get() != childSet) {
-                childSet = child->VBPropInfos().get();
-                for (Open *o : open)
+            ChildSums::Slot *row = sums ? sums->RowOf(child.get()) : nullptr;
+            const CVBPropInfos *set = row ? sums->set : child->VBPropInfos().get();
+            if (set != childSet) {
+                childSet = set;
+                for (Open *o : open) {
                     o->childColumn = childSet->ColumnPosition(o->column->Key);
+                    o->slot = sums && childSet == sums->set && o->childColumn >= 0
+                                  ? sums->slotOfColumn[o->childColumn]
+                                  : -1;
+                }
             }
-            ChildSums::Slot *row = sums ? sums->RowOf(child.get(), childSet) : nullptr;
             size_t kept = 0;
             for (size_t n = 0; n < open.size(); ++n) {
                 Open &o = *open[n];
                 bool isOpen = true;
                 const CVBPropInfo &column = *o.column;
                 ChildSums::Slot *slot = nullptr;
-                if (row && o.childColumn >= 0 && sums->slotOfColumn[o.childColumn] >= 0) {
-                    slot = &row[sums->slotOfColumn[o.childColumn]];
-                    if (!slot->isFetched) {
+                if (row && o.slot >= 0) {
+                    slot = &row[o.slot];
+                    if (!(slot->known & ChildSums::Slot::Fetched)) {
                         slot->stored = child->StoredValueOfColumn(o.childColumn);
-                        slot->isFetched = true;
+                        slot->known |= ChildSums::Slot::Fetched;
                     }
                     if (!slot->stored)
                         slot = nullptr;
                 }
-                VBVariant read;
                 const VBVariant *stored =
                     slot ? slot->stored : child->StoredValueOfColumn(o.childColumn);
                 if (!stored) {
@@ -283,26 +298,44 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 }
                 const VBVariant &childValue = *stored;
                 // Read once per slot; every time for a value without one.
-                const auto once = [&](auto kept, auto read) {
+                using Slot = ChildSums::Slot;
+                const auto fact = [&](quint8 known, quint8 fact, auto read) {
                     if (!slot)
-                        return read();
-                    if (!(slot->*kept))
-                        slot->*kept = read();
-                    return *(slot->*kept);
+                        return bool(read());
+                    if (!(slot->known & known)) {
+                        const bool is = read();
+                        slot->facts = is ? quint8(slot->facts | fact) : quint8(slot->facts & ~fact);
+                        slot->known |= known;
+                    }
+                    return (slot->facts & fact) != 0;
                 };
                 const auto childIsNumeric = [&] {
-                    return once(&ChildSums::Slot::isNumeric,
+                    return fact(Slot::NumericKnown, Slot::IsNumeric,
                                 [&] { return childValue.IsNumeric(); });
                 };
                 const auto childMoney = [&] {
-                    return once(&ChildSums::Slot::money, [&] { return childValue.ToCurrency(); });
+                    if (!slot)
+                        return childValue.ToCurrency();
+                    if (!(slot->known & Slot::MoneyKnown)) {
+                        slot->money = childValue.ToCurrency();
+                        slot->known |= Slot::MoneyKnown;
+                    }
+                    return slot->money;
                 };
                 const auto childNumber = [&] {
-                    return once(&ChildSums::Slot::number, [&] { return childValue.ToDouble(); });
+                    if (!slot)
+                        return childValue.ToDouble();
+                    if (!(slot->known & Slot::NumberKnown)) {
+                        slot->number = childValue.ToDouble();
+                        slot->known |= Slot::NumberKnown;
+                    }
+                    return slot->number;
                 };
                 if (o.acc == Acc::Money) {
                     // A Currency child is added as it is, any other number as money.
-                    if (childValue.VarType() == vbCurrency || childIsNumeric()) {
+                    if (fact(Slot::MoneyAddedKnown, Slot::IsMoneyAdded, [&] {
+                            return childValue.VarType() == vbCurrency || childIsNumeric();
+                        })) {
                         o.money = o.money + childMoney();
                         o.isChanged = true;
                     }
@@ -419,6 +452,16 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                     if (childKeyText && child->VBPropInfos().get() != childSet) {
                         childSet = child->VBPropInfos().get();
                         childColumn = childSet->ColumnPosition(*childKeyText);
+                    }
+                    // A stored value is looked at where it is; others are read as before.
+                    const VBVariant *stored = childKeyText && childColumn >= 0
+                                                  ? child->StoredValueOfColumn(childColumn)
+                                                  : nullptr;
+                    if (stored) {
+                        if (stored->IsBlank())
+                            continue;
+                        target.SetVBPropValue(VBVariant(column->Key), *stored);
+                        break;
                     }
                     const VBVariant value =
                         childKeyText ? child->VBPropValueOfColumn(childColumn, *childKeyText)
@@ -572,17 +615,21 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         // relation text would give them; every entry of the table is tested once.
         enum : signed char { Unknown, Named, NotNamed, Unusual };
         const CVBRelationTable *testedIn = nullptr;
+        qsizetype keyInTable = -1;
         std::vector<signed char> tested;
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
-            const qsizetype k = table ? child.RelationKeyOf(relationKey) : -1;
+            if (!table)
+                return false;
+            if (table != testedIn) {
+                testedIn = table;
+                keyInTable = table->KeyPosition(relationKey);
+                tested.assign(size_t(table->Count()), Unknown);
+            }
+            const qsizetype k = keyInTable;
             if (k < 0 || !child.IsRelationSplitBy(table, k, relationColumn->Delimiter))
                 return false;
             const std::vector<qint32> &related = child.RelatedEntries();
-            if (table != testedIn) {
-                testedIn = table;
-                tested.assign(size_t(table->Count()), Unknown);
-            }
             const QString &delim = relationColumn->Delimiter;
             for (qint32 e : related) {
                 signed char &state = tested[size_t(e)];
@@ -603,8 +650,15 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
             }
             return true;
         };
+        const VBVariant itemKeyIndex(itemKey);
+        const CVBPropInfos *checkedSet = nullptr;
+        bool isItemKeyValid = false;
         for (const CVBPropsRef &child : rChildren) {
-            if (!child->VBPropInfos()->IsIndexValid(VBVariant(itemKey)))
+            if (child->VBPropInfos().get() != checkedSet) {
+                checkedSet = child->VBPropInfos().get();
+                isItemKeyValid = checkedSet->IsIndexValid(itemKeyIndex);
+            }
+            if (!isItemKeyValid)
                 continue;
             if (fieldColumn && findInTable(*child)) {
                 if (entry)

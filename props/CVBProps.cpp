@@ -34,17 +34,22 @@ CVBProps::~CVBProps()
     while (!lists.empty()) {
         VBCollectionRef list = std::move(lists.back());
         lists.pop_back();
+        // Only objects the list alone holds die with it; one held elsewhere as well is left
+        // to its other holders (a bag the list holds twice releases its children itself).
         std::vector<VBObjectRef> items;
         for (const VBVariant &v : *list) {
-            if (v.IsObject())
-                items.push_back(v.ToObject());
+            const VBObjectRef *object = v.ObjectIf();
+            if (object && *object && object->use_count() == 1)
+                items.push_back(*object);
         }
         list->Clear();
         for (VBObjectRef &item : items) {
-            auto bag = std::dynamic_pointer_cast<CVBProps>(item);
-            item.reset();
-            if (bag && bag.use_count() == 1 && bag->m_children && bag->m_children.use_count() == 1)
+            CVBProps *bag = typeid(*item) == typeid(CVBProps)
+                                ? static_cast<CVBProps *>(item.get())
+                                : dynamic_cast<CVBProps *>(item.get());
+            if (bag && item.use_count() == 1 && bag->m_children && bag->m_children.use_count() == 1)
                 lists.push_back(std::move(bag->m_children));
+            item.reset();
         }
     }
     if (m_isVBPropInfosUnique && m_propInfos)
@@ -169,24 +174,6 @@ bool CVBProps::IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
            IsRelationBaseEmpty(nKey);
 }
 
-bool CVBProps::RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
-                              std::vector<QStringView> &rTokens) const
-{
-    rTokens.clear();
-    if (!IsRelationSplitBy(pTable, nKey, sDelim))
-        return false;
-    const qsizetype key = nKey;
-    for (qint32 entry : m_related->entries) {
-        const QString &value = m_related->table->Value(entry, key);
-        if (value.contains(sDelim)) {
-            rTokens.clear();
-            return false;
-        }
-        rTokens.push_back(VBPropsTokens::Trimmed(value));
-    }
-    return true;
-}
-
 int CVBProps::RelationKeyAt(int nProp) const
 {
     if (!m_related || nProp < 0 || size_t(nProp) >= m_related->keyOfProp.size())
@@ -255,7 +242,10 @@ void CVBProps::StoreRelations()
 
 void CVBProps::AddChild(const CVBPropsRef &child, const std::optional<QString> &key)
 {
-    CollRelatedVBProps()->Add(VBVariant(child), key);
+    if (key)
+        CollRelatedVBProps()->Add(VBVariant(child), key);
+    else
+        CollRelatedVBProps()->Append(VBVariant(child));
 }
 
 bool CVBProps::IsVBPropsRelatedRecursive(const CVBProps *rVBProps) const

@@ -156,12 +156,6 @@ public:
     // had no text before them, and holds no more entries than a split gives.
     bool IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
                            const QString &sDelim) const;
-    // The tokens that the text of the key at position nKey of the table (which the bag must
-    // relate through) gives when split at sDelim (as VBPropsTokens splits it), read from the
-    // table without making the text: views into the table's values. False, with no tokens,
-    // when the key's text cannot be read that way.
-    bool RelationTokens(const CVBRelationTable *pTable, qsizetype nKey, const QString &sDelim,
-                        std::vector<QStringView> &rTokens) const;
     // Direct typed access to the children, skipping items that are no bags.
     std::vector<CVBPropsRef> Children() const;
     void AddChild(const CVBPropsRef &child, const std::optional<QString> &key = std::nullopt);

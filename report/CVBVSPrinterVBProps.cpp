@@ -153,6 +153,9 @@ bool CVBVSPrinterVBProps::LoadVBPropsReport(CVBPrintReport &rVBPrintReport,
         wrapper.SetFontBody(r.FontDefault());
         LoadCoverPageEtc(r);
 
+        // Without a node there are no tables: the cover part alone.
+        if (!rVBProps)
+            return true;
         const QList<CVBPropsRef> children = Children(*rVBProps);
         const bool ownRow =
             rVBProps->IsSummary && !children.isEmpty() && !children.front()->IsSummary;

@@ -1,20 +1,31 @@
 #include "BVBDataSources.h"
 
+#include "CVBActData.h"
 #include "CVBNotesData.h"
 #include "CVBOLData.h"
+#include "CVBOrgData.h"
 #include "CVBQuorvelData.h"
+#include "VBActDatabase.h"
 #include "VBNotesSession.h"
 #include "VBOLApplication.h"
 
 void InstallDataSources()
 {
     RegisterOutlookStandIn();
+    RegisterActStandIn();
     RegisterNotesStandIn();
     CVBQuorvelData::SetDataSrcFactory([](qint32 nDataSrc) -> IVBQuorvelDataSrcRef {
-        if (nDataSrc == 1)
+        switch (nDataSrc) {
+        case 1:
             return std::make_shared<CVBOLData>();
-        if (nDataSrc == 4)
+        case 2:
+            return std::make_shared<CVBOrgData>();
+        case 3:
+            return std::make_shared<CVBActData>();
+        case 4:
             return std::make_shared<CVBNotesData>();
-        return nullptr;
+        default:
+            return nullptr;
+        }
     });
 }

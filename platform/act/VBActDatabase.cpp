@@ -1,9 +1,13 @@
 #include "VBActDatabase.h"
 
 #include "VBActFileSet_p.h"
+#include "VBApp.h"
 #include "VBComponents.h"
 #include "VBPbkdf2.h"
 #include "VBText.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 bool VBActDatabase::IsOpen() const
 {
@@ -81,6 +85,18 @@ VBActTableRef VBActDatabase::CONTACT() const
 VBActTableRef VBActDatabase::ACTIVITY() const
 {
     return std::make_shared<VBActTable>(m_fileSet, NeedOpen().Activities);
+}
+
+QString VBActDemoDatabase()
+{
+    const QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/act/demo.dbf"));
+    if (QFileInfo(beside).isFile())
+        return beside;
+#ifdef QUORVEL_SOURCE_ACT_DEMO
+    return QStringLiteral(QUORVEL_SOURCE_ACT_DEMO);
+#else
+    return beside;
+#endif
 }
 
 void RegisterActStandIn()

@@ -11,24 +11,25 @@ struct VBActFileSet;
 
 // The stand-in for the contact manager's database object ("ACTOLE.DATABASE") over a set of
 // dBASE files: the chosen table holds the contacts, sibling tables the activities, the groups,
-// the links between them and, for a shared database, its users (see data/act/README.md).
+// the links between them and, for a shared database, its users (see data/act/README.md). Its
+// members are virtual, as the reader calls them by name on whatever component is installed.
 class VBActDatabase : public VBObject
 {
 public:
     QString TypeName() const override { return QStringLiteral("Database"); }
 
     // Open once the files are read and, for a shared database, a user has been validated.
-    bool IsOpen() const;
-    void Close();
+    virtual bool IsOpen() const;
+    virtual void Close();
     // Reads the whole file set; raises, naming the file, when one is missing or damaged, and
     // the object stays closed.
-    void Open(const QString &fileName);
+    virtual void Open(const QString &fileName);
     // True when the file set has a user file.
-    bool IsMultiUser() const;
+    virtual bool IsMultiUser() const;
     // Checks the user name (any case) and password against the user file's salted hashes; the
     // outcome is read from Error.
-    void ValidateUser(QString &userName, QString &password);
-    bool Error() const { return m_isError; }
+    virtual void ValidateUser(QString &userName, QString &password);
+    virtual bool Error() const { return m_isError; }
 
     // The tables of the open database; each call gives a fresh cursor. Raise when not open.
     VBActTableRef Group() const;
@@ -44,6 +45,10 @@ private:
 };
 
 using VBActDatabaseRef = std::shared_ptr<VBActDatabase>;
+
+// The demo database: data/act/demo.dbf beside the program (its folder's ../data/act), else the
+// one of the source tree. The file the data settings offer for kind 3 until the user picks one.
+QString VBActDemoDatabase();
 
 // Makes "ACTOLE.DATABASE" creatable by class name (VBComponents). Call it once at start-up.
 void RegisterActStandIn();

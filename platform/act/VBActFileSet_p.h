@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VBActTable.h"
 #include "VBDbfTable.h"
 #include "VBVariant.h"
 
@@ -9,13 +10,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-// Table kinds, as the reader passes them: contacts, activities, groups.
-enum VBActTableKind : qint32 {
-    VBActContactTable = 1,
-    VBActActivityTable = 2,
-    VBActGroupTable = 16,
-};
 
 // One table of a file set with its columns mapped to field IDs.
 struct VBActTableData

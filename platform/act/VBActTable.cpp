@@ -1,6 +1,7 @@
 #include "VBActTable.h"
 
 #include "VBActFileSet_p.h"
+#include "VBDate.h"
 #include "VBError.h"
 
 #include <algorithm>
@@ -148,7 +149,9 @@ bool VBActTable::IsRecurring() const
 VBVariant VBActTable::GetRecurringUntilDate() const
 {
     NeedActivities();
-    return m_table.Column(Row(), "RECUNTIL");
+    // A series without a last day runs to the end of the calendar.
+    const VBVariant until = m_table.Column(Row(), "RECUNTIL");
+    return until.IsEmpty() ? VBVariant(VBDate::FromParts(9999, 12, 31)) : until;
 }
 
 VBVariant VBActTable::recurringType() const

@@ -10,6 +10,14 @@
 #include <set>
 #include <vector>
 
+// Table kinds, as the reader passes them; the same numbers name the scope kinds: contacts,
+// activities, groups.
+enum VBActTableKind : qint32 {
+    VBActContactTable = 1,
+    VBActActivityTable = 2,
+    VBActGroupTable = 16,
+};
+
 struct VBActFileSet;
 struct VBActTableData;
 

@@ -852,7 +852,11 @@ void VBPrintEngine::PaintPage(QPainter &painter, int nPageIndex) const
 
 void VBPrintEngine::SetZoom(double perCent)
 {
-    m_zoom = qBound(10.0, perCent, 400.0);
+    const double zoom = qBound(10.0, perCent, 400.0);
+    if (zoom != m_zoom) {
+        m_zoom = zoom;
+        emit ZoomChanged();
+    }
 }
 
 bool VBPrintEngine::SaveDoc(const QString &sFileName)

@@ -156,6 +156,7 @@ signals:
     void DocumentEnded();
     void ErrorRaised();
     void CurrentPageChanged();
+    void ZoomChanged();
 
 public:
     // Opaque parts of a laid-out document.

@@ -7,10 +7,12 @@
 #include "Printers.h"
 #include "ReportRecorder.h"
 #include "TestSupport.h"
+#include "VBTabStripControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -301,6 +303,48 @@ TEST_F(OptionsSheetTest, AFailedSaveOnApplyIsReportedAndLosesNothing)
     const QByteArray bytes = saved.readAll();
     EXPECT_TRUE(bytes.contains("\r\nOLRateKey=rate\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nOLCostKey=expense\r\n"));
+
+    // Closing saves the sheet's placement; that failure is reported too.
+    sheet.VBForm()->VBObj()->VBObjEventListener = listener;
+    fileINI->FileName = dir.filePath("blocked.ini");
+    boxes.answers = {vbNo};
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    ASSERT_EQ(heard.errorTexts.size(), 2) << heard.errorTexts.join('\n').toStdString();
+    EXPECT_TRUE(heard.errorTexts[1].contains("blocked.ini")) << heard.errorTexts[1].toStdString();
+}
+
+// The sheet opens on the tab its opener names; a key box left empty shows the setting again.
+TEST_F(OptionsSheetTest, OpensOnTheNamedTabAndRefillsAnEmptiedKeyBox)
+{
+    Fill();
+    auto *tabs = Child<VBTabStripControl>("TabStripMain");
+    struct Case
+    {
+        const char *name;
+        VBVariant item;
+        int selected;
+    };
+    const Case cases[] = {
+        {"the Export key", VBVariant(QStringLiteral("Export")), 4},
+        {"a key no tab has", VBVariant(QStringLiteral("Nowhere")), 4},
+        {"the number 1", VBVariant(qint32(1)), 1},
+        {"the number 6", VBVariant(qint32(6)), 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet.SetTabsItem(c.item);
+        EXPECT_EQ(tabs->SelectedIndex(), c.selected);
+    }
+
+    Set("OLRateKey", VBVariant(QStringLiteral("hr")));
+    QLineEdit *rate = Child<QLineEdit>("TextVBPropValue2");
+    rate->setFocus();
+    Retype("TextVBPropValue2", "");
+    Child<QLineEdit>("TextVBPropValue3")->setFocus();
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(rate, &out);
+    EXPECT_EQ(rate->text(), "hr");
     sheet.UnloadByCode();
 }
 

@@ -58,7 +58,7 @@ TEST_F(SetupTest, ReadsTheSettingsFileAndTheSelectionItHolds)
     ASSERT_TRUE(engine->IniFileLoadOrSave(dir.filePath("Quorvel.ini"), false, QString(),
                                           load->VBQuorvelDataVBProps));
 
-    auto other = std::make_shared<DriverEngine>();
+    auto other = std::make_shared<CVBQuorvelData>();
     const auto next = other->CreateVBQuorvelLoadData(2, dir.filePath("Quorvel.ini"),
                                                      dir.filePath("Cover.rtf"), listener, true);
     ASSERT_TRUE(next && next->VBQuorvelDataVBProps);

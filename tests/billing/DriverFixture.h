@@ -5,6 +5,7 @@
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelLoadDriver.h"
 #include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
 #include "TestSupport.h"
@@ -15,22 +16,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
-
-// Opens the load driver's, the relating and the summary routines to the tests.
-class DriverEngine : public CVBQuorvelData
-{
-public:
-    using CVBQuorvelData::CreateDataSrc;
-    using CVBQuorvelData::DataSrcFilePlaceholder;
-    using CVBQuorvelData::InitDataSrc;
-    using CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive;
-    using CVBQuorvelData::LoadBillItemsForSubFolderSummariesRecursive;
-    using CVBQuorvelData::LoadBillItemsFromContact;
-    using CVBQuorvelData::LoadCatToContToBillItemRelations;
-    using CVBQuorvelData::LoadContactToBillItemRelations;
-    using CVBQuorvelData::LoadVBQuorvelLoadData;
-    using CVBQuorvelData::RefreshVBProps;
-};
 
 // An engine, its load context as start-up makes it (no settings file yet), and a scripted data
 // source that the reader factory hands out for the kinds in `scriptedKinds`.
@@ -131,7 +116,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<DriverEngine> engine = std::make_shared<DriverEngine>();
+    CVBQuorvelDataRef engine = std::make_shared<CVBQuorvelData>();
     CVBObjRef listener = std::make_shared<CVBObj>();
     ReportRecorder heard;
     std::shared_ptr<CVBQuorvelLoadData> load;

@@ -7,18 +7,6 @@
 #include "CVBQuorvelNotesParser.h"
 #include "EngineFixture.h"
 
-// Opens the routines that the data sources and the load driver call to the tests.
-class LoadEngine : public CVBQuorvelData
-{
-public:
-    using CVBQuorvelData::CreateVBPropsForAllItems;
-    using CVBQuorvelData::CreateVBPropsForBillItemGroup;
-    using CVBQuorvelData::CreateVBPropsForBillItemGroups;
-    using CVBQuorvelData::CreateVBPropsForFolder;
-    using CVBQuorvelData::CreateVBPropsForSubFolderSummary;
-    using CVBQuorvelData::FindVBPropsForAllItemsFolder;
-};
-
 // A load context as the engine's set-up leaves it: the format bags of every node type with
 // their columns, the settings node with its defaults, and the keywords of a load.
 class LoadTest : public ::testing::Test
@@ -92,7 +80,7 @@ protected:
         return engine->CreateVBPropsForBillItem(isTask, billInfo, *load);
     }
 
-    std::shared_ptr<LoadEngine> engine = std::make_shared<LoadEngine>();
+    CVBQuorvelDataRef engine = std::make_shared<CVBQuorvelData>();
     CVBObjRef root = std::make_shared<CVBObj>();
     ReportRecorder heard;
     CVBQuorvelLoadDataRef load = std::make_shared<CVBQuorvelLoadData>();

@@ -38,6 +38,13 @@ TEST(VBCollectionTest, PositionsKeysAndInsertion)
     c.Remove(VBVariant(1));
     EXPECT_EQ(c.Count(), 4);
     EXPECT_EQ(c.KeyAt(1), QStringLiteral("3"));
+
+    // Append adds at the end without a key, and the collection's version moves on.
+    const quint64 version = c.Version();
+    c.Append(VBVariant("last"));
+    EXPECT_EQ(Texts(c), (QStringList{"b", "after b", "c", "again", "last"}));
+    EXPECT_EQ(c.KeyAt(5), std::nullopt);
+    EXPECT_NE(c.Version(), version);
 }
 
 TEST(VBUniqueIdTest, IdsAreInRangeAndDistinct)

@@ -22,6 +22,28 @@ std::string Units(const QString &s)
     return out;
 }
 
+// A text folds character by character, plain ones and others alike, wherever they stand.
+TEST(VBTextTest, FoldingATextFoldsEachOfItsCharacters)
+{
+    const struct
+    {
+        const char16_t *text;
+        const char16_t *folded;
+    } rows[] = {
+        {u"", u""},
+        {u"plain 42", u"plain 42"},
+        {u"Hello, WORLD @[`{", u"hello, world @[`{"},
+        {u"\u00C4rger AB", u"\u00E4rger ab"},
+        {u"AB \u00C4", u"ab \u00E4"},
+        {u"\u03A3IGMA", u"\u03C3igma"},
+    };
+    for (const auto &r : rows) {
+        const QString text = QString::fromUtf16(r.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(VBText::FoldCase(text), QString::fromUtf16(r.folded));
+    }
+}
+
 // The folding of each character, as FoldCase gives it, keeps the character's plane: a folded
 // text is as long as the text, which the comparison of folded texts counts on.
 TEST(VBTextTest, FoldingKeepsEachCharacterInItsPlane)

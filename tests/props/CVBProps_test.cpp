@@ -393,6 +393,16 @@ TEST_F(PropsTest, SetVisibilitySortAndCopy)
     EXPECT_EQ(set.VBPropInfo(VBVariant("A"))->SortType(), 0);
     ASSERT_TRUE(set.SetSortInfo(parent, QStringLiteral("Hours"), 0, ids));
     EXPECT_EQ(set.KeyForSortProp(), QString());
+    // A number listed again finds its child taken already; the others keep their order.
+    auto twice = std::make_shared<VBCollection>();
+    for (int i = 0; i < 3; ++i)
+        twice->Add(VBVariant(kids[0]->IDRuntime()));
+    auto withTwin = std::make_shared<VBCollection>();
+    for (const CVBPropsRef &kid : {kids[1], kids[0], kids[2]})
+        withTwin->Add(VBVariant(kid));
+    parent->SetCollRelatedVBProps(withTwin);
+    ASSERT_TRUE(set.SetSortInfo(parent, QStringLiteral("Hours"), 1, twice));
+    EXPECT_EQ(parent->Children(), (std::vector<CVBPropsRef>{kids[0], kids[1], kids[2]}));
     EXPECT_TRUE(set.SetSortInfo(BagOf(QStringLiteral("Empty"), registry), "A", 1, ids));
     EXPECT_FALSE(set.SetSortInfo(nullptr, "A", 1, ids));
 

@@ -11,15 +11,6 @@ QString FixtureNotesPath()
     return QStringLiteral(QUORVEL_TEST_DATA "/notes");
 }
 
-QString Shown(const VBVariant &value)
-{
-    if (!value.IsDate())
-        return value.ToString();
-    const VBDate date = value.ToDate();
-    return date.Date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
-           date.Time().toString(QStringLiteral("HH:mm"));
-}
-
 } // namespace
 
 class NotesSourceTest : public OLSourceTest
@@ -43,13 +34,6 @@ protected:
     CVBPropsRef Type(const char *file, const char *type) const
     {
         return At(Root(), {QString::fromLatin1(file), QString::fromLatin1(type)});
-    }
-    static QStringList Column(const CVBPropsRef &node, const char *key)
-    {
-        QStringList out;
-        for (const CVBPropsRef &child : node->Children())
-            out << Shown(child->VBPropValue(VBVariant(QString::fromLatin1(key))));
-        return out;
     }
 };
 

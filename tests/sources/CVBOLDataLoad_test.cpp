@@ -276,18 +276,12 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
     EXPECT_EQ(All(Root(), "OLCont").size(), 8u);
 }
 
-// Only the calendar program has a reader in this layer: the other kinds fail their loads with
-// a message, and the calendar program's reader serves again after them.
-TEST_F(OLLoadTest, OtherKindsStayNotAvailable)
+// Every kind of the program has a reader in this layer; a kind the program does not know fails
+// its load, and the calendar program's reader serves again after it.
+TEST_F(OLLoadTest, AnUnknownKindFailsAndTheCalendarReaderServesAgain)
 {
-    for (qint32 kind : {2, 3}) {
-        SCOPED_TRACE(Row(kind));
-        heard.Clear();
-        SetSetting("OLDataSrc", VBVariant(kind));
-        EXPECT_FALSE(Load()) << kind;
-        ASSERT_EQ(heard.errorTexts.size(), 1) << kind;
-        EXPECT_TRUE(heard.errorTexts[0].endsWith(" is not available.")) << kind;
-    }
+    SetSetting("OLDataSrc", VBVariant(qint32(5)));
+    EXPECT_FALSE(Load());
     SetSetting("OLDataSrc", VBVariant(qint32(1)));
     EXPECT_TRUE(Load());
     EXPECT_EQ(Root()->Caption(), "Pat Fixture");

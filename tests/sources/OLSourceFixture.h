@@ -136,6 +136,25 @@ protected:
             out << Text(node, key);
         return out;
     }
+    // A value as text; a date as "yyyy-MM-dd HH:mm", whatever the regional settings.
+    static QString Shown(const VBVariant &value)
+    {
+        if (!value.IsDate())
+            return value.ToString();
+        const VBDate date = value.ToDate();
+        return date.Date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+               date.Time().toString(QStringLiteral("HH:mm"));
+    }
+    // The value of a key in each child of a node, shown; "(no node)" without the node.
+    static QStringList Column(const CVBPropsRef &node, const char *key)
+    {
+        QStringList out;
+        if (!node)
+            return {QStringLiteral("(no node)")};
+        for (const CVBPropsRef &child : node->Children())
+            out << Shown(child->VBPropValue(VBVariant(QString::fromLatin1(key))));
+        return out;
+    }
 
     PinnedTimeZone zone{"Europe/Berlin"};
     QTemporaryDir dir;

@@ -1,10 +1,11 @@
 // Sub-folder summaries: one level up, the bill items of all the folders below a folder together,
 // so that the explorer can list, group and total them in one place. The summary holds the items
-// themselves, not copies. Also the hours between two dates that the data sources derive.
+// themselves, not copies.
 
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelLoadDriver.h"
 #include "VBNodeChild_p.h"
 
 namespace {
@@ -13,7 +14,7 @@ const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
 
 } // namespace
 
-bool CVBQuorvelData::LoadBillItemsForSubFolderSummariesRecursive(
+bool CVBQuorvelLoadDriver::LoadBillItemsForSubFolderSummariesRecursive(
     const CVBPropsRef &rVBProps, bool bIsRecursive, CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     const VBRoutine method = VBHere();
@@ -29,14 +30,14 @@ bool CVBQuorvelData::LoadBillItemsForSubFolderSummariesRecursive(
         CVBPropInfos finder;
         if (finder.FindFirstRelatedChildForTypeNameRecursive(rVBProps, VBNodeKey::Folder, true)) {
             VBCollectionRef found = std::make_shared<VBCollection>();
-            if (!FindAllChildMAPIFolderItems(rVBProps, found, false, true, false,
-                                             TYPENAME_BILL_ITEM()))
+            if (!Engine().FindAllChildMAPIFolderItems(rVBProps, found, false, true, false,
+                                                      CVBQuorvelData::TYPENAME_BILL_ITEM()))
                 return false;
             // A holder may keep contacts next to its bill items; a summary lists bill items.
             auto items = std::make_shared<VBCollection>();
             for (const VBVariant &entry : *found) {
                 const CVBPropsRef bag = entry.ToObjectAs<CVBProps>();
-                if (bag && bag->TypeNameObjRuntime() == TYPENAME_BILL_ITEM())
+                if (bag && bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM())
                     items->Add(entry);
             }
             if (items->Count() > 0) {
@@ -44,10 +45,11 @@ bool CVBQuorvelData::LoadBillItemsForSubFolderSummariesRecursive(
                 if (!summary) {
                     const QString caption =
                         VBNeed(rVBQuorvelLoadData.VBQuorvelDataVBProps)
-                            .VBPropValue(VBVariant(VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY()))
+                            .VBPropValue(
+                                VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY()))
                             .ToString();
-                    summary = CreateVBPropsForSubFolderSummary(caption,
-                                                               rVBQuorvelLoadData.VBPropInfosColl);
+                    summary = Engine().CreateVBPropsForSubFolderSummary(
+                        caption, rVBQuorvelLoadData.VBPropInfosColl);
                     // The creator has said why; nothing is hung.
                     VBNeed(summary);
                     node.AddChild(summary, kSubFolderSummaryKey);
@@ -69,19 +71,5 @@ bool CVBQuorvelData::LoadBillItemsForSubFolderSummariesRecursive(
             }
         }
         return true;
-    });
-}
-
-void CVBQuorvelData::DateDiffHours(const VBVariant &vDateStart, const VBVariant &vDateEnd,
-                                   bool bIsNegativeAllowed, VBVariant &vHours)
-{
-    vHours = VBVariant();
-    Trap([&] {
-        if (!vDateStart.IsDate() || !vDateEnd.IsDate())
-            return;
-        const double hours = double(vDateStart.ToDate().MinutesUntil(vDateEnd.ToDate())) / 60.0;
-        vHours = VBVariant(hours);
-        if (!bIsNegativeAllowed && hours < 0)
-            vHours = VBVariant();
     });
 }

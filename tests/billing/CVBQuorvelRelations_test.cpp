@@ -1,3 +1,4 @@
+#include "CVBQuorvelRelations.h"
 #include "DriverFixture.h"
 
 namespace {
@@ -143,8 +144,8 @@ TEST_F(RelationsTest, EmailAddressesRelateWhenTheSourceMatchesThem)
     record.SetField(CVBContactFields::FieldEmail, "ann@example.com");
     record.SetField(CVBContactFields::FieldBillInfo, "50 h");
     const CVBPropsRef ann = engine->CreateVBPropsForContact(record, *load);
-    ASSERT_TRUE(engine->LoadContactToBillItemRelations(Of({VBVariant(ann)}), Of({VBVariant(item)}),
-                                                       VBVariant(), *load));
+    ASSERT_TRUE(engine->Relations().LoadContactToBillItemRelations(
+        Of({VBVariant(ann)}), Of({VBVariant(item)}), VBVariant(), *load));
     EXPECT_EQ(Text(item, "OLAllRelCont"), "Ann Lee;");
     EXPECT_EQ(Text(item, "WagePerHour"), "50");
 }
@@ -188,7 +189,7 @@ TEST_F(RelationsTest, TheWalkStopsAtACancelAndEveryLevelReportsIt)
     ASSERT_TRUE(Load());
     load->IsLoadCanceled = true;
     heard.asserts.clear();
-    EXPECT_FALSE(engine->LoadBillItemsByContactForMAPIFoldersRecursive(
+    EXPECT_FALSE(engine->Relations().LoadBillItemsByContactForMAPIFoldersRecursive(
         load->VBPropsRoot, std::make_shared<VBCollection>(), std::make_shared<VBCollection>(),
         std::make_shared<VBCollection>(), false, *load));
     EXPECT_TRUE(heard.asserts.isEmpty());
@@ -200,7 +201,7 @@ TEST_F(RelationsTest, TheWalkStopsAtACancelAndEveryLevelReportsIt)
             load->IsLoadCanceled = true;
     };
     VBCollectionRef contacts = std::make_shared<VBCollection>();
-    EXPECT_FALSE(engine->LoadBillItemsByContactForMAPIFoldersRecursive(
+    EXPECT_FALSE(engine->Relations().LoadBillItemsByContactForMAPIFoldersRecursive(
         load->VBPropsRoot, std::make_shared<VBCollection>(), std::make_shared<VBCollection>(),
         Of({VBVariant(Child(Child(load->VBPropsRoot, "Work"), "Ann Lee"))}), false, *load));
     EXPECT_EQ(heard.asserts, (QStringList{"LoadBillItemsByContactForMAPIFoldersRecursive",
@@ -294,7 +295,8 @@ TEST_F(RelationsTest, AMissingRelationColumnIsReportedAndTheOthersStillRelate)
     const CVBPropsRef ann = engine->CreateVBPropsForContact(record, *load);
     ASSERT_NE(ann, nullptr);
     heard.Clear();
-    ASSERT_TRUE(engine->LoadBillItemsFromContact(Of({VBVariant(item)}), ann, QString(), *load));
+    ASSERT_TRUE(
+        engine->Relations().LoadBillItemsFromContact(Of({VBVariant(item)}), ann, QString(), *load));
     EXPECT_EQ(Text(item, "OLAllRelCont"), "Ann Lee;");
     EXPECT_EQ(Text(item, "OLCompForCont"), "Lee Sons|");
     EXPECT_EQ(heard.assertDetails.count("rVBPropInfo Is Nothing"), 4)

@@ -53,13 +53,14 @@ TEST_F(SubFoldersTest, AFolderSummarisesOnlyTheBillItemsOfFoldersBelowIt)
         Subjects(Child(root, "Overview")),
         (QStringList{"top1", "owner1", "flat1", "left1", "left2", "left3", "right1", "right2"}));
     // Running it again would append again: the load runs it once.
-    EXPECT_TRUE(engine->LoadBillItemsForSubFolderSummariesRecursive(root, false, *load));
+    EXPECT_TRUE(engine->Driver().LoadBillItemsForSubFolderSummariesRecursive(root, false, *load));
     EXPECT_EQ(Child(root, "Overview")->CollRelatedVBProps()->Count(), 16);
 }
 
 TEST_F(SubFoldersTest, AMissingNodeIsReportedAtEveryLevel)
 {
-    EXPECT_FALSE(engine->LoadBillItemsForSubFolderSummariesRecursive(nullptr, true, *load));
+    EXPECT_FALSE(
+        engine->Driver().LoadBillItemsForSubFolderSummariesRecursive(nullptr, true, *load));
     EXPECT_EQ(heard.asserts, QStringList{"LoadBillItemsForSubFolderSummariesRecursive"});
 }
 

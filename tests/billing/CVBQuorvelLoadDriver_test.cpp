@@ -410,7 +410,8 @@ TEST_F(ScriptedLoadTest, PutsTaxPerCentsIntoTheGroupFormatsAndClearsOnesOutOfRan
         heard.asserts.clear();
         SetSetting("OLBillAccountTaxPerCentFees", c.fees);
         SetSetting("OLBillAccountTaxPerCentCosts", c.costs);
-        ASSERT_TRUE(engine->RefreshVBProps(load->VBQuorvelDataVBProps, load->VBPropsFormatColl));
+        ASSERT_TRUE(
+            engine->Driver().RefreshVBProps(load->VBQuorvelDataVBProps, load->VBPropsFormatColl));
         for (const char *format : {"OLCategoryOrContact", "OLBillBy"}) {
             SCOPED_TRACE(Row(format));
             EXPECT_DOUBLE_EQ(Get(Format(format), "OLBillAccountTaxPerCentFees").ToDouble(),

@@ -4,6 +4,8 @@
 // related contacts, read as text), and takes the contact's rates where it has none. Contacts are
 // tried level by level, nearest first, so the first contact that offers a rate is the nearest one.
 
+#include "CVBQuorvelRelations.h"
+
 #include "CVBContactFields.h"
 #include "CVBPropInfos.h"
 #include "CVBPropsTokenIndex.h"
@@ -179,7 +181,7 @@ bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sNam
 
 } // namespace
 
-bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
+bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
     const CVBPropsRef &rVBProps, const VBCollectionRef &rCollLevelContacts,
     const VBCollectionRef &rCollUpperContacts, const VBCollectionRef &rCollAllContacts,
     bool bIsUnused, CVBQuorvelLoadData &rVBQuorvelLoadData)
@@ -197,8 +199,8 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
 
         if (node.ImageKey == kMAPIFolderImageKey && node.TypeNameObjRuntime() == kFolderType &&
             (CountOf(A) > 0 || CountOf(B) > 0 || CountOf(C) > 0)) {
-            if (const CVBPropsRef holder =
-                    FindVBPropsForAllItemsFolder(rVBProps, TYPENAME_BILL_ITEM())) {
+            if (const CVBPropsRef holder = Engine().FindVBPropsForAllItemsFolder(
+                    rVBProps, CVBQuorvelData::TYPENAME_BILL_ITEM())) {
                 const VBCollectionRef &children = holder->CollRelatedVBProps();
                 if (children->Count() > 0) {
                     const CVBPropsRef first = children->At(1).ToObjectAs<CVBProps>();
@@ -209,7 +211,7 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
                                     QStringLiteral("..."));
                 }
                 const VBCollectionRef I =
-                    BillItemsWithValue(*holder, kContactsKey, TYPENAME_BILL_ITEM());
+                    BillItemsWithValue(*holder, kContactsKey, CVBQuorvelData::TYPENAME_BILL_ITEM());
                 const VBCollectionRef upper = Without(B, {&A});
                 const VBCollectionRef rest = Without(C, {&A, &B});
 
@@ -222,8 +224,8 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
                 }
 
                 // Relation by category: the categories in order of first appearance.
-                const VBCollectionRef J =
-                    BillItemsWithValue(*holder, kCategoriesKey, TYPENAME_BILL_ITEM());
+                const VBCollectionRef J = BillItemsWithValue(*holder, kCategoriesKey,
+                                                             CVBQuorvelData::TYPENAME_BILL_ITEM());
                 auto K = std::make_shared<VBCollection>();
                 const CVBString &text = *load.VBStringTemp();
                 // Plain texts are found by their folded form; the few others, whose folding
@@ -276,7 +278,8 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
         if (count == 0)
             return true;
         VBCollectionRef found = std::make_shared<VBCollection>();
-        if (!FindAllChildMAPIFolderItems(rVBProps, found, true, false, false, kContactType))
+        if (!Engine().FindAllChildMAPIFolderItems(rVBProps, found, true, false, false,
+                                                  kContactType))
             return false;
         const VBCollectionRef levelBelow = OfType(found, kContactType);
         auto upperBelow = std::make_shared<VBCollection>();
@@ -298,18 +301,18 @@ bool CVBQuorvelData::LoadBillItemsByContactForMAPIFoldersRecursive(
     });
 }
 
-bool CVBQuorvelData::LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts,
-                                                    const VBCollectionRef &rCollBillItems,
-                                                    const VBVariant &vUnused,
-                                                    CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                                    const CVBPropsTokenIndex *pBillItemIndex)
+bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts,
+                                                         const VBCollectionRef &rCollBillItems,
+                                                         const VBVariant &vUnused,
+                                                         CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                         const CVBPropsTokenIndex *pBillItemIndex)
 {
     Q_UNUSED(vUnused);
     return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
-                 .IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
-                              VBVariant(VBPROP_KEY_BITMASK())))
+                 .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
+                              VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK())))
             return true;
         if (CountOf(rCollContacts) == 0)
             return true;
@@ -336,18 +339,18 @@ bool CVBQuorvelData::LoadContactToBillItemRelations(const VBCollectionRef &rColl
     });
 }
 
-bool CVBQuorvelData::LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
-                                                      const VBCollectionRef &rCollCategories,
-                                                      const VBCollectionRef &rCollContacts,
-                                                      CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                                      const CVBPropsTokenIndex *pBillItemIndex)
+bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
+                                                           const VBCollectionRef &rCollCategories,
+                                                           const VBCollectionRef &rCollContacts,
+                                                           CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                           const CVBPropsTokenIndex *pBillItemIndex)
 {
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
-                 .IsBitMasked(VBVariant(BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()),
-                              VBVariant(VBPROP_KEY_BITMASK())))
+                 .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()),
+                              VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK())))
             return true;
         if (CountOf(rCollContacts) == 0 || CountOf(rCollCategories) == 0)
             return true;
@@ -376,10 +379,10 @@ bool CVBQuorvelData::LoadCatToContToBillItemRelations(const VBCollectionRef &rCo
     });
 }
 
-bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillItems,
-                                              const CVBPropsRef &rVBPropsContact,
-                                              const QString &sCategory,
-                                              CVBQuorvelLoadData &rVBQuorvelLoadData)
+bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollBillItems,
+                                                   const CVBPropsRef &rVBPropsContact,
+                                                   const QString &sCategory,
+                                                   CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
@@ -398,12 +401,12 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
         }
         const CVBString &text = *load.VBStringTemp();
         if (!load.RelationTable)
-            load.RelationTable = std::make_shared<CVBRelationTable>(CollRelationKeys());
+            load.RelationTable = std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
         CVBRelationTable &table = *load.RelationTable;
-        const qsizetype nameKey = CollRelationKeys().indexOf(kAllRelContKey);
+        const qsizetype nameKey = Engine().CollRelationKeys().indexOf(kAllRelContKey);
 
         QStringList values;
-        for (const QString &key : CollRelationKeys()) {
+        for (const QString &key : Engine().CollRelationKeys()) {
             const ContactKey *contactKey = ContactKeyFor(key);
             values << (contactKey
                            ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
@@ -422,8 +425,9 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
             qint32 entry = table.Find(rVBPropsContact, delims);
             if (entry < 0) {
                 QStringList entries;
-                for (qsizetype r = 0; r < CollRelationKeys().size(); ++r)
-                    entries << RelationEntry(CollRelationKeys()[r], values[r], (*delims)[r]);
+                for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r)
+                    entries << RelationEntry(Engine().CollRelationKeys()[r], values[r],
+                                             (*delims)[r]);
                 const QString entryName = nameKey >= 0 ? entries[nameKey] : QString();
                 entry = table.Add(rVBPropsContact, delims, std::move(entries), entryName);
             }
@@ -440,7 +444,7 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
             const CVBRelationTable::Delims &delims = lastSetDelims;
             if (!delims || nameKey < 0 || item.RelationTable() == &table)
                 return delims;
-            for (const QString &key : CollRelationKeys()) {
+            for (const QString &key : Engine().CollRelationKeys()) {
                 if (!item.HasVBProp(key))
                     return nullptr;
             }
@@ -512,18 +516,18 @@ bool CVBQuorvelData::LoadBillItemsFromContact(const VBCollectionRef &rCollBillIt
                 if (item->VBPropInfos().get() != delimsOf) {
                     delimsOf = item->VBPropInfos().get();
                     delims.clear();
-                    for (const QString &key : CollRelationKeys()) {
+                    for (const QString &key : Engine().CollRelationKeys()) {
                         const CVBPropInfoRef column = delimsOf->FindColumn(VBVariant(key));
                         delims.push_back(column ? std::optional<QString>(column->Delimiter)
                                                 : std::nullopt);
                     }
                     entries.clear();
-                    for (qsizetype r = 0; r < CollRelationKeys().size(); ++r)
-                        entries << RelationEntry(CollRelationKeys()[r], values[r],
+                    for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r)
+                        entries << RelationEntry(Engine().CollRelationKeys()[r], values[r],
                                                  delims[r].value_or(QStringLiteral("\t")));
                 }
-                for (qsizetype r = 0; r < CollRelationKeys().size(); ++r) {
-                    const VBVariant index(CollRelationKeys()[r]);
+                for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r) {
+                    const VBVariant index(Engine().CollRelationKeys()[r]);
                     if (!delims[r])
                         Assert(method, QStringLiteral("rVBPropInfo Is Nothing"));
                     const QString delim = delims[r].value_or(QStringLiteral("\t"));

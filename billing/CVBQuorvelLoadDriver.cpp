@@ -1,0 +1,411 @@
+#include "CVBQuorvelLoadDriver.h"
+
+#include "CVBDataSrcNotAvailable.h"
+#include "CVBPropInfos.h"
+#include "CVBQuorvelAmounts.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "CVBQuorvelLoadFilters.h"
+#include "CVBQuorvelRelations.h"
+
+namespace {
+
+constexpr int kExcludedFoldersMax = 2048;
+
+CVBPropInfo &Column(const CVBProps &rVBProps, const QString &sKey)
+{
+    return VBNeed(rVBProps.VBPropInfo(VBVariant(sKey)));
+}
+
+CVBPropsRef FormatBag(const CVBQuorvelLoadData &load, const QString &sTypeKey)
+{
+    const VBCollectionRef &formats = load.VBPropsFormatColl;
+    if (!formats || !formats->HasKey(sTypeKey))
+        return nullptr;
+    return formats->Item(VBVariant(sTypeKey)).ToObjectAs<CVBProps>();
+}
+
+VBVariant SettingOf(const CVBQuorvelLoadData &load, const QString &sKey)
+{
+    return VBNeed(load.VBQuorvelDataVBProps).VBPropValue(VBVariant(sKey));
+}
+
+// A kind stored as a number or as a number's text ("4") is compared by its value.
+bool IsSameKind(const VBVariant &a, const VBVariant &b)
+{
+    if (a.IsNumeric() && b.IsNumeric() && !a.IsBlank() && !b.IsBlank())
+        return a.ToDouble() == b.ToDouble();
+    return a.ToString() == b.ToString();
+}
+
+// Runs a set-up body whose failure the routine reports as an assertion carrying the error
+// text, not as an error; then runs the clean-up and gives false.
+template <class F, class G>
+bool AssertTrap(CVBObj &rVBObj, const VBObject *rObj, const VBRoutine &routine, F &&body,
+                G &&onFailure)
+{
+    bool isFailed = false;
+    const bool result = VBTrapReport(
+        [&](const VBErr &err) {
+            const QString method = routine.Name();
+            rVBObj.HandleAssert(rObj, method, CVBObj::BuildErrMsg(&err, rObj, method));
+            isFailed = true;
+        },
+        false, std::forward<F>(body));
+    if (isFailed)
+        onFailure();
+    return result;
+}
+
+} // namespace
+
+bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    const VBRoutine method = VBHere();
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    bool result = false;
+    Engine().Amounts().ClearParsedBillInfo();
+    Trap(method, [&] {
+        const QString delim = CVBQuorvelData::BillItemListDelim();
+        const CVBPropsRef billItemFormat = FormatBag(load, CVBQuorvelData::TYPENAME_BILL_ITEM());
+        if (!InitForLoad(load, false, delim, CVBQuorvelData::FileNamesDelim(), billItemFormat,
+                         load.VBQuorvelDataVBProps))
+            return;
+        if (!VBNeed(load.VBQuorvelDataSrc).LoadMain(Engine(), load.VBPropsRoot, load))
+            return;
+        LoadVBQuorvelLoadData(load, false, delim, load.VBPropsRoot, billItemFormat,
+                              FormatBag(load, VBNodeKey::Cont));
+        if (load.IsRelationsOnlyLoaded) {
+            result = true;
+            return;
+        }
+
+        VBObj()->Status(QStringLiteral("Grouping Entries"));
+        VBCollectionRef found = std::make_shared<VBCollection>();
+        Engine().FindAllChildMAPIFolderItems(load.VBPropsRoot, found, true, true, false,
+                                             VBNodeKey::Cont);
+        // A holder may hold bill items next to its contacts; only contacts relate.
+        auto contacts = std::make_shared<VBCollection>();
+        for (const VBVariant &node : *found) {
+            const CVBPropsRef bag = node.ToObjectAs<CVBProps>();
+            if (bag && bag->TypeNameObjRuntime() == VBNodeKey::Cont)
+                contacts->Add(node);
+        }
+        load.RelationTable = std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
+        if (!Engine().Relations().LoadBillItemsByContactForMAPIFoldersRecursive(
+                load.VBPropsRoot, std::make_shared<VBCollection>(),
+                std::make_shared<VBCollection>(), contacts, false, load))
+            Assert(method);
+        load.RelationTable.reset();
+        if (load.IsLoadCanceled)
+            return;
+
+        if (load.IsAggregateFoldersLoaded) {
+            VBObj()->Status(QStringLiteral("Loading Subfolder Summary Entries..."));
+            if (!LoadBillItemsForSubFolderSummariesRecursive(load.VBPropsRoot, true, load))
+                Assert(method);
+        }
+        if (load.IsLoadCanceled)
+            return;
+
+        VBObj()->Status(QStringLiteral("Loading Billing Fields..."));
+        if (!Engine().Amounts().LoadBillItemFieldsForAllBillItems(load.VBPropsRoot,
+                                                                  load.VBStringTemp(), load))
+            Assert(method);
+        if (load.IsLoadCanceled)
+            return;
+        result = true;
+    });
+
+    if (!result) {
+        // Whatever the source or the finishing steps built goes with the old root.
+        Trap(method, [&] {
+            if (!load.VBQuorvelDataVBProps)
+                return;
+            const QString fileNames =
+                SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()).ToString();
+            load.VBPropsRoot = Engine().CreateVBPropsForRoot(
+                fileNames, CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true,
+                SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong(), fileNames,
+                load.VBPropInfosColl);
+        });
+    }
+    VBObj()->Status(QString());
+    return result;
+}
+
+bool CVBQuorvelLoadDriver::InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                       bool bIsCaseSensitive, const QString &sCategoriesDelim,
+                                       const QString &sDelimFileNames,
+                                       const CVBPropsRef &rVBPropsBillItemFormat,
+                                       const CVBPropsRef &rVBQuorvelDataVBProps)
+{
+    return AssertTrap(
+        *VBObj(), this, VBHere(),
+        [&] {
+            CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+            InitVBQuorvelLoadDataForLoad(load, bIsCaseSensitive, sCategoriesDelim, sDelimFileNames,
+                                         rVBPropsBillItemFormat, rVBQuorvelDataVBProps, false);
+            // Without a data source for the kind the status text stays as it is.
+            if (!InitDataSrc(load))
+                return false;
+            RefreshVBProps(rVBQuorvelDataVBProps, load.VBPropsFormatColl);
+            VBObj()->Status(QString());
+            return true;
+        },
+        [this] { VBObj()->Status(QString()); });
+}
+
+bool CVBQuorvelLoadDriver::InitDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        const qint32 kind = SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+        if (!load.VBQuorvelDataSrc || load.VBQuorvelDataSrc->Tag() != QString::number(kind))
+            return CreateDataSrc(load);
+        return true;
+    });
+}
+
+bool CVBQuorvelLoadDriver::CreateDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    const VBRoutine method = VBHere();
+    return Trap(method, false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        const qint32 kind = SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+        load.VBQuorvelDataSrc.reset();
+        if (kind < 1 || kind > 4) {
+            Assert(method);
+            return false;
+        }
+        IVBQuorvelDataSrcRef source = CVBQuorvelData::NewDataSrc(kind);
+        // A kind whose reader is not part of the program fails its loads with a report.
+        if (!source)
+            source = std::make_shared<CVBDataSrcNotAvailable>(kind);
+        load.VBQuorvelDataSrc = source;
+        VBNeed(source->VBObj()).VBObjEventListener = load.VBObjEventListener;
+        return true;
+    });
+}
+
+bool CVBQuorvelLoadDriver::RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBProps,
+                                          const VBCollectionRef &rVBPropsFormatColl)
+{
+    return Trap(false, [&] {
+        const QString keyFees = CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES();
+        const QString keyCosts = CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_COSTS();
+        // An out-of-range per cent is cleared and reported here, before it reaches an amount.
+        for (const QString &key : {keyCosts, keyFees})
+            Engine().SetTaxPerCent(rVBQuorvelDataVBProps, key,
+                                   Engine().TaxPerCent(rVBQuorvelDataVBProps, key));
+        const CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
+        const auto perCent = [&settings](const QString &sKey) {
+            const VBVariant v = settings.VBPropValue(VBVariant(sKey));
+            return v.IsNumeric() ? VBVariant(v.ToSingle()).ToDoubleAsShown() : 0.0;
+        };
+        const double fees = perCent(keyFees) / 100.0;
+        const double costs = perCent(keyCosts) / 100.0;
+        // Grouping copies these two formats for its groups and levels, whose tax summaries
+        // multiply by the fractions.
+        VBCollection &formats = VBNeed(rVBPropsFormatColl);
+        for (const QString &typeKey : {VBNodeKey::CategoryOrContact, VBNodeKey::BillBy}) {
+            CVBProps &format = VBNeed(formats.Item(VBVariant(typeKey)).ToObjectAs<CVBProps>());
+            format.SetVBPropValue(VBVariant(keyFees), VBVariant(fees));
+            format.SetVBPropValue(VBVariant(keyCosts), VBVariant(costs));
+        }
+        return true;
+    });
+}
+
+bool CVBQuorvelLoadDriver::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                 bool bIsCaseSensitive, const QString &sDelim,
+                                                 const CVBPropsRef &rVBPropsRoot,
+                                                 const CVBPropsRef &rVBPropsBillItemFormat,
+                                                 const CVBPropsRef &rVBPropsContactFormat)
+{
+    return Trap(false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
+        const CVBStringRef &text = load.VBStringTemp();
+        if (!load.IsRelationsOnlyLoaded && !load.RootName.isEmpty())
+            VBNeed(rVBPropsRoot)
+                .SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(load.RootName));
+
+        settings.SetVBPropValue(
+            VBVariant(CVBQuorvelData::VBPROP_KEY_CATEGORIES_LOADED()),
+            VBVariant(text->ConcatFromTokens(load.CollCategories, sDelim, true)));
+
+        // The selected categories this load met. They decide the category groups of this load
+        // only: the stored selection stays as the user made it, so a category without entries
+        // in this date range is still selected for the next load, and a selection never turns
+        // into "all categories" by meeting none of its categories.
+        auto met = std::make_shared<VBCollection>();
+        for (const VBVariant &selected : VBNeed(load.CollCategoriesUserSelected)) {
+            for (const VBVariant &category : VBNeed(load.CollCategories)) {
+                if (Engine().Filters().IsSortByFieldsMatching(category.ToString(),
+                                                              selected.ToString(), bIsCaseSensitive,
+                                                              false, QString(), text)) {
+                    met->Add(selected);
+                    break;
+                }
+            }
+        }
+        const bool isSelectionEmptied =
+            met->Count() == 0 && load.CollCategoriesUserSelected->Count() > 0;
+        const VBCollectionRef groups = isSelectionEmptied ? load.CollCategoriesUserSelected : met;
+        load.CollCategoriesUserSelected = met;
+        const CVBPropInfosRef groupSet =
+            CVBPropInfos::RegistryFind(load.VBPropInfosColl, VBNodeKey::CategoryOrContact);
+        // Copies of the column share its list, so it is refilled in place.
+        VBCollection &names = VBNeed(
+            VBNeed(VBNeed(groupSet).VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
+                .GroupNamesToBeLoaded());
+        const std::vector<VBVariant> entries(groups->begin(), groups->end());
+        names.Clear();
+        for (const VBVariant &entry : entries)
+            names.Add(entry);
+
+        settings.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE()),
+                                VBVariant(load.TaskLoadDateType()));
+
+        const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
+        VBNeed(billItemFormat.VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
+            .Delimiter = load.DelimCategories;
+        VBNeed(billItemFormat.VBPropInfo(VBVariant(VBNodeKey::Contacts))).Delimiter =
+            load.DelimContacts;
+        VBNeed(VBNeed(rVBPropsContactFormat)
+                   .VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
+            .Delimiter = load.DelimCategories;
+        return true;
+    });
+}
+
+bool CVBQuorvelLoadDriver::IsRootClearNeeded(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(false, [&] {
+        const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        const CVBProps &root = VBNeed(load.VBPropsRoot);
+        const VBVariant rootKind =
+            root.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC()));
+        if (!IsSameKind(rootKind, SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC())))
+            return true;
+        if (!Engine().IsDataSrcFileRqd(rootKind.ToLong()))
+            return false;
+        return root.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE())).ToString() !=
+               SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()).ToString();
+    });
+}
+
+void CVBQuorvelLoadDriver::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
+    const VBVariant fileKey(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE());
+    const qint32 kind =
+        settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+    if (!Engine().IsDataSrcFileRqd(kind))
+        settings.SetVBPropValue(fileKey, VBVariant(QString()));
+    if (settings.VBPropValue(fileKey).ToString() == CVBQuorvelData::DataSrcFilePlaceholder())
+        settings.SetVBPropValue(fileKey, VBVariant(QString()));
+    const QString fileNames = settings.VBPropValue(fileKey).ToString();
+    load.VBPropsRoot =
+        Engine().CreateVBPropsForRoot(fileNames, CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true, kind,
+                                      fileNames, load.VBPropInfosColl);
+}
+
+VBCollectionRef CVBQuorvelLoadDriver::GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(VBCollectionRef(), [&]() -> VBCollectionRef {
+        if (!InitDataSrc(rVBQuorvelLoadData))
+            return nullptr;
+        return VBNeed(rVBQuorvelLoadData.VBQuorvelDataSrc).GetDBFiles();
+    });
+}
+
+bool CVBQuorvelLoadDriver::InitVBQuorvelLoadDataForLoad(
+    CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive, const QString &sCategoriesDelim,
+    const QString &sDelimFileNames, const CVBPropsRef &rVBPropsBillItemFormat,
+    const CVBPropsRef &rVBQuorvelDataVBProps, bool bIsLoadDataAppended)
+{
+    return Trap(false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        // A full load drops the tree; a relations-only load keeps it.
+        if (load.IsRelationsOnlyLoaded)
+            load.InitForRelationsOnlyLoad();
+        else
+            load.InitForFullLoad();
+        load.VBQuorvelDataVBProps = rVBQuorvelDataVBProps;
+        CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
+        const auto value = [&settings](const QString &sKey) {
+            return settings.VBPropValue(VBVariant(sKey));
+        };
+        const qint32 kind = value(CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+
+        const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
+        load.DelimCategories =
+            Column(billItemFormat, CVBQuorvelData::KeyForCategoryName()).Delimiter;
+        load.DelimContacts = Column(billItemFormat, VBNodeKey::Contacts).Delimiter;
+        load.DelimNameValuePairs = QStringLiteral(";");
+        load.SetTaskLoadDateType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE()).ToLong());
+        load.SetTaskLoadWorkType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_WORK_TYPE()).ToLong());
+
+        load.VBStringTemp()->VBObj()->VBObjEventListener = Engine().VBObjEventListener();
+        load.VBCollectionTemp()->VBObj()->VBObjEventListener = Engine().VBObjEventListener();
+        const CVBStringRef &text = load.VBStringTemp();
+
+        Engine().ParseCategoriesIntoColl(Engine().CategoriesUserSelected(load), sCategoriesDelim,
+                                         load.CollCategoriesUserSelected, text);
+
+        const VBCollectionRef files = std::make_shared<VBCollection>();
+        if (Engine().IsDataSrcFileRqd(kind)) {
+            load.VBCollectionTemp()->LoadFromCollToColl(
+                Engine().FileNamesColl(rVBQuorvelDataVBProps), files, true);
+            // Without a recursive load only the first file is loaded.
+            if (!load.IsLoadRecursive()) {
+                for (qint32 n = files->Count(); n > 1; --n)
+                    files->Remove(VBVariant(n));
+            }
+            load.VBCollectionTemp()->LoadFromCollToColl(files, load.CollFileNames, true);
+        }
+
+        if (!load.IsRelationsOnlyLoaded) {
+            const QString fileNames = text->ConcatFromTokens(files, sDelimFileNames, false);
+            load.VBPropsRoot = Engine().CreateVBPropsForRoot(
+                fileNames, CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), bIsLoadDataAppended, kind,
+                fileNames, load.VBPropInfosColl);
+            settings.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()),
+                                    VBVariant(fileNames));
+        }
+
+        load.DateEnd = value(CVBQuorvelData::VBPROP_KEY_DATE_END());
+        load.DateStart = value(CVBQuorvelData::VBPROP_KEY_DATE_START());
+        load.IsAllItemsToBeLoaded = Engine().IsAllCategoriesUserSelected(load);
+        load.IsCaseSensitive = bIsCaseSensitive;
+
+        load.ExcludeKey = value(CVBQuorvelData::VBPROP_KEY_EXCLUDE_KEY()).ToString();
+        load.HourlyRateKey = value(CVBQuorvelData::VBPROP_KEY_HOURLY_RATE_KEY()).ToString();
+        load.MileageRateKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_RATE_KEY()).ToString();
+        load.CategoryKey = value(CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()).ToString();
+        load.AccountInfoKey = value(CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY()).ToString();
+        load.BillingInfoKey = value(CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY()).ToString();
+        load.MileageInfoKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY()).ToString();
+        load.CostKey = value(CVBQuorvelData::VBPROP_KEY_COST_KEY()).ToString();
+        load.HoursKey = value(CVBQuorvelData::VBPROP_KEY_HOURS_KEY()).ToString();
+
+        for (const QString &key :
+             {CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
+              CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(), CVBQuorvelData::VBPROP_KEY_HOURS_KEY(),
+              CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
+            load.CollNotesKeysForBillItem->Add(VBVariant(value(key).ToString()), key);
+        for (const QString &key : {CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY(),
+                                   CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
+                                   CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(),
+                                   CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
+            load.CollNotesKeysForContact->Add(VBVariant(value(key).ToString()), key);
+
+        load.CollFoldersExcludedFromLoad =
+            text->ParseIntoTokensEx(QStringLiteral("|"), kExcludedFoldersMax,
+                                    value(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS()), false);
+        return true;
+    });
+}

@@ -1,0 +1,336 @@
+#include "VBOrgApi.h"
+
+#include "VBFileRead.h"
+#include "VBOrgFile_p.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct OpenFile
+{
+    qint32 api = 0;
+    std::shared_ptr<const VBOrgFile> data;
+};
+
+struct OpenSection
+{
+    qint32 file = 0;
+    qsizetype index = 0;
+    // The records of the running search or walk, and the position reached in them.
+    std::vector<qsizetype> order;
+    size_t next = 0;
+    qint32 keyField = 0;
+    // A record's handle, given once per record while the section is open.
+    QHash<qsizetype, qint32> recordHandles;
+};
+
+struct OpenRecord
+{
+    qint32 section = 0;
+    qsizetype index = 0;
+};
+
+// The component's one state, as a library loaded into the process keeps it.
+struct Api
+{
+    qint32 lastHandle = 0;
+    QSet<qint32> started;
+    QHash<qint32, OpenFile> files;
+    QHash<qint32, OpenSection> sections;
+    QHash<qint32, OpenRecord> records;
+    qint32 errorCode = OrgErrorNone;
+    QString errorText;
+
+    qint32 NewHandle() { return ++lastHandle; }
+
+    const VBOrgSection *Section(qint32 handle) const
+    {
+        const auto it = sections.constFind(handle);
+        if (it == sections.cend())
+            return nullptr;
+        const auto file = files.constFind(it->file);
+        if (file == files.cend())
+            return nullptr;
+        return &file->data->sections[it->index];
+    }
+    const QByteArray *Value(qint32 record, qint32 field) const
+    {
+        const auto it = records.constFind(record);
+        if (it == records.cend())
+            return nullptr;
+        const VBOrgSection *section = Section(it->section);
+        if (!section)
+            return nullptr;
+        const QHash<qint32, QByteArray> &values = section->records[it->index];
+        const auto value = values.constFind(field);
+        return value == values.cend() ? nullptr : &*value;
+    }
+    qint32 RecordHandle(qint32 section, qsizetype index)
+    {
+        OpenSection &open = sections[section];
+        if (const auto it = open.recordHandles.constFind(index); it != open.recordHandles.cend())
+            return *it;
+        const qint32 handle = NewHandle();
+        open.recordHandles.insert(index, handle);
+        records.insert(handle, {section, index});
+        return handle;
+    }
+    qint32 Next(qint32 section)
+    {
+        const auto it = sections.find(section);
+        if (it == sections.end() || it->next >= it->order.size())
+            return 0;
+        const qsizetype index = it->order[it->next++];
+        return RecordHandle(section, index);
+    }
+    void CloseSection(qint32 section)
+    {
+        const auto it = sections.find(section);
+        if (it == sections.end())
+            return;
+        for (const qint32 record : std::as_const(it->recordHandles))
+            records.remove(record);
+        sections.erase(it);
+    }
+    void CloseFile(qint32 file)
+    {
+        QList<qint32> owned;
+        for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+            if (it->file == file)
+                owned << it.key();
+        }
+        for (const qint32 section : owned)
+            CloseSection(section);
+        files.remove(file);
+    }
+};
+
+Api &State()
+{
+    static Api api;
+    return api;
+}
+
+QString Text(const char *text)
+{
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+std::tuple<int, int, int, int, int, int> Key(const OrgDateRec &d)
+{
+    return {d.year, d.month, d.day, d.hour, d.minute, d.second};
+}
+
+} // namespace
+
+qint32 OrgAPIInit(quintptr, qint32, qint32, qint32 *, const char *, const char *application,
+                  const char *, qint32, qint32 *apiData)
+{
+    if (Text(application) != QStringLiteral("PIM"))
+        return 0;
+    Api &api = State();
+    const qint32 handle = api.NewHandle();
+    api.started.insert(handle);
+    if (apiData)
+        *apiData = handle;
+    return handle;
+}
+
+void OrgAPITerm(qint32 handle)
+{
+    Api &api = State();
+    if (!api.started.remove(handle))
+        return;
+    QList<qint32> owned;
+    for (auto it = api.files.cbegin(); it != api.files.cend(); ++it) {
+        if (it->api == handle)
+            owned << it.key();
+    }
+    for (const qint32 file : owned)
+        api.CloseFile(file);
+}
+
+qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char *, qint32, qint32)
+{
+    Api &api = State();
+    const QString name = Text(fileName);
+    const auto fail = [&](qint32 code, const QString &why) {
+        api.errorCode = code;
+        api.errorText =
+            QStringLiteral("The Organizer file \"%1\" cannot be opened: %2").arg(name, why);
+        return qint32(0);
+    };
+    if (!api.started.contains(handle))
+        return fail(OrgErrorNotStarted, QStringLiteral("the API is not started"));
+    QString fault;
+    const std::optional<QByteArray> data = VBFileRead::Whole(name, &fault);
+    if (!data)
+        return fail(OrgErrorCannotRead, fault);
+    std::optional<VBOrgFile> file = VBOrgFile::Parse(*data, &fault);
+    if (!file)
+        return fail(OrgErrorNotOrganizerFile, fault);
+    const qint32 opened = api.NewHandle();
+    api.files.insert(opened, {handle, std::make_shared<const VBOrgFile>(std::move(*file))});
+    api.errorCode = OrgErrorNone;
+    api.errorText.clear();
+    return opened;
+}
+
+qint32 OrgAPIGetErrorCode()
+{
+    return State().errorCode;
+}
+
+QString OrgAPIGetErrorText()
+{
+    return State().errorText;
+}
+
+void OrgAPIFileClose(qint32 file)
+{
+    State().CloseFile(file);
+}
+
+qint32 OrgAPISectionClass(qint32 file, OrgSectionRec *record, qint32 *index)
+{
+    const Api &api = State();
+    const auto it = api.files.constFind(file);
+    if (it == api.files.cend() || !record || !index)
+        return 0;
+    const QList<VBOrgSection> &sections = it->data->sections;
+    if (*index < 1 || *index > sections.size())
+        return 0;
+    const VBOrgSection &section = sections[*index - 1];
+    std::memset(record->displayName, ' ', sizeof record->displayName);
+    std::memset(record->openName, ' ', sizeof record->openName);
+    std::memcpy(record->displayName, section.displayName.constData(),
+                size_t(section.displayName.size()));
+    std::memcpy(record->openName, section.openName.constData(), size_t(section.openName.size()));
+    record->sectionClass = section.sectionClass;
+    record->reserved = 0;
+    ++*index;
+    return *index <= sections.size() ? 1 : 0;
+}
+
+qint32 OrgAPISectionRecordCount(qint32 section)
+{
+    const VBOrgSection *open = State().Section(section);
+    return open ? qint32(open->records.size()) : 0;
+}
+
+qint32 OrgAPISectionOpen(qint32 file, const char *openName)
+{
+    Api &api = State();
+    const auto it = api.files.constFind(file);
+    if (it == api.files.cend() || !openName)
+        return 0;
+    // The name comes padded to its record's width.
+    const QByteArray sought = QByteArray(openName, qsizetype(strnlen(openName, 128))).trimmed();
+    const QList<VBOrgSection> &sections = it->data->sections;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (!sought.isEmpty() && sections[i].openName == sought) {
+            const qint32 handle = api.NewHandle();
+            api.sections.insert(handle, {file, i, {}, 0, 0, {}});
+            return handle;
+        }
+    }
+    return 0;
+}
+
+void OrgAPISectionClose(qint32 section)
+{
+    State().CloseSection(section);
+}
+
+qint32 OrgAPIRecordFindFirst(qint32 section, qint32 keyField, const OrgDateRec *from, qint32)
+{
+    Api &api = State();
+    const VBOrgSection *data = api.Section(section);
+    if (!data || !from || data->fieldTypes.value(keyField) != OrgFieldDate)
+        return 0;
+    OpenSection &open = api.sections[section];
+    std::vector<std::pair<OrgDateRec, qsizetype>> found;
+    for (qsizetype i = 0; i < data->records.size(); ++i) {
+        const QByteArray value = data->records[i].value(keyField);
+        if (value.size() != qsizetype(sizeof(OrgDateRec)))
+            continue;
+        OrgDateRec date;
+        std::memcpy(&date, value.constData(), sizeof date);
+        if (Key(date) >= Key(*from))
+            found.push_back({date, i});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return Key(a.first) < Key(b.first); });
+    open.order.clear();
+    for (const auto &[date, index] : found)
+        open.order.push_back(index);
+    open.next = 0;
+    open.keyField = keyField;
+    return api.Next(section);
+}
+
+qint32 OrgAPIRecordFindNext(qint32 section, qint32 keyField)
+{
+    Api &api = State();
+    const auto it = api.sections.constFind(section);
+    if (it == api.sections.cend() || it->keyField != keyField)
+        return 0;
+    return api.Next(section);
+}
+
+qint32 OrgAPIRecordOpen(qint32 section, qint32 which)
+{
+    Api &api = State();
+    const VBOrgSection *data = api.Section(section);
+    if (!data)
+        return 0;
+    OpenSection &open = api.sections[section];
+    if (which == -1) {
+        open.order.resize(size_t(data->records.size()));
+        for (size_t i = 0; i < open.order.size(); ++i)
+            open.order[i] = qsizetype(i);
+        open.next = 0;
+        open.keyField = 0;
+    } else if (which != -2) {
+        return 0;
+    }
+    return api.Next(section);
+}
+
+qint32 OrgAPIFieldGetFieldType(qint32 section, qint32 field)
+{
+    const VBOrgSection *data = State().Section(section);
+    return data ? data->fieldTypes.value(field, OrgFieldNone) : OrgFieldNone;
+}
+
+qint32 OrgAPIFieldGetSize(qint32 record, qint32 field)
+{
+    const QByteArray *value = State().Value(record, field);
+    return value ? qint32(value->size()) : 0;
+}
+
+quintptr OrgAPIFieldGet(qint32 record, qint32 field)
+{
+    const QByteArray *value = State().Value(record, field);
+    return value ? reinterpret_cast<quintptr>(value->constData()) : 0;
+}
+
+void OrgAPImemcpy(void *destination, quintptr source, qint32 count)
+{
+    if (destination && source && count > 0)
+        std::memcpy(destination, reinterpret_cast<const void *>(source), size_t(count));
+}
+
+qint32 OrgAPIOpenHandleCount()
+{
+    const Api &api = State();
+    return qint32(api.files.size() + api.sections.size());
+}

@@ -1,0 +1,73 @@
+#include "VBPrintView.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int PageGapPixels = 12;
+
+// The page as the view paints it: white paper on the view's grey.
+class PageWidget : public QWidget
+{
+public:
+    PageWidget(const VBPrintEngine &engine, QWidget *parent)
+        : QWidget(parent)
+        , m_engine(engine)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const int page = m_engine.CurrentPage() - 1;
+        if (page < 0)
+            return;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const double scale = width() / m_engine.PageSizeTwips(page).width();
+        painter.scale(scale, scale);
+        m_engine.PaintPage(painter, page);
+    }
+
+private:
+    const VBPrintEngine &m_engine;
+};
+
+} // namespace
+
+VBPrintView::VBPrintView(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("VSPrinterMain"));
+    setAlignment(Qt::AlignCenter);
+    setBackgroundRole(QPalette::Dark);
+    m_page = new PageWidget(m_engine, this);
+    setWidget(m_page);
+    setWidgetResizable(false);
+    for (auto signal : {&VBPrintEngine::DocumentEnded, &VBPrintEngine::CurrentPageChanged,
+                        &VBPrintEngine::ZoomChanged})
+        connect(&m_engine, signal, this, &VBPrintView::Refresh);
+    Refresh();
+}
+
+VBPrintView::~VBPrintView()
+{
+    // The page widget paints from the engine: let it go first.
+    delete takeWidget();
+}
+
+QSize VBPrintView::PageSizePixels() const
+{
+    const QSizeF twips = m_engine.PageSizeTwips(qMax(0, m_engine.CurrentPage() - 1));
+    const double scale = m_engine.Zoom() / 100.0 * logicalDpiX() / 1440.0;
+    return (twips * scale).toSize();
+}
+
+void VBPrintView::Refresh()
+{
+    m_page->resize(PageSizePixels());
+    setContentsMargins(PageGapPixels, PageGapPixels, PageGapPixels, PageGapPixels);
+    m_page->update();
+}

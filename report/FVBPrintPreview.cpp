@@ -1,0 +1,464 @@
+#include "FVBPrintPreview.h"
+
+#include "CVBApp.h"
+#include "CVBCommDlg.h"
+#include "CVBWinAPIShell.h"
+#include "FVBPrintPreviewSave.h"
+#include "VBCommonDialogControl.h"
+#include "VBPrintView.h"
+#include "VBTwips.h"
+#include "VBWidgetPlacement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PictureOrientationPortrait = 5;
+constexpr int PictureOrientationLandscape = 4;
+
+// The hourglass for as long as it lives.
+class Hourglass
+{
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass &) = delete;
+    Hourglass &operator=(const Hourglass &) = delete;
+};
+
+} // namespace
+
+FVBPrintPreview::FVBPrintPreview(QWidget *parent)
+    : QWidget(parent)
+    , m_renderer(std::make_unique<CVBVSPrinterVBProps>())
+    , m_placement(std::make_unique<VBWidgetPlacement>(this, QStringLiteral("FVBPrintPreview")))
+{
+    setObjectName(QStringLiteral("FVBPrintPreview"));
+    setWindowTitle(QStringLiteral("Viewer"));
+    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
+    BuildControls();
+    m_form.LoadForm(this, nullptr);
+    Clear();
+    SetGUIStrExit(QStringLiteral("Exit"));
+    SetGUIStrExitVerbose(QStringLiteral("Exit"));
+    m_form.Center();
+    if (m_fileINI && !m_fileINI->FormLoad(*m_placement))
+        Assert(QStringLiteral("Load"));
+    m_renderer->SetVSPrinter(&m_view->Engine());
+    m_renderer->VBVSPrinter()->SetAlign(CVBVSPrinter::constAlignFillContainer);
+    MenuEntry(QStringLiteral("mnuHelpAbout"))
+        ->setText(QStringLiteral("About ") + QApplication::applicationName() +
+                  QStringLiteral("..."));
+    SetIsPortrait(true);
+    SetIsGUIOptionsSelectionDisplayed(false);
+    Button(QStringLiteral("Save"))->setVisible(true);
+    UpdateCaptionAndStatus();
+}
+
+FVBPrintPreview::~FVBPrintPreview()
+{
+    if (m_fileINI && !m_fileINI->FormSave(*m_placement))
+        Assert(QStringLiteral("Unload"));
+    m_fileINI.reset();
+}
+
+std::shared_ptr<CVBObj> FVBPrintPreview::NewVBObj() const
+{
+    return m_renderer->VBObj();
+}
+
+void FVBPrintPreview::BuildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Menus.
+    m_menuBar = new QMenuBar(this);
+    layout->setMenuBar(m_menuBar);
+    auto entry = [&](QMenu *menu, const QString &text, const QString &name, const QString &key) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        m_menus[name] = action;
+        if (!key.isEmpty())
+            connect(action, &QAction::triggered, this, [this, key] { OnUserSelect(key); });
+        return action;
+    };
+    auto separator = [&](QMenu *menu, const QString &name) {
+        QAction *action = menu->addSeparator();
+        action->setObjectName(name);
+        m_menus[name] = action;
+    };
+    QMenu *file = m_menuBar->addMenu(QStringLiteral("&File"));
+    entry(file, QStringLiteral("&Open..."), QStringLiteral("mnuFileOpen"), QStringLiteral("Open"));
+    entry(file, QStringLiteral("&Save..."), QStringLiteral("mnuFileSave"), QStringLiteral("Save"));
+    separator(file, QStringLiteral("mnuFileSep0"));
+    entry(file, QStringLiteral("&Print..."), QStringLiteral("mnuFilePrint"),
+          QStringLiteral("ChoosePrinterAndPrintAllPages"));
+    separator(file, QStringLiteral("mnuFileSep1"));
+    entry(file, QStringLiteral("Op&tions"), QStringLiteral("mnuFileOptions"),
+          QStringLiteral("Options"));
+    separator(file, QStringLiteral("mnuFileSep2"));
+    entry(file, QStringLiteral("&Back to previous view"), QStringLiteral("mnuFileBackToPrevView"),
+          QStringLiteral("Close"));
+    QMenu *page = m_menuBar->addMenu(QStringLiteral("&Page"));
+    entry(page, QStringLiteral("&First"), QStringLiteral("mnuPageFirst"),
+          QStringLiteral("FirstPage"));
+    entry(page, QStringLiteral("&Previous"), QStringLiteral("mnuPagePrevious"),
+          QStringLiteral("PreviousPage"));
+    entry(page, QStringLiteral("&Next"), QStringLiteral("mnuPageNext"), QStringLiteral("NextPage"));
+    entry(page, QStringLiteral("&Last"), QStringLiteral("mnuPageLast"), QStringLiteral("LastPage"));
+    QMenu *zoom = m_menuBar->addMenu(QStringLiteral("&Zoom"));
+    entry(zoom, QStringLiteral("&In"), QStringLiteral("mnuZoomIn"), QStringLiteral("ZoomIn"));
+    entry(zoom, QStringLiteral("&Out"), QStringLiteral("mnuZoomOut"), QStringLiteral("ZoomOut"));
+    QMenu *help = m_menuBar->addMenu(QStringLiteral("&Help"));
+    entry(help, QStringLiteral("&Contents"), QStringLiteral("mnuHelpContents"),
+          QStringLiteral("HelpContents"));
+    separator(help, QStringLiteral("mnuHelpSep"));
+    connect(entry(help, QStringLiteral("&About"), QStringLiteral("mnuHelpAbout"), QString()),
+            &QAction::triggered, this, &FVBPrintPreview::HelpAbout);
+
+    // The toolbar strip: the command buttons, then the Zoom and Page frames.
+    m_pictureToolbar = new QWidget(this);
+    m_pictureToolbar->setObjectName(QStringLiteral("PictureToolbar"));
+    m_pictureToolbar->setAutoFillBackground(true);
+    QPalette black = m_pictureToolbar->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_pictureToolbar->setPalette(black);
+    m_pictureToolbar->setFixedHeight(VBTwips::ToPixels(735));
+    m_pictureToolbar->installEventFilter(this);
+    layout->addWidget(m_pictureToolbar);
+
+    auto button = [&](QToolBar *bar, const QString &caption, const QString &key, const QString &tip,
+                      QStyle::StandardPixmap icon) {
+        QAction *action = bar->addAction(style()->standardIcon(icon), caption);
+        action->setObjectName(key);
+        action->setToolTip(tip);
+        m_buttons[key] = action;
+        connect(action, &QAction::triggered, this, [this, key] { OnUserSelect(key); });
+        return action;
+    };
+    m_toolbar = new QToolBar(m_pictureToolbar);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button(m_toolbar, QStringLiteral("Back"), QStringLiteral("Close"),
+           QStringLiteral("Go Back to Previous View. "), QStyle::SP_ArrowBack);
+    button(m_toolbar, QStringLiteral("Print"), QStringLiteral("ChoosePrinterAndPrintAllPages"),
+           QStringLiteral("Print"), QStyle::SP_DialogSaveButton);
+    button(m_toolbar, QStringLiteral("Open"), QStringLiteral("Open"),
+           QStringLiteral("Open binary file"), QStyle::SP_DialogOpenButton);
+    button(m_toolbar, QStringLiteral("Save"), QStringLiteral("Save"),
+           QStringLiteral("Save as Binary or HTML"), QStyle::SP_DriveFDIcon);
+    QAction *optionsSeparator = m_toolbar->addSeparator();
+    optionsSeparator->setObjectName(QStringLiteral("OptionsSeparator"));
+    m_buttons[QStringLiteral("OptionsSeparator")] = optionsSeparator;
+    button(m_toolbar, QStringLiteral("Options"), QStringLiteral("Options"),
+           QStringLiteral("Options"), QStyle::SP_FileDialogDetailedView);
+    button(m_toolbar, QStringLiteral("Layout"), QStringLiteral("Orientation"),
+           QStringLiteral("Portrait or Landscape Orientation"), QStyle::SP_BrowserReload);
+    QAction *placeholder = m_toolbar->addAction(QString());
+    placeholder->setObjectName(QStringLiteral("PlaceholderLastButton"));
+    placeholder->setEnabled(false);
+    m_buttons[QStringLiteral("PlaceholderLastButton")] = placeholder;
+
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPointSizeF(6.75);
+    auto frame = [&](const QString &title, const QString &name) {
+        auto *box = new QGroupBox(title, m_pictureToolbar);
+        box->setObjectName(name);
+        box->setFont(small);
+        auto *bar = new QToolBar(box);
+        bar->setObjectName(QStringLiteral("Toolbar") + title);
+        auto *inner = new QHBoxLayout(box);
+        inner->setContentsMargins(2, 0, 2, 0);
+        inner->addWidget(bar);
+        return std::pair{box, bar};
+    };
+    QToolBar *zoomBar = nullptr;
+    std::tie(m_frameZoom, zoomBar) = frame(QStringLiteral("Zoom"), QStringLiteral("FrameZoom"));
+    button(zoomBar, QString(), QStringLiteral("ZoomOut"), QStringLiteral("Zoom Out"),
+           QStyle::SP_ArrowDown);
+    button(zoomBar, QString(), QStringLiteral("ZoomIn"), QStringLiteral("Zoom In"),
+           QStyle::SP_ArrowUp);
+    QToolBar *pageBar = nullptr;
+    std::tie(m_framePage, pageBar) = frame(QStringLiteral("Page"), QStringLiteral("FramePage"));
+    button(pageBar, QString(), QStringLiteral("FirstPage"), QStringLiteral("First Page"),
+           QStyle::SP_MediaSkipBackward);
+    button(pageBar, QString(), QStringLiteral("PreviousPage"), QStringLiteral("Previous Page"),
+           QStyle::SP_MediaSeekBackward);
+    button(pageBar, QString(), QStringLiteral("NextPage"), QStringLiteral("Next Page"),
+           QStyle::SP_MediaSeekForward);
+    button(pageBar, QString(), QStringLiteral("LastPage"), QStringLiteral("Last Page"),
+           QStyle::SP_MediaSkipForward);
+
+    // The engine, then the status bar.
+    m_view = new VBPrintView(this);
+    layout->addWidget(m_view, 1);
+    m_commonDialog = new VBCommonDialogControl(this);
+    m_commonDialog->setObjectName(QStringLiteral("CommonDialogPrint"));
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar"));
+    for (const char *key : {"Device", "Zoom", "Page"}) {
+        auto *panel = new QLabel(status);
+        panel->setObjectName(QString::fromLatin1(key));
+        status->addWidget(panel, QLatin1String(key) == QLatin1String("Device") ? 1 : 0);
+        m_panels[QString::fromLatin1(key)] = panel;
+    }
+    layout->addWidget(status);
+
+    VBPrintEngine &engine = m_view->Engine();
+    connect(&engine, &VBPrintEngine::NewPageStarted, this,
+            [this] { m_renderer->VBVSPrinter()->OnNewPage(); });
+    connect(&engine, &VBPrintEngine::DocumentEnded, this, [this] {
+        m_renderer->VBVSPrinter()->PageFirstGoTo();
+        UpdateCaptionAndStatus();
+    });
+    connect(&engine, &VBPrintEngine::ErrorRaised, this,
+            [this] { m_renderer->VBVSPrinter()->OnError(); });
+}
+
+QAction *FVBPrintPreview::Button(const QString &sKey) const
+{
+    const auto it = m_buttons.find(sKey);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+QAction *FVBPrintPreview::MenuEntry(const QString &sName) const
+{
+    const auto it = m_menus.find(sName);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+QString FVBPrintPreview::StatusPanelText(const QString &sKey) const
+{
+    const auto it = m_panels.find(sKey);
+    return it == m_panels.end() ? QString() : it->second->text();
+}
+
+void FVBPrintPreview::Clear()
+{
+    m_report.reset();
+    m_root.reset();
+    m_renderer->ClearVSPrinterSettings();
+}
+
+void FVBPrintPreview::UpdateCaptionAndStatus()
+{
+    Trap([&] {
+        CVBVSPrinter &wrapper = *m_renderer->VBVSPrinter();
+        m_panels[QStringLiteral("Zoom")]->setText(QString::number(wrapper.Zoom()) +
+                                                  QStringLiteral("%"));
+        m_panels[QStringLiteral("Page")]->setText(
+            QStringLiteral("Page %1 of %2").arg(wrapper.PageCurrent()).arg(wrapper.PagesTotal()));
+        m_panels[QStringLiteral("Device")]->setText(QStringLiteral("Printer: ") + wrapper.Device());
+        setWindowTitle(m_form.CaptionAtLoad() + QStringLiteral(" ") + wrapper.FileName());
+    });
+}
+
+bool FVBPrintPreview::LoadVBPropsReport(const CVBPrintReportRef &rVBPrintReport,
+                                        const CVBPropsRef &rVBProps)
+{
+    const VBRoutine method = VBHere();
+    const Hourglass hourglass;
+    auto finish = [&] {
+        VBObj()->Status(QString());
+        m_view->show();
+        setEnabled(true);
+    };
+    bool result = Trap(method, false, [&] {
+        VBObj()->VBObjEventListener = VBNeed(rVBPrintReport).VBObj()->VBObjEventListener;
+        m_view->hide();
+        setEnabled(false);
+        m_report = rVBPrintReport;
+        SetIsPortrait(m_report->IsPortrait());
+        if (!m_renderer->LoadVBPropsReport(*m_report, rVBProps)) {
+            Assert(method);
+            return false;
+        }
+        UpdateCaptionAndStatus();
+        m_root = rVBProps;
+        return true;
+    });
+    finish();
+    return result;
+}
+
+void FVBPrintPreview::SetIsPortrait(bool bIsPortrait)
+{
+    Trap(QStringLiteral("IsPortrait"), [&] {
+        m_renderer->VBVSPrinter()->SetOrientation(bIsPortrait ? 0 : 1);
+        QAction *button = Button(QStringLiteral("Orientation"));
+        button->setProperty("picture",
+                            bIsPortrait ? PictureOrientationPortrait : PictureOrientationLandscape);
+        button->setToolTip(bIsPortrait ? QStringLiteral("Portrait Orientation")
+                                       : QStringLiteral("Landscape Orientation"));
+        m_isPortrait = bIsPortrait;
+        if (m_report)
+            m_report->SetIsPortrait(bIsPortrait);
+    });
+}
+
+void FVBPrintPreview::SetIsGUIOptionsSelectionDisplayed(bool bIsDisplayed)
+{
+    MenuEntry(QStringLiteral("mnuFileOptions"))->setVisible(bIsDisplayed);
+    MenuEntry(QStringLiteral("mnuFileSep1"))->setVisible(bIsDisplayed);
+    Button(QStringLiteral("Options"))->setVisible(bIsDisplayed);
+    Button(QStringLiteral("OptionsSeparator"))->setVisible(bIsDisplayed);
+    PictureToolbar_Resize();
+}
+
+void FVBPrintPreview::SetGUIStrExitVerbose(const QString &sStr)
+{
+    MenuEntry(QStringLiteral("mnuFileBackToPrevView"))->setText(sStr);
+    Button(QStringLiteral("Close"))->setToolTip(sStr);
+}
+
+void FVBPrintPreview::SetGUIStrExit(const QString &sStr)
+{
+    MenuEntry(QStringLiteral("mnuFileBackToPrevView"))->setText(sStr);
+    Button(QStringLiteral("Close"))->setText(sStr);
+    PictureToolbar_Resize();
+}
+
+bool FVBPrintPreview::LoadDoc(const QString &sFileName)
+{
+    const bool result = m_renderer->VBVSPrinter()->LoadDoc(sFileName);
+    UpdateCaptionAndStatus();
+    return result;
+}
+
+void FVBPrintPreview::Fire(const std::shared_ptr<CVBEvent> &event)
+{
+    if (!event)
+        return;
+    bool isCanceled = false;
+    event->FireCallback(this, isCanceled);
+}
+
+void FVBPrintPreview::HelpAbout()
+{
+    Fire(VBEventOnUserSelectHelpAbout);
+}
+
+void FVBPrintPreview::OnUserSelect(const QString &sKey)
+{
+    const VBRoutine method = VBHere();
+    if (sKey == QLatin1String("Close")) {
+        hide();
+        Fire(VBEventOnUserSelectExit);
+        return;
+    }
+    const Hourglass hourglass;
+    Trap(method, [&] {
+        CVBVSPrinter &wrapper = *m_renderer->VBVSPrinter();
+        if (sKey == QLatin1String("HelpContents")) {
+            CVBApp().ShowHelpFile(0);
+        } else if (sKey == QLatin1String("Options")) {
+            if (!ShowOptions || !m_report) {
+                Assert(method);
+            } else if (ShowOptions(*m_report) && !LoadVBPropsReport(m_report, m_root)) {
+                Assert(QStringLiteral("OnUnloadVBPropSheetVBReport"));
+            }
+        } else if (sKey == QLatin1String("Open")) {
+            const QString desc = m_report ? m_report->FileDescriptionDefault : QString();
+            const QString ext = m_report ? m_report->FileExtensionDefault : QString();
+            if (!wrapper.LoadDocWithShowOpen(desc, ext, m_commonDialog))
+                Assert(method);
+        } else if (sKey == QLatin1String("Save")) {
+            Save();
+        } else if (sKey == QLatin1String("ChoosePrinterAndPrintAllPages")) {
+            wrapper.PrintWithShowPrint(m_commonDialog);
+        } else if (sKey == QLatin1String("FirstPage")) {
+            wrapper.PageFirstGoTo();
+        } else if (sKey == QLatin1String("PreviousPage")) {
+            wrapper.PagePreviousGoTo();
+        } else if (sKey == QLatin1String("NextPage")) {
+            wrapper.PageNextGoTo();
+        } else if (sKey == QLatin1String("LastPage")) {
+            wrapper.PageLastGoTo();
+        } else if (sKey == QLatin1String("ZoomIn")) {
+            wrapper.ZoomIn();
+        } else if (sKey == QLatin1String("ZoomOut")) {
+            wrapper.ZoomOut();
+        } else if (sKey == QLatin1String("Orientation")) {
+            SetIsPortrait(!m_isPortrait);
+            if (m_report && !LoadVBPropsReport(m_report, m_root)) {
+                Assert(method);
+                return;
+            }
+            Fire(VBEventOnChangeOrientation);
+        } else {
+            Assert(method);
+        }
+    });
+    UpdateCaptionAndStatus();
+}
+
+void FVBPrintPreview::Save()
+{
+    if (m_report)
+        m_report->FileNameHTMLOutput.clear();
+    FVBPrintPreviewSave dialog(this);
+    if (RunSaveDialog)
+        RunSaveDialog(dialog);
+    else
+        dialog.exec();
+    if (dialog.IsOK() && dialog.IsBinary()) {
+        m_renderer->VBVSPrinter()->SaveDocWithShowSave(
+            m_report ? m_report->FileDescriptionDefault : QString(),
+            m_report ? m_report->FileExtensionDefault : QString(), m_commonDialog);
+    } else if (dialog.IsOK() && dialog.IsHTML()) {
+        CVBCommDlg commDlg;
+        commDlg.VBObj()->VBObjEventListener = VBObj();
+        commDlg.SetCommonDialog(m_commonDialog);
+        const QString file = commDlg.ShowSave(QStringLiteral("html files"), QStringLiteral("html"));
+        if (!file.isEmpty()) {
+            if (!m_report) {
+                // A document opened from a file has no definition to render as HTML.
+                Assert(QStringLiteral("OnUserSelect"));
+            } else {
+                m_report->FileNameHTMLOutput = file;
+                // The browser only opens a file that was written.
+                if (LoadVBPropsReport(m_report, m_root) && dialog.IsBrowserToBeShown())
+                    CVBWinAPIShell().ShellRunAppForFile(0, file);
+            }
+        }
+    }
+    if (m_report)
+        m_report->FileNameHTMLOutput.clear();
+}
+
+bool FVBPrintPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pictureToolbar && event->type() == QEvent::Resize)
+        PictureToolbar_Resize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FVBPrintPreview::PictureToolbar_Resize()
+{
+    Trap(QStringLiteral("PictureToolbar_Resize"), [&] {
+        m_toolbar->adjustSize();
+        if (m_toolbar->layout())
+            m_toolbar->layout()->activate();
+        const QWidget *last =
+            m_toolbar->widgetForAction(Button(QStringLiteral("PlaceholderLastButton")));
+        const int edge = last ? last->x() : m_toolbar->sizeHint().width();
+        m_toolbar->setGeometry(0, 0, edge, m_pictureToolbar->height());
+        m_frameZoom->adjustSize();
+        m_framePage->adjustSize();
+        m_frameZoom->move(edge, 0);
+        m_framePage->move(edge + m_frameZoom->width(), 0);
+        m_frameZoom->raise();
+        m_framePage->raise();
+    });
+}

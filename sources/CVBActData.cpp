@@ -1,0 +1,298 @@
+// The contact-manager reader's set-up, the opening of a file with its user check, and the load
+// driver that walks the load's files and hangs their nodes into the tree.
+
+#include "CVBActData.h"
+
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "VBApp.h"
+#include "VBLogonForm.h"
+#include "VBMsgBox.h"
+
+namespace {
+
+const QString kClassName = QStringLiteral("ACTOLE.DATABASE");
+
+// Text no longer needed is overwritten before it is let go.
+void Wipe(QString &s)
+{
+    s.fill(QChar(u'\0'));
+    s.clear();
+}
+
+} // namespace
+
+CVBActData::CVBActData()
+{
+    auto &activity = m_fieldIDsActivity;
+    activity.Add(1);
+    activity.Add(28, QStringLiteral("OLDateStart"));
+    activity.Add(30, QStringLiteral("Hours"));
+    activity.Add(27, QStringLiteral("OLSubject"));
+    activity.Add(26, QStringLiteral("OLPriority"));
+    activity.Add(25);
+    activity.Add(900, QStringLiteral("OLCategories"));
+    activity.Add(901, QStringLiteral("OLContacts"));
+    for (qint32 id = 1000; id <= 1006; ++id)
+        activity.Add(id);
+    activity.Add(45, QStringLiteral("OLNotes"));
+
+    auto &contact = m_fieldIDsContact;
+    contact.Add(1);
+    contact.Add(26, QStringLiteral("OLFullName"));
+    contact.Add(25, QStringLiteral("OLCompanyName"));
+    contact.Add(88, QStringLiteral("OLDept"));
+    for (qint32 id : {27, 28, 29, 30, 31, 32, 33})
+        contact.Add(id);
+    contact.Add(900, QStringLiteral("OLCategories"));
+    contact.Add(50, QStringLiteral("OLBillInfo"));
+    contact.Add(51, QStringLiteral("OLAccountString"));
+    for (qint32 id : {35, 36, 200})
+        contact.Add(id);
+
+    auto &group = m_fieldIDsGroup;
+    for (qint32 id : {1, 25, 26, 27, 28, 29, 30, 31, 32, 33, 36, 37})
+        group.Add(id);
+    group.Add(901, QStringLiteral("OLContacts"));
+
+    for (qint32 day = 1; day <= 7; ++day)
+        m_daysOfWeekBits.insert(QString::number(day), 1 << (day - 1));
+}
+
+CVBActData::~CVBActData()
+{
+    Clear();
+}
+
+CVBQuorvelDataSrc &CVBActData::Src()
+{
+    if (!m_src)
+        m_src = std::make_shared<CVBQuorvelDataSrc>();
+    return *m_src;
+}
+
+QString CVBActData::Tag() const
+{
+    return m_src ? m_src->Tag : QString();
+}
+
+void CVBActData::SetTag(const QString &sTag)
+{
+    Src().Tag = sTag;
+}
+
+VBCollectionRef CVBActData::GetDBFiles()
+{
+    return nullptr;
+}
+
+CVBObjRef CVBActData::VBObj()
+{
+    return Src().VBObj();
+}
+
+void CVBActData::RaiseSWErr(const QString &sRoutine, const QString &sMessage)
+{
+    VBObj()->RaiseSWErr(this, sRoutine, sMessage);
+}
+
+void CVBActData::FieldIDs::Add(qint32 nId, const QString &sKey)
+{
+    Ids.push_back(nId);
+    if (!sKey.isEmpty())
+        ByKey.insert(sKey, nId);
+}
+
+int CVBActData::FieldIDs::IndexOf(qint32 nId) const
+{
+    for (size_t i = 0; i < Ids.size(); ++i)
+        if (Ids[i] == nId)
+            return int(i);
+    return -1;
+}
+
+qint32 CVBActData::FieldIDs::IdOf(const QString &sKey) const
+{
+    const auto found = ByKey.constFind(sKey);
+    if (found == ByKey.cend())
+        VBRaise(vbErrInvalidCall, QStringLiteral("CVBActData"),
+                QStringLiteral("No field is keyed \"%1\"").arg(sKey));
+    return found.value();
+}
+
+// --- Set-up -------------------------------------------------------------------------------
+
+bool CVBActData::Init(const QString &sKind)
+{
+    return Trap(false, [&] {
+        Clear();
+        SetTag(sKind);
+        m_actOleDBObject = CreateACTOleDBObject();
+        return m_actOleDBObject != nullptr;
+    });
+}
+
+VBActDatabaseRef CVBActData::CreateACTOleDBObject()
+{
+    return Trap(VBActDatabaseRef(), [&] {
+        VBObj()->Status(QStringLiteral("Creating Act! Database Object..."));
+        // The creation reports its own failure.
+        auto database =
+            std::dynamic_pointer_cast<VBActDatabase>(VBObj()->VBCreateObject(kClassName));
+        if (!database)
+            RaiseSWErr(QStringLiteral("Init"),
+                       QStringLiteral("Error initializing Symantec Act!. Verify 1) Act! is "
+                                      "installed, and 2) its software components are "
+                                      "registered with the operating system (run "
+                                      "'actreg.exe')."));
+        VBObj()->Status(QString());
+        return database;
+    });
+}
+
+void CVBActData::Clear()
+{
+    if (m_src)
+        m_src->Tag.clear();
+    m_actOleDBObject.reset();
+}
+
+// --- Opening a file -----------------------------------------------------------------------
+
+bool CVBActData::OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile,
+                          const QString &sOpenName)
+{
+    const bool isOpen = Trap(false, [&] {
+        VBObj()->Status(QStringLiteral("Opening '") + sFile + QStringLiteral("'"));
+        if (!rDatabase)
+            return false;
+        if (rDatabase->IsOpen()) {
+            if (sOpenName == sFile)
+                return true;
+            rDatabase->Close();
+        }
+        rDatabase = CreateACTOleDBObject();
+        if (!rDatabase)
+            return false;
+        VBActDatabase &database = *rDatabase;
+        database.Open(sFile);
+        // Cancel skips the file, whatever the database would have made of it.
+        if (database.IsMultiUser() && !LogOn(database) && database.IsOpen())
+            database.Close();
+        if (database.IsOpen())
+            return true;
+        RaiseSWErr(QStringLiteral("OpenFile"),
+                   QStringLiteral("Error opening file '") + sFile + QStringLiteral("'"));
+        return false;
+    });
+    VBObj()->Status(QString());
+    return isOpen;
+}
+
+bool CVBActData::LogOn(VBActDatabase &rDatabase)
+{
+    while (true) {
+        // Without a dialog to ask in, nobody can log on.
+        const std::unique_ptr<VBLogonForm> form = VBLogon::Load();
+        if (!form)
+            return false;
+        form->SetUserName(QString());
+        form->SetPassword(QString());
+        form->ShowModal();
+        if (form->IsCanceled())
+            return false;
+        QString userName = form->UserName();
+        QString password = form->Password();
+        // The typed password stays nowhere once read.
+        form->SetPassword(QString());
+        rDatabase.ValidateUser(userName, password);
+        Wipe(password);
+        if (!rDatabase.Error())
+            return true;
+        VBMsgBox::Show(QStringLiteral("Invalid logon"), vbOKOnly, VBApp::Title());
+    }
+}
+
+// --- The load -----------------------------------------------------------------------------
+
+bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
+                          CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    CVBQuorvelData &engine = rVBQuorvelData;
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    const bool result = Trap(false, [&] {
+        load.DelimCategories = QStringLiteral(",");
+        load.DelimContacts = QStringLiteral(",");
+        load.SetIsBillItemNotesSearchedForFields(true);
+
+        if (!IsInit()) {
+            const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
+            if (!Init(settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC()))
+                          .ToString()))
+                return false;
+        }
+        if (!m_actOleDBObject)
+            return false;
+
+        // The set-up object is only tested and closed; each file gets a database of its own.
+        VBActDatabaseRef database = m_actOleDBObject;
+        const auto makeFolder = [&](const QString &sCaption, const std::vector<CVBPropsRef> &rItems,
+                                    const CVBPropsRef &rParent) {
+            if (rItems.empty() || !rParent)
+                return;
+            const CVBPropsRef folder =
+                engine.CreateVBPropsForMAPIFolder(sCaption, load.VBPropInfosColl);
+            for (const CVBPropsRef &item : rItems)
+                VBNeed(folder).AddChild(item);
+            rParent->AddChild(folder);
+        };
+
+        const VBCollectionRef files = load.CollFileNames;
+        const qint32 count = files ? files->Count() : 0;
+        for (qint32 i = 1; i <= count; ++i) {
+            const QString fileName = files->Item(VBVariant(i)).ToString();
+            CVBPropsRef fileNode;
+            if (!load.IsRelationsOnlyLoaded) {
+                fileNode = engine.CreateVBPropsForMAPIFolder(fileName, load.VBPropInfosColl);
+                // The creator reports a node it could not make.
+                if (fileNode)
+                    VBNeed(rVBPropsRoot).AddChild(fileNode);
+            }
+            if (!OpenFile(database, fileName, QString()))
+                continue;
+
+            VBObj()->Status(QStringLiteral("Loading Groups..."));
+            Records groups(m_fieldIDsGroup);
+            const VBActTableRef groupTable = database->Group();
+            LoadTableObj(*groupTable, groups, VBActGroupTable);
+            if (load.IsLoadCanceled)
+                return false;
+
+            VBObj()->Status(QStringLiteral("Loading Contacts..."));
+            Records contacts(m_fieldIDsContact);
+            LoadTableObj(*database->CONTACT(), contacts, VBActContactTable);
+            if (load.IsLoadCanceled)
+                return false;
+
+            VBObj()->Status(QStringLiteral("Loading Activities..."));
+            for (qint32 kind = 0; kind <= 2; ++kind) {
+                std::vector<CVBPropsRef> items;
+                LoadActivities(engine, load, items, *database->ACTIVITY(), kind, groups, contacts,
+                               fileName);
+                makeFolder(GetActivityTypeName(kind, true), items, fileNode);
+                if (load.IsLoadCanceled)
+                    return false;
+            }
+
+            if (!load.IsRelationsOnlyLoaded) {
+                std::vector<CVBPropsRef> contactNodes;
+                LoadContactsFromData(engine, load, contactNodes, contacts, groups, *groupTable,
+                                     fileName);
+                makeFolder(GetContactTypeName(true), contactNodes, fileNode);
+            }
+        }
+        return true;
+    });
+    VBObj()->Status(QString());
+    return result;
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "CVBQuorvelDataSrc.h"
+#include "CVBString.h"
+#include "IVBQuorvelDataSrc.h"
+#include "VBActDatabase.h"
+#include "VBObject.h"
+#include "VBTrap.h"
+#include "VBVariant.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <source_location>
+#include <vector>
+
+class CVBContactFields;
+class CVBQuorvelData;
+class CVBQuorvelLoadData;
+
+// The data source of the contact manager (kind 3), read through its database object and never
+// written. Each file of the load becomes a file node with its calls, meetings, tasks and
+// contacts below it; group membership becomes the categories of activities and contacts.
+class CVBActData : public VBObject, public IVBQuorvelDataSrc
+{
+public:
+    CVBActData();
+    ~CVBActData() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBActData"); }
+
+    QString Tag() const override;
+    void SetTag(const QString &sTag) override;
+    // The file names come from the data settings: no list is offered.
+    VBCollectionRef GetDBFiles() override;
+    bool LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
+                  CVBQuorvelLoadData &rVBQuorvelLoadData) override;
+    CVBObjRef VBObj() override;
+
+    // The dates of a series that fall inside the load window, ascending; types 1 daily,
+    // 2 weekly, 3 monthly by date, 4 monthly by weekday; any other type gives none.
+    std::vector<VBDate> LoadRecurringDates(const VBVariant &vLoadStart, const VBVariant &vLoadEnd,
+                                           const VBVariant &vStart, const VBVariant &vUntil,
+                                           const VBVariant &vType, const VBVariant &vFrequency,
+                                           const VBVariant &vDaysOfMonthBits,
+                                           const VBVariant &vDaysOfWeekBits,
+                                           const VBVariant &vWeeksOfMonthBits);
+    // 1 when the date is the first of its weekday in its month, 2 for the second, ...
+    qint32 GetWeekdayOccurenceInMonth(const VBVariant &vDate);
+
+    static QString GetActivityTypeName(qint32 nAF_Type, bool bIsPlural);
+    static QString GetContactTypeName(bool bIsPlural);
+
+protected:
+    // The field IDs of one table in their order; some are keyed by the bill-item or contact key
+    // their field fills.
+    struct FieldIDs
+    {
+        std::vector<qint32> Ids;
+        QHash<QString, qint32> ByKey;
+        void Add(qint32 nId, const QString &sKey = QString());
+        int IndexOf(qint32 nId) const;
+        qint32 IdOf(const QString &sKey) const;
+    };
+    // One row: one value per ID of its table's list, Empty for an ID the table does not offer.
+    struct Record
+    {
+        std::vector<VBVariant> Values;
+    };
+    // The records of one table, with the first record of each row identifier found fast.
+    struct Records
+    {
+        explicit Records(const FieldIDs &rFields)
+            : Fields(&rFields)
+        {
+        }
+        const FieldIDs *Fields;
+        std::vector<Record> Rows;
+        VBVariant &Entry(Record &rRecord, qint32 nId) const;
+        const VBVariant &Entry(const Record &rRecord, qint32 nId) const;
+        QString Text(const Record &rRecord, qint32 nId) const;
+
+    private:
+        friend class CVBActData;
+        mutable QHash<QString, int> m_firstById;
+        mutable size_t m_indexedRows = 0;
+    };
+    // One scope pass: which records name the scopes, which get the names, and where.
+    struct ScopePass
+    {
+        Records *ScopeItems = nullptr;
+        Records *Targets = nullptr;
+        qint32 ScopeKind = 0;
+        qint32 ScopeField = 1;
+        qint32 NameField = 0;
+        qint32 TargetField = 0;
+        bool IsBack = false;
+        qint32 BackField = 0;
+        qint32 TargetNameField = 0;
+    };
+
+    bool Init(const QString &sKind);
+    VBActDatabaseRef CreateACTOleDBObject();
+    void Clear();
+    bool IsInit() const { return m_actOleDBObject != nullptr; }
+    bool OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile, const QString &sOpenName);
+    // The user check of a shared database: asks until the database accepts or the user cancels;
+    // false after Cancel.
+    bool LogOn(VBActDatabase &rDatabase);
+
+    bool LoadFieldsByID(VBActTable &rTable, const Records &rRecords, Record &rRecord);
+    bool LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTableKind);
+    Record *GetCollForID(const Records &rRecords, qint32 nFieldId, const QString &sText);
+    bool LoadTableObjScope(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
+                           const ScopePass &rPass, VBActTable &rTable, qint32 nTableKind);
+
+    bool LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
+                        std::vector<CVBPropsRef> &rCollOut, VBActTable &rTable, qint32 nAF_Type,
+                        Records &rGroups, Records &rContacts, const QString &sFileName);
+    bool LoadContactsFromData(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
+                              std::vector<CVBPropsRef> &rCollOut, Records &rContacts,
+                              Records &rGroups, VBActTable &rGroupTable, const QString &sFileName);
+
+    const FieldIDs &CollFieldIDsActivity() const { return m_fieldIDsActivity; }
+    const FieldIDs &CollFieldIDsContact() const { return m_fieldIDsContact; }
+    const FieldIDs &CollFieldIDsGroup() const { return m_fieldIDsGroup; }
+
+    // The error trap of every routine, reporting through the reader's reporter under the name
+    // of the calling function or the name given.
+    template <class R, VBTrapBodyOf<R> F>
+    R Trap(R def, F &&body, const std::source_location &where = std::source_location::current())
+    {
+        return VBTrap(*VBObj(), this, where, std::move(def), std::forward<F>(body));
+    }
+    template <class R, VBTrapBodyOf<R> F> R Trap(const VBRoutine &routine, R def, F &&body)
+    {
+        return VBTrap(*VBObj(), this, routine, std::move(def), std::forward<F>(body));
+    }
+    // A message for the user at once; the routine goes on.
+    void RaiseSWErr(const QString &sRoutine, const QString &sMessage);
+
+private:
+    CVBQuorvelDataSrc &Src();
+    // Sets, in a list joined by ",", a name unless the list holds it already.
+    void AddName(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad, VBVariant &rList,
+                 const QString &sName);
+
+    CVBQuorvelDataSrcRef m_src;
+    VBActDatabaseRef m_actOleDBObject;
+    FieldIDs m_fieldIDsActivity;
+    FieldIDs m_fieldIDsContact;
+    FieldIDs m_fieldIDsGroup;
+    // The weekday bits, by weekday from Sunday = 1.
+    QHash<QString, qint32> m_daysOfWeekBits;
+};
+
+using CVBActDataRef = std::shared_ptr<CVBActData>;

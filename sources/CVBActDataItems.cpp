@@ -1,0 +1,223 @@
+// The contact-manager reader's activities and contacts: one kind of activity at a time becomes
+// bill items, one per occurrence in the load window, and the file's contacts become contact
+// nodes.
+
+#include "CVBActData.h"
+
+#include "CVBContactFields.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "VBDate.h"
+#include "VBNodeKeys.h"
+
+namespace {
+
+void Set(CVBProps &rNode, const QString &sKey, const VBVariant &vValue)
+{
+    rNode.SetVBPropValue(VBVariant(sKey), vValue);
+}
+
+} // namespace
+
+QString CVBActData::GetActivityTypeName(qint32 nAF_Type, bool bIsPlural)
+{
+    QString name;
+    switch (nAF_Type) {
+    case 0:
+        name = QStringLiteral("Call");
+        break;
+    case 1:
+        name = QStringLiteral("Meeting");
+        break;
+    case 2:
+        name = QStringLiteral("Task");
+        break;
+    default:
+        return QString();
+    }
+    return bIsPlural ? name + QStringLiteral("s") : name;
+}
+
+QString CVBActData::GetContactTypeName(bool bIsPlural)
+{
+    return bIsPlural ? QStringLiteral("Contacts") : QStringLiteral("Contact");
+}
+
+bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
+                                std::vector<CVBPropsRef> &rCollOut, VBActTable &rTable,
+                                qint32 nAF_Type, Records &rGroups, Records &rContacts,
+                                const QString &sFileName)
+{
+    return Trap(false, [&] {
+        CVBQuorvelData &engine = rVBQuorvelData;
+        CVBQuorvelLoadData &load = rLoad;
+        rTable.ClearTypeFilter();
+        if (nAF_Type < 0 || nAF_Type > 2) {
+            RaiseSWErr(QStringLiteral("LoadActivities"), QStringLiteral("nAF_Type invalid"));
+            return false;
+        }
+        for (qint32 other = 0; other <= 2; ++other)
+            if (other != nAF_Type)
+                rTable.SetTypeFilter(other);
+
+        const QString name = GetActivityTypeName(nAF_Type, true);
+        VBObj()->Status(QStringLiteral("Loading ") + name);
+        const FieldIDs &ids = m_fieldIDsActivity;
+        Records activities(ids);
+        LoadTableObj(rTable, activities, VBActActivityTable);
+
+        VBObj()->Status(QStringLiteral("Loading ") + name + QStringLiteral(" by Group..."));
+        ScopePass byGroup;
+        byGroup.ScopeItems = &rGroups;
+        byGroup.Targets = &activities;
+        byGroup.ScopeKind = VBActGroupTable;
+        byGroup.NameField = 25;
+        byGroup.TargetField = 900;
+        LoadTableObjScope(engine, load, byGroup, rTable, VBActActivityTable);
+
+        VBObj()->Status(QStringLiteral("Loading ") + name + QStringLiteral(" by ") +
+                        GetContactTypeName(false));
+        ScopePass byContact;
+        byContact.ScopeItems = &rContacts;
+        byContact.Targets = &activities;
+        byContact.ScopeKind = VBActContactTable;
+        byContact.NameField = 26;
+        byContact.TargetField = 901;
+        LoadTableObjScope(engine, load, byContact, rTable, VBActActivityTable);
+
+        const QString typeName = GetActivityTypeName(nAF_Type, false);
+        const qint32 notesId = ids.IdOf(VBNodeKey::Notes);
+        const qint32 subjectId = ids.IdOf(VBNodeKey::Subject);
+        const qint32 priorityId = ids.IdOf(VBNodeKey::Priority);
+        const qint32 hoursId = ids.IdOf(VBNodeKey::Hours);
+        for (const Record &record : activities.Rows) {
+            QString billInfo;
+            bool isIncluded = false;
+            VBVariant start = activities.Entry(record, 28);
+            const bool isRecurring = activities.Entry(record, 1000).ToBool();
+            // A series counts when it overlaps the window, wherever its first date lies: the
+            // later of its start and the window's start is tested, and must lie in the series.
+            bool isInRange = false;
+            if (isRecurring && !start.IsEmpty()) {
+                VBVariant probe(start.ToDate().DatePart());
+                if (load.DateStart.IsDate() && probe.ToDate() < load.DateStart.ToDate())
+                    probe = VBVariant(load.DateStart.ToDate().DatePart());
+                const VBVariant until = activities.Entry(record, 1001);
+                isInRange = engine.IsBillItemDateInRange(load, probe, false, VBVariant(),
+                                                         VBVariant(), VBVariant()) &&
+                            (!until.IsDate() || probe.ToDate() <= until.ToDate().DatePart());
+            } else {
+                isInRange = engine.IsBillItemDateInRange(load, start, false, VBVariant(),
+                                                         VBVariant(), VBVariant());
+            }
+            if (!isInRange)
+                continue;
+
+            QString categories = activities.Text(record, 900);
+            const QString contacts = activities.Text(record, 901);
+            const QString notes = activities.Text(record, notesId);
+            VBCollectionRef names, values;
+            if (!engine.LoadCategoriesFromBillItemCategoryString(
+                    categories, contacts, load, isIncluded, billInfo, true, notes, names, values))
+                VBObj()->HandleAssert(this, QStringLiteral("LoadActivities"), std::nullopt);
+            if (!isIncluded)
+                continue;
+
+            std::vector<VBVariant> dates;
+            if (isRecurring) {
+                for (const VBDate &date : LoadRecurringDates(
+                         load.DateStart, load.DateEnd, VBVariant(start.ToDate().DatePart()),
+                         activities.Entry(record, 1001), activities.Entry(record, 1002),
+                         activities.Entry(record, 1003), activities.Entry(record, 1005),
+                         activities.Entry(record, 1004), activities.Entry(record, 1006)))
+                    dates.emplace_back(date);
+            } else {
+                dates.push_back(start);
+            }
+
+            const VBVariant minutes = activities.Entry(record, hoursId);
+            const VBVariant hours =
+                minutes.IsNumeric() ? VBVariant(minutes.ToDouble() / 60.0) : minutes;
+            for (const VBVariant &date : dates) {
+                const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(true, billInfo, load);
+                CVBProps &node = VBNeed(nodeRef);
+                Set(node, VBNodeKey::ItemType, VBVariant(typeName));
+                Set(node, VBNodeKey::Folder,
+                    VBVariant(sFileName + QStringLiteral("\\") + typeName));
+                Set(node, VBNodeKey::DateStart, date);
+                Set(node, VBNodeKey::Categories, VBVariant(categories));
+                Set(node, VBNodeKey::Contacts, VBVariant(contacts));
+                Set(node, VBNodeKey::Subject, activities.Entry(record, subjectId));
+                Set(node, VBNodeKey::Notes, VBVariant(notes));
+                Set(node, VBNodeKey::Priority, activities.Entry(record, priorityId));
+                Set(node, VBNodeKey::Hours, hours);
+                rCollOut.push_back(nodeRef);
+            }
+        }
+        return true;
+    });
+}
+
+bool CVBActData::LoadContactsFromData(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
+                                      std::vector<CVBPropsRef> &rCollOut, Records &rContacts,
+                                      Records &rGroups, VBActTable &rGroupTable,
+                                      const QString &sFileName)
+{
+    return Trap(false, [&] {
+        CVBQuorvelData &engine = rVBQuorvelData;
+        CVBQuorvelLoadData &load = rLoad;
+        VBObj()->Status(QStringLiteral("Loading Groups by Contact..."));
+        ScopePass byContact;
+        byContact.ScopeItems = &rContacts;
+        byContact.Targets = &rGroups;
+        byContact.ScopeKind = VBActContactTable;
+        byContact.NameField = 26;
+        byContact.TargetField = 901;
+        byContact.IsBack = true;
+        byContact.BackField = 900;
+        byContact.TargetNameField = 25;
+        LoadTableObjScope(engine, load, byContact, rGroupTable, VBActGroupTable);
+
+        const FieldIDs &ids = m_fieldIDsContact;
+        const QString folder = sFileName + QStringLiteral("\\") + GetContactTypeName(true);
+        CVBContactFields fields;
+        for (const Record &record : rContacts.Rows) {
+            const QString fullName = rContacts.Text(record, 26);
+            QString categories = rContacts.Text(record, 900);
+            const QString email = rContacts.Text(record, 200);
+            if (!engine.IsContactToBeLoaded(fullName, categories, load, email, QString()))
+                continue;
+            fields.Clear();
+            const auto text = [&](qint32 nId) {
+                return rContacts.Text(record, nId);
+            };
+            fields.SetField(CVBContactFields::FieldCategories, text(900));
+            fields.SetField(CVBContactFields::FieldFolder, folder);
+            fields.SetField(CVBContactFields::FieldFullName, fullName);
+            fields.SetField(CVBContactFields::FieldBusinessPhone, text(35));
+            fields.SetField(CVBContactFields::FieldBusinessFax, text(36));
+            fields.SetField(CVBContactFields::FieldEmail, email);
+            fields.SetField(CVBContactFields::FieldCompany, text(ids.IdOf(VBNodeKey::CompanyName)));
+            fields.SetField(CVBContactFields::FieldDepartment,
+                            text(ids.IdOf(QStringLiteral("OLDept"))));
+            // Address lines, one per line; a blank line is left out.
+            const VBCollectionRef street = std::make_shared<VBCollection>();
+            for (qint32 id : {27, 28, 29})
+                street->Add(VBVariant(text(id)));
+            fields.SetField(
+                CVBContactFields::FieldStreet,
+                load.VBStringTemp()->ConcatFromTokens(street, QStringLiteral("\r\n"), false));
+            fields.SetField(CVBContactFields::FieldCity, text(30));
+            fields.SetField(CVBContactFields::FieldState, text(31));
+            fields.SetField(CVBContactFields::FieldPostalCode, text(32));
+            fields.SetField(CVBContactFields::FieldCountry, text(33));
+            fields.SetField(CVBContactFields::FieldBillInfo, text(ids.IdOf(VBNodeKey::BillInfo)));
+            fields.SetField(CVBContactFields::FieldAccountInfo,
+                            text(ids.IdOf(VBNodeKey::AccountString)));
+            // The creator reports a contact it could not make.
+            if (const CVBPropsRef node = engine.CreateVBPropsForContact(fields, load))
+                rCollOut.push_back(node);
+        }
+        return true;
+    });
+}

@@ -1,0 +1,151 @@
+// The contact-manager reader's records: table rows copied into keyed records, the search by a
+// field value, and the scope passes that write group and contact names into the records.
+
+#include "CVBActData.h"
+
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+
+namespace {
+
+const VBVariant &EmptyEntry()
+{
+    static const VBVariant empty;
+    return empty;
+}
+
+} // namespace
+
+VBVariant &CVBActData::Records::Entry(Record &rRecord, qint32 nId) const
+{
+    const int index = Fields->IndexOf(nId);
+    if (index < 0)
+        VBRaise(vbErrInvalidCall, QStringLiteral("CVBActData"),
+                QStringLiteral("The record has no field %1").arg(nId));
+    return rRecord.Values[size_t(index)];
+}
+
+const VBVariant &CVBActData::Records::Entry(const Record &rRecord, qint32 nId) const
+{
+    const int index = Fields->IndexOf(nId);
+    return index < 0 ? EmptyEntry() : rRecord.Values[size_t(index)];
+}
+
+QString CVBActData::Records::Text(const Record &rRecord, qint32 nId) const
+{
+    return Entry(rRecord, nId).ToString();
+}
+
+bool CVBActData::LoadFieldsByID(VBActTable &rTable, const Records &rRecords, Record &rRecord)
+{
+    return Trap(false, [&] {
+        const VBActFieldsRef fields = rTable.FIELDS();
+        rRecord.Values.assign(rRecords.Fields->Ids.size(), VBVariant());
+        for (qint32 i = 0; i < VBNeed(fields).Count(); ++i) {
+            const int index = rRecords.Fields->IndexOf(fields->FieldIdAt(i));
+            if (index >= 0)
+                rRecord.Values[size_t(index)] = rTable.Data(fields->FieldIdAt(i));
+        }
+        return true;
+    });
+}
+
+bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTableKind)
+{
+    return Trap(false, [&] {
+        rTable.MoveFirst();
+        while (!rTable.IsEOF()) {
+            Record record;
+            if (!LoadFieldsByID(rTable, rRecords, record))
+                return false;
+            if (nTableKind == VBActActivityTable) {
+                const bool isRecurring = rTable.IsRecurring();
+                rRecords.Entry(record, 1000) = VBVariant(isRecurring);
+                if (isRecurring) {
+                    rRecords.Entry(record, 1001) = rTable.GetRecurringUntilDate();
+                    rRecords.Entry(record, 1002) = rTable.recurringType();
+                    rRecords.Entry(record, 1003) = rTable.GetRecurringFrequency();
+                    rRecords.Entry(record, 1004) = rTable.GetDaysOfWeekBits();
+                    rRecords.Entry(record, 1005) = rTable.GetDaysOfMonthBits();
+                    rRecords.Entry(record, 1006) = rTable.GetWeeksOfMonthBits();
+                }
+            }
+            rRecords.Rows.push_back(std::move(record));
+            rTable.MoveNext();
+        }
+        return true;
+    });
+}
+
+CVBActData::Record *CVBActData::GetCollForID(const Records &rRecords, qint32 nFieldId,
+                                             const QString &sText)
+{
+    return Trap(static_cast<Record *>(nullptr), [&]() -> Record * {
+        auto &rows = const_cast<std::vector<Record> &>(rRecords.Rows);
+        if (nFieldId != 1) {
+            for (Record &record : rows)
+                if (rRecords.Text(record, nFieldId) == sText)
+                    return &record;
+            return nullptr;
+        }
+        // Row identifiers are looked up often: the first record of each is indexed once.
+        if (rRecords.m_indexedRows != rows.size()) {
+            rRecords.m_firstById.clear();
+            for (size_t i = rows.size(); i-- > 0;)
+                rRecords.m_firstById.insert(rRecords.Text(rows[i], 1), int(i));
+            rRecords.m_indexedRows = rows.size();
+        }
+        const auto found = rRecords.m_firstById.constFind(sText);
+        return found == rRecords.m_firstById.cend() ? nullptr : &rows[size_t(found.value())];
+    });
+}
+
+void CVBActData::AddName(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
+                         VBVariant &rList, const QString &sName)
+{
+    const QString list = rList.ToString();
+    if (rVBQuorvelData.IsCategoryInCategories(list, sName, rLoad.VBStringTemp(),
+                                              rLoad.IsCaseSensitive, QStringLiteral(",")))
+        return;
+    rList = VBVariant(list.isEmpty() ? sName : list + QStringLiteral(",") + sName);
+}
+
+bool CVBActData::LoadTableObjScope(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
+                                   const ScopePass &rPass, VBActTable &rTable, qint32 nTableKind)
+{
+    return Trap(false, [&] {
+        Records &targets = VBNeed(rPass.Targets);
+        Records &items = VBNeed(rPass.ScopeItems);
+        if (rPass.ScopeKind != VBActContactTable && rPass.ScopeKind != VBActGroupTable)
+            return false;
+        for (Record &item : items.Rows) {
+            const QString id = items.Text(item, rPass.ScopeField);
+            const QString name = items.Text(item, rPass.NameField);
+            if (rPass.ScopeKind == VBActContactTable) {
+                rTable.ClearContactScope();
+                rTable.SetContactScope(id);
+            } else {
+                rTable.ClearGroupScope();
+                rTable.SetGroupScope(id);
+            }
+            if (rTable.RecordCount() <= 0)
+                continue;
+            Records scoped(*targets.Fields);
+            LoadTableObj(rTable, scoped, nTableKind);
+            for (const Record &row : scoped.Rows) {
+                Record *target = GetCollForID(targets, 1, scoped.Text(row, 1));
+                if (!target)
+                    continue;
+                AddName(rVBQuorvelData, rLoad, targets.Entry(*target, rPass.TargetField), name);
+                if (rPass.IsBack)
+                    AddName(rVBQuorvelData, rLoad, items.Entry(item, rPass.BackField),
+                            targets.Text(*target, rPass.TargetNameField));
+            }
+        }
+        if (rPass.ScopeKind == VBActContactTable)
+            rTable.ClearContactScope();
+        else
+            rTable.ClearGroupScope();
+        return true;
+    });
+}

@@ -1,0 +1,227 @@
+// The Organizer reader's set-up and its load: two passes over the sections of every selected
+// file.
+
+#include "CVBOrgData.h"
+
+#include "CVBCollection.h"
+#include "CVBPropInfos.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+
+#include <cstring>
+
+namespace {
+
+OrgSectionRec FreshSectionRec()
+{
+    OrgSectionRec record;
+    std::memset(record.displayName, ' ', sizeof record.displayName);
+    std::memset(record.openName, ' ', sizeof record.openName);
+    record.sectionClass = 0;
+    record.reserved = 0;
+    return record;
+}
+
+} // namespace
+
+CVBOrgData::CVBOrgData()
+    : m_nullDateText(OrgDateRecToText(SetOrgDateRecNull()))
+{
+}
+
+CVBOrgData::~CVBOrgData()
+{
+    Clear();
+}
+
+CVBQuorvelDataSrc &CVBOrgData::Src()
+{
+    if (!m_src)
+        m_src = std::make_shared<CVBQuorvelDataSrc>();
+    return *m_src;
+}
+
+QString CVBOrgData::Tag() const
+{
+    return m_src ? m_src->Tag : QString();
+}
+
+void CVBOrgData::SetTag(const QString &sTag)
+{
+    Src().Tag = sTag;
+}
+
+CVBObjRef CVBOrgData::VBObj()
+{
+    return Src().VBObj();
+}
+
+void CVBOrgData::Assert(const VBRoutine &routine)
+{
+    VBObj()->HandleAssert(this, routine.Name(), std::nullopt);
+}
+
+VBCollectionRef CVBOrgData::GetDBFiles()
+{
+    return nullptr;
+}
+
+// --- Set-up -------------------------------------------------------------------------------
+
+bool CVBOrgData::Init(const QString &sKind)
+{
+    VBObj()->Status(QStringLiteral("Initializing Organizer..."));
+    // The API is linked in: there is no installation folder to find.
+    const bool result = Trap(VBHere(), false, [&] {
+        Clear();
+        qint32 zero = 0;
+        m_api = OrgAPIInit(0, 0, 0, &zero, "", "PIM", "", 0, &m_apiData);
+        if (m_api == 0) {
+            VBObj()->RaiseSWErr(this, QStringLiteral("Init"),
+                                QStringLiteral("Error initializing Organizer."));
+            return false;
+        }
+        SetTag(sKind);
+        return true;
+    });
+    VBObj()->Status(QString());
+    return result;
+}
+
+void CVBOrgData::Clear()
+{
+    if (m_api != 0)
+        OrgAPITerm(m_api);
+    m_api = 0;
+    m_apiData = 0;
+    if (m_src)
+        SetTag(QString());
+}
+
+qint32 CVBOrgData::OpenFile(qint32 nApi, const QString &sFileName)
+{
+    return Trap(VBHere(), qint32(0), [&] {
+        const qint32 file = OrgAPIFileOpen(nApi, 0, sFileName.toLocal8Bit().constData(), "", 2, 2);
+        if (file == 0) {
+            OrgAPIGetErrorCode();
+            const QString crLf = QStringLiteral("\r\n");
+            VBObj()->RaiseSWErr(
+                this, QStringLiteral("Init"),
+                QStringLiteral("Cannot open File '") + sFileName +
+                    QStringLiteral("' for read-only access. ") + crLf +
+                    QStringLiteral("* Verify the file is saved as a multi-user access type (if "
+                                   "currently opened by another application).") +
+                    crLf +
+                    QStringLiteral("* Verify file was saved with the current version of "
+                                   "Oragnizer.") +
+                    crLf + QStringLiteral("* Verify Password is correct (if used).") + crLf);
+        }
+        return file;
+    });
+}
+
+QList<OrgSectionRec> CVBOrgData::ListSections(qint32 nFile)
+{
+    // The index starts again for every listing: the component moves it on to the end.
+    qint32 index = 1;
+    QList<OrgSectionRec> records;
+    qint32 more = 1;
+    while (more == 1) {
+        records << FreshSectionRec();
+        more = OrgAPISectionClass(nFile, &records.last(), &index);
+    }
+    return records;
+}
+
+CVBPropsRef CVBOrgData::CreateVBPropsForSection(const OrgSectionRec &rSection,
+                                                CVBQuorvelData &rVBQuorvelData,
+                                                CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(VBHere(), CVBPropsRef(), [&] {
+        return rVBQuorvelData.CreateVBPropsForMAPIFolder(DisplayName(rSection),
+                                                         rVBQuorvelLoadData.VBPropInfosColl);
+    });
+}
+
+// --- The load -----------------------------------------------------------------------------
+
+bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
+                          CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    CVBQuorvelData &engine = rVBQuorvelData;
+    return Trap(VBHere(), false, [&] {
+        load.DelimCategories = QStringLiteral(",");
+        load.DelimContacts = QStringLiteral(",");
+        const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
+        if (!IsInit() &&
+            !Init(
+                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
+            return false;
+
+        QStringList files;
+        if (load.CollFileNames) {
+            for (const VBVariant &file : *load.CollFileNames)
+                files << file.ToString();
+        }
+        // One pass over every file: its sections are opened, read and closed, then the file.
+        const auto pass = [&](const QString &sFile, const CVBPropsRef &rFileNode,
+                              const auto &loadSection) {
+            const qint32 file = OpenFile(m_api, sFile);
+            if (file == 0)
+                return true;
+            bool isCanceled = false;
+            for (const OrgSectionRec &record : ListSections(file)) {
+                const qint32 section = OrgAPISectionOpen(file, record.openName);
+                auto items = std::make_shared<VBCollection>();
+                loadSection(section, record, items);
+                if (section != 0)
+                    OrgAPISectionClose(section);
+                if (!load.IsRelationsOnlyLoaded && items->Count() > 0 && rFileNode) {
+                    const CVBPropsRef node = CreateVBPropsForSection(record, engine, load);
+                    for (const VBVariant &item : *items)
+                        VBNeed(node).AddChild(item.ToObjectAs<CVBProps>());
+                    rFileNode->AddChild(node);
+                }
+                if (load.IsLoadCanceled) {
+                    isCanceled = true;
+                    break;
+                }
+            }
+            OrgAPIFileClose(file);
+            return !isCanceled;
+        };
+
+        QList<CVBPropsRef> fileNodes;
+        for (const QString &file : files) {
+            CVBPropsRef fileNode;
+            if (!load.IsRelationsOnlyLoaded) {
+                fileNode = engine.CreateVBPropsForMAPIFolder(file, load.VBPropInfosColl);
+                VBNeed(rVBPropsRoot).AddChild(fileNode);
+            }
+            fileNodes << fileNode;
+            const bool isDone = pass(
+                file, fileNode,
+                [&](qint32 section, const OrgSectionRec &record, const VBCollectionRef &items) {
+                    // Read again for every section, as the settings may be changed meanwhile.
+                    const VBVariant start =
+                        settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_START()));
+                    LoadBillItemsForSection(file, section, record, items, load, engine, start);
+                });
+            if (!isDone)
+                return false;
+        }
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString &file = files[i];
+            const bool isDone = pass(
+                file, fileNodes[i],
+                [&](qint32 section, const OrgSectionRec &record, const VBCollectionRef &items) {
+                    if (!load.IsRelationsOnlyLoaded)
+                        LoadContactsForSection(file, section, record, items, load, engine);
+                });
+            if (!isDone)
+                return false;
+        }
+        return true;
+    });
+}

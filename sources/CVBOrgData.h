@@ -1,0 +1,90 @@
+#pragma once
+
+#include "CVBContactFields.h"
+#include "CVBQuorvelDataSrc.h"
+#include "IVBQuorvelDataSrc.h"
+#include "VBObject.h"
+#include "VBOrgApi.h"
+#include "VBTrap.h"
+#include "VBVariant.h"
+
+#include <QList>
+#include <QString>
+#include <source_location>
+
+class CVBQuorvelData;
+class CVBQuorvelLoadData;
+
+// The data source of Organizer files (kind 2), read through the Organizer API and never
+// written. A load lists the sections of every selected file twice: the dated sections give
+// bill items, then the address sections give the contacts related to them. Each file and
+// section is closed after its pass.
+class CVBOrgData : public VBObject, public IVBQuorvelDataSrc
+{
+public:
+    CVBOrgData();
+    ~CVBOrgData() override;
+
+    QString TypeName() const override { return QStringLiteral("CVBOrgData"); }
+
+    QString Tag() const override;
+    void SetTag(const QString &sTag) override;
+    // The files to read are the user's choice; the reader offers none.
+    VBCollectionRef GetDBFiles() override;
+    bool LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBPropsRoot,
+                  CVBQuorvelLoadData &rVBQuorvelLoadData) override;
+    CVBObjRef VBObj() override;
+
+    // Protected, so that tests reach the field decoding through a subclass.
+protected:
+    bool Init(const QString &sKind);
+    void Clear();
+    bool IsInit() const { return m_api != 0; }
+    qint32 OpenFile(qint32 nApi, const QString &sFileName);
+    // Every section record of the file, the last one asked for included.
+    QList<OrgSectionRec> ListSections(qint32 nFile);
+    CVBPropsRef CreateVBPropsForSection(const OrgSectionRec &rSection,
+                                        CVBQuorvelData &rVBQuorvelData,
+                                        CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+    bool LoadBillItemsForSection(const QString &sFileName, qint32 nSection,
+                                 const OrgSectionRec &rSection, const VBCollectionRef &rItems,
+                                 CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                 CVBQuorvelData &rVBQuorvelData, const VBVariant &vDateStart);
+    bool LoadContactsForSection(const QString &sFileName, qint32 nSection,
+                                const OrgSectionRec &rSection, const VBCollectionRef &rItems,
+                                CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                CVBQuorvelData &rVBQuorvelData);
+    VBVariant LoadBillItemDurationHours(qint32 nSection, qint32 nRecord, qint32 nStartField,
+                                        qint32 nEndField);
+    QString GetField(qint32 nSection, qint32 nRecord, qint32 nField);
+    QString GetFirstNonEmptyField(qint32 nSection, qint32 nRecord, const QList<qint32> &fields);
+
+    static OrgDateRec DateToOrgDateRec(const VBVariant &vDate);
+    static QString OrgDateRecToText(const OrgDateRec &rDate);
+    static OrgDateRec SetOrgDateRecNull();
+    static QString PtrToText(quintptr nAddress);
+    static OrgDateRec PtrToOrgDateRec(quintptr nAddress);
+    static qint32 Z_PtrToLong(quintptr nAddress);
+    static qint16 Z_PtrToInteger(quintptr nAddress);
+    static QString TrimName(const QString &sText);
+    static QString DisplayName(const OrgSectionRec &rSection);
+
+    template <class R, class F> R Trap(const VBRoutine &routine, R def, F &&body)
+    {
+        return VBTrap(*VBObj(), this, routine, std::move(def), std::forward<F>(body));
+    }
+    void Assert(const VBRoutine &routine = std::source_location::current());
+
+private:
+    CVBQuorvelDataSrc &Src();
+
+    CVBQuorvelDataSrcRef m_src;
+    qint32 m_api = 0;
+    qint32 m_apiData = 0;
+    // Set at construction: the text of the "no date" record, and the fields read for a
+    // contact's billing and account information, first non-empty wins.
+    QString m_nullDateText;
+    QList<qint32> m_billInfoFields{35, 21, 126};
+    QList<qint32> m_accountFields{36, 22, 127};
+};

@@ -1,0 +1,358 @@
+// The Organizer reader's records and fields: bill items of the dated sections, contacts of the
+// address sections, the typed field reader behind both, and the date records of the search.
+
+#include "CVBOrgData.h"
+
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "VBDate.h"
+#include "VBNodeKeys.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace {
+
+constexpr qint32 kClassAppointments = 256;
+constexpr qint32 kClassPlanner = 512;
+constexpr qint32 kClassTodo = 768;
+constexpr qint32 kClassAddress = 1024;
+constexpr qint32 kClassCalls = 1792;
+
+void Set(CVBProps &rNode, const QString &sKey, const VBVariant &vValue)
+{
+    rNode.SetVBPropValue(VBVariant(sKey), vValue);
+}
+
+// "True", "False" or a number, not 0 being true; anything else raises.
+bool FlagText(const QString &text)
+{
+    const VBVariant value(text);
+    if (text == QStringLiteral("True"))
+        return true;
+    if (text == QStringLiteral("False"))
+        return false;
+    if (!value.IsNumeric() || text.trimmed().isEmpty())
+        VBRaise(vbErrTypeMismatch, QStringLiteral("CVBOrgData"),
+                QStringLiteral("\"%1\" is no flag").arg(text));
+    return value.ToDouble() != 0.0;
+}
+
+// Two-digit years as the platform reads them: 0 to 29 are 2000 to 2029, 30 to 99 are 1900 to
+// 1999; the "no date" record (year 2) thus reads as 2 February 2002.
+int FullYear(int year)
+{
+    if (year >= 0 && year < 30)
+        return 2000 + year;
+    if (year >= 30 && year < 100)
+        return 1900 + year;
+    return year;
+}
+
+} // namespace
+
+// --- Bill items ---------------------------------------------------------------------------
+
+bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSection,
+                                         const OrgSectionRec &rSection,
+                                         const VBCollectionRef &rItems,
+                                         CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                         CVBQuorvelData &rVBQuorvelData,
+                                         const VBVariant &vDateStart)
+{
+    const VBRoutine method = VBHere();
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    CVBQuorvelData &engine = rVBQuorvelData;
+    const qint32 sectionClass = rSection.sectionClass;
+    qint32 keyField = 0;
+    switch (sectionClass) {
+    case kClassAppointments:
+    case kClassPlanner:
+    case kClassCalls:
+        keyField = 6;
+        break;
+    case kClassTodo:
+        keyField = load.TaskLoadDateType() == 2 ? 16 : load.TaskLoadDateType() == 3 ? 7 : 6;
+        break;
+    default:
+        return true;
+    }
+    const bool result = Trap(method, false, [&] {
+        const bool isTask = sectionClass == kClassTodo;
+        const QString displayName = DisplayName(rSection);
+        VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + displayName);
+        const OrgDateRec from = DateToOrgDateRec(vDateStart);
+        for (qint32 record = OrgAPIRecordFindFirst(nSection, keyField, &from, 2); record != 0;
+             record = OrgAPIRecordFindNext(nSection, keyField)) {
+            const auto field = [&](qint32 n) {
+                return GetField(nSection, record, n);
+            };
+            VBVariant date(field(keyField));
+            VBVariant start, completed, due;
+            if (isTask) {
+                start = VBVariant(field(6));
+                completed = VBVariant(field(16));
+                due = VBVariant(field(7));
+            }
+            const bool isInRange =
+                engine.IsBillItemDateInRange(load, date, isTask, start, completed, due);
+            QString categories = field(2);
+            const bool isFlagged = sectionClass == kClassCalls ? FlagText(field(21)) : true;
+            bool isIncluded = false;
+            QString billInfo;
+            QString contacts;
+            if (isInRange && isFlagged) {
+                billInfo = field(11);
+                contacts = field(12);
+                if (sectionClass == kClassCalls) {
+                    const QString lastName = field(17);
+                    if (!lastName.isEmpty()) {
+                        const QString firstName = field(16);
+                        const QString name =
+                            firstName.isEmpty() ? lastName : firstName + u' ' + lastName;
+                        contacts += (contacts.isEmpty() ? QString() : QStringLiteral(",")) + name;
+                    }
+                }
+                VBCollectionRef names, values;
+                if (!engine.LoadCategoriesFromBillItemCategoryString(categories, contacts, load,
+                                                                     isIncluded, billInfo, true,
+                                                                     QString(), names, values))
+                    Assert(method);
+            }
+            if (!isIncluded)
+                continue;
+            const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(isTask, billInfo, load);
+            CVBProps &node = VBNeed(nodeRef);
+            Set(node, VBNodeKey::ItemType, VBVariant(displayName));
+            Set(node, VBNodeKey::Folder, VBVariant(sFileName + u'\\' + displayName));
+            Set(node, VBNodeKey::Categories, VBVariant(categories));
+            Set(node, VBNodeKey::Contacts, VBVariant(contacts));
+            Set(node, VBNodeKey::DateStart, isTask ? VBVariant(field(6)) : date);
+            Set(node, VBNodeKey::Subject, VBVariant(field(8)));
+            if (sectionClass == kClassCalls) {
+                const QString detail = field(15);
+                if (!detail.isEmpty()) {
+                    const QString prefix = field(22);
+                    Set(node, VBNodeKey::ItemType,
+                        VBVariant(displayName + u' ' +
+                                  (prefix.isEmpty() ? QString() : prefix + u'-') + detail));
+                }
+            }
+            if (sectionClass == kClassAppointments || sectionClass == kClassCalls)
+                Set(node, VBNodeKey::Hours, LoadBillItemDurationHours(nSection, record, 6, 7));
+            if (isTask) {
+                Set(node, VBNodeKey::Priority, VBVariant(field(15)));
+                Set(node, VBNodeKey::DateDue, VBVariant(field(7)));
+                Set(node, VBNodeKey::DateComp, VBVariant(field(16)));
+            }
+            VBNeed(rItems).Add(VBVariant(nodeRef));
+        }
+        return true;
+    });
+    VBObj()->StatusPerCent(0);
+    return result;
+}
+
+VBVariant CVBOrgData::LoadBillItemDurationHours(qint32 nSection, qint32 nRecord, qint32 nStartField,
+                                                qint32 nEndField)
+{
+    return Trap(VBHere(), VBVariant(), [&] {
+        const VBVariant start(GetField(nSection, nRecord, nStartField));
+        const VBVariant end(GetField(nSection, nRecord, nEndField));
+        if (!start.IsDate() || !end.IsDate())
+            return VBVariant();
+        return VBVariant(double(start.ToDate().MinutesUntil(end.ToDate())) / 60.0);
+    });
+}
+
+// --- Contacts -----------------------------------------------------------------------------
+
+bool CVBOrgData::LoadContactsForSection(const QString &sFileName, qint32 nSection,
+                                        const OrgSectionRec &rSection,
+                                        const VBCollectionRef &rItems,
+                                        CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                        CVBQuorvelData &rVBQuorvelData)
+{
+    if (rSection.sectionClass != kClassAddress)
+        return true;
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    const bool result = Trap(VBHere(), false, [&] {
+        const QString displayName = DisplayName(rSection);
+        VBObj()->Status(rVBQuorvelData.StrLoading + QStringLiteral(" ") + displayName);
+        CVBContactFields record;
+        for (qint32 handle = OrgAPIRecordOpen(nSection, -1); handle != 0;
+             handle = OrgAPIRecordOpen(nSection, -2)) {
+            const auto field = [&](qint32 n) {
+                return GetField(nSection, handle, n);
+            };
+            QString categories = field(2);
+            const QString firstName = field(7);
+            const QString fullName = firstName.isEmpty() ? field(8) : firstName + u' ' + field(8);
+            const QString email = field(20);
+            if (!rVBQuorvelData.IsContactToBeLoaded(fullName, categories, load, email, QString()))
+                continue;
+            record.Clear();
+            record.SetField(CVBContactFields::FieldFullName, fullName);
+            record.SetField(CVBContactFields::FieldBusinessPhone, field(17));
+            record.SetField(CVBContactFields::FieldEmail, email);
+            record.SetField(CVBContactFields::FieldBusinessFax, field(19));
+            record.SetField(CVBContactFields::FieldCompany, field(11));
+            record.SetField(CVBContactFields::FieldStreet, field(12));
+            record.SetField(CVBContactFields::FieldCity, field(13));
+            record.SetField(CVBContactFields::FieldState, field(14));
+            record.SetField(CVBContactFields::FieldPostalCode, field(15));
+            record.SetField(CVBContactFields::FieldCountry, field(16));
+            record.SetField(CVBContactFields::FieldCategories, field(2));
+            record.SetField(CVBContactFields::FieldFolder, sFileName + u'\\' + displayName);
+            record.SetField(CVBContactFields::FieldAccountInfo,
+                            GetFirstNonEmptyField(nSection, handle, m_accountFields));
+            record.SetField(CVBContactFields::FieldBillInfo,
+                            GetFirstNonEmptyField(nSection, handle, m_billInfoFields));
+            record.SetField(CVBContactFields::FieldNotes, QString());
+            if (const CVBPropsRef node = rVBQuorvelData.CreateVBPropsForContact(record, load))
+                VBNeed(rItems).Add(VBVariant(node));
+        }
+        return true;
+    });
+    VBObj()->StatusPerCent(0);
+    return result;
+}
+
+// --- Fields -------------------------------------------------------------------------------
+
+QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
+{
+    const VBRoutine method = VBHere();
+    return Trap(method, QString(), [&] {
+        const qint32 type = OrgAPIFieldGetFieldType(nSection, nField);
+        const qint32 size = type == 0 ? 0 : OrgAPIFieldGetSize(nRecord, nField);
+        const quintptr address = size == 0 ? 0 : OrgAPIFieldGet(nRecord, nField);
+        if (address == 0) {
+            Assert(method);
+            return QString();
+        }
+        switch (type) {
+        case OrgFieldInt16:
+            return QString::number(Z_PtrToInteger(address));
+        case OrgFieldInt32:
+            return QString::number(Z_PtrToLong(address));
+        case OrgFieldFlag:
+            return Z_PtrToInteger(address) != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        case OrgFieldText:
+            return PtrToText(address);
+        case OrgFieldDate: {
+            const QString text = OrgDateRecToText(PtrToOrgDateRec(address));
+            return VBVariant(text).IsDate() && text != m_nullDateText ? text : QString();
+        }
+        case OrgFieldMemo: {
+            // The whole value the field reports: a memo may run past any fixed buffer.
+            QByteArray memo(size, '\0');
+            OrgAPImemcpy(memo.data(), address, size);
+            const qsizetype end = memo.indexOf(QByteArray(2, '\0'));
+            if (end >= 0)
+                memo.truncate(end);
+            memo.replace('\0', ',');
+            return QString::fromLatin1(memo);
+        }
+        default:
+            Assert(method);
+            return QString();
+        }
+    });
+}
+
+QString CVBOrgData::GetFirstNonEmptyField(qint32 nSection, qint32 nRecord,
+                                          const QList<qint32> &fields)
+{
+    for (const qint32 field : fields) {
+        const QString text = GetField(nSection, nRecord, field);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
+// --- Values at addresses and dates --------------------------------------------------------
+
+QString CVBOrgData::PtrToText(quintptr nAddress)
+{
+    const char *text = reinterpret_cast<const char *>(nAddress);
+    QString result = TrimName(QString::fromLatin1(text, qsizetype(std::strlen(text))));
+    const QString marker = QStringLiteral("\\objclass");
+    const qsizetype at = result.indexOf(marker);
+    if (at >= 0) {
+        const QString rest = result.mid(at + marker.size()).trimmed();
+        const qsizetype close = rest.indexOf(u'}');
+        if (close < 0)
+            VBRaise(vbErrInvalidCall, QStringLiteral("CVBOrgData"),
+                    QStringLiteral("An embedded object's class has no end"));
+        result = QStringLiteral("Embedded Object of class:  ") + rest.left(close).trimmed();
+    }
+    return result.trimmed();
+}
+
+OrgDateRec CVBOrgData::PtrToOrgDateRec(quintptr nAddress)
+{
+    OrgDateRec date;
+    std::memcpy(&date, reinterpret_cast<const void *>(nAddress), sizeof date);
+    return date;
+}
+
+qint32 CVBOrgData::Z_PtrToLong(quintptr nAddress)
+{
+    qint32 value;
+    std::memcpy(&value, reinterpret_cast<const void *>(nAddress), sizeof value);
+    return value;
+}
+
+qint16 CVBOrgData::Z_PtrToInteger(quintptr nAddress)
+{
+    qint16 value;
+    std::memcpy(&value, reinterpret_cast<const void *>(nAddress), sizeof value);
+    return value;
+}
+
+QString CVBOrgData::TrimName(const QString &sText)
+{
+    QString text = sText.trimmed();
+    while (!text.isEmpty() && text.back().unicode() < 33)
+        text.chop(1);
+    return text.trimmed();
+}
+
+QString CVBOrgData::DisplayName(const OrgSectionRec &rSection)
+{
+    return TrimName(QString::fromLatin1(rSection.displayName, sizeof rSection.displayName));
+}
+
+OrgDateRec CVBOrgData::SetOrgDateRecNull()
+{
+    return {2, 2, 2, 2, 2, 2, 2};
+}
+
+OrgDateRec CVBOrgData::DateToOrgDateRec(const VBVariant &vDate)
+{
+    if (!vDate.IsDate())
+        return {0, 0, 0, 0, 0, 0, 0};
+    const QString text = vDate.ToString();
+    if (text == QStringLiteral("2/2/02") || text == QStringLiteral("2/2/2"))
+        return SetOrgDateRecNull();
+    const QDate date = vDate.ToDate().Date();
+    return {qint16(date.year()), quint8(date.month()), quint8(date.day()), 0, 0, 0, 0};
+}
+
+QString CVBOrgData::OrgDateRecToText(const OrgDateRec &rDate)
+{
+    QDate date(FullYear(rDate.year), rDate.month, rDate.day);
+    if (date.isValid() && (date.year() < 100 || date.year() > 9999))
+        return QString();
+    QTime time(rDate.hour, rDate.minute, rDate.second);
+    // A part that makes no date or no time counts as 0.
+    if (!date.isValid())
+        date = QDate(1899, 12, 30);
+    if (!time.isValid())
+        time = QTime(0, 0);
+    const VBDate sum = VBDate::FromDateAndTime(date, time);
+    return VBVariant(sum).ToString();
+}

@@ -1,0 +1,279 @@
+#include "../ui/ScriptedDialogs.h"
+#include "AppTestSupport.h"
+#include "CVBQuorvelLoadData.h"
+#include "Printers.h"
+#include "ReportRecorder.h"
+#include "ScriptedDataSrc.h"
+#include "VBTabStripControl.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <optional>
+
+namespace {
+
+ScriptedEntry Entry(const QString &subject, int day, const QString &categories)
+{
+    ScriptedEntry e;
+    e.subject = subject;
+    e.date = VBVariant(VBDate::FromParts(2026, 9, day, 9));
+    e.categories = categories;
+    e.hours = VBVariant(1.0);
+    return e;
+}
+
+QStringList Texts(const QListWidget *list, bool isTickedOnly = false)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        if (!isTickedOnly || list->item(i)->checkState() == Qt::Checked)
+            texts << list->item(i)->text();
+    return texts;
+}
+
+// The main window over a scripted source with three entries in September 2026.
+class CommandsTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        src->folders.push_back(
+            ScriptedFolder{QStringLiteral("Calendar"),
+                           {Entry("a", 1, "Work"), Entry("b", 2, "Admin"), Entry("c", 3, "Work")},
+                           {},
+                           {}});
+        CVBQuorvelData::SetDataSrcFactory([this](qint32) { return src; });
+        w = Start();
+        ASSERT_TRUE(w);
+        SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    }
+    void Set(const char *key, const VBVariant &value)
+    {
+        w->VBQuorvelLoadData()->VBQuorvelDataVBProps->SetVBPropValue(
+            VBVariant(QString::fromLatin1(key)), value);
+    }
+    size_t RootChildren() const { return w->VBQuorvelLoadData()->VBPropsRoot->Children().size(); }
+    void Command(const char *key) { w->findChild<QAction *>(QString::fromLatin1(key))->trigger(); }
+    // Chooses a data source on the Options sheet, as the user does.
+    void ChooseDataSource(const char *caption)
+    {
+        WhenModal([caption](QWidget *sheet) {
+            ASSERT_TRUE(sheet);
+            auto *sources = sheet->findChild<QComboBox *>("ComboEnum2");
+            const int index = sources->findText(QString::fromLatin1(caption));
+            ASSERT_GE(index, 0);
+            sources->setCurrentIndex(index);
+            emit sources->activated(index);
+            sheet->findChild<QPushButton *>("CommandOK")->click();
+        });
+        Command("Options");
+    }
+
+    std::shared_ptr<ScriptedDataSrc> src = std::make_shared<ScriptedDataSrc>();
+    std::unique_ptr<FVBMDIOLBill> w;
+};
+
+// Options closed with the settings unchanged keeps the loaded tree; another data source empties
+// it, and the source label and the data-file commands follow the new source.
+TEST_F(CommandsTest, ChangingTheDataSourceInOptionsClearsTheTree)
+{
+    ClickLoadButton(*w);
+    ASSERT_GT(RootChildren(), 0u);
+    WhenModal([](QWidget *sheet) {
+        ASSERT_TRUE(sheet);
+        sheet->findChild<QPushButton *>("CommandOK")->click();
+    });
+    Command("Options");
+    EXPECT_GT(RootChildren(), 0u);
+
+    ChooseDataSource("Lotus Notes");
+    EXPECT_EQ(RootChildren(), 0u);
+    EXPECT_EQ(w->findChild<QLabel *>("LabelDataSource")->text(), "Source: Lotus Notes");
+    EXPECT_TRUE(w->findChild<QAction *>("FileOpen")->isEnabled());
+    EXPECT_TRUE(w->menuBar()->actions()[2]->menu()->actions().back()->isEnabled());
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+}
+
+// Another report format file chosen in the print options reaches the data settings when the
+// Options sheet closes, and the explorer is refilled from the loaded tree without a new read.
+TEST_F(CommandsTest, ReportFileNamesReachTheDataSettingsAfterOptions)
+{
+    ClickLoadButton(*w);
+    ASSERT_EQ(src->loads, 1);
+    const size_t children = RootChildren();
+    const QString formats = dir.filePath("formats.ini");
+    const QString cover = dir.filePath("cover.rtf");
+    // The settings name only files that exist.
+    QFile(formats).open(QIODevice::WriteOnly);
+    QFile(cover).open(QIODevice::WriteOnly);
+    report->VBProps()->SetVBPropValue(VBVariant("RPIniFileName"), VBVariant(formats));
+    report->VBProps()->SetVBPropValue(VBVariant("RPFileNameRTFCover"), VBVariant(cover));
+    WhenModal([](QWidget *sheet) {
+        ASSERT_TRUE(sheet);
+        sheet->findChild<QPushButton *>("CommandCancel")->click();
+    });
+    Command("Options");
+    EXPECT_EQ(Setting(*w, "OLFileNameReport").ToString(), formats);
+    EXPECT_EQ(Setting(*w, "OLFileNameRTFCover").ToString(), cover);
+    EXPECT_EQ(src->loads, 1);
+    EXPECT_EQ(RootChildren(), children);
+    EXPECT_FALSE(w->IsBusy());
+}
+
+// The picker lists the names chosen before (ticked) with those the source offers; Browse adds a
+// ticked name, Cancel keeps the stored names, OK stores the ticked ones; a name with a comma
+// cannot be stored and is refused with a message.
+TEST_F(CommandsTest, DataFilePickerKeepsEarlierNamesAndBrowsesForMore)
+{
+    ScriptedDialogs dialogs;
+    const auto file = [&](const char *name) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile(path).open(QIODevice::WriteOnly);
+        return path;
+    };
+    const QString a = file("a.or3"), b = file("b.or3"), c = file("c.or3"), d = file("d.or3");
+    const QString comma = file("e,f.or3");
+    src->offeredFiles = {b, c};
+    ChooseDataSource("Lotus Organizer");
+    Set("OLDataSrcFile", VBVariant(a + u',' + b));
+    const auto stored = [&] {
+        return w->VBQuorvelLoadData()
+            ->VBQuorvelDataVBProps->VBPropValue(VBVariant(QStringLiteral("OLDataSrcFile")))
+            .ToString();
+    };
+
+    dialogs.files = {d};
+    WhenModal([&](QWidget *picker) {
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->windowTitle(), "Select Data Files");
+        auto *list = picker->findChild<QListWidget *>("ListMain");
+        EXPECT_EQ(Texts(list), (QStringList{a, b, c}));
+        EXPECT_EQ(Texts(list, true), (QStringList{a, b}));
+        auto *browse = picker->findChild<QPushButton *>("CommandAddToList");
+        EXPECT_EQ(browse->text(), "Browse...");
+        browse->click();
+        EXPECT_EQ(Texts(list, true), (QStringList{a, b, d}));
+        picker->findChild<QPushButton *>("CommandCancel")->click();
+    });
+    Command("FileOpen");
+    EXPECT_EQ(stored(), a + u',' + b);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_FALSE(dialogs.fileRequests[0].IsSave);
+
+    dialogs.files = {comma};
+    WhenModal([&](QWidget *picker) {
+        auto *list = picker->findChild<QListWidget *>("ListMain");
+        picker->findChild<QPushButton *>("CommandAddToList")->click();
+        EXPECT_EQ(Texts(list), (QStringList{a, b, c}));
+        list->item(0)->setCheckState(Qt::Unchecked);
+        list->item(2)->setCheckState(Qt::Checked);
+        picker->findChild<QPushButton *>("CommandOK")->click();
+    });
+    Command("FileOpen");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].Prompt.contains(comma)) << boxes.shown[0].Prompt.toStdString();
+    EXPECT_EQ(stored(), b + u',' + c);
+    EXPECT_FALSE(w->IsBusy());
+}
+
+// The category filter lists the categories met, sorted; Apply stores the ticked ones; Reload
+// reads the categories of the range anew without building bill items.
+TEST_F(CommandsTest, CategoryFilterListsAppliesAndReloads)
+{
+    Set("OLCatsForDtRng", VBVariant(QStringLiteral("Work,Billing,Admin")));
+    WhenModal([&](QWidget *dialog) {
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle(), "Filters (01-Sep-26 - 30-Sep-26)");
+        auto *list = dialog->findChild<QListWidget *>("ListCategories");
+        EXPECT_EQ(Texts(list), (QStringList{"Admin", "Billing", "Work"}));
+        EXPECT_TRUE(dialog->findChild<QRadioButton *>("OptionCategories0")->isChecked());
+        EXPECT_FALSE(list->isEnabled());
+        dialog->findChild<QRadioButton *>("OptionCategories1")->click();
+        EXPECT_TRUE(list->isEnabled());
+        list->item(0)->setCheckState(Qt::Checked);
+        list->item(2)->setCheckState(Qt::Checked);
+        EXPECT_EQ(dialog->findChild<QPlainTextEdit *>("TextCategories")->toPlainText(),
+                  "Admin,Work");
+        dialog->findChild<QPushButton *>("CommandApply")->click();
+        EXPECT_EQ(Setting(*w, "OLCatsUserSel").ToString(), "Admin,Work");
+        EXPECT_EQ(Setting(*w, "OLIsAllCatUserSel").ToString(), "False");
+
+        dialog->findChild<QPushButton *>("CommandReload")->click();
+        EXPECT_EQ(src->loads, 1);
+        EXPECT_EQ(Texts(list), (QStringList{"Admin", "Work"}));
+        EXPECT_EQ(Texts(list, true), (QStringList{"Admin", "Work"}));
+        dialog->findChild<QPushButton *>("CommandCancel")->click();
+    });
+    w->findChild<QPushButton *>("CommandCategories")->click();
+    EXPECT_EQ(w->findChild<QLabel *>("LabelCategories")->text(), "Admin,Work");
+    // A relations-only load builds no bill items.
+    EXPECT_EQ(RootChildren(), 0u);
+}
+
+// A click in the menu runs the command inside the busy state, a click on a title only leaves it.
+TEST_F(CommandsTest, MenuClicksReachTheirCommands)
+{
+    WhenModal([](QWidget *sheet) {
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->objectName(), "FVBPropSheetOLBill");
+        sheet->findChild<QPushButton *>("CommandCancel")->click();
+    });
+    w->menuBar()->actions()[0]->menu()->actions()[0]->trigger();
+    EXPECT_FALSE(w->IsBusy());
+
+    w->menuBar()->actions()[0]->trigger();
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+}
+
+// Export asks for the format on the Options sheet's Export tab, then for the file: a cancel on
+// either, also by the sheet's close box, writes nothing.
+TEST_F(CommandsTest, ExportGoesThroughTheExportTabAndTheSaveDialog)
+{
+    ScriptedDialogs dialogs;
+    ClickLoadButton(*w);
+    Set("OLExpFmt", VBVariant(qint32(3)));
+    const QString target = dir.filePath("out.txt");
+    struct Case
+    {
+        const char *name;
+        const char *button; // on the sheet; nullptr: its close box
+        std::optional<QString> file;
+        QStringList exported;
+    };
+    const Case cases[] = {
+        {"Cancel on the sheet", "CommandCancel", target, {}},
+        {"the sheet's close box", nullptr, target, {}},
+        {"cancel in the save dialog", "CommandOK", std::nullopt, {}},
+        {"a file chosen", "CommandOK", target, {"Export(" + target + ",3)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exporter->calls.clear();
+        dialogs.fileRequests.clear();
+        dialogs.files = {c.file};
+        WhenModal([&](QWidget *sheet) {
+            ASSERT_TRUE(sheet);
+            auto *tabs = sheet->findChild<VBTabStripControl *>("TabStripMain");
+            EXPECT_EQ(tabs->TabKey(tabs->SelectedIndex()), "Export");
+            if (c.button)
+                sheet->findChild<QPushButton *>(c.button)->click();
+            else
+                sheet->close();
+        });
+        Command("Export");
+        const bool isSaveAsked = c.button && QString(c.button) == "CommandOK";
+        EXPECT_EQ(dialogs.fileRequests.size(), isSaveAsked ? 1u : 0u);
+        EXPECT_EQ(exporter->calls.filter("Export("), c.exported);
+        EXPECT_FALSE(w->IsBusy());
+    }
+}
+
+} // namespace

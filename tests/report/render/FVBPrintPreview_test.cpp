@@ -1,0 +1,244 @@
+#include "FVBPrintPreview.h"
+
+#include "FVBPrintPreviewSave.h"
+#include "PrintOutput.h"
+#include "RenderFixture.h"
+#include "ReportRecorder.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "VBPrintView.h"
+#include "VBShell.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingShell : public VBShellProvider
+{
+public:
+    RecordingShell() { VBShell::SetProvider(this); }
+    ~RecordingShell() override { VBShell::SetProvider(nullptr); }
+    bool OpenFile(const QString &filePath) override
+    {
+        opened << filePath;
+        return true;
+    }
+    QStringList opened;
+};
+
+class PreviewTest : public ::testing::Test, public RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        PinUSRegional();
+        SetUpReport(*report);
+        report->VBObj()->VBObjEventListener = heard;
+        preview.resize(900, 700);
+    }
+
+    CVBPropsRef Acme(int items)
+    {
+        QList<CVBPropsRef> list;
+        for (int i = 1; i <= items; ++i)
+            list << Item(QStringLiteral("Task %1").arg(i), QStringLiteral("1.00"),
+                         QStringLiteral("10.00"));
+        return Group(QStringLiteral("Acme"), list, QString::number(items),
+                     QStringLiteral("999.00"));
+    }
+
+    // Answers the save dialog with the format chosen and OK, or with Cancel.
+    void AnswerSave(bool isHTML, bool showBrowser, bool ok = true)
+    {
+        preview.RunSaveDialog = [=](FVBPrintPreviewSave &dialog) {
+            dialog.SetIsHTML(isHTML);
+            dialog.SetIsBinary(!isHTML);
+            dialog.CheckShowBrowser->setChecked(showBrowser);
+            if (ok)
+                dialog.OK();
+            else
+                dialog.Cancel();
+        };
+    }
+
+    QTemporaryDir dir;
+    CVBPrintReportRef report = std::make_shared<CVBPrintReport>();
+    CVBObjRef heard = std::make_shared<CVBObj>();
+    ReportRecorder recorder{heard};
+    FVBPrintPreview preview;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+};
+
+TEST_F(PreviewTest, OptionsStayHiddenUntilTheHostAsksAndTheFramesFollowTheButtons)
+{
+    preview.show();
+    // The toolbar's own spacing may stand between the last button and the frame.
+    const auto rightOf = [&](const char *key) {
+        const QWidget *w =
+            preview.Toolbar()->widgetForAction(preview.Button(QString::fromLatin1(key)));
+        return w->geometry().right() + 1;
+    };
+    EXPECT_FALSE(preview.Button(QStringLiteral("Options"))->isVisible());
+    EXPECT_FALSE(preview.MenuEntry(QStringLiteral("mnuFileOptions"))->isVisible());
+    EXPECT_FALSE(preview.MenuEntry(QStringLiteral("mnuFileSep1"))->isVisible());
+    EXPECT_NEAR(preview.FrameZoom()->x(), rightOf("Orientation"), 4);
+    EXPECT_EQ(preview.FramePage()->x(), preview.FrameZoom()->geometry().right() + 1);
+
+    preview.SetIsGUIOptionsSelectionDisplayed(true);
+    EXPECT_TRUE(preview.Button(QStringLiteral("Options"))->isVisible());
+    EXPECT_TRUE(preview.MenuEntry(QStringLiteral("mnuFileOptions"))->isVisible());
+    EXPECT_NEAR(preview.FrameZoom()->x(), rightOf("Orientation"), 4);
+
+    preview.SetGUIStrExit(QStringLiteral("Back"));
+    preview.SetGUIStrExitVerbose(QStringLiteral("Return to previous view"));
+    EXPECT_EQ(preview.Button(QStringLiteral("Close"))->text(), QStringLiteral("Back"));
+    EXPECT_EQ(preview.Button(QStringLiteral("Close"))->toolTip(),
+              QStringLiteral("Return to previous view"));
+    EXPECT_EQ(preview.MenuEntry(QStringLiteral("mnuFileBackToPrevView"))->text(),
+              QStringLiteral("Return to previous view"));
+}
+
+TEST_F(PreviewTest, PageAndZoomPanelsFollowTheCommands)
+{
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(120)));
+    const int pages = preview.VSPrinterMain()->Engine().PageCount();
+    ASSERT_GE(pages, 3);
+    const QString of = QStringLiteral(" of %1").arg(pages);
+    EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Zoom")), QStringLiteral("75%"));
+    EXPECT_TRUE(preview.StatusPanelText(QStringLiteral("Device")).startsWith("Printer: "));
+    const struct
+    {
+        const char *key;
+        QString page;
+        QString zoom;
+    } steps[] = {
+        {"PreviousPage", QStringLiteral("Page 1") + of, QStringLiteral("75%")},
+        {"NextPage", QStringLiteral("Page 2") + of, QStringLiteral("75%")},
+        {"LastPage", QStringLiteral("Page %1").arg(pages) + of, QStringLiteral("75%")},
+        {"NextPage", QStringLiteral("Page %1").arg(pages) + of, QStringLiteral("75%")},
+        {"FirstPage", QStringLiteral("Page 1") + of, QStringLiteral("75%")},
+        {"ZoomOut", QStringLiteral("Page 1") + of, QStringLiteral("50%")},
+        {"ZoomOut", QStringLiteral("Page 1") + of, QStringLiteral("25%")},
+        {"ZoomOut", QStringLiteral("Page 1") + of, QStringLiteral("25%")},
+        {"ZoomIn", QStringLiteral("Page 1") + of, QStringLiteral("50%")},
+    };
+    QSize before = preview.VSPrinterMain()->PageSizePixels();
+    for (const auto &step : steps) {
+        preview.OnUserSelect(QString::fromLatin1(step.key));
+        EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")), step.page) << step.key;
+        EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Zoom")), step.zoom) << step.key;
+    }
+    for (int i = 0; i < 10; ++i)
+        preview.OnUserSelect(QStringLiteral("ZoomIn"));
+    EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Zoom")), QStringLiteral("200%"));
+    // The page shown grows with the zoom: 200% is eight-thirds of 75%.
+    const QSize after = preview.VSPrinterMain()->PageSizePixels();
+    EXPECT_NEAR(double(after.width()) / before.width(), 200.0 / 75.0, 0.02);
+    // The next rendering keeps the zoom the user reached.
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(1)));
+    EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Zoom")), QStringLiteral("200%"));
+    EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")), QStringLiteral("Page 1 of 1"));
+}
+
+TEST_F(PreviewTest, OrientationToggleRendersAgainAndCallsBackOnce)
+{
+    int callbacks = 0;
+    preview.VBEventOnChangeOrientation = std::make_shared<CVBEvent>();
+    preview.VBEventOnChangeOrientation->Subscribe([&](VBObject *, bool &) { ++callbacks; });
+    report->SetIsPortrait(false);
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    const VBPrintEngine &engine = preview.VSPrinterMain()->Engine();
+    EXPECT_GT(engine.PageSizeTwips(0).width(), engine.PageSizeTwips(0).height());
+    EXPECT_EQ(preview.Button(QStringLiteral("Orientation"))->property("picture").toInt(), 4);
+
+    preview.OnUserSelect(QStringLiteral("Orientation"));
+    EXPECT_LT(engine.PageSizeTwips(0).width(), engine.PageSizeTwips(0).height());
+    EXPECT_TRUE(preview.IsPortrait());
+    EXPECT_TRUE(report->IsPortrait());
+    EXPECT_EQ(preview.Button(QStringLiteral("Orientation"))->property("picture").toInt(), 5);
+    EXPECT_EQ(preview.Button(QStringLiteral("Orientation"))->toolTip(),
+              QStringLiteral("Portrait Orientation"));
+    EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(PreviewTest, CloseHidesAndCallsBack)
+{
+    int callbacks = 0;
+    preview.VBEventOnUserSelectExit = std::make_shared<CVBEvent>();
+    preview.VBEventOnUserSelectExit->Subscribe([&](VBObject *, bool &) { ++callbacks; });
+    preview.show();
+    preview.OnUserSelect(QStringLiteral("Close"));
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(PreviewTest, HtmlSaveWritesTheFileAndOpensTheBrowserOnlyAfterASuccessfulWrite)
+{
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    const QString good = dir.filePath(QStringLiteral("r.html"));
+    const QString bad = dir.filePath(QStringLiteral("missing/r.html"));
+
+    AnswerSave(true, true);
+    dialogs.files.push_back(good);
+    preview.OnUserSelect(QStringLiteral("Save"));
+    EXPECT_TRUE(QFile::exists(good));
+    EXPECT_EQ(shell.opened, QStringList{good});
+    EXPECT_EQ(report->FileNameHTMLOutput, QString());
+    EXPECT_TRUE(recorder.errors.isEmpty());
+
+    dialogs.files.push_back(bad);
+    preview.OnUserSelect(QStringLiteral("Save"));
+    EXPECT_EQ(shell.opened, QStringList{good});
+    EXPECT_EQ(recorder.errors, QStringList{QStringLiteral("LoadVBPropsReport")});
+    EXPECT_EQ(report->FileNameHTMLOutput, QString());
+
+    // Cancelled dialog or cancelled file dialog: nothing happens.
+    AnswerSave(true, true, false);
+    preview.OnUserSelect(QStringLiteral("Save"));
+    AnswerSave(true, true);
+    preview.OnUserSelect(QStringLiteral("Save"));
+    EXPECT_EQ(shell.opened, QStringList{good});
+    EXPECT_EQ(recorder.errors.size(), 1);
+}
+
+TEST_F(PreviewTest, BinarySaveAndOpenShowTheSamePagesAndNameTheFile)
+{
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(80)));
+    const int pages = preview.VSPrinterMain()->Engine().PageCount();
+    const QString file = dir.filePath(QStringLiteral("r.qvp"));
+    AnswerSave(false, true);
+    dialogs.files.push_back(file);
+    preview.OnUserSelect(QStringLiteral("Save"));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(preview.windowTitle().endsWith(file));
+
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(1)));
+    dialogs.files.push_back(file);
+    preview.OnUserSelect(QStringLiteral("Open"));
+    EXPECT_EQ(preview.VSPrinterMain()->Engine().PageCount(), pages);
+    EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")),
+              QStringLiteral("Page 1 of %1").arg(pages));
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Viewer ") + file);
+
+    // A damaged file is refused with a message naming it and keeps the document shown.
+    QFile damaged(dir.filePath(QStringLiteral("bad.qvp")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("QVPAGES\nnot pages at all");
+    damaged.close();
+    dialogs.files.push_back(damaged.fileName());
+    preview.OnUserSelect(QStringLiteral("Open"));
+    EXPECT_EQ(preview.VSPrinterMain()->Engine().PageCount(), pages);
+    ASSERT_EQ(recorder.errors, QStringList{QStringLiteral("LoadDoc")});
+    EXPECT_TRUE(recorder.errorTexts[0].contains(damaged.fileName()));
+}
+
+} // namespace

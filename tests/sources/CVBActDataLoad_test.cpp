@@ -1,0 +1,263 @@
+// Loads of contact databases (data source 3) through the engine, over the fixtures of
+// tests/data/act written by scripts/gen-act.
+
+#include "ActSourceFixture.h"
+
+#include "VBActDatabase.h"
+#include "VBComponents.h"
+#include "VBNodeKeys.h"
+
+#include <QFile>
+
+namespace {
+
+QString WorkFile()
+{
+    return ActFixture(QStringLiteral("work/work.dbf"));
+}
+
+// The folders the reader made under a file node, without the engine's summary.
+QStringList Folders(const CVBPropsRef &fileNode)
+{
+    if (!fileNode)
+        return {QStringLiteral("(no file node)")};
+    QStringList captions;
+    for (const CVBPropsRef &child : fileNode->Children())
+        if (child->Caption() != QStringLiteral("Summary"))
+            captions << child->Caption();
+    return captions;
+}
+
+QString Iso(const VBVariant &v)
+{
+    return v.ToDate().ToDateTime().toString(QStringLiteral("MM-dd hh:mm"));
+}
+
+TEST_F(ActSourceTest, FixtureLoadsIntoCallsMeetingsTasksAndContacts)
+{
+    const QString file = WorkFile();
+    SetFiles({file});
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
+    const CVBPropsRef fileNode = Child(Root(), file);
+    ASSERT_TRUE(fileNode);
+    EXPECT_EQ(Folders(fileNode), QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
+
+    const CVBPropsRef calls = Child(fileNode, QStringLiteral("Calls"));
+    QStringList callDates;
+    for (const CVBPropsRef &item : calls->Children())
+        callDates << Text(item, VBNodeKey::Subject) + QStringLiteral(" ") +
+                         Iso(Value(item, VBNodeKey::DateStart));
+    // The call of February is out; the Thursday series that began in February gives its
+    // Thursdays of March, at 00:00.
+    EXPECT_EQ(callDates,
+              QStringList({"Call about the quote 03-02 09:30", "Caf\u00e9 order 03-04 14:00",
+                           "Thursday call since February 03-04 00:00",
+                           "Thursday call since February 03-11 00:00",
+                           "Thursday call since February 03-18 00:00",
+                           "Thursday call since February 03-25 00:00"}));
+    const CVBPropsRef quote = calls->Children().front();
+    const struct
+    {
+        const QString &key;
+        QString expected;
+    } values[] = {
+        {VBNodeKey::ItemType, QStringLiteral("Call")},
+        {VBNodeKey::Folder, file + QStringLiteral("\\Call")},
+        // Two groups, in the order of the group table, and the one contact.
+        {VBNodeKey::Categories, QStringLiteral("Clients,Harbor")},
+        {VBNodeKey::Contacts, QStringLiteral("Zo\u00eb Brandt")},
+        {VBNodeKey::Notes, QStringLiteral("billing=120h")},
+        {VBNodeKey::Priority, QStringLiteral("Medium")},
+        {VBNodeKey::Hours, QStringLiteral("1.5")},
+        {VBNodeKey::BillInfo, QStringLiteral("120h")},
+    };
+    for (const auto &v : values)
+        EXPECT_EQ(Text(quote, v.key), v.expected) << v.key.toStdString();
+    // No duration: 0 hours.
+    EXPECT_EQ(Value(calls->Children()[1], VBNodeKey::Hours).ToDouble(), 0.0);
+
+    const CVBPropsRef meetings = Child(fileNode, QStringLiteral("Meetings"));
+    QStringList meetingDates;
+    for (const CVBPropsRef &item : meetings->Children())
+        meetingDates << Iso(Value(item, VBNodeKey::DateStart));
+    // The weekly review's Wednesdays carry no time; the single meeting keeps its 10:00.
+    EXPECT_EQ(meetingDates, QStringList({"03-03 00:00", "03-10 00:00", "03-17 00:00", "03-24 00:00",
+                                         "03-31 00:00", "03-09 10:00"}));
+    for (const CVBPropsRef &item : meetings->Children().front()->Children())
+        EXPECT_EQ(Text(item, VBNodeKey::Subject), QStringLiteral("Weekly review"));
+    EXPECT_EQ(Values(meetings, VBNodeKey::Categories).first(5),
+              QStringList(5, QStringLiteral("Clients")));
+    EXPECT_EQ(Values(Child(fileNode, QStringLiteral("Tasks")), VBNodeKey::Subject),
+              QStringList({"Send invoice"}));
+
+    // Contacts named by a loaded activity or sharing its groups; the fourth relates to nothing.
+    const CVBPropsRef contacts = Child(fileNode, QStringLiteral("Contacts"));
+    EXPECT_EQ(Values(contacts, VBNodeKey::FullName),
+              QStringList({"Zo\u00eb Brandt", "J\u00fcrgen Haas", "Omar Novak"}));
+    EXPECT_EQ(Values(contacts, VBNodeKey::Categories),
+              QStringList({"Clients,Harbor", "Clients", "Suppliers"}));
+    const CVBPropsRef zoe = contacts->Children().front();
+    EXPECT_EQ(Text(zoe, VBNodeKey::Folder), file + QStringLiteral("\\Contacts"));
+    EXPECT_EQ(Text(zoe, VBNodeKey::CompanyName), QStringLiteral("Harbor Logistics"));
+    EXPECT_EQ(Text(zoe, VBNodeKey::Dept), QStringLiteral("Freight"));
+    EXPECT_EQ(Text(zoe, VBNodeKey::Email), QStringLiteral("zoe@harbor.example"));
+    // The empty second address line is left out.
+    EXPECT_TRUE(Text(zoe, VBNodeKey::MailingAddress)
+                    .startsWith(QStringLiteral("12 Quay Street\r\nUnit 4\r\nPortsmouth")))
+        << Text(zoe, VBNodeKey::MailingAddress).toStdString();
+}
+
+TEST_F(ActSourceTest, SharedDatabaseAsksUntilTheLogonIsValid)
+{
+    ScriptedLogon logon;
+    logon.answers = {{"dana", "wrong"}, {"omar", "s3cret"}, {"Dana", "s3cret"}};
+    ScriptedMsgBox boxes;
+    const QString file = ActFixture(QStringLiteral("work/team.dbf"));
+    SetFiles({file});
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    for (const auto &box : boxes.shown) {
+        EXPECT_EQ(box.Prompt, QStringLiteral("Invalid logon"));
+        EXPECT_EQ(box.Style, vbOKOnly);
+    }
+    // Every showing opens empty, and no form keeps the password once it was read.
+    EXPECT_EQ(logon.shownWith, QStringList(3, QStringLiteral("/")));
+    EXPECT_EQ(logon.passwordAtUnload, QStringList(3, QString()));
+    EXPECT_EQ(Folders(Child(Root(), file)),
+              QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+TEST_F(ActSourceTest, CancelOrNoLogonFormSkipsTheSharedFile)
+{
+    const QString team = ActFixture(QStringLiteral("work/team.dbf"));
+    for (const bool isFormInstalled : {true, false}) {
+        SCOPED_TRACE(isFormInstalled ? "Cancel" : "no form");
+        std::optional<ScriptedLogon> logon;
+        if (isFormInstalled)
+            logon.emplace().answers = {{"dana", "s3cret", true}};
+        heard.Clear();
+        SetFiles({team, WorkFile()});
+        EXPECT_TRUE(Load());
+        EXPECT_EQ(heard.errorTexts, QStringList({"Error opening file '" + team + "'"}));
+        EXPECT_EQ(Folders(Child(Root(), team)), QStringList());
+        EXPECT_EQ(Folders(Child(Root(), WorkFile())).size(), 4);
+    }
+}
+
+// A component that counts a shared database open before any user is validated.
+class OpenBeforeLogon : public VBActDatabase
+{
+public:
+    bool IsOpen() const override { return m_isRead; }
+    void Open(const QString &fileName) override
+    {
+        VBActDatabase::Open(fileName);
+        m_isRead = true;
+    }
+    void Close() override
+    {
+        VBActDatabase::Close();
+        m_isRead = false;
+    }
+
+private:
+    bool m_isRead = false;
+};
+
+TEST_F(ActSourceTest, CancelSkipsTheFileEvenWhenTheDatabaseCountsItOpen)
+{
+    VBComponents::Register(QStringLiteral("ACTOLE.DATABASE"),
+                           [] { return std::make_shared<OpenBeforeLogon>(); });
+    ScriptedLogon logon;
+    logon.answers = {{"", "", true}};
+    const QString team = ActFixture(QStringLiteral("work/team.dbf"));
+    SetFiles({team});
+    EXPECT_TRUE(Load());
+    EXPECT_EQ(heard.errorTexts, QStringList({"Error opening file '" + team + "'"}));
+    EXPECT_EQ(Folders(Child(Root(), team)), QStringList());
+}
+
+TEST_F(ActSourceTest, MissingOrDamagedFileIsReportedOnceByNameAndTheNextLoads)
+{
+    const struct
+    {
+        const char *name;
+        QString file;
+        QString error;
+    } cases[] = {
+        {"missing", ActFixture(QStringLiteral("work/missing.dbf")),
+         QStringLiteral("work/missing.dbf' cannot be read")},
+        {"damaged", ActFixture(QStringLiteral("damaged/memo-past-end.dbf")),
+         QStringLiteral("damaged/memo-past-end.dbt' is damaged: a memo block pointer")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.Clear();
+        SetFiles({c.file, WorkFile()});
+        EXPECT_TRUE(Load());
+        ASSERT_EQ(heard.errorTexts.size(), 1) << heard.errorTexts.join('\n').toStdString();
+        EXPECT_TRUE(heard.errorTexts[0].contains(c.error)) << heard.errorTexts[0].toStdString();
+        EXPECT_EQ(Captions(Root()).first(2), QStringList({c.file, WorkFile()}));
+        EXPECT_EQ(Folders(Child(Root(), c.file)), QStringList());
+        EXPECT_EQ(Folders(Child(Root(), WorkFile())).size(), 4);
+    }
+}
+
+TEST_F(ActSourceTest, StopWhileContactsAreReadEndsBeforeTheActivities)
+{
+    SetFiles({WorkFile()});
+    heard.onStatus = [&](const QString &status) {
+        if (status == QStringLiteral("Loading Contacts..."))
+            load->IsLoadCanceled = true;
+    };
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(heard.statuses.contains(QStringLiteral("Loading Contacts...")));
+    EXPECT_FALSE(heard.statuses.contains(QStringLiteral("Loading Activities...")));
+    EXPECT_FALSE(heard.statuses.contains(QStringLiteral("Loading Calls")));
+}
+
+TEST_F(ActSourceTest, RelationsOnlyLoadAddsNoNodeButMeetsTheNames)
+{
+    SetFiles({WorkFile()});
+    ASSERT_TRUE(Load());
+    const int nodesBefore = int(Root()->Children().size());
+    ASSERT_TRUE(Load(true));
+    EXPECT_EQ(int(Root()->Children().size()), nodesBefore);
+    EXPECT_GT(load->CollCategories->Count(), 0);
+}
+
+TEST_F(ActSourceTest, ASecondLoadMakesOnlyTheFilesDatabases)
+{
+    SetFiles({WorkFile(), ActFixture(QStringLiteral("work/work.dbf"))});
+    const QString creating = QStringLiteral("Creating Act! Database Object...");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(heard.statuses.count(creating), 3); // set-up, then one per file
+    heard.Clear();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(heard.statuses.count(creating), 2);
+}
+
+TEST_F(ActSourceTest, NoDatabaseComponentIsReportedOnce)
+{
+    VBComponents::Unregister(QStringLiteral("ACTOLE.DATABASE"));
+    SetFiles({WorkFile()});
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(heard.errorTexts.size(), 2);
+    EXPECT_TRUE(heard.errorTexts.last().startsWith(
+        QStringLiteral("Error initializing Symantec Act!. Verify 1) Act! is installed")));
+}
+
+TEST_F(ActSourceTest, DemoDatabaseLoads)
+{
+    SetWindow(VBDate::FromParts(2026, 9, 1), VBDate::FromParts(2026, 12, 31));
+    const QString demo = VBActDemoDatabase();
+    SetFiles({demo});
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
+    EXPECT_EQ(Folders(Child(Root(), demo)),
+              QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
+}
+
+} // namespace

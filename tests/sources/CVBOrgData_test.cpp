@@ -1,0 +1,338 @@
+// The Organizer reader over the fixture file: the tree of both passes, the keys of each section
+// class, several files in one load, files and sections closed, damaged files, and the decoding
+// of every field type.
+
+#include "CVBOrgData.h"
+#include "OLSourceFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString FixtureOrgPath()
+{
+    return QStringLiteral(QUORVEL_TEST_DATA "/organizer/fixture.or6");
+}
+
+} // namespace
+
+class OrgSourceTest : public OLSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        OLSourceTest::SetUp();
+        SetSetting("OLDataSrc", VBVariant(qint32(2)));
+        SetFiles({FixtureOrgPath()});
+    }
+
+    void SetFiles(const QStringList &files)
+    {
+        SetSetting("OLDataSrcFile", VBVariant(files.join(u',')));
+    }
+    CVBPropsRef Section(const char *name, qsizetype file = 0) const
+    {
+        const std::vector<CVBPropsRef> files = Root()->Children();
+        if (file >= qsizetype(files.size()))
+            return nullptr;
+        return At(files[size_t(file)], {QString::fromLatin1(name)});
+    }
+};
+
+TEST_F(OrgSourceTest, TheFiveSectionClassesLoadWithTheirKeys)
+{
+    SetSetting("OLTaskLoadDateType", VBVariant(qint32(1)));
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+    ASSERT_EQ(Captions(Root()).first(), FixtureOrgPath());
+    // Bill-item sections first, then the address section of the second pass; the other class
+    // and the sections without items get no node.
+    EXPECT_EQ(Captions(Root()->Children().front()),
+              QStringList({"Calendar", "Planner", "To Do", "Calls", "Addresses", "Summary"}));
+
+    // The search starts at the load's start, the engine keeps September; worked out by hand.
+    const CVBPropsRef calendar = Section("Calendar");
+    EXPECT_EQ(Column(calendar, "OLSubject"),
+              QStringList({"Call with Sofia", "Kickoff with Brightline", "No end"}));
+    EXPECT_EQ(Column(calendar, "OLDateStart"),
+              QStringList({"2026-09-03 14:00", "2026-09-15 09:00", "2026-09-20 10:00"}));
+    EXPECT_EQ(Column(calendar, "Hours"), QStringList({"0.75", "2.5", ""}));
+    EXPECT_EQ(Column(calendar, "OLItemType"), QStringList({"Calendar", "Calendar", "Calendar"}));
+    EXPECT_EQ(Column(calendar, "OLFolder").first(),
+              FixtureOrgPath() + QStringLiteral("\\Calendar"));
+    EXPECT_EQ(Column(calendar, "OLContacts").first(), QStringLiteral("Sofia Marquez"));
+    EXPECT_EQ(Column(calendar, "OLCategories").first(), QStringLiteral("Brightline"));
+
+    EXPECT_EQ(Column(Section("Planner"), "OLSubject"), QStringList({"Trade fair week"}));
+    EXPECT_EQ(Column(Section("Planner"), "Hours"), QStringList({""}));
+
+    const CVBPropsRef todo = Section("To Do");
+    EXPECT_EQ(Column(todo, "OLSubject"), QStringList({"Draft proposal"}));
+    EXPECT_EQ(Column(todo, "OLDateDue"), QStringList({"2026-09-12 00:00"}));
+    EXPECT_EQ(Column(todo, "OLPriority"), QStringList({"1"}));
+    EXPECT_EQ(Column(todo, "OLItemType"), QStringList({"To Do"}));
+
+    // A call whose flag is off gives nothing; the caller's name joins the contacts.
+    const CVBPropsRef calls = Section("Calls");
+    EXPECT_EQ(Column(calls, "OLSubject"), QStringList({"Follow-up call"}));
+    EXPECT_EQ(Column(calls, "OLItemType"), QStringList({"Calls Phone-Outgoing"}));
+    EXPECT_EQ(Column(calls, "OLContacts"), QStringList({"Sofia Marquez,Tom Reed"}));
+    EXPECT_EQ(Column(calls, "Hours"), QStringList({"0.333333333333333"}));
+
+    // Named by an entry, or sharing its category; a first name may be missing.
+    const CVBPropsRef addresses = Section("Addresses");
+    ASSERT_TRUE(addresses);
+    EXPECT_EQ(Captions(addresses), QStringList({"Sofia Marquez", "Tom Reed", "Keystone"}));
+    const CVBPropsRef sofia = addresses->Children().front();
+    EXPECT_EQ(Text(sofia, "OLCompanyName"), QStringLiteral("Brightline Retail"));
+    EXPECT_EQ(Text(sofia, "OLEmail"), QStringLiteral("sofia@brightline.example"));
+    EXPECT_EQ(Text(sofia, "OLBillInfo"), QStringLiteral("80/h"));
+    EXPECT_EQ(Text(sofia, "OLAccountString"), QStringLiteral("Balance 850"));
+    EXPECT_EQ(Text(addresses->Children()[1], "OLBillInfo"), QStringLiteral("75/h"));
+}
+
+TEST_F(OrgSourceTest, TasksAreSearchedByTheirDateType)
+{
+    struct Case
+    {
+        qint32 dateType;
+        QStringList subjects;
+    };
+    const Case cases[] = {
+        {1, {"Draft proposal"}},
+        {2, {"Close the books"}},
+        {3, {"Close the books", "Draft proposal"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dateType);
+        SetSetting("OLTaskLoadDateType", VBVariant(c.dateType));
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(Column(Section("To Do"), "OLSubject"), c.subjects);
+        // The start date stays the item's date, whatever the search's key.
+        if (c.dateType == 2)
+            EXPECT_EQ(Column(Section("To Do"), "OLDateStart"), QStringList({"2026-08-20 00:00"}));
+    }
+}
+
+TEST_F(OrgSourceTest, EveryFileIsListedAndClosedInBothPasses)
+{
+    const QString second = dir.filePath(QStringLiteral("second.or6"));
+    ASSERT_TRUE(QFile::copy(FixtureOrgPath(), second));
+    SetFiles({FixtureOrgPath(), second, FixtureOrgPath()});
+    // What is open while a section is read: its file and itself.
+    struct OpenHandles : CVBObjEvents
+    {
+        void OnStatusChange(const QString &) override
+        {
+            most = std::max(most, OrgAPIOpenHandleCount());
+        }
+        qint32 most = 0;
+    } open;
+    listener->Subscribe(&open);
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(Captions(Root()),
+                  QStringList({FixtureOrgPath(), second, FixtureOrgPath(), "Summary"}));
+        for (qsizetype file = 0; file < 3; ++file) {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(Column(Section("Calendar", file), "OLSubject").size(), 3);
+            EXPECT_EQ(Captions(Section("Addresses", file)).size(), 3);
+        }
+        EXPECT_EQ(OrgAPIOpenHandleCount(), 0);
+    }
+    listener->Unsubscribe(&open);
+    EXPECT_EQ(open.most, 2);
+}
+
+TEST_F(OrgSourceTest, DamagedAndForeignFilesAreNamedAndSkipped)
+{
+    const std::pair<const char *, QByteArray> bad[] = {
+        {"cut.or6", "{\"organizer\": 1, \"sections\": [{\"name\": \"Cal"},
+        {"foreign.or6", "{\"version\": 3, \"items\": []}"},
+        {"typed.or6", "{\"organizer\": 1, \"sections\": [{\"name\": \"C\", \"class\": 256, "
+                      "\"fields\": [{\"number\": 6, \"type\": \"date\"}], "
+                      "\"records\": [{\"6\": \"15.09.2026\"}]}]}"},
+    };
+    QStringList files{FixtureOrgPath()};
+    for (const auto &[name, data] : bad) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        files << path;
+    }
+    files << dir.filePath(QStringLiteral("missing.or6"));
+    SetFiles(files);
+
+    ASSERT_TRUE(Load());
+    // Each bad file once in each pass, under the routine the message has always named.
+    ASSERT_EQ(heard.errorTexts.size(), 8) << heard.errorTexts.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < 4; ++i) {
+        SCOPED_TRACE(files[i + 1].toStdString());
+        EXPECT_TRUE(heard.errorTexts[i].startsWith(QStringLiteral("Cannot open File '") +
+                                                   files[i + 1] +
+                                                   QStringLiteral("' for read-only access.")));
+        EXPECT_TRUE(Captions(Root()->Children()[size_t(i + 1)]).isEmpty());
+    }
+    EXPECT_EQ(heard.errors.first(), QStringLiteral("Init"));
+    EXPECT_EQ(Column(Section("Calendar"), "OLSubject").size(), 3);
+    EXPECT_EQ(OrgAPIOpenHandleCount(), 0);
+}
+
+// The reader keeps the text of the "no date" record from its construction on, so the
+// regional settings are pinned before it is made.
+struct PinnedUSRegional
+{
+    PinnedUSRegional() { PinUSRegional(); }
+};
+
+// The field reader over a file of one record holding a value of each kind.
+class OrgFieldTest : private PinnedUSRegional, public ::testing::Test, protected CVBOrgData
+{
+protected:
+    void SetUp() override
+    {
+        const QString memo1023 = QString(1023, u'm');
+        const QString memo1500 = QString(1400, u'a') + QString(100, u'b');
+        QJsonObject values{
+            {"1", -1234},
+            {"2", 70000},
+            {"3", true},
+            {"4", false},
+            {"5", QStringLiteral("  Harbor Logistics \t\x01 ")},
+            {"6", QStringLiteral(" \t \x02\x1f ")},
+            {"7", QStringLiteral("Logo {\\object\\objclass Paint.Picture  }{\\pict }")},
+            {"8", QStringLiteral("2026-09-15T09:05:30")},
+            {"9", QJsonValue()},
+            {"10", QStringLiteral("2026-09-15")},
+            {"11", QString::fromLatin1("one\0two\0three", 13)},
+            {"12", memo1023},
+            {"13", memo1500},
+            {"14", QString::fromLatin1("kept\0\0dropped", 13)},
+            {"15", QStringLiteral("Box {\\objclass Sheet")},
+        };
+        const char *types[] = {"int16", "int32", "flag", "flag", "text", "text", "text", "date",
+                               "date",  "date",  "memo", "memo", "memo", "memo", "text", "text"};
+        QJsonArray fields;
+        for (int n = 1; n <= 16; ++n)
+            fields.append(QJsonObject{{"number", n}, {"type", types[n - 1]}});
+        const QJsonObject file{
+            {"organizer", 1},
+            {"sections", QJsonArray{QJsonObject{{"name", "All"},
+                                                {"class", 256},
+                                                {"fields", fields},
+                                                {"records", QJsonArray{values}}}}}};
+        const QString path = dir.filePath(QStringLiteral("fields.or6"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(file).toJson());
+        out.close();
+        qint32 data = 0;
+        api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+        handle = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+        ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
+        section = OrgAPISectionOpen(handle, "All");
+        record = OrgAPIRecordOpen(section, -1);
+        ASSERT_NE(record, 0);
+    }
+    void TearDown() override { OrgAPITerm(api); }
+
+    QTemporaryDir dir;
+    qint32 api = 0, handle = 0, section = 0, record = 0;
+};
+
+TEST_F(OrgFieldTest, EachTypeReadsAsItsText)
+{
+    struct Case
+    {
+        qint32 field;
+        QString text;
+    };
+    const Case cases[] = {
+        {1, "-1234"},
+        {2, "70000"},
+        {3, "True"},
+        {4, "False"},
+        {5, "Harbor Logistics"},
+        {6, ""},
+        {7, "Embedded Object of class:  Paint.Picture"},
+        {8, "9/15/2026 9:05:30 AM"},
+        // The "no date" record.
+        {9, ""},
+        {10, "9/15/2026"},
+        // Single NULs in a memo separate its parts; two end it.
+        {11, "one,two,three"},
+        // Memos longer than 1,024 bytes, and one whose end mark lies past its 1,023rd byte.
+        {12, QString(1023, u'm')},
+        {13, QString(1400, u'a') + QString(100, u'b')},
+        {14, "kept"},
+        // An embedded object whose class never ends cannot be read.
+        {15, ""},
+        // No value, and no such field.
+        {16, ""},
+        {17, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(GetField(section, record, c.field), c.text);
+    }
+}
+
+TEST(OrgDateRec, DatesAndRecordsConvertBothWays)
+{
+    PinUSRegional();
+    struct Case
+    {
+        const char *name;
+        OrgDateRec record;
+        QString text;
+    };
+    const Case cases[] = {
+        {"date and time", {2026, 9, 15, 14, 30, 0, 0}, "9/15/2026 2:30:00 PM"},
+        {"midnight", {2026, 9, 15, 0, 0, 0, 0}, "9/15/2026"},
+        {"no date", {2, 2, 2, 2, 2, 2, 2}, "2/2/2002 2:02:02 AM"},
+        {"two-digit year", {95, 1, 31, 0, 0, 0, 0}, "1/31/1995"},
+        {"month out of range", {2026, 13, 1, 8, 0, 0, 0}, "8:00:00 AM"},
+    };
+    struct Reader : CVBOrgData
+    {
+        using CVBOrgData::DateToOrgDateRec;
+        using CVBOrgData::OrgDateRecToText;
+        using CVBOrgData::TrimName;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Reader::OrgDateRecToText(c.record), c.text);
+    }
+    const OrgDateRec start = Reader::DateToOrgDateRec(VBVariant(VBDate::FromParts(2026, 9, 1, 17)));
+    EXPECT_EQ(std::make_tuple(start.year, start.month, start.day, start.hour, start.last),
+              std::make_tuple(qint16(2026), quint8(9), quint8(1), quint8(0), quint8(0)));
+    const OrgDateRec null = Reader::DateToOrgDateRec(VBVariant(QStringLiteral("2/2/02")));
+    EXPECT_EQ(std::make_tuple(null.year, null.month, null.last),
+              std::make_tuple(qint16(2), quint8(2), quint8(2)));
+    EXPECT_EQ(Reader::DateToOrgDateRec(VBVariant(QStringLiteral("soon"))).year, 0);
+    EXPECT_EQ(Reader::TrimName(QStringLiteral("  To Do \x01\x1f  ")), QStringLiteral("To Do"));
+}
+
+TEST_F(OrgSourceTest, TheDemoFileLoads)
+{
+    const QString demo = QStringLiteral(QUORVEL_TEST_DATA "/../../data/organizer/dana.or6");
+    SetFiles({demo});
+    SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
+    SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));
+    SetSetting("OLTaskLoadDateType", VBVariant(qint32(2)));
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+    // Counted by hand: five appointments (the introduction call carries the exclude word), the
+    // fair, two to-dos by their completion, one call; every person is named by an entry.
+    EXPECT_EQ(Captions(Section("Calendar")).size(), 5);
+    EXPECT_EQ(Captions(Section("Planner")).size(), 1);
+    EXPECT_EQ(Captions(Section("To Do")).size(), 2);
+    EXPECT_EQ(Captions(Section("Calls")).size(), 1);
+    EXPECT_EQ(Captions(Section("Addresses")),
+              QStringList(
+                  {"Marcus Bell", "Priya Raman", "Sofia Marquez", "Elena Sorensen", "Tom Avery"}));
+}

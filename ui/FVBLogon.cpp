@@ -1,0 +1,83 @@
+#include "FVBLogon.h"
+
+#include "VBTwips.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+FVBLogon::FVBLogon(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Logon"));
+    setModal(true);
+    setFixedSize(VBTwips::ToPixels(2685), VBTwips::ToPixels(2025));
+
+    Frame1 = new QGroupBox(QStringLiteral("User Name"), this);
+    VBTwips::Move(Frame1, 72, 108, 2460, 624);
+    txtUserName = new QLineEdit(Frame1);
+    VBTwips::Move(txtUserName, 72, 216, 2325, 345);
+
+    Frame2 = new QGroupBox(QStringLiteral("Password"), this);
+    VBTwips::Move(Frame2, 72, 792, 2460, 624);
+    txtPassword = new QLineEdit(Frame2);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    VBTwips::Move(txtPassword, 72, 180, 2328, 345);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    VBTwips::Move(cmdOK, 144, 1512, 1140, 390);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    VBTwips::Move(cmdCancel, 1440, 1512, 1140, 390);
+    connect(cmdOK, &QPushButton::clicked, this, &FVBLogon::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &FVBLogon::reject);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QString FVBLogon::UserName() const
+{
+    return txtUserName->text();
+}
+
+void FVBLogon::SetUserName(const QString &sUserName)
+{
+    txtUserName->setText(sUserName);
+}
+
+QString FVBLogon::Password() const
+{
+    return txtPassword->text();
+}
+
+void FVBLogon::SetPassword(const QString &sPassword)
+{
+    txtPassword->setText(sPassword);
+}
+
+void FVBLogon::ShowModal()
+{
+    exec();
+}
+
+void FVBLogon::accept()
+{
+    m_isCanceled = false;
+    QDialog::accept();
+}
+
+// Cancel, Esc and the close box all come here.
+void FVBLogon::reject()
+{
+    m_isCanceled = true;
+    QDialog::reject();
+}
+
+void InstallLogonForm()
+{
+    VBLogon::SetFactory([] { return std::make_unique<FVBLogon>(); });
+}
