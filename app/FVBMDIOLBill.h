@@ -71,6 +71,10 @@ public:
     // The text of a status-bar panel by its key.
     QString StatusPanelText(const QString &sKey) const;
 
+    // The print preview of the selected view node as a report or as an envelope.
+    void PrintReport();
+    void PrintEnvelope();
+
     QString Name() const { return QStringLiteral("FVBMDIOLBill"); }
 
 protected:
@@ -122,6 +126,8 @@ private:
     void OptionsShow(const VBVariant &vTabsItem, bool &bIsCanceled);
     void OnUnloadVBPropSheetOLBill(bool &bIsCanceled);
     void ReportFileNamesToData();
+    bool ShowFVBPrintPreview();
+    void OnPrintPreviewUserSelectExit();
     void ClearRootIfNeeded();
     void Export();
     void SelectCategories(bool bIsLoadRecursive);
@@ -184,6 +190,11 @@ private:
     QLabel *LabelSplashComments = nullptr;
     QMdiArea *m_mdiArea = nullptr;
     QPointer<FVBExplorVBProps> m_explorer;
+    // The print preview, made on the first print command, and the relays it calls back through.
+    std::unique_ptr<IVBPrintPreview> m_preview;
+    std::shared_ptr<CVBEvent> m_objVBEventFVBPrintPreviewOnUserSelectExit;
+    std::shared_ptr<CVBEvent> m_objVBEventFVBPrintPreviewOnUserSelectHelpAbout;
+    std::shared_ptr<CVBEvent> m_objVBEventFVBPrintPreviewOnChangeOrientation;
     QStatusBar *StatusBar = nullptr;
     QTimer *m_clock = nullptr;
     QPointer<FVBPropSheetOLBill> m_propSheet;

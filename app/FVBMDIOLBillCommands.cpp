@@ -369,9 +369,12 @@ void FVBMDIOLBill::RunCommand(const QString &sCommand, const QString &sCaller)
             m_app->VBApp()->ShowHelpFile(0);
     } else if (sCommand == QStringLiteral("About")) {
         ShowAbout();
+    } else if (sCommand == QStringLiteral("PrintReport")) {
+        PrintReport();
+    } else if (sCommand == QStringLiteral("PrintEnvelope")) {
+        PrintEnvelope();
     } else {
-        // Printing and the preview are windows this program does not have yet; "Outlook" and
-        // the placeholder have no command.
+        // "Outlook" and the placeholder have no command.
         VBObj()->HandleAssert(this, sCaller);
     }
 }

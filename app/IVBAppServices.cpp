@@ -14,6 +14,12 @@ IVBAppServices::ExportFactory &ExportFactoryInstalled()
     return factory;
 }
 
+IVBAppServices::PrintPreviewFactory &PrintPreviewFactoryInstalled()
+{
+    static IVBAppServices::PrintPreviewFactory factory;
+    return factory;
+}
+
 } // namespace
 
 void IVBAppServices::InstallPrintReport(PrintReportFactory factory)
@@ -36,5 +42,16 @@ IVBAppServices::NewPrintReport(const FontNameChooser &chooseFontName)
 std::shared_ptr<IVBExport> IVBAppServices::NewExport()
 {
     const ExportFactory &factory = ExportFactoryInstalled();
+    return factory ? factory() : nullptr;
+}
+
+void IVBAppServices::InstallPrintPreview(PrintPreviewFactory factory)
+{
+    PrintPreviewFactoryInstalled() = std::move(factory);
+}
+
+std::unique_ptr<IVBPrintPreview> IVBAppServices::NewPrintPreview()
+{
+    const PrintPreviewFactory &factory = PrintPreviewFactoryInstalled();
     return factory ? factory() : nullptr;
 }

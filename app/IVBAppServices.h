@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CVBEvent.h"
+#include "CVBFileINI.h"
+#include "CVBFormAppearance.h"
 #include "CVBObj.h"
 #include "CVBProps.h"
 #include "VBCollection.h"
@@ -9,6 +12,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 // What the main window uses of the report definition and of the export, which are built on top
 // of the window's folder. The program installs their implementations at start-up; where one is
@@ -34,6 +39,45 @@ public:
     // Saves to the format file of the last load or save.
     virtual bool IniFileSaveToCurrent() = 0;
     virtual VBFontInfo FontBody() const = 0;
+
+    // What a print command sets before the preview renders: the left and right footer parts,
+    // report or envelope, the contact text, the date and date range, the HTML output name and
+    // the orientation.
+    virtual void SetTextFooterLeft(const QString &sText) = 0;
+    virtual void SetTextFooterRight(const QString &sText) = 0;
+    virtual void SetIsReportVsEnvelopeToBePrinted(bool bIsReport) = 0;
+    virtual void SetContactInfo(const QString &sContactInfo) = 0;
+    virtual bool LoadMoreData(const QString &sContactInfo, const VBDate &dDate,
+                              const QString &sDateRangeFormated) = 0;
+    virtual void SetFileNameHTMLOutput(const QString &sFileName) = 0;
+    virtual bool IsPortrait() const = 0;
+    virtual void SetIsPortrait(bool bIsPortrait) = 0;
+};
+
+// The print preview: a child window of the main window, made on the first print command and
+// kept for the run. It renders the report or the envelope of the definition for a node and
+// calls back through the three relays when the user leaves it, asks for the About box or turns
+// the orientation.
+class IVBPrintPreview
+{
+public:
+    virtual ~IVBPrintPreview() = default;
+
+    virtual QWidget *Window() const = 0;
+    virtual const CVBObjRef &VBObj() const = 0;
+    virtual bool LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearance) = 0;
+    virtual void SetGUIStrExit(const QString &sStr) = 0;
+    virtual void SetGUIStrExitVerbose(const QString &sStr) = 0;
+    virtual void SetIsGUIOptionsSelectionDisplayed(bool bIsDisplayed) = 0;
+    virtual void SetVBFileINI(const CVBFileINIRef &rVBFileINI) = 0;
+    virtual void SetEvents(const std::shared_ptr<CVBEvent> &rOnUserSelectExit,
+                           const std::shared_ptr<CVBEvent> &rOnUserSelectHelpAbout,
+                           const std::shared_ptr<CVBEvent> &rOnChangeOrientation) = 0;
+    // The footer tokens of the date and the page number.
+    virtual QString HeaderFooterDate() const = 0;
+    virtual QString HeaderFooterPageNum() const = 0;
+    virtual bool IsPortrait() const = 0;
+    virtual bool LoadVBPropsReport(IVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps) = 0;
 };
 
 // The export: the export-format setting of the data settings, the formats' names, and the
@@ -66,11 +110,14 @@ public:
     using PrintReportFactory =
         std::function<std::shared_ptr<IVBPrintReport>(const FontNameChooser &chooseFontName)>;
     using ExportFactory = std::function<std::shared_ptr<IVBExport>()>;
+    using PrintPreviewFactory = std::function<std::unique_ptr<IVBPrintPreview>()>;
 
     static void InstallPrintReport(PrintReportFactory factory);
     static void InstallExport(ExportFactory factory);
+    static void InstallPrintPreview(PrintPreviewFactory factory);
 
     // Nothing when no implementation is installed.
     static std::shared_ptr<IVBPrintReport> NewPrintReport(const FontNameChooser &chooseFontName);
     static std::shared_ptr<IVBExport> NewExport();
+    static std::unique_ptr<IVBPrintPreview> NewPrintPreview();
 };

@@ -31,6 +31,33 @@ public:
                            const QString &sReportIniFileNameDefault) override;
     bool IniFileSaveToCurrent() override { return m_report->IniFileSaveToCurrent(); }
     VBFontInfo FontBody() const override { return m_report->FontBody(); }
+    void SetTextFooterLeft(const QString &sText) override
+    {
+        m_report->SetTextFooterLeft(VBVariant(sText));
+    }
+    void SetTextFooterRight(const QString &sText) override
+    {
+        m_report->SetTextFooterRight(VBVariant(sText));
+    }
+    void SetIsReportVsEnvelopeToBePrinted(bool bIsReport) override
+    {
+        m_report->IsReportVsEnvelopeToBePrinted = bIsReport;
+    }
+    void SetContactInfo(const QString &sContactInfo) override
+    {
+        m_report->ContactInfo = sContactInfo;
+    }
+    bool LoadMoreData(const QString &sContactInfo, const VBDate &dDate,
+                      const QString &sDateRangeFormated) override
+    {
+        return m_report->LoadMoreData(sContactInfo, dDate, sDateRangeFormated);
+    }
+    void SetFileNameHTMLOutput(const QString &sFileName) override
+    {
+        m_report->FileNameHTMLOutput = sFileName;
+    }
+    bool IsPortrait() const override { return m_report->IsPortrait(); }
+    void SetIsPortrait(bool bIsPortrait) override { m_report->SetIsPortrait(bIsPortrait); }
 
 private:
     CVBPrintReportRef m_report;

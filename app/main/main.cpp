@@ -1,6 +1,7 @@
 #include "BVBDataSources.h"
 #include "BVBQtServices.h"
 #include "BVBVersionInfo.h"
+#include "CVBPrintPreviewService.h"
 #include "CVBPrintReportService.h"
 #include "CVBQuorvelDataExportService.h"
 #include "SubMain.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     InstallQtServices();
     InstallDataSources();
     CVBPrintReportService::Install();
+    CVBPrintPreviewService::Install();
     CVBQuorvelDataExportService::Install();
     const std::unique_ptr<FVBMDIOLBill> window = Main();
     if (!window)

@@ -63,8 +63,32 @@ public:
         return true;
     }
     VBFontInfo FontBody() const override { return fontBody; }
+    void SetTextFooterLeft(const QString &sText) override { footerLeft = sText; }
+    void SetTextFooterRight(const QString &sText) override { footerRight = sText; }
+    void SetIsReportVsEnvelopeToBePrinted(bool bIsReport) override { isReport = bIsReport; }
+    void SetContactInfo(const QString &sContactInfo) override { contactInfo = sContactInfo; }
+    bool LoadMoreData(const QString &sContactInfo, const VBDate &dDate,
+                      const QString &sDateRangeFormated) override
+    {
+        contactInfo = sContactInfo;
+        date = dDate;
+        dateRange = sDateRangeFormated;
+        return true;
+    }
+    void SetFileNameHTMLOutput(const QString &sFileName) override { htmlOutput = sFileName; }
+    bool IsPortrait() const override { return isPortrait; }
+    void SetIsPortrait(bool bIsPortrait) override { isPortrait = bIsPortrait; }
 
     bool isLoadDone = true;
+    // What the print commands set.
+    QString footerLeft = QStringLiteral("left");
+    QString footerRight = QStringLiteral("right");
+    bool isReport = false;
+    QString contactInfo;
+    VBDate date;
+    QString dateRange;
+    QString htmlOutput = QStringLiteral("stale.html");
+    bool isPortrait = true;
     VBFontInfo fontBody;
     QStringList calls;
     VBCollectionRef formats;
@@ -72,6 +96,62 @@ public:
 private:
     CVBObjRef m_obj = std::make_shared<CVBObj>();
     CVBPropsRef m_bag = std::make_shared<CVBProps>();
+};
+
+// A preview that records what the main window hands it, and fires its relays on demand.
+class FakePrintPreview : public IVBPrintPreview
+{
+public:
+    QWidget *Window() const override { return window.data(); }
+    const CVBObjRef &VBObj() const override { return m_obj; }
+    bool LoadVBFormAppearance(const CVBFormAppearanceRef &) override
+    {
+        calls << QStringLiteral("LoadVBFormAppearance");
+        return true;
+    }
+    void SetGUIStrExit(const QString &sStr) override { exitText = sStr; }
+    void SetGUIStrExitVerbose(const QString &sStr) override { exitTextVerbose = sStr; }
+    void SetIsGUIOptionsSelectionDisplayed(bool b) override { isOptionsShown = b; }
+    void SetVBFileINI(const CVBFileINIRef &r) override { fileINI = r; }
+    void SetEvents(const std::shared_ptr<CVBEvent> &rExit, const std::shared_ptr<CVBEvent> &rAbout,
+                   const std::shared_ptr<CVBEvent> &rOrientation) override
+    {
+        onExit = rExit;
+        onAbout = rAbout;
+        onOrientation = rOrientation;
+    }
+    QString HeaderFooterDate() const override { return QStringLiteral("[Date]"); }
+    QString HeaderFooterPageNum() const override { return QStringLiteral("[Page]"); }
+    bool IsPortrait() const override { return isPortrait; }
+    bool LoadVBPropsReport(IVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps) override
+    {
+        auto &report = dynamic_cast<FakePrintReport &>(rVBPrintReport);
+        calls << QStringLiteral("LoadVBPropsReport(%1,%2)")
+                     .arg(report.isReport ? "report" : "envelope",
+                          rVBProps ? rVBProps->Caption() : QStringLiteral("none"));
+        return isRendered;
+    }
+
+    static void Fire(const std::shared_ptr<CVBEvent> &event)
+    {
+        bool isCanceled = false;
+        Thing window;
+        if (event)
+            event->FireCallback(&window, isCanceled);
+    }
+
+    // The main window hands it to its MDI area, which owns it from then on.
+    QPointer<QWidget> window = new QWidget;
+    QStringList calls;
+    QString exitText, exitTextVerbose;
+    bool isOptionsShown = false;
+    CVBFileINIRef fileINI;
+    std::shared_ptr<CVBEvent> onExit, onAbout, onOrientation;
+    bool isPortrait = true;
+    bool isRendered = true;
+
+private:
+    CVBObjRef m_obj = std::make_shared<CVBObj>();
 };
 
 // An export that records the setting it is asked to describe.
@@ -123,6 +203,11 @@ protected:
             report->isLoadDone = isReportLoadDone;
             return report;
         });
+        IVBAppServices::InstallPrintPreview([this] {
+            auto made = std::make_unique<FakePrintPreview>();
+            preview = made.get();
+            return made;
+        });
         IVBAppServices::InstallExport([this] {
             exporter = std::make_shared<FakeExport>();
             exporter->isDone = isExportDone;
@@ -135,6 +220,7 @@ protected:
         CVBQuorvelData::SetDataSrcFactory(nullptr);
         IVBAppServices::InstallPrintReport(nullptr);
         IVBAppServices::InstallExport(nullptr);
+        IVBAppServices::InstallPrintPreview(nullptr);
         qunsetenv("QUORVEL_STORE");
     }
 
@@ -190,6 +276,7 @@ protected:
     // The services of the window made last, and how they answer.
     std::shared_ptr<FakePrintReport> report;
     std::shared_ptr<FakeExport> exporter;
+    FakePrintPreview *preview = nullptr; // owned by the window
     bool isReportLoadDone = true;
     bool isExportDone = true;
 };

@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ToolbarButtonsAndAClickWithoutCommand)
                                  "Outlook:Outlook:Open Outlook", "Options:Options:Set Options",
                                  "Help:Help:Help", "PlaceholderLastButton::"}));
     ReportRecorder heard(w->VBObj());
-    bar->actions()[3]->trigger(); // Preview: its window is not there yet
+    emit bar->actionTriggered(bar->actions()[6]); // Outlook: no command
     EXPECT_EQ(heard.asserts, QStringList{"Toolbar_ButtonClick"});
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(w->IsBusy());

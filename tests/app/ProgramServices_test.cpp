@@ -1,7 +1,9 @@
 #include "AppTestSupport.h"
+#include "CVBPrintPreviewService.h"
 #include "CVBPrintReportService.h"
 #include "CVBQuorvelDataExportService.h"
 #include "Printers.h"
+#include "VBPrintView.h"
 
 #include <QRegularExpression>
 
@@ -28,6 +30,7 @@ TEST_F(MainWindowTest, FirstRunWritesTheReportBesideTheSettings)
         sections << m.captured(1);
     const QStringList expected = {
         "FVBMDIOLBill",
+        "FVBExplorVBProps",
         "FVBMDIOLBill|CVBPrintReport|CVBPropInfo",
         "FVBMDIOLBill|CVBPrintReport|CVBProp",
         "OLFolder|CVBPropInfo",
@@ -43,6 +46,37 @@ TEST_F(MainWindowTest, FirstRunWritesTheReportBesideTheSettings)
     EXPECT_TRUE(text.contains("\r\nOLExpFmt=2\r\n"));
     EXPECT_TRUE(text.contains("\r\nOLExpFmt|Caption=Export Format\r\n"));
     EXPECT_TRUE(text.contains("\r\nRPIniFileName=" + IniFile() + "\r\n"));
+}
+
+// The print commands with the program's preview: the report renders in the preview, numbered in
+// the right footer, and leaving the preview brings the toolbar area back.
+TEST_F(MainWindowTest, PrintCommandsRenderInTheProgramsPreview)
+{
+    CVBPrintReportService::Install();
+    CVBPrintPreviewService::Install();
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    // Taken before the preview, whose own strip has the same name.
+    auto *toolbarArea = w->findChild<QWidget *>(QStringLiteral("PictureToolbar"));
+    w->findChild<QAction *>(QStringLiteral("PrintReport"))->trigger();
+    auto *preview = w->findChild<FVBPrintPreview *>();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_GE(preview->VSPrinterMain()->Engine().PageCount(), 1);
+    const auto &service = dynamic_cast<CVBPrintReportService &>(*w->VBPrintReport());
+    EXPECT_EQ(service.VBPrintReport()->TextFooterLeft().ToString(), QStringLiteral("[Date]"));
+    EXPECT_EQ(service.VBPrintReport()->TextFooterRight().ToString(), QStringLiteral("[Page]"));
+    EXPECT_TRUE(toolbarArea->isHidden());
+
+    preview->OnUserSelect(QStringLiteral("Close"));
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_FALSE(toolbarArea->isHidden());
+
+    w->findChild<QAction *>(QStringLiteral("PrintEnvelope"))->trigger();
+    EXPECT_EQ(w->findChild<FVBPrintPreview *>(), preview);
+    EXPECT_EQ(preview->VSPrinterMain()->Engine().PageCount(), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    w->close();
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+#include "FVBMDIOLBill.h"
+
+#include "VBWidgetPlacement.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+// The print and envelope commands and the hand-over to the print preview.
+
+bool FVBMDIOLBill::ShowFVBPrintPreview()
+{
+    return Trap(false, [&] {
+        if (!m_preview) {
+            m_preview = IVBAppServices::NewPrintPreview();
+            if (!m_preview)
+                VBRaise(vbErrCantCreate);
+            QMdiSubWindow *child = m_mdiArea->addSubWindow(m_preview->Window());
+            child->setWindowFlags(child->windowFlags() & ~Qt::WindowCloseButtonHint);
+            m_objVBEventFVBPrintPreviewOnUserSelectExit = std::make_shared<CVBEvent>();
+            m_objVBEventFVBPrintPreviewOnUserSelectExit->Subscribe(
+                [this](VBObject *, bool &) { OnPrintPreviewUserSelectExit(); });
+            m_objVBEventFVBPrintPreviewOnUserSelectHelpAbout = std::make_shared<CVBEvent>();
+            m_objVBEventFVBPrintPreviewOnUserSelectHelpAbout->Subscribe(
+                [this](VBObject *, bool &) { ShowAbout(); });
+            m_objVBEventFVBPrintPreviewOnChangeOrientation = std::make_shared<CVBEvent>();
+            m_objVBEventFVBPrintPreviewOnChangeOrientation->Subscribe([this](VBObject *, bool &) {
+                if (m_report && m_preview)
+                    m_report->SetIsPortrait(m_preview->IsPortrait());
+            });
+        }
+        IVBPrintPreview &preview = *m_preview;
+        preview.LoadVBFormAppearance(m_appearance);
+        preview.VBObj()->VBObjEventListener = m_objVBObjEventListener;
+        preview.SetGUIStrExit(QStringLiteral("Back"));
+        preview.SetGUIStrExitVerbose(QStringLiteral("Return to previous view"));
+        preview.SetIsGUIOptionsSelectionDisplayed(true);
+        preview.SetVBFileINI(m_fileINI ? m_fileINI->VBFileINI() : nullptr);
+        preview.SetEvents(m_objVBEventFVBPrintPreviewOnUserSelectExit,
+                          m_objVBEventFVBPrintPreviewOnUserSelectHelpAbout,
+                          m_objVBEventFVBPrintPreviewOnChangeOrientation);
+        PictureToolbar->hide();
+        QWidget *child = preview.Window()->parentWidget();
+        (child ? child : preview.Window())->showMaximized();
+        preview.Window()->show();
+        return true;
+    });
+}
+
+void FVBMDIOLBill::PrintReport()
+{
+    const bool isDone = Trap(false, [&] {
+        if (!ShowFVBPrintPreview())
+            return false;
+        IVBPrintReport &report = VBNeed(m_report);
+        report.SetTextFooterLeft(m_preview->HeaderFooterDate());
+        report.SetTextFooterRight(m_preview->HeaderFooterPageNum());
+        report.SetIsReportVsEnvelopeToBePrinted(true);
+        const CVBPropsRef node = m_explorer ? m_explorer->VBPropsCurrentViewInFocus() : nullptr;
+        const QString contact = VBNeed(m_engine).ContactInfo(node, true);
+        const CVBProps &settings = VBNeed(VBNeed(m_load).VBQuorvelDataVBProps);
+        const QString range =
+            m_engine->DateRangeFormated(settings.VBPropValue(VBVariant(QStringLiteral("dStart"))),
+                                        settings.VBPropValue(VBVariant(QStringLiteral("dEnd"))));
+        report.LoadMoreData(contact, VBDate::Now(), range);
+        report.SetFileNameHTMLOutput(QString());
+        m_preview->LoadVBPropsReport(report, node);
+        return true;
+    });
+    if (!isDone)
+        PictureToolbar->show();
+}
+
+void FVBMDIOLBill::PrintEnvelope()
+{
+    const VBRoutine method = VBHere();
+    const bool isDone = Trap(method, false, [&] {
+        if (!ShowFVBPrintPreview())
+            return false;
+        IVBPrintReport &report = VBNeed(m_report);
+        const CVBPropsRef node = m_explorer ? m_explorer->VBPropsCurrentViewInFocus() : nullptr;
+        report.SetContactInfo(VBNeed(m_engine).ContactInfo(node, true));
+        report.SetIsReportVsEnvelopeToBePrinted(false);
+        if (!m_preview->LoadVBPropsReport(report, node))
+            Assert(method);
+        return true;
+    });
+    if (!isDone)
+        PictureToolbar->show();
+}
+
+void FVBMDIOLBill::OnPrintPreviewUserSelectExit()
+{
+    Trap([&] {
+        PictureToolbar->show();
+        if (m_explorer && m_report)
+            m_explorer->SetFontForView(VBFontFromInfo(m_report->FontBody(), m_explorer->font()));
+        ReportFileNamesToData();
+    });
+}

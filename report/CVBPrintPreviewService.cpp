@@ -1,0 +1,86 @@
+#include "CVBPrintPreviewService.h"
+
+#include "CVBPrintReportService.h"
+#include "FVBPrintPreview.h"
+
+CVBPrintPreviewService::CVBPrintPreviewService()
+    : m_preview(new FVBPrintPreview())
+{
+}
+
+CVBPrintPreviewService::~CVBPrintPreviewService()
+{
+    if (m_preview && !m_preview->parent())
+        delete m_preview.data();
+}
+
+void CVBPrintPreviewService::Install()
+{
+    IVBAppServices::InstallPrintPreview([] { return std::make_unique<CVBPrintPreviewService>(); });
+}
+
+QWidget *CVBPrintPreviewService::Window() const
+{
+    return m_preview;
+}
+
+const CVBObjRef &CVBPrintPreviewService::VBObj() const
+{
+    return m_preview->VBObj();
+}
+
+bool CVBPrintPreviewService::LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearance)
+{
+    return m_preview->VBForm().LoadVBFormAppearance(rVBFormAppearance);
+}
+
+void CVBPrintPreviewService::SetGUIStrExit(const QString &sStr)
+{
+    m_preview->SetGUIStrExit(sStr);
+}
+
+void CVBPrintPreviewService::SetGUIStrExitVerbose(const QString &sStr)
+{
+    m_preview->SetGUIStrExitVerbose(sStr);
+}
+
+void CVBPrintPreviewService::SetIsGUIOptionsSelectionDisplayed(bool bIsDisplayed)
+{
+    m_preview->SetIsGUIOptionsSelectionDisplayed(bIsDisplayed);
+}
+
+void CVBPrintPreviewService::SetVBFileINI(const CVBFileINIRef &rVBFileINI)
+{
+    m_preview->SetVBFileINI(rVBFileINI);
+}
+
+void CVBPrintPreviewService::SetEvents(const std::shared_ptr<CVBEvent> &rOnUserSelectExit,
+                                       const std::shared_ptr<CVBEvent> &rOnUserSelectHelpAbout,
+                                       const std::shared_ptr<CVBEvent> &rOnChangeOrientation)
+{
+    m_preview->VBEventOnUserSelectExit = rOnUserSelectExit;
+    m_preview->VBEventOnUserSelectHelpAbout = rOnUserSelectHelpAbout;
+    m_preview->VBEventOnChangeOrientation = rOnChangeOrientation;
+}
+
+QString CVBPrintPreviewService::HeaderFooterDate() const
+{
+    return m_preview->VBVSPrinter().VBVSPrinter()->HeaderFooterDate();
+}
+
+QString CVBPrintPreviewService::HeaderFooterPageNum() const
+{
+    return m_preview->VBVSPrinter().VBVSPrinter()->HeaderFooterPageNum();
+}
+
+bool CVBPrintPreviewService::IsPortrait() const
+{
+    return m_preview->IsPortrait();
+}
+
+bool CVBPrintPreviewService::LoadVBPropsReport(IVBPrintReport &rVBPrintReport,
+                                               const CVBPropsRef &rVBProps)
+{
+    auto *service = dynamic_cast<CVBPrintReportService *>(&rVBPrintReport);
+    return service && m_preview->LoadVBPropsReport(service->VBPrintReport(), rVBProps);
+}

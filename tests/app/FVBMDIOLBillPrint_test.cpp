@@ -1,0 +1,76 @@
+#include "AppTestSupport.h"
+#include "Printers.h"
+
+#include <QAction>
+
+namespace {
+
+QWidget *ToolbarArea(FVBMDIOLBill &w)
+{
+    return w.findChild<QWidget *>(QStringLiteral("PictureToolbar"));
+}
+
+// The report command hands the preview the definition with the date and page tokens in the
+// footer, report mode, the contact and date texts and no HTML output; the preview keeps the
+// main window's toolbar area hidden until the user leaves it.
+TEST_F(MainWindowTest, ReportPreviewSetsUpTheDefinitionAndHidesTheToolbarUntilExit)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    w->findChild<QAction *>(QStringLiteral("PrintReport"))->trigger();
+    ASSERT_TRUE(preview);
+    // The node is the explorer's selected view node.
+    ASSERT_EQ(preview->calls.size(), 2);
+    EXPECT_EQ(preview->calls[0], QStringLiteral("LoadVBFormAppearance"));
+    EXPECT_TRUE(preview->calls[1].startsWith(QStringLiteral("LoadVBPropsReport(report,")));
+    EXPECT_EQ(report->footerLeft, QStringLiteral("[Date]"));
+    EXPECT_EQ(report->footerRight, QStringLiteral("[Page]"));
+    EXPECT_TRUE(report->isReport);
+    EXPECT_EQ(report->htmlOutput, QString());
+    EXPECT_EQ(preview->exitText, QStringLiteral("Back"));
+    EXPECT_EQ(preview->exitTextVerbose, QStringLiteral("Return to previous view"));
+    EXPECT_TRUE(preview->isOptionsShown);
+    EXPECT_TRUE(preview->fileINI);
+    EXPECT_TRUE(ToolbarArea(*w)->isHidden());
+
+    // Turning the orientation in the preview keeps it for the next report.
+    preview->isPortrait = false;
+    FakePrintPreview::Fire(preview->onOrientation);
+    EXPECT_FALSE(report->isPortrait);
+
+    FakePrintPreview::Fire(preview->onExit);
+    EXPECT_FALSE(ToolbarArea(*w)->isHidden());
+
+    // The preview is made once and set up again by every command.
+    FakePrintPreview *first = preview;
+    w->findChild<QAction *>(QStringLiteral("PrintReport"))->trigger();
+    EXPECT_EQ(preview, first);
+    EXPECT_EQ(preview->calls.size(), 4);
+}
+
+TEST_F(MainWindowTest, EnvelopePreviewLeavesTheFootersAsTheyAre)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    w->findChild<QAction *>(QStringLiteral("PrintEnvelope"))->trigger();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->calls.last().startsWith(QStringLiteral("LoadVBPropsReport(envelope,")));
+    EXPECT_FALSE(report->isReport);
+    EXPECT_EQ(report->footerLeft, QStringLiteral("left"));
+    EXPECT_EQ(report->footerRight, QStringLiteral("right"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MainWindowTest, WithoutAPreviewThePrintCommandFailsAndKeepsTheToolbar)
+{
+    IVBAppServices::InstallPrintPreview(nullptr);
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    w->findChild<QAction *>(QStringLiteral("PrintReport"))->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].Prompt.contains(QStringLiteral("ShowFVBPrintPreview")))
+        << boxes.shown[0].Prompt.toStdString();
+    EXPECT_FALSE(ToolbarArea(*w)->isHidden());
+}
+
+} // namespace
