@@ -1,14 +1,17 @@
 #include "FVBExplorVBProps.h"
 
+#include "CVBFileINI.h"
 #include "VBCollection.h"
 #include "VBFlexGridControl.h"
 #include "VBImageList.h"
 #include "VBMouse.h"
 #include "VBTreeViewControl.h"
 #include "VBTwips.h"
+#include "VBWidgetPlacement.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -39,6 +42,30 @@ QWidget *NewBox(QWidget *parent, const char *name)
     box->setAutoFillBackground(true);
     return box;
 }
+
+// The explorer's placement: the state of its frame in the main window, its own font.
+class ExplorerPlacement : public VBWidgetPlacement
+{
+public:
+    explicit ExplorerPlacement(QWidget *explorer)
+        : VBWidgetPlacement(FrameOf(explorer), QStringLiteral("FVBExplorVBProps"))
+        , m_explorer(explorer)
+    {
+    }
+    VBFontInfo Font() const override { return VBWidgetPlacement(m_explorer, Name()).Font(); }
+    void SetFont(const VBFontInfo &font) override
+    {
+        m_explorer->setFont(VBFontFromInfo(font, m_explorer->font()));
+    }
+
+private:
+    static QWidget *FrameOf(QWidget *explorer)
+    {
+        auto *frame = qobject_cast<QMdiSubWindow *>(explorer->parentWidget());
+        return frame ? static_cast<QWidget *>(frame) : explorer;
+    }
+    QWidget *m_explorer;
+};
 
 } // namespace
 
@@ -106,6 +133,17 @@ void FVBExplorVBProps::BuildControls()
     m_flexGrid = new VBFlexGridControl(PictureBoxListViewBottom);
     m_flexGrid->setObjectName(QStringLiteral("MSFlexGridMain"));
     m_timerListView = new QTimer(this);
+    // The title strips keep their own size and style whatever the window's font: only the
+    // face follows it (FontToViews).
+    for (QLabel *label : {m_labelTreeView, m_labelGroupView, m_labelListView}) {
+        QFont own = label->font();
+        own.setPointSizeF(own.pointSizeF());
+        own.setWeight(own.weight());
+        own.setItalic(own.italic());
+        own.setUnderline(own.underline());
+        own.setStrikeOut(own.strikeOut());
+        label->setFont(own);
+    }
     for (QWidget *w : {PictureBoxMain, PictureBoxExplorer, PictureBoxListView, PictureBoxTreeView,
                        PictureBoxListViewTop, PictureBoxListViewBottom})
         w->installEventFilter(this);
@@ -151,17 +189,60 @@ bool FVBExplorVBProps::LoadVBFormAppearance()
     });
 }
 
+bool FVBExplorVBProps::LoadVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileINI)
+{
+    return Trap(false, [&] {
+        ExplorerPlacement placement(this);
+        if (!VBNeed(rVBFileINI).FormLoad(placement)) {
+            Assert();
+            return false;
+        }
+        FontToViews();
+        m_objVBFileINI = rVBFileINI;
+        return true;
+    });
+}
+
+void FVBExplorVBProps::Unload()
+{
+    Trap([&] {
+        m_splitterVertData.Clear();
+        m_splitterHorzData.Clear();
+        if (m_objVBFileINI && !m_objVBFileINI->FormSave(ExplorerPlacement(this)))
+            Assert(VBRoutine("Form_Unload"));
+        m_objVBFileINI.reset();
+        ClearVBPropsRoot();
+    });
+}
+
 void FVBExplorVBProps::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (isVisible())
+        LayOut();
+}
+
+void FVBExplorVBProps::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    LayOut();
+}
+
+void FVBExplorVBProps::LayOut()
+{
     Trap(VBRoutine("Form_Resize"), [&] {
         m_control.FillContainer(PictureBoxMain);
-        if (!m_bIsSplitDone) {
+        LayOutPane(PictureBoxMain);
+        // The first time on screen with a size: the window has its real size only now.
+        if (!m_bIsSplitDone && PictureBoxExplorer->width() > 0) {
             m_splitterVert.MoveToPercentSplit(m_splitterVertData,
                                               VBTwips::Width(PictureBoxExplorer),
                                               VBTwips::Height(PictureBoxExplorer));
             m_bIsSplitDone = true;
         }
+        for (QWidget *box : {PictureBoxExplorer, PictureBoxListView, PictureBoxTreeView,
+                             PictureBoxListViewTop, PictureBoxListViewBottom})
+            LayOutPane(box);
     });
 }
 
@@ -169,7 +250,7 @@ void FVBExplorVBProps::LayOutPane(QWidget *pane)
 {
     if (pane == PictureBoxMain)
         m_control.FillContainer(PictureBoxExplorer);
-    else if (pane == PictureBoxExplorer)
+    else if (pane == PictureBoxExplorer && m_bIsSplitDone)
         m_splitterVert.HandleContainerResize(m_splitterVertData, 0, 0, VBTwips::Width(pane),
                                              VBTwips::Height(pane));
     else if (pane == PictureBoxListView)
@@ -185,8 +266,13 @@ void FVBExplorVBProps::LayOutPane(QWidget *pane)
 
 bool FVBExplorVBProps::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched->isWidgetType()) {
-        LayOutPane(static_cast<QWidget *>(watched));
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        watched->isWidgetType()) {
+        // A box lays out its panes once it is on screen: a splitter places its bar at its
+        // first layout, which must see the box's real size.
+        auto *box = static_cast<QWidget *>(watched);
+        if (box->isVisible())
+            LayOutPane(box);
         return false;
     }
     const bool isVert = watched == CommandRuleSplitVert;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class CVBFileINI;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -53,6 +54,12 @@ public:
     void ClearVBPropsRoot();
     bool LoadVBProps(const CVBPropsRef &rVBPropsRoot);
     bool LoadVBFormAppearance();
+    // Restores the font (and state) from the settings file's section "FVBExplorVBProps" and
+    // keeps the file, to write the section again at Unload; False keeps nothing.
+    bool LoadVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileINI);
+    // The window goes: the splitters forget their controls and the section is written when a
+    // settings file is kept.
+    void Unload();
     void SetImageListTypeNames(VBImageList *rImageList);
     void SetImageListSmallTypeNames(VBImageList *rImageList);
     void SetTreeViewSelectedImageKeySuffix(const QString &s);
@@ -89,6 +96,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     std::shared_ptr<CVBObj> NewVBObj() const override { return m_objVBFlexGridVBProps.VBObj(); }
 
 private:
@@ -99,6 +107,7 @@ private:
     CVBPropsRef LoadGroupsVBProps(const CVBPropsRef &rVBProps, bool bIsNoneGroupLoaded);
     void SetMousePointerHourglass();
     void SetMousePointerDefault();
+    void LayOut();
     void LayOutPane(QWidget *pane);
 
     // The column menu (the column of the last title right-click).
@@ -122,6 +131,7 @@ private:
     CVBPropsRef m_objVBPropsMain;
     CVBPropsRef m_objVBPropsGroups;
     VBCollectionRef m_collVBPropsGroups;
+    std::shared_ptr<CVBFileINI> m_objVBFileINI;
     bool m_bIsSplitDone = false;
     qint32 m_nListViewColHdr = -1;
     // The nodes last handled in each tree; compared by identity, so forgotten whenever the

@@ -497,6 +497,8 @@ bool FVBMDIOLBill::SaveVBFileINIVBProps()
         // the user's settings as they were.
         if (m_isPlacementLoaded)
             m_fileINI->VBFileINI()->FormSave(VBWidgetPlacement(this, Name(), true));
+        if (m_explorer)
+            m_explorer->Unload();
         QString coverDefault = m_fileNameForRTFCoverDefault;
         if (m_report && m_isReportLoaded) {
             m_report->IniFileSaveToCurrent();

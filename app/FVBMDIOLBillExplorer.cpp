@@ -19,6 +19,8 @@ void FVBMDIOLBill::LoadExplorer()
         explorer->IsTreeViewAllNodesExpanded = false;
         explorer->SetIsTreeViewLeafNodesDisplayed(false);
         sub->showMaximized();
+        if (m_fileINI)
+            explorer->LoadVBFileINI(m_fileINI->VBFileINI());
         explorer->LoadVBProps(m_load ? m_load->VBPropsRoot : nullptr);
         explorer->IsListViewColHdrMenuToBeDisplayed = true;
         explorer->SetIsListViewColHdrMenuSortToBeDisplayed(true);

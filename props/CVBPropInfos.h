@@ -208,6 +208,8 @@ private:
     struct ChildSums;
     void BeginChildSums(const std::vector<CVBPropsRef> &rChildren) const;
     void EndChildSums() const;
+    // The child at nChild of those grouped has joined the group (after those noted before).
+    void NoteGroupChild(const CVBProps *pGroup, size_t nChild) const;
     void SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren, CVBProps &rTarget,
                                     const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
                                     GroupRelationEntries &rFound) const;

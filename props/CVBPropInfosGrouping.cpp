@@ -57,7 +57,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
     CVBPropsRef result;
     bool isQuiet = false; // a bag that is not grouped leaves the status alone
-    Guard(this, QStringLiteral("LoadChildrenGroups"), 0, [&] {
+    Guard(this, 0, [&] {
         bool isCopied = false;
         result = CopyOf(rVBPropsFrom, &isCopied);
         if (!isCopied)
@@ -104,6 +104,8 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
         allGroup->IsGroupsGroup = true;
         allGroup->IsAllGroup = true;
         AppendChildren(rVBPropsFrom, *allGroup);
+        for (size_t i = 0; i < children.size(); ++i)
+            NoteGroupChild(allGroup.get(), i);
 
         if (!levels.empty()) {
             result->AddChild(allGroup);
@@ -147,7 +149,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
     const CVBPropsRef &rRootTemplate, const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
     bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption, bool bIsCaseSensitive) const
 {
-    return Guard(this, QStringLiteral("LoadChildrenGroupBy"), CVBPropsRef(), [&]() -> CVBPropsRef {
+    return Guard(this, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropInfo &groupBy = VBNeed(rGroupBy);
         bool isCopied = false;
         CVBPropsRef level = CopyOf(rRootTemplate, &isCopied);
@@ -227,13 +229,16 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
             return e.shape != Unusual;
         };
+        size_t at = 0;
         const auto join = [&](CVBProps *group, const CVBPropsRef &child) {
             if (group && std::find(joined.begin(), joined.end(), group) == joined.end()) {
                 joined.push_back(group);
                 group->AddChild(child);
+                NoteGroupChild(group, at);
             }
         };
-        for (const CVBPropsRef &child : children) {
+        for (; at < children.size(); ++at) {
+            const CVBPropsRef &child = children[at];
             // A relation key is read from the child's table without making its text.
             if (groupBy.IsGroupPropDelimited && child->RelationTable() &&
                 child->RelationTable() != table) {
@@ -295,7 +300,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
 bool CVBPropInfos::SetGroup(const CVBPropsRef &rGroup, const QString &sToken,
                             const QString &sKey) const
 {
-    return Guard(this, QStringLiteral("SetGroup"), false, [&] {
+    return Guard(this, false, [&] {
         CVBProps &group = VBNeed(rGroup);
         group.GroupPropValue = sToken;
         group.GroupPropKey = sKey;
@@ -313,7 +318,7 @@ std::vector<CVBPropInfoRef>
 CVBPropInfos::FindGroupVBPropInfos(const CVBPropInfosRef &rVBPropInfos) const
 {
     std::vector<CVBPropInfoRef> found;
-    Guard(this, QStringLiteral("FindGroupVBPropInfos"), 0, [&] {
+    Guard(this, 0, [&] {
         for (const CVBPropInfoRef &column : VBNeed(rVBPropInfos).Columns()) {
             if (column->IsGroupProp)
                 found.push_back(column);

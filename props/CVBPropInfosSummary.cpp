@@ -82,6 +82,15 @@ struct CVBPropInfos::ChildSums
     size_t slotsPerRow = 0;
     std::unordered_map<const CVBProps *, size_t> rowOf;
     std::vector<Slot> cells;
+    // Rows by the children's positions among those grouped (-1: none), and the rows of each
+    // group's children in the order they joined, so that a group's children are summed
+    // without looking each one up.
+    std::vector<qint32> rowOfChild;
+    std::unordered_map<const CVBProps *, std::vector<qint32>> rowsOfGroup;
+    // The rows of the children summed now, when known.
+    const std::vector<qint32> *rows = nullptr;
+
+    Slot *Row(qint32 nRow) { return nRow < 0 ? nullptr : &cells[size_t(nRow) * slotsPerRow]; }
 
     // The row of a child met when the sums began; such a child has the set it had then, as
     // grouping changes no child's columns.
@@ -101,19 +110,31 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     sums->set = rChildren.front()->VBPropInfos().get();
     const std::vector<CVBPropInfoRef> &columns = sums->set->Columns();
     sums->slotOfColumn.assign(columns.size(), -1);
+    // Only sums and means read a child's value more than once.
     for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i]->SummaryType != vbSummaryNone)
+        if (columns[i]->SummaryType == vbSummarySum || columns[i]->SummaryType == vbSummaryMean)
             sums->slotOfColumn[i] = int(sums->slotsPerRow++);
     }
     if (sums->slotsPerRow == 0)
         return;
     sums->rowOf.reserve(rChildren.size());
+    sums->rowOfChild.reserve(rChildren.size());
     for (const CVBPropsRef &child : rChildren) {
-        if (child->VBPropInfos().get() == sums->set)
-            sums->rowOf.emplace(child.get(), sums->rowOf.size());
+        qint32 row = -1;
+        if (child->VBPropInfos().get() == sums->set) {
+            row = qint32(sums->rowOf.size());
+            sums->rowOf.emplace(child.get(), size_t(row));
+        }
+        sums->rowOfChild.push_back(row);
     }
     sums->cells.resize(sums->rowOf.size() * sums->slotsPerRow);
     m_childSums = sums.release();
+}
+
+void CVBPropInfos::NoteGroupChild(const CVBProps *pGroup, size_t nChild) const
+{
+    if (m_childSums && nChild < m_childSums->rowOfChild.size())
+        m_childSums->rowsOfGroup[pGroup].push_back(m_childSums->rowOfChild[nChild]);
 }
 
 void CVBPropInfos::EndChildSums() const
@@ -180,6 +201,21 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
         const std::vector<CVBPropsRef> children = rVBProps->Children();
         if (children.empty())
             return true;
+        // A group whose children were noted as they joined is summed by their rows.
+        struct Rows
+        {
+            ChildSums *sums;
+            ~Rows()
+            {
+                if (sums)
+                    sums->rows = nullptr;
+            }
+        } rows{m_childSums};
+        if (rows.sums) {
+            const auto it = rows.sums->rowsOfGroup.find(rVBProps.get());
+            if (it != rows.sums->rowsOfGroup.end() && it->second.size() == children.size())
+                rows.sums->rows = &it->second;
+        }
         const CVBPropsRef summary = SummarizeCreate(children);
         rVBProps->SetVBPropsCollRelatedVBPropsSummary(summary);
         if (!summary)
@@ -261,10 +297,15 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         const CVBPropInfos *childSet = nullptr;
         ChildSums *sums = m_childSums;
         VBVariant read;
-        for (const CVBPropsRef &child : rChildren) {
+        const std::vector<qint32> *rows =
+            sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows : nullptr;
+        for (size_t k = 0; k < rChildren.size(); ++k) {
+            const CVBPropsRef &child = rChildren[k];
             if (open.empty())
                 break;
-            ChildSums::Slot *row = sums ? sums->RowOf(child.get()) : nullptr;
+            ChildSums::Slot *row = rows   ? sums->Row((*rows)[k])
+                                   : sums ? sums->RowOf(child.get())
+                                          : nullptr;
             const CVBPropInfos *set = row ? sums->set : child->VBPropInfos().get();
             if (set != childSet) {
                 childSet = set;

@@ -82,8 +82,8 @@ protected:
 
     private:
         friend class CVBActData;
-        mutable QHash<QString, int> m_firstById;
-        mutable size_t m_indexedRows = 0;
+        QHash<QString, int> m_firstById;
+        size_t m_indexedRows = 0;
     };
     // One scope pass: which records name the scopes, which get the names, and where.
     struct ScopePass
@@ -110,7 +110,7 @@ protected:
 
     bool LoadFieldsByID(VBActTable &rTable, const Records &rRecords, Record &rRecord);
     bool LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTableKind);
-    Record *GetCollForID(const Records &rRecords, qint32 nFieldId, const QString &sText);
+    Record *GetCollForID(Records &rRecords, qint32 nFieldId, const QString &sText);
     bool LoadTableObjScope(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
                            const ScopePass &rPass, VBActTable &rTable, qint32 nTableKind);
 

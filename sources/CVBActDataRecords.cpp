@@ -77,11 +77,11 @@ bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTab
     });
 }
 
-CVBActData::Record *CVBActData::GetCollForID(const Records &rRecords, qint32 nFieldId,
+CVBActData::Record *CVBActData::GetCollForID(Records &rRecords, qint32 nFieldId,
                                              const QString &sText)
 {
     return Trap(static_cast<Record *>(nullptr), [&]() -> Record * {
-        auto &rows = const_cast<std::vector<Record> &>(rRecords.Rows);
+        std::vector<Record> &rows = rRecords.Rows;
         if (nFieldId != 1) {
             for (Record &record : rows)
                 if (rRecords.Text(record, nFieldId) == sText)

@@ -92,6 +92,10 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind)
         MapColumns(table, kActivityColumns);
         MapStarts(table);
         table.TypeColumn = table.Dbf.FieldIndex(QStringLiteral("TYPE"));
+        static const char *const series[] = {"RECUR",   "RECUNTIL", "RECTYPE", "RECFREQ",
+                                             "DOWBITS", "DOMBITS",  "WOMBITS"};
+        for (size_t i = 0; i < table.SeriesColumns.size(); ++i)
+            table.SeriesColumns[i] = table.Dbf.FieldIndex(QLatin1String(series[i]));
         break;
     case VBActGroupTable:
         MapColumns(table, kGroupColumns);
@@ -144,10 +148,10 @@ const VBVariant &VBActTableData::Data(int row, qint32 fieldId) const
     return EmptyValue();
 }
 
-VBVariant VBActTableData::Column(int row, const char *name) const
+VBVariant VBActTableData::Series(int row, SeriesColumn column) const
 {
-    const int column = Dbf.FieldIndex(QLatin1String(name));
-    return column < 0 ? VBVariant() : Dbf.Value(row, column);
+    const int index = SeriesColumns[size_t(column)];
+    return index < 0 ? VBVariant() : Dbf.Value(row, index);
 }
 
 QString VBActFileSet::Sibling(const QString &contactFile, const QString &suffix)

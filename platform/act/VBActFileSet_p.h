@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,10 +24,13 @@ struct VBActTableData
     std::vector<VBVariant> Starts;
     int IdColumn = -1;
     int TypeColumn = -1;
+    // The columns of an activity's series, in this order.
+    enum SeriesColumn { Recur, RecUntil, RecType, RecFreq, DowBits, DomBits, WomBits };
+    std::array<int, 7> SeriesColumns{-1, -1, -1, -1, -1, -1, -1};
 
     QString Id(int row) const;
     const VBVariant &Data(int row, qint32 fieldId) const;
-    VBVariant Column(int row, const char *name) const;
+    VBVariant Series(int row, SeriesColumn column) const;
 };
 
 // The tables of one database file set, read whole at opening, and the links between their rows

@@ -18,7 +18,6 @@ VBActTable::VBActTable(std::shared_ptr<const VBActFileSet> fileSet, const VBActT
     : m_fileSet(std::move(fileSet))
     , m_table(table)
 {
-    Rebuild();
 }
 
 VBActFieldsRef VBActTable::FIELDS() const
@@ -34,7 +33,7 @@ int VBActTable::Row() const
 {
     if (IsEOF())
         VBRaise(vbErrApplication, TypeName(), QStringLiteral("No current record"));
-    return m_view[m_position];
+    return View()[m_position];
 }
 
 VBVariant VBActTable::Data(qint32 fieldId) const
@@ -51,25 +50,25 @@ void VBActTable::MoveNext()
 void VBActTable::SetGroupScope(const QString &groupId)
 {
     m_groupScope = groupId.trimmed();
-    Rebuild();
+    Restart();
 }
 
 void VBActTable::ClearGroupScope()
 {
     m_groupScope.reset();
-    Rebuild();
+    Restart();
 }
 
 void VBActTable::SetContactScope(const QString &contactId)
 {
     m_contactScope = contactId.trimmed();
-    Rebuild();
+    Restart();
 }
 
 void VBActTable::ClearContactScope()
 {
     m_contactScope.reset();
-    Rebuild();
+    Restart();
 }
 
 void VBActTable::NeedActivities() const
@@ -82,19 +81,27 @@ void VBActTable::ClearTypeFilter()
 {
     NeedActivities();
     m_typesLeftOut.clear();
-    Rebuild();
+    Restart();
 }
 
 void VBActTable::SetTypeFilter(qint32 activityType)
 {
     NeedActivities();
     m_typesLeftOut.insert(activityType);
-    Rebuild();
+    Restart();
 }
 
-void VBActTable::Rebuild()
+void VBActTable::Restart()
 {
     m_position = 0;
+    m_isViewStale = true;
+}
+
+const std::vector<int> &VBActTable::View() const
+{
+    if (!m_isViewStale)
+        return m_view;
+    m_isViewStale = false;
     // The rows linked to a scope's group or contact; a table the scope does not link to has
     // none in scope.
     const auto scoped = [&](const std::optional<QString> &scope, bool isGroup) {
@@ -137,12 +144,13 @@ void VBActTable::Rebuild()
         });
     }
     m_view = std::move(rows);
+    return m_view;
 }
 
 bool VBActTable::IsRecurring() const
 {
     NeedActivities();
-    const VBVariant flag = m_table.Column(Row(), "RECUR");
+    const VBVariant flag = m_table.Series(Row(), VBActTableData::Recur);
     return !flag.IsEmpty() && flag.ToBool();
 }
 
@@ -150,36 +158,36 @@ VBVariant VBActTable::GetRecurringUntilDate() const
 {
     NeedActivities();
     // A series without a last day runs to the end of the calendar.
-    const VBVariant until = m_table.Column(Row(), "RECUNTIL");
+    const VBVariant until = m_table.Series(Row(), VBActTableData::RecUntil);
     return until.IsEmpty() ? VBVariant(VBDate::FromParts(9999, 12, 31)) : until;
 }
 
 VBVariant VBActTable::recurringType() const
 {
     NeedActivities();
-    return m_table.Column(Row(), "RECTYPE");
+    return m_table.Series(Row(), VBActTableData::RecType);
 }
 
 VBVariant VBActTable::GetRecurringFrequency() const
 {
     NeedActivities();
-    return m_table.Column(Row(), "RECFREQ");
+    return m_table.Series(Row(), VBActTableData::RecFreq);
 }
 
 VBVariant VBActTable::GetDaysOfWeekBits() const
 {
     NeedActivities();
-    return m_table.Column(Row(), "DOWBITS");
+    return m_table.Series(Row(), VBActTableData::DowBits);
 }
 
 VBVariant VBActTable::GetDaysOfMonthBits() const
 {
     NeedActivities();
-    return m_table.Column(Row(), "DOMBITS");
+    return m_table.Series(Row(), VBActTableData::DomBits);
 }
 
 VBVariant VBActTable::GetWeeksOfMonthBits() const
 {
     NeedActivities();
-    return m_table.Column(Row(), "WOMBITS");
+    return m_table.Series(Row(), VBActTableData::WomBits);
 }

@@ -56,8 +56,8 @@ public:
 
     void MoveFirst() { m_position = 0; }
     void MoveNext();
-    bool IsEOF() const { return m_position >= m_view.size(); }
-    qint32 RecordCount() const { return qint32(m_view.size()); }
+    bool IsEOF() const { return m_position >= View().size(); }
+    qint32 RecordCount() const { return qint32(View().size()); }
 
     void SetGroupScope(const QString &groupId);
     void ClearGroupScope();
@@ -78,7 +78,10 @@ public:
     VBVariant GetWeeksOfMonthBits() const;
 
 private:
-    void Rebuild();
+    // A change of scope or filter only marks the rows stale, so that clearing one scope and
+    // setting the next walks the table once, not twice.
+    void Restart();
+    const std::vector<int> &View() const;
     int Row() const;
     void NeedActivities() const;
 
@@ -87,7 +90,8 @@ private:
     std::optional<QString> m_groupScope;
     std::optional<QString> m_contactScope;
     std::set<qint32> m_typesLeftOut;
-    std::vector<int> m_view;
+    mutable std::vector<int> m_view;
+    mutable bool m_isViewStale = true;
     size_t m_position = 0;
 };
 

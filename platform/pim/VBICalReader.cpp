@@ -864,9 +864,10 @@ bool VBICalReader::readFile(const QString &path)
     m_calendar.reset();
     m_items.clear();
     m_report.clear();
-    return m_report.guard("readFile", [&] {
-        const std::optional<QByteArray> data = m_report.readFile("readFile", path);
-        return data && parse(*data, "readFile");
+    const VBRoutine routine = VBHere();
+    return m_report.guard(routine, [&] {
+        const std::optional<QByteArray> data = m_report.readFile(path, routine);
+        return data && parse(*data, routine);
     });
 }
 
@@ -875,12 +876,13 @@ bool VBICalReader::readData(const QByteArray &data)
     m_calendar.reset();
     m_items.clear();
     m_report.clear();
-    return m_report.guard("readData", [&] { return parse(data, "readData"); });
+    const VBRoutine routine = VBHere();
+    return m_report.guard(routine, [&] { return parse(data, routine); });
 }
 
-bool VBICalReader::parse(const QByteArray &data, const char *routine)
+bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
 {
-    const QString where = QString::fromLatin1(routine);
+    const QString where = routine.Name();
     auto calendar = std::make_unique<Calendar>();
     QStringList faults;
     std::vector<int> beginLines;
@@ -1023,7 +1025,7 @@ QList<VBICalItem> VBICalReader::occurrencesOf(const QDateTime &from, const QDate
                                               bool isRecurringOnly)
 {
     QList<VBICalItem> result;
-    m_report.guard("occurrences", [&] {
+    m_report.guard(QStringLiteral("occurrences"), [&] {
         if (!m_calendar)
             return true;
         const auto &entries = m_calendar->entries;

@@ -64,7 +64,7 @@ public:
 private:
     struct Calendar;
 
-    bool parse(const QByteArray &data, const char *routine);
+    bool parse(const QByteArray &data, const VBRoutine &routine);
     // Marks the items that expand and ties each overriding instance to its series.
     void tieInstances(Calendar &calendar);
     // Frees the components of the items that do not expand: nothing looks at them again, and

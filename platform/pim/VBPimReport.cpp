@@ -13,11 +13,11 @@ void VBPimReport::add(const QString &routine, const QString &text)
         m_messages.append(routine + QStringLiteral(": ") + text);
 }
 
-std::optional<QByteArray> VBPimReport::readFile(const char *routine, const QString &path)
+std::optional<QByteArray> VBPimReport::readFile(const QString &path, const VBRoutine &routine)
 {
     QString fault;
     std::optional<QByteArray> data = VBFileRead::Whole(path, &fault);
     if (!data)
-        add(QString::fromLatin1(routine), fault);
+        add(routine.Name(), fault);
     return data;
 }

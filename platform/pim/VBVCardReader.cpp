@@ -301,9 +301,10 @@ bool VBVCardReader::readFile(const QString &path)
 {
     m_cards.clear();
     m_report.clear();
-    return m_report.guard("readFile", [&] {
-        const std::optional<QByteArray> data = m_report.readFile("readFile", path);
-        return data && parse(*data, "readFile");
+    const VBRoutine routine = VBHere();
+    return m_report.guard(routine, [&] {
+        const std::optional<QByteArray> data = m_report.readFile(path, routine);
+        return data && parse(*data, routine);
     });
 }
 
@@ -311,12 +312,13 @@ bool VBVCardReader::readData(const QByteArray &data)
 {
     m_cards.clear();
     m_report.clear();
-    return m_report.guard("readData", [&] { return parse(data, "readData"); });
+    const VBRoutine routine = VBHere();
+    return m_report.guard(routine, [&] { return parse(data, routine); });
 }
 
-bool VBVCardReader::parse(const QByteArray &data, const char *routine)
+bool VBVCardReader::parse(const QByteArray &data, const VBRoutine &routine)
 {
-    const QString where = QString::fromLatin1(routine);
+    const QString where = routine.Name();
     auto fault = [&](int line, const QString &text) {
         m_report.add(where, QStringLiteral("line %1: %2").arg(line).arg(text));
     };

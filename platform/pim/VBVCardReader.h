@@ -21,7 +21,7 @@ public:
     const QStringList &errors() const { return m_report.messages(); }
 
 private:
-    bool parse(const QByteArray &data, const char *routine);
+    bool parse(const QByteArray &data, const VBRoutine &routine);
 
     QList<VBVCard> m_cards;
     VBPimReport m_report;

@@ -2,6 +2,8 @@
 // tests/data/act written by scripts/gen-act.
 
 #include "ActSourceFixture.h"
+#include "GoldenFile.h"
+#include "TreeDump.h"
 
 #include "VBActDatabase.h"
 #include "VBComponents.h"
@@ -106,6 +108,16 @@ TEST_F(ActSourceTest, FixtureLoadsIntoCallsMeetingsTasksAndContacts)
     EXPECT_TRUE(Text(zoe, VBNodeKey::MailingAddress)
                     .startsWith(QStringLiteral("12 Quay Street\r\nUnit 4\r\nPortsmouth")))
         << Text(zoe, VBNodeKey::MailingAddress).toStdString();
+}
+
+// The whole tree of the fixture, with the engine's summaries and amounts, as a golden file
+// checked by hand against the fixture's tables; the fixture folder stands as "<act>/".
+TEST_F(ActSourceTest, FixtureTreeMatchesItsGoldenFile)
+{
+    SetFiles({WorkFile()});
+    ASSERT_TRUE(Load());
+    const QString dump = DumpTree(Root()).replace(ActFixture(QString()), QStringLiteral("<act>/"));
+    EXPECT_TRUE(MatchesGolden(dump, QStringLiteral("act/work.tree")));
 }
 
 TEST_F(ActSourceTest, SharedDatabaseAsksUntilTheLogonIsValid)
@@ -216,6 +228,15 @@ TEST_F(ActSourceTest, StopWhileContactsAreReadEndsBeforeTheActivities)
     EXPECT_TRUE(heard.statuses.contains(QStringLiteral("Loading Contacts...")));
     EXPECT_FALSE(heard.statuses.contains(QStringLiteral("Loading Activities...")));
     EXPECT_FALSE(heard.statuses.contains(QStringLiteral("Loading Calls")));
+}
+
+TEST_F(ActSourceTest, FileWithNothingInTheWindowGivesAnEmptyFileNode)
+{
+    SetWindow(VBDate::FromParts(1990, 1, 1), VBDate::FromParts(1990, 12, 31));
+    SetFiles({WorkFile()});
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Folders(Child(Root(), WorkFile())), QStringList());
+    EXPECT_TRUE(heard.errors.isEmpty());
 }
 
 TEST_F(ActSourceTest, RelationsOnlyLoadAddsNoNodeButMeetsTheNames)
