@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "VBCurrency.h"
 #include "VBFlexGridControl.h"
+#include "VBFlexGridModel.h"
 
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,11 @@ struct Fixture
         PinUSRegional();
         grid.resize(600, 300);
         binder.SetFlexGrid(&grid);
+        QPixmap up(9, 9), down(9, 9);
+        up.fill(Qt::green);
+        down.fill(Qt::red);
+        binder.PictureSortAscending = up;
+        binder.PictureSortDescending = down;
         parent->VBPropInfosInit(QStringLiteral("Group"), registry);
     }
     CVBPropsRef Add(const QString &name, const char *amount, qint32 count, bool visible = true)
@@ -151,6 +157,7 @@ TEST(CVBFlexGridVBPropsTest, SortingACurrencyColumnWritesTheOrderBackAndSurvives
     EXPECT_EQ(f.Names(), QStringList({"ten", "nine and a half", "three quarters"}));
     f.grid.SetRow(0);
     f.grid.SetCol(2);
+    ASSERT_FALSE(f.grid.CellPicture().isNull());
     EXPECT_EQ(f.grid.CellPicture().cacheKey(), f.binder.PictureSortDescending.cacheKey());
     f.grid.SetCol(1);
     EXPECT_TRUE(f.grid.CellPicture().isNull());
@@ -230,6 +237,117 @@ TEST(CVBFlexGridVBPropsTest, TitleClicksAndRowDoubleClicksReachTheOwner)
     QTest::mouseDClick(rows, Qt::LeftButton, Qt::NoModifier, row2);
     EXPECT_EQ(heard,
               QStringList({"header 2 2", "dblclick " + f.parent->Children().at(1)->KeyRuntime()}));
+}
+
+TEST(CVBFlexGridVBPropsTest, ColumnLookUpsAndSortsOutsideTheUsualRoad)
+{
+    Fixture f;
+    f.Add("b", "1", 10);
+    f.Add("hidden", "1", 1, false);
+    f.Add("a", "2", 9);
+    f.Add("c", "3", 100);
+    f.Column("Count")->SetJustify(1);
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(f.binder.GetColForVBPropInfoKey("Count"), 3);
+    EXPECT_EQ(f.binder.GetColForVBPropInfoKey("count"), -1);
+    EXPECT_EQ(f.binder.VBPropInfoForHeader(0), nullptr);
+    EXPECT_FALSE(f.binder.Sort(0, 1));
+    EXPECT_EQ(f.log.asserts, QStringList({"VBPropInfoForCol", "VBPropInfoForCol"}));
+
+    // Type 3 on a number column: numeric descending; the arrow cell keeps its picture.
+    ASSERT_TRUE(f.binder.Sort(3, 1));
+    EXPECT_EQ(f.Names(), QStringList({"a", "b", "c"}));
+    // A right-aligned title takes its arrow at the left.
+    EXPECT_EQ(f.grid.Model()->CellPictureAlignment(0, 3), 1);
+    const qint64 arrow = f.grid.Model()->CellPicture(0, 3).cacheKey();
+    EXPECT_EQ(arrow, f.binder.PictureSortAscending.cacheKey());
+    ASSERT_TRUE(f.binder.Sort(3, 3));
+    EXPECT_EQ(f.Names(), QStringList({"c", "b", "a"}));
+    EXPECT_EQ(f.grid.Model()->CellPicture(0, 3).cacheKey(), arrow);
+    ASSERT_TRUE(f.binder.Sort(1, 1));
+    EXPECT_EQ(f.grid.Model()->CellPictureAlignment(0, 1), 7);
+    EXPECT_TRUE(f.grid.Model()->CellPicture(0, 3).isNull());
+
+    // Type 0: the order stays, no column is sorted, and the children follow the grid, the
+    // invisible one behind.
+    ASSERT_TRUE(f.binder.Sort(1, 0));
+    EXPECT_EQ(f.Names(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(f.ChildNames(), QStringList({"a", "b", "c", "hidden"}));
+    EXPECT_EQ(f.Set()->KeyForSortProp(), QString());
+    EXPECT_TRUE(f.grid.Model()->CellPicture(0, 1).isNull());
+
+    // Without both arrows the rows are sorted and no title is touched.
+    f.binder.PictureSortDescending = QPixmap();
+    ASSERT_TRUE(f.binder.Sort(1, 2));
+    EXPECT_EQ(f.Names(), QStringList({"c", "b", "a"}));
+    EXPECT_TRUE(f.grid.Model()->CellPicture(0, 1).isNull());
+}
+
+TEST(CVBFlexGridVBPropsTest, MergingIsOneModeForTheWholeGrid)
+{
+    Fixture f;
+    for (const char *name : {"same", "same"})
+        f.Add(QString::fromLatin1(name), "1", 1);
+    ASSERT_TRUE(f.Load());
+    const int first = f.grid.FixedRows();
+    f.binder.MergeCol(1, true);
+    f.binder.MergeCol(2, false);
+    EXPECT_EQ(f.grid.rowSpan(first, 1), 1);
+    f.binder.MergeCol(3, true);
+    EXPECT_EQ(f.grid.rowSpan(first, 1), 2);
+    EXPECT_EQ(f.grid.rowSpan(first, 3), 2);
+    EXPECT_EQ(f.grid.rowSpan(first, 2), 1);
+    // A load starts unmerged.
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(f.grid.rowSpan(first, 1), 1);
+}
+
+TEST(CVBFlexGridVBPropsTest, ColumnsMoveByDraggingTitlesOnlyWhenAllowed)
+{
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        Fixture f;
+        f.Add("a", "1", 1);
+        ASSERT_TRUE(f.Load());
+        f.binder.IsColDragDropEnabled = allowed;
+        f.grid.show();
+        QWidget *band = f.grid.FixedBand()->viewport();
+        const QPoint from(f.grid.columnViewportPosition(1) + 4, 3);
+        const QPoint to(f.grid.columnViewportPosition(3) + 4, 3);
+        QTest::mousePress(band, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseRelease(band, Qt::LeftButton, Qt::NoModifier, to);
+        EXPECT_EQ(f.grid.TextMatrix(0, 3), allowed ? "Name" : "Count");
+        EXPECT_EQ(f.grid.ColData(3), (allowed ? f.Column("Name") : f.Column("Count"))->IDRuntime());
+        EXPECT_EQ(f.grid.Tag, QString());
+    }
+}
+
+// The selection coloured by the binder: the cells between the cursor and the selection's end,
+// whichever way round, and the cursor back where it was.
+TEST(CVBFlexGridVBPropsTest, ASelectionPaintedInCodeColoursExactlyItsCells)
+{
+    Fixture f;
+    for (const char *name : {"a", "b", "c"})
+        f.Add(QString::fromLatin1(name), "1", 1);
+    f.binder.IsHighlightDoneInCode = true;
+    ASSERT_TRUE(f.Load());
+    VBFlexGridControl &g = f.grid;
+    g.SetRow(3);
+    g.SetCol(3);
+    g.SetRowSel(2);
+    g.SetColSel(2);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 3);
+    EXPECT_EQ(g.RowSel(), 2);
+    EXPECT_EQ(g.ColSel(), 2);
+    QStringList painted;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        QString line;
+        for (int c = g.FixedCols(); c < g.Cols(); ++c)
+            line += g.Model()->CellBackColor(r, c) == g.BackColorSel() ? 'x' : '.';
+        painted << line;
+    }
+    EXPECT_EQ(painted, QStringList({"...", ".xx", ".xx"}));
 }
 
 } // namespace

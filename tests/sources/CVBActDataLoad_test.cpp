@@ -230,6 +230,15 @@ TEST_F(ActSourceTest, StopWhileContactsAreReadEndsBeforeTheActivities)
     EXPECT_FALSE(heard.statuses.contains(QStringLiteral("Loading Calls")));
 }
 
+TEST_F(ActSourceTest, FileWithNothingInTheWindowGivesAnEmptyFileNode)
+{
+    SetWindow(VBDate::FromParts(1990, 1, 1), VBDate::FromParts(1990, 12, 31));
+    SetFiles({WorkFile()});
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Folders(Child(Root(), WorkFile())), QStringList());
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
 TEST_F(ActSourceTest, RelationsOnlyLoadAddsNoNodeButMeetsTheNames)
 {
     SetFiles({WorkFile()});
