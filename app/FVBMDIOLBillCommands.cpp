@@ -226,6 +226,11 @@ void FVBMDIOLBill::ToolbarReload_ButtonClick(QAction *button)
             return;
         OnExit leave([this] { SetMousePointerDefault(); });
         SetMousePointerHourglass();
+        // The all-items entries take their caption from the settings at each Load.
+        if (m_explorer)
+            m_explorer->StrAllItems =
+                m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_ALL_ENTRIES()))
+                    .ToString();
         OutlookRefreshData(true, true, false);
     });
 }

@@ -8,3 +8,5 @@
 // the program).
 QString VBFindDataFolder(const char *variable, const QString &besideProgram,
                          const QString &fallback);
+// The same without the environment variable: the demo data the program ships.
+QString VBDemoDataFolder(const QString &besideProgram, const QString &fallback);

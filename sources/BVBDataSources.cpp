@@ -6,8 +6,14 @@
 #include "CVBOrgData.h"
 #include "CVBQuorvelData.h"
 #include "VBActDatabase.h"
+#include "VBDataFolder.h"
 #include "VBNotesSession.h"
 #include "VBOLApplication.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <algorithm>
 
 void InstallDataSources()
 {
@@ -28,4 +34,31 @@ void InstallDataSources()
             return nullptr;
         }
     });
+}
+
+QStringList DemoDataFiles(qint32 nDataSrc)
+{
+    QString folder;
+    QString pattern;
+    switch (nDataSrc) {
+    case 2:
+        folder = QStringLiteral("organizer");
+        pattern = QStringLiteral("*.or6");
+        break;
+    case 4:
+        folder = QStringLiteral("notes");
+        pattern = QStringLiteral("*.nsf");
+        break;
+    default:
+        return {};
+    }
+    const QString root = VBDemoDataFolder(QStringLiteral("../data/") + folder,
+                                          QStringLiteral(QUORVEL_SOURCE_DATA "/") + folder);
+    QStringList files;
+    QDirIterator it(root, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    // The listing's order: by the path below the folder.
+    std::sort(files.begin(), files.end());
+    return files;
 }

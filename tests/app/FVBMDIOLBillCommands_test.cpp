@@ -1,6 +1,7 @@
 #include "../ui/ScriptedDialogs.h"
 #include "AppTestSupport.h"
 #include "CVBQuorvelLoadData.h"
+#include "FVBExplorVBProps.h"
 #include "Printers.h"
 #include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
@@ -126,6 +127,19 @@ TEST_F(CommandsTest, ReportFileNamesReachTheDataSettingsAfterOptions)
     EXPECT_EQ(src->loads, 1);
     EXPECT_EQ(RootChildren(), children);
     EXPECT_FALSE(w->IsBusy());
+}
+
+// The Load button gives the all-items entries the caption of the settings; Load in the menu
+// keeps the caption the explorer has.
+TEST_F(CommandsTest, TheLoadButtonTakesTheAllItemsCaptionFromTheSettings)
+{
+    Set("OLLblAllEnt", VBVariant(QStringLiteral("Everything")));
+    w->menuBar()->actions()[2]->menu()->actions()[0]->trigger();
+    EXPECT_EQ(src->loads, 1);
+    EXPECT_EQ(w->Explorer()->StrAllItems, "All");
+    ClickLoadButton(*w);
+    EXPECT_EQ(src->loads, 2);
+    EXPECT_EQ(w->Explorer()->StrAllItems, "Everything");
 }
 
 // The picker lists the names chosen before (ticked) with those the source offers; Browse adds a

@@ -1,10 +1,13 @@
+#include "../ui/ScriptedDialogs.h"
 #include "AppTestSupport.h"
 #include "CVBPrintPreviewService.h"
 #include "CVBPrintReportService.h"
 #include "CVBQuorvelDataExportService.h"
 #include "Printers.h"
+#include "ScriptedDataSrc.h"
 #include "VBPrintView.h"
 
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
@@ -46,6 +49,42 @@ TEST_F(MainWindowTest, FirstRunWritesTheReportBesideTheSettings)
     EXPECT_TRUE(text.contains("\r\nOLExpFmt=2\r\n"));
     EXPECT_TRUE(text.contains("\r\nOLExpFmt|Caption=Export Format\r\n"));
     EXPECT_TRUE(text.contains("\r\nRPIniFileName=" + IniFile() + "\r\n"));
+}
+
+// Export through the installed export and report definition writes the file the user chose.
+TEST_F(MainWindowTest, ExportWritesTheChosenFile)
+{
+    CVBPrintReportService::Install();
+    CVBQuorvelDataExportService::Install();
+    auto src = std::make_shared<ScriptedDataSrc>();
+    ScriptedEntry entry;
+    entry.subject = QStringLiteral("Review");
+    entry.date = VBVariant(VBDate::FromParts(2026, 9, 7, 9));
+    entry.hours = VBVariant(2.0);
+    src->folders.push_back(ScriptedFolder{QStringLiteral("Calendar"), {entry}, {}, {}});
+    CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
+    ScriptedDialogs dialogs;
+    const QString target = dir.filePath("export.txt");
+    dialogs.files = {target};
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    ClickLoadButton(*w);
+    WhenModal([](QWidget *sheet) {
+        ASSERT_TRUE(sheet);
+        sheet->findChild<QPushButton *>("CommandOK")->click();
+    });
+    w->findChild<QAction *>("Export")->trigger();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    // The export format's default, the print-format text.
+    EXPECT_EQ(dialogs.fileRequests[0].DefaultExt, "txt");
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    // The root in view lists its folder; the range comes through the report definition.
+    EXPECT_TRUE(text.contains("Date Range: 01-Sep-26 - 30-Sep-26")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nCalendar\t")) << text.toStdString();
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // The print commands with the program's preview: the report renders in the preview, numbered in

@@ -209,7 +209,8 @@ TEST_F(NotesSourceTest, WithoutADataFolderNothingLoads)
 
 TEST_F(NotesSourceTest, TheDemoFolderLoads)
 {
-    qputenv("QUORVEL_NOTES_DATA", QByteArray(QUORVEL_TEST_DATA "/../../data/notes"));
+    const QString demo = QDir::cleanPath(QStringLiteral(QUORVEL_TEST_DATA "/../../data/notes"));
+    qputenv("QUORVEL_NOTES_DATA", demo.toUtf8());
     SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
     SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));
     CVBNotesData reader;
@@ -217,15 +218,22 @@ TEST_F(NotesSourceTest, TheDemoFolderLoads)
     ASSERT_TRUE(files);
     ASSERT_EQ(files->Count(), 2);
     EXPECT_EQ(files->Item(VBVariant(qint32(1))).ToString(), QStringLiteral("mail/dana.nsf"));
-    SetFiles(QStringLiteral("mail/dana.nsf,names.nsf"));
 
+    // As the options sheet selects the demo: by their paths, whatever the data folder.
+    qputenv("QUORVEL_NOTES_DATA", dir.path().toUtf8());
+    const QStringList demoFiles = DemoDataFiles(4);
+    EXPECT_EQ(demoFiles, QStringList({demo + QStringLiteral("/mail/dana.nsf"),
+                                      demo + QStringLiteral("/names.nsf")}));
+    SetFiles(demoFiles.join(u','));
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+    const std::vector<CVBPropsRef> databases = Root()->Children();
+    ASSERT_GE(databases.size(), 2u);
     // Counted by hand: eight steering meetings and four single appointments (the introduction
     // call carries the exclude word), two tasks; every person is named by an entry.
-    EXPECT_EQ(Captions(Type("mail/dana.nsf", "Appointment")).size(), 12);
-    EXPECT_EQ(Captions(Type("mail/dana.nsf", "Task")).size(), 2);
-    EXPECT_EQ(Captions(Type("names.nsf", "Person")),
+    EXPECT_EQ(Captions(At(databases[0], {QStringLiteral("Appointment")})).size(), 12);
+    EXPECT_EQ(Captions(At(databases[0], {QStringLiteral("Task")})).size(), 2);
+    EXPECT_EQ(Captions(At(databases[1], {QStringLiteral("Person")})),
               QStringList(
                   {"Marcus Bell", "Priya Raman", "Sofia Marquez", "Elena Sorensen", "Tom Avery"}));
 }

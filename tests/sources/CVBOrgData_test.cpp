@@ -118,7 +118,7 @@ TEST_F(OrgSourceTest, TasksAreSearchedByTheirDateType)
 
 TEST_F(OrgSourceTest, EveryFileIsListedAndClosedInBothPasses)
 {
-    const QString second = dir.filePath(QStringLiteral("second.or6"));
+    const QString second = dir.filePath(QStringLiteral("Müller – Kopie.or6"));
     ASSERT_TRUE(QFile::copy(FixtureOrgPath(), second));
     SetFiles({FixtureOrgPath(), second, FixtureOrgPath()});
     // What is open while a section is read: its file and itself.
@@ -281,6 +281,18 @@ TEST_F(OrgFieldTest, EachTypeReadsAsItsText)
     }
 }
 
+TEST_F(OrgFieldTest, AListingGivesTheLastSectionAskedFor)
+{
+    // The component's one call answers "no more" together with the section it fills.
+    const QList<OrgSectionRec> sections = ListSections(handle);
+    ASSERT_EQ(sections.size(), 1);
+    EXPECT_EQ(DisplayName(sections[0]), QStringLiteral("All"));
+    EXPECT_EQ(sections[0].sectionClass, 256);
+    // A listing always starts at the first section.
+    EXPECT_EQ(ListSections(handle).size(), 1);
+    EXPECT_EQ(DisplayName(ListSections(handle)[0]), QStringLiteral("All"));
+}
+
 TEST(OrgDateRec, DatesAndRecordsConvertBothWays)
 {
     PinUSRegional();
@@ -319,8 +331,11 @@ TEST(OrgDateRec, DatesAndRecordsConvertBothWays)
 
 TEST_F(OrgSourceTest, TheDemoFileLoads)
 {
-    const QString demo = QStringLiteral(QUORVEL_TEST_DATA "/../../data/organizer/dana.or6");
-    SetFiles({demo});
+    EXPECT_TRUE(DemoDataFiles(1).isEmpty());
+    const QStringList demo = DemoDataFiles(2);
+    EXPECT_EQ(demo, QStringList({QDir::cleanPath(
+                        QStringLiteral(QUORVEL_TEST_DATA "/../../data/organizer/dana.or6"))}));
+    SetFiles(demo);
     SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
     SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));
     SetSetting("OLTaskLoadDateType", VBVariant(qint32(2)));
