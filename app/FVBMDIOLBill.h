@@ -133,6 +133,8 @@ private:
     void SelectCategories(bool bIsLoadRecursive);
     bool SelectDataSrcFile();
     QString ShowOpenDataSrcFile();
+    void DefaultDataSrcFilesToDemo(qint32 nDataSrcBefore);
+    QStringList DataSrcFileNames() const;
     void m_rFVBList_OnAddToList();
     bool IsDataSrcFileNameStorable(const QString &sFileName);
     // The node of the current view that Export writes.

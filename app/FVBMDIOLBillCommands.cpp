@@ -1,4 +1,5 @@
 // The main window's busy state, status bar, Load/Stop, menus and toolbar.
+#include "BVBDataSources.h"
 #include "FVBAbout.h"
 #include "FVBList.h"
 #include "FVBMDIOLBill.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -421,7 +423,10 @@ void FVBMDIOLBill::OptionsShow(const VBVariant &vTabsItem, bool &bIsCanceled)
             return;
         }
         sheet.SetTabsItem(vTabsItem);
+        const qint32 dataSrcBefore =
+            m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
         sheet.exec();
+        DefaultDataSrcFilesToDemo(dataSrcBefore);
         OnUnloadVBPropSheetOLBill(bIsCanceled);
     });
 }
@@ -557,11 +562,49 @@ QString FVBMDIOLBill::ShowOpenDataSrcFile()
 {
     const qint32 kind =
         m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+    // With no file chosen yet the dialog starts beside the demo data.
+    QString initDir;
+    if (DataSrcFileNames().isEmpty()) {
+        const QStringList demo = DemoDataFiles(kind);
+        for (const QString &file : demo) {
+            QString folder = QFileInfo(file).absolutePath();
+            while (!initDir.isEmpty() && initDir != folder && !folder.startsWith(initDir + u'/'))
+                initDir = QFileInfo(initDir).path();
+            if (initDir.isEmpty())
+                initDir = folder;
+        }
+    }
     CVBCommDlg dialog;
     dialog.SetCommonDialog(CommonDialogMain);
     return dialog.ShowOpen(
         m_settings->VBPropCaption(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())),
-        m_engine->DataSrcFileExtension(kind), QString(), QString(), false);
+        m_engine->DataSrcFileExtension(kind), QString(), initDir, false);
+}
+
+QStringList FVBMDIOLBill::DataSrcFileNames() const
+{
+    QStringList names;
+    const VBCollectionRef stored = m_engine->FileNamesColl(m_settings);
+    if (stored)
+        for (const VBVariant &name : *stored)
+            names << name.ToString();
+    return names;
+}
+
+// A source that reads files loads its demo data until the user chooses files of their own; the
+// demo data of the source left behind gives way to that of the new one.
+void FVBMDIOLBill::DefaultDataSrcFilesToDemo(qint32 nDataSrcBefore)
+{
+    const qint32 kind =
+        m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+    const QStringList stored = DataSrcFileNames();
+    const QStringList demo = DemoDataFiles(kind);
+    if (stored == demo || !(stored.isEmpty() || stored == DemoDataFiles(nDataSrcBefore)))
+        return;
+    auto names = std::make_shared<VBCollection>();
+    for (const QString &file : demo)
+        names->Append(VBVariant(file));
+    m_engine->SetFileNamesColl(m_settings, names);
 }
 
 void FVBMDIOLBill::m_rFVBList_OnAddToList()

@@ -41,6 +41,8 @@ QStringList DemoDataFiles(qint32 nDataSrc)
     QString folder;
     QString pattern;
     switch (nDataSrc) {
+    case 3:
+        return {VBActDemoDatabase()};
     case 2:
         folder = QStringLiteral("organizer");
         pattern = QStringLiteral("*.or6");

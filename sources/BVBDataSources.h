@@ -10,7 +10,7 @@
 void InstallDataSources();
 
 // The demo data shipped for a kind, for the options sheet to offer as the files to load: the
-// Organizer file (kind 2) and the Notes databases (kind 4), as absolute paths in the order a
-// load reads them. Empty for the other kinds; the calendar program (kind 1) reads the demo
-// store whenever no other store is named.
+// Organizer file (kind 2), the contact database (kind 3) and the Notes databases (kind 4), as
+// absolute paths in the order a load reads them. Empty for the other kinds; the calendar
+// program (kind 1) reads the demo store whenever no other store is named.
 QStringList DemoDataFiles(qint32 nDataSrc);

@@ -1,9 +1,15 @@
-// The demo contact database loaded from the main window once data source 3 is chosen.
+// The demo data of each source that reads files, loaded from the main window once the source is
+// chosen.
 
+#include "../ui/ScriptedDialogs.h"
 #include "AppTestSupport.h"
 #include "BVBDataSources.h"
 #include "VBActDatabase.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSet>
 
 namespace {
@@ -44,6 +50,114 @@ TEST_F(MainWindowTest, LoadOfTheDemoContactDatabaseFillsTheTree)
     EXPECT_EQ(CountOfType(root, "OLCont"), 4);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(w->IsBusy());
+}
+
+// The data source as the user picks it on the Options sheet, then OK.
+void ChooseInOptions(FVBMDIOLBill &w, const QString &caption)
+{
+    QTimer::singleShot(0, [caption] {
+        QWidget *sheet = QApplication::activeModalWidget();
+        ASSERT_TRUE(sheet);
+        auto *sources = sheet->findChild<QComboBox *>("ComboEnum2");
+        const int index = sources->findText(caption);
+        ASSERT_GE(index, 0);
+        sources->setCurrentIndex(index);
+        emit sources->activated(index);
+        sheet->findChild<QPushButton *>("CommandOK")->click();
+    });
+    w.findChild<QAction *>("Options")->trigger();
+}
+
+QString DemoPath(const char *relative)
+{
+    return QDir::cleanPath(QStringLiteral(QUORVEL_TEST_DATA "/../../data/") +
+                           QString::fromLatin1(relative));
+}
+
+// With no files of their own chosen, each source loads its demo data: Options stores it as the
+// chosen files, and Load reads it.
+TEST_F(MainWindowTest, ChoosingASourceInOptionsLoadsItsDemoData)
+{
+    struct Case
+    {
+        const char *caption;
+        QStringList files;
+        int billItems;
+        int contacts;
+    };
+    // Counted by hand in the demo files, from September to December 2026. Organizer: five
+    // appointments (the introduction call carries the exclude word), the fair, two to-dos, the
+    // call that is flagged; Notes: eight steering meetings, four single appointments and two
+    // tasks; Act!: as above.
+    const Case cases[] = {
+        {"Symantec Act!", {DemoPath("act/demo.dbf")}, 16 + 3 + 8, 4},
+        {"Lotus Organizer", {DemoPath("organizer/dana.or6")}, 5 + 1 + 2 + 1, 5},
+        {"Lotus Notes",
+         {DemoPath("notes/mail/dana.nsf"), DemoPath("notes/names.nsf")},
+         8 + 4 + 2,
+         5},
+    };
+    InstallDataSources();
+    qunsetenv("QUORVEL_NOTES_DATA");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        const auto w = Start();
+        ASSERT_TRUE(w);
+        SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        ChooseInOptions(*w, QString::fromLatin1(c.caption));
+        EXPECT_EQ(Setting(*w, "OLDataSrcFile").ToString(), c.files.join(u','));
+        ClickLoadButton(*w);
+        const CVBPropsRef &root = w->VBQuorvelLoadData()->VBPropsRoot;
+        EXPECT_EQ(CountOfType(root, "OLBillItem"), c.billItems);
+        EXPECT_EQ(CountOfType(root, "OLCont"), c.contacts);
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_FALSE(w->IsBusy());
+        w->close();
+        QFile::remove(IniFile());
+    }
+}
+
+// Files the user chose stay through a change of source; the demo data of the source left behind
+// gives way to the new source's; with none chosen, the file dialog starts beside the demo data.
+TEST_F(MainWindowTest, DemoDataIsOnlyTheDefaultOfTheChosenFiles)
+{
+    ScriptedDialogs dialogs;
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    ChooseInOptions(*w, QStringLiteral("Symantec Act!"));
+    ChooseInOptions(*w, QStringLiteral("Lotus Organizer"));
+    EXPECT_EQ(Setting(*w, "OLDataSrcFile").ToString(), DemoPath("organizer/dana.or6"));
+    ChooseInOptions(*w, QStringLiteral("Microsoft Outlook"));
+    EXPECT_EQ(Setting(*w, "OLDataSrcFile").ToString(), QString());
+
+    const QString own = dir.filePath(QStringLiteral("own.or6"));
+    w->VBQuorvelLoadData()->VBQuorvelDataVBProps->SetVBPropValue(
+        VBVariant(QStringLiteral("OLDataSrcFile")), VBVariant(own));
+    ChooseInOptions(*w, QStringLiteral("Lotus Notes"));
+    EXPECT_EQ(Setting(*w, "OLDataSrcFile").ToString(), own);
+
+    // Every name unticked in the picker: Browse starts in the demo folder, which holds the
+    // databases in their sub-folders.
+    QTimer::singleShot(0, [] {
+        QWidget *picker = QApplication::activeModalWidget();
+        ASSERT_TRUE(picker);
+        auto *list = picker->findChild<QListWidget *>("ListMain");
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(Qt::Unchecked);
+        picker->findChild<QPushButton *>("CommandOK")->click();
+    });
+    w->findChild<QAction *>("FileOpen")->trigger();
+    EXPECT_EQ(Setting(*w, "OLDataSrcFile").ToString(), QString());
+    QTimer::singleShot(0, [] {
+        QWidget *picker = QApplication::activeModalWidget();
+        ASSERT_TRUE(picker);
+        picker->findChild<QPushButton *>("CommandAddToList")->click();
+        picker->findChild<QPushButton *>("CommandCancel")->click();
+    });
+    w->findChild<QAction *>("FileOpen")->trigger();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].InitDir, DemoPath("notes"));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace
