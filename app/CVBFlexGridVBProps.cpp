@@ -53,6 +53,30 @@ QString SortNumberText(const QString &text, qint16 nVarType, const VBDate &now)
                                                : QStringLiteral("0");
 }
 
+// The row (or column) under a point in twips from the grid's corner: the fixed ones from the
+// first, then the scrolled ones from the first in view, adding up the sizes of those on screen;
+// a point on a boundary belongs to the next one. -1 where there is none.
+template <class Visible, class Size>
+qint32 HitIndex(double at, int fixed, int firstScrolled, int count, Visible isVisible, Size size)
+{
+    if (at < 0)
+        return -1;
+    double total = 0;
+    auto reaches = [&](int i) {
+        if (!isVisible(i))
+            return false;
+        total += size(i);
+        return total > at;
+    };
+    for (int i = 0; i < fixed; ++i)
+        if (reaches(i))
+            return i;
+    for (int i = firstScrolled; i < count; ++i)
+        if (reaches(i))
+            return i;
+    return -1;
+}
+
 } // namespace
 
 CVBFlexGridVBProps::CVBFlexGridVBProps() = default;
@@ -415,46 +439,20 @@ bool CVBFlexGridVBProps::UpdateVBPropInfosHeightWidth(const CVBPropInfosRef &rVB
 qint32 CVBFlexGridVBProps::GetMouseXYRow(double y) const
 {
     return Trap(qint32(-1), [&]() -> qint32 {
-        if (y < 0)
-            return -1;
         const VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
-        double total = 0;
-        auto walk = [&](int r) {
-            if (!grid.RowIsVisible(r))
-                return false;
-            total += grid.RowHeight(r);
-            return total > y;
-        };
-        for (int r = 0; r < grid.FixedRows(); ++r)
-            if (walk(r))
-                return r;
-        for (int r = grid.TopRow(); r < grid.Rows(); ++r)
-            if (walk(r))
-                return r;
-        return -1;
+        return HitIndex(
+            y, grid.FixedRows(), grid.TopRow(), grid.Rows(),
+            [&](int r) { return grid.RowIsVisible(r); }, [&](int r) { return grid.RowHeight(r); });
     });
 }
 
 qint32 CVBFlexGridVBProps::GetMouseXYCol(double x) const
 {
     return Trap(qint32(-1), [&]() -> qint32 {
-        if (x < 0)
-            return -1;
         const VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
-        double total = 0;
-        auto walk = [&](int c) {
-            if (!grid.ColIsVisible(c))
-                return false;
-            total += grid.ColWidth(c);
-            return total > x;
-        };
-        for (int c = 0; c < grid.FixedCols(); ++c)
-            if (walk(c))
-                return c;
-        for (int c = grid.LeftCol(); c < grid.Cols(); ++c)
-            if (walk(c))
-                return c;
-        return -1;
+        return HitIndex(
+            x, grid.FixedCols(), grid.LeftCol(), grid.Cols(),
+            [&](int c) { return grid.ColIsVisible(c); }, [&](int c) { return grid.ColWidth(c); });
     });
 }
 

@@ -114,8 +114,7 @@ void FVBExplorVBProps::SetIsListViewColHdrMenuDateFormatToBeDisplayed(bool b)
 CVBPropInfoRef FVBExplorVBProps::ColumnOfMenu() const
 {
     return m_objVBFlexGridVBProps.VBPropInfosFormat()
-               ? const_cast<CVBFlexGridVBProps &>(m_objVBFlexGridVBProps)
-                     .VBPropInfoForHeader(m_nListViewColHdr)
+               ? m_objVBFlexGridVBProps.VBPropInfoForHeader(m_nListViewColHdr)
                : nullptr;
 }
 

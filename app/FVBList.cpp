@@ -12,13 +12,13 @@ FVBList::FVBList(QWidget *parent)
     setObjectName(TypeName());
     setWindowTitle(QStringLiteral("Form1"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(VBTwips::ToPixels(3975), VBTwips::ToPixels(2790));
+    SetDesignSize(3975, 2790);
     ListMain = new QListWidget(this);
     ListMain->setObjectName(QStringLiteral("ListMain"));
     ListMain->setSortingEnabled(true);
-    VBTwips::Move(ListMain, 72, 72, 3864, 2085);
+    Place(ListMain, 72, 72, 3864, 2085);
     auto *command = new QWidget(this);
-    VBTwips::Move(command, 0, 2268, 3948, 516);
+    Place(command, 0, 2268, 3948, 516);
     CommandOK =
         NewCommandButton(command, QStringLiteral("&OK"), QStringLiteral("CommandOK"), 180, 72, 852);
     CommandCancel = NewCommandButton(command, QStringLiteral("&Cancel"),

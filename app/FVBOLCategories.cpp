@@ -20,21 +20,21 @@ FVBOLCategories::FVBOLCategories(QWidget *parent)
     setObjectName(TypeName());
     setWindowTitle(QStringLiteral("Filters:"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(VBTwips::ToPixels(3915), VBTwips::ToPixels(4140));
+    SetDesignSize(3915, 4140);
     auto *picture = new QWidget(this);
-    VBTwips::Move(picture, 0, 0, 3915, 3744);
+    Place(picture, 0, 0, 3915, 3744);
     auto *frame = new QGroupBox(QStringLiteral("Loaded Categories:"), picture);
-    VBTwips::Move(frame, 36, 0, 3792, 3612);
+    Place(frame, 36, 0, 3792, 3612);
     OptionCategoriesAll =
         new QRadioButton(QStringLiteral("Load Entries From ALL CATEGORIES"), frame);
     OptionCategoriesAll->setObjectName(QStringLiteral("OptionCategories0"));
-    VBTwips::Move(OptionCategoriesAll, 108, 252, 3324, 264);
+    Place(OptionCategoriesAll, 108, 252, 3324, 264);
     auto *label = new QLabel(QStringLiteral("OR"), frame);
-    VBTwips::Move(label, 936, 504, 732, 228);
+    Place(label, 936, 504, 732, 228);
     OptionCategoriesSelected =
         new QRadioButton(QStringLiteral("SELECT Categories to Load:"), frame);
     OptionCategoriesSelected->setObjectName(QStringLiteral("OptionCategories1"));
-    VBTwips::Move(OptionCategoriesSelected, 144, 684, 2532, 264);
+    Place(OptionCategoriesSelected, 144, 684, 2532, 264);
     auto *group = new QButtonGroup(this);
     group->addButton(OptionCategoriesAll);
     group->addButton(OptionCategoriesSelected);
@@ -44,13 +44,13 @@ FVBOLCategories::FVBOLCategories(QWidget *parent)
     ListCategories = new QListWidget(frame);
     ListCategories->setObjectName(QStringLiteral("ListCategories"));
     ListCategories->setSortingEnabled(true);
-    VBTwips::Move(ListCategories, 108, 1008, 3612, 1635);
+    Place(ListCategories, 108, 1008, 3612, 1635);
     TextCategories = new QPlainTextEdit(frame);
     TextCategories->setObjectName(QStringLiteral("TextCategories"));
     TextCategories->setReadOnly(true);
-    VBTwips::Move(TextCategories, 108, 2808, 3612, 696);
+    Place(TextCategories, 108, 2808, 3612, 696);
     auto *command = new QWidget(this);
-    VBTwips::Move(command, 36, 3744, 3948, 516);
+    Place(command, 36, 3744, 3948, 516);
     CommandOK =
         NewCommandButton(command, QStringLiteral("&OK"), QStringLiteral("CommandOK"), 180, 72, 852);
     CommandCancel = NewCommandButton(command, QStringLiteral("&Cancel"),

@@ -2,13 +2,40 @@
 
 #include "VBTwips.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+
+namespace {
+
+// The line height of the design's 8-point dialog font, in twips.
+constexpr double kDesignLineTwips = 195;
+
+} // namespace
+
+VBSheetDialog::VBSheetDialog(QWidget *parent)
+    : QDialog(parent)
+    , m_scale(std::max(1.0, VBTwips::FromPixels(QFontMetricsF(font()).height()) / kDesignLineTwips))
+{
+}
+
+void VBSheetDialog::Place(QWidget *control, double left, double top, double width,
+                          double height) const
+{
+    VBTwips::Move(control, left * m_scale, top * m_scale, width * m_scale, height * m_scale);
+}
+
+void VBSheetDialog::SetDesignSize(double width, double height)
+{
+    setFixedSize(VBTwips::ToPixels(width * m_scale), VBTwips::ToPixels(height * m_scale));
+}
+
 QPushButton *VBSheetDialog::NewCommandButton(QWidget *box, const QString &sCaption,
                                              const QString &sName, int left, int top, int width,
-                                             int height)
+                                             int height) const
 {
     auto *button = new QPushButton(sCaption, box);
     button->setObjectName(sName);
     button->setAutoDefault(false);
-    VBTwips::Move(button, left, top, width, height);
+    Place(button, left, top, width, height);
     return button;
 }

@@ -9,7 +9,7 @@
 class VBSheetDialog : public QDialog
 {
 public:
-    using QDialog::QDialog;
+    explicit VBSheetDialog(QWidget *parent = nullptr);
 
     // Closes without asking, as when the program unloads the dialog.
     void UnloadByCode()
@@ -20,10 +20,13 @@ public:
     }
 
 protected:
-    // A button at its designed place (twips) in its box, which Return does not press.
-    static QPushButton *NewCommandButton(QWidget *box, const QString &sCaption,
-                                         const QString &sName, int left, int top, int width,
-                                         int height = 333);
+    // The designed places (twips) suit the platform's small dialog font; with a larger font
+    // every place and size grows by the same factor, so that texts are not cut.
+    void Place(QWidget *control, double left, double top, double width, double height) const;
+    void SetDesignSize(double width, double height);
+    // A button at its designed place in its box, which Return does not press.
+    QPushButton *NewCommandButton(QWidget *box, const QString &sCaption, const QString &sName,
+                                  int left, int top, int width, int height = 333) const;
 
     // The user asked to close the dialog; false keeps it open.
     virtual bool QueryUnload() { return true; }
@@ -43,4 +46,5 @@ protected:
 
 private:
     bool m_isUnloadingByCode = false;
+    double m_scale = 1;
 };

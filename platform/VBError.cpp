@@ -19,6 +19,8 @@ QString VBErrorText(qint32 number)
         return QStringLiteral("Division by zero");
     case vbErrTypeMismatch:
         return QStringLiteral("Type mismatch");
+    case vbErrFileNotFound:
+        return QStringLiteral("File not found");
     case vbErrPathNotFound:
         return QStringLiteral("Path not found");
     case vbErrObjectNotSet:

@@ -19,6 +19,7 @@ enum VBErrNumber : qint32 {
     vbErrSubscript = 9,
     vbErrDivByZero = 11,
     vbErrTypeMismatch = 13,
+    vbErrFileNotFound = 53,
     vbErrPathNotFound = 76,
     vbErrObjectNotSet = 91,
     vbErrInvalidNull = 94,

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int vbErrFileNotFound = 53;
-
 // The engine's failure as a runtime error of the routine that called it.
 [[noreturn]] void RaiseEngineError(const VBPrintEngine &engine)
 {

@@ -61,7 +61,7 @@ CVBOLData::~CVBOLData()
     m_application.reset();
 }
 
-CVBQuorvelDataSrc &CVBOLData::Src()
+CVBQuorvelDataSrc &CVBOLData::Src() const
 {
     if (!m_src)
         m_src = std::make_shared<CVBQuorvelDataSrc>();
@@ -94,11 +94,6 @@ CVBPropsRef CVBOLData::ChildUnder(const CVBProps &rVBProps, const QString &sKey)
 CVBObjRef CVBOLData::VBObj()
 {
     return Src().VBObj();
-}
-
-void CVBOLData::Assert(const VBRoutine &routine, const std::optional<QString> &sDetail)
-{
-    VBObj()->HandleAssert(this, routine.Name(), sDetail);
 }
 
 void CVBOLData::ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine)

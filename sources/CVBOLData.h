@@ -9,7 +9,7 @@
 #include "VBOLItems.h"
 #include "VBOLNameSpace.h"
 #include "VBObject.h"
-#include "VBTrap.h"
+#include "VBTrapForms.h"
 #include "VBVariant.h"
 
 #include <QString>
@@ -29,7 +29,7 @@ class VBOLTaskItem;
 // journal entries of the date window become bill items, then the contacts related to them are
 // read. The engine decides what is taken and makes the nodes; the reader decides which folders
 // and items are read and where the nodes hang.
-class CVBOLData : public VBObject, public IVBQuorvelDataSrc
+class CVBOLData : public VBObject, public IVBQuorvelDataSrc, public VBTrapForms<CVBOLData>
 {
 public:
     CVBOLData();
@@ -140,43 +140,13 @@ protected:
     void StatusPerCent(qint32 nDone, qint32 nCount);
     void ResetPerCent();
 
-    // The error trap of every routine, reporting through the reader's reporter under the name of
-    // the calling function, or under a name given for a routine whose reported name differs; the
-    // form with `onFailure` also runs a clean-up after a failure.
-    template <class R, VBTrapBodyOf<R> F>
-    R Trap(R def, F &&body, const std::source_location &where = std::source_location::current())
-    {
-        return VBTrap(*VBObj(), this, where, std::move(def), std::forward<F>(body));
-    }
-    template <VBTrapVoidBody F>
-    void Trap(F &&body, const std::source_location &where = std::source_location::current())
-    {
-        VBTrap(*VBObj(), this, where, std::forward<F>(body));
-    }
-    template <class R, VBTrapBodyOf<R> F> R Trap(const VBRoutine &routine, R def, F &&body)
-    {
-        return VBTrap(*VBObj(), this, routine, std::move(def), std::forward<F>(body));
-    }
-    template <class R, VBTrapBodyOf<R> F, std::invocable G>
-    R Trap(const VBRoutine &routine, R def, F &&body, G &&onFailure)
-    {
-        bool isFailed = true;
-        R result = VBTrap(*VBObj(), this, routine, def, [&]() -> R {
-            R r = body();
-            isFailed = false;
-            return r;
-        });
-        if (isFailed)
-            onFailure();
-        return result;
-    }
-    void Assert(const VBRoutine &routine = std::source_location::current(),
-                const std::optional<QString> &sDetail = std::nullopt);
-
 private:
-    CVBQuorvelDataSrc &Src();
+    friend class VBTrapForms<CVBOLData>;
+    // Traps report through the record's reporter, the one VBObj hands out.
+    CVBObj &TrapReporter() const { return *Src().VBObj(); }
+    CVBQuorvelDataSrc &Src() const;
 
-    CVBQuorvelDataSrcRef m_src;
+    mutable CVBQuorvelDataSrcRef m_src;
     std::shared_ptr<VBOLApplication> m_application;
     VBOLNameSpaceRef m_nameSpace;
     QString m_rootName;

@@ -7,14 +7,32 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace {
 
 constexpr int kEdgePixels = 3; // how near a border the pointer sizes a column or row
 
+// Draws a cell's picture at the side its alignment names: the right for 6-8, else the left.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int a = index.data(VBFlexGridModel::PictureAlignmentRole).toInt();
+        if (a >= 6 && a <= 8)
+            option->decorationPosition = QStyleOptionViewItem::Right;
+    }
+};
+
 void SetUpView(QTableView *view)
 {
+    view->setItemDelegate(new CellDelegate(view));
     view->horizontalHeader()->hide();
     view->verticalHeader()->hide();
     view->verticalHeader()->setMinimumSectionSize(0);

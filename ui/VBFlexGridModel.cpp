@@ -94,6 +94,8 @@ QVariant VBFlexGridModel::data(const QModelIndex &index, int role) const
         return Text(row, col);
     case Qt::DecorationRole:
         return extra && !extra->picture.isNull() ? QVariant(extra->picture) : QVariant();
+    case PictureAlignmentRole:
+        return extra ? extra->pictureAlignment : 9;
     case Qt::TextAlignmentRole: {
         const int a = m_columns.at(size_t(col)).alignment;
         // A general column puts numbers at the right and text at the left.

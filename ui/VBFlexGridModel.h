@@ -23,6 +23,8 @@ public:
 
     // Alignment codes: 0-2 left top/center/bottom, 3-5 center, 6-8 right, 9 general.
     static Qt::Alignment AlignmentFor(int nAlignment);
+    // The role under which a cell gives its picture's alignment code.
+    static constexpr int PictureAlignmentRole = Qt::UserRole + 1;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

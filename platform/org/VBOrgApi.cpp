@@ -161,7 +161,8 @@ void OrgAPITerm(qint32 handle)
 qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char *, qint32, qint32)
 {
     Api &api = State();
-    const QString name = Text(fileName);
+    // A path, in the encoding of the system's file names.
+    const QString name = fileName ? QString::fromLocal8Bit(fileName) : QString();
     const auto fail = [&](qint32 code, const QString &why) {
         api.errorCode = code;
         api.errorText =

@@ -322,4 +322,32 @@ TEST(CVBFlexGridVBPropsTest, ColumnsMoveByDraggingTitlesOnlyWhenAllowed)
     }
 }
 
+// The selection coloured by the binder: the cells between the cursor and the selection's end,
+// whichever way round, and the cursor back where it was.
+TEST(CVBFlexGridVBPropsTest, ASelectionPaintedInCodeColoursExactlyItsCells)
+{
+    Fixture f;
+    for (const char *name : {"a", "b", "c"})
+        f.Add(QString::fromLatin1(name), "1", 1);
+    f.binder.IsHighlightDoneInCode = true;
+    ASSERT_TRUE(f.Load());
+    VBFlexGridControl &g = f.grid;
+    g.SetRow(3);
+    g.SetCol(3);
+    g.SetRowSel(2);
+    g.SetColSel(2);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 3);
+    EXPECT_EQ(g.RowSel(), 2);
+    EXPECT_EQ(g.ColSel(), 2);
+    QStringList painted;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        QString line;
+        for (int c = g.FixedCols(); c < g.Cols(); ++c)
+            line += g.Model()->CellBackColor(r, c) == g.BackColorSel() ? 'x' : '.';
+        painted << line;
+    }
+    EXPECT_EQ(painted, QStringList({"...", ".xx", ".xx"}));
+}
+
 } // namespace

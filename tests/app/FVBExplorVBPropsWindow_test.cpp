@@ -1,5 +1,6 @@
 #include "CVBFileINI.h"
 #include "FVBExplorVBProps.h"
+#include "ReportRecorder.h"
 #include "TestSupport.h"
 #include "VBFlexGridControl.h"
 #include "VBTreeViewControl.h"
@@ -107,6 +108,51 @@ TEST(ExplorerWindowTest, PlacementAndFontComeFromTheSettingsFileAndGoBackToIt)
     EXPECT_TRUE(text.contains("FontBold=False\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("WindowState=2\r\n")) << text.toStdString();
     EXPECT_FALSE(text.contains("Top=")) << text.toStdString();
+}
+
+TEST(ExplorerWindowTest, ARootWithoutChildrenIsShownAloneAndCountsNoItems)
+{
+    Shown s;
+    auto root = std::make_shared<CVBProps>();
+    root->VBPropInfosInit(QStringLiteral("Root"), std::make_shared<VBCollection>());
+    root->VBPropAdd(QStringLiteral("Name"), VBVariant(QStringLiteral("Everything")));
+    ASSERT_TRUE(s.x->LoadVBProps(root));
+    EXPECT_EQ(s.x->TreeViewMain()->NodeCount(), 1);
+    EXPECT_EQ(s.x->TreeViewCurrentView()->NodeCount(), 1);
+    EXPECT_EQ(s.x->LabelGroupView()->text(), "Contents of 'Everything'");
+    EXPECT_EQ(s.x->LabelListView()->text(),
+              "Everything (0 Items) - Right-click column titles for options.");
+    EXPECT_EQ(s.x->FlexGridVBProps().ItemCount(false), 0);
+}
+
+// A node whose bag cannot be found is reported, and the tree stays responsive.
+TEST(ExplorerWindowTest, AFailedLookUpLeavesTheNextClickHandled)
+{
+    Shown s;
+    ReportRecorder heard(s.x->VBObj());
+    const VBCollectionRef registry = std::make_shared<VBCollection>();
+    auto root = std::make_shared<CVBProps>();
+    root->VBPropInfosInit(QStringLiteral("Root"), registry);
+    root->VBPropAdd(QStringLiteral("Name"), VBVariant(QStringLiteral("root")));
+    auto child = std::make_shared<CVBProps>();
+    child->VBPropInfosInit(QStringLiteral("Root"), registry);
+    child->VBPropAdd(QStringLiteral("Name"), VBVariant(QStringLiteral("child")));
+    auto leaf = std::make_shared<CVBProps>();
+    leaf->VBPropInfosInit(QStringLiteral("Root"), registry);
+    child->AddChild(leaf);
+    root->AddChild(child);
+    s.x->SetIsTreeViewLeafNodesDisplayed(false);
+    ASSERT_TRUE(s.x->LoadVBProps(root));
+    QTreeWidgetItem *stray =
+        s.x->TreeViewMain()->AddNode(s.x->TreeViewMain()->Node(1), "x0", QStringLiteral("stray"));
+    heard.Clear();
+    s.x->TreeViewMain_NodeClick(stray);
+    EXPECT_EQ(heard.asserts, QStringList({"TreeViewMain_NodeClick"}));
+    EXPECT_EQ(heard.statuses.last(), QString());
+    EXPECT_FALSE(s.x->testAttribute(Qt::WA_SetCursor));
+    s.x->TreeViewMain_NodeClick(s.x->TreeViewMain()->Node(1)->child(0));
+    EXPECT_EQ(s.x->LabelListView()->text(),
+              "child (1 Item) - Right-click column titles for options.");
 }
 
 } // namespace

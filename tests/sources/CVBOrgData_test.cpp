@@ -118,7 +118,7 @@ TEST_F(OrgSourceTest, TasksAreSearchedByTheirDateType)
 
 TEST_F(OrgSourceTest, EveryFileIsListedAndClosedInBothPasses)
 {
-    const QString second = dir.filePath(QStringLiteral("second.or6"));
+    const QString second = dir.filePath(QStringLiteral("Müller – Kopie.or6"));
     ASSERT_TRUE(QFile::copy(FixtureOrgPath(), second));
     SetFiles({FixtureOrgPath(), second, FixtureOrgPath()});
     // What is open while a section is read: its file and itself.
@@ -279,6 +279,18 @@ TEST_F(OrgFieldTest, EachTypeReadsAsItsText)
         SCOPED_TRACE(c.field);
         EXPECT_EQ(GetField(section, record, c.field), c.text);
     }
+}
+
+TEST_F(OrgFieldTest, AListingGivesTheLastSectionAskedFor)
+{
+    // The component's one call answers "no more" together with the section it fills.
+    const QList<OrgSectionRec> sections = ListSections(handle);
+    ASSERT_EQ(sections.size(), 1);
+    EXPECT_EQ(DisplayName(sections[0]), QStringLiteral("All"));
+    EXPECT_EQ(sections[0].sectionClass, 256);
+    // A listing always starts at the first section.
+    EXPECT_EQ(ListSections(handle).size(), 1);
+    EXPECT_EQ(DisplayName(ListSections(handle)[0]), QStringLiteral("All"));
 }
 
 TEST(OrgDateRec, DatesAndRecordsConvertBothWays)
