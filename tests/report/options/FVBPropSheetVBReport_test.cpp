@@ -8,6 +8,7 @@
 #include "ReportRecorder.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 #include "VBRichTextBoxControl.h"
 
 #include <QAction>
@@ -228,6 +229,47 @@ TEST_F(FVBPropSheetVBReportTest, TheTableAlignmentHasExactlyOnePressedButton)
     EXPECT_TRUE(Command("CommandApply")->isEnabled());
     Apply();
     EXPECT_EQ(report.TablesAlign().ToLong(), 0);
+}
+
+// The cover editor is as wide as the page less both side margins: 12240 by 15840 twips in
+// portrait, turned for landscape.
+TEST_F(FVBPropSheetVBReportTest, TheCoverEditorFollowsTheOrientationAndTheSideMargins)
+{
+    ASSERT_TRUE(Load()); // portrait, 0.5" sides
+    EXPECT_NEAR(box()->RightMargin(), 12240 - 1540, TwipTolerance());
+    Child<QRadioButton>("OptionPrintOrientation1")->click();
+    EXPECT_NEAR(box()->RightMargin(), 15840 - 1540, TwipTolerance());
+    Pick(Combo("ComboMarginsLeftRight"), 1); // 1"
+    EXPECT_NEAR(box()->RightMargin(), 15840 - 3080, TwipTolerance());
+    Child<QRadioButton>("OptionPrintOrientation0")->click();
+    EXPECT_NEAR(box()->RightMargin(), 12240 - 3080, TwipTolerance());
+    EXPECT_TRUE(report.IsPortrait()); // nothing reaches the definition before Apply
+    EXPECT_EQ(report.MarginLeftTwips().ToLong(), 770);
+}
+
+TEST_F(FVBPropSheetVBReportTest, TheFontButtonsChangeTheWorkingFontsUntilApply)
+{
+    ASSERT_TRUE(Load());
+    ScriptedDialogs dialogs;
+    const QString before = Child<QLabel>("LabelFont1")->text();
+    dialogs.fonts = {std::nullopt}; // cancelled
+    Command("CommandFont1")->click();
+    EXPECT_EQ(Child<QLabel>("LabelFont1")->text(), before);
+    EXPECT_FALSE(Command("CommandApply")->isEnabled());
+
+    QFont chosen(QStringLiteral("Liberation Serif"));
+    chosen.setPointSizeF(12);
+    chosen.setBold(true);
+    dialogs.fonts = {chosen};
+    Command("CommandFont1")->click();
+    ASSERT_EQ(dialogs.fontsOffered.size(), 2u);
+    EXPECT_EQ(Child<QLabel>("LabelFont1")->text(), "Liberation Serif, 12, B");
+    EXPECT_NE(report.FontBody().Name, "Liberation Serif");
+    Apply();
+    EXPECT_EQ(report.FontBody().Name, "Liberation Serif");
+    EXPECT_EQ(report.FontBody().Size, 12);
+    EXPECT_TRUE(report.FontBody().Bold);
+    EXPECT_EQ(Value("RPFontNameHdrFtr"), "MS Sans Serif"); // the other font is untouched
 }
 
 TEST_F(FVBPropSheetVBReportTest, ApplyWritesEveryControlAndTheCloseBoxAsksAfterIt)
