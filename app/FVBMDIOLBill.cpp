@@ -7,6 +7,7 @@
 #include "VBCommonDialogControl.h"
 #include "VBDate.h"
 #include "VBMsgBox.h"
+#include "VBSilentTrap.h"
 #include "VBTrap.h"
 #include "VBTwips.h"
 #include "VBVersionInfo.h"
@@ -483,14 +484,13 @@ void FVBMDIOLBill::MDIForm_Unload()
         return;
     m_isUnloaded = true;
     // Nothing is reported from here: the program is ending.
-    try {
+    VBSilentTrap([&] {
         CVBWinAPI().HelpQuit(0);
         SaveVBFileINIVBProps();
         m_vbForm->UnloadAllExceptMe();
         m_fileINI.reset();
         m_engine.reset();
-    } catch (...) {
-    }
+    });
 }
 
 QString FVBMDIOLBill::ReportCoverFileName() const

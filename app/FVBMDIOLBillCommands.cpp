@@ -78,42 +78,43 @@ void FVBMDIOLBill::OnStatusPerCentChange(qint16 nPerCent)
 void FVBMDIOLBill::SetMousePointerHourglass()
 {
     // A failure here is only an assertion: the user sees nothing, and the rest is skipped.
-    try {
-        setCursor(Qt::WaitCursor);
-        VBObj()->Status(QString());
-        m_vbForm->SetIsAllControlsEnabled(false);
-        MenusEnable(false);
-        // The Load/Stop button stays clickable.
-        for (QWidget *w = ToolbarReload; w && w != this; w = w->parentWidget())
-            w->setEnabled(true);
-        SetIsToolbarAreaEnabled(false);
-        for (QWidget *w : ToolbarReload->findChildren<QWidget *>())
-            w->setEnabled(true);
-        m_isBusy = true;
-    } catch (...) {
-        VBObj()->HandleAssert(this, VBHere().Name());
-    }
+    const VBRoutine routine = VBHere();
+    VBTrapReport([&](const VBErr &) { Assert(routine); },
+                 [&] {
+                     setCursor(Qt::WaitCursor);
+                     VBObj()->Status(QString());
+                     m_vbForm->SetIsAllControlsEnabled(false);
+                     MenusEnable(false);
+                     // The Load/Stop button stays clickable.
+                     for (QWidget *w = ToolbarReload; w && w != this; w = w->parentWidget())
+                         w->setEnabled(true);
+                     SetIsToolbarAreaEnabled(false);
+                     for (QWidget *w : ToolbarReload->findChildren<QWidget *>())
+                         w->setEnabled(true);
+                     m_isBusy = true;
+                 });
 }
 
 void FVBMDIOLBill::SetMousePointerDefault()
 {
     // A failure here is only an assertion: the user sees nothing, and the rest is skipped.
-    try {
-        unsetCursor();
-        VBObj()->Status(StrReady);
-        MenusEnable(true);
-        m_vbForm->SetIsAllControlsEnabled(true);
-        SetIsToolbarAreaEnabled(true);
-        // Enabling the controls as a whole keeps the data-file rule of the Open button.
-        if (m_engine && m_settings)
-            UpdateDataSrcFileCommands();
-        Toolbar->findChild<QAction *>(QStringLiteral("Outlook"))->setEnabled(false);
-        m_isBusy = false;
-        if (m_isCloseRequested)
-            QTimer::singleShot(0, this, &QWidget::close);
-    } catch (...) {
-        VBObj()->HandleAssert(this, VBHere().Name());
-    }
+    const VBRoutine routine = VBHere();
+    VBTrapReport([&](const VBErr &) { Assert(routine); },
+                 [&] {
+                     unsetCursor();
+                     VBObj()->Status(StrReady);
+                     MenusEnable(true);
+                     m_vbForm->SetIsAllControlsEnabled(true);
+                     SetIsToolbarAreaEnabled(true);
+                     // Enabling the controls as a whole keeps the data-file rule of the Open
+                     // button.
+                     if (m_engine && m_settings)
+                         UpdateDataSrcFileCommands();
+                     Toolbar->findChild<QAction *>(QStringLiteral("Outlook"))->setEnabled(false);
+                     m_isBusy = false;
+                     if (m_isCloseRequested)
+                         QTimer::singleShot(0, this, &QWidget::close);
+                 });
 }
 
 void FVBMDIOLBill::SetIsToolbarAreaEnabled(bool bIsEnabled)

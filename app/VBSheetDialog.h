@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VBForms.h"
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QPushButton>
@@ -12,12 +14,7 @@ public:
     explicit VBSheetDialog(QWidget *parent = nullptr);
 
     // Closes without asking, as when the program unloads the dialog.
-    void UnloadByCode()
-    {
-        m_isUnloadingByCode = true;
-        close();
-        m_isUnloadingByCode = false;
-    }
+    void UnloadByCode() { VBForms::Unload(this); }
 
 protected:
     // The designed places (twips) suit the platform's small dialog font; with a larger font
@@ -36,7 +33,7 @@ protected:
     void reject() override { close(); }
     void closeEvent(QCloseEvent *event) override
     {
-        if (!m_isUnloadingByCode && !QueryUnload()) {
+        if (!VBForms::IsUnloadingByCode(this) && !QueryUnload()) {
             event->ignore();
             return;
         }
@@ -45,6 +42,5 @@ protected:
     }
 
 private:
-    bool m_isUnloadingByCode = false;
     double m_scale = 1;
 };

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -29,46 +30,77 @@ QDateTime CurrentDateTime()
     return Clock() ? Clock()() : QDateTime::currentDateTime();
 }
 
-// Each conversion asks the C library for the zone's offsets up to five times, and a calendar
-// gives the same few dates and times over and over: the answers are kept for the zone that
-// TZ names (or the system's, when it names none), and dropped when TZ changes.
-class LocalTimes
+// The local date-times of the zone in force, one mechanism for the whole program. The C
+// library reads the system's zone file again on every conversion while TZ is unset, so TZ is
+// then set, once, to that very file. Each conversion asks the library up to five times, and a
+// calendar gives the same dates and times over and over: each date and time is converted once
+// while the zone stays the same (up to kMaxTimes of them, then the table starts afresh).
+class LocalZone
 {
 public:
     template <typename Compute> QDateTime Get(const QDate &d, const QTime &t, Compute compute)
     {
-        const char *zone = std::getenv("TZ");
-        if ((zone != nullptr) != m_hasZone || (zone && m_zone != zone)) {
-            m_times.clear();
-            m_hasZone = zone != nullptr;
-            m_zone = zone ? zone : "";
+        Follow();
+        const qint64 key = d.toJulianDay() * kMSecsPerDay + t.msecsSinceStartOfDay();
+        size_t at = SlotOf(key);
+        for (; m_slots[at].key != kNoKey; at = (at + 1) & kMask) {
+            if (m_slots[at].key == key)
+                return m_slots[at].value;
         }
-        const Key key{d.toJulianDay(), t.msecsSinceStartOfDay()};
-        if (const auto it = m_times.find(key); it != m_times.end())
-            return it->second;
-        if (m_times.size() >= kMaxTimes)
-            m_times.clear();
-        return m_times.emplace(key, compute()).first->second;
+        if (m_count == kMaxTimes) {
+            Clear();
+            at = SlotOf(key);
+        }
+        ++m_count;
+        m_slots[at] = {key, compute()};
+        return m_slots[at].value;
     }
 
 private:
-    struct Key
+    static constexpr qint64 kMSecsPerDay = 86400000;
+    // The table is never more than half full, so that a look-up stops soon.
+    static constexpr size_t kMaxTimes = size_t(1) << 16;
+    static constexpr int kSlotBits = 17;
+    static constexpr size_t kMask = (size_t(1) << kSlotBits) - 1;
+    // No valid date and time gives this key.
+    static constexpr qint64 kNoKey = std::numeric_limits<qint64>::min();
+
+    struct Slot
     {
-        qint64 day;
-        int msecs;
-        bool operator==(const Key &) const = default;
+        qint64 key = kNoKey;
+        QDateTime value;
     };
-    struct KeyHash
+
+    static size_t SlotOf(qint64 key)
     {
-        size_t operator()(const Key &k) const
-        {
-            return std::hash<qint64>()(k.day * 86400000 + k.msecs);
+        return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+
+    void Clear()
+    {
+        m_slots.assign(kMask + 1, Slot{});
+        m_count = 0;
+    }
+
+    // Pins the system's zone when TZ names none, and forgets every time when TZ changes.
+    void Follow()
+    {
+        const char *zone = std::getenv("TZ");
+        if (!zone) {
+            // A zone named in TZ (by the user, or pinned by a test) is left as it is.
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+            zone = std::getenv("TZ");
         }
-    };
-    static constexpr size_t kMaxTimes = 1 << 16;
-    std::unordered_map<Key, QDateTime, KeyHash> m_times;
+        if (m_slots.empty() || m_zone != zone) {
+            Clear();
+            m_zone = zone;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
     std::string m_zone;
-    bool m_hasZone = false;
 };
 
 } // namespace
@@ -146,8 +178,8 @@ QDateTime VBDate::LocalDateTime(const QDate &d, const QTime &t)
     // Invalid fields are not kept: they are rare and their key would not tell them apart.
     if (!d.isValid() || !t.isValid())
         return LocalDateTimeOf(d, t);
-    thread_local LocalTimes kept;
-    return kept.Get(d, t, [&] { return LocalDateTimeOf(d, t); });
+    thread_local LocalZone zone;
+    return zone.Get(d, t, [&] { return LocalDateTimeOf(d, t); });
 }
 
 QDateTime VBDate::LocalDateTimeOf(const QDate &d, const QTime &t)
@@ -171,16 +203,6 @@ QDateTime VBDate::LocalDateTimeOf(const QDate &d, const QTime &t)
     const QDateTime fields(d, t, Qt::UTC);
     const int before = fields.addDays(-1).toLocalTime().offsetFromUtc();
     return fields.addSecs(-before).toLocalTime();
-}
-
-void VBDate::CacheLocalZone()
-{
-    if (qEnvironmentVariableIsSet("TZ"))
-        return;
-    // The C library reads the zone again only when TZ changes, and this names the very file
-    // it reads when TZ is not set.
-    qputenv("TZ", ":/etc/localtime");
-    tzset();
 }
 
 bool VBDate::HasTime() const

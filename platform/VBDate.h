@@ -36,11 +36,9 @@ public:
     // The local date-time that reads as d and t. A time that local time skips (the spring
     // change) is read with the offset before the change, so 02:30 becomes 03:30 where the
     // clocks go from 02:00 to 03:00; a time read twice (the autumn change) is the first.
+    // When TZ names no zone, the first call sets it to the system's zone file, which the C
+    // library then reads once rather than at every local-time conversion of the program.
     static QDateTime LocalDateTime(const QDate &d, const QTime &t);
-    // Holds the system's zone for the rest of the run when TZ does not name one: without it,
-    // every local-time conversion looks at the system's zone file again. A zone named in TZ
-    // (by the user, or pinned by a test) is left as it is.
-    static void CacheLocalZone();
 
     bool HasTime() const;
     bool HasDate() const { return DayNumber() != 0; }

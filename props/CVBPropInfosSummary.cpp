@@ -86,6 +86,10 @@ struct CVBPropInfos::ChildSums
     // group's children in the order they joined, so that a group's children are summed
     // without looking each one up.
     std::vector<qint32> rowOfChild;
+    // By row: whether the child has properties outside its columns, under the set's layout
+    // when the sums began.
+    std::vector<char> hasOrphans;
+    quint64 layoutVersion = 0;
     std::unordered_map<const CVBProps *, std::vector<qint32>> rowsOfGroup;
     // The rows of the children summed now, when known.
     const std::vector<qint32> *rows = nullptr;
@@ -117,6 +121,7 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     }
     if (sums->slotsPerRow == 0)
         return;
+    sums->layoutVersion = sums->set->LayoutVersion();
     sums->rowOf.reserve(rChildren.size());
     sums->rowOfChild.reserve(rChildren.size());
     for (const CVBPropsRef &child : rChildren) {
@@ -124,6 +129,7 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
         if (child->VBPropInfos().get() == sums->set) {
             row = qint32(sums->rowOf.size());
             sums->rowOf.emplace(child.get(), size_t(row));
+            sums->hasOrphans.push_back(child->HasOrphanKeys());
         }
         sums->rowOfChild.push_back(row);
     }
@@ -489,7 +495,21 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                 const QString *childKeyText = childKey.StringIf();
                 const CVBPropInfos *childSet = nullptr;
                 int childColumn = -1;
-                for (const CVBPropsRef &child : rChildren) {
+                // A key that the grouped children's columns lack is reported for each of them,
+                // as reading it would, without reading them (while no one hears the reports).
+                const ChildSums *sums = m_childSums;
+                const std::vector<qint32> *rows =
+                    sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows
+                                                                                 : nullptr;
+                const bool isLackReported =
+                    childKeyText && rows && sums->set->LayoutVersion() == sums->layoutVersion &&
+                    !sums->set->VBObj()->IsHeard() && sums->set->ColumnPosition(*childKeyText) < 0;
+                for (size_t k = 0; k < rChildren.size(); ++k) {
+                    const CVBPropsRef &child = rChildren[k];
+                    if (isLackReported && (*rows)[k] >= 0 && !sums->hasOrphans[(*rows)[k]]) {
+                        sums->set->ReportMissingKey(child.get(), "VBPropValue", QString());
+                        continue;
+                    }
                     if (childKeyText && child->VBPropInfos().get() != childSet) {
                         childSet = child->VBPropInfos().get();
                         childColumn = childSet->ColumnPosition(*childKeyText);

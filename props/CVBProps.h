@@ -87,6 +87,13 @@ public:
     QString VBPropKey(const VBVariant &Index) const;
     // Whether a property has the key; nothing is reported when none has.
     bool HasVBProp(const QString &sKey) const { return FindKey(sKey).prop >= 0; }
+    // Whether some property has a key without a column in the set, or lies beyond the reach of
+    // the look-up by column: such keys are found by a walk.
+    bool HasOrphanKeys() const
+    {
+        SyncKeySlots();
+        return m_hasOrphans;
+    }
     QString VBPropCaption(const VBVariant &Index) const;
     void SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaption);
     void ClearCollRelatedVBProps();

@@ -48,7 +48,7 @@ private:
 
 CVBNotesData::~CVBNotesData() = default;
 
-CVBQuorvelDataSrc &CVBNotesData::Src()
+CVBQuorvelDataSrc &CVBNotesData::Src() const
 {
     if (!m_src)
         m_src = std::make_shared<CVBQuorvelDataSrc>();
@@ -68,11 +68,6 @@ void CVBNotesData::SetTag(const QString &sTag)
 CVBObjRef CVBNotesData::VBObj()
 {
     return Src().VBObj();
-}
-
-void CVBNotesData::Assert(const VBRoutine &routine)
-{
-    VBObj()->HandleAssert(this, routine.Name(), std::nullopt);
 }
 
 void CVBNotesData::StatusPerCent(qint32 nDone, qint32 nCount)

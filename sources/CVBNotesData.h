@@ -4,12 +4,11 @@
 #include "IVBQuorvelDataSrc.h"
 #include "VBNotesSession.h"
 #include "VBObject.h"
-#include "VBTrap.h"
+#include "VBTrapForms.h"
 #include "VBVariant.h"
 
 #include <QList>
 #include <QString>
-#include <source_location>
 
 class CVBQuorvelData;
 class CVBQuorvelLoadData;
@@ -18,7 +17,7 @@ class CVBQuorvelLoadData;
 // written. A load runs two passes over the selected databases: their appointments and tasks
 // become bill items under a node per database and document type, then the person documents
 // related to them become contacts. It is the one reader that offers its data files to choose.
-class CVBNotesData : public VBObject, public IVBQuorvelDataSrc
+class CVBNotesData : public VBObject, public IVBQuorvelDataSrc, public VBTrapForms<CVBNotesData>
 {
 public:
     ~CVBNotesData() override;
@@ -70,15 +69,12 @@ protected:
 
     void StatusPerCent(qint32 nDone, qint32 nCount);
 
-    template <class R, class F> R Trap(const VBRoutine &routine, R def, F &&body)
-    {
-        return VBTrap(*VBObj(), this, routine, std::move(def), std::forward<F>(body));
-    }
-    void Assert(const VBRoutine &routine = std::source_location::current());
-
 private:
-    CVBQuorvelDataSrc &Src();
+    friend class VBTrapForms<CVBNotesData>;
+    // Traps report through the record's reporter, the one VBObj hands out.
+    CVBObj &TrapReporter() const { return *Src().VBObj(); }
+    CVBQuorvelDataSrc &Src() const;
 
-    CVBQuorvelDataSrcRef m_src;
+    mutable CVBQuorvelDataSrcRef m_src;
     VBNotesSessionRef m_session;
 };

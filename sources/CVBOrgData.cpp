@@ -34,7 +34,7 @@ CVBOrgData::~CVBOrgData()
     Clear();
 }
 
-CVBQuorvelDataSrc &CVBOrgData::Src()
+CVBQuorvelDataSrc &CVBOrgData::Src() const
 {
     if (!m_src)
         m_src = std::make_shared<CVBQuorvelDataSrc>();
@@ -54,11 +54,6 @@ void CVBOrgData::SetTag(const QString &sTag)
 CVBObjRef CVBOrgData::VBObj()
 {
     return Src().VBObj();
-}
-
-void CVBOrgData::Assert(const VBRoutine &routine)
-{
-    VBObj()->HandleAssert(this, routine.Name(), std::nullopt);
 }
 
 VBCollectionRef CVBOrgData::GetDBFiles()

@@ -5,12 +5,11 @@
 #include "IVBQuorvelDataSrc.h"
 #include "VBObject.h"
 #include "VBOrgApi.h"
-#include "VBTrap.h"
+#include "VBTrapForms.h"
 #include "VBVariant.h"
 
 #include <QList>
 #include <QString>
-#include <source_location>
 
 class CVBQuorvelData;
 class CVBQuorvelLoadData;
@@ -19,7 +18,7 @@ class CVBQuorvelLoadData;
 // written. A load lists the sections of every selected file twice: the dated sections give
 // bill items, then the address sections give the contacts related to them. Each file and
 // section is closed after its pass.
-class CVBOrgData : public VBObject, public IVBQuorvelDataSrc
+class CVBOrgData : public VBObject, public IVBQuorvelDataSrc, public VBTrapForms<CVBOrgData>
 {
 public:
     CVBOrgData();
@@ -70,16 +69,13 @@ protected:
     static QString TrimName(const QString &sText);
     static QString DisplayName(const OrgSectionRec &rSection);
 
-    template <class R, class F> R Trap(const VBRoutine &routine, R def, F &&body)
-    {
-        return VBTrap(*VBObj(), this, routine, std::move(def), std::forward<F>(body));
-    }
-    void Assert(const VBRoutine &routine = std::source_location::current());
-
 private:
-    CVBQuorvelDataSrc &Src();
+    friend class VBTrapForms<CVBOrgData>;
+    // Traps report through the record's reporter, the one VBObj hands out.
+    CVBObj &TrapReporter() const { return *Src().VBObj(); }
+    CVBQuorvelDataSrc &Src() const;
 
-    CVBQuorvelDataSrcRef m_src;
+    mutable CVBQuorvelDataSrcRef m_src;
     qint32 m_api = 0;
     qint32 m_apiData = 0;
     // Set at construction: the text of the "no date" record, and the fields read for a

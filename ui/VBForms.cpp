@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -16,9 +17,16 @@ QList<QPointer<QWidget>> &Loaded()
     return forms;
 }
 
+constexpr char kUnloadingByCode[] = "VBIsUnloadingByCode";
+
 } // namespace
 
 namespace VBForms {
+
+bool IsUnloadingByCode(const QWidget *window)
+{
+    return window && window->property(kUnloadingByCode).toBool();
+}
 
 void Add(QWidget *form)
 {
@@ -42,10 +50,14 @@ bool Unload(QWidget *form)
     if (!form)
         return false;
     QPointer<QWidget> guard(form);
-    QWidget *window = form;
+    QPointer<QWidget> window = form;
     if (VBWidgets::IsMDIChild(form))
         window = form->parentWidget();
-    if (!window->close())
+    window->setProperty(kUnloadingByCode, true);
+    const bool isClosed = window->close();
+    if (window)
+        window->setProperty(kUnloadingByCode, QVariant());
+    if (!isClosed)
         return false;
     if (guard)
         Loaded().removeAll(guard);

@@ -12,5 +12,7 @@ QWidget *Item(int index); // 0-based; none outside the range
 // Closes the form (its sub-window for an MDI child); when the form accepts the close it leaves
 // the list and the result is true.
 bool Unload(QWidget *form);
+// True while Unload closes the window: the program, not the user, closes it.
+bool IsUnloadingByCode(const QWidget *window);
 
 } // namespace VBForms

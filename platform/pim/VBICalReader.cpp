@@ -851,11 +851,7 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     }
 }
 
-VBICalReader::VBICalReader()
-{
-    // Every time read becomes local time.
-    VBDate::CacheLocalZone();
-}
+VBICalReader::VBICalReader() = default;
 
 VBICalReader::~VBICalReader() = default;
 

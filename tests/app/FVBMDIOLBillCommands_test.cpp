@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -140,6 +141,25 @@ TEST_F(CommandsTest, TheLoadButtonTakesTheAllItemsCaptionFromTheSettings)
     ClickLoadButton(*w);
     EXPECT_EQ(src->loads, 2);
     EXPECT_EQ(w->Explorer()->StrAllItems, "Everything");
+}
+
+// The program closing unloads an applied Options sheet without asking about its changes, and
+// keeps its placement.
+TEST_F(CommandsTest, ExitAsksNothingOfAnAppliedOptionsSheet)
+{
+    WhenModal([](QWidget *sheet) {
+        ASSERT_TRUE(sheet);
+        auto *rate = sheet->findChild<QLineEdit *>("TextVBPropValue2");
+        rate->selectAll();
+        QTest::keyClicks(rate, "rate");
+        sheet->findChild<QPushButton *>("CommandApply")->click();
+        sheet->findChild<QPushButton *>("CommandOK")->click();
+    });
+    Command("Options");
+    EXPECT_EQ(Setting(*w, "OLRateKey").ToString(), "rate");
+    w->close();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(IniBytes().contains("[FVBPropSheetOLBill]"));
 }
 
 // The picker lists the names chosen before (ticked) with those the source offers; Browse adds a

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 // Built while this file is initialised, before any test runs and perhaps before the platform's
@@ -74,6 +76,25 @@ TEST(VBDateTest, LocalDateTimesKeepTheirFieldsOnChangeDays)
             VBFormat::Format(VBDate::FromParts(2024, 3, 31, 2, 30), QStringLiteral("Long Time")),
             "2:30:00 AM");
     }
+}
+
+// Without a zone in TZ, the system's zone is pinned there on the first local date-time, and the
+// times read are those the C library gives in the system's zone.
+TEST(VBDateTest, WithoutAZoneTheSystemsIsPinned)
+{
+    PinnedTimeZone restored("UTC");
+    qunsetenv("TZ");
+    tzset();
+    std::tm fields{};
+    fields.tm_year = 2026 - 1900;
+    fields.tm_mon = 6;
+    fields.tm_mday = 1;
+    fields.tm_hour = 12;
+    fields.tm_isdst = -1;
+    const time_t expected = std::mktime(&fields);
+    const QDateTime local = VBDate::LocalDateTime(QDate(2026, 7, 1), QTime(12, 0));
+    EXPECT_EQ(qgetenv("TZ"), ":/etc/localtime");
+    EXPECT_EQ(local.toSecsSinceEpoch(), qint64(expected));
 }
 
 } // namespace
