@@ -1,5 +1,6 @@
 #include "../ui/ScriptedDialogs.h"
 #include "AppTestSupport.h"
+#include "CVBPrintOptionsService.h"
 #include "CVBPrintPreviewService.h"
 #include "CVBPrintReportService.h"
 #include "CVBQuorvelDataExportService.h"
@@ -118,6 +119,44 @@ TEST_F(MainWindowTest, PrintCommandsRenderInTheProgramsPreview)
     EXPECT_EQ(preview->VSPrinterMain()->Engine().PageCount(), 1);
     EXPECT_TRUE(boxes.shown.empty());
     w->close();
+}
+
+// The cover document is read at start-up into the print-options sheet and written at exit only
+// when the file is missing: a cover the user keeps in a word processor keeps its bytes.
+TEST_F(MainWindowTest, TheCoverDocumentIsReadAtStartAndKeptAtExit)
+{
+    CVBPrintReportService::Install();
+    CVBPrintOptionsService::Install();
+    const QString cover = dir.filePath(QStringLiteral("tool.rtf"));
+    {
+        const auto w = Start();
+        ASSERT_TRUE(w);
+        w->close();
+    }
+    QFile created(cover);
+    ASSERT_TRUE(created.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(created.readAll().contains("Customize this Cover Page"));
+    created.close();
+
+    QFile word(QStringLiteral(QUORVEL_TEST_DATA "/rtf/wordcover.rtf"));
+    ASSERT_TRUE(word.open(QIODevice::ReadOnly));
+    const QByteArray original = word.readAll();
+    {
+        QFile f(cover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(original);
+    }
+    {
+        const auto w = Start();
+        ASSERT_TRUE(w);
+        const auto &service = dynamic_cast<CVBPrintReportService &>(*w->VBPrintReport());
+        EXPECT_TRUE(service.VBPrintReport()->CoverPageText().contains("Brightline Retail"));
+        w->close();
+    }
+    QFile kept(cover);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // A client's group of a loaded calendar previewed as a report and printed to a PDF file: the
