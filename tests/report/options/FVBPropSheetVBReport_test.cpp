@@ -276,6 +276,36 @@ TEST_F(FVBPropSheetVBReportTest, TheFontButtonsChangeTheWorkingFontsUntilApply)
     EXPECT_EQ(Value("RPFontNameHdrFtr"), "MS Sans Serif"); // the other font is untouched
 }
 
+// A selection of two fonts has no font label; the font dialog then starts from the default font
+// and its choice goes on the whole selection. Edits that were cancelled are gone at the next load.
+TEST_F(FVBPropSheetVBReportTest, TheCoverFontButtonSetsTheSelectionsFont)
+{
+    Write(cover,
+          R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Courier New;}}\f0\fs20 plain \f1 mono\par})");
+    LoadCover(cover);
+    ASSERT_TRUE(Load());
+    Select(0, 10);
+    EXPECT_EQ(Child<QLabel>("LabelFontCover")->text(), "");
+
+    ScriptedDialogs dialogs;
+    QFont chosen(QStringLiteral("Liberation Sans"));
+    chosen.setPointSizeF(14);
+    dialogs.fonts = {chosen};
+    Button("ToolbarCover", "Font")->trigger();
+    ASSERT_EQ(dialogs.fontsOffered.size(), 1u);
+    EXPECT_EQ(dialogs.fontsOffered[0].first.family(), QFont().family());
+    EXPECT_EQ(Child<QLabel>("LabelFontCover")->text(), "Liberation Sans, 14");
+    const std::optional<QFont> now = sheet.VBRichTextBoxCover()->SelFont(box());
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->family(), "Liberation Sans");
+    EXPECT_TRUE(Command("CommandApply")->isEnabled());
+
+    Command("CommandCancel")->click();
+    ASSERT_TRUE(Load());
+    Select(0, 5);
+    EXPECT_EQ(Child<QLabel>("LabelFontCover")->text(), "Arial, 10");
+}
+
 TEST_F(FVBPropSheetVBReportTest, ApplyWritesEveryControlAndTheCloseBoxAsksAfterIt)
 {
     sheet.show();
