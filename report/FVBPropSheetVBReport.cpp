@@ -62,6 +62,19 @@ QLabel *NewBoxedLabel(QWidget *parent, const QString &sName)
     return label;
 }
 
+// The outline of a page, turned with the orientation: it sits in a square of its own, outside
+// the layout, so that turning it changes its shape.
+QLabel *NewPagePicture(QWidget *parent, const QString &sName)
+{
+    auto *holder = Add(parent, new QWidget(parent), QString());
+    holder->setFixedSize(VBTwips::ToPixels(660), VBTwips::ToPixels(660));
+    auto *picture = new QLabel(holder);
+    picture->setObjectName(sName);
+    picture->setFrameShape(QFrame::Box);
+    picture->resize(VBTwips::ToPixels(510), VBTwips::ToPixels(660));
+    return picture;
+}
+
 // A toolbar button that stays pressed, found by its key.
 QAction *NewKeyedButton(QToolBar *toolbar, const QString &sKey, const QString &sCaption,
                         const QString &sToolTip)
@@ -198,8 +211,7 @@ void FVBPropSheetVBReport::BuildLayoutTab(QWidget *page)
                 OptionPrintOrientation_Click(i);
         });
     }
-    ImagePrintOrientation = NewBoxedLabel(orientation, QStringLiteral("ImagePrintOrientation"));
-    ImagePrintOrientation->setFixedSize(VBTwips::ToPixels(510), VBTwips::ToPixels(660));
+    ImagePrintOrientation = NewPagePicture(orientation, QStringLiteral("ImagePrintOrientation"));
 
     QGroupBox *margins = NewFrame(page, QStringLiteral("Margins:"));
     Add(margins, new QLabel(QStringLiteral("Top and Bottom:"), margins), QString());
@@ -395,8 +407,7 @@ void FVBPropSheetVBReport::BuildEnvelopeTab(QWidget *page)
         });
     }
     ImageEnvelopeOrientation =
-        NewBoxedLabel(orientation, QStringLiteral("ImageEnvelopeOrientation"));
-    ImageEnvelopeOrientation->setFixedSize(VBTwips::ToPixels(510), VBTwips::ToPixels(660));
+        NewPagePicture(orientation, QStringLiteral("ImageEnvelopeOrientation"));
 
     QGroupBox *margins = NewFrame(page, QStringLiteral("Margins:"));
     Add(margins, new QLabel(QStringLiteral("Top:"), margins), QString());

@@ -237,12 +237,16 @@ TEST_F(FVBPropSheetVBReportTest, TheCoverEditorFollowsTheOrientationAndTheSideMa
 {
     ASSERT_TRUE(Load()); // portrait, 0.5" sides
     EXPECT_NEAR(box()->RightMargin(), 12240 - 1540, TwipTolerance());
+    QLabel *page = Child<QLabel>("ImagePrintOrientation");
+    EXPECT_LT(page->width(), page->height());
     Child<QRadioButton>("OptionPrintOrientation1")->click();
     EXPECT_NEAR(box()->RightMargin(), 15840 - 1540, TwipTolerance());
+    EXPECT_GT(page->width(), page->height());
     Pick(Combo("ComboMarginsLeftRight"), 1); // 1"
     EXPECT_NEAR(box()->RightMargin(), 15840 - 3080, TwipTolerance());
     Child<QRadioButton>("OptionPrintOrientation0")->click();
     EXPECT_NEAR(box()->RightMargin(), 12240 - 3080, TwipTolerance());
+    EXPECT_LT(page->width(), page->height());
     EXPECT_TRUE(report.IsPortrait()); // nothing reaches the definition before Apply
     EXPECT_EQ(report.MarginLeftTwips().ToLong(), 770);
 }
