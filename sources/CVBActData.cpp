@@ -64,7 +64,7 @@ CVBActData::~CVBActData()
     Clear();
 }
 
-CVBQuorvelDataSrc &CVBActData::Src()
+CVBQuorvelDataSrc &CVBActData::Src() const
 {
     if (!m_src)
         m_src = std::make_shared<CVBQuorvelDataSrc>();
