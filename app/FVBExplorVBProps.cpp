@@ -95,7 +95,8 @@ FVBExplorVBProps::FVBExplorVBProps(QWidget *parent)
                          &FVBExplorVBProps::SetIsListViewColHdrMenuShowHideColInPrintToBeDisplayed,
                          &FVBExplorVBProps::SetIsListViewColHdrMenuChangeTitleToBeDisplayed})
             (this->*set)(false);
-        LoadVBFormAppearance();
+        m_vbForm->LoadForm(this, nullptr);
+        LoadVBFormAppearance(m_vbForm->VBFormAppearance());
         m_objVBTreeViewVBPropsCurrentView.SetIsLeafNodesDisplayed(false);
     });
 }
@@ -154,9 +155,12 @@ void FVBExplorVBProps::BuildControls()
     }
 }
 
-bool FVBExplorVBProps::LoadVBFormAppearance()
+bool FVBExplorVBProps::LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearance)
 {
     return Trap(false, [&] {
+        if (!m_vbForm->LoadVBFormAppearance(rVBFormAppearance ? rVBFormAppearance
+                                                              : m_vbForm->VBFormAppearance()))
+            return false;
         if (!m_splitterVertData.LoadMain(nullptr, CommandRuleSplitVert, PictureBoxTreeView,
                                          PictureBoxListView, nullptr, nullptr, true, 33) ||
             !m_splitterVert.LoadMain(m_splitterVertData))

@@ -2,6 +2,8 @@
 
 #include "CVBControl.h"
 #include "CVBFlexGridVBProps.h"
+#include "CVBForm.h"
+#include "CVBFormAppearance.h"
 #include "CVBProps.h"
 #include "CVBSplitter.h"
 #include "CVBSplitterData.h"
@@ -53,7 +55,9 @@ public:
     void Clear();
     void ClearVBPropsRoot();
     bool LoadVBProps(const CVBPropsRef &rVBPropsRoot);
-    bool LoadVBFormAppearance();
+    // Applies the appearance record (none: the window's own, which changes nothing), then
+    // sets up the splitters and the title strips.
+    bool LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearance = nullptr);
     // Restores the font (and state) from the settings file's section "FVBExplorVBProps" and
     // keeps the file, to write the section again at Unload; False keeps nothing.
     bool LoadVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileINI);
@@ -119,6 +123,7 @@ private:
     QString GetNewColTitle(const QString &sTitle, const QString &sTitleDefault);
     CVBPropInfoRef ColumnOfMenu() const;
 
+    std::shared_ptr<CVBForm> m_vbForm = std::make_shared<CVBForm>();
     CVBControl m_control;
     CVBSplitter m_splitterVert;
     CVBSplitterData m_splitterVertData;

@@ -72,6 +72,9 @@ FVBMDIOLBill::FVBMDIOLBill(const VBAppInfo &app, QWidget *parent)
     m_export = IVBAppServices::NewExport();
     if (m_export)
         m_export->VBObj()->VBObjEventListener = m_objVBObjEventListener;
+    m_printOptions = IVBAppServices::NewPrintOptions();
+    if (m_printOptions)
+        m_printOptions->VBObj()->VBObjEventListener = m_objVBObjEventListener;
     StrReady = QStringLiteral("Ready");
     StrRefreshData = QStringLiteral("Load");
     StrRefreshDataToolTipText = QStringLiteral("Load Data");
@@ -410,6 +413,8 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
                                                 VBVariant(reportFile));
             // A format file that could not be read is never written over at exit.
             m_isReportLoaded = m_report->IniFileLoadOrSave(true, reportFile, coverFile, reportFile);
+            if (m_printOptions)
+                m_printOptions->LoadOrSaveReportCoverRTF(*m_report, true, ReportCoverFileName());
         }
 
         m_isDateRangeLoading = true;
@@ -488,6 +493,13 @@ void FVBMDIOLBill::MDIForm_Unload()
     });
 }
 
+QString FVBMDIOLBill::ReportCoverFileName() const
+{
+    return m_report->VBProps()
+        ->VBPropValue(VBVariant(m_report->constVBPropKeyFileNameRTFCover()))
+        .ToString();
+}
+
 bool FVBMDIOLBill::SaveVBFileINIVBProps()
 {
     return Trap(false, [&] {
@@ -510,6 +522,9 @@ bool FVBMDIOLBill::SaveVBFileINIVBProps()
         if (m_engine && m_isDataSettingsLoaded)
             m_engine->IniFileLoadOrSave(m_fileINI->VBFileINI()->FileName, false, coverDefault,
                                         m_settings);
+        // Writes the cover only when an applied edit is not in the file yet.
+        if (m_report && m_printOptions)
+            m_printOptions->LoadOrSaveReportCoverRTF(*m_report, false, ReportCoverFileName());
         return true;
     });
 }

@@ -97,6 +97,7 @@ private:
     void MDIForm_Unload();
     bool LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle);
     bool SaveVBFileINIVBProps();
+    QString ReportCoverFileName() const;
     void DateRangeSetVBQuorvelData();
     void LoadExplorer();
 
@@ -194,6 +195,8 @@ private:
     QPointer<FVBExplorVBProps> m_explorer;
     // The print preview, made on the first print command, and the relays it calls back through.
     std::unique_ptr<IVBPrintPreview> m_preview;
+    // The print-options sheet, whose editor holds the cover document from start-up to exit.
+    std::shared_ptr<IVBPrintOptions> m_printOptions;
     std::shared_ptr<CVBEvent> m_objVBEventFVBPrintPreviewOnUserSelectExit;
     std::shared_ptr<CVBEvent> m_objVBEventFVBPrintPreviewOnUserSelectHelpAbout;
     std::shared_ptr<CVBEvent> m_objVBEventFVBPrintPreviewOnChangeOrientation;

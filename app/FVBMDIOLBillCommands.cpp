@@ -416,6 +416,7 @@ void FVBMDIOLBill::OptionsShow(const VBVariant &vTabsItem, bool &bIsCanceled)
         sheet.VBForm()->VBObj()->VBObjEventListener = m_objVBObjEventListener;
         if (m_fileINI)
             sheet.LoadVBFileINI(m_fileINI->VBFileINI());
+        sheet.SetPrintOptions(m_printOptions);
         // A sheet that cannot be filled counts as cancelled.
         if (!sheet.LoadVBQuorvelData(m_engine, m_settings) || !sheet.LoadVBPrintReport(m_report)) {
             sheet.UnloadByCode();

@@ -14,6 +14,7 @@ void FVBMDIOLBill::LoadExplorer()
         // A child without a control box: the frame shows no title bar or buttons.
         QMdiSubWindow *sub = m_mdiArea->addSubWindow(explorer, Qt::FramelessWindowHint);
         m_explorer = explorer;
+        explorer->LoadVBFormAppearance(m_appearance);
         explorer->VBObj()->VBObjEventListener = m_objVBObjEventListener;
         explorer->IsNoneGroupLoaded = false;
         explorer->IsTreeViewAllNodesExpanded = false;

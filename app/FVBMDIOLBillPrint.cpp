@@ -35,6 +35,8 @@ bool FVBMDIOLBill::ShowFVBPrintPreview()
         preview.SetGUIStrExitVerbose(QStringLiteral("Return to previous view"));
         preview.SetIsGUIOptionsSelectionDisplayed(true);
         preview.SetVBFileINI(m_fileINI ? m_fileINI->VBFileINI() : nullptr);
+        preview.SetPrintOptions(m_printOptions, m_appearance,
+                                m_fileINI ? m_fileINI->VBFileINI() : nullptr);
         preview.SetEvents(m_objVBEventFVBPrintPreviewOnUserSelectExit,
                           m_objVBEventFVBPrintPreviewOnUserSelectHelpAbout,
                           m_objVBEventFVBPrintPreviewOnChangeOrientation);

@@ -504,8 +504,13 @@ void FVBPropSheetOLBill::CommandOK_Click()
 
 void FVBPropSheetOLBill::CommandPrintOptions_Click()
 {
-    // The print-options sheet is a window this program does not have yet.
-    Assert("CommandPrintOptions_Click");
+    Trap([&] {
+        if (!m_printOptions || !m_report) {
+            Assert();
+            return;
+        }
+        m_printOptions->ShowModal(*m_report, m_vbForm->VBFormAppearance(), m_fileINI);
+    });
 }
 
 bool FVBPropSheetOLBill::QueryUnload()

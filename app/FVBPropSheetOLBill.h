@@ -44,6 +44,11 @@ public:
     bool LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQuorvelData,
                            const CVBPropsRef &rVBProps);
     bool LoadVBPrintReport(const std::shared_ptr<IVBPrintReport> &rVBPrintReport);
+    // The print-options sheet its print-options button opens over the definition.
+    void SetPrintOptions(const std::shared_ptr<IVBPrintOptions> &rPrintOptions)
+    {
+        m_printOptions = rPrintOptions;
+    }
     void SetTabsItem(const VBVariant &vItem);
 
     // The settings keys of the combo boxes and of the text boxes, in control order.
@@ -76,6 +81,7 @@ private:
     std::shared_ptr<CVBQuorvelData> m_engine;
     CVBPropsRef m_settings;
     std::shared_ptr<IVBPrintReport> m_report;
+    std::shared_ptr<IVBPrintOptions> m_printOptions;
     CVBFileINIRef m_fileINI;
     QFont m_fontView;
     QString m_lastValidFees;

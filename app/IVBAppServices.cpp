@@ -20,6 +20,12 @@ IVBAppServices::PrintPreviewFactory &PrintPreviewFactoryInstalled()
     return factory;
 }
 
+IVBAppServices::PrintOptionsFactory &PrintOptionsFactoryInstalled()
+{
+    static IVBAppServices::PrintOptionsFactory factory;
+    return factory;
+}
+
 } // namespace
 
 void IVBAppServices::InstallPrintReport(PrintReportFactory factory)
@@ -53,5 +59,16 @@ void IVBAppServices::InstallPrintPreview(PrintPreviewFactory factory)
 std::unique_ptr<IVBPrintPreview> IVBAppServices::NewPrintPreview()
 {
     const PrintPreviewFactory &factory = PrintPreviewFactoryInstalled();
+    return factory ? factory() : nullptr;
+}
+
+void IVBAppServices::InstallPrintOptions(PrintOptionsFactory factory)
+{
+    PrintOptionsFactoryInstalled() = std::move(factory);
+}
+
+std::shared_ptr<IVBPrintOptions> IVBAppServices::NewPrintOptions()
+{
+    const PrintOptionsFactory &factory = PrintOptionsFactoryInstalled();
     return factory ? factory() : nullptr;
 }

@@ -54,6 +54,24 @@ public:
     virtual void SetIsPortrait(bool bIsPortrait) = 0;
 };
 
+// The print-options sheet: one for the run. Its rich-text box reads the cover document at
+// start-up and writes it at exit; the preview's Options command and the Options sheet show it.
+class IVBPrintOptions
+{
+public:
+    virtual ~IVBPrintOptions() = default;
+
+    // The sheet's reporter, which its cover editor reports through as well.
+    virtual const CVBObjRef &VBObj() const = 0;
+    virtual void LoadOrSaveReportCoverRTF(IVBPrintReport &rVBPrintReport, bool bIsLoad,
+                                          const QString &sFileName) = 0;
+    // Shows the sheet modally over the definition; true when Apply ran. False, with the sheet
+    // not shown, when it could not be filled.
+    virtual bool ShowModal(IVBPrintReport &rVBPrintReport,
+                           const CVBFormAppearanceRef &rVBFormAppearance,
+                           const CVBFileINIRef &rVBFileINI) = 0;
+};
+
 // The print preview: a child window of the main window, made on the first print command and
 // kept for the run. It renders the report or the envelope of the definition for a node and
 // calls back through the three relays when the user leaves it, asks for the About box or turns
@@ -78,6 +96,16 @@ public:
     virtual QString HeaderFooterPageNum() const = 0;
     virtual bool IsPortrait() const = 0;
     virtual bool LoadVBPropsReport(IVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps) = 0;
+    // The sheet the Options command shows, with what it is shown with; without one the
+    // command is not available.
+    virtual void SetPrintOptions(const std::shared_ptr<IVBPrintOptions> &rPrintOptions,
+                                 const CVBFormAppearanceRef &rVBFormAppearance,
+                                 const CVBFileINIRef &rVBFileINI)
+    {
+        Q_UNUSED(rPrintOptions);
+        Q_UNUSED(rVBFormAppearance);
+        Q_UNUSED(rVBFileINI);
+    }
 };
 
 // The export: the export-format setting of the data settings, the formats' names, and the
@@ -111,13 +139,16 @@ public:
         std::function<std::shared_ptr<IVBPrintReport>(const FontNameChooser &chooseFontName)>;
     using ExportFactory = std::function<std::shared_ptr<IVBExport>()>;
     using PrintPreviewFactory = std::function<std::unique_ptr<IVBPrintPreview>()>;
+    using PrintOptionsFactory = std::function<std::shared_ptr<IVBPrintOptions>()>;
 
     static void InstallPrintReport(PrintReportFactory factory);
     static void InstallExport(ExportFactory factory);
     static void InstallPrintPreview(PrintPreviewFactory factory);
+    static void InstallPrintOptions(PrintOptionsFactory factory);
 
     // Nothing when no implementation is installed.
     static std::shared_ptr<IVBPrintReport> NewPrintReport(const FontNameChooser &chooseFontName);
     static std::shared_ptr<IVBExport> NewExport();
     static std::unique_ptr<IVBPrintPreview> NewPrintPreview();
+    static std::shared_ptr<IVBPrintOptions> NewPrintOptions();
 };

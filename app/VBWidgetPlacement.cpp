@@ -11,10 +11,14 @@ VBWidgetPlacement::VBWidgetPlacement(QWidget *window, const QString &sName, bool
 
 VBFontInfo VBWidgetPlacement::Font() const
 {
-    VBFontInfo info;
     if (m_isMDIFrame || !m_window)
-        return info;
-    const QFont font = m_window->font();
+        return VBFontInfo();
+    return VBFontInfoFromFont(m_window->font());
+}
+
+VBFontInfo VBFontInfoFromFont(const QFont &font)
+{
+    VBFontInfo info;
     info.Name = font.family();
     info.Size = font.pointSizeF() > 0 ? font.pointSizeF() : info.Size;
     info.Bold = font.bold();

@@ -10,6 +10,8 @@
 // any other window's font is its widget font.
 // The font a stored font description gives on this platform.
 QFont VBFontFromInfo(const VBFontInfo &info, const QFont &base = QFont());
+// The stored description of a font; the weight follows the bold flag.
+VBFontInfo VBFontInfoFromFont(const QFont &font);
 
 class VBWidgetPlacement : public IVBFormPlacement
 {

@@ -25,7 +25,9 @@ class CVBQuorvelLoadData;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
 // under the data settings it keeps in the settings file. Its constants name the keys of the
-// settings and of the nodes; every node type of the tree gets its keys and its columns here.
+// settings and of the nodes. It is the public face of the engine: node creation, set-up and the
+// services are its own, and its other routines forward to the collaborators that each own one
+// task (node schema, load filters, notes parser, relations, amounts, load driver).
 class CVBQuorvelData : public VBReportingObject
 {
 public:
@@ -202,15 +204,15 @@ public:
                              CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sEmail,
                              const QString &sNotes);
 
-    // Engine set-up and the refill of the load context (CVBQuorvelDataSetup.cpp).
+    // Engine set-up (CVBQuorvelDataSetup.cpp) and the renewal of the load context.
     // The load context of the whole run: format bags, settings bag read from the settings file,
     // and a first, empty root.
     std::shared_ptr<CVBQuorvelLoadData>
     CreateVBQuorvelLoadData(qint16 nDefaultExportFormat, const QString &sFileNameIni,
                             const QString &sFileNameCover, const CVBObjRef &rVBObjEventListener,
                             bool bIsLoadRecursive);
-    // Rebuilds the context's lists, keywords and delimiters from the settings; a full load also
-    // gets a new, empty root.
+    // Renews the context's options and state for its kind of load, the options made from the
+    // settings; a full load also gets a new, empty root.
     bool InitVBQuorvelLoadDataForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
                                       const QString &sCategoriesDelim,
                                       const QString &sDelimFileNames,

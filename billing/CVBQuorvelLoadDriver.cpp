@@ -335,77 +335,90 @@ bool CVBQuorvelLoadDriver::InitVBQuorvelLoadDataForLoad(
         else
             load.InitForFullLoad();
         load.VBQuorvelDataVBProps = rVBQuorvelDataVBProps;
-        CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
-        const auto value = [&settings](const QString &sKey) {
-            return settings.VBPropValue(VBVariant(sKey));
-        };
-        const qint32 kind = value(CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
-
-        const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
-        load.DelimCategories =
-            Column(billItemFormat, CVBQuorvelData::KeyForCategoryName()).Delimiter;
-        load.DelimContacts = Column(billItemFormat, VBNodeKey::Contacts).Delimiter;
-        load.DelimNameValuePairs = QStringLiteral(";");
-        load.SetTaskLoadDateType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE()).ToLong());
-        load.SetTaskLoadWorkType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_WORK_TYPE()).ToLong());
-
         load.VBStringTemp()->VBObj()->VBObjEventListener = Engine().VBObjEventListener();
         load.VBCollectionTemp()->VBObj()->VBObjEventListener = Engine().VBObjEventListener();
-        const CVBStringRef &text = load.VBStringTemp();
-
-        Engine().ParseCategoriesIntoColl(Engine().CategoriesUserSelected(load), sCategoriesDelim,
-                                         load.CollCategoriesUserSelected, text);
-
-        const VBCollectionRef files = std::make_shared<VBCollection>();
-        if (Engine().IsDataSrcFileRqd(kind)) {
-            load.VBCollectionTemp()->LoadFromCollToColl(
-                Engine().FileNamesColl(rVBQuorvelDataVBProps), files, true);
-            // Without a recursive load only the first file is loaded.
-            if (!load.IsLoadRecursive()) {
-                for (qint32 n = files->Count(); n > 1; --n)
-                    files->Remove(VBVariant(n));
-            }
-            load.VBCollectionTemp()->LoadFromCollToColl(files, load.CollFileNames, true);
-        }
+        load.Options() = LoadOptionsFromSettings(load, bIsCaseSensitive, sCategoriesDelim,
+                                                 rVBPropsBillItemFormat);
 
         if (!load.IsRelationsOnlyLoaded) {
-            const QString fileNames = text->ConcatFromTokens(files, sDelimFileNames, false);
+            CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
+            const QString fileNames =
+                load.VBStringTemp()->ConcatFromTokens(load.CollFileNames, sDelimFileNames, false);
             load.VBPropsRoot = Engine().CreateVBPropsForRoot(
-                fileNames, CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), bIsLoadDataAppended, kind,
+                fileNames, CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), bIsLoadDataAppended,
+                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong(),
                 fileNames, load.VBPropInfosColl);
             settings.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()),
                                     VBVariant(fileNames));
         }
-
-        load.DateEnd = value(CVBQuorvelData::VBPROP_KEY_DATE_END());
-        load.DateStart = value(CVBQuorvelData::VBPROP_KEY_DATE_START());
-        load.IsAllItemsToBeLoaded = Engine().IsAllCategoriesUserSelected(load);
-        load.IsCaseSensitive = bIsCaseSensitive;
-
-        load.ExcludeKey = value(CVBQuorvelData::VBPROP_KEY_EXCLUDE_KEY()).ToString();
-        load.HourlyRateKey = value(CVBQuorvelData::VBPROP_KEY_HOURLY_RATE_KEY()).ToString();
-        load.MileageRateKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_RATE_KEY()).ToString();
-        load.CategoryKey = value(CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()).ToString();
-        load.AccountInfoKey = value(CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY()).ToString();
-        load.BillingInfoKey = value(CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY()).ToString();
-        load.MileageInfoKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY()).ToString();
-        load.CostKey = value(CVBQuorvelData::VBPROP_KEY_COST_KEY()).ToString();
-        load.HoursKey = value(CVBQuorvelData::VBPROP_KEY_HOURS_KEY()).ToString();
-
-        for (const QString &key :
-             {CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
-              CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(), CVBQuorvelData::VBPROP_KEY_HOURS_KEY(),
-              CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
-            load.CollNotesKeysForBillItem->Add(VBVariant(value(key).ToString()), key);
-        for (const QString &key : {CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY(),
-                                   CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
-                                   CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(),
-                                   CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
-            load.CollNotesKeysForContact->Add(VBVariant(value(key).ToString()), key);
-
-        load.CollFoldersExcludedFromLoad =
-            text->ParseIntoTokensEx(QStringLiteral("|"), kExcludedFoldersMax,
-                                    value(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS()), false);
         return true;
     });
+}
+
+CVBQuorvelLoadOptions CVBQuorvelLoadDriver::LoadOptionsFromSettings(
+    const CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
+    const QString &sCategoriesDelim, const CVBPropsRef &rVBPropsBillItemFormat)
+{
+    const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
+    const auto value = [&settings](const QString &sKey) {
+        return settings.VBPropValue(VBVariant(sKey));
+    };
+    const CVBStringRef &text = load.VBStringTemp();
+    CVBQuorvelLoadOptions options;
+
+    const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
+    options.DelimCategories =
+        Column(billItemFormat, CVBQuorvelData::KeyForCategoryName()).Delimiter;
+    options.DelimContacts = Column(billItemFormat, VBNodeKey::Contacts).Delimiter;
+    options.DelimNameValuePairs = QStringLiteral(";");
+    options.SetTaskLoadDateType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE()).ToLong());
+    options.SetTaskLoadWorkType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_WORK_TYPE()).ToLong());
+
+    Engine().ParseCategoriesIntoColl(Engine().CategoriesUserSelected(load), sCategoriesDelim,
+                                     options.CollCategoriesUserSelected, text);
+
+    const qint32 kind = value(CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+    if (Engine().IsDataSrcFileRqd(kind)) {
+        const VBCollectionRef files = std::make_shared<VBCollection>();
+        load.VBCollectionTemp()->LoadFromCollToColl(
+            Engine().FileNamesColl(load.VBQuorvelDataVBProps), files, true);
+        // Without a recursive load only the first file is loaded.
+        if (!load.IsLoadRecursive()) {
+            for (qint32 n = files->Count(); n > 1; --n)
+                files->Remove(VBVariant(n));
+        }
+        load.VBCollectionTemp()->LoadFromCollToColl(files, options.CollFileNames, true);
+    }
+
+    options.DateEnd = value(CVBQuorvelData::VBPROP_KEY_DATE_END());
+    options.DateStart = value(CVBQuorvelData::VBPROP_KEY_DATE_START());
+    options.IsAllItemsToBeLoaded = Engine().IsAllCategoriesUserSelected(load);
+    options.IsCaseSensitive = bIsCaseSensitive;
+
+    options.ExcludeKey = value(CVBQuorvelData::VBPROP_KEY_EXCLUDE_KEY()).ToString();
+    options.HourlyRateKey = value(CVBQuorvelData::VBPROP_KEY_HOURLY_RATE_KEY()).ToString();
+    options.MileageRateKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_RATE_KEY()).ToString();
+    options.CategoryKey = value(CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()).ToString();
+    options.AccountInfoKey = value(CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY()).ToString();
+    options.BillingInfoKey = value(CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY()).ToString();
+    options.MileageInfoKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY()).ToString();
+    options.CostKey = value(CVBQuorvelData::VBPROP_KEY_COST_KEY()).ToString();
+    options.HoursKey = value(CVBQuorvelData::VBPROP_KEY_HOURS_KEY()).ToString();
+
+    for (const QString &key :
+         {CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
+          CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(), CVBQuorvelData::VBPROP_KEY_HOURS_KEY(),
+          CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
+        options.CollNotesKeysForBillItem->Add(VBVariant(value(key).ToString()), key);
+    for (const QString &key :
+         {CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY(),
+          CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
+          CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(), CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
+        options.CollNotesKeysForContact->Add(VBVariant(value(key).ToString()), key);
+
+    options.CollFoldersExcludedFromLoad =
+        text->ParseIntoTokensEx(QStringLiteral("|"), kExcludedFoldersMax,
+                                value(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS()), false);
+    return options;
 }

@@ -2,6 +2,7 @@
 
 #include "CVBProps.h"
 #include "CVBQuorvelDataPart.h"
+#include "CVBQuorvelLoadOptions.h"
 #include "VBCollection.h"
 #include "VBTrap.h"
 
@@ -37,6 +38,13 @@ public:
                                       const CVBPropsRef &rVBPropsBillItemFormat,
                                       const CVBPropsRef &rVBQuorvelDataVBProps,
                                       bool bIsLoadDataAppended);
+    // The options of one load, made from the context's settings bag: the files, the date window,
+    // the notes' keywords, the delimiters of the bill item format and the flags. Raises; the
+    // caller's trap reports.
+    VBRaises<CVBQuorvelLoadOptions>
+    LoadOptionsFromSettings(const CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
+                            const QString &sCategoriesDelim,
+                            const CVBPropsRef &rVBPropsBillItemFormat);
     bool InitForLoad(CVBQuorvelLoadData &rVBQuorvelLoadData, bool bIsCaseSensitive,
                      const QString &sCategoriesDelim, const QString &sDelimFileNames,
                      const CVBPropsRef &rVBPropsBillItemFormat,

@@ -3,6 +3,7 @@
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelNodeSchema.h"
+#include "CVBQuorvelNodeSchema_p.h"
 
 namespace {
 
@@ -25,19 +26,8 @@ struct Row
     Summary summary = Summary::Kept;
 };
 
-// A missing column is a runtime error here, so that the routine reports it and stops.
-CVBPropInfo &Col(CVBProps &node, const QString &key)
-{
-    return VBNeed(node.VBPropInfo(VBVariant(key)));
-}
-
-// Sets the value type and the default, and writes the default into the node as its value.
-CVBPropInfo &Defaulted(CVBProps &node, const QString &key, qint16 type, const VBVariant &value)
-{
-    CVBPropInfo &c = Col(node, key);
-    VBNeed(node.VBPropInfos()).SetVBPropDefaultValue(node, VBVariant(key), type, value);
-    return c;
-}
+using VBNodeSchema::Col;
+using VBNodeSchema::Defaulted;
 
 void Labelled(CVBPropInfo &column, const QString &label)
 {

@@ -6,24 +6,15 @@
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelNodeSchema.h"
+#include "CVBQuorvelNodeSchema_p.h"
 
 #include <initializer_list>
 #include <utility>
 
 namespace {
 
-CVBPropInfo &Col(CVBProps &node, const QString &key)
-{
-    return VBNeed(node.VBPropInfo(VBVariant(key)));
-}
-
-// Sets the value type and the default, and writes the default into the node as its value.
-CVBPropInfo &Defaulted(CVBProps &node, const QString &key, qint16 type, const VBVariant &value)
-{
-    CVBPropInfo &c = Col(node, key);
-    VBNeed(node.VBPropInfos()).SetVBPropDefaultValue(node, VBVariant(key), type, value);
-    return c;
-}
+using VBNodeSchema::Col;
+using VBNodeSchema::Defaulted;
 
 // Offered to the options sheet under its label, but neither shown nor printed.
 CVBPropInfo &Allowed(CVBPropInfo &column, const QString &label = QString())

@@ -1,5 +1,6 @@
 #include "CVBPrintPreviewService.h"
 
+#include "CVBPrintOptionsService.h"
 #include "CVBPrintReportService.h"
 #include "FVBPrintPreview.h"
 
@@ -83,4 +84,18 @@ bool CVBPrintPreviewService::LoadVBPropsReport(IVBPrintReport &rVBPrintReport,
 {
     auto *service = dynamic_cast<CVBPrintReportService *>(&rVBPrintReport);
     return service && m_preview->LoadVBPropsReport(service->VBPrintReport(), rVBProps);
+}
+
+void CVBPrintPreviewService::SetPrintOptions(const std::shared_ptr<IVBPrintOptions> &rPrintOptions,
+                                             const CVBFormAppearanceRef &rVBFormAppearance,
+                                             const CVBFileINIRef &rVBFileINI)
+{
+    const auto sheet = std::dynamic_pointer_cast<CVBPrintOptionsService>(rPrintOptions);
+    if (!sheet) {
+        m_preview->ShowOptions = nullptr;
+        return;
+    }
+    m_preview->ShowOptions = [sheet, rVBFormAppearance, rVBFileINI](CVBPrintReport &report) {
+        return sheet->ShowModal(report, rVBFormAppearance, rVBFileINI);
+    };
 }

@@ -33,6 +33,9 @@ public:
     QString HeaderFooterPageNum() const override;
     bool IsPortrait() const override;
     bool LoadVBPropsReport(IVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps) override;
+    void SetPrintOptions(const std::shared_ptr<IVBPrintOptions> &rPrintOptions,
+                         const CVBFormAppearanceRef &rVBFormAppearance,
+                         const CVBFileINIRef &rVBFileINI) override;
 
 private:
     QPointer<FVBPrintPreview> m_preview;

@@ -5,6 +5,7 @@
 #include "CVBWinAPIShell.h"
 #include "FVBPrintPreviewSave.h"
 #include "VBCommonDialogControl.h"
+#include "VBHourglass_p.h"
 #include "VBPrintView.h"
 #include "VBTwips.h"
 #include "VBWidgetPlacement.h"
@@ -24,16 +25,6 @@ namespace {
 
 constexpr int PictureOrientationPortrait = 5;
 constexpr int PictureOrientationLandscape = 4;
-
-// The hourglass for as long as it lives.
-class Hourglass
-{
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 
 } // namespace
 
@@ -268,7 +259,7 @@ bool FVBPrintPreview::LoadVBPropsReport(const CVBPrintReportRef &rVBPrintReport,
                                         const CVBPropsRef &rVBProps)
 {
     const VBRoutine method = VBHere();
-    const Hourglass hourglass;
+    const VBHourglass hourglass;
     auto finish = [&] {
         VBObj()->Status(QString());
         m_view->show();
@@ -357,7 +348,7 @@ void FVBPrintPreview::OnUserSelect(const QString &sKey)
         Fire(VBEventOnUserSelectExit);
         return;
     }
-    const Hourglass hourglass;
+    const VBHourglass hourglass;
     Trap(method, [&] {
         CVBVSPrinter &wrapper = *m_renderer->VBVSPrinter();
         if (sKey == QLatin1String("HelpContents")) {

@@ -8,6 +8,7 @@
 #include "VBApp.h"
 #include "VBLogonForm.h"
 #include "VBMsgBox.h"
+#include "VBNodeKeys.h"
 
 namespace {
 
@@ -26,34 +27,34 @@ CVBActData::CVBActData()
 {
     auto &activity = m_fieldIDsActivity;
     activity.Add(1);
-    activity.Add(28, QStringLiteral("OLDateStart"));
-    activity.Add(30, QStringLiteral("Hours"));
-    activity.Add(27, QStringLiteral("OLSubject"));
-    activity.Add(26, QStringLiteral("OLPriority"));
+    activity.Add(28, VBNodeKey::DateStart);
+    activity.Add(30, VBNodeKey::Hours);
+    activity.Add(27, VBNodeKey::Subject);
+    activity.Add(26, VBNodeKey::Priority);
     activity.Add(25);
-    activity.Add(900, QStringLiteral("OLCategories"));
-    activity.Add(901, QStringLiteral("OLContacts"));
+    activity.Add(900, VBNodeKey::Categories);
+    activity.Add(901, VBNodeKey::Contacts);
     for (qint32 id = 1000; id <= 1006; ++id)
         activity.Add(id);
-    activity.Add(45, QStringLiteral("OLNotes"));
+    activity.Add(45, VBNodeKey::Notes);
 
     auto &contact = m_fieldIDsContact;
     contact.Add(1);
-    contact.Add(26, QStringLiteral("OLFullName"));
-    contact.Add(25, QStringLiteral("OLCompanyName"));
-    contact.Add(88, QStringLiteral("OLDept"));
+    contact.Add(26, VBNodeKey::FullName);
+    contact.Add(25, VBNodeKey::CompanyName);
+    contact.Add(88, VBNodeKey::Dept);
     for (qint32 id : {27, 28, 29, 30, 31, 32, 33})
         contact.Add(id);
-    contact.Add(900, QStringLiteral("OLCategories"));
-    contact.Add(50, QStringLiteral("OLBillInfo"));
-    contact.Add(51, QStringLiteral("OLAccountString"));
+    contact.Add(900, VBNodeKey::Categories);
+    contact.Add(50, VBNodeKey::BillInfo);
+    contact.Add(51, VBNodeKey::AccountString);
     for (qint32 id : {35, 36, 200})
         contact.Add(id);
 
     auto &group = m_fieldIDsGroup;
     for (qint32 id : {1, 25, 26, 27, 28, 29, 30, 31, 32, 33, 36, 37})
         group.Add(id);
-    group.Add(901, QStringLiteral("OLContacts"));
+    group.Add(901, VBNodeKey::Contacts);
 
     for (qint32 day = 1; day <= 7; ++day)
         m_daysOfWeekBits.insert(QString::number(day), 1 << (day - 1));
@@ -64,7 +65,7 @@ CVBActData::~CVBActData()
     Clear();
 }
 
-CVBQuorvelDataSrc &CVBActData::Src()
+CVBQuorvelDataSrc &CVBActData::Src() const
 {
     if (!m_src)
         m_src = std::make_shared<CVBQuorvelDataSrc>();

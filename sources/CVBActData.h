@@ -5,13 +5,12 @@
 #include "IVBQuorvelDataSrc.h"
 #include "VBActDatabase.h"
 #include "VBObject.h"
-#include "VBTrap.h"
+#include "VBTrapForms.h"
 #include "VBVariant.h"
 
 #include <QHash>
 #include <QString>
 #include <memory>
-#include <source_location>
 #include <vector>
 
 class CVBContactFields;
@@ -21,7 +20,7 @@ class CVBQuorvelLoadData;
 // The data source of the contact manager (kind 3), read through its database object and never
 // written. Each file of the load becomes a file node with its calls, meetings, tasks and
 // contacts below it; group membership becomes the categories of activities and contacts.
-class CVBActData : public VBObject, public IVBQuorvelDataSrc
+class CVBActData : public VBObject, public IVBQuorvelDataSrc, public VBTrapForms<CVBActData>
 {
 public:
     CVBActData();
@@ -125,27 +124,19 @@ protected:
     const FieldIDs &CollFieldIDsContact() const { return m_fieldIDsContact; }
     const FieldIDs &CollFieldIDsGroup() const { return m_fieldIDsGroup; }
 
-    // The error trap of every routine, reporting through the reader's reporter under the name
-    // of the calling function or the name given.
-    template <class R, VBTrapBodyOf<R> F>
-    R Trap(R def, F &&body, const std::source_location &where = std::source_location::current())
-    {
-        return VBTrap(*VBObj(), this, where, std::move(def), std::forward<F>(body));
-    }
-    template <class R, VBTrapBodyOf<R> F> R Trap(const VBRoutine &routine, R def, F &&body)
-    {
-        return VBTrap(*VBObj(), this, routine, std::move(def), std::forward<F>(body));
-    }
     // A message for the user at once; the routine goes on.
     void RaiseSWErr(const QString &sRoutine, const QString &sMessage);
 
 private:
-    CVBQuorvelDataSrc &Src();
+    friend class VBTrapForms<CVBActData>;
+    // Traps report through the record's reporter, the one VBObj hands out.
+    CVBObj &TrapReporter() const { return *Src().VBObj(); }
+    CVBQuorvelDataSrc &Src() const;
     // Sets, in a list joined by ",", a name unless the list holds it already.
     void AddName(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad, VBVariant &rList,
                  const QString &sName);
 
-    CVBQuorvelDataSrcRef m_src;
+    mutable CVBQuorvelDataSrcRef m_src;
     VBActDatabaseRef m_actOleDBObject;
     FieldIDs m_fieldIDsActivity;
     FieldIDs m_fieldIDsContact;

@@ -198,8 +198,7 @@ bool CVBActData::LoadContactsFromData(CVBQuorvelData &rVBQuorvelData, CVBQuorvel
             fields.SetField(CVBContactFields::FieldBusinessFax, text(36));
             fields.SetField(CVBContactFields::FieldEmail, email);
             fields.SetField(CVBContactFields::FieldCompany, text(ids.IdOf(VBNodeKey::CompanyName)));
-            fields.SetField(CVBContactFields::FieldDepartment,
-                            text(ids.IdOf(QStringLiteral("OLDept"))));
+            fields.SetField(CVBContactFields::FieldDepartment, text(ids.IdOf(VBNodeKey::Dept)));
             // Address lines, one per line; a blank line is left out.
             const VBCollectionRef street = std::make_shared<VBCollection>();
             for (qint32 id : {27, 28, 29})

@@ -216,6 +216,7 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
                 settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
             return false;
         load.RootName = m_rootName;
+        m_nameSpace->BeginLoad();
 
         VBObj()->Status(QStringLiteral("Connecting to Folders Collection..."));
         const VBOLFoldersRef folders = m_nameSpace->Folders();

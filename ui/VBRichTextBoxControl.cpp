@@ -245,6 +245,53 @@ void VBRichTextBoxControl::SetSelStrikeThru(bool b)
     mergeCurrentCharFormat(format);
 }
 
+VBVariant VBRichTextBoxControl::SelAlignment() const
+{
+    const auto codeOf = [](const QTextBlock &block) {
+        const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        if (align & Qt::AlignHCenter)
+            return rtfCenter;
+        if (align & (Qt::AlignRight | Qt::AlignTrailing))
+            return rtfRight;
+        if (align & Qt::AlignJustify)
+            return rtfJustify;
+        return rtfLeft;
+    };
+    const QTextCursor cursor = textCursor();
+    QTextBlock block = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    const int code = codeOf(block);
+    while (block.isValid() && block != last) {
+        block = block.next();
+        if (block.isValid() && codeOf(block) != code)
+            return VBVariant::Null();
+    }
+    return VBVariant(code);
+}
+
+void VBRichTextBoxControl::SetSelAlignment(int nAlignment)
+{
+    Qt::Alignment align;
+    switch (nAlignment) {
+    case rtfLeft:
+        align = Qt::AlignLeft;
+        break;
+    case rtfRight:
+        align = Qt::AlignRight;
+        break;
+    case rtfCenter:
+        align = Qt::AlignHCenter;
+        break;
+    default:
+        VBRaise(vbErrInvalidPropertyValue, QStringLiteral("RichTextBox"),
+                QStringLiteral("Invalid property value"));
+    }
+    QTextCursor cursor = textCursor();
+    QTextBlockFormat format;
+    format.setAlignment(align);
+    cursor.mergeBlockFormat(format);
+}
+
 bool VBRichTextBoxControl::SendLButtonUp()
 {
     const QPointF at = QRectF(viewport()->rect()).center();

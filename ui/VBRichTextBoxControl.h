@@ -49,6 +49,18 @@ public:
     void SetSelUnderline(bool b);
     void SetSelStrikeThru(bool b);
 
+    // The paragraph alignment of the selection: rtfLeft, rtfRight or rtfCenter; Null when the
+    // selected paragraphs differ. A justified paragraph reads as rtfJustify, which the box
+    // shows but does not offer.
+    static constexpr int rtfLeft = 0;
+    static constexpr int rtfRight = 1;
+    static constexpr int rtfCenter = 2;
+    static constexpr int rtfJustify = 3;
+    VBVariant SelAlignment() const;
+    // Aligns every paragraph the selection touches; raises Invalid property value (380) for a
+    // value other than rtfLeft, rtfRight and rtfCenter.
+    void SetSelAlignment(int nAlignment);
+
     // Delivers a left-button release to the box; true when the box took it.
     bool SendLButtonUp();
 

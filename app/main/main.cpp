@@ -1,6 +1,7 @@
 #include "BVBDataSources.h"
 #include "BVBQtServices.h"
 #include "BVBVersionInfo.h"
+#include "CVBPrintOptionsService.h"
 #include "CVBPrintPreviewService.h"
 #include "CVBPrintReportService.h"
 #include "CVBQuorvelDataExportService.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     InstallDataSources();
     CVBPrintReportService::Install();
     CVBPrintPreviewService::Install();
+    CVBPrintOptionsService::Install();
     CVBQuorvelDataExportService::Install();
     const std::unique_ptr<FVBMDIOLBill> window = Main();
     if (!window)

@@ -20,6 +20,11 @@ std::shared_ptr<VBOLRecipient> VBOLNameSpace::CurrentUser() const
     return std::make_shared<VBOLRecipient>(name);
 }
 
+void VBOLNameSpace::BeginLoad() const
+{
+    m_store->RefillWalkSteps();
+}
+
 VBOLFoldersRef VBOLNameSpace::Folders() const
 {
     m_store->NeedRoot();

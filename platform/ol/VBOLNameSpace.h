@@ -25,6 +25,9 @@ public:
     // Raises for another number or when there is no such folder; Path not found when
     // store.ini names a folder that is not part of the store.
     VBOLFolderRef GetDefaultFolder(qint16 folderType) const;
+    // Starts a load: its recurrence walks get the whole step budget again, whatever earlier
+    // loads through this namespace spent.
+    void BeginLoad() const;
 
 private:
     // The folder of an entry id with its parents up to the namespace.

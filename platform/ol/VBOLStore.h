@@ -54,9 +54,11 @@ public:
     QString StoreValue(const QString &key) const;
 
     // Recurrence rules that cannot jump to the load's window are walked step by step; over all
-    // files read through this store (one load) they walk at most MaxWalkSteps.
+    // files read in one load they walk at most MaxWalkSteps. A store outlives its loads, so
+    // each load starts by refilling the budget (RefillWalkSteps).
     static constexpr qint64 MaxWalkSteps = 2000000;
     const std::shared_ptr<qint64> &WalkSteps() const { return m_walkSteps; }
+    void RefillWalkSteps() const { *m_walkSteps = MaxWalkSteps; }
 
 private:
     QString SkippedLink(const QString &entryId, const QFileInfo &link) const;

@@ -28,8 +28,8 @@ namespace {
 constexpr double TwipsPerPixel = 15.0;
 constexpr double LetterWidthTwips = 12240;
 constexpr double LetterHeightTwips = 15840;
-constexpr int CellPadX = 72;
-constexpr int CellPadY = 36;
+constexpr int CellPadX = 30;
+constexpr int CellPadY = 20;
 constexpr int LineTwips = 10;
 const QByteArray FileMagic = QByteArrayLiteral("QVPAGES\n");
 constexpr quint32 MaxPages = 100000;

@@ -221,6 +221,7 @@ protected:
         IVBAppServices::InstallPrintReport(nullptr);
         IVBAppServices::InstallExport(nullptr);
         IVBAppServices::InstallPrintPreview(nullptr);
+        IVBAppServices::InstallPrintOptions(nullptr);
         qunsetenv("QUORVEL_STORE");
     }
 

@@ -164,6 +164,12 @@ TEST_F(ExplorerTest, ADoubleClickOnAFolderRowOpensItInTheTree)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, all);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, all);
     EXPECT_EQ(x->LabelListView()->text(), "All (3 Items) - " + help);
+    // A bill item is neither: nothing happens.
+    const QPoint item(at.x(), grid->rowViewportPosition(grid->FixedRows()) + 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    EXPECT_EQ(x->LabelListView()->text(), "All (3 Items) - " + help);
+    EXPECT_EQ(x->TreeViewMain()->currentItem(), Folder());
 }
 
 TEST_F(ExplorerTest, AChangedColumnTitleReachesEveryColumnSet)

@@ -1,11 +1,14 @@
 #include "../ui/ScriptedDialogs.h"
 #include "AppTestSupport.h"
+#include "CVBPrintOptionsService.h"
 #include "CVBPrintPreviewService.h"
 #include "CVBPrintReportService.h"
 #include "CVBQuorvelDataExportService.h"
+#include "PrintOutput.h"
 #include "Printers.h"
 #include "ScriptedDataSrc.h"
 #include "VBPrintView.h"
+#include "VBTreeViewControl.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -115,6 +118,128 @@ TEST_F(MainWindowTest, PrintCommandsRenderInTheProgramsPreview)
     EXPECT_EQ(w->findChild<FVBPrintPreview *>(), preview);
     EXPECT_EQ(preview->VSPrinterMain()->Engine().PageCount(), 1);
     EXPECT_TRUE(boxes.shown.empty());
+    w->close();
+}
+
+// The cover document is read at start-up into the print-options sheet and written at exit only
+// when the file is missing: a cover the user keeps in a word processor keeps its bytes.
+TEST_F(MainWindowTest, TheCoverDocumentIsReadAtStartAndKeptAtExit)
+{
+    CVBPrintReportService::Install();
+    CVBPrintOptionsService::Install();
+    const QString cover = dir.filePath(QStringLiteral("tool.rtf"));
+    {
+        const auto w = Start();
+        ASSERT_TRUE(w);
+        w->close();
+    }
+    QFile created(cover);
+    ASSERT_TRUE(created.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(created.readAll().contains("Customize this Cover Page"));
+    created.close();
+
+    QFile word(QStringLiteral(QUORVEL_TEST_DATA "/rtf/wordcover.rtf"));
+    ASSERT_TRUE(word.open(QIODevice::ReadOnly));
+    const QByteArray original = word.readAll();
+    {
+        QFile f(cover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(original);
+    }
+    {
+        const auto w = Start();
+        ASSERT_TRUE(w);
+        const auto &service = dynamic_cast<CVBPrintReportService &>(*w->VBPrintReport());
+        EXPECT_TRUE(service.VBPrintReport()->CoverPageText().contains("Brightline Retail"));
+        w->close();
+    }
+    QFile kept(cover);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A client's group of a loaded calendar previewed as a report and printed to a PDF file: the
+// cover, the contact and date block, the summary and itemised tables with their totals, and the
+// page number on every page.
+TEST_F(MainWindowTest, AGroupOfALoadedCalendarPrintsAsAReport)
+{
+    CVBPrintReportService::Install();
+    CVBPrintPreviewService::Install();
+    auto src = std::make_shared<ScriptedDataSrc>();
+    ScriptedFolder folder{QStringLiteral("Calendar"), {}, {}, {}};
+    for (int i = 1; i <= 60; ++i) {
+        ScriptedEntry e;
+        e.subject = QStringLiteral("Task %1").arg(i);
+        e.date = VBVariant(VBDate::FromParts(2026, 9, 1 + i % 28, 9));
+        e.categories = QStringLiteral("Work");
+        e.contacts = QStringLiteral("John Smith");
+        e.hours = VBVariant(1.0);
+        folder.entries.push_back(e);
+    }
+    ScriptedContact john;
+    john.fullName = QStringLiteral("John Smith");
+    john.company = QStringLiteral("Acme Ltd");
+    john.street = QStringLiteral("1 Main Street");
+    john.city = QStringLiteral("Springfield");
+    folder.contacts = {john};
+    src->folders.push_back(folder);
+    CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    ClickLoadButton(*w);
+    FVBExplorVBProps *x = w->Explorer();
+    ASSERT_TRUE(x);
+    const auto child = [](QTreeWidgetItem *node, const QString &text) -> QTreeWidgetItem * {
+        for (int i = 0; node && i < node->childCount(); ++i)
+            if (node->child(i)->text(0) == text)
+                return node->child(i);
+        return nullptr;
+    };
+    QTreeWidgetItem *calendar = child(x->TreeViewMain()->Node(1), QStringLiteral("Calendar"));
+    ASSERT_TRUE(calendar);
+    x->TreeViewMain_NodeClick(calendar);
+    QTreeWidgetItem *group =
+        child(child(x->TreeViewCurrentView()->Node(1), QStringLiteral("Contact")),
+              QStringLiteral("John Smith"));
+    ASSERT_TRUE(group);
+    x->TreeViewCurrentView_NodeClick(group);
+
+    const auto &service = dynamic_cast<CVBPrintReportService &>(*w->VBPrintReport());
+    service.VBPrintReport()->SetCoverPage(QStringLiteral("{\\rtf1\\ansi Invoice of our firm\\par}"),
+                                          QStringLiteral("Invoice of our firm"), nullptr);
+    w->findChild<QAction *>(QStringLiteral("PrintReport"))->trigger();
+    auto *preview = w->findChild<FVBPrintPreview *>();
+    ASSERT_TRUE(preview);
+    VBPrintEngine &engine = preview->VSPrinterMain()->Engine();
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(engine.ExportPdf(pdf));
+    const QStringList pages =
+        PrintOutput::PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), engine.PageCount());
+    ASSERT_GE(pages.size(), 2);
+    QStringList lines;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList page = PrintOutput::Lines(pages[p]);
+        ASSERT_FALSE(page.isEmpty());
+        EXPECT_TRUE(page.last().endsWith(QStringLiteral(" %1").arg(p + 1)))
+            << page.last().toStdString();
+        lines += page;
+    }
+    qsizetype at = -1;
+    for (const char *text : {"Invoice of our firm", "John Smith", "Acme Ltd", "Date:", "(Summary)",
+                             "(Itemized)", "Task ", "Total"}) {
+        qsizetype found = -1;
+        for (qsizetype i = at + 1; i < lines.size() && found < 0; ++i)
+            if (lines[i].contains(QString::fromLatin1(text)))
+                found = i;
+        EXPECT_GT(found, at) << text << "\n" << lines.join('\n').toStdString();
+        at = qMax(at, found);
+    }
+    EXPECT_EQ(lines.filter(QStringLiteral("Task ")).size(), 60);
+    EXPECT_TRUE(boxes.shown.empty());
+    CVBQuorvelData::SetDataSrcFactory(nullptr);
     w->close();
 }
 

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "BVBPropsUtils.h"
+#include "CVBQuorvelAmounts.h"
 #include "VBDate.h"
 
 namespace {
@@ -177,4 +178,25 @@ TEST_F(EngineTest, AnInvalidTaxPerCentIsStoredAsEmpty)
 
     engine->SetTaxPerCent(nullptr, key, 5.0f);
     EXPECT_EQ(heard.errors, QStringList({"TaxPerCent"}));
+}
+
+TEST_F(EngineTest, ACollaboratorReportsThroughTheEngineUnderTheEnginesName)
+{
+    // What the user reads is "(CVBQuorvelData.<routine>)", whichever collaborator failed.
+    struct Sources : CVBObjEvents
+    {
+        QStringList heard;
+        void OnErr(const VBErr *, const VBObject *rObj, const QString &sMethod) override
+        {
+            heard << rObj->TypeName() + QLatin1Char('.') + sMethod;
+        }
+    } sources;
+    root->Subscribe(&sources);
+    EXPECT_FALSE(engine->Schema().VBPropsAddDefaultForRoot(nullptr));
+    VBCurrency subTotal;
+    engine->Amounts().LoadBillItemTotalCalcForVBProps(nullptr, std::make_shared<CVBString>(), "h",
+                                                      "cost", subTotal);
+    root->Unsubscribe(&sources);
+    EXPECT_EQ(sources.heard, (QStringList{"CVBQuorvelData.VBPropsAddDefaultForRoot",
+                                          "CVBQuorvelData.LoadBillItemTotalCalcForVBProps"}));
 }

@@ -1,3 +1,4 @@
+#include "CVBQuorvelLoadDriver.h"
 #include "DriverFixture.h"
 
 namespace {
@@ -107,4 +108,38 @@ TEST_F(SetupTest, TheRefillRebuildsListsAndKeywordsAndKeepsTheTreeOnlyForRelatio
     const CVBPropsRef kept = load->VBPropsRoot;
     ASSERT_TRUE(refill());
     EXPECT_EQ(load->VBPropsRoot, kept);
+}
+
+TEST_F(SetupTest, LoadOptionsAreMadeFromTheSettingsAndLeaveTheContextAlone)
+{
+    SetSetting("OLDataSrc", VBVariant(qint32(2)));
+    SetSetting("OLDataSrcFile", VBVariant("a.org,b.org"));
+    SetSetting("OLExcludedFolders", VBVariant("Public|Archive"));
+    SetSetting("OLTaskLoadDateType", VBVariant(qint32(3)));
+    SetSetting("OLRateKey", VBVariant("per hour"));
+    SetSetting("OLIsAllCatUserSel", VBVariant(false));
+    SetSetting("OLCatsUserSel", VBVariant("Work,Travel"));
+    SetSetting("dStart", Day(1));
+    SetSetting("dEnd", Day(8));
+    load->SetIsLoadRecursive(false);
+    load->HourlyRateKey = "kept";
+    load->CollCategories->Add(VBVariant("met"));
+
+    const CVBQuorvelLoadOptions options =
+        engine->Driver().LoadOptionsFromSettings(*load, false, ",", Format("OLBillItem"));
+
+    EXPECT_EQ(Texts(options.CollFileNames), QStringList{"a.org"})
+        << "a load that is not recursive reads the first file only";
+    EXPECT_EQ(Texts(options.CollFoldersExcludedFromLoad), (QStringList{"Public", "Archive"}));
+    EXPECT_EQ(Texts(options.CollCategoriesUserSelected), (QStringList{"Work", "Travel"}));
+    EXPECT_FALSE(options.IsAllItemsToBeLoaded);
+    EXPECT_EQ(options.TaskLoadDateType(), 3);
+    EXPECT_EQ(options.HourlyRateKey, "per hour");
+    EXPECT_EQ(options.DateStart.ToDate(), Day(1).ToDate());
+    EXPECT_EQ(options.DateEnd.ToDate(), Day(8).ToDate());
+    EXPECT_EQ(options.DelimCategories, ",");
+    EXPECT_EQ(options.DelimContacts, ";");
+    EXPECT_EQ(load->HourlyRateKey, "kept");
+    EXPECT_EQ(Texts(load->CollCategories), QStringList{"met"});
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
 }

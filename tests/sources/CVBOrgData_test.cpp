@@ -147,6 +147,21 @@ TEST_F(OrgSourceTest, EveryFileIsListedAndClosedInBothPasses)
     EXPECT_EQ(open.most, 2);
 }
 
+TEST_F(OrgSourceTest, ARelationsOnlyLoadBuildsNoNodesButMeetsTheNames)
+{
+    ASSERT_TRUE(Load(true, true));
+    EXPECT_TRUE(All(Root(), QStringLiteral("OLBillItem")).empty());
+    EXPECT_TRUE(All(Root(), QStringLiteral("OLCont")).empty());
+    QStringList categories;
+    for (const VBVariant &category : *load->CollCategories)
+        categories << category.ToString();
+    // From the dated sections; the address section's own category is never offered.
+    EXPECT_TRUE(categories.contains(QStringLiteral("Brightline")))
+        << categories.join(u'|').toStdString();
+    EXPECT_FALSE(categories.contains(QStringLiteral("Private")));
+    EXPECT_EQ(OrgAPIOpenHandleCount(), 0);
+}
+
 TEST_F(OrgSourceTest, DamagedAndForeignFilesAreNamedAndSkipped)
 {
     const std::pair<const char *, QByteArray> bad[] = {

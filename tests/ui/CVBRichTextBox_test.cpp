@@ -219,6 +219,55 @@ TEST_F(CVBRichTextBoxTest, TheSelectionsFontIsReadAndSet)
     EXPECT_TRUE(cover.SelFont(box));
 }
 
+// Three paragraphs "left" (0-4), "centre" (5-11) and "right" (12-17), then a justified one.
+TEST_F(CVBRichTextBoxTest, TheSelectionsAlignmentIsReadAndSet)
+{
+    box->SetTextRTF(R"({\rtf1\pard\ql left\par\pard\qc centre\par\pard\qr right\par)"
+                    R"(\pard\qj justified\par})");
+    struct Case
+    {
+        const char *name;
+        int from, to;
+        VBVariant expected;
+    };
+    const Case cases[] = {
+        {"cursor in the left paragraph", 2, 2, VBVariant(0)},
+        {"inside the centred paragraph", 6, 9, VBVariant(2)},
+        {"inside the right paragraph", 13, 15, VBVariant(1)},
+        {"the justified paragraph", 19, 20, VBVariant(3)},
+        {"left into centred", 2, 7, VBVariant::Null()},
+        {"centred into right", 8, 13, VBVariant::Null()},
+        {"ends at the start of the next paragraph", 5, 12, VBVariant::Null()},
+    };
+    for (const Case &c : cases) {
+        Select(*box, c.from, c.to);
+        const VBVariant read = box->SelAlignment();
+        EXPECT_TRUE(read.IsNull() == c.expected.IsNull() &&
+                    (read.IsNull() || read.ToLong() == c.expected.ToLong()))
+            << c.name;
+    }
+
+    // Centring a selection over two paragraphs centres both and nothing else; the file keeps it.
+    Select(*box, 2, 13);
+    box->SetSelAlignment(VBRichTextBoxControl::rtfCenter);
+    EXPECT_EQ(box->SelAlignment().ToLong(), 2);
+    Select(*box, 19, 19);
+    EXPECT_EQ(box->SelAlignment().ToLong(), 3);
+    const QByteArray rtf = box->TextRTF();
+    EXPECT_EQ(rtf.count("\\qc"), 3) << rtf.constData();
+    EXPECT_EQ(rtf.count("\\qj"), 1) << rtf.constData();
+
+    VBRichTextBoxControl reloaded;
+    reloaded.SetTextRTF(rtf);
+    Select(reloaded, 0, 17);
+    EXPECT_EQ(reloaded.SelAlignment().ToLong(), 2);
+
+    Select(*box, 0, 0);
+    box->SetSelAlignment(VBRichTextBoxControl::rtfRight);
+    EXPECT_EQ(box->SelAlignment().ToLong(), 1);
+    EXPECT_THROW(box->SetSelAlignment(3), VBRuntimeError);
+}
+
 TEST_F(CVBRichTextBoxTest, TheTabKeyStaysInTheBoxWhileItHasTheFocus)
 {
     auto *edit = new QLineEdit(&form);

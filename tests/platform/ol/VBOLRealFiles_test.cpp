@@ -2,6 +2,8 @@
 #include "VBOLAppointmentItem.h"
 #include "VBOLConstants.h"
 #include "VBOLJournalItem.h"
+#include "VBOLNameSpace.h"
+#include "VBOLStore.h"
 
 #include <QTemporaryDir>
 
@@ -110,6 +112,33 @@ TEST_F(RealFilesTest, ADateOnlyJournalEntryEndsWhereItStarts)
     EXPECT_EQ(DateText(note->Start()), "2026-09-14 00:00");
     EXPECT_EQ(DateText(note->End()), "2026-09-14 00:00");
     EXPECT_EQ(note->Duration(), 0);
+}
+
+// The data source keeps one namespace over many loads: a load that spent the rule-walk budget
+// leaves the next one a full budget once it begins.
+TEST_F(RealFilesTest, EachLoadWalksRulesWithTheWholeBudget)
+{
+    WriteFile(root.filePath("Main/Calendar/hourly.ics"),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:hourly\r\n"
+              "DTSTART:20260901T080000Z\r\nDTEND:20260901T083000Z\r\n"
+              "RRULE:FREQ=HOURLY;COUNT=3\r\nSUMMARY:Check-in\r\nEND:VEVENT\r\n"
+              "END:VCALENDAR\r\n");
+    const auto store = std::make_shared<const VBOLStore>(root.path());
+    const auto ns = std::make_shared<VBOLNameSpace>(store);
+    const auto firstOfSeptember = [&] {
+        const VBOLItemsRef items = ns->GetDefaultFolder(olFolderCalendar)->Items();
+        items->Sort("[Start]");
+        items->SetIncludeRecurrences(true);
+        return items->Restrict(ReaderFilter("Start", VBDate::FromParts(2026, 9, 1),
+                                            VBDate::FromParts(2026, 9, 1), true));
+    };
+
+    *store->WalkSteps() = 0; // what an earlier load of finer-than-daily rules leaves
+    ns->BeginLoad();
+    // 08:00 UTC is 10:00 in Berlin (summer time, UTC+2).
+    EXPECT_EQ(Lines(firstOfSeptember()),
+              QStringList({"2026-09-01 10:00 Check-in", "2026-09-01 11:00 Check-in",
+                           "2026-09-01 12:00 Check-in"}));
 }
 
 } // namespace
