@@ -86,13 +86,7 @@ const std::array<QString, 12> &FVBPropSheetOLBill::TextKeys()
 
 QWidget *FVBPropSheetOLBill::NewPage(int index)
 {
-    auto *page = new QWidget(PictureMain);
-    page->setObjectName(QStringLiteral("PictureTab%1").arg(index));
-    page->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(page);
-    layout->setAlignment(Qt::AlignTop);
-    PictureTab.Load(index, page);
-    return page;
+    return NewSheetPage(PictureMain, PictureTab, index);
 }
 
 void FVBPropSheetOLBill::BuildControls()
@@ -104,12 +98,10 @@ void FVBPropSheetOLBill::BuildControls()
     TabStripMain = new VBTabStripControl(PictureMain);
     TabStripMain->setObjectName(QStringLiteral("TabStripMain"));
     PictureCommand = new QWidget(PictureMain);
-    CommandOK = NewCommandButton(PictureCommand, QStringLiteral("&OK"), QStringLiteral("CommandOK"),
-                                 120, 120, 852);
-    CommandCancel = NewCommandButton(PictureCommand, QStringLiteral("&Cancel"),
-                                     QStringLiteral("CommandCancel"), 1320, 120, 852);
-    CommandApply = NewCommandButton(PictureCommand, QStringLiteral("&Apply"),
-                                    QStringLiteral("CommandApply"), 2520, 120, 852);
+    const SheetButtons buttons = NewSheetButtons(PictureCommand);
+    CommandOK = buttons.ok;
+    CommandCancel = buttons.cancel;
+    CommandApply = buttons.apply;
     connect(CommandOK, &QPushButton::clicked, this, [this] { CommandOK_Click(); });
     connect(CommandCancel, &QPushButton::clicked, this, [this] { m_sheet->OnClickCancel(); });
     connect(CommandApply, &QPushButton::clicked, this, [this] { CommandApply_Click(); });

@@ -2,6 +2,8 @@
 
 #include "VBTwips.h"
 
+#include <QVBoxLayout>
+
 #include <QFontMetricsF>
 #include <algorithm>
 
@@ -38,4 +40,25 @@ QPushButton *VBSheetDialog::NewCommandButton(QWidget *box, const QString &sCapti
     button->setAutoDefault(false);
     Place(button, left, top, width, height);
     return button;
+}
+
+QWidget *VBSheetDialog::NewSheetPage(QWidget *parent, VBControlArray &pages, int index)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("PictureTab%1").arg(index));
+    page->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(page);
+    layout->setAlignment(Qt::AlignTop);
+    pages.Load(index, page);
+    return page;
+}
+
+VBSheetDialog::SheetButtons VBSheetDialog::NewSheetButtons(QWidget *box) const
+{
+    return {
+        NewCommandButton(box, QStringLiteral("&OK"), QStringLiteral("CommandOK"), 120, 120, 852),
+        NewCommandButton(box, QStringLiteral("&Cancel"), QStringLiteral("CommandCancel"), 1320, 120,
+                         852),
+        NewCommandButton(box, QStringLiteral("&Apply"), QStringLiteral("CommandApply"), 2520, 120,
+                         852)};
 }

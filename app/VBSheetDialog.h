@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VBControlArray.h"
 #include "VBForms.h"
 
 #include <QCloseEvent>
@@ -24,6 +25,17 @@ protected:
     // A button at its designed place in its box, which Return does not press.
     QPushButton *NewCommandButton(QWidget *box, const QString &sCaption, const QString &sName,
                                   int left, int top, int width, int height = 333) const;
+    // A property sheet's tab page in `parent`, filled from the top, loaded as element `index`
+    // of `pages`.
+    static QWidget *NewSheetPage(QWidget *parent, VBControlArray &pages, int index);
+    // A property sheet's OK, Cancel and Apply buttons at their designed places in `box`.
+    struct SheetButtons
+    {
+        QPushButton *ok;
+        QPushButton *cancel;
+        QPushButton *apply;
+    };
+    SheetButtons NewSheetButtons(QWidget *box) const;
 
     // The user asked to close the dialog; false keeps it open.
     virtual bool QueryUnload() { return true; }

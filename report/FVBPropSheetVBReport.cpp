@@ -131,13 +131,7 @@ FVBPropSheetVBReport::~FVBPropSheetVBReport() = default;
 
 QWidget *FVBPropSheetVBReport::NewPage(int index)
 {
-    auto *page = new QWidget(PictureMain);
-    page->setObjectName(QStringLiteral("PictureTab%1").arg(index));
-    page->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(page);
-    layout->setAlignment(Qt::AlignTop);
-    PictureTab.Load(index, page);
-    return page;
+    return NewSheetPage(PictureMain, PictureTab, index);
 }
 
 void FVBPropSheetVBReport::BuildControls()
@@ -149,12 +143,10 @@ void FVBPropSheetVBReport::BuildControls()
     TabStripMain = new VBTabStripControl(PictureMain);
     TabStripMain->setObjectName(QStringLiteral("TabStripMain"));
     PictureCommand = new QWidget(PictureMain);
-    CommandOK = NewCommandButton(PictureCommand, QStringLiteral("&OK"), QStringLiteral("CommandOK"),
-                                 120, 120, 852);
-    CommandCancel = NewCommandButton(PictureCommand, QStringLiteral("&Cancel"),
-                                     QStringLiteral("CommandCancel"), 1320, 120, 852);
-    CommandApply = NewCommandButton(PictureCommand, QStringLiteral("&Apply"),
-                                    QStringLiteral("CommandApply"), 2520, 120, 852);
+    const SheetButtons buttons = NewSheetButtons(PictureCommand);
+    CommandOK = buttons.ok;
+    CommandCancel = buttons.cancel;
+    CommandApply = buttons.apply;
     StatusBarMain = new QLabel(this);
     StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
     CommonDialogMain = new VBCommonDialogControl(this);
