@@ -65,6 +65,19 @@ void VBCollection::Append(VBVariant item)
     m_version = NextVersion();
 }
 
+void VBCollection::AppendFrom(const VBCollection &from, int position)
+{
+    if (position < 1 || position > from.Count())
+        VBRaise(vbErrSubscript, kSource);
+    const std::shared_ptr<VBCollectionEntry> entry = from.m_items[size_t(position - 1)];
+    if (entry->Key) {
+        Append(entry->Value);
+        return;
+    }
+    m_items.push_back(entry);
+    m_version = NextVersion();
+}
+
 VBVariant VBCollection::Item(const VBVariant &index) const
 {
     if (index.IsString()) {

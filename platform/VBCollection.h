@@ -27,6 +27,10 @@ public:
              const VBVariant &before = VBVariant(), const VBVariant &after = VBVariant());
     // Add of an item without a key at the end.
     void Append(VBVariant item);
+    // Append of the item at a position of another collection, without its key. An item without
+    // a key is shared with that collection rather than copied, so that a list made of another's
+    // items costs a pointer per item.
+    void AppendFrom(const VBCollection &from, int position);
     VBVariant Item(const VBVariant &index) const;
     void Remove(const VBVariant &index);
     void Clear();
@@ -84,6 +88,7 @@ private:
     quint64 m_version = 0;
 };
 
+// Entries never change once made, so collections may share them.
 struct VBCollectionEntry
 {
     VBVariant Value;

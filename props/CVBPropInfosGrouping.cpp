@@ -34,11 +34,36 @@ struct ViewEqual
     bool operator()(QStringView a, QStringView b) const { return a == b; }
 };
 
-void AppendChildren(const CVBPropsRef &rFrom, CVBProps &rTo)
+// Places the children being grouped in groups. When the children are the items of their
+// parent's collection one for one, the groups share its entries, so that a child costs each of
+// its groups a pointer.
+class ChildPlacer
 {
-    for (const CVBPropsRef &child : rFrom->Children())
-        rTo.AddChild(child);
-}
+public:
+    ChildPlacer(const CVBProps &rFrom, const std::vector<CVBPropsRef> &rChildren)
+        : m_items(rFrom.CollRelatedVBProps())
+        , m_children(rChildren)
+        , m_isShared(size_t(m_items->Count()) == rChildren.size())
+    {
+    }
+    void Add(CVBProps &rGroup, size_t nChild) const
+    {
+        if (m_isShared)
+            rGroup.CollRelatedVBProps()->AppendFrom(*m_items, int(nChild + 1));
+        else
+            rGroup.AddChild(m_children[nChild]);
+    }
+    void AddAll(CVBProps &rGroup) const
+    {
+        for (size_t i = 0; i < m_children.size(); ++i)
+            Add(rGroup, i);
+    }
+
+private:
+    const VBCollectionRef &m_items;
+    const std::vector<CVBPropsRef> &m_children;
+    bool m_isShared;
+};
 
 } // namespace
 
@@ -76,10 +101,11 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
             ~EndSums() { infos->EndChildSums(); }
         } endSums{this};
 
+        const ChildPlacer placer(*rVBPropsFrom, children);
         const CVBPropsRef &firstChild = children.front();
         const CVBPropsRef groupTemplate = firstChild->VBPropInfos()->VBPropsGroupFormatDefault();
         if (!groupTemplate) {
-            AppendChildren(rVBPropsFrom, *result);
+            placer.AddAll(*result);
             isQuiet = true;
             return 0;
         }
@@ -103,7 +129,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
         SetCaptionValue(*allGroup, sAllItemsCaption);
         allGroup->IsGroupsGroup = true;
         allGroup->IsAllGroup = true;
-        AppendChildren(rVBPropsFrom, *allGroup);
+        placer.AddAll(*allGroup);
         for (size_t i = 0; i < children.size(); ++i)
             NoteGroupChild(allGroup.get(), i);
 
@@ -159,6 +185,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         const std::vector<CVBPropsRef> children = VBNeed(rVBPropsFrom).Children();
         if (children.empty())
             return nullptr;
+        const ChildPlacer placer(*rVBPropsFrom, children);
 
         const QString key = groupBy.Key;
         const VBVariant keyIndex(key);
@@ -230,10 +257,10 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             return e.shape != Unusual;
         };
         size_t at = 0;
-        const auto join = [&](CVBProps *group, const CVBPropsRef &child) {
+        const auto join = [&](CVBProps *group) {
             if (group && std::find(joined.begin(), joined.end(), group) == joined.end()) {
                 joined.push_back(group);
-                group->AddChild(child);
+                placer.Add(*group, at);
                 NoteGroupChild(group, at);
             }
         };
@@ -262,7 +289,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                                 return nullptr;
                             e.isGroupFound = true;
                         }
-                        join(e.group, child);
+                        join(e.group);
                     }
                     continue;
                 }
@@ -290,7 +317,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                 CVBProps *group = groupOf(token);
                 if (isFailed)
                     return nullptr;
-                join(group, child);
+                join(group);
             }
         }
         return level;

@@ -47,6 +47,38 @@ TEST(VBCollectionTest, PositionsKeysAndInsertion)
     EXPECT_NE(c.Version(), version);
 }
 
+// Items taken from another collection come without their keys, and each collection changes on
+// its own afterwards, although unkeyed items are shared.
+TEST(VBCollectionTest, AppendFromTakesItemsWithoutKeys)
+{
+    VBCollection from;
+    from.Add(VBVariant("a"), QStringLiteral("KeyA"));
+    from.Append(VBVariant("b"));
+    VBCollection to;
+    to.AppendFrom(from, 2);
+    to.AppendFrom(from, 1);
+    to.AppendFrom(to, 1);
+    EXPECT_EQ(Texts(to), (QStringList{"b", "a", "b"}));
+    EXPECT_EQ(to.KeyAt(2), std::nullopt);
+    EXPECT_FALSE(to.HasKey(QStringLiteral("KeyA")));
+    to.Add(VBVariant("own"), QStringLiteral("keya"));
+
+    to.Remove(VBVariant(1));
+    EXPECT_EQ(Texts(from), (QStringList{"a", "b"}));
+    from.Clear();
+    EXPECT_EQ(Texts(to), (QStringList{"a", "b", "own"}));
+    EXPECT_EQ(to.Item(VBVariant("KEYA")).ToString(), QStringLiteral("own"));
+
+    const quint64 version = to.Version();
+    EXPECT_EQ(ErrorOf([&] { to.AppendFrom(from, 1); }), vbErrSubscript);
+    EXPECT_EQ(ErrorOf([&] { to.AppendFrom(to, 0); }), vbErrSubscript);
+    EXPECT_EQ(to.Count(), 3);
+    to.AppendFrom(to, 3);
+    EXPECT_EQ(Texts(to), (QStringList{"a", "b", "own", "own"}));
+    EXPECT_EQ(to.KeyAt(4), std::nullopt);
+    EXPECT_NE(to.Version(), version);
+}
+
 TEST(VBUniqueIdTest, IdsAreInRangeAndDistinct)
 {
     std::unordered_set<qint32> seen;

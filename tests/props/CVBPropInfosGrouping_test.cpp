@@ -277,3 +277,33 @@ TEST_F(GroupingTest, NonDelimitedValueIsOneUntrimmedToken)
     Set(folder->Children()[1], "Categories", VBVariant(" lead"));
     EXPECT_EQ(Regroup()->Children()[1]->Children()[1]->Caption(), QStringLiteral(" lead"));
 }
+
+// Groups list the folder's bags without their keys, whether the folder holds bags alone or an
+// item that is no bag among them.
+TEST_F(GroupingTest, GroupsHoldTheFolderBagsWithoutTheirKeys)
+{
+    CVBPropsRef four = Bag("Item", registry, {"Subject", "Categories", "Hours", "Fee"});
+    Set(four, "Subject", VBVariant("four"));
+    Set(four, "Categories", VBVariant("Travel"));
+    folder->AddChild(four, QStringLiteral("K4"));
+    for (const bool isNoBagHeld : {false, true}) {
+        SCOPED_TRACE(isNoBagHeld ? "an item that is no bag after the first" : "bags alone");
+        if (isNoBagHeld)
+            folder->CollRelatedVBProps()->Add(VBVariant(std::make_shared<VBCollection>()),
+                                              std::nullopt, VBVariant(2));
+        const CVBPropsRef result = Regroup();
+        const CVBPropsRef all = result->Children()[0];
+        EXPECT_EQ(SubjectsOf(all), (QStringList{"one", "two", "three", "four"}));
+        const CVBPropsRef byCategory = result->Children()[1];
+        EXPECT_EQ(CaptionsOf(byCategory), (QStringList{"Work", "Travel", "(none)"}));
+        EXPECT_EQ(SubjectsOf(byCategory->Children()[0]), (QStringList{"one", "two"}));
+        EXPECT_EQ(SubjectsOf(byCategory->Children()[1]), (QStringList{"one", "four"}));
+        EXPECT_EQ(SubjectsOf(byCategory->Children()[2]), (QStringList{"three"}));
+        for (const CVBPropsRef &g : std::vector<CVBPropsRef>{all, byCategory->Children()[1]}) {
+            EXPECT_FALSE(g->CollRelatedVBProps()->HasKey(QStringLiteral("K4")));
+            for (int i = 1; i <= g->CollRelatedVBProps()->Count(); ++i)
+                EXPECT_EQ(g->CollRelatedVBProps()->KeyAt(i), std::nullopt);
+        }
+        EXPECT_EQ(Get(byCategory->Children()[1], "Hours").ToDouble(), 2);
+    }
+}
