@@ -166,6 +166,9 @@ bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sNam
     if (!column)
         return false;
     const QString stored = rVBProps.VBPropValue(VBVariant(sKey)).ToString();
+    // An empty text holds no token.
+    if (stored.isEmpty())
+        return false;
     const QString sought = RelationEntry(sKey, sName, column->Delimiter);
     // Folding a text without surrogates folds each character alone and leaves blanks and
     // delimiters of plain marks where they are, so its tokens are the folded tokens of the text.
@@ -221,6 +224,17 @@ private:
         qint32 email = -1;
     };
     std::unordered_map<const CVBProps *, Ids> ids;
+};
+
+struct CVBQuorvelRelations::Walk
+{
+    Walk(bool bIsCaseSensitive, bool bIsEmailMatched)
+        : texts(bIsCaseSensitive, bIsEmailMatched)
+    {
+    }
+    ContactTexts texts;
+    // The column sets, of a contact and of bill items, whose labels were copied last.
+    std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled{};
 };
 
 // The positions of the bill items of an index that name each contact. The texts of all contacts
@@ -280,14 +294,13 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
         const VBCollectionRef &A = rCollLevelContacts;
         const VBCollectionRef &B = rCollUpperContacts;
         const VBCollectionRef &C = rCollAllContacts;
-        // The walk's texts sought outlive each folder; the outermost call ends them.
-        std::shared_ptr<ContactTexts> walkTexts = m_walkTexts;
-        if (!walkTexts || walkTexts->sought.IsCaseSensitive() != load.IsCaseSensitive ||
-            walkTexts->isEmailMatched != load.IsContactEmailAddrMatched)
-            walkTexts = std::make_shared<ContactTexts>(load.IsCaseSensitive,
-                                                       load.IsContactEmailAddrMatched);
-        const std::shared_ptr<ContactTexts> outerTexts = std::exchange(m_walkTexts, walkTexts);
-        const auto restore = qScopeGuard([&] { m_walkTexts = outerTexts; });
+        // The walk's state outlives each folder; the outermost call ends it.
+        std::shared_ptr<Walk> walk = m_walk;
+        if (!walk || walk->texts.sought.IsCaseSensitive() != load.IsCaseSensitive ||
+            walk->texts.isEmailMatched != load.IsContactEmailAddrMatched)
+            walk = std::make_shared<Walk>(load.IsCaseSensitive, load.IsContactEmailAddrMatched);
+        const std::shared_ptr<Walk> outer = std::exchange(m_walk, walk);
+        const auto restore = qScopeGuard([&] { m_walk = outer; });
 
         if (node.ImageKey == kMAPIFolderImageKey && node.TypeNameObjRuntime() == kFolderType &&
             (CountOf(A) > 0 || CountOf(B) > 0 || CountOf(C) > 0)) {
@@ -309,7 +322,7 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
 
                 // Relation by name, the nearest contacts first.
                 const CVBPropsTokenIndex byContacts(I, kContactsKey, load.IsCaseSensitive);
-                NameMatches matches(byContacts, *walkTexts);
+                NameMatches matches(byContacts, walk->texts);
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest})
                     matches.Add(*contacts);
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
@@ -504,13 +517,23 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
         CVBRelationTable &table = *load.RelationTable;
         const qsizetype nameKey = Engine().CollRelationKeys().indexOf(kAllRelContKey);
 
+        // The contact's values, read when an entry is first made of them: most calls find the
+        // contact's entry made already.
         QStringList values;
-        for (const QString &key : Engine().CollRelationKeys()) {
-            const ContactKey *contactKey = ContactKeyFor(key);
-            values << (contactKey
-                           ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
-                           : QString());
-        }
+        bool isValuesRead = false;
+        const auto valuesOf = [&]() -> const QStringList & {
+            if (!isValuesRead) {
+                isValuesRead = true;
+                for (const QString &key : Engine().CollRelationKeys()) {
+                    const ContactKey *contactKey = ContactKeyFor(key);
+                    values
+                        << (contactKey
+                                ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
+                                : QString());
+                }
+            }
+            return values;
+        };
         // The contact's entry in the table for items whose columns take those delimiters. The
         // entry and the column set's delimiters of the item met last are kept: the items of a
         // list mostly share one column set.
@@ -525,7 +548,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
             if (entry < 0) {
                 QStringList entries;
                 for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r)
-                    entries << RelationEntry(Engine().CollRelationKeys()[r], values[r],
+                    entries << RelationEntry(Engine().CollRelationKeys()[r], valuesOf()[r],
                                              (*delims)[r]);
                 const QString entryName = nameKey >= 0 ? entries[nameKey] : QString();
                 entry = table.Add(rVBPropsContact, delims, std::move(entries), entryName);
@@ -552,8 +575,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
 
         // Relation keys, once per contact name: an item already related to a contact of that
         // name is left out. The entries of the table are compared by the ids of their names.
-        const auto isRelated = [&](const CVBPropsRef &item) {
-            const CVBRelationTable::Delims delims = delimsFor(*item);
+        const auto isRelated = [&](const CVBPropsRef &item,
+                                   const CVBRelationTable::Delims &delims) {
             if (!delims || item->RelationTable() != &table || !item->IsRelationBaseEmpty(nameKey))
                 return HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text);
             // Entries are compared as trimmed tokens, which a name with blanks around is not.
@@ -572,22 +595,35 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
         items.reserve(size_t(rCollBillItems->Count()));
         for (const VBVariant &entry : *rCollBillItems)
             items.push_back(entry.ToObjectAs<CVBProps>());
-        std::vector<CVBPropsRef> unrelated;
+        // Each unrelated item with the delimiters it relates by through the table, if any.
+        std::vector<std::pair<CVBPropsRef, CVBRelationTable::Delims>> unrelated;
         for (const CVBPropsRef &item : items) {
-            if (!item || !isRelated(item))
-                unrelated.push_back(item);
+            if (!item) {
+                unrelated.emplace_back();
+                continue;
+            }
+            CVBRelationTable::Delims delims = delimsFor(*item);
+            if (!isRelated(item, delims))
+                unrelated.emplace_back(item, std::move(delims));
         }
         if (!unrelated.empty()) {
 
             // The items' columns take the contacts' labels; a missing column changes nothing.
             const CVBPropsRef firstItem = [&] {
-                for (const CVBPropsRef &item : unrelated) {
+                for (const auto &[item, delims] : unrelated) {
                     if (item)
                         return item;
                 }
                 return CVBPropsRef();
             }();
-            if (firstItem && firstItem->VBPropInfos() && contact.VBPropInfos()) {
+            // In a walk nothing else sets these labels, so a pair of column sets labelled last
+            // is labelled alike again.
+            const std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled(
+                contact.VBPropInfos().get(), firstItem ? firstItem->VBPropInfos().get() : nullptr);
+            const bool isLabelled = m_walk && m_walk->labelled == labelled;
+            if (m_walk)
+                m_walk->labelled = labelled;
+            if (!isLabelled && firstItem && firstItem->VBPropInfos() && contact.VBPropInfos()) {
                 for (const auto &[from, to] : kLabels) {
                     const CVBPropInfoRef source =
                         contact.VBPropInfos()->FindColumn(VBVariant(from));
@@ -603,12 +639,12 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
             const CVBPropInfos *delimsOf = nullptr;
             std::vector<std::optional<QString>> delims;
             QStringList entries;
-            for (const CVBPropsRef &item : unrelated) {
+            for (const auto &[item, relationDelims] : unrelated) {
                 if (!item) {
                     Assert(method, QStringLiteral("rVBProps Is Nothing"));
                     continue;
                 }
-                if (const CVBRelationTable::Delims relationDelims = delimsFor(*item)) {
+                if (relationDelims) {
                     item->RelateTo(load.RelationTable, relationDelims, entryFor(relationDelims));
                     continue;
                 }
@@ -622,7 +658,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
                     }
                     entries.clear();
                     for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r)
-                        entries << RelationEntry(Engine().CollRelationKeys()[r], values[r],
+                        entries << RelationEntry(Engine().CollRelationKeys()[r], valuesOf()[r],
                                                  delims[r].value_or(QStringLiteral("\t")));
                 }
                 for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r) {

@@ -41,10 +41,11 @@ public:
 
 private:
     struct ContactTexts;
+    struct Walk;
     class NameMatches;
     bool LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts, NameMatches &rMatches,
                                         CVBQuorvelLoadData &rVBQuorvelLoadData);
 
-    // The contacts' names and addresses sought in every folder of one walk, read once per walk.
-    std::shared_ptr<ContactTexts> m_walkTexts;
+    // What one walk over the folders reads once and keeps, while the walk lasts.
+    std::shared_ptr<Walk> m_walk;
 };
