@@ -14,9 +14,12 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -181,6 +184,87 @@ bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sNam
 
 } // namespace
 
+// The name of each contact and, where the source matches them, its e-mail address, as texts to
+// seek, each contact read once.
+struct CVBQuorvelRelations::ContactTexts
+{
+    ContactTexts(bool bIsCaseSensitive, bool bIsEmailMatched)
+        : sought(bIsCaseSensitive)
+        , isEmailMatched(bIsEmailMatched)
+    {
+    }
+    // The ids of the contact's name and address (-1 for none) among the texts sought.
+    std::pair<qint32, qint32> Of(const CVBPropsRef &rContact)
+    {
+        auto [it, isNew] = ids.try_emplace(rContact.get());
+        if (isNew) {
+            Ids &known = it->second;
+            known.contact = rContact;
+            known.name = sought.Add(rContact->VBPropValue(VBVariant(kFullNameKey)).ToString());
+            if (isEmailMatched) {
+                const QString email = rContact->VBPropValue(VBVariant(kEmailKey)).ToString();
+                if (!email.isEmpty())
+                    known.email = sought.Add(email);
+            }
+        }
+        return {it->second.name, it->second.email};
+    }
+
+    CVBPropsTokenIndex::Sought sought;
+    bool isEmailMatched;
+
+private:
+    struct Ids
+    {
+        CVBPropsRef contact; // held, so that its address stays its own
+        qint32 name = -1;
+        qint32 email = -1;
+    };
+    std::unordered_map<const CVBProps *, Ids> ids;
+};
+
+// The positions of the bill items of an index that name each contact. The texts of all contacts
+// at hand are sought in the index together, once.
+class CVBQuorvelRelations::NameMatches
+{
+public:
+    NameMatches(const CVBPropsTokenIndex &rItems, ContactTexts &rTexts)
+        : m_items(rItems)
+        , m_texts(rTexts)
+    {
+    }
+    const CVBPropsTokenIndex &Items() const { return m_items; }
+    // Makes the texts of the contacts known, so that one search serves them all.
+    void Add(const VBCollectionRef &rCollContacts)
+    {
+        if (!rCollContacts)
+            return;
+        for (const VBVariant &entry : *rCollContacts) {
+            if (const CVBPropsRef contact = entry.ToObjectAs<CVBProps>())
+                m_texts.Of(contact);
+        }
+    }
+    std::vector<qint32> Of(const CVBPropsRef &rContact)
+    {
+        const auto [name, email] = m_texts.Of(rContact);
+        if (email < 0)
+            return Found(name);
+        return CVBPropsTokenIndex::Union(Found(name), Found(email));
+    }
+
+private:
+    const std::vector<qint32> &Found(qint32 nSought)
+    {
+        if (size_t(nSought) >= m_found.size())
+            m_found = m_items.FindTokenOrWordsAll(m_texts.sought);
+        return m_found[size_t(nSought)];
+    }
+
+    const CVBPropsTokenIndex &m_items;
+    ContactTexts &m_texts;
+    std::vector<std::vector<qint32>> m_found;
+};
+
 bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
     const CVBPropsRef &rVBProps, const VBCollectionRef &rCollLevelContacts,
     const VBCollectionRef &rCollUpperContacts, const VBCollectionRef &rCollAllContacts,
@@ -196,6 +280,14 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
         const VBCollectionRef &A = rCollLevelContacts;
         const VBCollectionRef &B = rCollUpperContacts;
         const VBCollectionRef &C = rCollAllContacts;
+        // The walk's texts sought outlive each folder; the outermost call ends them.
+        std::shared_ptr<ContactTexts> walkTexts = m_walkTexts;
+        if (!walkTexts || walkTexts->sought.IsCaseSensitive() != load.IsCaseSensitive ||
+            walkTexts->isEmailMatched != load.IsContactEmailAddrMatched)
+            walkTexts = std::make_shared<ContactTexts>(load.IsCaseSensitive,
+                                                       load.IsContactEmailAddrMatched);
+        const std::shared_ptr<ContactTexts> outerTexts = std::exchange(m_walkTexts, walkTexts);
+        const auto restore = qScopeGuard([&] { m_walkTexts = outerTexts; });
 
         if (node.ImageKey == kMAPIFolderImageKey && node.TypeNameObjRuntime() == kFolderType &&
             (CountOf(A) > 0 || CountOf(B) > 0 || CountOf(C) > 0)) {
@@ -217,9 +309,11 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
 
                 // Relation by name, the nearest contacts first.
                 const CVBPropsTokenIndex byContacts(I, kContactsKey, load.IsCaseSensitive);
+                NameMatches matches(byContacts, *walkTexts);
+                for (const VBCollectionRef *contacts : {&A, &upper, &rest})
+                    matches.Add(*contacts);
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
-                    if (!LoadContactToBillItemRelations(*contacts, I, VBVariant(), load,
-                                                        &byContacts))
+                    if (!LoadContactToBillItemRelations(*contacts, matches, load))
                         return false;
                 }
 
@@ -310,29 +404,34 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
     Q_UNUSED(vUnused);
     return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        std::optional<CVBPropsTokenIndex> ownIndex;
+        if (!pBillItemIndex)
+            ownIndex.emplace(rCollBillItems, kContactsKey, load.IsCaseSensitive);
+        ContactTexts texts(load.IsCaseSensitive, load.IsContactEmailAddrMatched);
+        NameMatches matches(pBillItemIndex ? *pBillItemIndex : *ownIndex, texts);
+        matches.Add(rCollContacts);
+        return LoadContactToBillItemRelations(rCollContacts, matches, load);
+    });
+}
+
+bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts,
+                                                         NameMatches &rMatches,
+                                                         CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
                  .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
                               VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK())))
             return true;
         if (CountOf(rCollContacts) == 0)
             return true;
-        std::optional<CVBPropsTokenIndex> ownIndex;
-        if (!pBillItemIndex)
-            ownIndex.emplace(rCollBillItems, kContactsKey, load.IsCaseSensitive);
-        const CVBPropsTokenIndex &items = pBillItemIndex ? *pBillItemIndex : *ownIndex;
-
         for (const VBVariant &entry : *rCollContacts) {
             const CVBPropsRef contact = entry.ToObjectAs<CVBProps>();
-            const CVBProps &c = VBNeed(contact);
-            std::vector<qint32> found =
-                items.FindTokenOrWords(c.VBPropValue(VBVariant(kFullNameKey)).ToString());
-            if (load.IsContactEmailAddrMatched) {
-                const QString email = c.VBPropValue(VBVariant(kEmailKey)).ToString();
-                if (!email.isEmpty())
-                    found = CVBPropsTokenIndex::Union(found, items.FindTokenOrWords(email));
-            }
-            if (!found.empty() &&
-                !LoadBillItemsFromContact(items.Collect(found), contact, QString(), load))
+            VBNeed(contact);
+            const std::vector<qint32> found = rMatches.Of(contact);
+            if (!found.empty() && !LoadBillItemsFromContact(rMatches.Items().Collect(found),
+                                                            contact, QString(), load))
                 return false;
         }
         return true;

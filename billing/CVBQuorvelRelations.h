@@ -1,13 +1,13 @@
 #pragma once
 
 #include "CVBProps.h"
+#include "CVBPropsTokenIndex.h"
 #include "CVBQuorvelDataPart.h"
 #include "VBCollection.h"
 #include "VBVariant.h"
 
 #include <QString>
 
-class CVBPropsTokenIndex;
 class CVBQuorvelLoadData;
 
 // Relating bill items to the contacts they name and to the contacts that share one of their
@@ -38,4 +38,13 @@ public:
     bool LoadBillItemsFromContact(const VBCollectionRef &rCollBillItems,
                                   const CVBPropsRef &rVBPropsContact, const QString &sCategory,
                                   CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+private:
+    struct ContactTexts;
+    class NameMatches;
+    bool LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts, NameMatches &rMatches,
+                                        CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+    // The contacts' names and addresses sought in every folder of one walk, read once per walk.
+    std::shared_ptr<ContactTexts> m_walkTexts;
 };
