@@ -729,8 +729,8 @@ void CVBProps::InitFromPattern(const CVBProps &rPattern)
     m_propInfos = rPattern.m_propInfos;
     m_propInfosColl = rPattern.m_propInfosColl;
     m_related.reset();
-    // The pattern's room too, so that keys added later do not grow the list at once.
-    m_props.reserve(rPattern.m_props.capacity());
+    // Room for the pattern's keys only: the bags a pattern makes are many, and their keys
+    // are known.
     m_props = rPattern.m_props;
     m_keySlots = rPattern.m_keySlots;
     m_keySlotsSet = rPattern.m_keySlotsSet;
