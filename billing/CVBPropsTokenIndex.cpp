@@ -5,6 +5,7 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -16,6 +17,32 @@ bool IsAscii(const QString &s)
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+std::u16string_view View(const QString &s)
+{
+    const QStringView view(s);
+    return {view.utf16(), size_t(view.size())};
+}
+
+// The words match of plain words: every word sought, none of them empty, lies as it is within
+// one of the token's words, and the token has at least as many words.
+bool IsPlainWordsMatch(const QStringList &tokenWords, const QStringList &soughtWords)
+{
+    if (tokenWords.size() < soughtWords.size())
+        return false;
+    for (const QString &sought : soughtWords) {
+        const std::u16string_view part = View(sought);
+        if (part.empty())
+            return false;
+        const bool isFound =
+            std::any_of(tokenWords.begin(), tokenWords.end(), [&](const QString &w) {
+                return View(w).find(part) != std::u16string_view::npos;
+            });
+        if (!isFound)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, const QString &sKey,
@@ -25,32 +52,14 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
     if (!rCollVBProps)
         return;
     m_items.assign(rCollVBProps->begin(), rCollVBProps->end());
-    const VBVariant key(sKey);
-    // A plain key is found by the bag's own look-up, whose folded equality agrees with the
-    // comparison without case for such keys; others are compared with each property's key.
-    const bool isKeyPlain = IsAscii(sKey);
     for (qint32 position = 0; position < Count(); ++position) {
         const CVBPropsRef bag = m_items[position].ToObjectAs<CVBProps>();
         if (!bag)
             continue;
-        const CVBPropInfosRef &set = bag->VBPropInfos();
-        const CVBPropInfoRef column = set ? set->FindColumn(key) : nullptr;
-        if (!column || bag->VBPropsCount() == 0)
+        const std::optional<QStringList> read = TokensOf(*bag, sKey, m_isCaseSensitive, m_text);
+        if (!read)
             continue;
-        bool isKeyed = isKeyPlain && bag->HasVBProp(sKey);
-        if (!isKeyPlain) {
-            for (const CVBProp &prop : bag->Props()) {
-                if (VBText::EqualsNoCase(prop.Key, sKey)) {
-                    isKeyed = true;
-                    break;
-                }
-            }
-        }
-        if (!isKeyed)
-            continue;
-        const QString value = Norm(bag->VBPropValue(key).ToString());
-        const QStringList tokens =
-            VBPropsTokens::Split(m_text, column->Delimiter, VBVariant(value));
+        const QStringList &tokens = *read;
         if (!tokens.isEmpty())
             m_positionsWithTokens.push_back(position);
         for (const QString &token : tokens) {
@@ -70,30 +79,41 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
     }
 }
 
-// The words of every token and the index of their parts, made when words are first sought.
+// The words of every token, split when words are first sought.
+void CVBPropsTokenIndex::SplitWords() const
+{
+    if (m_isWordsSplit)
+        return;
+    m_isWordsSplit = true;
+    for (Token &token : m_tokens) {
+        token.words = Words(token.text);
+        token.isIndexable =
+            std::all_of(token.words.begin(), token.words.end(),
+                        [](const QString &w) { return w.size() <= kIndexedWordMax && IsAscii(w); });
+    }
+}
+
+// The index of the tokens' word parts, made when words are first sought one text at a time.
 void CVBPropsTokenIndex::IndexWords() const
 {
     if (m_isWordsIndexed)
         return;
     m_isWordsIndexed = true;
+    SplitWords();
     // Tokens share words (names share first and last names), so the tokens of each word are
     // gathered first and every word's parts are indexed once.
     QHash<QStringView, std::vector<qint32>> tokenIdsByWord;
     for (qint32 id = 0; id < static_cast<qint32>(m_tokens.size()); ++id) {
-        Token &token = m_tokens[id];
-        token.words = Words(token.text);
-        bool isIndexed = true;
-        for (const QString &word : std::as_const(token.words)) {
-            if (word.size() > kIndexedWordMax || !IsAscii(word)) {
-                isIndexed = false;
-                continue;
-            }
+        const Token &token = m_tokens[id];
+        if (!token.isIndexable) {
+            m_tokenIdsUnindexed.push_back(id);
+            continue;
+        }
+        for (const QString &word : token.words) {
             std::vector<qint32> &ids = tokenIdsByWord[QStringView(word)];
             if (ids.empty() || ids.back() != id)
                 ids.push_back(id);
         }
-        if (!isIndexed)
-            m_tokenIdsUnindexed.push_back(id);
     }
     for (auto it = tokenIdsByWord.cbegin(); it != tokenIdsByWord.cend(); ++it) {
         const QStringView word = it.key();
@@ -114,10 +134,22 @@ void CVBPropsTokenIndex::IndexWords() const
 
 QString CVBPropsTokenIndex::Norm(const QString &s) const
 {
-    return m_isCaseSensitive ? s : VBText::FoldCase(s);
+    return Norm(s, m_isCaseSensitive);
 }
 
-QStringList CVBPropsTokenIndex::Words(const QString &s) const
+QString CVBPropsTokenIndex::Norm(const QString &s, bool bIsCaseSensitive)
+{
+    return bIsCaseSensitive ? s : VBText::FoldCase(s);
+}
+
+const QString &CVBPropsTokenIndex::Probe(const QStringList &words)
+{
+    return *std::max_element(words.begin(), words.end(), [](const QString &a, const QString &b) {
+        return a.size() < b.size();
+    });
+}
+
+QStringList CVBPropsTokenIndex::Words(const QString &s)
 {
     QStringList out;
     VBPropsTokens::ForEachToken(s, QStringLiteral(" "), VBPropsTokens::TokensMax,
@@ -187,9 +219,7 @@ std::vector<qint32> CVBPropsTokenIndex::FindTokenOrWords(const QString &sSought)
 
     // Candidates: the tokens with a word holding the longest word sought, and those the part
     // index cannot answer for.
-    const QString probe =
-        *std::max_element(soughtWords.begin(), soughtWords.end(),
-                          [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    const QString &probe = Probe(soughtWords);
     std::vector<qint32> candidates;
     if (!IsAscii(probe)) {
         candidates.resize(m_tokens.size());
@@ -206,6 +236,130 @@ std::vector<qint32> CVBPropsTokenIndex::FindTokenOrWords(const QString &sSought)
             matched.push_back(id);
     }
     return PositionsOf(std::move(matched));
+}
+
+qint32 CVBPropsTokenIndex::Sought::Add(const QString &sSought)
+{
+    if (const auto it = m_ids.constFind(sSought); it != m_ids.constEnd())
+        return it.value();
+    const qint32 id = Count();
+    m_ids.insert(sSought, id);
+    Text text;
+    text.given = sSought;
+    text.norm = Norm(sSought, m_isCaseSensitive);
+    text.words = Words(text.norm);
+    if (text.words.isEmpty()) {
+        m_idsWordless.push_back(id);
+        m_texts.push_back(std::move(text));
+        return id;
+    }
+    text.probe = Probe(text.words);
+    text.isPlain = std::all_of(text.words.begin(), text.words.end(), IsAscii);
+    m_idsByNorm[text.norm].push_back(id);
+    if (IsAscii(text.probe) && !text.probe.isEmpty()) {
+        const qsizetype size = text.probe.size();
+        m_probeMin = m_idsByProbe.isEmpty() ? size : std::min(m_probeMin, size);
+        m_probeMax = std::max(m_probeMax, size);
+        m_idsByProbe[QStringView(text.probe)].push_back(id);
+    } else {
+        m_idsUnindexed.push_back(id);
+    }
+    m_texts.push_back(std::move(text));
+    return id;
+}
+
+std::vector<std::vector<qint32>>
+CVBPropsTokenIndex::FindTokenOrWordsAll(const Sought &rSought) const
+{
+    std::vector<std::vector<qint32>> found(size_t(rSought.Count()));
+    if (rSought.m_isCaseSensitive != m_isCaseSensitive) {
+        for (qint32 id = 0; id < rSought.Count(); ++id)
+            found[id] = FindTokenOrWords(rSought.m_texts[id].given);
+        return found;
+    }
+    SplitWords();
+    // The tokens each text matches, in token order, each once; a text is tried once per token.
+    std::vector<std::vector<qint32>> tokenIds(found.size());
+    std::vector<qint32> triedOn(found.size(), -1);
+    const auto match = [&](qint32 tokenId, qint32 soughtId) {
+        if (triedOn[soughtId] == tokenId)
+            return;
+        triedOn[soughtId] = tokenId;
+        const Token &token = m_tokens[tokenId];
+        const Sought::Text &text = rSought.m_texts[soughtId];
+        // Plain words on both sides compare with case, as IsWordsMatch compares them.
+        if (token.isIndexable && text.isPlain ? IsPlainWordsMatch(token.words, text.words)
+                                              : IsWordsMatch(token, text.words))
+            tokenIds[soughtId].push_back(tokenId);
+    };
+    for (qint32 tokenId = 0; tokenId < static_cast<qint32>(m_tokens.size()); ++tokenId) {
+        const Token &token = m_tokens[tokenId];
+        if (const auto it = rSought.m_idsByNorm.constFind(token.text);
+            it != rSought.m_idsByNorm.constEnd()) {
+            for (qint32 soughtId : it.value()) {
+                triedOn[soughtId] = tokenId;
+                tokenIds[soughtId].push_back(tokenId);
+            }
+        }
+        if (!token.isIndexable) {
+            for (qint32 soughtId = 0; soughtId < rSought.Count(); ++soughtId) {
+                if (!rSought.m_texts[soughtId].words.isEmpty())
+                    match(tokenId, soughtId);
+            }
+            continue;
+        }
+        // A plain probe matches only within a word that holds it as it is.
+        for (const QString &word : token.words) {
+            for (qsizetype from = 0; from + rSought.m_probeMin <= word.size(); ++from) {
+                const qsizetype longest = std::min(rSought.m_probeMax, word.size() - from);
+                for (qsizetype len = rSought.m_probeMin; len <= longest; ++len) {
+                    const auto it =
+                        rSought.m_idsByProbe.constFind(QStringView(word).sliced(from, len));
+                    if (it == rSought.m_idsByProbe.constEnd())
+                        continue;
+                    for (qint32 soughtId : it.value())
+                        match(tokenId, soughtId);
+                }
+            }
+        }
+        for (qint32 soughtId : rSought.m_idsUnindexed)
+            match(tokenId, soughtId);
+    }
+    for (qint32 id = 0; id < rSought.Count(); ++id) {
+        if (!tokenIds[id].empty())
+            found[id] = PositionsOf(std::move(tokenIds[id]));
+    }
+    for (qint32 id : rSought.m_idsWordless)
+        found[id] = m_positionsWithTokens;
+    return found;
+}
+
+std::optional<QStringList> CVBPropsTokenIndex::TokensOf(const CVBProps &rBag, const QString &sKey,
+                                                        bool bIsCaseSensitive,
+                                                        const CVBString &rText)
+{
+    const CVBPropInfosRef &set = rBag.VBPropInfos();
+    const VBVariant key(sKey);
+    const CVBPropInfoRef column = set ? set->FindColumn(key) : nullptr;
+    if (!column || rBag.VBPropsCount() == 0)
+        return std::nullopt;
+    // A plain key is found by the bag's own look-up, whose folded equality agrees with the
+    // comparison without case for such keys; others are compared with each property's key.
+    bool isKeyed = false;
+    if (IsAscii(sKey)) {
+        isKeyed = rBag.HasVBProp(sKey);
+    } else {
+        for (const CVBProp &prop : rBag.Props()) {
+            if (VBText::EqualsNoCase(prop.Key, sKey)) {
+                isKeyed = true;
+                break;
+            }
+        }
+    }
+    if (!isKeyed)
+        return std::nullopt;
+    const QString value = Norm(rBag.VBPropValue(key).ToString(), bIsCaseSensitive);
+    return VBPropsTokens::Split(rText, column->Delimiter, VBVariant(value));
 }
 
 VBCollectionRef CVBPropsTokenIndex::Collect(const std::vector<qint32> &positions) const

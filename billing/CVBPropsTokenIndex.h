@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The tokens of one delimited property of a list of bags, read once, so that the bags holding
@@ -22,11 +23,55 @@ public:
     CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, const QString &sKey,
                        bool bIsCaseSensitive);
 
+    // The tokens an index of the key reads from a bag, folded without case sensitivity; none for
+    // a bag without the property or the column.
+    static std::optional<QStringList> TokensOf(const CVBProps &rBag, const QString &sKey,
+                                               bool bIsCaseSensitive, const CVBString &rText);
+
     qint32 Count() const { return static_cast<qint32>(m_items.size()); }
     // Positions (0-based, in list order, each once) of the bags holding a token equal to the text.
     std::vector<qint32> FindToken(const QString &sSought) const;
     // The same, or with a token whose words contain every word of the text.
     std::vector<qint32> FindTokenOrWords(const QString &sSought) const;
+    // Texts to seek by words, each folded and split once, so that many indexes can seek them.
+    class Sought
+    {
+    public:
+        explicit Sought(bool bIsCaseSensitive)
+            : m_isCaseSensitive(bIsCaseSensitive)
+        {
+        }
+        // The id of the text, given when the text is first added.
+        qint32 Add(const QString &sSought);
+        qint32 Count() const { return static_cast<qint32>(m_texts.size()); }
+        bool IsCaseSensitive() const { return m_isCaseSensitive; }
+
+    private:
+        friend class CVBPropsTokenIndex;
+        struct Text
+        {
+            QString given;
+            QString norm;
+            QStringList words;
+            QString probe;        // the first longest word
+            bool isPlain = false; // every word ASCII
+        };
+        bool m_isCaseSensitive;
+        std::vector<Text> m_texts;
+        QHash<QString, qint32> m_ids;
+        QHash<QString, std::vector<qint32>> m_idsByNorm;
+        // Texts by their plain probe, keyed by views into the probes, which stay as they are.
+        QHash<QStringView, std::vector<qint32>> m_idsByProbe;
+        qsizetype m_probeMin = 0;
+        qsizetype m_probeMax = 0;
+        // Texts whose probe is not plain, tried on every token, and texts without words.
+        std::vector<qint32> m_idsUnindexed;
+        std::vector<qint32> m_idsWordless;
+    };
+    // For every text of rSought, by its id, what FindTokenOrWords gives for it. Each token's
+    // words are walked once, and only the texts whose probe is part of one of them are tested.
+    std::vector<std::vector<qint32>> FindTokenOrWordsAll(const Sought &rSought) const;
+
     // The bags at the positions, in their order, as a new collection.
     VBCollectionRef Collect(const std::vector<qint32> &positions) const;
 
@@ -39,11 +84,16 @@ private:
         QString text;
         QStringList words;
         std::vector<qint32> positions;
+        // Every word plain and short enough for the index of word parts.
+        bool isIndexable = false;
     };
 
+    void SplitWords() const;
     void IndexWords() const;
     QString Norm(const QString &s) const;
-    QStringList Words(const QString &s) const;
+    static QString Norm(const QString &s, bool bIsCaseSensitive);
+    static QStringList Words(const QString &s);
+    static const QString &Probe(const QStringList &words);
     bool IsWordsMatch(const Token &token, const QStringList &soughtWords) const;
     std::vector<qint32> PositionsOf(std::vector<qint32> tokenIds) const;
 
@@ -55,6 +105,7 @@ private:
     // Made on the first search by words: token ids by every part of every word, for the words
     // that can be indexed that way, and the tokens with a word too long or too unusual for that
     // index, which are always tested.
+    mutable bool m_isWordsSplit = false;
     mutable bool m_isWordsIndexed = false;
     // Keyed by views into the tokens' words, which stay as they are once read.
     mutable QHash<QStringView, std::vector<qint32>> m_tokenIdsByWordPart;

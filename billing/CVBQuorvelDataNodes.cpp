@@ -131,15 +131,33 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
 {
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
-        const CVBPropsRef node =
-            NewNode(TYPENAME_BILL_ITEM(), rVBQuorvelLoadData.VBPropInfosColl,
-                    [this, bIsTask](const CVBPropsRef &n) {
-                        return Schema().VBPropsAddDefaultForBillItem(n, bIsTask);
-                    });
-        // Reported like the other creators: the source only sees the missing node.
-        if (!node) {
-            Assert(method);
-            return nullptr;
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        CVBQuorvelLoadState::BillItemPattern &pattern = load.BillItemPatterns[bIsTask ? 1 : 0];
+        const VBCollection *registry = load.VBPropInfosColl.get();
+        CVBPropsRef node;
+        if (pattern.node && registry && pattern.node->VBPropInfosColl().get() == registry &&
+            pattern.registryVersion == registry->Version() &&
+            pattern.layout == pattern.node->VBPropInfos()->LayoutVersion()) {
+            node = std::make_shared<CVBProps>();
+            node->InitFromPattern(*pattern.node);
+        } else {
+            // A registry changed since, or a column set cleared since, gets a pattern afresh.
+            pattern = {};
+            node = NewNode(TYPENAME_BILL_ITEM(), load.VBPropInfosColl,
+                           [this, bIsTask](const CVBPropsRef &n) {
+                               return Schema().VBPropsAddDefaultForBillItem(n, bIsTask);
+                           });
+            // Reported like the other creators: the source only sees the missing node.
+            if (!node) {
+                Assert(method);
+                return nullptr;
+            }
+            if (registry) {
+                pattern.node = std::make_shared<CVBProps>();
+                pattern.node->InitFromPattern(*node);
+                pattern.registryVersion = registry->Version();
+                pattern.layout = node->VBPropInfos()->LayoutVersion();
+            }
         }
         node->SetVBPropValue(VBVariant(VBNodeKey::BillInfo), VBVariant(sBillInfo));
         node->SetVBPropValue(VBVariant(VBNodeKey::WagePerHour),

@@ -9,6 +9,9 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -42,9 +45,36 @@ VBVariant DayOf(const VBVariant &v)
 }
 
 // A text that could match another: one with more than blanks.
-bool IsMatchable(const QString &s)
+bool IsMatchable(QStringView s)
 {
-    return !VBPropsTokens::TrimBlanks(s).isEmpty();
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c != u' '; });
+}
+
+// The entries of a list text as the text service's ParseIntoTokens gives them (line breaks
+// kept): the whole text trimmed of blanks, each entry from its first non-blank to the next
+// delimiter; without a collection in between.
+QStringList ListEntries(const QString &sText, const QString &sDelim, int nMax)
+{
+    QStringList entries;
+    if (nMax <= 0 || sText.isEmpty())
+        return entries;
+    if (sDelim.isEmpty())
+        return {sText};
+    const QStringView work = VBPropsTokens::Trimmed(sText);
+    qsizetype pos = 0;
+    while (entries.size() < nMax) {
+        while (pos < work.size() && work[pos] == u' ')
+            ++pos;
+        const qsizetype at = work.indexOf(sDelim, pos);
+        if (at < 0) {
+            if (pos < work.size())
+                entries << work.sliced(pos).toString();
+            break;
+        }
+        entries << work.sliced(pos, at - pos).toString();
+        pos = at + sDelim.size();
+    }
+    return entries;
 }
 
 // Texts under the comparison of the load filters: exact, or without regard to case.
@@ -107,6 +137,9 @@ struct ListTexts
     std::weak_ptr<VBCollection> list;
     quint64 version = 0;
     std::unordered_set<QString, TextHash, TextEqual> texts;
+    // Texts met in exactly this form, each equal to one of texts: the same names come back
+    // entry after entry, and finding them exactly spares the comparison without case.
+    QSet<QString> met;
     std::vector<TextWords> words;
     quint64 wordsVersion = 0;
     bool isWordsRead = false;
@@ -228,24 +261,41 @@ bool CVBQuorvelLoadFilters::LoadCollStrsUnique(const VBCollectionRef &rCollFrom,
                                                const VBCollectionRef &rCollTo,
                                                bool bIsCaseSensitive, const CVBStringRef &rVBString)
 {
-    return Trap(false, [&] {
+    QStringList texts;
+    if (!Trap(false, [&] {
+            for (const VBVariant &item : VBNeed(rCollFrom))
+                texts << item.ToString();
+            return true;
+        }))
+        return false;
+    return LoadStrsUnique(texts, rCollTo, bIsCaseSensitive, rVBString);
+}
+
+bool CVBQuorvelLoadFilters::LoadStrsUnique(const QStringList &rFrom, const VBCollectionRef &rCollTo,
+                                           bool bIsCaseSensitive, const CVBStringRef &rVBString)
+{
+    // Reported as the routine that takes the texts as a collection.
+    return Trap("LoadCollStrsUnique", false, [&] {
         VBCollection &to = VBNeed(rCollTo);
-        const VBCollection &from = VBNeed(rCollFrom);
         if (!m_heldTexts)
             m_heldTexts = std::make_unique<HeldTexts>();
         // Each name is looked up among the held texts, equal by the rule a walk would use.
         if (ListTexts *held = m_heldTexts->For(rCollTo, bIsCaseSensitive)) {
-            for (const VBVariant &item : from) {
-                const QString sought = item.ToString();
-                if (IsMatchable(sought) && !held->texts.insert(sought).second)
-                    continue;
+            for (const QString &sought : rFrom) {
+                if (IsMatchable(sought)) {
+                    if (held->met.contains(sought))
+                        continue;
+                    const bool isNew = held->texts.insert(sought).second;
+                    held->met.insert(sought);
+                    if (!isNew)
+                        continue;
+                }
                 to.Add(VBVariant(sought));
                 held->version = to.Version();
             }
             return true;
         }
-        for (const VBVariant &item : from) {
-            const QString sought = item.ToString();
+        for (const QString &sought : rFrom) {
             bool isThere = false;
             for (const VBVariant &held : to) {
                 if (IsSortByFieldsMatching(held.ToString(), sought, bIsCaseSensitive, false,
@@ -488,12 +538,10 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         for (const List &list : lists) {
             if (list.text.isEmpty())
                 continue;
-            const VBCollectionRef entries =
-                text->ParseIntoTokensEx(list.delim, kListMax, VBVariant(list.text), false);
-            if (!LoadCollStrsUnique(entries, list.met, load.IsCaseSensitive, text))
+            const QStringList entries = ListEntries(list.text, list.delim, kListMax);
+            if (!LoadStrsUnique(entries, list.met, load.IsCaseSensitive, text))
                 return false;
-            if (bIsIncluded &&
-                !LoadCollStrsUnique(entries, list.loaded, load.IsCaseSensitive, text))
+            if (bIsIncluded && !LoadStrsUnique(entries, list.loaded, load.IsCaseSensitive, text))
                 return false;
         }
         return true;

@@ -33,6 +33,9 @@ public:
     // Appends the texts of rCollFrom that rCollTo does not hold yet.
     bool LoadCollStrsUnique(const VBCollectionRef &rCollFrom, const VBCollectionRef &rCollTo,
                             bool bIsCaseSensitive, const CVBStringRef &rVBString);
+    // The same for texts at hand.
+    bool LoadStrsUnique(const QStringList &rFrom, const VBCollectionRef &rCollTo,
+                        bool bIsCaseSensitive, const CVBStringRef &rVBString);
     bool IsCategoryInCategories(const QString &sCategories, const QString &sCategory,
                                 const CVBStringRef &rVBString, bool bIsCaseSensitive,
                                 const QString &sDelim);

@@ -24,4 +24,13 @@ public:
     // The contacts related in this load and the values the bill items take from them; made
     // when relating starts (or on first use), kept by the items that relate through it.
     CVBRelationTableRef RelationTable;
+    // A bill item as made before any value is set, for appointments [0] and tasks [1], with the
+    // versions its registry and column set had then: new bill items copy it while both hold.
+    struct BillItemPattern
+    {
+        CVBPropsRef node;
+        quint64 registryVersion = 0;
+        quint64 layout = 0;
+    };
+    BillItemPattern BillItemPatterns[2];
 };

@@ -14,9 +14,12 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -163,6 +166,9 @@ bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sNam
     if (!column)
         return false;
     const QString stored = rVBProps.VBPropValue(VBVariant(sKey)).ToString();
+    // An empty text holds no token.
+    if (stored.isEmpty())
+        return false;
     const QString sought = RelationEntry(sKey, sName, column->Delimiter);
     // Folding a text without surrogates folds each character alone and leaves blanks and
     // delimiters of plain marks where they are, so its tokens are the folded tokens of the text.
@@ -181,6 +187,186 @@ bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sNam
 
 } // namespace
 
+// The name of each contact and, where the source matches them, its e-mail address, as texts to
+// seek, each contact read once.
+struct CVBQuorvelRelations::ContactTexts
+{
+    ContactTexts(bool bIsCaseSensitive, bool bIsEmailMatched)
+        : sought(bIsCaseSensitive)
+        , isEmailMatched(bIsEmailMatched)
+    {
+    }
+    // The ids of the contact's name and address (-1 for none) among the texts sought.
+    std::pair<qint32, qint32> Of(const CVBPropsRef &rContact)
+    {
+        auto [it, isNew] = ids.try_emplace(rContact.get());
+        if (isNew) {
+            Ids &known = it->second;
+            known.contact = rContact;
+            known.name = sought.Add(rContact->VBPropValue(VBVariant(kFullNameKey)).ToString());
+            if (isEmailMatched) {
+                const QString email = rContact->VBPropValue(VBVariant(kEmailKey)).ToString();
+                if (!email.isEmpty())
+                    known.email = sought.Add(email);
+            }
+        }
+        return {it->second.name, it->second.email};
+    }
+
+    CVBPropsTokenIndex::Sought sought;
+    bool isEmailMatched;
+
+private:
+    struct Ids
+    {
+        CVBPropsRef contact; // held, so that its address stays its own
+        qint32 name = -1;
+        qint32 email = -1;
+    };
+    std::unordered_map<const CVBProps *, Ids> ids;
+};
+
+// The contacts holding each category (folded without case sensitivity), as an index of contacts
+// by their categories would find them, each contact read once.
+struct CVBQuorvelRelations::ContactCategories
+{
+    explicit ContactCategories(bool bIsCaseSensitive)
+        : isCaseSensitive(bIsCaseSensitive)
+    {
+    }
+    void Add(const CVBPropsRef &rContact)
+    {
+        if (!read.try_emplace(rContact.get(), rContact).second)
+            return;
+        const std::optional<QStringList> tokens =
+            CVBPropsTokenIndex::TokensOf(*rContact, kCategoriesKey, isCaseSensitive, text);
+        if (!tokens)
+            return;
+        for (const QString &token : *tokens) {
+            std::vector<const CVBProps *> &holders = byToken[token];
+            if (holders.empty() || holders.back() != rContact.get())
+                holders.push_back(rContact.get());
+        }
+    }
+    const std::vector<const CVBProps *> *HoldersOf(const QString &sCategory) const
+    {
+        const auto it =
+            byToken.constFind(isCaseSensitive ? sCategory : VBText::FoldCase(sCategory));
+        return it == byToken.constEnd() ? nullptr : &it.value();
+    }
+
+    bool isCaseSensitive;
+    CVBString text;
+    // The contacts read, held so that their addresses stay their own.
+    std::unordered_map<const CVBProps *, CVBPropsRef> read;
+    QHash<QString, std::vector<const CVBProps *>> byToken;
+};
+
+struct CVBQuorvelRelations::Walk
+{
+    Walk(bool bIsCaseSensitive, bool bIsEmailMatched)
+        : texts(bIsCaseSensitive, bIsEmailMatched)
+        , categories(bIsCaseSensitive)
+    {
+    }
+    ContactTexts texts;
+    ContactCategories categories;
+    // The column sets, of a contact and of bill items, whose labels were copied last.
+    std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled{};
+};
+
+// The positions of the bill items of an index that name each contact. The texts of all contacts
+// at hand are sought in the index together, once.
+class CVBQuorvelRelations::NameMatches
+{
+public:
+    NameMatches(const CVBPropsTokenIndex &rItems, ContactTexts &rTexts)
+        : m_items(rItems)
+        , m_texts(rTexts)
+    {
+    }
+    const CVBPropsTokenIndex &Items() const { return m_items; }
+    // Makes the texts of the contacts known, so that one search serves them all.
+    void Add(const VBCollectionRef &rCollContacts)
+    {
+        if (!rCollContacts)
+            return;
+        for (const VBVariant &entry : *rCollContacts) {
+            if (const CVBPropsRef contact = entry.ToObjectAs<CVBProps>())
+                m_texts.Of(contact);
+        }
+    }
+    std::vector<qint32> Of(const CVBPropsRef &rContact)
+    {
+        const auto [name, email] = m_texts.Of(rContact);
+        if (email < 0)
+            return Found(name);
+        return CVBPropsTokenIndex::Union(Found(name), Found(email));
+    }
+
+private:
+    const std::vector<qint32> &Found(qint32 nSought)
+    {
+        if (size_t(nSought) >= m_found.size())
+            m_found = m_items.FindTokenOrWordsAll(m_texts.sought);
+        return m_found[size_t(nSought)];
+    }
+
+    const CVBPropsTokenIndex &m_items;
+    ContactTexts &m_texts;
+    std::vector<std::vector<qint32>> m_found;
+};
+
+// The contacts of a folder's lists that hold a category, in the order of their list, through the
+// walk's reading of each contact's categories. A contact met twice leaves the lists to an index
+// of their own.
+class CVBQuorvelRelations::CategoryHolders
+{
+public:
+    CategoryHolders(ContactCategories &rCategories,
+                    std::initializer_list<const VBCollectionRef *> lists)
+        : m_categories(rCategories)
+    {
+        int list = 0;
+        for (const VBCollectionRef *contacts : lists) {
+            if (*contacts) {
+                qint32 position = 0;
+                for (const VBVariant &entry : **contacts) {
+                    const CVBPropsRef contact = entry.ToObjectAs<CVBProps>();
+                    if (contact) {
+                        m_categories.Add(contact);
+                        m_isUnique = m_isUnique &&
+                                     m_places.try_emplace(contact.get(), list, position).second;
+                    }
+                    ++position;
+                }
+            }
+            ++list;
+        }
+    }
+    bool IsUnique() const { return m_isUnique; }
+    // The positions in list nList of the contacts holding the category, in order.
+    std::vector<qint32> Sharing(const QString &sCategory, int nList) const
+    {
+        std::vector<qint32> positions;
+        if (const std::vector<const CVBProps *> *holders = m_categories.HoldersOf(sCategory)) {
+            for (const CVBProps *holder : *holders) {
+                const auto it = m_places.find(holder);
+                if (it != m_places.end() && it->second.first == nList)
+                    positions.push_back(it->second.second);
+            }
+        }
+        std::sort(positions.begin(), positions.end());
+        return positions;
+    }
+
+private:
+    ContactCategories &m_categories;
+    // Each contact's list and position in it.
+    std::unordered_map<const CVBProps *, std::pair<int, qint32>> m_places;
+    bool m_isUnique = true;
+};
+
 bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
     const CVBPropsRef &rVBProps, const VBCollectionRef &rCollLevelContacts,
     const VBCollectionRef &rCollUpperContacts, const VBCollectionRef &rCollAllContacts,
@@ -196,6 +382,19 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
         const VBCollectionRef &A = rCollLevelContacts;
         const VBCollectionRef &B = rCollUpperContacts;
         const VBCollectionRef &C = rCollAllContacts;
+        // The walk's state outlives each folder; the call that begins a walk ends it.
+        std::shared_ptr<Walk> outer;
+        const bool isWalkBegun = !m_walk ||
+                                 m_walk->texts.sought.IsCaseSensitive() != load.IsCaseSensitive ||
+                                 m_walk->texts.isEmailMatched != load.IsContactEmailAddrMatched;
+        if (isWalkBegun)
+            outer = std::exchange(m_walk, std::make_shared<Walk>(load.IsCaseSensitive,
+                                                                 load.IsContactEmailAddrMatched));
+        const auto restore = qScopeGuard([&] {
+            if (isWalkBegun)
+                m_walk = std::move(outer);
+        });
+        Walk *const walk = m_walk.get();
 
         if (node.ImageKey == kMAPIFolderImageKey && node.TypeNameObjRuntime() == kFolderType &&
             (CountOf(A) > 0 || CountOf(B) > 0 || CountOf(C) > 0)) {
@@ -217,9 +416,11 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
 
                 // Relation by name, the nearest contacts first.
                 const CVBPropsTokenIndex byContacts(I, kContactsKey, load.IsCaseSensitive);
+                NameMatches matches(byContacts, walk->texts);
+                for (const VBCollectionRef *contacts : {&A, &upper, &rest})
+                    matches.Add(*contacts);
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
-                    if (!LoadContactToBillItemRelations(*contacts, I, VBVariant(), load,
-                                                        &byContacts))
+                    if (!LoadContactToBillItemRelations(*contacts, matches, load))
                         return false;
                 }
 
@@ -265,9 +466,14 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                     }
                 }
                 const CVBPropsTokenIndex byCategories(J, kCategoriesKey, load.IsCaseSensitive);
+                const CategoryHolders holders(walk->categories, {&A, &upper, &rest});
+                int list = 0;
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
-                    if (!LoadCatToContToBillItemRelations(J, K, *contacts, load, &byCategories))
+                    if (!LoadCatToContToBillItemRelations(J, K, *contacts, load, &byCategories,
+                                                          holders.IsUnique() ? &holders : nullptr,
+                                                          list))
                         return false;
+                    ++list;
                 }
             }
         }
@@ -310,29 +516,34 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
     Q_UNUSED(vUnused);
     return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+        std::optional<CVBPropsTokenIndex> ownIndex;
+        if (!pBillItemIndex)
+            ownIndex.emplace(rCollBillItems, kContactsKey, load.IsCaseSensitive);
+        ContactTexts texts(load.IsCaseSensitive, load.IsContactEmailAddrMatched);
+        NameMatches matches(pBillItemIndex ? *pBillItemIndex : *ownIndex, texts);
+        matches.Add(rCollContacts);
+        return LoadContactToBillItemRelations(rCollContacts, matches, load);
+    });
+}
+
+bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts,
+                                                         NameMatches &rMatches,
+                                                         CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(false, [&] {
+        CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
                  .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
                               VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK())))
             return true;
         if (CountOf(rCollContacts) == 0)
             return true;
-        std::optional<CVBPropsTokenIndex> ownIndex;
-        if (!pBillItemIndex)
-            ownIndex.emplace(rCollBillItems, kContactsKey, load.IsCaseSensitive);
-        const CVBPropsTokenIndex &items = pBillItemIndex ? *pBillItemIndex : *ownIndex;
-
         for (const VBVariant &entry : *rCollContacts) {
             const CVBPropsRef contact = entry.ToObjectAs<CVBProps>();
-            const CVBProps &c = VBNeed(contact);
-            std::vector<qint32> found =
-                items.FindTokenOrWords(c.VBPropValue(VBVariant(kFullNameKey)).ToString());
-            if (load.IsContactEmailAddrMatched) {
-                const QString email = c.VBPropValue(VBVariant(kEmailKey)).ToString();
-                if (!email.isEmpty())
-                    found = CVBPropsTokenIndex::Union(found, items.FindTokenOrWords(email));
-            }
-            if (!found.empty() &&
-                !LoadBillItemsFromContact(items.Collect(found), contact, QString(), load))
+            VBNeed(contact);
+            const std::vector<qint32> found = rMatches.Of(contact);
+            if (!found.empty() && !LoadBillItemsFromContact(rMatches.Items().Collect(found),
+                                                            contact, QString(), load))
                 return false;
         }
         return true;
@@ -344,6 +555,15 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(const VBCollectionRef
                                                            const VBCollectionRef &rCollContacts,
                                                            CVBQuorvelLoadData &rVBQuorvelLoadData,
                                                            const CVBPropsTokenIndex *pBillItemIndex)
+{
+    return LoadCatToContToBillItemRelations(rCollBillItems, rCollCategories, rCollContacts,
+                                            rVBQuorvelLoadData, pBillItemIndex, nullptr, 0);
+}
+
+bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
+    const VBCollectionRef &rCollBillItems, const VBCollectionRef &rCollCategories,
+    const VBCollectionRef &rCollContacts, CVBQuorvelLoadData &rVBQuorvelLoadData,
+    const CVBPropsTokenIndex *pBillItemIndex, const CategoryHolders *pHolders, int nList)
 {
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
@@ -358,12 +578,15 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(const VBCollectionRef
         if (!pBillItemIndex)
             ownIndex.emplace(rCollBillItems, kCategoriesKey, load.IsCaseSensitive);
         const CVBPropsTokenIndex &items = pBillItemIndex ? *pBillItemIndex : *ownIndex;
-        const CVBPropsTokenIndex contacts(rCollContacts, kCategoriesKey, load.IsCaseSensitive);
+        std::optional<CVBPropsTokenIndex> contacts;
+        if (!pHolders)
+            contacts.emplace(rCollContacts, kCategoriesKey, load.IsCaseSensitive);
         const std::vector<VBVariant> contactList(rCollContacts->begin(), rCollContacts->end());
 
         for (const VBVariant &entry : *rCollCategories) {
             const QString category = entry.ToString();
-            const std::vector<qint32> sharing = contacts.FindToken(category);
+            const std::vector<qint32> sharing =
+                pHolders ? pHolders->Sharing(category, nList) : contacts->FindToken(category);
             if (sharing.empty())
                 continue;
             const VBCollectionRef Q = items.Collect(items.FindToken(category));
@@ -405,13 +628,23 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
         CVBRelationTable &table = *load.RelationTable;
         const qsizetype nameKey = Engine().CollRelationKeys().indexOf(kAllRelContKey);
 
+        // The contact's values, read when an entry is first made of them: most calls find the
+        // contact's entry made already.
         QStringList values;
-        for (const QString &key : Engine().CollRelationKeys()) {
-            const ContactKey *contactKey = ContactKeyFor(key);
-            values << (contactKey
-                           ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
-                           : QString());
-        }
+        bool isValuesRead = false;
+        const auto valuesOf = [&]() -> const QStringList & {
+            if (!isValuesRead) {
+                isValuesRead = true;
+                for (const QString &key : Engine().CollRelationKeys()) {
+                    const ContactKey *contactKey = ContactKeyFor(key);
+                    values
+                        << (contactKey
+                                ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
+                                : QString());
+                }
+            }
+            return values;
+        };
         // The contact's entry in the table for items whose columns take those delimiters. The
         // entry and the column set's delimiters of the item met last are kept: the items of a
         // list mostly share one column set.
@@ -426,7 +659,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
             if (entry < 0) {
                 QStringList entries;
                 for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r)
-                    entries << RelationEntry(Engine().CollRelationKeys()[r], values[r],
+                    entries << RelationEntry(Engine().CollRelationKeys()[r], valuesOf()[r],
                                              (*delims)[r]);
                 const QString entryName = nameKey >= 0 ? entries[nameKey] : QString();
                 entry = table.Add(rVBPropsContact, delims, std::move(entries), entryName);
@@ -453,8 +686,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
 
         // Relation keys, once per contact name: an item already related to a contact of that
         // name is left out. The entries of the table are compared by the ids of their names.
-        const auto isRelated = [&](const CVBPropsRef &item) {
-            const CVBRelationTable::Delims delims = delimsFor(*item);
+        const auto isRelated = [&](const CVBPropsRef &item,
+                                   const CVBRelationTable::Delims &delims) {
             if (!delims || item->RelationTable() != &table || !item->IsRelationBaseEmpty(nameKey))
                 return HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text);
             // Entries are compared as trimmed tokens, which a name with blanks around is not.
@@ -473,22 +706,35 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
         items.reserve(size_t(rCollBillItems->Count()));
         for (const VBVariant &entry : *rCollBillItems)
             items.push_back(entry.ToObjectAs<CVBProps>());
-        std::vector<CVBPropsRef> unrelated;
+        // Each unrelated item with the delimiters it relates by through the table, if any.
+        std::vector<std::pair<CVBPropsRef, CVBRelationTable::Delims>> unrelated;
         for (const CVBPropsRef &item : items) {
-            if (!item || !isRelated(item))
-                unrelated.push_back(item);
+            if (!item) {
+                unrelated.emplace_back();
+                continue;
+            }
+            CVBRelationTable::Delims delims = delimsFor(*item);
+            if (!isRelated(item, delims))
+                unrelated.emplace_back(item, std::move(delims));
         }
         if (!unrelated.empty()) {
 
             // The items' columns take the contacts' labels; a missing column changes nothing.
             const CVBPropsRef firstItem = [&] {
-                for (const CVBPropsRef &item : unrelated) {
+                for (const auto &[item, delims] : unrelated) {
                     if (item)
                         return item;
                 }
                 return CVBPropsRef();
             }();
-            if (firstItem && firstItem->VBPropInfos() && contact.VBPropInfos()) {
+            // In a walk nothing else sets these labels, so a pair of column sets labelled last
+            // is labelled alike again.
+            const std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled(
+                contact.VBPropInfos().get(), firstItem ? firstItem->VBPropInfos().get() : nullptr);
+            const bool isLabelled = m_walk && m_walk->labelled == labelled;
+            if (m_walk)
+                m_walk->labelled = labelled;
+            if (!isLabelled && firstItem && firstItem->VBPropInfos() && contact.VBPropInfos()) {
                 for (const auto &[from, to] : kLabels) {
                     const CVBPropInfoRef source =
                         contact.VBPropInfos()->FindColumn(VBVariant(from));
@@ -504,12 +750,12 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
             const CVBPropInfos *delimsOf = nullptr;
             std::vector<std::optional<QString>> delims;
             QStringList entries;
-            for (const CVBPropsRef &item : unrelated) {
+            for (const auto &[item, relationDelims] : unrelated) {
                 if (!item) {
                     Assert(method, QStringLiteral("rVBProps Is Nothing"));
                     continue;
                 }
-                if (const CVBRelationTable::Delims relationDelims = delimsFor(*item)) {
+                if (relationDelims) {
                     item->RelateTo(load.RelationTable, relationDelims, entryFor(relationDelims));
                     continue;
                 }
@@ -523,7 +769,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
                     }
                     entries.clear();
                     for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r)
-                        entries << RelationEntry(Engine().CollRelationKeys()[r], values[r],
+                        entries << RelationEntry(Engine().CollRelationKeys()[r], valuesOf()[r],
                                                  delims[r].value_or(QStringLiteral("\t")));
                 }
                 for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r) {

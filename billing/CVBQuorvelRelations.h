@@ -1,13 +1,13 @@
 #pragma once
 
 #include "CVBProps.h"
+#include "CVBPropsTokenIndex.h"
 #include "CVBQuorvelDataPart.h"
 #include "VBCollection.h"
 #include "VBVariant.h"
 
 #include <QString>
 
-class CVBPropsTokenIndex;
 class CVBQuorvelLoadData;
 
 // Relating bill items to the contacts they name and to the contacts that share one of their
@@ -38,4 +38,23 @@ public:
     bool LoadBillItemsFromContact(const VBCollectionRef &rCollBillItems,
                                   const CVBPropsRef &rVBPropsContact, const QString &sCategory,
                                   CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+private:
+    struct ContactTexts;
+    struct ContactCategories;
+    struct Walk;
+    class NameMatches;
+    class CategoryHolders;
+    bool LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts, NameMatches &rMatches,
+                                        CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // The contacts of list nList that share a category are found by the holders, when given.
+    bool LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
+                                          const VBCollectionRef &rCollCategories,
+                                          const VBCollectionRef &rCollContacts,
+                                          CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                          const CVBPropsTokenIndex *pBillItemIndex,
+                                          const CategoryHolders *pHolders, int nList);
+
+    // What one walk over the folders reads once and keeps, while the walk lasts.
+    std::shared_ptr<Walk> m_walk;
 };

@@ -721,6 +721,23 @@ bool CVBProps::VBPropInfosInit(const QString &sKey, const VBCollectionRef &rVBPr
     });
 }
 
+void CVBProps::InitFromPattern(const CVBProps &rPattern)
+{
+    rPattern.SyncKeySlots();
+    m_typeName = rPattern.m_typeName;
+    ImageKey = rPattern.ImageKey;
+    m_propInfos = rPattern.m_propInfos;
+    m_propInfosColl = rPattern.m_propInfosColl;
+    m_related.reset();
+    // Room for the pattern's keys only: the bags a pattern makes are many, and their keys
+    // are known.
+    m_props = rPattern.m_props;
+    m_keySlots = rPattern.m_keySlots;
+    m_keySlotsSet = rPattern.m_keySlotsSet;
+    m_keySlotsLayout = rPattern.m_keySlotsLayout;
+    m_hasOrphans = rPattern.m_hasOrphans;
+}
+
 bool CVBProps::InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl)
 {
     return Guard(false, [&] {

@@ -122,6 +122,10 @@ public:
     bool IsVBPropInfosUnique() const { return m_isVBPropInfosUnique; }
     void SetIsVBPropInfosUnique(bool bIsUnique);
     bool InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl);
+    // Makes this new bag one of the pattern's type, in its column set, with its properties and
+    // values: the many bags of one type are made without adding each key anew. The pattern
+    // relates through no table; its columns must still be in the set.
+    void InitFromPattern(const CVBProps &rPattern);
     bool VBPropInfosInit(const QString &sKey, const VBCollectionRef &rVBPropInfosColl);
     static QString KeyRuntimeBuild(qint32 nIDRuntime);
 

@@ -64,34 +64,52 @@ protected:
 
 TEST_F(TokenIndexTest, FindsWhatTheTokenAndWordFiltersFind)
 {
+    const char *const soughtTexts[] = {"John Smith",
+                                       "john smith",
+                                       "Smith John",
+                                       "Jo",
+                                       "Smith",
+                                       "o",
+                                       "",
+                                       "  ",
+                                       "b",
+                                       "Mary",
+                                       "JÜRGEN",
+                                       "groß",
+                                       "GROSS",
+                                       "Marie O'Neil",
+                                       "ann@example.com",
+                                       "example",
+                                       "veryverylongword",
+                                       "Tom",
+                                       "John Smith Jr",
+                                       "smithson",
+                                       "Straße",
+                                       "john  smith",
+                                       "Jürgen Groß",
+                                       "mith",
+                                       "ohn ohn",
+                                       "ſmith",
+                                       "John ſMITH"};
     for (bool isCaseSensitive : {false, true}) {
         const CVBPropsTokenIndex index(bags, "Names", isCaseSensitive);
-        for (const char *sought : {"John Smith",
-                                   "john smith",
-                                   "Smith John",
-                                   "Jo",
-                                   "Smith",
-                                   "o",
-                                   "",
-                                   "  ",
-                                   "b",
-                                   "Mary",
-                                   "JÜRGEN",
-                                   "groß",
-                                   "GROSS",
-                                   "Marie O'Neil",
-                                   "ann@example.com",
-                                   "example",
-                                   "veryverylongword",
-                                   "Tom",
-                                   "John Smith Jr",
-                                   "smithson",
-                                   "Straße",
-                                   "john  smith"}) {
+        // All texts sought at once, as folded by the index and (answered one by one) otherwise.
+        CVBPropsTokenIndex::Sought together(isCaseSensitive);
+        CVBPropsTokenIndex::Sought otherCase(!isCaseSensitive);
+        for (const char *sought : soughtTexts) {
+            together.Add(QString::fromUtf8(sought));
+            otherCase.Add(QString::fromUtf8(sought));
+        }
+        const std::vector<std::vector<qint32>> all = index.FindTokenOrWordsAll(together);
+        const std::vector<std::vector<qint32>> allOtherCase = index.FindTokenOrWordsAll(otherCase);
+        for (const char *sought : soughtTexts) {
             const QString s = QString::fromUtf8(sought);
             SCOPED_TRACE(s.toStdString() + (isCaseSensitive ? " (case)" : ""));
-            EXPECT_EQ(Texts(index.FindTokenOrWords(s)).join(','),
-                      Filtered(s, CVBPropInfos::MatchTokenOrWords, isCaseSensitive).join(','));
+            const QString expected =
+                Filtered(s, CVBPropInfos::MatchTokenOrWords, isCaseSensitive).join(',');
+            EXPECT_EQ(Texts(index.FindTokenOrWords(s)).join(','), expected);
+            EXPECT_EQ(Texts(all[size_t(together.Add(s))]).join(','), expected);
+            EXPECT_EQ(Texts(allOtherCase[size_t(otherCase.Add(s))]).join(','), expected);
             EXPECT_EQ(Texts(index.FindToken(s)).join(','),
                       Filtered(s, CVBPropInfos::MatchToken, isCaseSensitive).join(','));
         }

@@ -97,6 +97,32 @@ TEST_F(NodesTest, FoldersBillItemsAndContactsAreComplete)
     EXPECT_TRUE(heard.asserts.isEmpty()) << heard.asserts.join(",").toStdString();
 }
 
+TEST_F(NodesTest, EachBillItemStartsFromTheTypesKeysAlone)
+{
+    // Values set on one bill item stay out of the next; a column set cleared in between gets
+    // its columns again.
+    const CVBPropsRef first = BillItem("80/h");
+    first->SetVBPropValue(VBVariant("OLSubject"), VBVariant("Audit"));
+    first->VBPropAdd("Extra");
+    const CVBPropsRef second = BillItem();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->VBPropsCount(), 28);
+    EXPECT_TRUE(second->VBPropValue("OLSubject").IsEmpty());
+    EXPECT_TRUE(second->VBPropValue("OLBillInfo").ToString().isEmpty());
+    EXPECT_EQ(first->VBPropValue("OLSubject").ToString(), "Audit");
+
+    const CVBPropInfosRef set = second->VBPropInfos();
+    set->Clear();
+    const CVBPropsRef third = BillItem("90/h");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->VBPropInfos(), set);
+    EXPECT_EQ(set->VBPropInfosCount(), 28);
+    for (const CVBProp &prop : third->Props())
+        EXPECT_TRUE(set->VBPropInfo(VBVariant(prop.Key))) << prop.Key.toStdString();
+    EXPECT_EQ(third->VBPropValue("WagePerHour").ToCurrency(), VBCurrency::FromLong(90));
+    EXPECT_TRUE(heard.asserts.isEmpty()) << heard.asserts.join(",").toStdString();
+}
+
 TEST_F(NodesTest, FailedCreationsAreReported)
 {
     // A registry whose entries are no column sets cannot take the nodes.

@@ -356,6 +356,19 @@ TEST_F(EntryFilterTest, MetAndLoadedNamesAreRecorded)
     EXPECT_FALSE(Texts(load->CollContactsFromLoadedEntries).contains("Eve"));
 }
 
+TEST_F(EntryFilterTest, NamesKeepTheBlanksBeforeADelimiterAndEveryBlankNameCounts)
+{
+    // Each name runs from its first non-blank to the next delimiter; a name of blanks only is
+    // recorded each time it is met, any other once.
+    load->IsAllItemsToBeLoaded = true;
+    load->DelimContacts = ";";
+    for (int pass = 0; pass < 2; ++pass)
+        Filter("  Work ,, travel ", "Ann ;;  Bob", "10");
+    EXPECT_EQ(Texts(load->CollCategories), (QStringList{"Work ", "", "travel", ""}));
+    EXPECT_EQ(Texts(load->CollContacts), (QStringList{"Ann ", "", "Bob", ""}));
+    EXPECT_EQ(Texts(load->CollContactsFromLoadedEntries), Texts(load->CollContacts));
+}
+
 TEST_F(EntryFilterTest, ContactsRelateByNameOrByCategory)
 {
     load->CollContactsFromLoadedEntries = Of({"John Smith", "ann@example.com"});
