@@ -52,32 +52,14 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
     if (!rCollVBProps)
         return;
     m_items.assign(rCollVBProps->begin(), rCollVBProps->end());
-    const VBVariant key(sKey);
-    // A plain key is found by the bag's own look-up, whose folded equality agrees with the
-    // comparison without case for such keys; others are compared with each property's key.
-    const bool isKeyPlain = IsAscii(sKey);
     for (qint32 position = 0; position < Count(); ++position) {
         const CVBPropsRef bag = m_items[position].ToObjectAs<CVBProps>();
         if (!bag)
             continue;
-        const CVBPropInfosRef &set = bag->VBPropInfos();
-        const CVBPropInfoRef column = set ? set->FindColumn(key) : nullptr;
-        if (!column || bag->VBPropsCount() == 0)
+        const std::optional<QStringList> read = TokensOf(*bag, sKey, m_isCaseSensitive, m_text);
+        if (!read)
             continue;
-        bool isKeyed = isKeyPlain && bag->HasVBProp(sKey);
-        if (!isKeyPlain) {
-            for (const CVBProp &prop : bag->Props()) {
-                if (VBText::EqualsNoCase(prop.Key, sKey)) {
-                    isKeyed = true;
-                    break;
-                }
-            }
-        }
-        if (!isKeyed)
-            continue;
-        const QString value = Norm(bag->VBPropValue(key).ToString());
-        const QStringList tokens =
-            VBPropsTokens::Split(m_text, column->Delimiter, VBVariant(value));
+        const QStringList &tokens = *read;
         if (!tokens.isEmpty())
             m_positionsWithTokens.push_back(position);
         for (const QString &token : tokens) {
@@ -350,6 +332,34 @@ CVBPropsTokenIndex::FindTokenOrWordsAll(const Sought &rSought) const
     for (qint32 id : rSought.m_idsWordless)
         found[id] = m_positionsWithTokens;
     return found;
+}
+
+std::optional<QStringList> CVBPropsTokenIndex::TokensOf(const CVBProps &rBag, const QString &sKey,
+                                                        bool bIsCaseSensitive,
+                                                        const CVBString &rText)
+{
+    const CVBPropInfosRef &set = rBag.VBPropInfos();
+    const VBVariant key(sKey);
+    const CVBPropInfoRef column = set ? set->FindColumn(key) : nullptr;
+    if (!column || rBag.VBPropsCount() == 0)
+        return std::nullopt;
+    // A plain key is found by the bag's own look-up, whose folded equality agrees with the
+    // comparison without case for such keys; others are compared with each property's key.
+    bool isKeyed = false;
+    if (IsAscii(sKey)) {
+        isKeyed = rBag.HasVBProp(sKey);
+    } else {
+        for (const CVBProp &prop : rBag.Props()) {
+            if (VBText::EqualsNoCase(prop.Key, sKey)) {
+                isKeyed = true;
+                break;
+            }
+        }
+    }
+    if (!isKeyed)
+        return std::nullopt;
+    const QString value = Norm(rBag.VBPropValue(key).ToString(), bIsCaseSensitive);
+    return VBPropsTokens::Split(rText, column->Delimiter, VBVariant(value));
 }
 
 VBCollectionRef CVBPropsTokenIndex::Collect(const std::vector<qint32> &positions) const

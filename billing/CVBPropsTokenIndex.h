@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The tokens of one delimited property of a list of bags, read once, so that the bags holding
@@ -21,6 +22,11 @@ public:
     // holds no token.
     CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, const QString &sKey,
                        bool bIsCaseSensitive);
+
+    // The tokens an index of the key reads from a bag, folded without case sensitivity; none for
+    // a bag without the property or the column.
+    static std::optional<QStringList> TokensOf(const CVBProps &rBag, const QString &sKey,
+                                               bool bIsCaseSensitive, const CVBString &rText);
 
     qint32 Count() const { return static_cast<qint32>(m_items.size()); }
     // Positions (0-based, in list order, each once) of the bags holding a token equal to the text.

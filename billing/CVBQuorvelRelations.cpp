@@ -226,13 +226,51 @@ private:
     std::unordered_map<const CVBProps *, Ids> ids;
 };
 
+// The contacts holding each category (folded without case sensitivity), as an index of contacts
+// by their categories would find them, each contact read once.
+struct CVBQuorvelRelations::ContactCategories
+{
+    explicit ContactCategories(bool bIsCaseSensitive)
+        : isCaseSensitive(bIsCaseSensitive)
+    {
+    }
+    void Add(const CVBPropsRef &rContact)
+    {
+        if (!read.try_emplace(rContact.get(), rContact).second)
+            return;
+        const std::optional<QStringList> tokens =
+            CVBPropsTokenIndex::TokensOf(*rContact, kCategoriesKey, isCaseSensitive, text);
+        if (!tokens)
+            return;
+        for (const QString &token : *tokens) {
+            std::vector<const CVBProps *> &holders = byToken[token];
+            if (holders.empty() || holders.back() != rContact.get())
+                holders.push_back(rContact.get());
+        }
+    }
+    const std::vector<const CVBProps *> *HoldersOf(const QString &sCategory) const
+    {
+        const auto it =
+            byToken.constFind(isCaseSensitive ? sCategory : VBText::FoldCase(sCategory));
+        return it == byToken.constEnd() ? nullptr : &it.value();
+    }
+
+    bool isCaseSensitive;
+    CVBString text;
+    // The contacts read, held so that their addresses stay their own.
+    std::unordered_map<const CVBProps *, CVBPropsRef> read;
+    QHash<QString, std::vector<const CVBProps *>> byToken;
+};
+
 struct CVBQuorvelRelations::Walk
 {
     Walk(bool bIsCaseSensitive, bool bIsEmailMatched)
         : texts(bIsCaseSensitive, bIsEmailMatched)
+        , categories(bIsCaseSensitive)
     {
     }
     ContactTexts texts;
+    ContactCategories categories;
     // The column sets, of a contact and of bill items, whose labels were copied last.
     std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled{};
 };
@@ -279,6 +317,56 @@ private:
     std::vector<std::vector<qint32>> m_found;
 };
 
+// The contacts of a folder's lists that hold a category, in the order of their list, through the
+// walk's reading of each contact's categories. A contact met twice leaves the lists to an index
+// of their own.
+class CVBQuorvelRelations::CategoryHolders
+{
+public:
+    CategoryHolders(ContactCategories &rCategories,
+                    std::initializer_list<const VBCollectionRef *> lists)
+        : m_categories(rCategories)
+    {
+        int list = 0;
+        for (const VBCollectionRef *contacts : lists) {
+            if (*contacts) {
+                qint32 position = 0;
+                for (const VBVariant &entry : **contacts) {
+                    const CVBPropsRef contact = entry.ToObjectAs<CVBProps>();
+                    if (contact) {
+                        m_categories.Add(contact);
+                        m_isUnique = m_isUnique &&
+                                     m_places.try_emplace(contact.get(), list, position).second;
+                    }
+                    ++position;
+                }
+            }
+            ++list;
+        }
+    }
+    bool IsUnique() const { return m_isUnique; }
+    // The positions in list nList of the contacts holding the category, in order.
+    std::vector<qint32> Sharing(const QString &sCategory, int nList) const
+    {
+        std::vector<qint32> positions;
+        if (const std::vector<const CVBProps *> *holders = m_categories.HoldersOf(sCategory)) {
+            for (const CVBProps *holder : *holders) {
+                const auto it = m_places.find(holder);
+                if (it != m_places.end() && it->second.first == nList)
+                    positions.push_back(it->second.second);
+            }
+        }
+        std::sort(positions.begin(), positions.end());
+        return positions;
+    }
+
+private:
+    ContactCategories &m_categories;
+    // Each contact's list and position in it.
+    std::unordered_map<const CVBProps *, std::pair<int, qint32>> m_places;
+    bool m_isUnique = true;
+};
+
 bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
     const CVBPropsRef &rVBProps, const VBCollectionRef &rCollLevelContacts,
     const VBCollectionRef &rCollUpperContacts, const VBCollectionRef &rCollAllContacts,
@@ -294,13 +382,19 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
         const VBCollectionRef &A = rCollLevelContacts;
         const VBCollectionRef &B = rCollUpperContacts;
         const VBCollectionRef &C = rCollAllContacts;
-        // The walk's state outlives each folder; the outermost call ends it.
-        std::shared_ptr<Walk> walk = m_walk;
-        if (!walk || walk->texts.sought.IsCaseSensitive() != load.IsCaseSensitive ||
-            walk->texts.isEmailMatched != load.IsContactEmailAddrMatched)
-            walk = std::make_shared<Walk>(load.IsCaseSensitive, load.IsContactEmailAddrMatched);
-        const std::shared_ptr<Walk> outer = std::exchange(m_walk, walk);
-        const auto restore = qScopeGuard([&] { m_walk = outer; });
+        // The walk's state outlives each folder; the call that begins a walk ends it.
+        std::shared_ptr<Walk> outer;
+        const bool isWalkBegun = !m_walk ||
+                                 m_walk->texts.sought.IsCaseSensitive() != load.IsCaseSensitive ||
+                                 m_walk->texts.isEmailMatched != load.IsContactEmailAddrMatched;
+        if (isWalkBegun)
+            outer = std::exchange(m_walk, std::make_shared<Walk>(load.IsCaseSensitive,
+                                                                 load.IsContactEmailAddrMatched));
+        const auto restore = qScopeGuard([&] {
+            if (isWalkBegun)
+                m_walk = std::move(outer);
+        });
+        Walk *const walk = m_walk.get();
 
         if (node.ImageKey == kMAPIFolderImageKey && node.TypeNameObjRuntime() == kFolderType &&
             (CountOf(A) > 0 || CountOf(B) > 0 || CountOf(C) > 0)) {
@@ -372,9 +466,14 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                     }
                 }
                 const CVBPropsTokenIndex byCategories(J, kCategoriesKey, load.IsCaseSensitive);
+                const CategoryHolders holders(walk->categories, {&A, &upper, &rest});
+                int list = 0;
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
-                    if (!LoadCatToContToBillItemRelations(J, K, *contacts, load, &byCategories))
+                    if (!LoadCatToContToBillItemRelations(J, K, *contacts, load, &byCategories,
+                                                          holders.IsUnique() ? &holders : nullptr,
+                                                          list))
                         return false;
+                    ++list;
                 }
             }
         }
@@ -457,6 +556,15 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(const VBCollectionRef
                                                            CVBQuorvelLoadData &rVBQuorvelLoadData,
                                                            const CVBPropsTokenIndex *pBillItemIndex)
 {
+    return LoadCatToContToBillItemRelations(rCollBillItems, rCollCategories, rCollContacts,
+                                            rVBQuorvelLoadData, pBillItemIndex, nullptr, 0);
+}
+
+bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
+    const VBCollectionRef &rCollBillItems, const VBCollectionRef &rCollCategories,
+    const VBCollectionRef &rCollContacts, CVBQuorvelLoadData &rVBQuorvelLoadData,
+    const CVBPropsTokenIndex *pBillItemIndex, const CategoryHolders *pHolders, int nList)
+{
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
@@ -470,12 +578,15 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(const VBCollectionRef
         if (!pBillItemIndex)
             ownIndex.emplace(rCollBillItems, kCategoriesKey, load.IsCaseSensitive);
         const CVBPropsTokenIndex &items = pBillItemIndex ? *pBillItemIndex : *ownIndex;
-        const CVBPropsTokenIndex contacts(rCollContacts, kCategoriesKey, load.IsCaseSensitive);
+        std::optional<CVBPropsTokenIndex> contacts;
+        if (!pHolders)
+            contacts.emplace(rCollContacts, kCategoriesKey, load.IsCaseSensitive);
         const std::vector<VBVariant> contactList(rCollContacts->begin(), rCollContacts->end());
 
         for (const VBVariant &entry : *rCollCategories) {
             const QString category = entry.ToString();
-            const std::vector<qint32> sharing = contacts.FindToken(category);
+            const std::vector<qint32> sharing =
+                pHolders ? pHolders->Sharing(category, nList) : contacts->FindToken(category);
             if (sharing.empty())
                 continue;
             const VBCollectionRef Q = items.Collect(items.FindToken(category));

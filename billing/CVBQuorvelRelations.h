@@ -41,10 +41,19 @@ public:
 
 private:
     struct ContactTexts;
+    struct ContactCategories;
     struct Walk;
     class NameMatches;
+    class CategoryHolders;
     bool LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts, NameMatches &rMatches,
                                         CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // The contacts of list nList that share a category are found by the holders, when given.
+    bool LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
+                                          const VBCollectionRef &rCollCategories,
+                                          const VBCollectionRef &rCollContacts,
+                                          CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                          const CVBPropsTokenIndex *pBillItemIndex,
+                                          const CategoryHolders *pHolders, int nList);
 
     // What one walk over the folders reads once and keeps, while the walk lasts.
     std::shared_ptr<Walk> m_walk;
