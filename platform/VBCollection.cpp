@@ -51,7 +51,8 @@ void VBCollection::Add(const VBVariant &item, const std::optional<QString> &key,
         at = PositionOf(before);
     else if (!after.IsEmpty())
         at = PositionOf(after) + 1;
-    auto entry = std::make_shared<VBCollectionEntry>(VBCollectionEntry{item, key});
+    auto entry = std::make_shared<VBCollectionEntry>(
+        VBCollectionEntry{item, key ? std::make_unique<const QString>(*key) : nullptr});
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), entry);
     if (key)
         m_byKey.emplace(*key, entry);
@@ -61,7 +62,7 @@ void VBCollection::Add(const VBVariant &item, const std::optional<QString> &key,
 void VBCollection::Append(VBVariant item)
 {
     m_items.push_back(
-        std::make_shared<VBCollectionEntry>(VBCollectionEntry{std::move(item), std::nullopt}));
+        std::make_shared<VBCollectionEntry>(VBCollectionEntry{std::move(item), nullptr}));
     m_version = NextVersion();
 }
 
@@ -114,7 +115,8 @@ std::optional<QString> VBCollection::KeyAt(int position) const
 {
     if (position < 1 || position > Count())
         return std::nullopt;
-    return m_items[position - 1]->Key;
+    const auto &key = m_items[position - 1]->Key;
+    return key ? std::optional<QString>(*key) : std::nullopt;
 }
 
 const VBVariant &VBCollection::At(int position) const

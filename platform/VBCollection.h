@@ -88,11 +88,12 @@ private:
     quint64 m_version = 0;
 };
 
-// Entries never change once made, so collections may share them.
+// Entries never change once made, so collections may share them. Few items have keys, so an
+// entry keeps a key apart from itself.
 struct VBCollectionEntry
 {
     VBVariant Value;
-    std::optional<QString> Key;
+    std::unique_ptr<const QString> Key;
 };
 
 using VBCollectionRef = std::shared_ptr<VBCollection>;

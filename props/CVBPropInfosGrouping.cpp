@@ -35,8 +35,10 @@ struct ViewEqual
 };
 
 // Places the children being grouped in groups. When the children are the items of their
-// parent's collection one for one, the groups share its entries, so that a child costs each of
-// its groups a pointer.
+// parent's collection one for one, the groups of values share its entries, so that a child
+// costs each of its groups a pointer. A list of all the children gets entries of its own, laid
+// out one after another, as it is the list walked row by row in the grid; the parent's may lie
+// scattered among its children.
 class ChildPlacer
 {
 public:
@@ -55,8 +57,8 @@ public:
     }
     void AddAll(CVBProps &rGroup) const
     {
-        for (size_t i = 0; i < m_children.size(); ++i)
-            Add(rGroup, i);
+        for (const CVBPropsRef &child : m_children)
+            rGroup.AddChild(child);
     }
 
 private:

@@ -10,6 +10,21 @@ QString NameOf(const VBICalPerson &person)
     return person.name.isEmpty() ? person.email : person.name;
 }
 
+// Names joined by "; " as they come, an empty one included.
+struct NameList
+{
+    QString text;
+    bool isEmpty = true;
+
+    void Add(const QString &name)
+    {
+        if (!isEmpty)
+            text += QLatin1StringView("; ");
+        text += name;
+        isEmpty = false;
+    }
+};
+
 } // namespace
 
 std::shared_ptr<VBOLAppointmentItem> VBOLItemMaker::Appointment(const VBICalItem &item)
@@ -18,20 +33,21 @@ std::shared_ptr<VBOLAppointmentItem> VBOLItemMaker::Appointment(const VBICalItem
     made->m_start = VBOLItem::DateOf(item.start);
     made->m_end = VBOLItem::DateOf(item.end.isValid() ? item.end : item.start);
     made->m_duration = qint32(item.durationSeconds / 60);
-    QStringList required, optional, resources;
+    NameList required, optional, resources;
     for (const VBICalPerson &attendee : item.attendees) {
         if (attendee.type == QLatin1String("ROOM") || attendee.type == QLatin1String("RESOURCE"))
-            resources << NameOf(attendee);
+            resources.Add(NameOf(attendee));
         else if (attendee.role == QLatin1String("OPT-PARTICIPANT") ||
                  attendee.role == QLatin1String("NON-PARTICIPANT"))
-            optional << NameOf(attendee);
+            optional.Add(NameOf(attendee));
         else
-            required << NameOf(attendee);
+            required.Add(NameOf(attendee));
     }
-    resources << item.resources;
-    made->m_required = required.join(QStringLiteral("; "));
-    made->m_optional = optional.join(QStringLiteral("; "));
-    made->m_resources = resources.join(QStringLiteral("; "));
+    for (const QString &resource : item.resources)
+        resources.Add(resource);
+    made->m_required = std::move(required.text);
+    made->m_optional = std::move(optional.text);
+    made->m_resources = std::move(resources.text);
     return made;
 }
 

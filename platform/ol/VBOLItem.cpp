@@ -26,6 +26,6 @@ void VBOLItem::RaiseNoMember(const QString &name) const
 VBOLItem::Texts VBOLItemMaker::TextsOf(const VBICalItem &item)
 {
     return {item.summary, item.description, item.categories,
-            item.xProperty(QString::fromLatin1(VBOL::XBilling)),
-            item.xProperty(QString::fromLatin1(VBOL::XMileage))};
+            item.xProperty(QLatin1StringView(VBOL::XBilling)),
+            item.xProperty(QLatin1StringView(VBOL::XMileage))};
 }

@@ -81,9 +81,9 @@ std::pair<qint32, QString> LinkOf(const QString &value)
 std::shared_ptr<VBOLJournalItem> VBOLItemMaker::Journal(const VBICalItem &item)
 {
     std::shared_ptr<VBOLJournalItem> made(new VBOLJournalItem(TextsOf(item)));
-    made->m_type = item.xProperty(QString::fromLatin1(VBOL::XJournalType));
+    made->m_type = item.xProperty(QLatin1StringView(VBOL::XJournalType));
     const QDateTime start = item.start.toLocalTime();
-    QDateTime end = ParseTime(item.xProperty(QString::fromLatin1(VBOL::XJournalEnd)));
+    QDateTime end = ParseTime(item.xProperty(QLatin1StringView(VBOL::XJournalEnd)));
     if (!end.isValid())
         end = start;
     made->m_start = VBOLItem::DateOf(start);

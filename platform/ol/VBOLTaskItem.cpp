@@ -40,8 +40,8 @@ std::shared_ptr<VBOLTaskItem> VBOLItemMaker::Task(const VBICalItem &item)
     made->m_contacts = item.contacts;
     made->m_percentComplete = item.percentComplete;
     made->m_importance = ImportanceOf(item.priority);
-    made->m_actualWork = MinutesOf(item.xProperty(QString::fromLatin1(VBOL::XActualWork)));
-    made->m_totalWork = MinutesOf(item.xProperty(QString::fromLatin1(VBOL::XTotalWork)));
+    made->m_actualWork = MinutesOf(item.xProperty(QLatin1StringView(VBOL::XActualWork)));
+    made->m_totalWork = MinutesOf(item.xProperty(QLatin1StringView(VBOL::XTotalWork)));
     return made;
 }
 

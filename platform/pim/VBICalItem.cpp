@@ -1,9 +1,10 @@
 #include "VBICalItem.h"
 
-QString VBICalItem::xProperty(const QString &name) const
+QString VBICalItem::xProperty(QAnyStringView name) const
 {
     for (const auto &[propertyName, value] : xProperties) {
-        if (propertyName.compare(name, Qt::CaseInsensitive) == 0)
+        if (propertyName.size() == name.size() &&
+            QAnyStringView::compare(propertyName, name, Qt::CaseInsensitive) == 0)
             return value;
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include "VBICalPerson.h"
 
+#include <QAnyStringView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -52,6 +53,6 @@ struct VBICalItem
     bool overrides = false;
     QList<std::pair<QString, QString>> xProperties; // name upper case, value unescaped
 
-    // The value of the first X- property of that name; "" when there is none.
-    QString xProperty(const QString &name) const;
+    // The value of the first X- property of that name, in any case; "" when there is none.
+    QString xProperty(QAnyStringView name) const;
 };
