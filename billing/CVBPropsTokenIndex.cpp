@@ -370,6 +370,15 @@ VBCollectionRef CVBPropsTokenIndex::Collect(const std::vector<qint32> &positions
     return coll;
 }
 
+std::vector<CVBPropsRef> CVBPropsTokenIndex::Bags(const std::vector<qint32> &positions) const
+{
+    std::vector<CVBPropsRef> bags;
+    bags.reserve(positions.size());
+    for (qint32 position : positions)
+        bags.push_back(m_items[position].ToObjectAs<CVBProps>());
+    return bags;
+}
+
 std::vector<qint32> CVBPropsTokenIndex::Union(const std::vector<qint32> &a,
                                               const std::vector<qint32> &b)
 {

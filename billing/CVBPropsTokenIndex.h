@@ -74,6 +74,8 @@ public:
 
     // The bags at the positions, in their order, as a new collection.
     VBCollectionRef Collect(const std::vector<qint32> &positions) const;
+    // The same as bags, nullptr for entries that are none.
+    std::vector<CVBPropsRef> Bags(const std::vector<qint32> &positions) const;
 
     // Merges two ascending position lists into one, each position once.
     static std::vector<qint32> Union(const std::vector<qint32> &a, const std::vector<qint32> &b);

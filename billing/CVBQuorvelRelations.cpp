@@ -91,6 +91,16 @@ qint32 CountOf(const VBCollectionRef &rColl)
     return rColl ? rColl->Count() : 0;
 }
 
+// The entries of a list as bags, nullptr for entries that are none.
+std::vector<CVBPropsRef> BagsOf(const VBCollection &rColl)
+{
+    std::vector<CVBPropsRef> bags;
+    bags.reserve(size_t(rColl.Count()));
+    for (const VBVariant &entry : rColl)
+        bags.push_back(entry.ToObjectAs<CVBProps>());
+    return bags;
+}
+
 // The bill items among a holder's children whose property is not the empty text. Contacts that
 // share the holder are no bill items and receive no relations or rates.
 VBCollectionRef BillItemsWithValue(const CVBProps &rHolder, const QString &sKey,
@@ -542,8 +552,8 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
             const CVBPropsRef contact = entry.ToObjectAs<CVBProps>();
             VBNeed(contact);
             const std::vector<qint32> found = rMatches.Of(contact);
-            if (!found.empty() && !LoadBillItemsFromContact(rMatches.Items().Collect(found),
-                                                            contact, QString(), load))
+            if (!found.empty() && !LoadBillItemsFromContact(rMatches.Items().Bags(found), contact,
+                                                            QString(), load, nullptr))
                 return false;
         }
         return true;
@@ -589,10 +599,11 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
                 pHolders ? pHolders->Sharing(category, nList) : contacts->FindToken(category);
             if (sharing.empty())
                 continue;
-            const VBCollectionRef Q = items.Collect(items.FindToken(category));
+            const std::vector<CVBPropsRef> Q = items.Bags(items.FindToken(category));
+            RatesGiven ratesGiven;
             for (qint32 position : sharing) {
                 if (!LoadBillItemsFromContact(Q, contactList[position].ToObjectAs<CVBProps>(),
-                                              category, load)) {
+                                              category, load, &ratesGiven)) {
                     Assert(method);
                     return false;
                 }
@@ -607,12 +618,26 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
                                                    const QString &sCategory,
                                                    CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
+    return Trap(false, [&] {
+        if (!rCollBillItems || !rVBPropsContact)
+            return true;
+        return LoadBillItemsFromContact(BagsOf(*rCollBillItems), rVBPropsContact, sCategory,
+                                        rVBQuorvelLoadData, nullptr);
+    });
+}
+
+bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef> &items,
+                                                   const CVBPropsRef &rVBPropsContact,
+                                                   const QString &sCategory,
+                                                   CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                   RatesGiven *pRatesGiven)
+{
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        if (!rCollBillItems || !rVBPropsContact)
+        if (!rVBPropsContact)
             return true;
-        if (rCollBillItems->Count() == 0) {
+        if (items.empty()) {
             Assert(method);
             return true;
         }
@@ -701,11 +726,6 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
             return std::any_of(related.begin(), related.end(),
                                [&](qint32 e) { return ids[e] == id; });
         };
-        // The items as bags, once for the relations and the rates.
-        std::vector<CVBPropsRef> items;
-        items.reserve(size_t(rCollBillItems->Count()));
-        for (const VBVariant &entry : *rCollBillItems)
-            items.push_back(entry.ToObjectAs<CVBProps>());
         // Each unrelated item with the delimiters it relates by through the table, if any.
         std::vector<std::pair<CVBPropsRef, CVBRelationTable::Delims>> unrelated;
         for (const CVBPropsRef &item : items) {
@@ -787,15 +807,21 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
             }
         }
 
-        // Rates go to every item that has none yet, related earlier or not.
-        for (const RateKeys &keys : kRates) {
+        // Rates go to every item that has none yet, related earlier or not. A rate once given
+        // stays, so items that all hold one are not read again for it.
+        for (size_t k = 0; k < std::size(kRates); ++k) {
+            const RateKeys &keys = kRates[k];
+            if (pRatesGiven && pRatesGiven->isGiven[k])
+                continue;
             const VBVariant rateKey(keys.rate);
             const VBVariant rate = contact.VBPropValue(rateKey);
             if (rate.IsBlank())
                 continue;
+            bool isEveryItemRated = true;
             for (const CVBPropsRef &item : items) {
                 if (!item) {
                     Assert(method, QStringLiteral("rVBPropsBillItem Is Nothing"));
+                    isEveryItemRated = false;
                     continue;
                 }
                 if (!item->VBPropValue(rateKey).IsBlank())
@@ -803,7 +829,10 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollB
                 item->SetVBPropValue(rateKey, rate);
                 item->SetVBPropValue(VBVariant(keys.fromContact), VBVariant(name));
                 item->SetVBPropValue(VBVariant(keys.fromCategory), VBVariant(sCategory));
+                isEveryItemRated = isEveryItemRated && item->HasVBProp(keys.rate);
             }
+            if (pRatesGiven)
+                pRatesGiven->isGiven[k] = isEveryItemRated;
         }
         return true;
     });

@@ -41,6 +41,11 @@ public:
 
 private:
     struct ContactTexts;
+    // Per rate key, whether every item of a list holds one.
+    struct RatesGiven
+    {
+        bool isGiven[2] = {false, false};
+    };
     struct ContactCategories;
     struct Walk;
     class NameMatches;
@@ -54,6 +59,10 @@ private:
                                           CVBQuorvelLoadData &rVBQuorvelLoadData,
                                           const CVBPropsTokenIndex *pBillItemIndex,
                                           const CategoryHolders *pHolders, int nList);
+
+    bool LoadBillItemsFromContact(const std::vector<CVBPropsRef> &items,
+                                  const CVBPropsRef &rVBPropsContact, const QString &sCategory,
+                                  CVBQuorvelLoadData &rVBQuorvelLoadData, RatesGiven *pRatesGiven);
 
     // What one walk over the folders reads once and keeps, while the walk lasts.
     std::shared_ptr<Walk> m_walk;

@@ -302,3 +302,29 @@ TEST_F(RelationsTest, AMissingRelationColumnIsReportedAndTheOthersStillRelate)
     EXPECT_EQ(heard.assertDetails.count("rVBPropInfo Is Nothing"), 4)
         << heard.asserts.join(',').toStdString();
 }
+
+// Contacts sharing a category hand each rate on separately: the first contact that offers a
+// rate gives it, so a later contact still gives the rate an earlier one lacked.
+TEST_F(RelationsTest, ByCategoryEachRateComesFromTheFirstContactOfferingIt)
+{
+    AddItem("one", "", "Travel");
+    AddItem("own", "", "Travel", "billing 90 h");
+    AddContact("Ann Lee", "Travel", "50 h");
+    AddContact("Bob Ray", "Travel", "70 h", "0.4 m");
+    AddContact("Cy Day", "Travel", "80 h", "0.6 m");
+    ASSERT_TRUE(Load());
+    const struct
+    {
+        const char *subject, *rate, *rateFrom, *mileage, *mileageFrom;
+    } cases[] = {{"one", "50", "Ann Lee", "0.4", "Bob Ray"}, {"own", "90", "", "0.4", "Bob Ray"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.subject);
+        const CVBPropsRef item = ItemOf(c.subject);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Text(item, "OLAllRelCont"), "Ann Lee;Bob Ray;Cy Day;");
+        EXPECT_EQ(Text(item, "WagePerHour"), c.rate);
+        EXPECT_EQ(Text(item, "OLContactRate"), c.rateFrom);
+        EXPECT_EQ(Text(item, "OLMileageRate"), c.mileage);
+        EXPECT_EQ(Text(item, "OLContMileRate"), c.mileageFrom);
+    }
+}
