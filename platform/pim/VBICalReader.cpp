@@ -58,12 +58,13 @@ void escapeXValueCommas(QByteArray &line)
 {
     if (!line.startsWith("X-") && !line.startsWith("x-"))
         return;
+    const char *text = line.constData();
     qsizetype colon = 0;
     bool quoted = false;
     for (; colon < line.size(); ++colon) {
-        if (line[colon] == '"')
+        if (text[colon] == '"')
             quoted = !quoted;
-        else if (line[colon] == ':' && !quoted)
+        else if (text[colon] == ':' && !quoted)
             break;
     }
     // A value without a comma stays as it is.
@@ -82,24 +83,51 @@ void escapeXValueCommas(QByteArray &line)
     line = escaped;
 }
 
-// "BEGIN" or "END" when the line is one of them, with the component it names.
-QByteArray markerOf(const QByteArray &line, QByteArray &component)
+// The blanks that QByteArray::trimmed() removes.
+bool isBlankByte(char c)
 {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The bytes from..to of text without the blanks at either end.
+QByteArrayView trimmedView(const char *text, qsizetype from, qsizetype to)
+{
+    while (from < to && isBlankByte(text[from]))
+        ++from;
+    while (to > from && isBlankByte(text[to - 1]))
+        --to;
+    return QByteArrayView(text + from, to - from);
+}
+
+// "BEGIN" or "END" when the line is one of them, with the component it names (upper case);
+// nullptr for any other line.
+const char *markerOf(const QByteArray &line, QByteArray &component)
+{
+    const char *text = line.constData();
+    const qsizetype size = line.size();
     // Most lines are properties: their name starts with another letter than B or E.
     qsizetype first = 0;
-    while (first < line.size() && std::isspace(static_cast<unsigned char>(line[first])))
+    while (first < size && std::isspace(static_cast<unsigned char>(text[first])))
         ++first;
-    if (first == line.size() || !std::strchr("BbEe", line[first]))
-        return {};
-    qsizetype nameEnd = 0;
-    while (nameEnd < line.size() && line[nameEnd] != ':' && line[nameEnd] != ';')
+    if (first == size || !std::strchr("BbEe", text[first]))
+        return nullptr;
+    qsizetype nameEnd = first;
+    while (nameEnd < size && text[nameEnd] != ':' && text[nameEnd] != ';')
         ++nameEnd;
-    const QByteArray name = line.left(nameEnd).trimmed().toUpper();
-    if (name != "BEGIN" && name != "END")
-        return {};
-    const qsizetype colon = line.indexOf(':');
-    component = colon < 0 ? QByteArray() : line.mid(colon + 1).trimmed().toUpper();
-    return name;
+    const QByteArrayView name = trimmedView(text, 0, nameEnd);
+    const char *marker = nullptr;
+    for (const char *known : {"BEGIN", "END"}) {
+        if (name.size() == qsizetype(std::strlen(known)) &&
+            qstrnicmp(name.data(), known, size_t(name.size())) == 0)
+            marker = known;
+    }
+    if (!marker)
+        return nullptr;
+    // No colon lies before the end of the name.
+    const qsizetype colon = line.indexOf(':', nameEnd);
+    component =
+        colon < 0 ? QByteArray() : trimmedView(text, colon + 1, size).toByteArray().toUpper();
+    return marker;
 }
 
 // A DURATION property is renamed to this when one of its numbers is too long for libical, which
@@ -108,8 +136,10 @@ constexpr char kBadDuration[] = "X-QV-DURATION-OUT-OF-RANGE";
 
 void markOutOfRangeDuration(QByteArray &line)
 {
-    if (line.size() < 9 || qstrnicmp(line.constData(), "DURATION", 8) != 0 ||
-        (line[8] != ':' && line[8] != ';'))
+    // Most lines are other properties: their name starts with another letter.
+    const char *text = line.constData();
+    if (line.size() < 9 || (text[0] != 'D' && text[0] != 'd') ||
+        qstrnicmp(text, "DURATION", 8) != 0 || (text[8] != ':' && text[8] != ';'))
         return;
     int digits = 0;
     for (qsizetype i = line.indexOf(':') + 1; i > 0 && i < line.size(); ++i) {
@@ -156,17 +186,17 @@ std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &f
     // Pairs one logical line, which begins on physical line `number`, and hands it on.
     auto pass = [&](QByteArray &line, int number) {
         QByteArray component;
-        const QByteArray marker = markerOf(line, component);
-        if (!marker.isEmpty() && component.isEmpty()) {
+        const char *marker = markerOf(line, component);
+        if (marker && component.isEmpty()) {
             faults.append(QStringLiteral("line %1: %2 without a component")
                               .arg(number)
-                              .arg(QString::fromUtf8(marker)));
+                              .arg(QLatin1StringView(marker)));
             return;
         }
-        if (marker == "BEGIN") {
+        if (marker && marker[0] == 'B') {
             open.append({component, number});
             beginLines.push_back(number);
-        } else if (marker == "END") {
+        } else if (marker) {
             qsizetype depth = open.size() - 1;
             while (depth >= 0 && open[depth].first != component)
                 --depth;
