@@ -43,6 +43,48 @@ bool IsPlainWordsMatch(const QStringList &tokenWords, const QStringList &soughtW
     return true;
 }
 
+// Hands each token an index of the key reads from a bag to fn, folded without case sensitivity;
+// false for a bag without the property or the column.
+template <class F>
+bool ForEachTokenOf(const CVBProps &rBag, const QString &sKey, bool bIsCaseSensitive,
+                    const CVBString &rText, F &&fn)
+{
+    const CVBPropInfosRef &set = rBag.VBPropInfos();
+    const VBVariant key(sKey);
+    const CVBPropInfoRef column = set ? set->FindColumn(key) : nullptr;
+    if (!column || rBag.VBPropsCount() == 0)
+        return false;
+    // A plain key is found by the bag's own look-up, whose folded equality agrees with the
+    // comparison without case for such keys; others are compared with each property's key.
+    bool isKeyed = false;
+    if (IsAscii(sKey)) {
+        isKeyed = rBag.HasVBProp(sKey);
+    } else {
+        for (const CVBProp &prop : rBag.Props()) {
+            if (VBText::EqualsNoCase(prop.Key, sKey)) {
+                isKeyed = true;
+                break;
+            }
+        }
+    }
+    if (!isKeyed)
+        return false;
+    const QString stored = rBag.VBPropValue(key).ToString();
+    const QString value = bIsCaseSensitive ? stored : VBText::FoldCase(stored);
+    // A text splits as Split splits it, without a list in between.
+    if (!column->Delimiter.isEmpty()) {
+        VBPropsTokens::ForEachToken(value, column->Delimiter, VBPropsTokens::TokensMax,
+                                    [&](QStringView token) {
+                                        fn(token);
+                                        return true;
+                                    });
+        return true;
+    }
+    for (const QString &token : VBPropsTokens::Split(rText, column->Delimiter, VBVariant(value)))
+        fn(QStringView(token));
+    return true;
+}
+
 } // namespace
 
 CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, const QString &sKey,
@@ -56,26 +98,24 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
         const CVBPropsRef bag = m_items[position].ToObjectAs<CVBProps>();
         if (!bag)
             continue;
-        const std::optional<QStringList> read = TokensOf(*bag, sKey, m_isCaseSensitive, m_text);
-        if (!read)
-            continue;
-        const QStringList &tokens = *read;
-        if (!tokens.isEmpty())
-            m_positionsWithTokens.push_back(position);
-        for (const QString &token : tokens) {
+        bool hasTokens = false;
+        ForEachTokenOf(*bag, sKey, m_isCaseSensitive, m_text, [&](QStringView token) {
+            hasTokens = true;
             auto it = m_tokenIds.constFind(token);
             qint32 id = 0;
             if (it == m_tokenIds.constEnd()) {
                 id = static_cast<qint32>(m_tokens.size());
-                m_tokenIds.insert(token, id);
-                m_tokens.push_back(Token{token, {}, {}});
+                m_tokens.push_back(Token{token.toString(), {}, {}});
+                m_tokenIds.insert(QStringView(m_tokens.back().text), id);
             } else {
                 id = it.value();
             }
             std::vector<qint32> &positions = m_tokens[id].positions;
             if (positions.empty() || positions.back() != position)
                 positions.push_back(position);
-        }
+        });
+        if (hasTokens)
+            m_positionsWithTokens.push_back(position);
     }
 }
 
@@ -268,6 +308,55 @@ qint32 CVBPropsTokenIndex::Sought::Add(const QString &sSought)
     return id;
 }
 
+// The texts sought that a token matches, each once; a text is tried once.
+std::vector<qint32> CVBPropsTokenIndex::SoughtMatching(const Token &token,
+                                                       const Sought &rSought) const
+{
+    std::vector<qint32> matched;
+    const qint32 tries = ++rSought.m_tries;
+    std::vector<qint32> &triedOn = rSought.m_triedOn;
+    const auto match = [&](qint32 soughtId) {
+        if (triedOn[soughtId] == tries)
+            return;
+        triedOn[soughtId] = tries;
+        const Sought::Text &text = rSought.m_texts[soughtId];
+        // Plain words on both sides compare with case, as IsWordsMatch compares them.
+        if (token.isIndexable && text.isPlain ? IsPlainWordsMatch(token.words, text.words)
+                                              : IsWordsMatch(token, text.words))
+            matched.push_back(soughtId);
+    };
+    if (const auto it = rSought.m_idsByNorm.constFind(token.text);
+        it != rSought.m_idsByNorm.constEnd()) {
+        for (qint32 soughtId : it.value()) {
+            triedOn[soughtId] = tries;
+            matched.push_back(soughtId);
+        }
+    }
+    if (!token.isIndexable) {
+        for (qint32 soughtId = 0; soughtId < rSought.Count(); ++soughtId) {
+            if (!rSought.m_texts[soughtId].words.isEmpty())
+                match(soughtId);
+        }
+        return matched;
+    }
+    // A plain probe matches only within a word that holds it as it is.
+    for (const QString &word : token.words) {
+        for (qsizetype from = 0; from + rSought.m_probeMin <= word.size(); ++from) {
+            const qsizetype longest = std::min(rSought.m_probeMax, word.size() - from);
+            for (qsizetype len = rSought.m_probeMin; len <= longest; ++len) {
+                const auto it = rSought.m_idsByProbe.constFind(QStringView(word).sliced(from, len));
+                if (it == rSought.m_idsByProbe.constEnd())
+                    continue;
+                for (qint32 soughtId : it.value())
+                    match(soughtId);
+            }
+        }
+    }
+    for (qint32 soughtId : rSought.m_idsUnindexed)
+        match(soughtId);
+    return matched;
+}
+
 std::vector<std::vector<qint32>>
 CVBPropsTokenIndex::FindTokenOrWordsAll(const Sought &rSought) const
 {
@@ -278,52 +367,21 @@ CVBPropsTokenIndex::FindTokenOrWordsAll(const Sought &rSought) const
         return found;
     }
     SplitWords();
-    // The tokens each text matches, in token order, each once; a text is tried once per token.
+    // The tokens each text matches, in token order, each once. What a token matches depends on
+    // its text alone, so the texts sought keep it for every index that has the token.
+    if (rSought.m_matchesCount != rSought.Count()) {
+        rSought.m_matches.clear();
+        rSought.m_matchesCount = rSought.Count();
+        rSought.m_triedOn.assign(size_t(rSought.Count()), -1);
+    }
     std::vector<std::vector<qint32>> tokenIds(found.size());
-    std::vector<qint32> triedOn(found.size(), -1);
-    const auto match = [&](qint32 tokenId, qint32 soughtId) {
-        if (triedOn[soughtId] == tokenId)
-            return;
-        triedOn[soughtId] = tokenId;
-        const Token &token = m_tokens[tokenId];
-        const Sought::Text &text = rSought.m_texts[soughtId];
-        // Plain words on both sides compare with case, as IsWordsMatch compares them.
-        if (token.isIndexable && text.isPlain ? IsPlainWordsMatch(token.words, text.words)
-                                              : IsWordsMatch(token, text.words))
-            tokenIds[soughtId].push_back(tokenId);
-    };
     for (qint32 tokenId = 0; tokenId < static_cast<qint32>(m_tokens.size()); ++tokenId) {
         const Token &token = m_tokens[tokenId];
-        if (const auto it = rSought.m_idsByNorm.constFind(token.text);
-            it != rSought.m_idsByNorm.constEnd()) {
-            for (qint32 soughtId : it.value()) {
-                triedOn[soughtId] = tokenId;
-                tokenIds[soughtId].push_back(tokenId);
-            }
-        }
-        if (!token.isIndexable) {
-            for (qint32 soughtId = 0; soughtId < rSought.Count(); ++soughtId) {
-                if (!rSought.m_texts[soughtId].words.isEmpty())
-                    match(tokenId, soughtId);
-            }
-            continue;
-        }
-        // A plain probe matches only within a word that holds it as it is.
-        for (const QString &word : token.words) {
-            for (qsizetype from = 0; from + rSought.m_probeMin <= word.size(); ++from) {
-                const qsizetype longest = std::min(rSought.m_probeMax, word.size() - from);
-                for (qsizetype len = rSought.m_probeMin; len <= longest; ++len) {
-                    const auto it =
-                        rSought.m_idsByProbe.constFind(QStringView(word).sliced(from, len));
-                    if (it == rSought.m_idsByProbe.constEnd())
-                        continue;
-                    for (qint32 soughtId : it.value())
-                        match(tokenId, soughtId);
-                }
-            }
-        }
-        for (qint32 soughtId : rSought.m_idsUnindexed)
-            match(tokenId, soughtId);
+        auto it = rSought.m_matches.constFind(token.text);
+        if (it == rSought.m_matches.constEnd())
+            it = rSought.m_matches.insert(token.text, SoughtMatching(token, rSought));
+        for (qint32 soughtId : it.value())
+            tokenIds[soughtId].push_back(tokenId);
     }
     for (qint32 id = 0; id < rSought.Count(); ++id) {
         if (!tokenIds[id].empty())
@@ -338,28 +396,11 @@ std::optional<QStringList> CVBPropsTokenIndex::TokensOf(const CVBProps &rBag, co
                                                         bool bIsCaseSensitive,
                                                         const CVBString &rText)
 {
-    const CVBPropInfosRef &set = rBag.VBPropInfos();
-    const VBVariant key(sKey);
-    const CVBPropInfoRef column = set ? set->FindColumn(key) : nullptr;
-    if (!column || rBag.VBPropsCount() == 0)
+    QStringList tokens;
+    if (!ForEachTokenOf(rBag, sKey, bIsCaseSensitive, rText,
+                        [&](QStringView token) { tokens << token.toString(); }))
         return std::nullopt;
-    // A plain key is found by the bag's own look-up, whose folded equality agrees with the
-    // comparison without case for such keys; others are compared with each property's key.
-    bool isKeyed = false;
-    if (IsAscii(sKey)) {
-        isKeyed = rBag.HasVBProp(sKey);
-    } else {
-        for (const CVBProp &prop : rBag.Props()) {
-            if (VBText::EqualsNoCase(prop.Key, sKey)) {
-                isKeyed = true;
-                break;
-            }
-        }
-    }
-    if (!isKeyed)
-        return std::nullopt;
-    const QString value = Norm(rBag.VBPropValue(key).ToString(), bIsCaseSensitive);
-    return VBPropsTokens::Split(rText, column->Delimiter, VBVariant(value));
+    return tokens;
 }
 
 VBCollectionRef CVBPropsTokenIndex::Collect(const std::vector<qint32> &positions) const

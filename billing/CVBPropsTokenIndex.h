@@ -67,6 +67,11 @@ public:
         // Texts whose probe is not plain, tried on every token, and texts without words.
         std::vector<qint32> m_idsUnindexed;
         std::vector<qint32> m_idsWordless;
+        // The texts each token read matches, found among the first m_matchesCount texts.
+        mutable QHash<QString, std::vector<qint32>> m_matches;
+        mutable qint32 m_matchesCount = 0;
+        mutable std::vector<qint32> m_triedOn;
+        mutable qint32 m_tries = 0;
     };
     // For every text of rSought, by its id, what FindTokenOrWords gives for it. Each token's
     // words are walked once, and only the texts whose probe is part of one of them are tested.
@@ -97,13 +102,15 @@ private:
     static QStringList Words(const QString &s);
     static const QString &Probe(const QStringList &words);
     bool IsWordsMatch(const Token &token, const QStringList &soughtWords) const;
+    std::vector<qint32> SoughtMatching(const Token &token, const Sought &rSought) const;
     std::vector<qint32> PositionsOf(std::vector<qint32> tokenIds) const;
 
     bool m_isCaseSensitive;
     CVBString m_text;
     std::vector<VBVariant> m_items;
     mutable std::vector<Token> m_tokens;
-    QHash<QString, qint32> m_tokenIds;
+    // Keyed by views into the tokens' texts, which stay as they are once read.
+    QHash<QStringView, qint32> m_tokenIds;
     // Made on the first search by words: token ids by every part of every word, for the words
     // that can be indexed that way, and the tokens with a word too long or too unusual for that
     // index, which are always tested.

@@ -694,7 +694,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
             return entry;
         };
         // Items that relate through the table hold every relation key; others keep text.
-        const auto delimsFor = [&](const CVBProps &item) -> CVBRelationTable::Delims {
+        const CVBRelationTable::Delims noDelims;
+        const auto delimsFor = [&](const CVBProps &item) -> const CVBRelationTable::Delims & {
             if (item.VBPropInfos().get() != lastSet) {
                 lastSet = item.VBPropInfos().get();
                 lastSetDelims = table.DelimsOf(item.VBPropInfos());
@@ -704,7 +705,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                 return delims;
             for (const QString &key : Engine().CollRelationKeys()) {
                 if (!item.HasVBProp(key))
-                    return nullptr;
+                    return noDelims;
             }
             return delims;
         };
@@ -733,9 +734,9 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                 unrelated.emplace_back();
                 continue;
             }
-            CVBRelationTable::Delims delims = delimsFor(*item);
+            const CVBRelationTable::Delims &delims = delimsFor(*item);
             if (!isRelated(item, delims))
-                unrelated.emplace_back(item, std::move(delims));
+                unrelated.emplace_back(item, delims);
         }
         if (!unrelated.empty()) {
 

@@ -60,6 +60,11 @@ quint64 CVBPropInfos::FailureReportCount()
     return g_failureReports.load(std::memory_order_relaxed);
 }
 
+void CVBPropInfos::CountUnheardFailures(quint64 nCount)
+{
+    g_failureReports.fetch_add(nCount, std::memory_order_relaxed);
+}
+
 void CVBPropInfos::ReportFailure(const VBObject *obj, const VBRoutine &routine) const
 {
     g_failureReports.fetch_add(1, std::memory_order_relaxed);

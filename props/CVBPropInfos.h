@@ -96,6 +96,8 @@ public:
     // How many failures sets and bags have reported (heard or not) since the program started:
     // a routine that repeats work can tell whether the work reported anything.
     static quint64 FailureReportCount();
+    // Counts failures that no one hears as that many reports of them would.
+    static void CountUnheardFailures(quint64 nCount);
     // The trap of sets and bags, under the name of the calling function or a name given for a
     // routine whose reported name differs. The error record is made only when the report is
     // heard, as most of these failures are answers no one listens to.

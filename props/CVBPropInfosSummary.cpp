@@ -496,7 +496,8 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                 const CVBPropInfos *childSet = nullptr;
                 int childColumn = -1;
                 // A key that the grouped children's columns lack is reported for each of them,
-                // as reading it would, without reading them (while no one hears the reports).
+                // as reading it would, without reading them: while no one hears the reports,
+                // they are counted together.
                 const ChildSums *sums = m_childSums;
                 const std::vector<qint32> *rows =
                     sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows
@@ -504,10 +505,15 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                 const bool isLackReported =
                     childKeyText && rows && sums->set->LayoutVersion() == sums->layoutVersion &&
                     !sums->set->VBObj()->IsHeard() && sums->set->ColumnPosition(*childKeyText) < 0;
+                struct Unheard
+                {
+                    quint64 count = 0;
+                    ~Unheard() { CountUnheardFailures(count); }
+                } unheard;
                 for (size_t k = 0; k < rChildren.size(); ++k) {
                     const CVBPropsRef &child = rChildren[k];
                     if (isLackReported && (*rows)[k] >= 0 && !sums->hasOrphans[(*rows)[k]]) {
-                        sums->set->ReportMissingKey(child.get(), "VBPropValue", QString());
+                        ++unheard.count;
                         continue;
                     }
                     if (childKeyText && child->VBPropInfos().get() != childSet) {

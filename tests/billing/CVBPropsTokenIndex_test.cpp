@@ -31,14 +31,15 @@ protected:
     }
     void TearDown() override { CVBPropInfos::RegistryClear(registry); }
 
-    QStringList Filtered(const QString &sought, qint32 op, bool isCaseSensitive)
+    QStringList Filtered(const QString &sought, qint32 op, bool isCaseSensitive,
+                         VBCollectionRef among = nullptr)
     {
         auto found = std::make_shared<VBCollection>();
         VBCollectionRef positions;
         CVBPropInfos filter;
         EXPECT_TRUE(filter.FilterCollOfVBProps(
-            bags, found, Of({VBVariant("Names")}), Of({VBVariant(sought)}), false, positions,
-            isCaseSensitive, true, op, std::make_shared<CVBString>()));
+            among ? among : bags, found, Of({VBVariant("Names")}), Of({VBVariant(sought)}), false,
+            positions, isCaseSensitive, true, op, std::make_shared<CVBString>()));
         return Texts(positions);
     }
     static QStringList Texts(const VBCollectionRef &positions)
@@ -100,7 +101,20 @@ TEST_F(TokenIndexTest, FindsWhatTheTokenAndWordFiltersFind)
             together.Add(QString::fromUtf8(sought));
             otherCase.Add(QString::fromUtf8(sought));
         }
+        // Seeking some texts first, then all, in two indexes sharing tokens.
+        CVBPropsTokenIndex::Sought grown(isCaseSensitive);
+        for (const char *sought : {"Smith", "Mary"})
+            grown.Add(QString::fromUtf8(sought));
+        index.FindTokenOrWordsAll(grown);
+        for (const char *sought : soughtTexts)
+            grown.Add(QString::fromUtf8(sought));
+        auto tail = std::make_shared<VBCollection>();
+        for (qint32 i = 8; i <= bags->Count(); ++i)
+            tail->Add(bags->At(i));
+        const CVBPropsTokenIndex tailIndex(tail, "Names", isCaseSensitive);
         const std::vector<std::vector<qint32>> all = index.FindTokenOrWordsAll(together);
+        const std::vector<std::vector<qint32>> inTail = tailIndex.FindTokenOrWordsAll(together);
+        const std::vector<std::vector<qint32>> allGrown = index.FindTokenOrWordsAll(grown);
         const std::vector<std::vector<qint32>> allOtherCase = index.FindTokenOrWordsAll(otherCase);
         for (const char *sought : soughtTexts) {
             const QString s = QString::fromUtf8(sought);
@@ -109,6 +123,10 @@ TEST_F(TokenIndexTest, FindsWhatTheTokenAndWordFiltersFind)
                 Filtered(s, CVBPropInfos::MatchTokenOrWords, isCaseSensitive).join(',');
             EXPECT_EQ(Texts(index.FindTokenOrWords(s)).join(','), expected);
             EXPECT_EQ(Texts(all[size_t(together.Add(s))]).join(','), expected);
+            EXPECT_EQ(Texts(allGrown[size_t(grown.Add(s))]).join(','), expected);
+            EXPECT_EQ(
+                Texts(inTail[size_t(together.Add(s))]).join(','),
+                Filtered(s, CVBPropInfos::MatchTokenOrWords, isCaseSensitive, tail).join(','));
             EXPECT_EQ(Texts(allOtherCase[size_t(otherCase.Add(s))]).join(','), expected);
             EXPECT_EQ(Texts(index.FindToken(s)).join(','),
                       Filtered(s, CVBPropInfos::MatchToken, isCaseSensitive).join(','));

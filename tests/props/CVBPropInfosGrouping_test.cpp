@@ -307,3 +307,20 @@ TEST_F(GroupingTest, GroupsHoldTheFolderBagsWithoutTheirKeys)
         EXPECT_EQ(Get(byCategory->Children()[1], "Hours").ToDouble(), 2);
     }
 }
+
+// A group's column taken from the first child with a value, under a key the children lack, is
+// a failure for every child of every group, even while no one hears of it: Work (two children),
+// Travel and (none) (one each).
+TEST_F(GroupingTest, AKeyTheChildrenLackFailsOncePerChildOfEachGroup)
+{
+    const auto failuresOfRegroup = [&] {
+        const quint64 before = CVBPropInfos::FailureReportCount();
+        Regroup();
+        return CVBPropInfos::FailureReportCount() - before;
+    };
+    const quint64 without = failuresOfRegroup();
+    group->VBPropAdd(QStringLiteral("Client"), VBVariant());
+    Column(group, "Client").SummaryType = vbSummaryFromChild;
+    Column(group, "Client").SummarySetFromChildPropKey = VBVariant("Client");
+    EXPECT_EQ(failuresOfRegroup() - without, 4u);
+}
