@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,23 +38,35 @@ QDateTime CurrentDateTime()
 // while the zone stays the same (up to kMaxTimes of them, then the table starts afresh).
 class LocalZone
 {
+    // No valid date and time gives this key.
+    static constexpr qint64 kNoKey = std::numeric_limits<qint64>::min();
+
 public:
-    template <typename Compute> QDateTime Get(const QDate &d, const QTime &t, Compute compute)
+    struct Slot
+    {
+        qint64 key = kNoKey;
+        QDateTime value;
+        // value.toSecsSinceEpoch(), once asked for.
+        std::optional<qint64> secs;
+    };
+
+    // The slot of d and t, its value computed when the table does not hold it yet.
+    template <typename Compute> Slot &Get(const QDate &d, const QTime &t, Compute compute)
     {
         Follow();
         const qint64 key = d.toJulianDay() * kMSecsPerDay + t.msecsSinceStartOfDay();
         size_t at = SlotOf(key);
         for (; m_slots[at].key != kNoKey; at = (at + 1) & kMask) {
             if (m_slots[at].key == key)
-                return m_slots[at].value;
+                return m_slots[at];
         }
         if (m_count == kMaxTimes) {
             Clear();
             at = SlotOf(key);
         }
         ++m_count;
-        m_slots[at] = {key, compute()};
-        return m_slots[at].value;
+        m_slots[at] = {key, compute(), std::nullopt};
+        return m_slots[at];
     }
 
 private:
@@ -62,14 +75,6 @@ private:
     static constexpr size_t kMaxTimes = size_t(1) << 16;
     static constexpr int kSlotBits = 17;
     static constexpr size_t kMask = (size_t(1) << kSlotBits) - 1;
-    // No valid date and time gives this key.
-    static constexpr qint64 kNoKey = std::numeric_limits<qint64>::min();
-
-    struct Slot
-    {
-        qint64 key = kNoKey;
-        QDateTime value;
-    };
 
     static size_t SlotOf(qint64 key)
     {
@@ -102,6 +107,13 @@ private:
     size_t m_count = 0;
     std::string m_zone;
 };
+
+// The local zone of this thread.
+LocalZone &Zone()
+{
+    thread_local LocalZone zone;
+    return zone;
+}
 
 } // namespace
 
@@ -178,8 +190,17 @@ QDateTime VBDate::LocalDateTime(const QDate &d, const QTime &t)
     // Invalid fields are not kept: they are rare and their key would not tell them apart.
     if (!d.isValid() || !t.isValid())
         return LocalDateTimeOf(d, t);
-    thread_local LocalZone zone;
-    return zone.Get(d, t, [&] { return LocalDateTimeOf(d, t); });
+    return Zone().Get(d, t, [&] { return LocalDateTimeOf(d, t); }).value;
+}
+
+qint64 VBDate::LocalSecsSinceEpoch(const QDate &d, const QTime &t)
+{
+    if (!d.isValid() || !t.isValid())
+        return LocalDateTimeOf(d, t).toSecsSinceEpoch();
+    auto &slot = Zone().Get(d, t, [&] { return LocalDateTimeOf(d, t); });
+    if (!slot.secs)
+        slot.secs = slot.value.toSecsSinceEpoch();
+    return *slot.secs;
 }
 
 QDateTime VBDate::LocalDateTimeOf(const QDate &d, const QTime &t)

@@ -39,6 +39,9 @@ public:
     // When TZ names no zone, the first call sets it to the system's zone file, which the C
     // library then reads once rather than at every local-time conversion of the program.
     static QDateTime LocalDateTime(const QDate &d, const QTime &t);
+    // LocalDateTime(d, t).toSecsSinceEpoch(), kept beside the local date-time: converting local
+    // time back to a moment is costly, and a reader meets the same times again and again.
+    static qint64 LocalSecsSinceEpoch(const QDate &d, const QTime &t);
 
     bool HasTime() const;
     bool HasDate() const { return DayNumber() != 0; }

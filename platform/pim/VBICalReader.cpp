@@ -383,6 +383,19 @@ QDateTime toLocal(const icaltimetype &time)
     return VBDate::LocalDateTime(date, QTime(time.hour, time.minute, time.second));
 }
 
+// toLocal(time).toSecsSinceEpoch() for a time that toLocal reads as valid, without converting
+// the local date-time back: a time with a zone is a moment already, and the moment of a local
+// date and time is kept with it.
+qint64 secsOf(const icaltimetype &time)
+{
+    const QDate date(time.year, time.month, time.day);
+    if (time.is_date)
+        return VBDate::LocalSecsSinceEpoch(date, QTime(0, 0));
+    if (time.zone)
+        return icaltime_as_timet_with_zone(time, time.zone);
+    return VBDate::LocalSecsSinceEpoch(date, QTime(time.hour, time.minute, time.second));
+}
+
 icaltimetype fromLocal(const QDateTime &local, const icaltimetype &like)
 {
     if (like.zone && !like.is_date)
@@ -615,38 +628,47 @@ bool ItemReader::read(icalcomponent *component, const PropertyList &properties, 
             times.nominal = duration;
     }
     // Days of a duration are nominal: the same local time that many days on.
-    auto afterStart = [&](const icaldurationtype &d) {
+    // For a time of day, time becomes the time the result is read from.
+    auto afterStart = [&](const icaldurationtype &d, icaltimetype &time) {
         if (item.allDay)
             return item.start.addDays(secondsOf(d) / 86400);
-        return toLocal(icaltime_add(times.start, d));
+        time = icaltime_add(times.start, d);
+        return toLocal(time);
     };
-    auto secondsFromStart = [&](const QDateTime &to) -> qint64 {
+    // to is toLocal(toTime), which gives its moment.
+    auto secondsFromStart = [&](const QDateTime &to, const icaltimetype &toTime) -> qint64 {
         if (!item.start.isValid() || !to.isValid())
             return 0;
-        return item.allDay ? item.start.date().daysTo(to.date()) * 86400 : item.start.secsTo(to);
+        return item.allDay ? item.start.date().daysTo(to.date()) * 86400
+                           : secsOf(toTime) - secsOf(times.start);
     };
-    // An end before the start makes an entry of no length.
-    auto notBeforeStart = [&](QDateTime &end, const char *what) {
+    // An end before the start makes an entry of no length; time follows the end.
+    auto notBeforeStart = [&](QDateTime &end, icaltimetype &time, const char *what) {
         if (end.isValid() && item.start.isValid() && end < item.start) {
             faults.append(
                 QStringLiteral("%1 before DTSTART; read as no length").arg(QLatin1String(what)));
             end = item.start;
+            time = times.start;
         }
     };
     if (item.kind == VBICalItem::Kind::Todo) {
-        item.due = toLocal(times.due);
+        icaltimetype dueTime = times.due;
+        item.due = toLocal(dueTime);
         if (!item.due.isValid() && duration && item.start.isValid())
-            item.due = afterStart(*duration);
-        notBeforeStart(item.due, icaltime_is_null_time(times.due) ? "DURATION" : "DUE");
-        item.durationSeconds = secondsFromStart(item.due);
+            item.due = afterStart(*duration, dueTime);
+        notBeforeStart(item.due, dueTime, icaltime_is_null_time(times.due) ? "DURATION" : "DUE");
+        item.durationSeconds = secondsFromStart(item.due, dueTime);
     } else if (item.start.isValid()) {
-        item.end = toLocal(times.end);
-        if (!item.end.isValid() && duration)
-            item.end = afterStart(*duration);
-        else if (!item.end.isValid())
+        icaltimetype endTime = times.end;
+        item.end = toLocal(endTime);
+        if (!item.end.isValid() && duration) {
+            item.end = afterStart(*duration, endTime);
+        } else if (!item.end.isValid()) {
             item.end = item.allDay ? item.start.addDays(1) : item.start;
-        notBeforeStart(item.end, icaltime_is_null_time(times.end) ? "DURATION" : "DTEND");
-        item.durationSeconds = secondsFromStart(item.end);
+            endTime = times.start;
+        }
+        notBeforeStart(item.end, endTime, icaltime_is_null_time(times.end) ? "DURATION" : "DTEND");
+        item.durationSeconds = secondsFromStart(item.end, endTime);
     }
 
     if (icalproperty *p = properties.first(ICAL_ORGANIZER_PROPERTY))

@@ -182,6 +182,44 @@ TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
 
 // An attendee's name, role and kind as the file gives them: a known role or kind in upper case,
 // one of the file's own as written, a byte that a parameter cannot hold as a blank.
+TEST_F(VBICalReaderTest, lengthsOfLocalTimesCountTheClockChangesOfTheZone)
+{
+    // Floating times on change days; the seconds between them come from Python's zoneinfo (a
+    // time read twice is the first, a skipped time takes the offset before the change).
+    const QByteArray data = "BEGIN:VCALENDAR\n"
+                            "BEGIN:VEVENT\nUID:a\nDTSTART:20261025T013000\nDTEND:20261025T033000\n"
+                            "END:VEVENT\n"
+                            "BEGIN:VEVENT\nUID:b\nDTSTART:20261025T023000\nDTEND:20261025T033000\n"
+                            "END:VEVENT\n"
+                            "BEGIN:VEVENT\nUID:c\nDTSTART:20260329T023000\nDTEND:20260329T040000\n"
+                            "END:VEVENT\n"
+                            "BEGIN:VEVENT\nUID:d\nDTSTART:20261101T013000\nDTEND:20261101T030000\n"
+                            "END:VEVENT\n"
+                            "BEGIN:VTODO\nUID:e\nDTSTART:20260405T023000\nDUE:20260405T040000\n"
+                            "END:VTODO\n"
+                            "END:VCALENDAR\n";
+    const struct
+    {
+        const char *zone;
+        QList<qint64> seconds;
+    } cases[]{
+        {"UTC", {7200, 3600, 5400, 5400, 5400}},
+        {"Europe/Berlin", {10800, 7200, 1800, 5400, 5400}},
+        {"America/New_York", {7200, 3600, 5400, 9000, 5400}},
+        {"Pacific/Auckland", {7200, 3600, 5400, 5400, 9000}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zone);
+        zone.Pin(c.zone);
+        VBICalReader reader;
+        ASSERT_TRUE(reader.readData(data)) << reader.errors().join(u'\n').toStdString();
+        QList<qint64> seconds;
+        for (const VBICalItem &item : reader.items())
+            seconds << item.durationSeconds;
+        EXPECT_EQ(seconds, c.seconds);
+    }
+}
+
 TEST_F(VBICalReaderTest, attendeesKeepTheirParameters)
 {
     const struct
