@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -62,6 +63,31 @@ QString RelationEntry(const QString &sRelationKey, const QString &sValue, const 
 {
     const ContactKey *key = ContactKeyFor(sRelationKey);
     return key && key->isSingleValue ? CVBContactFields::DelimSafeText(sValue, sDelim) : sValue;
+}
+
+// The contact's values of the relation keys, in their order.
+QStringList ValuesOf(const CVBProps &rContact, const QStringList &keys)
+{
+    QStringList values;
+    for (const QString &key : keys) {
+        const ContactKey *contactKey = ContactKeyFor(key);
+        values << (contactKey ? rContact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
+                              : QString());
+    }
+    return values;
+}
+
+// A new entry of the table for the contact's values (in the order of the table's keys), each made
+// safe for the delimiter that follows it.
+qint32 AddEntry(CVBRelationTable &rTable, const CVBPropsRef &rContact,
+                const CVBRelationTable::Delims &rDelims, qsizetype nNameKey,
+                const QStringList &values)
+{
+    QStringList entries;
+    for (qsizetype r = 0; r < rTable.Keys().size(); ++r)
+        entries << RelationEntry(rTable.Keys()[r], values[r], (*rDelims)[r]);
+    const QString entryName = nNameKey >= 0 ? entries[nNameKey] : QString();
+    return rTable.Add(rContact, rDelims, std::move(entries), entryName);
 }
 
 // The rates a contact hands to its bill items, with the keys that name where a rate came from.
@@ -600,10 +626,15 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
             if (sharing.empty())
                 continue;
             const std::vector<CVBPropsRef> Q = items.Bags(items.FindToken(category));
+            std::vector<CVBPropsRef> sharers;
+            for (qint32 position : sharing)
+                sharers.push_back(contactList[position].ToObjectAs<CVBProps>());
+            // In a walk, many contacts sharing a category relate item by item.
+            if (pHolders && RelateItemByItem(Q, sharers, category, load))
+                continue;
             RatesGiven ratesGiven;
-            for (qint32 position : sharing) {
-                if (!LoadBillItemsFromContact(Q, contactList[position].ToObjectAs<CVBProps>(),
-                                              category, load, &ratesGiven)) {
+            for (const CVBPropsRef &contact : sharers) {
+                if (!LoadBillItemsFromContact(Q, contact, category, load, &ratesGiven)) {
                     Assert(method);
                     return false;
                 }
@@ -611,6 +642,149 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
         }
         return true;
     });
+}
+
+void CVBQuorvelRelations::CopyLabels(const CVBProps &rContact, const CVBPropsRef &rItem)
+{
+    // In a walk nothing else sets these labels, so a pair of column sets labelled last is
+    // labelled alike again.
+    const std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled(
+        rContact.VBPropInfos().get(), rItem ? rItem->VBPropInfos().get() : nullptr);
+    const bool isLabelled = m_walk && m_walk->labelled == labelled;
+    if (m_walk)
+        m_walk->labelled = labelled;
+    if (isLabelled || !rItem || !rItem->VBPropInfos() || !rContact.VBPropInfos())
+        return;
+    for (const auto &[from, to] : kLabels) {
+        const CVBPropInfoRef source = rContact.VBPropInfos()->FindColumn(VBVariant(from));
+        const CVBPropInfoRef target = rItem->VBPropInfos()->FindColumn(VBVariant(to));
+        if (source && target)
+            target->SetLabel(source->Label());
+    }
+}
+
+bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items,
+                                           const std::vector<CVBPropsRef> &contacts,
+                                           const QString &sCategory,
+                                           CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    const QStringList &keys = Engine().CollRelationKeys();
+    const qsizetype nameKey = keys.indexOf(kAllRelContKey);
+    if (items.empty() || contacts.empty() || sCategory.isEmpty() || !load.RelationTable ||
+        nameKey < 0 || !items.front())
+        return false;
+    CVBRelationTable &table = *load.RelationTable;
+    const CVBPropInfosRef &set = items.front()->VBPropInfos();
+    const CVBRelationTable::Delims delims = table.DelimsOf(set);
+    if (!delims)
+        return false;
+
+    // The contacts' names and rates, read once.
+    std::vector<QString> names;
+    std::vector<std::array<VBVariant, std::size(kRates)>> rates(contacts.size());
+    std::array<bool, std::size(kRates)> isOffered{};
+    for (size_t c = 0; c < contacts.size(); ++c) {
+        if (!contacts[c])
+            return false;
+        names.push_back(contacts[c]->VBPropValue(VBVariant(kFullNameKey)).ToString());
+        for (size_t k = 0; k < std::size(kRates); ++k) {
+            rates[c][k] = contacts[c]->VBPropValue(VBVariant(kRates[k].rate));
+            isOffered[k] = isOffered[k] || !rates[c][k].IsBlank();
+        }
+    }
+    // Every item relates through the table alone: it relates through it already with no text
+    // before its entries, or it is new to it with every key and no relation text; and it holds
+    // the keys of the rates offered.
+    for (const CVBPropsRef &item : items) {
+        if (!item || item->VBPropInfos() != set)
+            return false;
+        if (item->RelationTable() == &table) {
+            if (!item->IsRelationBaseEmpty(nameKey))
+                return false;
+        } else if (item->RelationTable()) {
+            return false;
+        } else {
+            for (const QString &key : keys) {
+                if (!item->HasVBProp(key))
+                    return false;
+            }
+            if (!item->VBPropValue(VBVariant(kAllRelContKey)).ToString().isEmpty())
+                return false;
+        }
+        for (size_t k = 0; k < std::size(kRates); ++k) {
+            if (!isOffered[k])
+                continue;
+            for (const QString &key :
+                 {kRates[k].rate, kRates[k].fromContact, kRates[k].fromCategory}) {
+                if (!item->HasVBProp(key))
+                    return false;
+            }
+        }
+    }
+
+    // The contacts' entries, made in their order as contact after contact makes them.
+    std::vector<qint32> entries;
+    std::vector<char> isPadded;
+    for (const CVBPropsRef &contact : contacts) {
+        qint32 entry = table.Find(contact, delims);
+        if (entry < 0)
+            entry = AddEntry(table, contact, delims, nameKey, ValuesOf(*contact, keys));
+        entries.push_back(entry);
+        // Entries are compared as trimmed tokens, which a name with blanks around is not.
+        const QString &sought = table.Value(entry, nameKey);
+        isPadded.push_back(!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '));
+    }
+    const qint32 *ids = table.NameIds(load.IsCaseSensitive);
+
+    // Item by item: a contact whose name the item holds already is left out, others relate in
+    // order; each rate comes from the first contact offering it, to an item without one.
+    std::vector<qint32> markedFor;
+    qint32 serial = 0;
+    const auto mark = [&](qint32 id) {
+        if (size_t(id) >= markedFor.size())
+            markedFor.resize(size_t(id) + 1, 0);
+        markedFor[size_t(id)] = serial;
+    };
+    const auto isMarked = [&](qint32 id) {
+        return size_t(id) < markedFor.size() && markedFor[size_t(id)] == serial;
+    };
+    std::vector<char> hasRelated(contacts.size(), 0);
+    for (const CVBPropsRef &item : items) {
+        ++serial;
+        if (item->RelationTable() == &table) {
+            for (qint32 entry : item->RelatedEntries())
+                mark(ids[entry]);
+        }
+        for (size_t c = 0; c < contacts.size(); ++c) {
+            const qint32 id = ids[entries[c]];
+            if (!isPadded[c] && isMarked(id))
+                continue;
+            item->RelateTo(load.RelationTable, delims, entries[c]);
+            mark(id);
+            hasRelated[c] = 1;
+        }
+        for (size_t k = 0; k < std::size(kRates); ++k) {
+            if (!isOffered[k])
+                continue;
+            const VBVariant rateKey(kRates[k].rate);
+            if (!item->VBPropValue(rateKey).IsBlank())
+                continue;
+            for (size_t c = 0; c < contacts.size(); ++c) {
+                if (rates[c][k].IsBlank())
+                    continue;
+                item->SetVBPropValue(rateKey, rates[c][k]);
+                item->SetVBPropValue(VBVariant(kRates[k].fromContact), VBVariant(names[c]));
+                item->SetVBPropValue(VBVariant(kRates[k].fromCategory), VBVariant(sCategory));
+                break;
+            }
+        }
+    }
+    for (size_t c = 0; c < contacts.size(); ++c) {
+        if (hasRelated[c])
+            CopyLabels(*contacts[c], items.front());
+    }
+    return true;
 }
 
 bool CVBQuorvelRelations::LoadBillItemsFromContact(const VBCollectionRef &rCollBillItems,
@@ -655,20 +829,11 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
 
         // The contact's values, read when an entry is first made of them: most calls find the
         // contact's entry made already.
-        QStringList values;
-        bool isValuesRead = false;
+        std::optional<QStringList> values;
         const auto valuesOf = [&]() -> const QStringList & {
-            if (!isValuesRead) {
-                isValuesRead = true;
-                for (const QString &key : Engine().CollRelationKeys()) {
-                    const ContactKey *contactKey = ContactKeyFor(key);
-                    values
-                        << (contactKey
-                                ? contact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
-                                : QString());
-                }
-            }
-            return values;
+            if (!values)
+                values = ValuesOf(contact, Engine().CollRelationKeys());
+            return *values;
         };
         // The contact's entry in the table for items whose columns take those delimiters. The
         // entry and the column set's delimiters of the item met last are kept: the items of a
@@ -681,14 +846,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
             if (delims == lastEntryDelims && lastEntry >= 0)
                 return lastEntry;
             qint32 entry = table.Find(rVBPropsContact, delims);
-            if (entry < 0) {
-                QStringList entries;
-                for (qsizetype r = 0; r < Engine().CollRelationKeys().size(); ++r)
-                    entries << RelationEntry(Engine().CollRelationKeys()[r], valuesOf()[r],
-                                             (*delims)[r]);
-                const QString entryName = nameKey >= 0 ? entries[nameKey] : QString();
-                entry = table.Add(rVBPropsContact, delims, std::move(entries), entryName);
-            }
+            if (entry < 0)
+                entry = AddEntry(table, rVBPropsContact, delims, nameKey, valuesOf());
             lastEntryDelims = delims;
             lastEntry = entry;
             return entry;
@@ -748,23 +907,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                 }
                 return CVBPropsRef();
             }();
-            // In a walk nothing else sets these labels, so a pair of column sets labelled last
-            // is labelled alike again.
-            const std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled(
-                contact.VBPropInfos().get(), firstItem ? firstItem->VBPropInfos().get() : nullptr);
-            const bool isLabelled = m_walk && m_walk->labelled == labelled;
-            if (m_walk)
-                m_walk->labelled = labelled;
-            if (!isLabelled && firstItem && firstItem->VBPropInfos() && contact.VBPropInfos()) {
-                for (const auto &[from, to] : kLabels) {
-                    const CVBPropInfoRef source =
-                        contact.VBPropInfos()->FindColumn(VBVariant(from));
-                    const CVBPropInfoRef target =
-                        firstItem->VBPropInfos()->FindColumn(VBVariant(to));
-                    if (source && target)
-                        target->SetLabel(source->Label());
-                }
-            }
+            CopyLabels(contact, firstItem);
 
             // The delimiters of the items' columns, read once per column set; a missing column
             // is reported and its entries closed by a tab.

@@ -64,6 +64,15 @@ private:
                                   const CVBPropsRef &rVBPropsContact, const QString &sCategory,
                                   CVBQuorvelLoadData &rVBQuorvelLoadData, RatesGiven *pRatesGiven);
 
+    // The items' columns take the contact's labels.
+    void CopyLabels(const CVBProps &rContact, const CVBPropsRef &rItem);
+    // The contacts sharing a category relate to its items and give them their rates item by
+    // item, as contact after contact would, for items that all relate through the load's table
+    // by one column set; false, with nothing changed, for others.
+    bool RelateItemByItem(const std::vector<CVBPropsRef> &items,
+                          const std::vector<CVBPropsRef> &contacts, const QString &sCategory,
+                          CVBQuorvelLoadData &rVBQuorvelLoadData);
+
     // What one walk over the folders reads once and keeps, while the walk lasts.
     std::shared_ptr<Walk> m_walk;
 };
