@@ -9,8 +9,6 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,16 +48,20 @@ bool IsMatchable(QStringView s)
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c != u' '; });
 }
 
+using ListEntries = CVBQuorvelLoadFilters::ListEntries;
+
 // The entries of a list text as the text service's ParseIntoTokens gives them (line breaks
 // kept): the whole text trimmed of blanks, each entry from its first non-blank to the next
-// delimiter; without a collection in between.
-QStringList ListEntries(const QString &sText, const QString &sDelim, int nMax)
+// delimiter; views into the text, without a collection in between.
+ListEntries ListEntriesOf(const QString &sText, const QString &sDelim, int nMax)
 {
-    QStringList entries;
+    ListEntries entries;
     if (nMax <= 0 || sText.isEmpty())
         return entries;
-    if (sDelim.isEmpty())
-        return {sText};
+    if (sDelim.isEmpty()) {
+        entries.append(sText);
+        return entries;
+    }
     const QStringView work = VBPropsTokens::Trimmed(sText);
     qsizetype pos = 0;
     while (entries.size() < nMax) {
@@ -68,14 +70,26 @@ QStringList ListEntries(const QString &sText, const QString &sDelim, int nMax)
         const qsizetype at = work.indexOf(sDelim, pos);
         if (at < 0) {
             if (pos < work.size())
-                entries << work.sliced(pos).toString();
+                entries.append(work.sliced(pos));
             break;
         }
-        entries << work.sliced(pos, at - pos).toString();
+        entries.append(work.sliced(pos, at - pos));
         pos = at + sDelim.size();
     }
     return entries;
 }
+
+// Texts found as they are written, looked up from views without a copy.
+struct ViewHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView s) const { return qHash(s); }
+};
+struct ViewEqual
+{
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
 
 // Texts under the comparison of the load filters: exact, or without regard to case.
 struct TextHash
@@ -139,7 +153,7 @@ struct ListTexts
     std::unordered_set<QString, TextHash, TextEqual> texts;
     // Texts met in exactly this form, each equal to one of texts: the same names come back
     // entry after entry, and finding them exactly spares the comparison without case.
-    QSet<QString> met;
+    std::unordered_set<QString, ViewHash, ViewEqual> met;
     std::vector<TextWords> words;
     quint64 wordsVersion = 0;
     bool isWordsRead = false;
@@ -268,10 +282,13 @@ bool CVBQuorvelLoadFilters::LoadCollStrsUnique(const VBCollectionRef &rCollFrom,
             return true;
         }))
         return false;
-    return LoadStrsUnique(texts, rCollTo, bIsCaseSensitive, rVBString);
+    ListEntries entries;
+    for (const QString &text : texts)
+        entries.append(text);
+    return LoadStrsUnique(entries, rCollTo, bIsCaseSensitive, rVBString);
 }
 
-bool CVBQuorvelLoadFilters::LoadStrsUnique(const QStringList &rFrom, const VBCollectionRef &rCollTo,
+bool CVBQuorvelLoadFilters::LoadStrsUnique(const ListEntries &rFrom, const VBCollectionRef &rCollTo,
                                            bool bIsCaseSensitive, const CVBStringRef &rVBString)
 {
     // Reported as the routine that takes the texts as a collection.
@@ -281,10 +298,12 @@ bool CVBQuorvelLoadFilters::LoadStrsUnique(const QStringList &rFrom, const VBCol
             m_heldTexts = std::make_unique<HeldTexts>();
         // Each name is looked up among the held texts, equal by the rule a walk would use.
         if (ListTexts *held = m_heldTexts->For(rCollTo, bIsCaseSensitive)) {
-            for (const QString &sought : rFrom) {
-                if (IsMatchable(sought)) {
-                    if (held->met.contains(sought))
-                        continue;
+            for (const QStringView entry : rFrom) {
+                const bool isMatchable = IsMatchable(entry);
+                if (isMatchable && held->met.contains(entry))
+                    continue;
+                const QString sought = entry.toString();
+                if (isMatchable) {
                     const bool isNew = held->texts.insert(sought).second;
                     held->met.insert(sought);
                     if (!isNew)
@@ -295,7 +314,8 @@ bool CVBQuorvelLoadFilters::LoadStrsUnique(const QStringList &rFrom, const VBCol
             }
             return true;
         }
-        for (const QString &sought : rFrom) {
+        for (const QStringView entry : rFrom) {
+            const QString sought = entry.toString();
             bool isThere = false;
             for (const VBVariant &held : to) {
                 if (IsSortByFieldsMatching(held.ToString(), sought, bIsCaseSensitive, false,
@@ -538,7 +558,7 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         for (const List &list : lists) {
             if (list.text.isEmpty())
                 continue;
-            const QStringList entries = ListEntries(list.text, list.delim, kListMax);
+            const ListEntries entries = ListEntriesOf(list.text, list.delim, kListMax);
             if (!LoadStrsUnique(entries, list.met, load.IsCaseSensitive, text))
                 return false;
             if (bIsIncluded && !LoadStrsUnique(entries, list.loaded, load.IsCaseSensitive, text))

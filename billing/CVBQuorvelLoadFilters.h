@@ -7,6 +7,8 @@
 #include "VBVariant.h"
 
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <memory>
 
 class CVBQuorvelLoadData;
@@ -34,7 +36,8 @@ public:
     bool LoadCollStrsUnique(const VBCollectionRef &rCollFrom, const VBCollectionRef &rCollTo,
                             bool bIsCaseSensitive, const CVBStringRef &rVBString);
     // The same for texts at hand.
-    bool LoadStrsUnique(const QStringList &rFrom, const VBCollectionRef &rCollTo,
+    using ListEntries = QVarLengthArray<QStringView, 16>;
+    bool LoadStrsUnique(const ListEntries &rFrom, const VBCollectionRef &rCollTo,
                         bool bIsCaseSensitive, const CVBStringRef &rVBString);
     bool IsCategoryInCategories(const QString &sCategories, const QString &sCategory,
                                 const CVBStringRef &rVBString, bool bIsCaseSensitive,
