@@ -16,6 +16,7 @@
 #include "VBOLTaskItem.h"
 
 #include <QHash>
+#include <QStringBuilder>
 
 #include <cmath>
 
@@ -553,8 +554,9 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                     const auto &appointment = ItemAs<VBOLAppointmentItem>(item);
                     dateStart = ConvertOLDateToVariant(VBVariant(appointment.Start()));
                     dateComp = ConvertOLDateToVariant(VBVariant(appointment.End()));
-                    contacts = appointment.RequiredAttendees() + delimContacts +
-                               appointment.OptionalAttendees() + delimContacts +
+                    // Built at once, without a text for each join.
+                    contacts = appointment.RequiredAttendees() % delimContacts %
+                               appointment.OptionalAttendees() % delimContacts %
                                appointment.Resources();
                     break;
                 }
