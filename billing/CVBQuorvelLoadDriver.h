@@ -64,4 +64,12 @@ public:
     // Sub-folder summaries: the bill items of the folders below a node, gathered under it.
     bool LoadBillItemsForSubFolderSummariesRecursive(const CVBPropsRef &rVBProps, bool bIsRecursive,
                                                      CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+private:
+    struct SubFolderGathering;
+    // The summaries of a node and, when recursive, of the nodes below it; what the gathering
+    // learnt of a node before any summary was made stands in for walking its subtree again.
+    bool LoadSubFolderSummaries(const CVBPropsRef &rVBProps, bool bIsRecursive,
+                                CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                SubFolderGathering *pGathering);
 };

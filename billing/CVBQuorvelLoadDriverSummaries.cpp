@@ -8,6 +8,9 @@
 #include "CVBQuorvelLoadDriver.h"
 #include "VBNodeChild_p.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
@@ -44,12 +47,127 @@ bool AppendFolderItems(const CVBProps &rNode, std::vector<CVBPropsRef> &rItems)
     return true;
 }
 
+// The bag an entry holds, without taking a share of it; none for anything else.
+const CVBProps *BagIn(const VBVariant &entry)
+{
+    const VBObjectRef *object = entry.ObjectIf();
+    return object ? dynamic_cast<const CVBProps *>(object->get()) : nullptr;
+}
+
 } // namespace
+
+// One walk over the tree before any summary is made: for each node with children, what the
+// summaries need of its subtree, so that the bill items of a folder are looked at once rather
+// than once for every folder above it. The summaries share the holders' entries of the items.
+struct CVBQuorvelLoadDriver::SubFolderGathering
+{
+    // The bill items a folder brings to the summaries above it: positions in its holder.
+    struct FolderItems
+    {
+        const VBCollection *holder = nullptr;
+        std::vector<int> positions;
+        bool isChildless = true;
+    };
+    struct Node
+    {
+        quint64 version = 0; // of the node's children when gathered
+        int childCount = 0;
+        bool isUsed = false;
+        bool hasFolderBelow = false;
+        // The folders' items in the order of AppendFolderItems.
+        std::vector<const FolderItems *> items;
+        // Positions of the children that have children of their own.
+        std::vector<int> innerChildren;
+    };
+    std::unordered_map<const CVBProps *, Node> nodes;
+    std::unordered_map<const CVBProps *, FolderItems> folders;
+
+    // False when some child is no bag: the general walk then does all.
+    bool Gather(const CVBProps &rNode)
+    {
+        const VBCollection &children = *rNode.CollRelatedVBProps();
+        Node node;
+        node.version = children.Version();
+        node.childCount = children.Count();
+        for (const VBVariant &entry : children) {
+            const CVBProps *child = BagIn(entry);
+            if (!child)
+                return false;
+            if (child->TypeNameObjRuntime() == VBNodeKey::Folder)
+                node.hasFolderBelow = true;
+            if (child->ImageKey == kMAPIFolderImageKey)
+                node.items.push_back(&ItemsOf(*child));
+        }
+        int position = 0;
+        for (const VBVariant &entry : children) {
+            ++position;
+            const CVBProps *child = BagIn(entry);
+            if (child->CollRelatedVBProps()->Count() == 0)
+                continue;
+            auto known = nodes.find(child);
+            if (known == nodes.end()) {
+                if (!Gather(*child))
+                    return false;
+                known = nodes.find(child);
+            }
+            node.hasFolderBelow = node.hasFolderBelow || known->second.hasFolderBelow;
+            node.items.insert(node.items.end(), known->second.items.begin(),
+                              known->second.items.end());
+            node.innerChildren.push_back(position);
+        }
+        nodes.insert_or_assign(&rNode, std::move(node));
+        return true;
+    }
+
+    const FolderItems &ItemsOf(const CVBProps &rFolder)
+    {
+        if (const auto known = folders.find(&rFolder); known != folders.end())
+            return known->second;
+        FolderItems items;
+        CVBPropsRef holder = VBNodeChildUnder(rFolder, kAllItemsKey);
+        const VBCollection &held =
+            holder ? *holder->CollRelatedVBProps() : *rFolder.CollRelatedVBProps();
+        items.holder = &held;
+        int position = 0;
+        for (const VBVariant &entry : held) {
+            ++position;
+            const CVBProps *bag = BagIn(entry);
+            if (bag && bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM()) {
+                items.positions.push_back(position);
+                items.isChildless = items.isChildless && bag->CollRelatedVBProps()->Count() == 0;
+            }
+        }
+        return folders.emplace(&rFolder, std::move(items)).first->second;
+    }
+
+    // What was gathered of a node whose children have not changed since, once.
+    Node *Take(const CVBProps &rNode)
+    {
+        const auto known = nodes.find(&rNode);
+        if (known == nodes.end() || known->second.isUsed ||
+            known->second.version != rNode.CollRelatedVBProps()->Version())
+            return nullptr;
+        known->second.isUsed = true;
+        return &known->second;
+    }
+};
 
 bool CVBQuorvelLoadDriver::LoadBillItemsForSubFolderSummariesRecursive(
     const CVBPropsRef &rVBProps, bool bIsRecursive, CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
-    const VBRoutine method = VBHere();
+    if (!bIsRecursive || !rVBProps)
+        return LoadSubFolderSummaries(rVBProps, bIsRecursive, rVBQuorvelLoadData, nullptr);
+    SubFolderGathering gathering;
+    const bool isGathered = Trap(false, [&] { return gathering.Gather(*rVBProps); });
+    return LoadSubFolderSummaries(rVBProps, true, rVBQuorvelLoadData,
+                                  isGathered ? &gathering : nullptr);
+}
+
+bool CVBQuorvelLoadDriver::LoadSubFolderSummaries(const CVBPropsRef &rVBProps, bool bIsRecursive,
+                                                  CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                  SubFolderGathering *pGathering)
+{
+    const VBRoutine method(QStringLiteral("LoadBillItemsForSubFolderSummariesRecursive"));
     return Trap(method, false, [&] {
         if (!rVBProps) {
             Assert(method);
@@ -59,61 +177,108 @@ bool CVBQuorvelLoadDriver::LoadBillItemsForSubFolderSummariesRecursive(
         // A node without children has no folder below it and nothing to visit.
         if (node.CollRelatedVBProps()->Count() == 0)
             return true;
+        SubFolderGathering::Node *gathered = pGathering ? pGathering->Take(node) : nullptr;
         // A summary made here that holds only bill items without children has no folder below
         // it and nothing to visit.
         const CVBProps *madeSummary = nullptr;
-        CVBPropInfos finder;
-        if (finder.FindFirstRelatedChildForTypeNameRecursive(rVBProps, VBNodeKey::Folder, true)) {
-            // A holder may keep contacts next to its bill items; a summary lists bill items.
-            std::vector<CVBPropsRef> items;
-            if (!AppendFolderItems(node, items)) {
-                VBCollectionRef found = std::make_shared<VBCollection>();
-                if (!Engine().FindAllChildMAPIFolderItems(rVBProps, found, false, true, false,
-                                                          CVBQuorvelData::TYPENAME_BILL_ITEM()))
-                    return false;
-                items.clear();
-                for (const VBVariant &entry : *found) {
-                    CVBPropsRef bag = entry.ToObjectAs<CVBProps>();
-                    if (bag && bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM())
-                        items.push_back(std::move(bag));
+        bool hasOldSummary = false;
+        const auto summaryOf = [&]() {
+            CVBPropsRef summary = VBNodeChildUnder(node, kSubFolderSummaryKey);
+            if (summary) {
+                hasOldSummary = true;
+                return summary;
+            }
+            const QString caption =
+                VBNeed(rVBQuorvelLoadData.VBQuorvelDataVBProps)
+                    .VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY()))
+                    .ToString();
+            summary = Engine().CreateVBPropsForSubFolderSummary(caption,
+                                                                rVBQuorvelLoadData.VBPropInfosColl);
+            // The creator has said why; nothing is hung.
+            VBNeed(summary);
+            node.AddChild(summary, kSubFolderSummaryKey);
+            return summary;
+        };
+        if (gathered) {
+            if (gathered->hasFolderBelow) {
+                size_t count = 0;
+                bool isChildless = true;
+                for (const SubFolderGathering::FolderItems *items : gathered->items) {
+                    count += items->positions.size();
+                    isChildless = isChildless && items->isChildless;
+                }
+                if (count > 0) {
+                    const CVBPropsRef summary = summaryOf();
+                    VBCollection &held = *summary->CollRelatedVBProps();
+                    for (const SubFolderGathering::FolderItems *items : gathered->items) {
+                        for (const int position : items->positions)
+                            held.AppendFrom(*items->holder, position);
+                    }
+                    if (!hasOldSummary && isChildless)
+                        madeSummary = summary.get();
                 }
             }
-            if (!items.empty()) {
-                CVBPropsRef summary = VBNodeChildUnder(node, kSubFolderSummaryKey);
-                bool isMade = false;
-                if (!summary) {
-                    const QString caption =
-                        VBNeed(rVBQuorvelLoadData.VBQuorvelDataVBProps)
-                            .VBPropValue(
-                                VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY()))
-                            .ToString();
-                    summary = Engine().CreateVBPropsForSubFolderSummary(
-                        caption, rVBQuorvelLoadData.VBPropInfosColl);
-                    // The creator has said why; nothing is hung.
-                    VBNeed(summary);
-                    node.AddChild(summary, kSubFolderSummaryKey);
-                    isMade = true;
+        } else {
+            CVBPropInfos finder;
+            if (finder.FindFirstRelatedChildForTypeNameRecursive(rVBProps, VBNodeKey::Folder,
+                                                                 true)) {
+                // A holder may keep contacts next to its bill items; a summary lists bill items.
+                std::vector<CVBPropsRef> items;
+                if (!AppendFolderItems(node, items)) {
+                    VBCollectionRef found = std::make_shared<VBCollection>();
+                    if (!Engine().FindAllChildMAPIFolderItems(rVBProps, found, false, true, false,
+                                                              CVBQuorvelData::TYPENAME_BILL_ITEM()))
+                        return false;
+                    items.clear();
+                    for (const VBVariant &entry : *found) {
+                        CVBPropsRef bag = entry.ToObjectAs<CVBProps>();
+                        if (bag &&
+                            bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM())
+                            items.push_back(std::move(bag));
+                    }
                 }
-                const VBCollectionRef &held = summary->CollRelatedVBProps();
-                bool isChildless = true;
-                for (const CVBPropsRef &item : items) {
-                    held->Add(VBVariant(item));
-                    isChildless = isChildless && item->CollRelatedVBProps()->Count() == 0;
+                if (!items.empty()) {
+                    const CVBPropsRef summary = summaryOf();
+                    const VBCollectionRef &held = summary->CollRelatedVBProps();
+                    bool isChildless = true;
+                    for (const CVBPropsRef &item : items) {
+                        held->Add(VBVariant(item));
+                        isChildless = isChildless && item->CollRelatedVBProps()->Count() == 0;
+                    }
+                    if (!hasOldSummary && isChildless)
+                        madeSummary = summary.get();
                 }
-                if (isMade && isChildless)
-                    madeSummary = summary.get();
             }
         }
         if (bIsRecursive) {
             const VBCollectionRef &children = node.CollRelatedVBProps();
             const qint32 count = children ? children->Count() : 0;
-            for (qint32 i = 1; i <= count; ++i) {
+            const auto visit = [&](qint32 i) {
                 const CVBPropsRef child = children->At(i).ToObjectAs<CVBProps>();
                 if (madeSummary && child.get() == madeSummary)
-                    continue;
-                if (!LoadBillItemsForSubFolderSummariesRecursive(child, true, rVBQuorvelLoadData)) {
+                    return true;
+                if (!LoadSubFolderSummaries(child, true, rVBQuorvelLoadData, pGathering)) {
                     Assert(method);
                     return false;
+                }
+                return true;
+            };
+            // Gathered children without children of their own have nothing to visit; a summary
+            // found here may have been given items with children, so every child is visited.
+            if (gathered && !hasOldSummary) {
+                for (const int i : gathered->innerChildren) {
+                    if (!visit(i))
+                        return false;
+                }
+                // Children added since the gathering: the summary made here.
+                for (qint32 i = gathered->childCount + 1; i <= count; ++i) {
+                    if (!visit(i))
+                        return false;
+                }
+            } else {
+                for (qint32 i = 1; i <= count; ++i) {
+                    if (!visit(i))
+                        return false;
                 }
             }
         }

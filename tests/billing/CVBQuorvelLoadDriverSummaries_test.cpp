@@ -55,6 +55,13 @@ TEST_F(SubFoldersTest, AFolderSummarisesOnlyTheBillItemsOfFoldersBelowIt)
     // Running it again would append again: the load runs it once.
     EXPECT_TRUE(engine->Driver().LoadBillItemsForSubFolderSummariesRecursive(root, false, *load));
     EXPECT_EQ(Child(root, "Overview")->CollRelatedVBProps()->Count(), 16);
+    // So would a recursive run, at every level, over summaries already there.
+    EXPECT_TRUE(engine->Driver().LoadBillItemsForSubFolderSummariesRecursive(root, true, *load));
+    EXPECT_EQ(Child(root, "Overview")->CollRelatedVBProps()->Count(), 24);
+    EXPECT_EQ(Subjects(Child(Child(root, "top"), "Overview")),
+              (QStringList{"left1", "left2", "left3", "right1", "right2", "left1", "left2", "left3",
+                           "right1", "right2"}));
+    EXPECT_EQ(Child(Child(root, "owner"), "Overview"), nullptr);
 }
 
 TEST_F(SubFoldersTest, AMissingNodeIsReportedAtEveryLevel)
