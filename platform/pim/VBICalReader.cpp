@@ -937,6 +937,10 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
     calendar->roots = parseComponents(data, faults, beginLines);
     for (const QString &fault : faults)
         m_report.add(where, fault);
+    // Each item began with a BEGIN line: room for them all at once, so that the list of items,
+    // which are large, is never moved while it grows.
+    m_items.reserve(qsizetype(beginLines.size()));
+    calendar->entries.reserve(beginLines.size());
     const ItemReader reader(calendar->zones);
     bool calendarSeen = false;
     // The components come depth first, which is the order of their BEGIN lines.
