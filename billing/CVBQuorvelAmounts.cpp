@@ -1,8 +1,10 @@
 #include "CVBQuorvelAmounts.h"
 
 #include "CVBContactFields.h"
+#include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "VBFormat.h"
 #include "VBNodeChild_p.h"
 
 #include <QSet>
@@ -27,18 +29,35 @@ VBCurrency ZeroIfEmpty(const Money &m)
 // A single-precision value keeps its own digits, so that 1.1 hours stay 1.1, not 1.10000002.
 std::optional<double> NumberOf(const VBVariant &v)
 {
-    if (v.IsBlank() || !v.IsNumeric())
+    if (v.IsBlank())
+        return std::nullopt;
+    // A text is read once, to tell whether it is a number and which.
+    if (const QString *text = v.StringIf()) {
+        double number = 0;
+        if (!VBFormat::ParseNumber(*text, &number))
+            return std::nullopt;
+        return number;
+    }
+    if (!v.IsNumeric())
         return std::nullopt;
     return v.ToDoubleAsShown();
 }
 
 // A quantity times a rate, multiplied as real numbers and turned into money once, so that 40
 // minutes at 90 an hour are 60, not 0.6667 hours times 90.
-VBCurrency AmountOf(double quantity, const VBVariant &rate)
+VBCurrency AmountOf(double quantity, const VBVariant &rate, std::optional<double> rateNumber)
 {
     if (rate.VarType() == vbCurrency)
         return rate.ToCurrency() * quantity;
-    return VBCurrency::FromDouble(quantity * NumberOf(rate).value_or(0));
+    return VBCurrency::FromDouble(quantity * rateNumber.value_or(0));
+}
+
+// What a value read by a column it may lack gives: a column the set did not have may have been
+// added since, and is looked up by key.
+VBVariant ValueOfColumn(const CVBProps &rItem, int nColumn, const QString &sKey)
+{
+    return nColumn >= 0 ? rItem.VBPropValueOfColumn(nColumn, sKey)
+                        : rItem.VBPropValue(VBVariant(sKey));
 }
 
 } // namespace
@@ -55,18 +74,32 @@ VBVariant CVBQuorvelAmounts::GetWagePerHourCurrency(const QString &sBillInfo,
     });
 }
 
-CVBQuorvelAmounts::BillInfoNumbers CVBQuorvelAmounts::ParsedBillInfo(const QString &sBillInfo,
-                                                                     const QString &sHourlyRateKey,
-                                                                     CVBString &rText)
+void CVBQuorvelAmounts::ColumnsRead::Sync(const CVBProps &rItem)
+{
+    const CVBPropInfos &itemSet = *rItem.VBPropInfos();
+    if (set == &itemSet && layout == itemSet.LayoutVersion())
+        return;
+    set = &itemSet;
+    layout = itemSet.LayoutVersion();
+    billInfo = itemSet.ColumnPosition(VBNodeKey::BillInfo);
+    fixed = itemSet.ColumnPosition(VBNodeKey::BillFixed);
+    payment = itemSet.ColumnPosition(VBNodeKey::BillPayment);
+    rate = itemSet.ColumnPosition(VBNodeKey::WagePerHour);
+    hours = itemSet.ColumnPosition(VBNodeKey::Hours);
+    mileage = itemSet.ColumnPosition(VBNodeKey::Mileage);
+    mileageRate = itemSet.ColumnPosition(VBNodeKey::MileageRate);
+}
+
+CVBQuorvelAmounts::BillInfoNumbers &CVBQuorvelAmounts::ParsedBillInfo(const QString &sBillInfo,
+                                                                      const QString &sHourlyRateKey,
+                                                                      CVBString &rText)
 {
     const std::pair<QString, QString> source(sBillInfo, sHourlyRateKey);
-    if (const auto known = m_billInfoNumbers.constFind(source);
-        known != m_billInfoNumbers.constEnd())
+    if (const auto known = m_billInfoNumbers.find(source); known != m_billInfoNumbers.end())
         return known.value();
     rText.Str = sBillInfo;
-    BillInfoNumbers numbers{rText.GetNumber(), rText.GetWagePerHourCurrency(sHourlyRateKey)};
-    m_billInfoNumbers.insert(source, numbers);
-    return numbers;
+    BillInfoNumbers numbers{rText.GetNumber(), rText.GetWagePerHourCurrency(sHourlyRateKey), {}};
+    return m_billInfoNumbers.insert(source, numbers).value();
 }
 
 void CVBQuorvelAmounts::BillingParseForContact(const CVBPropsRef &rVBProps,
@@ -109,49 +142,63 @@ void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBPr
         const VBVariant keyFixed(VBNodeKey::BillFixed);
         const VBVariant keyPayment(VBNodeKey::BillPayment);
         const VBVariant keyRate(VBNodeKey::WagePerHour);
+        ColumnsRead &columns = m_columnsRead;
+        columns.Sync(item);
 
         text.Str.clear();
-        const QString billInfo = item.VBPropValue(VBVariant(VBNodeKey::BillInfo)).ToString();
+        const QString billInfo =
+            ValueOfColumn(item, columns.billInfo, VBNodeKey::BillInfo).ToString();
         QString number;
         VBVariant rate;
+        BillInfoNumbers *numbers = nullptr;
         if (!billInfo.isEmpty()) {
-            const BillInfoNumbers numbers = ParsedBillInfo(billInfo, sHourlyRateKey, text);
+            numbers = &ParsedBillInfo(billInfo, sHourlyRateKey, text);
             text.Str = billInfo;
-            number = numbers.number;
+            number = numbers->number;
             if (!number.isEmpty())
-                rate = numbers.rate;
+                rate = numbers->rate;
         }
 
         Money fixed, payment, flatFee, hourly;
         // A number that is an hourly rate is the rate and nothing else; otherwise it is exactly
         // one of fixed cost, payment and flat fee.
         if (!number.isEmpty() && rate.IsBlank()) {
-            const VBCurrency amount = VBVariant(number).ToCurrency();
+            if (!numbers->amount)
+                numbers->amount = VBVariant(number).ToCurrency();
+            const VBCurrency amount = *numbers->amount;
             const bool isCost = text.InStrEx(1, billInfo, sCostKey, false, false) > 0;
-            if (item.VBPropValue(keyFixed).IsBlank() && amount >= VBCurrency() && isCost)
+            if (ValueOfColumn(item, columns.fixed, VBNodeKey::BillFixed).IsBlank() &&
+                amount >= VBCurrency() && isCost)
                 fixed = amount;
-            if (item.VBPropValue(keyPayment).IsBlank() && amount < VBCurrency())
+            if (ValueOfColumn(item, columns.payment, VBNodeKey::BillPayment).IsBlank() &&
+                amount < VBCurrency())
                 payment = amount;
             if (amount >= VBCurrency() && !isCost)
                 flatFee = amount;
         }
-        if (!billInfo.isEmpty() && item.VBPropValue(keyRate).IsBlank() && !rate.IsBlank())
+        if (!billInfo.isEmpty() &&
+            ValueOfColumn(item, columns.rate, VBNodeKey::WagePerHour).IsBlank() && !rate.IsBlank())
             item.SetVBPropValue(keyRate, rate);
 
         // Hours or a rate that cannot be read as numbers give no hourly amount; the item keeps
         // whatever else its texts tell.
-        const std::optional<double> hours = NumberOf(item.VBPropValue(VBVariant(VBNodeKey::Hours)));
-        const VBVariant wage = item.VBPropValue(keyRate);
+        const std::optional<double> hours =
+            NumberOf(ValueOfColumn(item, columns.hours, VBNodeKey::Hours));
+        const VBVariant wage = ValueOfColumn(item, columns.rate, VBNodeKey::WagePerHour);
         const std::optional<double> wageNumber = NumberOf(wage);
         if (hours && wageNumber && *hours > 0 && *wageNumber > 0)
-            hourly = AmountOf(*hours, wage);
+            hourly = AmountOf(*hours, wage, wageNumber);
 
         // No mileage gives no mileage amount; a mileage without a rate counts the rate as 0.
-        const VBVariant mileage = item.VBPropValue(VBVariant(VBNodeKey::Mileage));
-        const VBVariant mileageRate = item.VBPropValue(VBVariant(VBNodeKey::MileageRate));
-        if (!mileage.IsBlank() && mileage.IsNumeric() &&
-            (mileageRate.IsBlank() || mileageRate.IsNumeric()))
-            fixed = ZeroIfEmpty(fixed) + AmountOf(*NumberOf(mileage), mileageRate);
+        const std::optional<double> mileage =
+            NumberOf(ValueOfColumn(item, columns.mileage, VBNodeKey::Mileage));
+        const VBVariant mileageRate =
+            ValueOfColumn(item, columns.mileageRate, VBNodeKey::MileageRate);
+        if (mileage) {
+            const std::optional<double> mileageRateNumber = NumberOf(mileageRate);
+            if (mileageRate.IsBlank() || mileageRateNumber)
+                fixed = ZeroIfEmpty(fixed) + AmountOf(*mileage, mileageRate, mileageRateNumber);
+        }
 
         item.SetVBPropValue(keyFixed, ValueOf(fixed));
         item.SetVBPropValue(keyPayment, ValueOf(payment));
@@ -182,6 +229,7 @@ bool CVBQuorvelAmounts::LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVB
         // An item computed twice would lose its fixed cost and payment, and a holder may also
         // hold contacts: each bill item is computed once.
         QSet<const CVBProps *> done;
+        done.reserve(VBNeed(items).Count());
         for (const VBVariant &entry : VBNeed(items)) {
             const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
             if (!item || item->TypeNameObjRuntime() != VBNodeKey::BillItem ||

@@ -8,9 +8,11 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <utility>
 
 class CVBContactFields;
+class CVBPropInfos;
 class CVBQuorvelLoadData;
 
 // The money of bill items and the rates of contacts, read from the numbers users write into
@@ -46,9 +48,23 @@ private:
     {
         QString number;
         VBVariant rate;
+        // The number as money, once an item needs it.
+        std::optional<VBCurrency> amount;
     };
-    BillInfoNumbers ParsedBillInfo(const QString &sBillInfo, const QString &sHourlyRateKey,
-                                   CVBString &rText);
+    BillInfoNumbers &ParsedBillInfo(const QString &sBillInfo, const QString &sHourlyRateKey,
+                                    CVBString &rText);
+
+    // The columns of the values a bill item's amounts read, found once for the items of a
+    // column set rather than by key at every read; -1 for a column the set lacks.
+    struct ColumnsRead
+    {
+        const CVBPropInfos *set = nullptr;
+        quint64 layout = 0;
+        int billInfo = -1, fixed = -1, payment = -1, rate = -1, hours = -1, mileage = -1,
+            mileageRate = -1;
+        void Sync(const CVBProps &rItem);
+    };
 
     QHash<std::pair<QString, QString>, BillInfoNumbers> m_billInfoNumbers;
+    ColumnsRead m_columnsRead;
 };
