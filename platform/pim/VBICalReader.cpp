@@ -426,11 +426,17 @@ QString propertyText(icalproperty *property)
     const icalvalue *value = icalproperty_get_value(property);
     if (!value)
         return {};
-    if (icalvalue_isa(value) == ICAL_TEXT_VALUE)
+    switch (icalvalue_isa(value)) {
+    case ICAL_TEXT_VALUE:
         return fromUtf8(icalvalue_get_text(value));
-    if (icalvalue_isa(value) == ICAL_X_VALUE)
+    case ICAL_X_VALUE:
         return fromUtf8(icalvalue_get_x(value));
-    return fromUtf8(icalproperty_get_value_as_string(property));
+    case ICAL_CALADDRESS_VALUE:
+        // Written as it is held; libical would first copy it into a buffer of its own.
+        return fromUtf8(icalvalue_get_caladdress(value));
+    default:
+        return fromUtf8(icalproperty_get_value_as_string(property));
+    }
 }
 
 QString firstText(icalcomponent *component, icalproperty_kind kind)
