@@ -43,6 +43,25 @@ bool IsPlainWordsMatch(const QStringList &tokenWords, const QStringList &soughtW
     return true;
 }
 
+// Hands each token of a value, folded without case sensitivity, to fn.
+template <class F>
+void ForEachTokenOfValue(const QString &sStored, const QString &sDelim, bool bIsCaseSensitive,
+                         const CVBString &rText, F &&fn)
+{
+    const QString value = bIsCaseSensitive ? sStored : VBText::FoldCase(sStored);
+    // A text splits as Split splits it, without a list in between.
+    if (!sDelim.isEmpty()) {
+        VBPropsTokens::ForEachToken(value, sDelim, VBPropsTokens::TokensMax,
+                                    [&](QStringView token) {
+                                        fn(token);
+                                        return true;
+                                    });
+        return;
+    }
+    for (const QString &token : VBPropsTokens::Split(rText, sDelim, VBVariant(value)))
+        fn(QStringView(token));
+}
+
 // Hands each token an index of the key reads from a bag to fn, folded without case sensitivity;
 // false for a bag without the property or the column.
 template <class F>
@@ -69,19 +88,8 @@ bool ForEachTokenOf(const CVBProps &rBag, const QString &sKey, bool bIsCaseSensi
     }
     if (!isKeyed)
         return false;
-    const QString stored = rBag.VBPropValue(key).ToString();
-    const QString value = bIsCaseSensitive ? stored : VBText::FoldCase(stored);
-    // A text splits as Split splits it, without a list in between.
-    if (!column->Delimiter.isEmpty()) {
-        VBPropsTokens::ForEachToken(value, column->Delimiter, VBPropsTokens::TokensMax,
-                                    [&](QStringView token) {
-                                        fn(token);
-                                        return true;
-                                    });
-        return true;
-    }
-    for (const QString &token : VBPropsTokens::Split(rText, column->Delimiter, VBVariant(value)))
-        fn(QStringView(token));
+    ForEachTokenOfValue(rBag.VBPropValue(key).ToString(), column->Delimiter, bIsCaseSensitive,
+                        rText, fn);
     return true;
 }
 
@@ -101,22 +109,58 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
         bool hasTokens = false;
         ForEachTokenOf(*bag, sKey, m_isCaseSensitive, m_text, [&](QStringView token) {
             hasTokens = true;
-            auto it = m_tokenIds.constFind(token);
-            qint32 id = 0;
-            if (it == m_tokenIds.constEnd()) {
-                id = static_cast<qint32>(m_tokens.size());
-                m_tokens.push_back(Token{token.toString(), {}, {}});
-                m_tokenIds.insert(QStringView(m_tokens.back().text), id);
-            } else {
-                id = it.value();
-            }
-            std::vector<qint32> &positions = m_tokens[id].positions;
-            if (positions.empty() || positions.back() != position)
-                positions.push_back(position);
+            AddToken(token, position);
         });
         if (hasTokens)
             m_positionsWithTokens.push_back(position);
     }
+}
+
+CVBPropsTokenIndex::CVBPropsTokenIndex(const std::vector<std::pair<CVBPropsRef, QString>> &bags,
+                                       const QString &sKey, bool bIsCaseSensitive)
+    : m_isCaseSensitive(bIsCaseSensitive)
+{
+    m_items.reserve(bags.size());
+    const VBVariant key(sKey);
+    const CVBPropInfos *set = nullptr;
+    CVBPropInfoRef column;
+    for (const auto &[bag, value] : bags) {
+        const qint32 position = Count();
+        m_items.emplace_back(bag);
+        if (!bag)
+            continue;
+        if (bag->VBPropInfos().get() != set) {
+            set = bag->VBPropInfos().get();
+            column = set->FindColumn(key);
+        }
+        // A bag without the column holds no token.
+        if (!column)
+            continue;
+        bool hasTokens = false;
+        ForEachTokenOfValue(value, column->Delimiter, m_isCaseSensitive, m_text,
+                            [&](QStringView token) {
+                                hasTokens = true;
+                                AddToken(token, position);
+                            });
+        if (hasTokens)
+            m_positionsWithTokens.push_back(position);
+    }
+}
+
+void CVBPropsTokenIndex::AddToken(QStringView token, qint32 nPosition)
+{
+    auto it = m_tokenIds.constFind(token);
+    qint32 id = 0;
+    if (it == m_tokenIds.constEnd()) {
+        id = static_cast<qint32>(m_tokens.size());
+        m_tokens.push_back(Token{token.toString(), {}, {}});
+        m_tokenIds.insert(QStringView(m_tokens.back().text), id);
+    } else {
+        id = it.value();
+    }
+    std::vector<qint32> &positions = m_tokens[id].positions;
+    if (positions.empty() || positions.back() != nPosition)
+        positions.push_back(nPosition);
 }
 
 // The words of every token, split when words are first sought.

@@ -22,6 +22,9 @@ public:
     // holds no token.
     CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, const QString &sKey,
                        bool bIsCaseSensitive);
+    // The same for bags whose value of the key was read, none of them empty.
+    CVBPropsTokenIndex(const std::vector<std::pair<CVBPropsRef, QString>> &bags,
+                       const QString &sKey, bool bIsCaseSensitive);
 
     // The tokens an index of the key reads from a bag, folded without case sensitivity; none for
     // a bag without the property or the column.
@@ -95,6 +98,7 @@ private:
         bool isIndexable = false;
     };
 
+    void AddToken(QStringView token, qint32 nPosition);
     void SplitWords() const;
     void IndexWords() const;
     QString Norm(const QString &s) const;

@@ -127,18 +127,27 @@ std::vector<CVBPropsRef> BagsOf(const VBCollection &rColl)
     return bags;
 }
 
-// The bill items among a holder's children whose property is not the empty text. Contacts that
-// share the holder are no bill items and receive no relations or rates.
-VBCollectionRef BillItemsWithValue(const CVBProps &rHolder, const QString &sKey,
-                                   const QString &sBillItemType)
+// The bill items among a holder's children that name contacts, and those that have categories,
+// each with that text. Contacts that share the holder are no bill items and receive no
+// relations or rates.
+struct BillItemsWithValues
 {
-    auto items = std::make_shared<VBCollection>();
-    const VBVariant key(sKey);
+    std::vector<std::pair<CVBPropsRef, QString>> named;
+    std::vector<std::pair<CVBPropsRef, QString>> categorised;
+};
+BillItemsWithValues ReadBillItems(const CVBProps &rHolder)
+{
+    BillItemsWithValues items;
+    const VBVariant contactsKey(kContactsKey);
+    const VBVariant categoriesKey(kCategoriesKey);
     for (const VBVariant &child : *rHolder.CollRelatedVBProps()) {
-        const CVBPropsRef bag = child.ToObjectAs<CVBProps>();
-        if (bag && bag->TypeNameObjRuntime() == sBillItemType &&
-            !bag->VBPropValue(key).ToString().isEmpty())
-            items->Add(child);
+        CVBPropsRef bag = child.ToObjectAs<CVBProps>();
+        if (!bag || bag->TypeNameObjRuntime() != CVBQuorvelData::TYPENAME_BILL_ITEM())
+            continue;
+        if (QString contacts = bag->VBPropValue(contactsKey).ToString(); !contacts.isEmpty())
+            items.named.emplace_back(bag, std::move(contacts));
+        if (QString categories = bag->VBPropValue(categoriesKey).ToString(); !categories.isEmpty())
+            items.categorised.emplace_back(std::move(bag), std::move(categories));
     }
     return items;
 }
@@ -445,13 +454,15 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                     VBObj()->Status(QStringLiteral("Grouping Entries ") + folder +
                                     QStringLiteral("..."));
                 }
-                const VBCollectionRef I =
-                    BillItemsWithValue(*holder, kContactsKey, CVBQuorvelData::TYPENAME_BILL_ITEM());
+                // The bill items that name contacts, and those with categories, with those texts,
+                // read once. Relating changes neither text.
+                const BillItemsWithValues items = ReadBillItems(*holder);
                 const VBCollectionRef upper = Without(B, {&A});
                 const VBCollectionRef rest = Without(C, {&A, &B});
 
                 // Relation by name, the nearest contacts first.
-                const CVBPropsTokenIndex byContacts(I, kContactsKey, load.IsCaseSensitive);
+                const CVBPropsTokenIndex byContacts(items.named, kContactsKey,
+                                                    load.IsCaseSensitive);
                 NameMatches matches(byContacts, walk->texts);
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest})
                     matches.Add(*contacts);
@@ -461,8 +472,6 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                 }
 
                 // Relation by category: the categories in order of first appearance.
-                const VBCollectionRef J = BillItemsWithValue(*holder, kCategoriesKey,
-                                                             CVBQuorvelData::TYPENAME_BILL_ITEM());
                 auto K = std::make_shared<VBCollection>();
                 const CVBString &text = *load.VBStringTemp();
                 // Plain texts are found by their folded form; the few others, whose folding
@@ -470,10 +479,7 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                 QSet<QString> seen;
                 QStringList kept;
                 QStringList keptUnusual;
-                for (const VBVariant &entry : *J) {
-                    const QString value = VBNeed(entry.ToObjectAs<CVBProps>())
-                                              .VBPropValue(VBVariant(kCategoriesKey))
-                                              .ToString();
+                for (const auto &[item, value] : items.categorised) {
                     const QStringList tokens =
                         load.DelimCategories.isEmpty()
                             ? QStringList{value}
@@ -501,13 +507,14 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                         K->Add(VBVariant(token));
                     }
                 }
-                const CVBPropsTokenIndex byCategories(J, kCategoriesKey, load.IsCaseSensitive);
+                const CVBPropsTokenIndex byCategories(items.categorised, kCategoriesKey,
+                                                      load.IsCaseSensitive);
                 const CategoryHolders holders(walk->categories, {&A, &upper, &rest});
                 int list = 0;
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
-                    if (!LoadCatToContToBillItemRelations(J, K, *contacts, load, &byCategories,
-                                                          holders.IsUnique() ? &holders : nullptr,
-                                                          list))
+                    if (!LoadCatToContToBillItemRelations(
+                            nullptr, K, *contacts, load, &byCategories,
+                            holders.IsUnique() ? &holders : nullptr, list))
                         return false;
                     ++list;
                 }

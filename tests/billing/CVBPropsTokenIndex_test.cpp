@@ -112,6 +112,18 @@ TEST_F(TokenIndexTest, FindsWhatTheTokenAndWordFiltersFind)
         for (qint32 i = 8; i <= bags->Count(); ++i)
             tail->Add(bags->At(i));
         const CVBPropsTokenIndex tailIndex(tail, "Names", isCaseSensitive);
+        // The bags with a value, the values read beforehand.
+        std::vector<std::pair<CVBPropsRef, QString>> valued;
+        auto valuedBags = std::make_shared<VBCollection>();
+        for (const VBVariant &entry : *bags) {
+            const CVBPropsRef bag = entry.ToObjectAs<CVBProps>();
+            if (bag->HasVBProp("Names") &&
+                !bag->VBPropValue(VBVariant("Names")).ToString().isEmpty()) {
+                valued.emplace_back(bag, bag->VBPropValue(VBVariant("Names")).ToString());
+                valuedBags->Add(entry);
+            }
+        }
+        const CVBPropsTokenIndex valuedIndex(valued, "Names", isCaseSensitive);
         const std::vector<std::vector<qint32>> all = index.FindTokenOrWordsAll(together);
         const std::vector<std::vector<qint32>> inTail = tailIndex.FindTokenOrWordsAll(together);
         const std::vector<std::vector<qint32>> allGrown = index.FindTokenOrWordsAll(grown);
@@ -124,6 +136,9 @@ TEST_F(TokenIndexTest, FindsWhatTheTokenAndWordFiltersFind)
             EXPECT_EQ(Texts(index.FindTokenOrWords(s)).join(','), expected);
             EXPECT_EQ(Texts(all[size_t(together.Add(s))]).join(','), expected);
             EXPECT_EQ(Texts(allGrown[size_t(grown.Add(s))]).join(','), expected);
+            EXPECT_EQ(Texts(valuedIndex.FindTokenOrWords(s)).join(','),
+                      Filtered(s, CVBPropInfos::MatchTokenOrWords, isCaseSensitive, valuedBags)
+                          .join(','));
             EXPECT_EQ(
                 Texts(inTail[size_t(together.Add(s))]).join(','),
                 Filtered(s, CVBPropInfos::MatchTokenOrWords, isCaseSensitive, tail).join(','));
