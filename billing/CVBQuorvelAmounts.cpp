@@ -9,6 +9,7 @@
 
 #include <QSet>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -26,8 +27,10 @@ VBCurrency ZeroIfEmpty(const Money &m)
 }
 
 // A number of a property as a real number; none for a blank value or one that is no number.
-// A single-precision value keeps its own digits, so that 1.1 hours stay 1.1, not 1.10000002.
-std::optional<double> NumberOf(const VBVariant &v)
+// A single-precision value keeps its own digits, so that 1.1 hours stay 1.1, not 1.10000002;
+// reading them costs a text and its parse, and the same few values (hours in quarters) come
+// back item after item, so each value is read once, kept by its bits in rSingles.
+std::optional<double> NumberOf(const VBVariant &v, QHash<quint32, double> &rSingles)
 {
     if (v.IsBlank())
         return std::nullopt;
@@ -37,6 +40,16 @@ std::optional<double> NumberOf(const VBVariant &v)
         if (!VBFormat::ParseNumber(*text, &number))
             return std::nullopt;
         return number;
+    }
+    if (v.VarType() == vbSingle) {
+        const float single = v.ToSingle();
+        quint32 bits = 0;
+        std::memcpy(&bits, &single, sizeof bits);
+        if (const auto known = rSingles.constFind(bits); known != rSingles.constEnd())
+            return known.value();
+        const double shown = v.ToDoubleAsShown();
+        rSingles.insert(bits, shown);
+        return shown;
     }
     if (!v.IsNumeric())
         return std::nullopt;
@@ -183,19 +196,19 @@ void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBPr
         // Hours or a rate that cannot be read as numbers give no hourly amount; the item keeps
         // whatever else its texts tell.
         const std::optional<double> hours =
-            NumberOf(ValueOfColumn(item, columns.hours, VBNodeKey::Hours));
+            NumberOf(ValueOfColumn(item, columns.hours, VBNodeKey::Hours), m_singlesAsShown);
         const VBVariant wage = ValueOfColumn(item, columns.rate, VBNodeKey::WagePerHour);
-        const std::optional<double> wageNumber = NumberOf(wage);
+        const std::optional<double> wageNumber = NumberOf(wage, m_singlesAsShown);
         if (hours && wageNumber && *hours > 0 && *wageNumber > 0)
             hourly = AmountOf(*hours, wage, wageNumber);
 
         // No mileage gives no mileage amount; a mileage without a rate counts the rate as 0.
         const std::optional<double> mileage =
-            NumberOf(ValueOfColumn(item, columns.mileage, VBNodeKey::Mileage));
+            NumberOf(ValueOfColumn(item, columns.mileage, VBNodeKey::Mileage), m_singlesAsShown);
         const VBVariant mileageRate =
             ValueOfColumn(item, columns.mileageRate, VBNodeKey::MileageRate);
         if (mileage) {
-            const std::optional<double> mileageRateNumber = NumberOf(mileageRate);
+            const std::optional<double> mileageRateNumber = NumberOf(mileageRate, m_singlesAsShown);
             if (mileageRate.IsBlank() || mileageRateNumber)
                 fixed = ZeroIfEmpty(fixed) + AmountOf(*mileage, mileageRate, mileageRateNumber);
         }

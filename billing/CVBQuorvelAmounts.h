@@ -39,7 +39,11 @@ public:
                                            const CVBStringRef &rVBString,
                                            CVBQuorvelLoadData &rVBQuorvelLoadData);
     // Billing texts are read anew in every load: the settings that read them may have changed.
-    void ClearParsedBillInfo() { m_billInfoNumbers.clear(); }
+    void ClearParsedBillInfo()
+    {
+        m_billInfoNumbers.clear();
+        m_singlesAsShown.clear();
+    }
 
 private:
     // The first number of a billing text and the hourly rate it gives, read once per text and
@@ -66,5 +70,7 @@ private:
     };
 
     QHash<std::pair<QString, QString>, BillInfoNumbers> m_billInfoNumbers;
+    // Single-precision values, by their bits, as the real numbers they show.
+    QHash<quint32, double> m_singlesAsShown;
     ColumnsRead m_columnsRead;
 };

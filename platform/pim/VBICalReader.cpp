@@ -426,11 +426,17 @@ QString propertyText(icalproperty *property)
     const icalvalue *value = icalproperty_get_value(property);
     if (!value)
         return {};
-    if (icalvalue_isa(value) == ICAL_TEXT_VALUE)
+    switch (icalvalue_isa(value)) {
+    case ICAL_TEXT_VALUE:
         return fromUtf8(icalvalue_get_text(value));
-    if (icalvalue_isa(value) == ICAL_X_VALUE)
+    case ICAL_X_VALUE:
         return fromUtf8(icalvalue_get_x(value));
-    return fromUtf8(icalproperty_get_value_as_string(property));
+    case ICAL_CALADDRESS_VALUE:
+        // Written as it is held; libical would first copy it into a buffer of its own.
+        return fromUtf8(icalvalue_get_caladdress(value));
+    default:
+        return fromUtf8(icalproperty_get_value_as_string(property));
+    }
 }
 
 QString firstText(icalcomponent *component, icalproperty_kind kind)
@@ -937,6 +943,10 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
     calendar->roots = parseComponents(data, faults, beginLines);
     for (const QString &fault : faults)
         m_report.add(where, fault);
+    // Each item began with a BEGIN line: room for them all at once, so that the list of items,
+    // which are large, is never moved while it grows.
+    m_items.reserve(qsizetype(beginLines.size()));
+    calendar->entries.reserve(beginLines.size());
     const ItemReader reader(calendar->zones);
     bool calendarSeen = false;
     // The components come depth first, which is the order of their BEGIN lines.
