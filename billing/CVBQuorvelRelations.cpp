@@ -483,7 +483,12 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                 QSet<QString> seen;
                 QStringList kept;
                 QStringList keptUnusual;
+                // Items mostly share a few category texts: a text met before adds nothing.
+                QSet<QString> textsSeen;
                 for (const auto &[item, value] : items.categorised) {
+                    if (textsSeen.contains(value))
+                        continue;
+                    textsSeen.insert(value);
                     const QStringList tokens =
                         load.DelimCategories.isEmpty()
                             ? QStringList{value}
