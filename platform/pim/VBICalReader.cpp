@@ -978,10 +978,12 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
         properties.forEach(ICAL_XLICERROR_PROPERTY, [&](icalproperty *p) {
             faults.append(fromUtf8(icalproperty_get_xlicerror(p)).trimmed());
         });
+        bool isRead = false;
         if (isItem(kind)) {
             Calendar::Entry entry{component, {}, -1};
             VBICalItem item;
-            if (reader.read(component, properties, item, entry.times, faults)) {
+            isRead = reader.read(component, properties, item, entry.times, faults);
+            if (isRead) {
                 item.index = m_items.size();
                 m_items.append(std::move(item));
                 calendar->entries.push_back(entry);
@@ -995,6 +997,16 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
         for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
              c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
             children.push_back(c);
+        // An item of the calendar that neither recurs nor holds components is done with: it is
+        // freed while it is at hand, not with the others once the file is read.
+        if (isRead && !m_items.back().recurring && children.empty()) {
+            icalcomponent *parent = icalcomponent_get_parent(component);
+            if (parent && icalcomponent_isa(parent) == ICAL_VCALENDAR_COMPONENT) {
+                icalcomponent_remove_component(parent, component);
+                icalcomponent_free(component);
+                calendar->entries.back().component = nullptr;
+            }
+        }
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
     if (!calendarSeen && m_items.isEmpty())
@@ -1017,6 +1029,8 @@ void VBICalReader::releaseUnexpanded(Calendar &calendar)
     };
     for (size_t i = 0; i < calendar.entries.size(); ++i) {
         icalcomponent *component = calendar.entries[i].component;
+        if (!component)
+            continue; // freed as it was read
         icalcomponent *parent = icalcomponent_get_parent(component);
         // A component of its own, or one that holds other items, goes with the file.
         if (m_items[qsizetype(i)].expands || !parent ||
