@@ -307,6 +307,14 @@ struct CVBQuorvelRelations::ContactCategories
     QHash<QString, std::vector<const CVBProps *>> byToken;
 };
 
+// A contact's name and the rates it offers, held with the contact.
+struct CVBQuorvelRelations::ContactOffer
+{
+    CVBPropsRef contact;
+    QString name;
+    std::array<VBVariant, std::size(kRates)> rates;
+};
+
 struct CVBQuorvelRelations::Walk
 {
     Walk(bool bIsCaseSensitive, bool bIsEmailMatched)
@@ -322,6 +330,9 @@ struct CVBQuorvelRelations::Walk
     // are marked in turn without clearing the marks of those before.
     std::vector<qint32> nameMarks;
     qint32 itemSerial = 0;
+    // The names and rates of the contacts sharing categories, read once: relating changes
+    // no contact.
+    std::unordered_map<const CVBProps *, ContactOffer> offers;
 };
 
 // The positions of the bill items of an index that name each contact. The texts of all contacts
@@ -696,18 +707,25 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     if (!delims)
         return false;
 
-    // The contacts' names and rates, read once.
-    std::vector<QString> names;
-    std::vector<std::array<VBVariant, std::size(kRates)>> rates(contacts.size());
+    // The contacts' names and rates.
+    std::unordered_map<const CVBProps *, ContactOffer> ownOffers;
+    std::unordered_map<const CVBProps *, ContactOffer> &known = m_walk ? m_walk->offers : ownOffers;
+    std::vector<const ContactOffer *> offers;
     std::array<bool, std::size(kRates)> isOffered{};
-    for (size_t c = 0; c < contacts.size(); ++c) {
-        if (!contacts[c])
+    for (const CVBPropsRef &contact : contacts) {
+        if (!contact)
             return false;
-        names.push_back(contacts[c]->VBPropValue(VBVariant(kFullNameKey)).ToString());
-        for (size_t k = 0; k < std::size(kRates); ++k) {
-            rates[c][k] = contacts[c]->VBPropValue(VBVariant(kRates[k].rate));
-            isOffered[k] = isOffered[k] || !rates[c][k].IsBlank();
+        auto [it, isNew] = known.try_emplace(contact.get());
+        ContactOffer &offer = it->second;
+        if (isNew) {
+            offer.contact = contact;
+            offer.name = contact->VBPropValue(VBVariant(kFullNameKey)).ToString();
+            for (size_t k = 0; k < std::size(kRates); ++k)
+                offer.rates[k] = contact->VBPropValue(VBVariant(kRates[k].rate));
         }
+        offers.push_back(&offer);
+        for (size_t k = 0; k < std::size(kRates); ++k)
+            isOffered[k] = isOffered[k] || !offer.rates[k].IsBlank();
     }
     // Every item relates through the table alone: it relates through it already with no text
     // before its entries, or it is new to it with every key and no relation text; and it holds
@@ -790,10 +808,10 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
             if (!item->VBPropValue(rateKey).IsBlank())
                 continue;
             for (size_t c = 0; c < contacts.size(); ++c) {
-                if (rates[c][k].IsBlank())
+                if (offers[c]->rates[k].IsBlank())
                     continue;
-                item->SetVBPropValue(rateKey, rates[c][k]);
-                item->SetVBPropValue(VBVariant(kRates[k].fromContact), VBVariant(names[c]));
+                item->SetVBPropValue(rateKey, offers[c]->rates[k]);
+                item->SetVBPropValue(VBVariant(kRates[k].fromContact), VBVariant(offers[c]->name));
                 item->SetVBPropValue(VBVariant(kRates[k].fromCategory), VBVariant(sCategory));
                 break;
             }

@@ -47,6 +47,7 @@ private:
         bool isGiven[2] = {false, false};
     };
     struct ContactCategories;
+    struct ContactOffer;
     struct Walk;
     class NameMatches;
     class CategoryHolders;
