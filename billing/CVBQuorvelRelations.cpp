@@ -321,6 +321,10 @@ struct CVBQuorvelRelations::Walk
     std::shared_ptr<CVBFolderContacts> folders;
     // The column sets, of a contact and of bill items, whose labels were copied last.
     std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled{};
+    // Per name id, the last item that holds the name, by the item's serial in the walk: items
+    // are marked in turn without clearing the marks of those before.
+    std::vector<qint32> nameMarks;
+    qint32 itemSerial = 0;
 };
 
 // The positions of the bill items of an index that name each contact. The texts of all contacts
@@ -485,7 +489,12 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                 QSet<QString> seen;
                 QStringList kept;
                 QStringList keptUnusual;
+                // Items mostly share a few category texts: a text met before adds nothing.
+                QSet<QString> textsSeen;
                 for (const auto &[item, value] : items.categorised) {
+                    if (textsSeen.contains(value))
+                        continue;
+                    textsSeen.insert(value);
                     const QStringList tokens =
                         load.DelimCategories.isEmpty()
                             ? QStringList{value}
@@ -769,8 +778,11 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
 
     // Item by item: a contact whose name the item holds already is left out, others relate in
     // order; each rate comes from the first contact offering it, to an item without one.
-    std::vector<qint32> markedFor;
-    qint32 serial = 0;
+    std::vector<qint32> ownMarks;
+    qint32 ownSerial = 0;
+    std::vector<qint32> &markedFor = m_walk ? m_walk->nameMarks : ownMarks;
+    qint32 &serial = m_walk ? m_walk->itemSerial : ownSerial;
+    markedFor.resize(std::max(markedFor.size(), size_t(table.Count())), 0);
     const auto mark = [&](qint32 id) {
         if (size_t(id) >= markedFor.size())
             markedFor.resize(size_t(id) + 1, 0);

@@ -211,16 +211,24 @@ void CVBProps::PlaceRelationKeys()
     const QStringList &keys = m_related->table->Keys();
     m_related->positions.assign(size_t(keys.size()), -1);
     m_related->keyOfProp.assign(m_props.size(), -1);
+    m_related->baseEmpty.assign(size_t(keys.size()), 1);
+    const std::vector<CVBPropInfoRef> &columns = VBPropInfos()->Columns();
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        const int prop = FindKey(keys[k]).prop;
-        if (prop >= 0) {
-            m_related->positions[size_t(k)] = prop;
-            m_related->keyOfProp[size_t(prop)] = qint8(k);
-        }
+        const KeyPlace place = FindKey(keys[k]);
+        if (place.prop < 0)
+            continue;
+        m_related->positions[size_t(k)] = place.prop;
+        m_related->keyOfProp[size_t(place.prop)] = qint8(k);
+        // As RelationBaseText reads it: the stored text, else the column's default. The key
+        // found names the property's own column.
+        const VBVariant &stored = m_props[size_t(place.prop)].Value;
+        if (!IsBlankValue(stored))
+            m_related->baseEmpty[size_t(k)] = stored.ToString().isEmpty();
+        else if (place.column >= 0 && size_t(place.column) < columns.size() &&
+                 columns[size_t(place.column)])
+            m_related->baseEmpty[size_t(k)] =
+                columns[size_t(place.column)]->ValueDefault.ToString().isEmpty();
     }
-    m_related->baseEmpty.assign(size_t(keys.size()), 0);
-    for (qsizetype k = 0; k < keys.size(); ++k)
-        m_related->baseEmpty[size_t(k)] = RelationBaseText(k).isEmpty();
 }
 
 void CVBProps::StoreRelations()

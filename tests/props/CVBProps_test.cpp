@@ -502,3 +502,29 @@ TEST_F(PropsTest, RelationKeysReadThroughATableAsText)
     bag->RelateTo(table, delims, b);
     EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Cy;ANN;");
 }
+
+// Whether a relation key had text before its entries counts a blank value as its column's
+// default, as reading the key does.
+TEST_F(PropsTest, RelationBaseTextIsTheStoredTextOrTheColumnDefault)
+{
+    CVBPropsRef bag = BagOf(QStringLiteral("Item"), registry);
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Who"), VBVariant()));
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Firm"), VBVariant(QString())));
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Dept"), VBVariant(QStringLiteral("D;"))));
+    bag->VBPropInfo(VBVariant("Firm"))->ValueDefault = VBVariant(QStringLiteral("Co;"));
+    for (const char *key : {"Who", "Firm", "Dept"})
+        bag->VBPropInfo(VBVariant(key))->Delimiter = QStringLiteral(";");
+
+    auto table = std::make_shared<CVBRelationTable>(QStringList{"who", "Firm", "Dept"});
+    const CVBRelationTable::Delims delims = table->DelimsOf(bag->VBPropInfos());
+    ASSERT_NE(delims, nullptr);
+    const qint32 ann = table->Add(BagOf(QStringLiteral("Contact"), registry), delims,
+                                  {"Ann", "A Co", "Sales"}, "Ann");
+    bag->RelateTo(table, delims, ann);
+    EXPECT_TRUE(bag->IsRelationBaseEmpty(0));
+    EXPECT_FALSE(bag->IsRelationBaseEmpty(1));
+    EXPECT_FALSE(bag->IsRelationBaseEmpty(2));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Ann;");
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Firm")).ToString(), "Co;A Co;");
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Dept")).ToString(), "D;Sales;");
+}
