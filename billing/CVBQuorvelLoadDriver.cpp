@@ -1,12 +1,15 @@
 #include "CVBQuorvelLoadDriver.h"
 
 #include "CVBDataSrcNotAvailable.h"
+#include "CVBFolderContacts.h"
 #include "CVBPropInfos.h"
 #include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "CVBQuorvelLoadFilters.h"
 #include "CVBQuorvelRelations.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -81,15 +84,20 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
         }
 
         VBObj()->Status(QStringLiteral("Grouping Entries"));
-        VBCollectionRef found = std::make_shared<VBCollection>();
-        Engine().FindAllChildMAPIFolderItems(load.VBPropsRoot, found, true, true, false,
-                                             VBNodeKey::Cont);
         // A holder may hold bill items next to its contacts; only contacts relate.
         auto contacts = std::make_shared<VBCollection>();
-        for (const VBVariant &node : *found) {
-            const CVBPropsRef bag = node.ToObjectAs<CVBProps>();
-            if (bag && bag->TypeNameObjRuntime() == VBNodeKey::Cont)
-                contacts->Add(node);
+        load.FolderContacts = std::make_shared<CVBFolderContacts>();
+        const auto forget = qScopeGuard([&] { load.FolderContacts.reset(); });
+        if (!load.VBPropsRoot ||
+            !load.FolderContacts->Append(*load.VBPropsRoot, true, true, *contacts)) {
+            VBCollectionRef found = std::make_shared<VBCollection>();
+            Engine().FindAllChildMAPIFolderItems(load.VBPropsRoot, found, true, true, false,
+                                                 VBNodeKey::Cont);
+            for (const VBVariant &node : *found) {
+                const CVBPropsRef bag = node.ToObjectAs<CVBProps>();
+                if (bag && bag->TypeNameObjRuntime() == VBNodeKey::Cont)
+                    contacts->Add(node);
+            }
         }
         load.RelationTable = std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
         if (!Engine().Relations().LoadBillItemsByContactForMAPIFoldersRecursive(

@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+class CVBFolderContacts;
+
 // What a load changes as it goes: the root it builds, the name the data source gives it, the
 // categories and contacts it meets, the Stop request and the relation table of the relating
 // step. Every load starts from a fresh state; a relations-only load keeps the root it relates.
@@ -24,6 +26,9 @@ public:
     // The contacts related in this load and the values the bill items take from them; made
     // when relating starts (or on first use), kept by the items that relate through it.
     CVBRelationTableRef RelationTable;
+    // The contacts of the source folders, learnt once for the load's search for all contacts
+    // and for relating; kept from that search to the end of relating.
+    std::shared_ptr<CVBFolderContacts> FolderContacts;
     // A bill item as made before any value is set, for appointments [0] and tasks [1], with the
     // versions its registry and column set had then: new bill items copy it while both hold.
     struct BillItemPattern

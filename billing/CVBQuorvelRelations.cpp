@@ -7,6 +7,7 @@
 #include "CVBQuorvelRelations.h"
 
 #include "CVBContactFields.h"
+#include "CVBFolderContacts.h"
 #include "CVBPropInfos.h"
 #include "CVBPropsTokenIndex.h"
 #include "CVBQuorvelData.h"
@@ -324,6 +325,8 @@ struct CVBQuorvelRelations::Walk
     }
     ContactTexts texts;
     ContactCategories categories;
+    // The contacts of the folders, those of the load when it has them.
+    std::shared_ptr<CVBFolderContacts> folders;
     // The column sets, of a contact and of bill items, whose labels were copied last.
     std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled{};
     // Per name id, the last item that holds the name, by the item's serial in the walk: items
@@ -447,9 +450,12 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
         const bool isWalkBegun = !m_walk ||
                                  m_walk->texts.sought.IsCaseSensitive() != load.IsCaseSensitive ||
                                  m_walk->texts.isEmailMatched != load.IsContactEmailAddrMatched;
-        if (isWalkBegun)
+        if (isWalkBegun) {
             outer = std::exchange(m_walk, std::make_shared<Walk>(load.IsCaseSensitive,
                                                                  load.IsContactEmailAddrMatched));
+            m_walk->folders =
+                load.FolderContacts ? load.FolderContacts : std::make_shared<CVBFolderContacts>();
+        }
         const auto restore = qScopeGuard([&] {
             if (isWalkBegun)
                 m_walk = std::move(outer);
@@ -546,11 +552,14 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
         const qint32 count = CountOf(children);
         if (count == 0)
             return true;
-        VBCollectionRef found = std::make_shared<VBCollection>();
-        if (!Engine().FindAllChildMAPIFolderItems(rVBProps, found, true, false, false,
-                                                  kContactType))
-            return false;
-        const VBCollectionRef levelBelow = OfType(found, kContactType);
+        VBCollectionRef levelBelow = std::make_shared<VBCollection>();
+        if (!walk->folders->Append(node, true, false, *levelBelow)) {
+            VBCollectionRef found = std::make_shared<VBCollection>();
+            if (!Engine().FindAllChildMAPIFolderItems(rVBProps, found, true, false, false,
+                                                      kContactType))
+                return false;
+            levelBelow = OfType(found, kContactType);
+        }
         auto upperBelow = std::make_shared<VBCollection>();
         for (const VBCollectionRef *list : {&B, &A}) {
             if (*list) {
@@ -558,7 +567,21 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                     upperBelow->Add(item);
             }
         }
+        // A child without children (a bill item, mostly) has nothing to relate or hand down:
+        // only the Stop request is heard there.
+        const std::vector<int> *inner = walk->folders->InnerChildren(node);
+        auto nextInner = inner ? inner->begin() : std::vector<int>::const_iterator();
         for (qint32 i = 1; i <= count; ++i) {
+            if (inner) {
+                if (nextInner == inner->end() || *nextInner != i) {
+                    if (load.IsLoadCanceled) {
+                        Assert(method);
+                        return false;
+                    }
+                    continue;
+                }
+                ++nextInner;
+            }
             if (!LoadBillItemsByContactForMAPIFoldersRecursive(
                     children->At(i).ToObjectAs<CVBProps>(), levelBelow, upperBelow, C, false,
                     load)) {

@@ -132,6 +132,7 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
                 continue;
         }
         int others = 0;
+        bool isKept = false;
         for (const VBICalItem &item : reader->items()) {
             if (TypeOf(item.kind) != itemType) {
                 if (!folderTypes.contains(TypeOf(item.kind)))
@@ -142,12 +143,17 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
             if (item.overrides)
                 continue;
             VBOLItemRef made = MakeItem(item);
-            if (itemType == olAppointmentItem && item.expands)
+            if (itemType == olAppointmentItem && item.expands) {
                 items->m_recurrences.insert(made.get(),
                                             std::make_shared<VBOLRecurrence>(
                                                 VBOLRecurrence{reader, item.index, nameOf(path)}));
+                isKept = true;
+            }
             items->m_items.push_back(std::move(made));
         }
+        // A reader kept for its recurring items lets the others go while they are at hand.
+        if (isKept)
+            reader->releaseUnrecurring();
         if (others > 0)
             items->m_errors << OtherKinds(nameOf(path), others, itemType);
     }

@@ -1076,6 +1076,18 @@ void VBICalReader::tieInstances(Calendar &calendar)
     }
 }
 
+void VBICalReader::releaseUnrecurring()
+{
+    for (VBICalItem &item : m_items) {
+        if (item.recurring)
+            continue;
+        VBICalItem released;
+        released.kind = item.kind;
+        released.index = item.index;
+        item = std::move(released);
+    }
+}
+
 qsizetype VBICalReader::seriesOf(qsizetype index) const
 {
     if (!m_calendar || index < 0 || index >= qsizetype(m_calendar->entries.size()))

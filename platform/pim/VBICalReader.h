@@ -54,6 +54,10 @@ public:
     // The same, less the items that do not recur: a caller that wants only the recurring ones
     // spares copying and ordering the rest.
     QList<VBICalItem> recurringOccurrences(const QDateTime &from, const QDateTime &to);
+    // Frees what the items that do not recur hold, for a caller that has taken them and keeps
+    // the reader for recurringOccurrences() alone: items() and occurrences() then give them
+    // empty, with their kind and place only.
+    void releaseUnrecurring();
 
     // The place in items() of the series whose occurrence the instance at `index` overrides;
     // -1 for an item that overrides none.

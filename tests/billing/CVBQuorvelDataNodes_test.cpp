@@ -12,13 +12,6 @@ protected:
         return engine->CreateVBPropsForMAPIFolder(caption, Registry());
     }
 
-    CVBPropsRef Contact(const QString &name)
-    {
-        CVBContactFields record;
-        record.SetField(CVBContactFields::FieldFullName, name);
-        return engine->CreateVBPropsForContact(record, *load);
-    }
-
     static QStringList Captions(const VBCollectionRef &nodes)
     {
         QStringList captions;
@@ -193,17 +186,8 @@ protected:
         }
         for (const ScriptFolder &f : script) {
             const VBCollectionRef items = std::make_shared<VBCollection>();
-            for (const QString &item : f.items) {
-                const QString name = item.section(':', 1);
-                CVBPropsRef node;
-                if (item.startsWith("contact:")) {
-                    node = Contact(name);
-                } else {
-                    node = BillItem();
-                    node->SetVBPropValue("OLSubject", name);
-                }
-                items->Add(VBVariant(node));
-            }
+            for (const QString &item : f.items)
+                items->Add(VBVariant(ScriptedNode(item)));
             const bool hasSubFolders = std::any_of(script.begin(), script.end(), [&](auto &g) {
                 return QString::fromLatin1(g.parent) == f.path;
             });

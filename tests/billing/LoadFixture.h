@@ -80,6 +80,24 @@ protected:
         return engine->CreateVBPropsForBillItem(isTask, billInfo, *load);
     }
 
+    CVBPropsRef Contact(const QString &name)
+    {
+        CVBContactFields record;
+        record.SetField(CVBContactFields::FieldFullName, name);
+        return engine->CreateVBPropsForContact(record, *load);
+    }
+
+    // A node of a scripted folder: "item:<subject>" a bill item, "contact:<name>" a contact.
+    CVBPropsRef ScriptedNode(const QString &item)
+    {
+        const QString name = item.section(':', 1);
+        if (item.startsWith("contact:"))
+            return Contact(name);
+        CVBPropsRef node = BillItem();
+        node->SetVBPropValue("OLSubject", name);
+        return node;
+    }
+
     CVBQuorvelDataRef engine = std::make_shared<CVBQuorvelData>();
     CVBObjRef root = std::make_shared<CVBObj>();
     ReportRecorder heard;

@@ -123,6 +123,29 @@ TEST_F(VBICalReaderTest, expandsRecurringItemsWithinTheWindow)
 
 // Each recurring item still expands, however the items around it are placed: beside plain
 // ones, inside a plain one, outside any calendar; a second expansion gives the same.
+TEST_F(VBICalReaderTest, releasingTheItemsThatDoNotRecurKeepsTheSeries)
+{
+    VBICalReader reader;
+    ASSERT_TRUE(reader.readData("BEGIN:VCALENDAR\n"
+                                "BEGIN:VEVENT\nUID:plain\nSUMMARY:Audit\nDTSTART:20261007T080000\n"
+                                "DTEND:20261007T090000\nEND:VEVENT\n"
+                                "BEGIN:VEVENT\nUID:s\nSUMMARY:Review\nDTSTART:20261005T090000\n"
+                                "DTEND:20261005T093000\nRRULE:FREQ=WEEKLY;COUNT=3\nEND:VEVENT\n"
+                                "BEGIN:VEVENT\nUID:s\nSUMMARY:Review (moved)\n"
+                                "RECURRENCE-ID:20261012T090000\nDTSTART:20261012T100000\n"
+                                "DTEND:20261012T103000\nEND:VEVENT\n"
+                                "END:VCALENDAR\n"));
+    reader.releaseUnrecurring();
+    ASSERT_EQ(reader.items().size(), 3);
+    EXPECT_TRUE(reader.items()[0].summary.isEmpty());
+    EXPECT_EQ(reader.items()[1].summary, "Review");
+    EXPECT_EQ(
+        occurrenceLines(
+            reader.recurringOccurrences(local("2026-10-01 00:00"), local("2026-10-31 23:59"))),
+        QStringList({"10-05 09:00-10-05 09:30 Review", "10-12 10:00-10-12 10:30 Review (moved)",
+                     "10-19 09:00-10-19 09:30 Review"}));
+}
+
 TEST_F(VBICalReaderTest, recurringItemsExpandWhereverTheyLie)
 {
     auto event = [](const char *uid, const char *rule, const char *inner = "") {
