@@ -79,17 +79,8 @@ ListEntries ListEntriesOf(const QString &sText, const QString &sDelim, int nMax)
     return entries;
 }
 
-// Texts found as they are written, looked up from views without a copy.
-struct ViewHash
-{
-    using is_transparent = void;
-    size_t operator()(QStringView s) const { return qHash(s); }
-};
-struct ViewEqual
-{
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a == b; }
-};
+using VBText::ViewEqual;
+using VBText::ViewHash;
 
 // Texts under the comparison of the load filters: exact, or without regard to case.
 struct TextHash

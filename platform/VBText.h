@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -23,6 +24,18 @@ struct FoldedHash
 struct FoldedEqual
 {
     bool operator()(const QString &a, const QString &b) const { return EqualsFolded(a, b); }
+};
+// Exact hash and equality for hashed containers of texts looked up by views into other texts,
+// without a copy.
+struct ViewHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView s) const { return qHash(s); }
+};
+struct ViewEqual
+{
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
 };
 // 1-based position of sought in text at or after start, 0 when absent.
 int FindNoCase(const QString &text, const QString &sought, int start = 1);

@@ -22,17 +22,8 @@ void SetCaptionValue(CVBProps &rBag, const QString &sCaption)
     rBag.SetVBPropValue(VBVariant(rBag.KeyForCaptionProp()), VBVariant(sCaption));
 }
 
-// Texts found by views into other texts.
-struct ViewHash
-{
-    using is_transparent = void;
-    size_t operator()(QStringView s) const { return qHash(s); }
-};
-struct ViewEqual
-{
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a == b; }
-};
+using VBText::ViewEqual;
+using VBText::ViewHash;
 
 // Places the children being grouped in groups. When the children are the items of their
 // parent's collection one for one, the groups of values share its entries, so that a child
