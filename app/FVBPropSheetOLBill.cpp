@@ -40,7 +40,7 @@ QLabel *NewNote(QWidget *parent, const QString &sText)
 } // namespace
 
 FVBPropSheetOLBill::FVBPropSheetOLBill(QWidget *parent)
-    : VBSheetDialog(parent)
+    : VBPropSheetDialog(parent)
     , m_vbForm(std::make_shared<CVBForm>())
     , m_sheet(std::make_shared<CVBPropSheet>())
 {
@@ -84,24 +84,9 @@ const std::array<QString, 12> &FVBPropSheetOLBill::TextKeys()
     return keys;
 }
 
-QWidget *FVBPropSheetOLBill::NewPage(int index)
-{
-    return NewSheetPage(PictureMain, PictureTab, index);
-}
-
 void FVBPropSheetOLBill::BuildControls()
 {
-    resize(VBTwips::ToPixels(5040), VBTwips::ToPixels(5205));
-    PictureMain = new QWidget(this);
-    PictureMain->setObjectName(QStringLiteral("PictureMain"));
-    ImageTabSpacer = new QWidget(PictureMain);
-    TabStripMain = new VBTabStripControl(PictureMain);
-    TabStripMain->setObjectName(QStringLiteral("TabStripMain"));
-    PictureCommand = new QWidget(PictureMain);
-    const SheetButtons buttons = NewSheetButtons(PictureCommand);
-    CommandOK = buttons.ok;
-    CommandCancel = buttons.cancel;
-    CommandApply = buttons.apply;
+    BuildSheetFrame(5040, 5205);
     connect(CommandOK, &QPushButton::clicked, this, [this] { CommandOK_Click(); });
     connect(CommandCancel, &QPushButton::clicked, this, [this] { m_sheet->OnClickCancel(); });
     connect(CommandApply, &QPushButton::clicked, this, [this] { CommandApply_Click(); });

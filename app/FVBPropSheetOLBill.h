@@ -27,7 +27,7 @@ class VBTabStripControl;
 // The Options sheet: edits the data settings in memory on eight tabs, with OK, Cancel and
 // Apply. Apply writes only the settings whose controls the user changed, then saves the data
 // settings, so that a failed save is reported while the user is still there.
-class FVBPropSheetOLBill : public VBSheetDialog, public VBReportingObject
+class FVBPropSheetOLBill : public VBPropSheetDialog, public VBReportingObject
 {
 public:
     explicit FVBPropSheetOLBill(QWidget *parent = nullptr);
@@ -64,7 +64,6 @@ protected:
 
 private:
     void BuildControls();
-    QWidget *NewPage(int index);
     void FormLoad();
     void OnUserInput(const QString &sKey);
     void ValidateTaxPerCentText(QLineEdit *box, QString &sLastValid, const QString &sKey);
@@ -89,14 +88,6 @@ private:
     // The settings whose controls the user changed since the last fill or Apply.
     std::set<QString> m_changed;
 
-    QWidget *PictureMain = nullptr;
-    QWidget *ImageTabSpacer = nullptr;
-    VBTabStripControl *TabStripMain = nullptr;
-    QWidget *PictureCommand = nullptr;
-    QPushButton *CommandOK = nullptr;
-    QPushButton *CommandCancel = nullptr;
-    QPushButton *CommandApply = nullptr;
-    VBControlArray PictureTab;
     std::array<QComboBox *, 4> ComboEnum{};
     std::array<QGroupBox *, 4> FrameEnum{};
     std::array<QLineEdit *, 12> TextVBPropValue{};

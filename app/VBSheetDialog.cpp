@@ -1,5 +1,6 @@
 #include "VBSheetDialog.h"
 
+#include "VBTabStripControl.h"
 #include "VBTwips.h"
 
 #include <QVBoxLayout>
@@ -61,4 +62,19 @@ VBSheetDialog::SheetButtons VBSheetDialog::NewSheetButtons(QWidget *box) const
                          852),
         NewCommandButton(box, QStringLiteral("&Apply"), QStringLiteral("CommandApply"), 2520, 120,
                          852)};
+}
+
+void VBPropSheetDialog::BuildSheetFrame(int widthTwips, int heightTwips)
+{
+    resize(VBTwips::ToPixels(widthTwips), VBTwips::ToPixels(heightTwips));
+    PictureMain = new QWidget(this);
+    PictureMain->setObjectName(QStringLiteral("PictureMain"));
+    ImageTabSpacer = new QWidget(PictureMain);
+    TabStripMain = new VBTabStripControl(PictureMain);
+    TabStripMain->setObjectName(QStringLiteral("TabStripMain"));
+    PictureCommand = new QWidget(PictureMain);
+    const SheetButtons buttons = NewSheetButtons(PictureCommand);
+    CommandOK = buttons.ok;
+    CommandCancel = buttons.cancel;
+    CommandApply = buttons.apply;
 }

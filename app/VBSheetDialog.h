@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPushButton>
 
+class VBTabStripControl;
+
 // A modal dialog whose Esc key and close box reach its own close handling: Qt's reject() would
 // only hide it, and the dialog would not learn that the user closed it.
 class VBSheetDialog : public QDialog
@@ -55,4 +57,25 @@ protected:
 
 private:
     double m_scale = 1;
+};
+
+// A property sheet: a tab strip over its pages, with OK, Cancel and Apply below.
+class VBPropSheetDialog : public VBSheetDialog
+{
+public:
+    using VBSheetDialog::VBSheetDialog;
+
+protected:
+    // Makes the frame every sheet shares, the dialog at its designed size in twips.
+    void BuildSheetFrame(int widthTwips, int heightTwips);
+    QWidget *NewPage(int index) { return NewSheetPage(PictureMain, PictureTab, index); }
+
+    QWidget *PictureMain = nullptr;
+    QWidget *ImageTabSpacer = nullptr;
+    VBTabStripControl *TabStripMain = nullptr;
+    QWidget *PictureCommand = nullptr;
+    QPushButton *CommandOK = nullptr;
+    QPushButton *CommandCancel = nullptr;
+    QPushButton *CommandApply = nullptr;
+    VBControlArray PictureTab;
 };

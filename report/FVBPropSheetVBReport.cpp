@@ -107,7 +107,7 @@ qint16 Twips16(const VBVariant &v)
 } // namespace
 
 FVBPropSheetVBReport::FVBPropSheetVBReport(QWidget *parent)
-    : VBSheetDialog(parent)
+    : VBPropSheetDialog(parent)
     , m_vbForm(std::make_shared<CVBForm>())
     , m_sheet(std::make_shared<CVBPropSheet>())
     , m_cover(std::make_shared<CVBRichTextBox>())
@@ -129,24 +129,9 @@ FVBPropSheetVBReport::FVBPropSheetVBReport(QWidget *parent)
 
 FVBPropSheetVBReport::~FVBPropSheetVBReport() = default;
 
-QWidget *FVBPropSheetVBReport::NewPage(int index)
-{
-    return NewSheetPage(PictureMain, PictureTab, index);
-}
-
 void FVBPropSheetVBReport::BuildControls()
 {
-    resize(VBTwips::ToPixels(5895), VBTwips::ToPixels(6045));
-    PictureMain = new QWidget(this);
-    PictureMain->setObjectName(QStringLiteral("PictureMain"));
-    ImageTabSpacer = new QWidget(PictureMain);
-    TabStripMain = new VBTabStripControl(PictureMain);
-    TabStripMain->setObjectName(QStringLiteral("TabStripMain"));
-    PictureCommand = new QWidget(PictureMain);
-    const SheetButtons buttons = NewSheetButtons(PictureCommand);
-    CommandOK = buttons.ok;
-    CommandCancel = buttons.cancel;
-    CommandApply = buttons.apply;
+    BuildSheetFrame(5895, 6045);
     StatusBarMain = new QLabel(this);
     StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
     CommonDialogMain = new VBCommonDialogControl(this);

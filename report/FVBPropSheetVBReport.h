@@ -34,7 +34,7 @@ class VBTabStripControl;
 // from every control before it saves the report format file and the cover document. Its rich
 // text box is also where the cover document is read at start-up and written at exit, so the
 // program keeps one sheet for the whole run.
-class FVBPropSheetVBReport : public VBSheetDialog, public VBReportingObject
+class FVBPropSheetVBReport : public VBPropSheetDialog, public VBReportingObject
 {
 public:
     explicit FVBPropSheetVBReport(QWidget *parent = nullptr);
@@ -80,7 +80,6 @@ private:
     void BuildCoverTab(QWidget *page);
     void BuildEnvelopeTab(QWidget *page);
     void BuildFilesTab(QWidget *page);
-    QWidget *NewPage(int index);
     void FormLoad();
     void OnUserInput();
     void CommandApply_Click();
@@ -127,16 +126,8 @@ private:
     QString m_coverFileUnread;
     bool m_isCoverEditApplied = false;
 
-    QWidget *PictureMain = nullptr;
-    QWidget *ImageTabSpacer = nullptr;
-    VBTabStripControl *TabStripMain = nullptr;
-    QWidget *PictureCommand = nullptr;
-    QPushButton *CommandOK = nullptr;
-    QPushButton *CommandCancel = nullptr;
-    QPushButton *CommandApply = nullptr;
     QLabel *StatusBarMain = nullptr;
     VBCommonDialogControl *CommonDialogMain = nullptr;
-    VBControlArray PictureTab;
 
     std::array<QRadioButton *, 2> OptionPrintOrientation{};
     QLabel *ImagePrintOrientation = nullptr;
