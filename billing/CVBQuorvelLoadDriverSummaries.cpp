@@ -17,36 +17,6 @@ const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
 const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
 const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
 
-// The bill items of the folders below a node, in the order the folder search gives them: the
-// folders among the node's children first, then those below each child in turn; each folder's
-// items are those of its holder of all items, or its own. False, with the list unfinished, when
-// some child is no bag, which the folder search reports.
-bool AppendFolderItems(const CVBProps &rNode, std::vector<CVBPropsRef> &rItems)
-{
-    const VBCollectionRef &children = rNode.CollRelatedVBProps();
-    for (const VBVariant &entry : *children) {
-        const CVBPropsRef child = entry.ToObjectAs<CVBProps>();
-        if (!child)
-            return false;
-        if (child->ImageKey != kMAPIFolderImageKey)
-            continue;
-        CVBPropsRef holder = VBNodeChildUnder(*child, kAllItemsKey);
-        if (!holder)
-            holder = child;
-        for (const VBVariant &held : *holder->CollRelatedVBProps()) {
-            CVBPropsRef bag = held.ToObjectAs<CVBProps>();
-            if (bag && bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM())
-                rItems.push_back(std::move(bag));
-        }
-    }
-    for (const VBVariant &entry : *children) {
-        const CVBProps &child = *entry.ToObjectAs<CVBProps>();
-        if (child.CollRelatedVBProps()->Count() > 0 && !AppendFolderItems(child, rItems))
-            return false;
-    }
-    return true;
-}
-
 // The bag an entry holds, without taking a share of it; none for anything else.
 const CVBProps *BagIn(const VBVariant &entry)
 {
@@ -222,20 +192,16 @@ bool CVBQuorvelLoadDriver::LoadSubFolderSummaries(const CVBPropsRef &rVBProps, b
             CVBPropInfos finder;
             if (finder.FindFirstRelatedChildForTypeNameRecursive(rVBProps, VBNodeKey::Folder,
                                                                  true)) {
+                VBCollectionRef found = std::make_shared<VBCollection>();
+                if (!Engine().FindAllChildMAPIFolderItems(rVBProps, found, false, true, false,
+                                                          CVBQuorvelData::TYPENAME_BILL_ITEM()))
+                    return false;
                 // A holder may keep contacts next to its bill items; a summary lists bill items.
                 std::vector<CVBPropsRef> items;
-                if (!AppendFolderItems(node, items)) {
-                    VBCollectionRef found = std::make_shared<VBCollection>();
-                    if (!Engine().FindAllChildMAPIFolderItems(rVBProps, found, false, true, false,
-                                                              CVBQuorvelData::TYPENAME_BILL_ITEM()))
-                        return false;
-                    items.clear();
-                    for (const VBVariant &entry : *found) {
-                        CVBPropsRef bag = entry.ToObjectAs<CVBProps>();
-                        if (bag &&
-                            bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM())
-                            items.push_back(std::move(bag));
-                    }
+                for (const VBVariant &entry : *found) {
+                    CVBPropsRef bag = entry.ToObjectAs<CVBProps>();
+                    if (bag && bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM())
+                        items.push_back(std::move(bag));
                 }
                 if (!items.empty()) {
                     const CVBPropsRef summary = summaryOf();
