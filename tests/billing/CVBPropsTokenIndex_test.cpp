@@ -157,3 +157,34 @@ TEST_F(TokenIndexTest, CollectsTheBagsInListOrder)
     EXPECT_EQ(found->At(1), bags->At(1));
     EXPECT_EQ(CVBPropsTokenIndex::Union({1, 4}, {2, 4, 9}), (std::vector<qint32>{1, 2, 4, 9}));
 }
+
+// A few answers worked out by hand from the bags above (positions from 1): a text is held when
+// an entry equals it, or when each of its words lies inside a word of one entry. The filters are
+// checked too, since the other tests take them as the reference.
+TEST_F(TokenIndexTest, AnswersWorkedOutByHand)
+{
+    struct Case
+    {
+        const char *sought;
+        bool isCaseSensitive;
+        const char *positions;
+    };
+    const Case cases[] = {
+        {"John Smith", false, "1,2,7,10,12"},
+        {"John Smith", true, "1,10,12"},
+        {"mith", false, "1,2,7,10,11,12"},
+        {"Mary", false, "1"},
+        {"example", false, "9"},
+        {"Tom", false, "14"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sought) + (c.isCaseSensitive ? " (case)" : ""));
+        const CVBPropsTokenIndex index(bags, "Names", c.isCaseSensitive);
+        EXPECT_EQ(Texts(index.FindTokenOrWords(QString::fromUtf8(c.sought))).join(','),
+                  QString::fromUtf8(c.positions));
+        EXPECT_EQ(Filtered(QString::fromUtf8(c.sought), CVBPropInfos::MatchTokenOrWords,
+                           c.isCaseSensitive)
+                      .join(','),
+                  QString::fromUtf8(c.positions));
+    }
+}
