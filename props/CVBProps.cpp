@@ -111,7 +111,7 @@ std::vector<CVBProp> CVBProps::Props() const
     std::vector<CVBProp> props;
     props.reserve(m_values.size());
     for (size_t i = 0; i < m_values.size(); ++i)
-        props.push_back(CVBProp{KeyAt(int(i)), m_values[i], !m_dirty.empty() && m_dirty[i]});
+        props.push_back(CVBProp{KeyAt(int(i)), m_values[i], IsDirtyAt(i)});
     if (m_related) {
         for (size_t k = 0; k < m_related->positions.size(); ++k) {
             const int pos = m_related->positions[k];
@@ -399,7 +399,8 @@ void CVBProps::RemoveAllProps()
     m_related.reset();
     m_layout.reset();
     m_values.clear();
-    m_dirty.clear();
+    if (m_rare)
+        m_rare->dirty.clear();
     ReindexProps();
 }
 
@@ -409,20 +410,40 @@ void CVBProps::ReserveVBProps(size_t count)
     OwnLayout().keys.reserve(count);
 }
 
+CVBProps::Rare &CVBProps::OwnRare() const
+{
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return *m_rare;
+}
+
+const CVBPropsRef &CVBProps::VBPropsCollRelatedVBPropsSummary() const
+{
+    static const CVBPropsRef none;
+    return m_rare ? m_rare->summary : none;
+}
+
+void CVBProps::SetVBPropsCollRelatedVBPropsSummary(CVBPropsRef summary)
+{
+    if (summary || m_rare)
+        OwnRare().summary = std::move(summary);
+}
+
 void CVBProps::SetDirtyAt(int nProp, bool bIsDirty)
 {
-    if (m_dirty.empty()) {
-        if (!bIsDirty)
-            return;
-        m_dirty.assign(m_values.size(), 0);
-    }
-    m_dirty[size_t(nProp)] = bIsDirty;
+    if (!bIsDirty && !IsDirtyAt(size_t(nProp)))
+        return;
+    std::vector<char> &dirty = OwnRare().dirty;
+    if (dirty.empty())
+        dirty.assign(m_values.size(), 0);
+    dirty[size_t(nProp)] = bIsDirty;
 }
 
 bool CVBProps::IsDirty() const
 {
     return m_isDeleted || IsAdded ||
-           std::any_of(m_dirty.begin(), m_dirty.end(), [](char d) { return d != 0; });
+           (m_rare &&
+            std::any_of(m_rare->dirty.begin(), m_rare->dirty.end(), [](char d) { return d != 0; }));
 }
 
 void CVBProps::VBPropsSetEmpty()
@@ -436,7 +457,7 @@ bool CVBProps::VBPropIsDirty(const VBVariant &Index) const
 {
     return Guard(false, [&] {
         const int pos = PropPosition(Index);
-        return !m_dirty.empty() && m_dirty[size_t(pos)] != 0;
+        return IsDirtyAt(size_t(pos));
     });
 }
 
@@ -566,7 +587,9 @@ void CVBProps::SetVBPropValue(const VBVariant &Index, const VBVariant &vValue)
     const bool stored = Guard("VBPropValue", false, [&] { return StoreValue(Index, vValue); });
     if (!stored)
         return;
-    const auto subscribers = m_subscribers;
+    if (!m_rare || m_rare->subscribers.empty())
+        return;
+    const auto subscribers = m_rare->subscribers;
     for (CVBPropsEvents *s : subscribers)
         s->OnVBPropValueSet(Index, vValue);
 }
@@ -597,20 +620,19 @@ template <class F>
 void CVBProps::NotifyChange(const VBVariant &index, qint32 what, F &&change,
                             const std::function<void()> &undo)
 {
-    m_pendingIndex = index;
-    m_pendingWhat = what;
+    Rare &rare = OwnRare();
+    rare.pendingIndex = index;
     bool canceled = false;
-    for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(m_subscribers))
-        s->OnBeforeDirty(m_pendingIndex, what, canceled);
+    for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(rare.subscribers))
+        s->OnBeforeDirty(rare.pendingIndex, what, canceled);
     m_isBeforeDirtyCanceled = canceled;
     if (!canceled) {
         change();
-        for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(m_subscribers))
-            s->OnDirty(m_pendingIndex, what);
+        for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(rare.subscribers))
+            s->OnDirty(rare.pendingIndex, what);
         if (m_isDirtyCanceled)
             undo();
     }
-    m_pendingWhat = 0;
 }
 
 void CVBProps::SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaption)
@@ -622,7 +644,7 @@ void CVBProps::SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaptio
         if (VBPropCaption(Index) == vCaption.ToString())
             return;
         const VBVariant newValue = column->VBEnum ? column->VBEnum->Index(vCaption) : vCaption;
-        m_pendingValue = newValue;
+        OwnRare().pendingValue = newValue;
         const int pos = PropPosition(Index);
         const VBVariant old = ValueAt(pos);
         NotifyChange(
@@ -644,8 +666,8 @@ void CVBProps::SetIsDeleted(bool bIsDeleted)
         return;
     const bool old = m_isDeleted;
     NotifyChange(
-        m_pendingIndex, bIsDeleted ? 3 : 4, [&] { m_isDeleted = bIsDeleted; },
-        [&] { m_isDeleted = old; });
+        m_rare ? VBVariant(m_rare->pendingIndex) : VBVariant(), bIsDeleted ? 3 : 4,
+        [&] { m_isDeleted = bIsDeleted; }, [&] { m_isDeleted = old; });
 }
 
 void CVBProps::ClearVBPropsForDates()
@@ -656,20 +678,21 @@ void CVBProps::ClearVBPropsForDates()
     if (!m_layout || std::none_of(m_layout->keys.begin(), m_layout->keys.end(), isDate))
         return PlaceRelationKeys();
     Layout &layout = OwnLayout();
+    std::vector<char> *dirty = m_rare && !m_rare->dirty.empty() ? &m_rare->dirty : nullptr;
     size_t kept = 0;
     for (size_t i = 0; i < layout.keys.size(); ++i) {
         if (isDate(layout.keys[i]))
             continue;
         layout.keys[kept] = std::move(layout.keys[i]);
         m_values[kept] = std::move(m_values[i]);
-        if (!m_dirty.empty())
-            m_dirty[kept] = m_dirty[i];
+        if (dirty)
+            (*dirty)[kept] = (*dirty)[i];
         ++kept;
     }
     layout.keys.resize(kept);
     m_values.resize(kept);
-    if (!m_dirty.empty())
-        m_dirty.resize(kept);
+    if (dirty)
+        dirty->resize(kept);
     ReindexProps();
 }
 
@@ -706,8 +729,8 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
         }
         layout.keys.push_back(sKey);
         m_values.push_back(vValue);
-        if (!m_dirty.empty())
-            m_dirty.push_back(0);
+        if (m_rare && !m_rare->dirty.empty())
+            m_rare->dirty.push_back(0);
         if (place.column < 0 || pos >= kSlotsMax) {
             layout.hasOrphans = true;
         } else {
@@ -775,9 +798,10 @@ qint32 CVBProps::IDRuntime() const
 
 QString CVBProps::KeyRuntime() const
 {
-    if (m_keyRuntime.isEmpty())
-        m_keyRuntime = KeyRuntimeBuild(IDRuntime());
-    return m_keyRuntime;
+    Rare &rare = OwnRare();
+    if (rare.keyRuntime.isEmpty())
+        rare.keyRuntime = KeyRuntimeBuild(IDRuntime());
+    return rare.keyRuntime;
 }
 
 QString CVBProps::KeyRuntimeBuild(qint32 nIDRuntime)
@@ -817,7 +841,10 @@ void CVBProps::InitFromPattern(const CVBProps &rPattern)
     // are many.
     m_layout = rPattern.m_layout;
     m_values = rPattern.m_values;
-    m_dirty = rPattern.m_dirty;
+    if (rPattern.m_rare && !rPattern.m_rare->dirty.empty())
+        OwnRare().dirty = rPattern.m_rare->dirty;
+    else if (m_rare)
+        m_rare->dirty.clear();
 }
 
 bool CVBProps::InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl)
@@ -894,7 +921,7 @@ bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
         if (bIsChildrenCopied) {
             for (const CVBPropsRef &child : src.Children())
                 AddChild(child);
-            m_summary = src.m_summary;
+            SetVBPropsCollRelatedVBPropsSummary(src.VBPropsCollRelatedVBPropsSummary());
         }
         return true;
     });
@@ -902,12 +929,15 @@ bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
 
 void CVBProps::Subscribe(CVBPropsEvents *subscriber)
 {
-    if (subscriber &&
-        std::find(m_subscribers.begin(), m_subscribers.end(), subscriber) == m_subscribers.end())
-        m_subscribers.push_back(subscriber);
+    if (!subscriber)
+        return;
+    std::vector<CVBPropsEvents *> &subscribers = OwnRare().subscribers;
+    if (std::find(subscribers.begin(), subscribers.end(), subscriber) == subscribers.end())
+        subscribers.push_back(subscriber);
 }
 
 void CVBProps::Unsubscribe(CVBPropsEvents *subscriber)
 {
-    std::erase(m_subscribers, subscriber);
+    if (m_rare)
+        std::erase(m_rare->subscribers, subscriber);
 }

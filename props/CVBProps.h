@@ -74,7 +74,7 @@ public:
     bool IsBeforeDirtyCanceled() const { return m_isBeforeDirtyCanceled; }
     bool IsDirty() const;
     void VBPropsSetEmpty();
-    const CVBPropsRef &VBPropsCollRelatedVBPropsSummary() const { return m_summary; }
+    const CVBPropsRef &VBPropsCollRelatedVBPropsSummary() const;
     bool VBPropIsDirty(const VBVariant &Index) const;
     VBVariant VBPropValue(const VBVariant &Index) const;
     // VBPropValue of the key at position nColumn of the bag's column set (as ColumnPosition
@@ -118,7 +118,10 @@ public:
     QString KeyRuntime() const;
     bool Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps, qint32 nVBPropsAndOrVBPropInfos,
               bool bIsChildrenCopied, bool bIsCreatePropInfos = false);
-    VBVariant NewValueOnCaptionChange() const { return m_pendingValue; }
+    VBVariant NewValueOnCaptionChange() const
+    {
+        return m_rare ? m_rare->pendingValue : VBVariant();
+    }
     bool IsVBPropInfosUnique() const { return m_isVBPropInfosUnique; }
     void SetIsVBPropInfosUnique(bool bIsUnique);
     bool InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl);
@@ -131,10 +134,7 @@ public:
 
     // For grouping, summarising and sorting.
     void SetCollRelatedVBProps(VBCollectionRef children) { m_children = std::move(children); }
-    void SetVBPropsCollRelatedVBPropsSummary(CVBPropsRef summary)
-    {
-        m_summary = std::move(summary);
-    }
+    void SetVBPropsCollRelatedVBPropsSummary(CVBPropsRef summary);
     // The properties in order, for storage and walks by key, with the values VBPropValue reads.
     std::vector<CVBProp> Props() const;
 
@@ -246,21 +246,31 @@ private:
 
     mutable std::shared_ptr<Layout> m_layout; // null while the bag has no properties
     std::vector<VBVariant> m_values;          // per property, in the layout's order
-    std::vector<char> m_dirty;                // per property; empty while none is dirty
     std::unique_ptr<Related> m_related;
     QString m_typeName = QStringLiteral("CVBProps");
     mutable CVBPropInfosRef m_propInfos;
     mutable VBCollectionRef m_propInfosColl;
-    bool m_isVBPropInfosUnique = false;
     mutable VBCollectionRef m_children;
-    CVBPropsRef m_summary;
     mutable qint32 m_idRuntime = 0;
-    mutable QString m_keyRuntime;
+    bool m_isVBPropInfosUnique = false;
     bool m_isDeleted = false;
     bool m_isBeforeDirtyCanceled = false;
     bool m_isDirtyCanceled = false;
-    VBVariant m_pendingIndex;
-    qint32 m_pendingWhat = 0;
-    VBVariant m_pendingValue;
-    std::vector<CVBPropsEvents *> m_subscribers;
+    // What most bags never use (edits, subscribers, summaries), made on first use: the bags of
+    // a store are many.
+    struct Rare
+    {
+        std::vector<char> dirty; // per property; empty while none is dirty
+        CVBPropsRef summary;
+        QString keyRuntime;
+        VBVariant pendingIndex;
+        VBVariant pendingValue;
+        std::vector<CVBPropsEvents *> subscribers;
+    };
+    Rare &OwnRare() const;
+    bool IsDirtyAt(size_t nProp) const
+    {
+        return m_rare && !m_rare->dirty.empty() && m_rare->dirty[nProp] != 0;
+    }
+    mutable std::unique_ptr<Rare> m_rare;
 };
