@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "TreeDump.h"
 #include "VBDate.h"
+#include "VBHeap.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -293,4 +294,11 @@ BENCHMARK(BM_GroupBiggestNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    VBHeap::TuneForLargeLoads(); // as the program does at start-up
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,6 +14,7 @@
 #include "ScriptedDataSrc.h"
 #include "TestSupport.h"
 #include "VBDate.h"
+#include "VBHeap.h"
 #include "VBFlexGridControl.h"
 #include "VBNodeKeys.h"
 #include "VBTreeViewControl.h"
@@ -208,6 +209,7 @@ BENCHMARK(BM_ClearManyChildren)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    VBHeap::TuneForLargeLoads(); // as the program does at start-up
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -7,6 +7,7 @@
 #include "CVBQuorvelDataExport.h"
 #include "ClientGroup.h"
 #include "VBDate.h"
+#include "VBHeap.h"
 
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -48,4 +49,11 @@ BENCHMARK(BM_ExportGroup)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMill
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    VBHeap::TuneForLargeLoads(); // as the program does at start-up
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

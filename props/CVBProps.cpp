@@ -108,7 +108,10 @@ std::vector<CVBPropsRef> CVBProps::Children() const
 
 std::vector<CVBProp> CVBProps::Props() const
 {
-    std::vector<CVBProp> props = m_props;
+    std::vector<CVBProp> props;
+    props.reserve(m_values.size());
+    for (size_t i = 0; i < m_values.size(); ++i)
+        props.push_back(CVBProp{KeyAt(int(i)), m_values[i], IsDirtyAt(i)});
     if (m_related) {
         for (size_t k = 0; k < m_related->positions.size(); ++k) {
             const int pos = m_related->positions[k];
@@ -148,10 +151,10 @@ QString CVBProps::RelationBaseText(qsizetype nKey) const
     const int pos = m_related->positions[size_t(nKey)];
     if (pos < 0)
         return QString();
-    const VBVariant &stored = m_props[size_t(pos)].Value;
+    const VBVariant &stored = m_values[size_t(pos)];
     if (!IsBlankValue(stored))
         return stored.ToString();
-    const CVBPropInfoRef column = VBPropInfos()->FindColumn(VBVariant(m_props[size_t(pos)].Key));
+    const CVBPropInfoRef column = VBPropInfos()->FindColumn(VBVariant(KeyAt(pos)));
     return column ? column->ValueDefault.ToString() : QString();
 }
 
@@ -201,7 +204,7 @@ VBVariant CVBProps::RelationValue(int nKey) const
 VBVariant CVBProps::ValueAt(int nProp) const
 {
     const int key = RelationKeyAt(nProp);
-    return key >= 0 ? RelationValue(key) : m_props[size_t(nProp)].Value;
+    return key >= 0 ? RelationValue(key) : m_values[size_t(nProp)];
 }
 
 void CVBProps::PlaceRelationKeys()
@@ -210,7 +213,7 @@ void CVBProps::PlaceRelationKeys()
         return;
     const QStringList &keys = m_related->table->Keys();
     m_related->positions.assign(size_t(keys.size()), -1);
-    m_related->keyOfProp.assign(m_props.size(), -1);
+    m_related->keyOfProp.assign(m_values.size(), -1);
     m_related->baseEmpty.assign(size_t(keys.size()), 1);
     const std::vector<CVBPropInfoRef> &columns = VBPropInfos()->Columns();
     for (qsizetype k = 0; k < keys.size(); ++k) {
@@ -221,7 +224,7 @@ void CVBProps::PlaceRelationKeys()
         m_related->keyOfProp[size_t(place.prop)] = qint8(k);
         // As RelationBaseText reads it: the stored text, else the column's default. The key
         // found names the property's own column.
-        const VBVariant &stored = m_props[size_t(place.prop)].Value;
+        const VBVariant &stored = m_values[size_t(place.prop)];
         if (!IsBlankValue(stored))
             m_related->baseEmpty[size_t(k)] = stored.ToString().isEmpty();
         else if (place.column >= 0 && size_t(place.column) < columns.size() &&
@@ -243,7 +246,7 @@ void CVBProps::StoreRelations()
     for (size_t k = 0; k < m_related->positions.size(); ++k) {
         const int pos = m_related->positions[k];
         if (pos >= 0)
-            m_props[size_t(pos)].Value = texts[k];
+            m_values[size_t(pos)] = texts[k];
     }
     m_related.reset();
 }
@@ -309,36 +312,52 @@ void CVBProps::ClearCollRelatedVBProps()
         m_children->Clear();
 }
 
+CVBProps::Layout &CVBProps::OwnLayout() const
+{
+    if (!m_layout)
+        m_layout = std::make_shared<Layout>();
+    else if (m_layout.use_count() > 1)
+        m_layout = std::make_shared<Layout>(*m_layout);
+    return *m_layout;
+}
+
 void CVBProps::SyncKeySlots() const
 {
-    const CVBPropInfos &set = *VBPropInfos();
-    if (m_keySlotsSet == &set && m_keySlotsLayout == set.LayoutVersion())
+    if (!m_layout)
         return;
-    m_keySlots.assign(set.Columns().size(), 0);
-    m_hasOrphans = false;
-    for (size_t i = 0; i < m_props.size(); ++i) {
-        const int column = set.ColumnPosition(m_props[i].Key);
+    const CVBPropInfos &set = *VBPropInfos();
+    if (m_layout->set == &set && m_layout->setLayout == set.LayoutVersion())
+        return;
+    Layout &layout = OwnLayout();
+    layout.columnSlots.assign(set.Columns().size(), 0);
+    layout.hasOrphans = false;
+    for (size_t i = 0; i < layout.keys.size(); ++i) {
+        const int column = set.ColumnPosition(layout.keys[i]);
         if (column < 0 || i >= kSlotsMax) {
-            m_hasOrphans = true;
+            layout.hasOrphans = true;
             continue;
         }
-        if (size_t(column) >= m_keySlots.size())
-            m_keySlots.resize(size_t(column) + 1, 0);
-        m_keySlots[column] = static_cast<quint16>(i + 1);
+        if (size_t(column) >= layout.columnSlots.size())
+            layout.columnSlots.resize(size_t(column) + 1, 0);
+        layout.columnSlots[size_t(column)] = static_cast<quint16>(i + 1);
     }
-    m_keySlotsSet = &set;
-    m_keySlotsLayout = set.LayoutVersion();
+    layout.set = &set;
+    layout.setLayout = set.LayoutVersion();
 }
 
 CVBProps::KeyPlace CVBProps::FindKey(const QString &sKey) const
 {
     SyncKeySlots();
     const int column = VBPropInfos()->ColumnPosition(sKey);
-    if (column >= 0 && size_t(column) < m_keySlots.size() && m_keySlots[column] != 0)
-        return {m_keySlots[column] - 1, column};
-    if (m_hasOrphans) {
-        for (size_t i = 0; i < m_props.size(); ++i) {
-            if (VBText::EqualsFolded(m_props[i].Key, sKey))
+    if (!m_layout)
+        return {-1, column};
+    const std::vector<quint16> &columnSlots = m_layout->columnSlots;
+    if (column >= 0 && size_t(column) < columnSlots.size() && columnSlots[size_t(column)] != 0)
+        return {columnSlots[size_t(column)] - 1, column};
+    if (m_layout->hasOrphans) {
+        const std::vector<QString> &keys = m_layout->keys;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (VBText::EqualsFolded(keys[i], sKey))
                 return {static_cast<int>(i), column};
         }
     }
@@ -354,7 +373,7 @@ int CVBProps::PropPosition(const VBVariant &Index) const
         return pos;
     }
     const qint32 pos = Index.ToLong();
-    if (pos < 1 || pos > static_cast<qint32>(m_props.size()))
+    if (pos < 1 || pos > static_cast<qint32>(m_values.size()))
         VBRaise(vbErrSubscript, TypeName());
     return pos - 1;
 }
@@ -370,33 +389,76 @@ CVBPropInfoRef CVBProps::ColumnFor(const VBVariant &Index) const
 
 void CVBProps::ReindexProps()
 {
-    m_keySlotsSet = nullptr;
+    if (m_layout)
+        OwnLayout().set = nullptr;
     PlaceRelationKeys();
 }
 
 void CVBProps::RemoveAllProps()
 {
     m_related.reset();
-    m_props.clear();
+    m_layout.reset();
+    m_values.clear();
+    if (m_rare)
+        m_rare->dirty.clear();
     ReindexProps();
+}
+
+void CVBProps::ReserveVBProps(size_t count)
+{
+    m_values.reserve(count);
+    OwnLayout().keys.reserve(count);
+}
+
+CVBProps::Rare &CVBProps::OwnRare() const
+{
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return *m_rare;
+}
+
+const CVBPropsRef &CVBProps::VBPropsCollRelatedVBPropsSummary() const
+{
+    static const CVBPropsRef none;
+    return m_rare ? m_rare->summary : none;
+}
+
+void CVBProps::SetVBPropsCollRelatedVBPropsSummary(CVBPropsRef summary)
+{
+    if (summary || m_rare)
+        OwnRare().summary = std::move(summary);
+}
+
+void CVBProps::SetDirtyAt(int nProp, bool bIsDirty)
+{
+    if (!bIsDirty && !IsDirtyAt(size_t(nProp)))
+        return;
+    std::vector<char> &dirty = OwnRare().dirty;
+    if (dirty.empty())
+        dirty.assign(m_values.size(), 0);
+    dirty[size_t(nProp)] = bIsDirty;
 }
 
 bool CVBProps::IsDirty() const
 {
     return m_isDeleted || IsAdded ||
-           std::any_of(m_props.begin(), m_props.end(), [](const CVBProp &p) { return p.IsDirty; });
+           (m_rare &&
+            std::any_of(m_rare->dirty.begin(), m_rare->dirty.end(), [](char d) { return d != 0; }));
 }
 
 void CVBProps::VBPropsSetEmpty()
 {
     m_related.reset();
-    for (CVBProp &p : m_props)
-        p.Value = VBVariant();
+    for (VBVariant &v : m_values)
+        v = VBVariant();
 }
 
 bool CVBProps::VBPropIsDirty(const VBVariant &Index) const
 {
-    return Guard(false, [&] { return m_props[PropPosition(Index)].IsDirty; });
+    return Guard(false, [&] {
+        const int pos = PropPosition(Index);
+        return IsDirtyAt(size_t(pos));
+    });
 }
 
 VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
@@ -414,7 +476,7 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
                 if (const int key = RelationKeyAt(place.prop); key >= 0)
                     return RelationValue(key);
             }
-            const VBVariant &stored = m_props[place.prop].Value;
+            const VBVariant &stored = m_values[size_t(place.prop)];
             if (!IsBlankValue(stored))
                 return stored;
             if (place.column < 0) {
@@ -428,7 +490,7 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
             if (const int key = RelationKeyAt(pos); key >= 0)
                 return RelationValue(key);
         }
-        const VBVariant &stored = m_props[pos].Value;
+        const VBVariant &stored = m_values[size_t(pos)];
         if (!IsBlankValue(stored))
             return stored;
         return ColumnFor(Index)->ValueDefault;
@@ -438,12 +500,15 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
 const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const
 {
     SyncKeySlots();
-    if (nColumn < 0 || size_t(nColumn) >= m_keySlots.size() || m_keySlots[nColumn] == 0)
+    if (!m_layout)
         return nullptr;
-    const int prop = m_keySlots[nColumn] - 1;
+    const std::vector<quint16> &columnSlots = m_layout->columnSlots;
+    if (nColumn < 0 || size_t(nColumn) >= columnSlots.size() || columnSlots[size_t(nColumn)] == 0)
+        return nullptr;
+    const int prop = columnSlots[size_t(nColumn)] - 1;
     if (m_related && RelationKeyAt(prop) >= 0)
         return nullptr;
-    const VBVariant &stored = m_props[size_t(prop)].Value;
+    const VBVariant &stored = m_values[size_t(prop)];
     return IsBlankValue(stored) ? &VBPropInfos()->Columns()[size_t(nColumn)]->ValueDefault
                                 : &stored;
 }
@@ -451,21 +516,22 @@ const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const
 VBVariant CVBProps::VBPropValueOfColumn(int nColumn, const QString &sKey) const
 {
     SyncKeySlots();
-    const bool hasSlot =
-        nColumn >= 0 && size_t(nColumn) < m_keySlots.size() && m_keySlots[nColumn] != 0;
+    const std::vector<quint16> *columnSlots = m_layout ? &m_layout->columnSlots : nullptr;
+    const bool hasSlot = columnSlots && nColumn >= 0 && size_t(nColumn) < columnSlots->size() &&
+                         (*columnSlots)[size_t(nColumn)] != 0;
     if (!hasSlot) {
         // Without orphans, no property has the key: reported as VBPropValue reports it.
-        if (m_hasOrphans)
+        if (m_layout && m_layout->hasOrphans)
             return VBPropValue(VBVariant(sKey));
         ReportMissing("VBPropValue", TypeName());
         return VBVariant();
     }
-    const int prop = m_keySlots[nColumn] - 1;
+    const int prop = (*columnSlots)[size_t(nColumn)] - 1;
     if (m_related) {
         if (const int key = RelationKeyAt(prop); key >= 0)
             return RelationValue(key);
     }
-    const VBVariant &stored = m_props[size_t(prop)].Value;
+    const VBVariant &stored = m_values[size_t(prop)];
     if (!IsBlankValue(stored))
         return stored;
     return VBPropInfos()->Columns()[size_t(nColumn)]->ValueDefault;
@@ -501,17 +567,18 @@ bool CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)
     }
     if (m_related && RelationKeyAt(pos) >= 0)
         StoreRelations();
+    VBVariant &value = m_values[size_t(pos)];
     if (IsBlankValue(vValue)) {
-        m_props[pos].Value = column ? column->ValueDefault : VBVariant();
+        value = column ? column->ValueDefault : VBVariant();
         return true;
     }
     if (!column)
         VBRaise(vbErrSubscript, QStringLiteral("CVBPropInfos"));
     // Only names of existing files are kept in a file-name column.
     if (column->IsFileName && !QFileInfo(vValue.ToString()).isFile())
-        m_props[pos].Value = column->ValueDefault;
+        value = column->ValueDefault;
     else
-        m_props[pos].Value = vValue;
+        value = vValue;
     return true;
 }
 
@@ -520,14 +587,16 @@ void CVBProps::SetVBPropValue(const VBVariant &Index, const VBVariant &vValue)
     const bool stored = Guard("VBPropValue", false, [&] { return StoreValue(Index, vValue); });
     if (!stored)
         return;
-    const auto subscribers = m_subscribers;
+    if (!m_rare || m_rare->subscribers.empty())
+        return;
+    const auto subscribers = m_rare->subscribers;
     for (CVBPropsEvents *s : subscribers)
         s->OnVBPropValueSet(Index, vValue);
 }
 
 QString CVBProps::VBPropKey(const VBVariant &Index) const
 {
-    return Guard(QString(), [&] { return m_props[PropPosition(Index)].Key; });
+    return Guard(QString(), [&] { return KeyAt(PropPosition(Index)); });
 }
 
 QString CVBProps::VBPropCaption(const VBVariant &Index) const
@@ -551,20 +620,19 @@ template <class F>
 void CVBProps::NotifyChange(const VBVariant &index, qint32 what, F &&change,
                             const std::function<void()> &undo)
 {
-    m_pendingIndex = index;
-    m_pendingWhat = what;
+    Rare &rare = OwnRare();
+    rare.pendingIndex = index;
     bool canceled = false;
-    for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(m_subscribers))
-        s->OnBeforeDirty(m_pendingIndex, what, canceled);
+    for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(rare.subscribers))
+        s->OnBeforeDirty(rare.pendingIndex, what, canceled);
     m_isBeforeDirtyCanceled = canceled;
     if (!canceled) {
         change();
-        for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(m_subscribers))
-            s->OnDirty(m_pendingIndex, what);
+        for (CVBPropsEvents *s : std::vector<CVBPropsEvents *>(rare.subscribers))
+            s->OnDirty(rare.pendingIndex, what);
         if (m_isDirtyCanceled)
             undo();
     }
-    m_pendingWhat = 0;
 }
 
 void CVBProps::SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaption)
@@ -576,18 +644,18 @@ void CVBProps::SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaptio
         if (VBPropCaption(Index) == vCaption.ToString())
             return;
         const VBVariant newValue = column->VBEnum ? column->VBEnum->Index(vCaption) : vCaption;
-        m_pendingValue = newValue;
+        OwnRare().pendingValue = newValue;
         const int pos = PropPosition(Index);
         const VBVariant old = ValueAt(pos);
         NotifyChange(
             Index, 1,
             [&] {
                 SetVBPropValue(Index, newValue);
-                m_props[pos].IsDirty = true;
+                SetDirtyAt(pos, true);
             },
             [&] {
                 SetVBPropValue(Index, old);
-                m_props[pos].IsDirty = false;
+                SetDirtyAt(pos, false);
             });
     });
 }
@@ -598,13 +666,33 @@ void CVBProps::SetIsDeleted(bool bIsDeleted)
         return;
     const bool old = m_isDeleted;
     NotifyChange(
-        m_pendingIndex, bIsDeleted ? 3 : 4, [&] { m_isDeleted = bIsDeleted; },
-        [&] { m_isDeleted = old; });
+        m_rare ? VBVariant(m_rare->pendingIndex) : VBVariant(), bIsDeleted ? 3 : 4,
+        [&] { m_isDeleted = bIsDeleted; }, [&] { m_isDeleted = old; });
 }
 
 void CVBProps::ClearVBPropsForDates()
 {
-    std::erase_if(m_props, [](const CVBProp &p) { return VBFormat::IsDate(p.Key); });
+    const auto isDate = [](const QString &k) {
+        return VBFormat::IsDate(k);
+    };
+    if (!m_layout || std::none_of(m_layout->keys.begin(), m_layout->keys.end(), isDate))
+        return PlaceRelationKeys();
+    Layout &layout = OwnLayout();
+    std::vector<char> *dirty = m_rare && !m_rare->dirty.empty() ? &m_rare->dirty : nullptr;
+    size_t kept = 0;
+    for (size_t i = 0; i < layout.keys.size(); ++i) {
+        if (isDate(layout.keys[i]))
+            continue;
+        layout.keys[kept] = std::move(layout.keys[i]);
+        m_values[kept] = std::move(m_values[i]);
+        if (dirty)
+            (*dirty)[kept] = (*dirty)[i];
+        ++kept;
+    }
+    layout.keys.resize(kept);
+    m_values.resize(kept);
+    if (dirty)
+        dirty->resize(kept);
     ReindexProps();
 }
 
@@ -630,14 +718,25 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
         const KeyPlace place = FindKey(sKey);
         if (place.prop >= 0)
             VBRaise(vbErrDuplicateKey, TypeName());
-        const size_t pos = m_props.size();
-        m_props.push_back(CVBProp{sKey, vValue, false});
+        const size_t pos = m_values.size();
+        const CVBPropInfos &set = *VBPropInfos();
+        const bool isNew = !m_layout;
+        Layout &layout = OwnLayout();
+        if (isNew) {
+            // No keys yet: the empty columnSlots hold for the set as it is.
+            layout.set = &set;
+            layout.setLayout = set.LayoutVersion();
+        }
+        layout.keys.push_back(sKey);
+        m_values.push_back(vValue);
+        if (m_rare && !m_rare->dirty.empty())
+            m_rare->dirty.push_back(0);
         if (place.column < 0 || pos >= kSlotsMax) {
-            m_hasOrphans = true;
+            layout.hasOrphans = true;
         } else {
-            if (size_t(place.column) >= m_keySlots.size())
-                m_keySlots.resize(size_t(place.column) + 1, 0);
-            m_keySlots[place.column] = static_cast<quint16>(pos + 1);
+            if (size_t(place.column) >= layout.columnSlots.size())
+                layout.columnSlots.resize(size_t(place.column) + 1, 0);
+            layout.columnSlots[size_t(place.column)] = static_cast<quint16>(pos + 1);
         }
         PlaceRelationKeys();
         return true;
@@ -699,9 +798,10 @@ qint32 CVBProps::IDRuntime() const
 
 QString CVBProps::KeyRuntime() const
 {
-    if (m_keyRuntime.isEmpty())
-        m_keyRuntime = KeyRuntimeBuild(IDRuntime());
-    return m_keyRuntime;
+    Rare &rare = OwnRare();
+    if (rare.keyRuntime.isEmpty())
+        rare.keyRuntime = KeyRuntimeBuild(IDRuntime());
+    return rare.keyRuntime;
 }
 
 QString CVBProps::KeyRuntimeBuild(qint32 nIDRuntime)
@@ -737,13 +837,14 @@ void CVBProps::InitFromPattern(const CVBProps &rPattern)
     m_propInfos = rPattern.m_propInfos;
     m_propInfosColl = rPattern.m_propInfosColl;
     m_related.reset();
-    // Room for the pattern's keys only: the bags a pattern makes are many, and their keys
-    // are known.
-    m_props = rPattern.m_props;
-    m_keySlots = rPattern.m_keySlots;
-    m_keySlotsSet = rPattern.m_keySlotsSet;
-    m_keySlotsLayout = rPattern.m_keySlotsLayout;
-    m_hasOrphans = rPattern.m_hasOrphans;
+    // The keys are shared; room for the pattern's values only, as the bags a pattern makes
+    // are many.
+    m_layout = rPattern.m_layout;
+    m_values = rPattern.m_values;
+    if (rPattern.m_rare && !rPattern.m_rare->dirty.empty())
+        OwnRare().dirty = rPattern.m_rare->dirty;
+    else if (m_rare)
+        m_rare->dirty.clear();
 }
 
 bool CVBProps::InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl)
@@ -788,15 +889,16 @@ bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
         }
         if (bIsCreateProps) {
             RemoveAllProps();
-            for (const CVBProp &p : src.m_props) {
-                if (!VBPropAdd(p.Key, VBVariant()))
+            static const std::vector<QString> none;
+            for (const QString &key : src.m_layout ? src.m_layout->keys : none) {
+                if (!VBPropAdd(key, VBVariant()))
                     return false;
             }
         }
         const qint32 mode = nVBPropsAndOrVBPropInfos;
         if (mode == ModeValuesAndColumns || mode == ModeValues) {
-            for (size_t i = 0; i < m_props.size(); ++i) {
-                const VBVariant value = src.VBPropValue(VBVariant(m_props[i].Key));
+            for (size_t i = 0; i < m_values.size(); ++i) {
+                const VBVariant value = src.VBPropValue(VBVariant(KeyAt(int(i))));
                 SetVBPropValue(VBVariant(qint32(i + 1)), value);
             }
         }
@@ -819,7 +921,7 @@ bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
         if (bIsChildrenCopied) {
             for (const CVBPropsRef &child : src.Children())
                 AddChild(child);
-            m_summary = src.m_summary;
+            SetVBPropsCollRelatedVBPropsSummary(src.VBPropsCollRelatedVBPropsSummary());
         }
         return true;
     });
@@ -827,12 +929,15 @@ bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
 
 void CVBProps::Subscribe(CVBPropsEvents *subscriber)
 {
-    if (subscriber &&
-        std::find(m_subscribers.begin(), m_subscribers.end(), subscriber) == m_subscribers.end())
-        m_subscribers.push_back(subscriber);
+    if (!subscriber)
+        return;
+    std::vector<CVBPropsEvents *> &subscribers = OwnRare().subscribers;
+    if (std::find(subscribers.begin(), subscribers.end(), subscriber) == subscribers.end())
+        subscribers.push_back(subscriber);
 }
 
 void CVBProps::Unsubscribe(CVBPropsEvents *subscriber)
 {
-    std::erase(m_subscribers, subscriber);
+    if (m_rare)
+        std::erase(m_rare->subscribers, subscriber);
 }

@@ -74,7 +74,7 @@ public:
     bool IsBeforeDirtyCanceled() const { return m_isBeforeDirtyCanceled; }
     bool IsDirty() const;
     void VBPropsSetEmpty();
-    const CVBPropsRef &VBPropsCollRelatedVBPropsSummary() const { return m_summary; }
+    const CVBPropsRef &VBPropsCollRelatedVBPropsSummary() const;
     bool VBPropIsDirty(const VBVariant &Index) const;
     VBVariant VBPropValue(const VBVariant &Index) const;
     // VBPropValue of the key at position nColumn of the bag's column set (as ColumnPosition
@@ -92,16 +92,16 @@ public:
     bool HasOrphanKeys() const
     {
         SyncKeySlots();
-        return m_hasOrphans;
+        return m_layout && m_layout->hasOrphans;
     }
     QString VBPropCaption(const VBVariant &Index) const;
     void SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaption);
     void ClearCollRelatedVBProps();
     void ClearVBPropsForDates();
-    qint16 VBPropsCount() const { return static_cast<qint16>(m_props.size()); }
+    qint16 VBPropsCount() const { return static_cast<qint16>(m_values.size()); }
     // Room for this many properties, so that a node whose keys are known is not grown one key
     // at a time.
-    void ReserveVBProps(size_t count) { m_props.reserve(count); }
+    void ReserveVBProps(size_t count);
     qint16 VBPropInfosCount() const;
     CVBPropInfoRef VBPropInfoForCaptionProp() const;
     CVBPropInfoRef VBPropInfo(const VBVariant &Index) const;
@@ -118,7 +118,10 @@ public:
     QString KeyRuntime() const;
     bool Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps, qint32 nVBPropsAndOrVBPropInfos,
               bool bIsChildrenCopied, bool bIsCreatePropInfos = false);
-    VBVariant NewValueOnCaptionChange() const { return m_pendingValue; }
+    VBVariant NewValueOnCaptionChange() const
+    {
+        return m_rare ? m_rare->pendingValue : VBVariant();
+    }
     bool IsVBPropInfosUnique() const { return m_isVBPropInfosUnique; }
     void SetIsVBPropInfosUnique(bool bIsUnique);
     bool InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl);
@@ -131,10 +134,7 @@ public:
 
     // For grouping, summarising and sorting.
     void SetCollRelatedVBProps(VBCollectionRef children) { m_children = std::move(children); }
-    void SetVBPropsCollRelatedVBPropsSummary(CVBPropsRef summary)
-    {
-        m_summary = std::move(summary);
-    }
+    void SetVBPropsCollRelatedVBPropsSummary(CVBPropsRef summary);
     // The properties in order, for storage and walks by key, with the values VBPropValue reads.
     std::vector<CVBProp> Props() const;
 
@@ -196,6 +196,7 @@ private:
     bool StoreValue(const VBVariant &Index, const VBVariant &vValue); // false when reported
     void RemoveAllProps();
     void ReindexProps();
+    void SetDirtyAt(int nProp, bool bIsDirty);
     // Runs a routine's body under the column set's failure report.
     // The trap of a bag's routines, under the name of the calling function or a given one.
     template <class R, VBTrapBodyOf<R> F>
@@ -225,29 +226,51 @@ private:
     void PlaceRelationKeys();
     void StoreRelations(); // the relation keys' texts become stored values
 
-    std::vector<CVBProp> m_props;
+    // The keys of a bag in order and where each column's property is. Bags of one type hold the
+    // same keys in the same order, so the bags made from one pattern share one layout; a bag
+    // copies it before it changes it.
+    struct Layout
+    {
+        std::vector<QString> keys;
+        // Slot c holds 1 + the position of the property of column c, 0 for none. The columnSlots
+        // hold for one layout of one set; keys that had no column then, or that lie beyond the
+        // columnSlots' reach, are orphans, found by a walk.
+        std::vector<quint16> columnSlots;
+        const CVBPropInfos *set = nullptr;
+        quint64 setLayout = 0;
+        bool hasOrphans = false;
+    };
+    // The bag's own layout, made or copied first when it has none or shares it.
+    Layout &OwnLayout() const;
+    const QString &KeyAt(int nProp) const { return m_layout->keys[size_t(nProp)]; }
+
+    mutable std::shared_ptr<Layout> m_layout; // null while the bag has no properties
+    std::vector<VBVariant> m_values;          // per property, in the layout's order
     std::unique_ptr<Related> m_related;
-    // Properties are found by key through the column set, which indexes the keys of all bags of
-    // its type: slot c holds 1 + the position of the property of column c, 0 for none. The
-    // slots hold for one layout of one set; properties whose keys had no column then, or that
-    // lie beyond the slots' reach, are orphans, found by a walk.
-    mutable std::vector<quint16> m_keySlots;
-    mutable const CVBPropInfos *m_keySlotsSet = nullptr;
-    mutable quint64 m_keySlotsLayout = 0;
-    mutable bool m_hasOrphans = false;
     QString m_typeName = QStringLiteral("CVBProps");
     mutable CVBPropInfosRef m_propInfos;
     mutable VBCollectionRef m_propInfosColl;
-    bool m_isVBPropInfosUnique = false;
     mutable VBCollectionRef m_children;
-    CVBPropsRef m_summary;
     mutable qint32 m_idRuntime = 0;
-    mutable QString m_keyRuntime;
+    bool m_isVBPropInfosUnique = false;
     bool m_isDeleted = false;
     bool m_isBeforeDirtyCanceled = false;
     bool m_isDirtyCanceled = false;
-    VBVariant m_pendingIndex;
-    qint32 m_pendingWhat = 0;
-    VBVariant m_pendingValue;
-    std::vector<CVBPropsEvents *> m_subscribers;
+    // What most bags never use (edits, subscribers, summaries), made on first use: the bags of
+    // a store are many.
+    struct Rare
+    {
+        std::vector<char> dirty; // per property; empty while none is dirty
+        CVBPropsRef summary;
+        QString keyRuntime;
+        VBVariant pendingIndex;
+        VBVariant pendingValue;
+        std::vector<CVBPropsEvents *> subscribers;
+    };
+    Rare &OwnRare() const;
+    bool IsDirtyAt(size_t nProp) const
+    {
+        return m_rare && !m_rare->dirty.empty() && m_rare->dirty[nProp] != 0;
+    }
+    mutable std::unique_ptr<Rare> m_rare;
 };

@@ -465,6 +465,11 @@ public:
         }
         return nullptr;
     }
+    qsizetype count(icalproperty_kind kind) const
+    {
+        return std::count_if(m_properties.cbegin(), m_properties.cend(),
+                             [kind](const auto &property) { return property.first == kind; });
+    }
     template <typename Visit> void forEach(icalproperty_kind kind, Visit visit) const
     {
         for (const auto &[k, p] : m_properties) {
@@ -492,6 +497,16 @@ private:
     QVarLengthArray<std::pair<icalproperty_kind, icalproperty *>, 32> m_properties;
 };
 
+// The text of an enumerated parameter value, made once: attendees repeat a few of them.
+QString enumText(int value)
+{
+    static thread_local QHash<int, QString> texts;
+    auto known = texts.constFind(value);
+    if (known == texts.cend())
+        known = texts.insert(value, fromUtf8(icalparameter_enum_to_string(value)));
+    return *known;
+}
+
 // A parameter's value as libical writes it, without its name and quotes; null when the
 // property has none. libical builds that text anew in a buffer of its own on every call; the
 // usual values, which it would write as they are, are taken directly.
@@ -514,11 +529,11 @@ QString parameterText(icalproperty *property, icalparameter_kind kind, const cha
     } else if (kind == ICAL_ROLE_PARAMETER) {
         const icalparameter_role role = icalparameter_get_role(parameter);
         if (role != ICAL_ROLE_X && role != ICAL_ROLE_NONE)
-            text = icalparameter_enum_to_string(role);
+            return enumText(role);
     } else if (kind == ICAL_CUTYPE_PARAMETER) {
         const icalparameter_cutype type = icalparameter_get_cutype(parameter);
         if (type != ICAL_CUTYPE_X && type != ICAL_CUTYPE_NONE)
-            text = icalparameter_enum_to_string(type);
+            return enumText(type);
     }
     return fromUtf8(text ? text : icalproperty_get_parameter_as_string(property, name));
 }
@@ -607,6 +622,8 @@ bool ItemReader::read(icalcomponent *component, const PropertyList &properties, 
     item.resources = properties.allTexts(ICAL_RESOURCES_PROPERTY);
     item.contacts = properties.allTexts(ICAL_CONTACT_PROPERTY);
 
+    if (const qsizetype count = properties.count(ICAL_X_PROPERTY))
+        item.xProperties.reserve(count);
     properties.forEach(ICAL_X_PROPERTY, [&](icalproperty *p) {
         item.xProperties.append({fromUtf8(icalproperty_get_x_name(p)).toUpper(), propertyText(p)});
     });
@@ -679,6 +696,8 @@ bool ItemReader::read(icalcomponent *component, const PropertyList &properties, 
 
     if (icalproperty *p = properties.first(ICAL_ORGANIZER_PROPERTY))
         item.organizer = personOf(p);
+    if (const qsizetype count = properties.count(ICAL_ATTENDEE_PROPERTY))
+        item.attendees.reserve(count);
     properties.forEach(ICAL_ATTENDEE_PROPERTY, [&](icalproperty *p) {
         VBICalPerson attendee = personOf(p);
         attendee.role = parameterText(p, ICAL_ROLE_PARAMETER, "ROLE").toUpper();
@@ -687,7 +706,7 @@ bool ItemReader::read(icalcomponent *component, const PropertyList &properties, 
         attendee.type = parameterText(p, ICAL_CUTYPE_PARAMETER, "CUTYPE").toUpper();
         if (attendee.type.isEmpty())
             attendee.type = QStringLiteral("INDIVIDUAL");
-        item.attendees.append(attendee);
+        item.attendees.append(std::move(attendee));
     });
 
     item.status = properties.firstText(ICAL_STATUS_PROPERTY);
@@ -1044,13 +1063,19 @@ void VBICalReader::releaseUnexpanded(Calendar &calendar)
 
 void VBICalReader::tieInstances(Calendar &calendar)
 {
+    bool hasInstances = false;
+    for (VBICalItem &item : m_items) {
+        item.expands = item.recurring && !item.recurrenceId.isValid();
+        hasInstances = hasInstances || item.recurrenceId.isValid();
+    }
+    // Most files hold no instance: then there is nothing to tie.
+    if (!hasInstances)
+        return;
     // Series by UID in file order. An item without UID stands alone: nothing can name it.
     QHash<QString, QList<int>> series;
     for (int i = 0; i < m_items.size(); ++i) {
-        VBICalItem &item = m_items[i];
-        const bool hasRule = item.recurring && !item.recurrenceId.isValid();
-        item.expands = hasRule;
-        if (hasRule && !item.uid.isEmpty())
+        const VBICalItem &item = m_items[i];
+        if (item.expands && !item.uid.isEmpty())
             series[item.uid].append(i);
     }
     for (int i = 0; i < m_items.size(); ++i) {

@@ -258,6 +258,58 @@ TEST_F(PropsTest, KeysStayFoundWhenTheSetChanges)
     expectFound(dates, {"Alpha", "Beta", "Gamma"}, "dates cleared");
 }
 
+// Bags made from one pattern share its keys until one of them changes its own: an added,
+// removed or edited property, or a set that changed under them, stays with the bag it happened to.
+TEST_F(PropsTest, BagsMadeFromAPatternChangeAlone)
+{
+    const auto keysOf = [](const CVBPropsRef &bag) {
+        QStringList keys;
+        for (const CVBProp &p : bag->Props())
+            keys << p.Key + "=" + p.Value.ToString() + (p.IsDirty ? "*" : "");
+        return keys;
+    };
+    CVBPropsRef pattern = BagOf(QStringLiteral("T"), registry);
+    pattern->VBPropAdd(QStringLiteral("Alpha"), VBVariant("a"));
+    pattern->VBPropAdd(QStringLiteral("3/1/2024"), VBVariant("d"));
+    pattern->VBPropAdd(QStringLiteral("Beta"), VBVariant("b"));
+    pattern->VBPropInfo(VBVariant("Alpha"))->IsReadOnly = false;
+    std::vector<CVBPropsRef> bags;
+    for (int i = 0; i < 5; ++i) {
+        bags.push_back(std::make_shared<CVBProps>());
+        bags.back()->InitFromPattern(*pattern);
+    }
+    bags[0]->VBPropAdd(QStringLiteral("Gamma"), VBVariant("g"));
+    bags[1]->ClearVBPropsForDates();
+    bags[2]->SetVBPropValue(VBVariant("beta"), VBVariant("B"));
+    bags[2]->SetVBPropCaption(VBVariant("alpha"), VBVariant("A"));
+    auto other = BagOf(QStringLiteral("T"), registry);
+    other->VBPropAdd(QStringLiteral("Beta"), VBVariant("o"));
+    bags[3]->Copy(other, true, CVBProps::ModeValuesAndColumns, false);
+
+    const QStringList unchanged{"Alpha=a", "3/1/2024=d", "Beta=b"};
+    EXPECT_EQ(keysOf(bags[0]), (QStringList{"Alpha=a", "3/1/2024=d", "Beta=b", "Gamma=g"}));
+    EXPECT_EQ(keysOf(bags[1]), (QStringList{"Alpha=a", "Beta=b"}));
+    EXPECT_EQ(keysOf(bags[2]), (QStringList{"Alpha=A*", "3/1/2024=d", "Beta=B"}));
+    EXPECT_TRUE(bags[2]->IsDirty());
+    EXPECT_EQ(keysOf(bags[3]), (QStringList{"Beta=o"}));
+    EXPECT_EQ(keysOf(bags[4]), unchanged);
+    EXPECT_FALSE(bags[4]->IsDirty());
+    EXPECT_EQ(keysOf(pattern), unchanged);
+    EXPECT_FALSE(pattern->HasVBProp(QStringLiteral("Gamma")));
+    EXPECT_EQ(bags[1]->VBPropValue(VBVariant("beta")).ToString(), "b");
+    EXPECT_EQ(bags[4]->VBPropValue(VBVariant("beta")).ToString(), "b");
+
+    // The set refilled in another order: every bag still finds its own keys.
+    pattern->VBPropInfos()->Clear();
+    for (const char *key : {"Gamma", "Beta", "Alpha"})
+        pattern->VBPropInfos()->VBPropInfoAdd(QString::fromLatin1(key));
+    EXPECT_EQ(bags[0]->VBPropValue(VBVariant("GAMMA")).ToString(), "g");
+    EXPECT_EQ(bags[1]->VBPropValue(VBVariant("beta")).ToString(), "b");
+    EXPECT_EQ(bags[4]->VBPropValue(VBVariant("beta")).ToString(), "b");
+    EXPECT_EQ(bags[4]->VBPropKey(VBVariant(3)), "Beta");
+    EXPECT_EQ(pattern->VBPropValue(VBVariant("alpha")).ToString(), "a");
+}
+
 // A missing key, or a key whose column the set lost, is reported with the error of the value
 // look-up, and reads as Empty.
 TEST_F(PropsTest, MissingKeysAreReportedWithTheirError)
