@@ -102,8 +102,9 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const VBCollectionRef &rCollVBProps, cons
     if (!rCollVBProps)
         return;
     m_items.assign(rCollVBProps->begin(), rCollVBProps->end());
+    m_bags.reserve(m_items.size());
     for (qint32 position = 0; position < Count(); ++position) {
-        const CVBPropsRef bag = m_items[position].ToObjectAs<CVBProps>();
+        const CVBPropsRef &bag = m_bags.emplace_back(m_items[position].ToObjectAs<CVBProps>());
         if (!bag)
             continue;
         bool hasTokens = false;
@@ -121,12 +122,14 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const std::vector<std::pair<CVBPropsRef, 
     : m_isCaseSensitive(bIsCaseSensitive)
 {
     m_items.reserve(bags.size());
+    m_bags.reserve(bags.size());
     const VBVariant key(sKey);
     const CVBPropInfos *set = nullptr;
     CVBPropInfoRef column;
     for (const auto &[bag, value] : bags) {
         const qint32 position = Count();
         m_items.emplace_back(bag);
+        m_bags.push_back(bag);
         if (!bag)
             continue;
         if (bag->VBPropInfos().get() != set) {
@@ -460,7 +463,7 @@ std::vector<CVBPropsRef> CVBPropsTokenIndex::Bags(const std::vector<qint32> &pos
     std::vector<CVBPropsRef> bags;
     bags.reserve(positions.size());
     for (qint32 position : positions)
-        bags.push_back(m_items[position].ToObjectAs<CVBProps>());
+        bags.push_back(m_bags[position]);
     return bags;
 }
 

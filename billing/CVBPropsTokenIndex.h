@@ -112,6 +112,8 @@ private:
     bool m_isCaseSensitive;
     CVBString m_text;
     std::vector<VBVariant> m_items;
+    // The same as bags, nullptr for entries that are none, cast once.
+    std::vector<CVBPropsRef> m_bags;
     mutable std::vector<Token> m_tokens;
     // Keyed by views into the tokens' texts, which stay as they are once read.
     QHash<QStringView, qint32> m_tokenIds;

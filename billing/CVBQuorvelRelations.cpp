@@ -102,6 +102,24 @@ const RateKeys kRates[] = {
     {VBNodeKey::WagePerHour, VBNodeKey::ContactRate, VBNodeKey::CategoryBilling},
     {VBNodeKey::MileageRate, VBNodeKey::ContMileRate, VBNodeKey::CatMileRate},
 };
+// The keys of the rates in one list: rate k's three at 3k, 3k + 1 and 3k + 2.
+const QStringList &RateKeyList()
+{
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const RateKeys &rate : kRates)
+            list << rate.rate << rate.fromContact << rate.fromCategory;
+        return list;
+    }();
+    return keys;
+}
+
+// The keys of a bill item's texts that relating reads.
+const QStringList &BillItemTextKeys()
+{
+    static const QStringList keys{kContactsKey, kCategoriesKey};
+    return keys;
+}
 
 // The contact columns whose labels the bill items' columns take.
 const std::pair<QString, QString> kLabels[] = {{VBNodeKey::Categories, VBNodeKey::Categories},
@@ -116,6 +134,52 @@ const QString kEmailKey = VBNodeKey::Email;
 qint32 CountOf(const VBCollectionRef &rColl)
 {
     return rColl ? rColl->Count() : 0;
+}
+
+// The column positions of keys in a bag's column set (-1 for a key it lacks), found again only
+// when the keys, the set or its layout change: the many bags relating meets share a few sets.
+class KeyColumns
+{
+public:
+    const std::vector<int> &Of(const CVBProps &rBag, const QStringList &keys)
+    {
+        const CVBPropInfos &set = *rBag.VBPropInfos();
+        // Layout versions are never shared by two sets, nor by two layouts of one; the keys
+        // held keep their list's data from being reused by another.
+        if (set.LayoutVersion() != m_layout || keys.constData() != m_keys.constData() ||
+            keys.size() != m_keys.size()) {
+            m_layout = set.LayoutVersion();
+            m_keys = keys;
+            m_columns.clear();
+            for (const QString &key : keys)
+                m_columns.push_back(set.ColumnPosition(key));
+        }
+        return m_columns;
+    }
+
+private:
+    QStringList m_keys;
+    quint64 m_layout = 0;
+    std::vector<int> m_columns;
+};
+
+// A bag's value of a key by the key's column position in its set, without a copy; nullptr
+// where the bag does not hold it there (a relation key read from a table, a property without a
+// column), and the key is to be read by name.
+const VBVariant *StoredAt(const CVBProps &rBag, int nColumn)
+{
+    return nColumn >= 0 ? rBag.StoredValueOfColumn(nColumn) : nullptr;
+}
+
+// HasVBProp and VBPropValue(...).IsBlank() of a key found at a column position.
+bool HasPropAt(const CVBProps &rBag, int nColumn, const QString &sKey)
+{
+    return StoredAt(rBag, nColumn) || rBag.HasVBProp(sKey);
+}
+bool IsBlankAt(const CVBProps &rBag, int nColumn, const QString &sKey)
+{
+    const VBVariant *value = StoredAt(rBag, nColumn);
+    return value ? value->IsBlank() : rBag.VBPropValue(VBVariant(sKey)).IsBlank();
 }
 
 // The entries of a list as bags, nullptr for entries that are none.
@@ -136,18 +200,22 @@ struct BillItemsWithValues
     std::vector<std::pair<CVBPropsRef, QString>> named;
     std::vector<std::pair<CVBPropsRef, QString>> categorised;
 };
-BillItemsWithValues ReadBillItems(const CVBProps &rHolder)
+BillItemsWithValues ReadBillItems(const CVBProps &rHolder, KeyColumns &rColumns)
 {
     BillItemsWithValues items;
-    const VBVariant contactsKey(kContactsKey);
-    const VBVariant categoriesKey(kCategoriesKey);
+    const QString billItemType = CVBQuorvelData::TYPENAME_BILL_ITEM();
     for (const VBVariant &child : *rHolder.CollRelatedVBProps()) {
         CVBPropsRef bag = child.ToObjectAs<CVBProps>();
-        if (!bag || bag->TypeNameObjRuntime() != CVBQuorvelData::TYPENAME_BILL_ITEM())
+        if (!bag || bag->TypeNameObjRuntime() != billItemType)
             continue;
-        if (QString contacts = bag->VBPropValue(contactsKey).ToString(); !contacts.isEmpty())
+        const std::vector<int> &at = rColumns.Of(*bag, BillItemTextKeys());
+        const auto textOf = [&](int nColumn, const QString &sKey) {
+            const VBVariant *value = StoredAt(*bag, nColumn);
+            return value ? value->ToString() : bag->VBPropValue(VBVariant(sKey)).ToString();
+        };
+        if (QString contacts = textOf(at[0], kContactsKey); !contacts.isEmpty())
             items.named.emplace_back(bag, std::move(contacts));
-        if (QString categories = bag->VBPropValue(categoriesKey).ToString(); !categories.isEmpty())
+        if (QString categories = textOf(at[1], kCategoriesKey); !categories.isEmpty())
             items.categorised.emplace_back(std::move(bag), std::move(categories));
     }
     return items;
@@ -338,6 +406,20 @@ struct CVBQuorvelRelations::Walk
     std::unordered_map<const CVBProps *, ContactOffer> offers;
 };
 
+struct CVBQuorvelRelations::Columns
+{
+    KeyColumns relation;
+    KeyColumns rates;
+    KeyColumns billItemTexts;
+};
+
+CVBQuorvelRelations::Columns &CVBQuorvelRelations::KnownColumns()
+{
+    if (!m_columns)
+        m_columns = std::make_shared<Columns>();
+    return *m_columns;
+}
+
 // The positions of the bill items of an index that name each contact. The texts of all contacts
 // at hand are sought in the index together, once.
 class CVBQuorvelRelations::NameMatches
@@ -477,7 +559,8 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                 }
                 // The bill items that name contacts, and those with categories, with those texts,
                 // read once. Relating changes neither text.
-                const BillItemsWithValues items = ReadBillItems(*holder);
+                const BillItemsWithValues items =
+                    ReadBillItems(*holder, KnownColumns().billItemTexts);
                 const VBCollectionRef upper = Without(B, {&A});
                 const VBCollectionRef rest = Without(C, {&A, &B});
 
@@ -752,7 +835,11 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     }
     // Every item relates through the table alone: it relates through it already with no text
     // before its entries, or it is new to it with every key and no relation text; and it holds
-    // the keys of the rates offered.
+    // the keys of the rates offered. The items share one set, so each key's column is found
+    // once.
+    const QStringList &rateKeys = RateKeyList();
+    KeyColumns &rateColumns = KnownColumns().rates;
+    const std::vector<int> keyColumns = KnownColumns().relation.Of(*items.front(), keys);
     for (const CVBPropsRef &item : items) {
         if (!item || item->VBPropInfos() != set)
             return false;
@@ -762,19 +849,21 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         } else if (item->RelationTable()) {
             return false;
         } else {
-            for (const QString &key : keys) {
-                if (!item->HasVBProp(key))
+            for (qsizetype r = 0; r < keys.size(); ++r) {
+                if (!HasPropAt(*item, keyColumns[size_t(r)], keys[r]))
                     return false;
             }
-            if (!item->VBPropValue(VBVariant(kAllRelContKey)).ToString().isEmpty())
+            const VBVariant *related = StoredAt(*item, keyColumns[size_t(nameKey)]);
+            if (!(related ? related->ToString()
+                          : item->VBPropValue(VBVariant(kAllRelContKey)).ToString())
+                     .isEmpty())
                 return false;
         }
         for (size_t k = 0; k < std::size(kRates); ++k) {
             if (!isOffered[k])
                 continue;
-            for (const QString &key :
-                 {kRates[k].rate, kRates[k].fromContact, kRates[k].fromCategory}) {
-                if (!item->HasVBProp(key))
+            for (size_t r = 3 * k; r < 3 * k + 3; ++r) {
+                if (!HasPropAt(*item, rateColumns.Of(*item, rateKeys)[r], rateKeys[qsizetype(r)]))
                     return false;
             }
         }
@@ -810,6 +899,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         return size_t(id) < markedFor.size() && markedFor[size_t(id)] == serial;
     };
     std::vector<char> hasRelated(contacts.size(), 0);
+    const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
     for (const CVBPropsRef &item : items) {
         ++serial;
         if (item->RelationTable() == &table) {
@@ -820,7 +910,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
             const qint32 id = ids[entries[c]];
             if (!isPadded[c] && isMarked(id))
                 continue;
-            item->RelateTo(load.RelationTable, delims, entries[c]);
+            item->RelateTo(relatedBy, delims, entries[c]);
             mark(id);
             hasRelated[c] = 1;
         }
@@ -828,7 +918,8 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
             if (!isOffered[k])
                 continue;
             const VBVariant rateKey(kRates[k].rate);
-            if (!item->VBPropValue(rateKey).IsBlank())
+            // Writes may reach subscribers, so the columns are checked for each item.
+            if (!IsBlankAt(*item, rateColumns.Of(*item, rateKeys)[3 * k], kRates[k].rate))
                 continue;
             for (size_t c = 0; c < contacts.size(); ++c) {
                 if (offers[c]->rates[k].IsBlank())
@@ -914,6 +1005,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         };
         // Items that relate through the table hold every relation key; others keep text.
         const CVBRelationTable::Delims noDelims;
+        const QStringList &relationKeys = Engine().CollRelationKeys();
+        KeyColumns &relationColumns = KnownColumns().relation;
         const auto delimsFor = [&](const CVBProps &item) -> const CVBRelationTable::Delims & {
             if (item.VBPropInfos().get() != lastSet) {
                 lastSet = item.VBPropInfos().get();
@@ -922,8 +1015,9 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
             const CVBRelationTable::Delims &delims = lastSetDelims;
             if (!delims || nameKey < 0 || item.RelationTable() == &table)
                 return delims;
-            for (const QString &key : Engine().CollRelationKeys()) {
-                if (!item.HasVBProp(key))
+            const std::vector<int> &columns = relationColumns.Of(item, relationKeys);
+            for (qsizetype r = 0; r < relationKeys.size(); ++r) {
+                if (!HasPropAt(item, columns[size_t(r)], relationKeys[r]))
                     return noDelims;
             }
             return delims;
@@ -959,6 +1053,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         }
         if (!unrelated.empty()) {
 
+            const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
             // The items' columns take the contacts' labels; a missing column changes nothing.
             const CVBPropsRef firstItem = [&] {
                 for (const auto &[item, delims] : unrelated) {
@@ -980,7 +1075,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                     continue;
                 }
                 if (relationDelims) {
-                    item->RelateTo(load.RelationTable, relationDelims, entryFor(relationDelims));
+                    item->RelateTo(relatedBy, relationDelims, entryFor(relationDelims));
                     continue;
                 }
                 if (item->VBPropInfos().get() != delimsOf) {
@@ -1013,6 +1108,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
 
         // Rates go to every item that has none yet, related earlier or not. A rate once given
         // stays, so items that all hold one are not read again for it.
+        KeyColumns &rateColumns = KnownColumns().rates;
         for (size_t k = 0; k < std::size(kRates); ++k) {
             const RateKeys &keys = kRates[k];
             if (pRatesGiven && pRatesGiven->isGiven[k])
@@ -1028,12 +1124,14 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                     isEveryItemRated = false;
                     continue;
                 }
-                if (!item->VBPropValue(rateKey).IsBlank())
+                if (!IsBlankAt(*item, rateColumns.Of(*item, RateKeyList())[3 * k], keys.rate))
                     continue;
                 item->SetVBPropValue(rateKey, rate);
                 item->SetVBPropValue(VBVariant(keys.fromContact), VBVariant(name));
                 item->SetVBPropValue(VBVariant(keys.fromCategory), VBVariant(sCategory));
-                isEveryItemRated = isEveryItemRated && item->HasVBProp(keys.rate);
+                isEveryItemRated =
+                    isEveryItemRated &&
+                    HasPropAt(*item, rateColumns.Of(*item, RateKeyList())[3 * k], keys.rate);
             }
             if (pRatesGiven)
                 pRatesGiven->isGiven[k] = isEveryItemRated;

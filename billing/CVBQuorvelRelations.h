@@ -76,4 +76,8 @@ private:
 
     // What one walk over the folders reads once and keeps, while the walk lasts.
     std::shared_ptr<Walk> m_walk;
+    // The column positions of the keys relating reads, kept for the column sets met last.
+    struct Columns;
+    Columns &KnownColumns();
+    std::shared_ptr<Columns> m_columns;
 };

@@ -35,7 +35,9 @@ QDateTime CurrentDateTime()
 // library reads the system's zone file again on every conversion while TZ is unset, so TZ is
 // then set, once, to that very file. Each conversion asks the library up to five times, and a
 // calendar gives the same dates and times over and over: each date and time is converted once
-// while the zone stays the same (up to kMaxTimes of them, then the table starts afresh).
+// while the zone stays the same (up to kMaxTimes of them, then the table starts afresh). The
+// table grows with the times it holds, so that a few thousand of them stay close together in
+// the processor's caches.
 class LocalZone
 {
     // No valid date and time gives this key.
@@ -56,13 +58,16 @@ public:
         Follow();
         const qint64 key = d.toJulianDay() * kMSecsPerDay + t.msecsSinceStartOfDay();
         size_t at = SlotOf(key);
-        for (; m_slots[at].key != kNoKey; at = (at + 1) & kMask) {
+        for (; m_slots[at].key != kNoKey; at = (at + 1) & m_mask) {
             if (m_slots[at].key == key)
                 return m_slots[at];
         }
         if (m_count == kMaxTimes) {
             Clear();
             at = SlotOf(key);
+        } else if (2 * (m_count + 1) > m_slots.size()) {
+            Grow();
+            at = Free(key);
         }
         ++m_count;
         m_slots[at] = {key, compute(), std::nullopt};
@@ -73,18 +78,40 @@ private:
     static constexpr qint64 kMSecsPerDay = 86400000;
     // The table is never more than half full, so that a look-up stops soon.
     static constexpr size_t kMaxTimes = size_t(1) << 16;
-    static constexpr int kSlotBits = 17;
-    static constexpr size_t kMask = (size_t(1) << kSlotBits) - 1;
+    static constexpr int kFirstBits = 10;
 
-    static size_t SlotOf(qint64 key)
+    size_t SlotOf(qint64 key) const
     {
-        return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+    }
+    // Where key goes: it is not in the table.
+    size_t Free(qint64 key) const
+    {
+        size_t at = SlotOf(key);
+        while (m_slots[at].key != kNoKey)
+            at = (at + 1) & m_mask;
+        return at;
     }
 
+    void Resize(int bits)
+    {
+        m_bits = bits;
+        m_mask = (size_t(1) << bits) - 1;
+        m_slots.assign(m_mask + 1, Slot{});
+    }
     void Clear()
     {
-        m_slots.assign(kMask + 1, Slot{});
+        Resize(kFirstBits);
         m_count = 0;
+    }
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        Resize(m_bits + 1);
+        for (Slot &slot : old) {
+            if (slot.key != kNoKey)
+                m_slots[Free(slot.key)] = std::move(slot);
+        }
     }
 
     // Pins the system's zone when TZ names none, and forgets every time when TZ changes.
@@ -104,6 +131,8 @@ private:
     }
 
     std::vector<Slot> m_slots;
+    int m_bits = 0;
+    size_t m_mask = 0;
     size_t m_count = 0;
     std::string m_zone;
 };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,37 @@ TEST(VBDateTest, LocalDateTimesKeepTheirFieldsOnChangeDays)
             VBFormat::Format(VBDate::FromParts(2024, 3, 31, 2, 30), QStringLiteral("Long Time")),
             "2:30:00 AM");
     }
+}
+
+// Thousands of times, more than the table of converted times first holds, keep their own
+// moments when read again after it has grown, in either order.
+TEST(VBDateTest, ManyTimesKeepTheirMoments)
+{
+    PinnedTimeZone zone("UTC");
+    // 2440588 is the Julian day of 1 January 1970.
+    auto epochSeconds = [](const QDate &d, const QTime &t) {
+        return (d.toJulianDay() - 2440588) * 86400 + t.msecsSinceStartOfDay() / 1000;
+    };
+    std::vector<std::pair<QDate, QTime>> times;
+    for (int day = 0; day < 60; ++day) {
+        for (int quarter = 0; quarter < 96; ++quarter)
+            times.emplace_back(QDate(2026, 9, 1).addDays(day), QTime(0, 0).addSecs(quarter * 900));
+    }
+    int wrong = 0;
+    auto check = [&](const QDate &d, const QTime &t) {
+        const QDateTime local = VBDate::LocalDateTime(d, t);
+        if (VBDate::LocalSecsSinceEpoch(d, t) != epochSeconds(d, t) || local.date() != d ||
+            local.time() != t) {
+            ADD_FAILURE() << d.toString(Qt::ISODate).toStdString() << ' '
+                          << t.toString(Qt::ISODate).toStdString();
+            ++wrong;
+        }
+    };
+    for (const auto &[d, t] : times)
+        check(d, t);
+    for (auto it = times.rbegin(); it != times.rend() && wrong < 5; ++it)
+        check(it->first, it->second);
+    EXPECT_EQ(wrong, 0);
 }
 
 // Without a zone in TZ, the system's zone is pinned there on the first local date-time, and the
