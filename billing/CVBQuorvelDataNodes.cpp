@@ -157,11 +157,14 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
                 pattern.node->InitFromPattern(*node);
                 pattern.registryVersion = registry->Version();
                 pattern.layout = node->VBPropInfos()->LayoutVersion();
+                pattern.billInfo = node->VBPropInfos()->ColumnPosition(VBNodeKey::BillInfo);
+                pattern.wagePerHour = node->VBPropInfos()->ColumnPosition(VBNodeKey::WagePerHour);
             }
         }
-        node->SetVBPropValue(VBVariant(VBNodeKey::BillInfo), VBVariant(sBillInfo));
-        node->SetVBPropValue(VBVariant(VBNodeKey::WagePerHour),
-                             Amounts().GetWagePerHourCurrency(sBillInfo, &rVBQuorvelLoadData));
+        node->SetVBPropValueOfColumn(pattern.billInfo, VBNodeKey::BillInfo, VBVariant(sBillInfo));
+        node->SetVBPropValueOfColumn(
+            pattern.wagePerHour, VBNodeKey::WagePerHour,
+            Amounts().GetWagePerHourCurrency(sBillInfo, &rVBQuorvelLoadData));
         return node;
     });
 }

@@ -36,6 +36,9 @@ public:
         CVBPropsRef node;
         quint64 registryVersion = 0;
         quint64 layout = 0;
+        // Where the pattern's set holds the columns every new item is given a value of.
+        int billInfo = -1;
+        int wagePerHour = -1;
     };
     BillItemPattern BillItemPatterns[2];
 };

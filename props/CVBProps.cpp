@@ -365,11 +365,14 @@ CVBProps::Layout &CVBProps::OwnLayout() const
 
 void CVBProps::SyncKeySlots() const
 {
-    if (!m_layout)
-        return;
+    if (m_layout && (!m_propInfos || m_layout->set != m_propInfos.get() ||
+                     m_layout->setLayout != m_propInfos->LayoutVersion()))
+        ResyncKeySlots();
+}
+
+void CVBProps::ResyncKeySlots() const
+{
     const CVBPropInfos &set = *VBPropInfos();
-    if (m_layout->set == &set && m_layout->setLayout == set.LayoutVersion())
-        return;
     Layout &layout = OwnLayout();
     layout.columnSlots.assign(set.Columns().size(), 0);
     layout.hasOrphans = false;
@@ -539,15 +542,20 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
     });
 }
 
-const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const
+int CVBProps::PropOfColumn(int nColumn) const
 {
     SyncKeySlots();
-    if (!m_layout)
-        return nullptr;
+    if (!m_layout || nColumn < 0)
+        return -1;
     const std::vector<quint16> &columnSlots = m_layout->columnSlots;
-    if (nColumn < 0 || size_t(nColumn) >= columnSlots.size() || columnSlots[size_t(nColumn)] == 0)
+    return size_t(nColumn) < columnSlots.size() ? columnSlots[size_t(nColumn)] - 1 : -1;
+}
+
+const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const
+{
+    const int prop = PropOfColumn(nColumn);
+    if (prop < 0)
         return nullptr;
-    const int prop = columnSlots[size_t(nColumn)] - 1;
     if (m_related && RelationKeyAt(prop) >= 0)
         return nullptr;
     const VBVariant &stored = m_values[size_t(prop)];
@@ -557,18 +565,14 @@ const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const
 
 VBVariant CVBProps::VBPropValueOfColumn(int nColumn, const QString &sKey) const
 {
-    SyncKeySlots();
-    const std::vector<quint16> *columnSlots = m_layout ? &m_layout->columnSlots : nullptr;
-    const bool hasSlot = columnSlots && nColumn >= 0 && size_t(nColumn) < columnSlots->size() &&
-                         (*columnSlots)[size_t(nColumn)] != 0;
-    if (!hasSlot) {
+    const int prop = PropOfColumn(nColumn);
+    if (prop < 0) {
         // Without orphans, no property has the key: reported as VBPropValue reports it.
         if (m_layout && m_layout->hasOrphans)
             return VBPropValue(VBVariant(sKey));
         ReportMissing("VBPropValue", TypeName());
         return VBVariant();
     }
-    const int prop = (*columnSlots)[size_t(nColumn)] - 1;
     if (m_related) {
         if (const int key = RelationKeyAt(prop); key >= 0)
             return RelationValue(key);
@@ -607,33 +611,54 @@ bool CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)
         pos = PropPosition(Index);
         column = VBPropInfos()->FindColumn(Index).get();
     }
-    if (m_related && RelationKeyAt(pos) >= 0)
-        StoreRelations();
-    VBVariant &value = m_values[size_t(pos)];
-    if (IsBlankValue(vValue)) {
-        value = column ? column->ValueDefault : VBVariant();
-        return true;
-    }
-    if (!column)
-        VBRaise(vbErrSubscript, QStringLiteral("CVBPropInfos"));
-    // Only names of existing files are kept in a file-name column.
-    if (column->IsFileName && !QFileInfo(vValue.ToString()).isFile())
-        value = column->ValueDefault;
-    else
-        value = vValue;
+    StoreValueAt(pos, column, vValue);
     return true;
 }
 
-void CVBProps::SetVBPropValue(const VBVariant &Index, const VBVariant &vValue)
+void CVBProps::StoreValueAt(int nProp, const CVBPropInfo *pColumn, const VBVariant &vValue)
 {
-    const bool stored = Guard("VBPropValue", false, [&] { return StoreValue(Index, vValue); });
-    if (!stored)
+    if (m_related && RelationKeyAt(nProp) >= 0)
+        StoreRelations();
+    VBVariant &value = m_values[size_t(nProp)];
+    if (IsBlankValue(vValue)) {
+        value = pColumn ? pColumn->ValueDefault : VBVariant();
         return;
+    }
+    if (!pColumn)
+        VBRaise(vbErrSubscript, QStringLiteral("CVBPropInfos"));
+    // Only names of existing files are kept in a file-name column.
+    if (pColumn->IsFileName && !QFileInfo(vValue.ToString()).isFile())
+        value = pColumn->ValueDefault;
+    else
+        value = vValue;
+}
+
+void CVBProps::NotifyValueSet(const VBVariant &Index, const VBVariant &vValue)
+{
     if (!m_rare || m_rare->subscribers.empty())
         return;
     const auto subscribers = m_rare->subscribers;
     for (CVBPropsEvents *s : subscribers)
         s->OnVBPropValueSet(Index, vValue);
+}
+
+void CVBProps::SetVBPropValue(const VBVariant &Index, const VBVariant &vValue)
+{
+    if (Guard("VBPropValue", false, [&] { return StoreValue(Index, vValue); }))
+        NotifyValueSet(Index, vValue);
+}
+
+void CVBProps::SetVBPropValueOfColumn(int nColumn, const QString &sKey, const VBVariant &vValue)
+{
+    const int prop = PropOfColumn(nColumn);
+    if (prop < 0)
+        return SetVBPropValue(VBVariant(sKey), vValue);
+    const bool stored = Guard("VBPropValue", false, [&] {
+        StoreValueAt(prop, VBPropInfos()->Columns()[size_t(nColumn)].get(), vValue);
+        return true;
+    });
+    if (stored)
+        NotifyValueSet(VBVariant(sKey), vValue);
 }
 
 QString CVBProps::VBPropKey(const VBVariant &Index) const
@@ -785,10 +810,9 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
     });
 }
 
-const CVBPropInfosRef &CVBProps::VBPropInfos() const
+const CVBPropInfosRef &CVBProps::MakeVBPropInfos() const
 {
-    if (!m_propInfos)
-        m_propInfos = std::make_shared<CVBPropInfos>();
+    m_propInfos = std::make_shared<CVBPropInfos>();
     return m_propInfos;
 }
 

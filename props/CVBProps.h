@@ -84,6 +84,9 @@ public:
     // column's default; nullptr when there is no property or it is a relation key.
     const VBVariant *StoredValueOfColumn(int nColumn) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
+    // SetVBPropValue of the key sKey at position nColumn of the bag's column set (as
+    // ColumnPosition gives it), without looking the key up again.
+    void SetVBPropValueOfColumn(int nColumn, const QString &sKey, const VBVariant &vValue);
     QString VBPropKey(const VBVariant &Index) const;
     // Whether a property has the key; nothing is reported when none has.
     bool HasVBProp(const QString &sKey) const { return FindKey(sKey).prop >= 0; }
@@ -106,7 +109,10 @@ public:
     CVBPropInfoRef VBPropInfoForCaptionProp() const;
     CVBPropInfoRef VBPropInfo(const VBVariant &Index) const;
     bool VBPropAdd(const QString &sKey, const VBVariant &vValue = VBVariant());
-    const CVBPropInfosRef &VBPropInfos() const;
+    const CVBPropInfosRef &VBPropInfos() const
+    {
+        return m_propInfos ? m_propInfos : MakeVBPropInfos();
+    }
     const VBCollectionRef &VBPropInfosColl() const;
     bool IsBitMasked(const VBVariant &vMask, const VBVariant &vIndex) const;
     void SetIsBitMasked(const VBVariant &vMask, const VBVariant &vIndex, bool bBool);
@@ -192,11 +198,18 @@ private:
     };
     KeyPlace FindKey(const QString &sKey) const;
     void SyncKeySlots() const;
+    void ResyncKeySlots() const;
+    // The position of the property of column nColumn found through the slots, else -1.
+    int PropOfColumn(int nColumn) const;
     // Reports a key that has no property or no column as its routine's trap would.
     void ReportMissing(const VBRoutine &routine, const QString &source) const;
     VBRaises<int> PropPosition(const VBVariant &Index) const;         // 0-based; raises when absent
     VBRaises<CVBPropInfoRef> ColumnFor(const VBVariant &Index) const; // raises when absent
     bool StoreValue(const VBVariant &Index, const VBVariant &vValue); // false when reported
+    // Stores into the property at nProp, whose column (nullptr: none) reads blank values.
+    void StoreValueAt(int nProp, const CVBPropInfo *pColumn, const VBVariant &vValue);
+    void NotifyValueSet(const VBVariant &Index, const VBVariant &vValue);
+    const CVBPropInfosRef &MakeVBPropInfos() const;
     void RemoveAllProps();
     void ReindexProps();
     void SetDirtyAt(int nProp, bool bIsDirty);

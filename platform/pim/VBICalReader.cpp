@@ -12,6 +12,9 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -99,6 +102,20 @@ QByteArrayView trimmedView(const char *text, qsizetype from, qsizetype to)
     return QByteArrayView(text + from, to - from);
 }
 
+// The name of a component, upper case. The usual ones are shared rather than made for every
+// BEGIN and END line.
+QByteArray componentName(QByteArrayView name)
+{
+    static const QByteArray usual[] = {"VEVENT",    "VTODO",    "VJOURNAL", "VCALENDAR",
+                                       "VTIMEZONE", "STANDARD", "DAYLIGHT", "VALARM"};
+    for (const QByteArray &known : usual) {
+        if (name.size() == known.size() &&
+            qstrnicmp(name.data(), known.constData(), size_t(name.size())) == 0)
+            return known;
+    }
+    return name.toByteArray().toUpper();
+}
+
 // "BEGIN" or "END" when the line is one of them, with the component it names (upper case);
 // nullptr for any other line.
 const char *markerOf(const QByteArray &line, QByteArray &component)
@@ -125,8 +142,7 @@ const char *markerOf(const QByteArray &line, QByteArray &component)
         return nullptr;
     // No colon lies before the end of the name.
     const qsizetype colon = line.indexOf(':', nameEnd);
-    component =
-        colon < 0 ? QByteArray() : trimmedView(text, colon + 1, size).toByteArray().toUpper();
+    component = colon < 0 ? QByteArray() : componentName(trimmedView(text, colon + 1, size));
     return marker;
 }
 
@@ -421,23 +437,91 @@ qint64 instanceKey(const icaltimetype &time)
     return icaltime_as_timet(time);
 }
 
-QString propertyText(icalproperty *property)
+// The bytes of a property's value; nullptr for a property without a value.
+const char *propertyBytes(icalproperty *property)
 {
     const icalvalue *value = icalproperty_get_value(property);
     if (!value)
-        return {};
+        return nullptr;
     switch (icalvalue_isa(value)) {
     case ICAL_TEXT_VALUE:
-        return fromUtf8(icalvalue_get_text(value));
+        return icalvalue_get_text(value);
     case ICAL_X_VALUE:
-        return fromUtf8(icalvalue_get_x(value));
+        return icalvalue_get_x(value);
     case ICAL_CALADDRESS_VALUE:
         // Written as it is held; libical would first copy it into a buffer of its own.
-        return fromUtf8(icalvalue_get_caladdress(value));
+        return icalvalue_get_caladdress(value);
     default:
-        return fromUtf8(icalproperty_get_value_as_string(property));
+        return icalproperty_get_value_as_string(property);
     }
 }
+
+QString propertyText(icalproperty *property)
+{
+    return fromUtf8(propertyBytes(property));
+}
+
+// The texts of one file by their bytes, each converted once: a calendar repeats its summaries,
+// categories, attendees and X- properties from entry to entry, and its items then share one
+// copy of each. Long texts seldom repeat and are converted every time.
+class HeldTexts
+{
+public:
+    using Convert = QString (*)(const char *);
+    explicit HeldTexts(Convert convert)
+        : m_convert(convert)
+    {
+    }
+
+    QString operator()(const char *bytes)
+    {
+        if (!bytes)
+            return m_convert(bytes);
+        const std::string_view key(bytes);
+        if (key.size() > kLongestHeld)
+            return m_convert(bytes);
+        auto known = m_texts.find(key);
+        if (known == m_texts.end())
+            known = m_texts.emplace(std::string(key), m_convert(bytes)).first;
+        return known->second;
+    }
+
+private:
+    static constexpr size_t kLongestHeld = 64;
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const
+        {
+            return std::hash<std::string_view>()(bytes);
+        }
+    };
+
+    Convert m_convert;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
+// What an attendee's or organizer's address reads as: without blanks and "mailto:".
+QString addressOf(const char *bytes)
+{
+    QString address = fromUtf8(bytes).trimmed();
+    if (address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        address.remove(0, 7);
+    return address;
+}
+
+QString upperText(const char *bytes)
+{
+    return fromUtf8(bytes).toUpper();
+}
+
+// The texts of one file that are held: plain ones, addresses and X- property names.
+struct FileTexts
+{
+    HeldTexts plain{&fromUtf8};
+    HeldTexts addresses{&addressOf};
+    HeldTexts upper{&upperText};
+};
 
 QString firstText(icalcomponent *component, icalproperty_kind kind)
 {
@@ -482,11 +566,16 @@ public:
         icalproperty *property = first(kind);
         return property ? propertyText(property) : QString();
     }
-    QStringList allTexts(icalproperty_kind kind) const
+    QString firstText(icalproperty_kind kind, HeldTexts &held) const
+    {
+        icalproperty *property = first(kind);
+        return property ? held(propertyBytes(property)) : QString();
+    }
+    QStringList allTexts(icalproperty_kind kind, HeldTexts &held) const
     {
         QStringList texts;
         forEach(kind, [&](icalproperty *p) {
-            const QString text = propertyText(p).trimmed();
+            const QString text = held(propertyBytes(p)).trimmed();
             if (!text.isEmpty())
                 texts.append(text);
         });
@@ -510,7 +599,8 @@ QString enumText(int value)
 // A parameter's value as libical writes it, without its name and quotes; null when the
 // property has none. libical builds that text anew in a buffer of its own on every call; the
 // usual values, which it would write as they are, are taken directly.
-QString parameterText(icalproperty *property, icalparameter_kind kind, const char *name)
+QString parameterText(icalproperty *property, icalparameter_kind kind, const char *name,
+                      HeldTexts &held)
 {
     icalparameter *parameter = icalproperty_get_first_parameter(property, kind);
     if (!parameter)
@@ -535,16 +625,14 @@ QString parameterText(icalproperty *property, icalparameter_kind kind, const cha
         if (type != ICAL_CUTYPE_X && type != ICAL_CUTYPE_NONE)
             return enumText(type);
     }
-    return fromUtf8(text ? text : icalproperty_get_parameter_as_string(property, name));
+    return held(text ? text : icalproperty_get_parameter_as_string(property, name));
 }
 
-VBICalPerson personOf(icalproperty *property)
+VBICalPerson personOf(icalproperty *property, FileTexts &texts)
 {
     VBICalPerson person;
-    person.name = parameterText(property, ICAL_CN_PARAMETER, "CN");
-    person.email = propertyText(property).trimmed();
-    if (person.email.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
-        person.email.remove(0, 7);
+    person.name = parameterText(property, ICAL_CN_PARAMETER, "CN", texts.plain);
+    person.email = texts.addresses(propertyBytes(property));
     return person;
 }
 
@@ -572,8 +660,9 @@ qint64 secondsOf(const icaldurationtype &d)
 class ItemReader
 {
 public:
-    explicit ItemReader(ZoneResolver &zones)
+    ItemReader(ZoneResolver &zones, FileTexts &texts)
         : m_zones(zones)
+        , m_texts(texts)
     {
     }
 
@@ -598,6 +687,7 @@ public:
 
 private:
     ZoneResolver &m_zones;
+    FileTexts &m_texts;
 };
 
 bool ItemReader::read(icalcomponent *component, const PropertyList &properties, VBICalItem &item,
@@ -615,17 +705,18 @@ bool ItemReader::read(icalcomponent *component, const PropertyList &properties, 
         break;
     }
     item.uid = properties.firstText(ICAL_UID_PROPERTY);
-    item.summary = properties.firstText(ICAL_SUMMARY_PROPERTY);
-    item.description = properties.firstText(ICAL_DESCRIPTION_PROPERTY);
-    item.location = properties.firstText(ICAL_LOCATION_PROPERTY);
-    item.categories = properties.allTexts(ICAL_CATEGORIES_PROPERTY);
-    item.resources = properties.allTexts(ICAL_RESOURCES_PROPERTY);
-    item.contacts = properties.allTexts(ICAL_CONTACT_PROPERTY);
+    item.summary = properties.firstText(ICAL_SUMMARY_PROPERTY, m_texts.plain);
+    item.description = properties.firstText(ICAL_DESCRIPTION_PROPERTY, m_texts.plain);
+    item.location = properties.firstText(ICAL_LOCATION_PROPERTY, m_texts.plain);
+    item.categories = properties.allTexts(ICAL_CATEGORIES_PROPERTY, m_texts.plain);
+    item.resources = properties.allTexts(ICAL_RESOURCES_PROPERTY, m_texts.plain);
+    item.contacts = properties.allTexts(ICAL_CONTACT_PROPERTY, m_texts.plain);
 
     if (const qsizetype count = properties.count(ICAL_X_PROPERTY))
         item.xProperties.reserve(count);
     properties.forEach(ICAL_X_PROPERTY, [&](icalproperty *p) {
-        item.xProperties.append({fromUtf8(icalproperty_get_x_name(p)).toUpper(), propertyText(p)});
+        item.xProperties.append(
+            {m_texts.upper(icalproperty_get_x_name(p)), m_texts.plain(propertyBytes(p))});
     });
     if (!item.xProperty(QLatin1String(kBadDuration)).isNull()) {
         faults.append(QStringLiteral("DURATION %1 is out of range; the entry is left out")
@@ -695,27 +786,27 @@ bool ItemReader::read(icalcomponent *component, const PropertyList &properties, 
     }
 
     if (icalproperty *p = properties.first(ICAL_ORGANIZER_PROPERTY))
-        item.organizer = personOf(p);
+        item.organizer = personOf(p, m_texts);
     if (const qsizetype count = properties.count(ICAL_ATTENDEE_PROPERTY))
         item.attendees.reserve(count);
     properties.forEach(ICAL_ATTENDEE_PROPERTY, [&](icalproperty *p) {
-        VBICalPerson attendee = personOf(p);
-        attendee.role = parameterText(p, ICAL_ROLE_PARAMETER, "ROLE").toUpper();
+        VBICalPerson attendee = personOf(p, m_texts);
+        attendee.role = parameterText(p, ICAL_ROLE_PARAMETER, "ROLE", m_texts.plain).toUpper();
         if (attendee.role.isEmpty())
             attendee.role = QStringLiteral("REQ-PARTICIPANT");
-        attendee.type = parameterText(p, ICAL_CUTYPE_PARAMETER, "CUTYPE").toUpper();
+        attendee.type = parameterText(p, ICAL_CUTYPE_PARAMETER, "CUTYPE", m_texts.plain).toUpper();
         if (attendee.type.isEmpty())
             attendee.type = QStringLiteral("INDIVIDUAL");
         item.attendees.append(std::move(attendee));
     });
 
-    item.status = properties.firstText(ICAL_STATUS_PROPERTY);
+    item.status = properties.firstText(ICAL_STATUS_PROPERTY, m_texts.plain);
     if (icalproperty *p = properties.first(ICAL_PERCENTCOMPLETE_PROPERTY))
         item.percentComplete = icalproperty_get_percentcomplete(p);
     item.completed = toLocal(time(component, properties, ICAL_COMPLETED_PROPERTY));
     if (icalproperty *p = properties.first(ICAL_PRIORITY_PROPERTY))
         item.priority = icalproperty_get_priority(p);
-    item.classification = properties.firstText(ICAL_CLASS_PROPERTY);
+    item.classification = properties.firstText(ICAL_CLASS_PROPERTY, m_texts.plain);
     item.created = toLocal(time(component, properties, ICAL_CREATED_PROPERTY));
     item.lastModified = toLocal(time(component, properties, ICAL_LASTMODIFIED_PROPERTY));
     item.recurrenceId = toLocal(times.recurrenceId);
@@ -966,7 +1057,8 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
     // which are large, is never moved while it grows.
     m_items.reserve(qsizetype(beginLines.size()));
     calendar->entries.reserve(beginLines.size());
-    const ItemReader reader(calendar->zones);
+    FileTexts texts;
+    const ItemReader reader(calendar->zones, texts);
     bool calendarSeen = false;
     // The components come depth first, which is the order of their BEGIN lines.
     size_t visited = 0;

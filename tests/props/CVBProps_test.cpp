@@ -597,6 +597,61 @@ TEST_F(PropsTest, BagsOfOnePatternRelateAloneWhenTheirKeysMove)
 
 // Whether a relation key had text before its entries counts a blank value as its column's
 // default, as reading the key does.
+// A write by column position stores as a write by key does: blanks read the column's default,
+// a relation key turns the relations into text, and a key found only by a walk or missing is
+// written or reported through its key.
+TEST_F(PropsTest, WritesByColumnPositionStoreAsWritesByKey)
+{
+    CVBPropsRef bag = BagOf(QStringLiteral("Item"), registry);
+    for (const char *key : {"Who", "Rate", "Late"})
+        ASSERT_TRUE(bag->VBPropAdd(QString::fromLatin1(key), VBVariant()));
+    // The set refilled without Late, whose column comes back only after the bag looked its
+    // keys up: Late is then found by a walk, not through its column.
+    bag->VBPropInfos()->Clear();
+    for (const char *key : {"Who", "Rate"})
+        bag->VBPropInfos()->VBPropInfoAdd(QString::fromLatin1(key));
+    ASSERT_TRUE(bag->HasVBProp(QStringLiteral("Who")));
+    bag->VBPropInfos()->VBPropInfoAdd(QStringLiteral("Late"));
+    bag->VBPropInfos()->VBPropInfoAdd(QStringLiteral("Spare"));
+    bag->VBPropInfo(VBVariant("Who"))->Delimiter = QStringLiteral(";");
+    bag->VBPropInfo(VBVariant("Rate"))->ValueDefault = VBVariant(50);
+    ASSERT_TRUE(bag->HasOrphanKeys());
+    const CVBPropInfos &set = *bag->VBPropInfos();
+    const int who = set.ColumnPosition("Who"), rate = set.ColumnPosition("Rate");
+    const int late = set.ColumnPosition("Late"), spare = set.ColumnPosition("Spare");
+    ASSERT_EQ(std::vector<int>({who, rate, late, spare}), std::vector<int>({0, 1, 2, 3}));
+
+    auto table = std::make_shared<CVBRelationTable>(QStringList{"Who"});
+    const CVBRelationTable::Delims delims = table->DelimsOf(bag->VBPropInfos());
+    bag->RelateTo(table, delims, table->Add(BagOf("Contact", registry), delims, {"Ann"}, "Ann"));
+    ValueSets events;
+    bag->Subscribe(&events);
+    ReportRecorder heard;
+    bag->VBPropInfos()->VBObj()->Subscribe(&heard);
+
+    bag->SetVBPropValueOfColumn(rate, "Rate", VBVariant(9));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Rate")).ToLong(), 9);
+    bag->SetVBPropValueOfColumn(rate, "Rate", VBVariant(""));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Rate")).ToLong(), 50);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Ann;");
+    bag->SetVBPropValueOfColumn(who, "Who", VBVariant("Bo;"));
+    EXPECT_EQ(bag->RelationTable(), nullptr);
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Bo;");
+    bag->SetVBPropValueOfColumn(late, "Late", VBVariant("x"));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Late")).ToString(), "x");
+    EXPECT_TRUE(heard.asserts.isEmpty());
+    bag->SetVBPropValueOfColumn(spare, "Spare", VBVariant("y"));
+    EXPECT_EQ(heard.asserts, QStringList{"VBPropValue"});
+    EXPECT_EQ(bag->VBPropsCount(), 3);
+
+    QStringList told;
+    for (const VBVariant &v : events.values)
+        told << v.ToString();
+    EXPECT_EQ(told, (QStringList{"9", "", "Bo;", "x"}));
+    bag->VBPropInfos()->VBObj()->Unsubscribe(&heard);
+    bag->Unsubscribe(&events);
+}
+
 TEST_F(PropsTest, RelationBaseTextIsTheStoredTextOrTheColumnDefault)
 {
     CVBPropsRef bag = BagOf(QStringLiteral("Item"), registry);
