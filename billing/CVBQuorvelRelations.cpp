@@ -182,6 +182,21 @@ bool IsBlankAt(const CVBProps &rBag, int nColumn, const QString &sKey)
     return value ? value->IsBlank() : rBag.VBPropValue(VBVariant(sKey)).IsBlank();
 }
 
+// Gives an item rate k of kRates, with the contact and the category it came from. Each value
+// is written by its column in the item's set as the set is at that write: a write may reach
+// subscribers.
+void GiveRate(CVBProps &rItem, KeyColumns &rColumns, size_t k, const VBVariant &rate,
+              const VBVariant &contact, const VBVariant &category)
+{
+    const QStringList &keys = RateKeyList();
+    const VBVariant *values[] = {&rate, &contact, &category};
+    for (size_t r = 0; r < std::size(values); ++r) {
+        const size_t key = 3 * k + r;
+        rItem.SetVBPropValueOfColumn(rColumns.Of(rItem, keys)[key], keys[qsizetype(key)],
+                                     *values[r]);
+    }
+}
+
 // The entries of a list as bags, nullptr for entries that are none.
 std::vector<CVBPropsRef> BagsOf(const VBCollection &rColl)
 {
@@ -900,6 +915,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     };
     std::vector<char> hasRelated(contacts.size(), 0);
     const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
+    const VBVariant category(sCategory);
     std::vector<qint32> related;
     for (const CVBPropsRef &item : items) {
         ++serial;
@@ -920,16 +936,14 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         for (size_t k = 0; k < std::size(kRates); ++k) {
             if (!isOffered[k])
                 continue;
-            const VBVariant rateKey(kRates[k].rate);
             // Writes may reach subscribers, so the columns are checked for each item.
             if (!IsBlankAt(*item, rateColumns.Of(*item, rateKeys)[3 * k], kRates[k].rate))
                 continue;
             for (size_t c = 0; c < contacts.size(); ++c) {
                 if (offers[c]->rates[k].IsBlank())
                     continue;
-                item->SetVBPropValue(rateKey, offers[c]->rates[k]);
-                item->SetVBPropValue(VBVariant(kRates[k].fromContact), VBVariant(offers[c]->name));
-                item->SetVBPropValue(VBVariant(kRates[k].fromCategory), VBVariant(sCategory));
+                GiveRate(*item, rateColumns, k, offers[c]->rates[k], VBVariant(offers[c]->name),
+                         category);
                 break;
             }
         }
@@ -1112,6 +1126,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         // Rates go to every item that has none yet, related earlier or not. A rate once given
         // stays, so items that all hold one are not read again for it.
         KeyColumns &rateColumns = KnownColumns().rates;
+        const VBVariant contactName(name);
+        const VBVariant category(sCategory);
         for (size_t k = 0; k < std::size(kRates); ++k) {
             const RateKeys &keys = kRates[k];
             if (pRatesGiven && pRatesGiven->isGiven[k])
@@ -1129,9 +1145,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                 }
                 if (!IsBlankAt(*item, rateColumns.Of(*item, RateKeyList())[3 * k], keys.rate))
                     continue;
-                item->SetVBPropValue(rateKey, rate);
-                item->SetVBPropValue(VBVariant(keys.fromContact), VBVariant(name));
-                item->SetVBPropValue(VBVariant(keys.fromCategory), VBVariant(sCategory));
+                GiveRate(*item, rateColumns, k, rate, contactName, category);
                 isEveryItemRated =
                     isEveryItemRated &&
                     HasPropAt(*item, rateColumns.Of(*item, RateKeyList())[3 * k], keys.rate);
