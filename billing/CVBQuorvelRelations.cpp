@@ -897,39 +897,37 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         isPadded.push_back(!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '));
     }
     const qint32 *ids = table.NameIds(load.IsCaseSensitive);
+    std::vector<qint32> nameIds;
+    for (qint32 entry : entries)
+        nameIds.push_back(ids[entry]);
 
     // Item by item: a contact whose name the item holds already is left out, others relate in
-    // order; each rate comes from the first contact offering it, to an item without one.
+    // order; each rate comes from the first contact offering it, to an item without one. The
+    // names an item holds are marked with its serial: every entry of the table has its mark.
     std::vector<qint32> ownMarks;
     qint32 ownSerial = 0;
     std::vector<qint32> &markedFor = m_walk ? m_walk->nameMarks : ownMarks;
     qint32 &serial = m_walk ? m_walk->itemSerial : ownSerial;
     markedFor.resize(std::max(markedFor.size(), size_t(table.Count())), 0);
-    const auto mark = [&](qint32 id) {
-        if (size_t(id) >= markedFor.size())
-            markedFor.resize(size_t(id) + 1, 0);
-        markedFor[size_t(id)] = serial;
-    };
-    const auto isMarked = [&](qint32 id) {
-        return size_t(id) < markedFor.size() && markedFor[size_t(id)] == serial;
-    };
     std::vector<char> hasRelated(contacts.size(), 0);
     const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
     const VBVariant category(sCategory);
     std::vector<qint32> related;
+    related.reserve(contacts.size());
     for (const CVBPropsRef &item : items) {
-        ++serial;
+        const qint32 stamp = ++serial;
+        qint32 *const marks = markedFor.data();
         if (item->RelationTable() == &table) {
             for (qint32 entry : item->RelatedEntries())
-                mark(ids[entry]);
+                marks[ids[entry]] = stamp;
         }
         related.clear();
         for (size_t c = 0; c < contacts.size(); ++c) {
-            const qint32 id = ids[entries[c]];
-            if (!isPadded[c] && isMarked(id))
+            const qint32 id = nameIds[c];
+            if (!isPadded[c] && marks[id] == stamp)
                 continue;
             related.push_back(entries[c]);
-            mark(id);
+            marks[id] = stamp;
             hasRelated[c] = 1;
         }
         item->RelateTo(relatedBy, delims, related);
