@@ -113,8 +113,8 @@ std::vector<CVBProp> CVBProps::Props() const
     for (size_t i = 0; i < m_values.size(); ++i)
         props.push_back(CVBProp{KeyAt(int(i)), m_values[i], IsDirtyAt(i)});
     if (m_related) {
-        for (size_t k = 0; k < m_related->positions.size(); ++k) {
-            const int pos = m_related->positions[k];
+        for (size_t k = 0; k < m_related->places->positions.size(); ++k) {
+            const int pos = m_related->places->positions[k];
             if (pos >= 0)
                 props[size_t(pos)].Value = RelationValue(int(k));
         }
@@ -146,9 +146,9 @@ const std::vector<qint32> &CVBProps::RelatedEntries() const
 
 QString CVBProps::RelationBaseText(qsizetype nKey) const
 {
-    if (!m_related || nKey < 0 || size_t(nKey) >= m_related->positions.size())
+    if (!m_related || nKey < 0 || size_t(nKey) >= m_related->places->positions.size())
         return QString();
-    const int pos = m_related->positions[size_t(nKey)];
+    const int pos = m_related->places->positions[size_t(nKey)];
     if (pos < 0)
         return QString();
     const VBVariant &stored = m_values[size_t(pos)];
@@ -163,14 +163,15 @@ qsizetype CVBProps::RelationKeyOf(const QString &sKey) const
     if (!m_related)
         return -1;
     const qsizetype key = m_related->table->KeyPosition(sKey);
-    return key >= 0 && m_related->positions[size_t(key)] >= 0 ? key : -1;
+    return key >= 0 && m_related->places->positions[size_t(key)] >= 0 ? key : -1;
 }
 
 bool CVBProps::IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
                                  const QString &sDelim) const
 {
     if (!m_related || m_related->table.get() != pTable || nKey < 0 ||
-        size_t(nKey) >= m_related->positions.size() || m_related->positions[size_t(nKey)] < 0)
+        size_t(nKey) >= m_related->places->positions.size() ||
+        m_related->places->positions[size_t(nKey)] < 0)
         return false;
     return !sDelim.isEmpty() && RelationDelim(nKey) == sDelim &&
            m_related->entries.size() <= size_t(VBPropsTokens::TokensMax) &&
@@ -179,9 +180,9 @@ bool CVBProps::IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
 
 int CVBProps::RelationKeyAt(int nProp) const
 {
-    if (!m_related || nProp < 0 || size_t(nProp) >= m_related->keyOfProp.size())
+    if (!m_related || nProp < 0 || size_t(nProp) >= m_related->places->keyOfProp.size())
         return -1;
-    return m_related->keyOfProp[size_t(nProp)];
+    return m_related->places->keyOfProp[size_t(nProp)];
 }
 
 VBVariant CVBProps::RelationValue(int nKey) const
@@ -212,25 +213,41 @@ void CVBProps::PlaceRelationKeys()
     if (!m_related)
         return;
     const QStringList &keys = m_related->table->Keys();
-    m_related->positions.assign(size_t(keys.size()), -1);
-    m_related->keyOfProp.assign(m_values.size(), -1);
+    SyncKeySlots();
+    std::shared_ptr<const RelationPlaces> places = m_layout ? m_layout->relationPlaces : nullptr;
+    if (!places || places->keys != keys) {
+        auto made = std::make_shared<RelationPlaces>();
+        made->keys = keys;
+        made->positions.assign(size_t(keys.size()), -1);
+        made->columns.assign(size_t(keys.size()), -1);
+        made->keyOfProp.assign(m_values.size(), -1);
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const KeyPlace place = FindKey(keys[k]);
+            if (place.prop < 0)
+                continue;
+            made->positions[size_t(k)] = place.prop;
+            made->columns[size_t(k)] = place.column;
+            made->keyOfProp[size_t(place.prop)] = qint8(k);
+        }
+        places = std::move(made);
+        if (m_layout)
+            m_layout->relationPlaces = places;
+    }
+    m_related->places = places;
     m_related->baseEmpty.assign(size_t(keys.size()), 1);
     const std::vector<CVBPropInfoRef> &columns = VBPropInfos()->Columns();
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        const KeyPlace place = FindKey(keys[k]);
-        if (place.prop < 0)
+    for (size_t k = 0; k < places->positions.size(); ++k) {
+        const int pos = places->positions[k];
+        if (pos < 0)
             continue;
-        m_related->positions[size_t(k)] = place.prop;
-        m_related->keyOfProp[size_t(place.prop)] = qint8(k);
         // As RelationBaseText reads it: the stored text, else the column's default. The key
         // found names the property's own column.
-        const VBVariant &stored = m_values[size_t(place.prop)];
+        const VBVariant &stored = m_values[size_t(pos)];
+        const int column = places->columns[k];
         if (!IsBlankValue(stored))
-            m_related->baseEmpty[size_t(k)] = stored.ToString().isEmpty();
-        else if (place.column >= 0 && size_t(place.column) < columns.size() &&
-                 columns[size_t(place.column)])
-            m_related->baseEmpty[size_t(k)] =
-                columns[size_t(place.column)]->ValueDefault.ToString().isEmpty();
+            m_related->baseEmpty[k] = stored.ToString().isEmpty();
+        else if (column >= 0 && size_t(column) < columns.size() && columns[size_t(column)])
+            m_related->baseEmpty[k] = columns[size_t(column)]->ValueDefault.ToString().isEmpty();
     }
 }
 
@@ -239,12 +256,12 @@ void CVBProps::StoreRelations()
     if (!m_related)
         return;
     std::vector<VBVariant> texts;
-    for (size_t k = 0; k < m_related->positions.size(); ++k) {
-        const int pos = m_related->positions[k];
+    for (size_t k = 0; k < m_related->places->positions.size(); ++k) {
+        const int pos = m_related->places->positions[k];
         texts.push_back(pos >= 0 ? RelationValue(int(k)) : VBVariant());
     }
-    for (size_t k = 0; k < m_related->positions.size(); ++k) {
-        const int pos = m_related->positions[k];
+    for (size_t k = 0; k < m_related->places->positions.size(); ++k) {
+        const int pos = m_related->places->positions[k];
         if (pos >= 0)
             m_values[size_t(pos)] = texts[k];
     }
@@ -318,6 +335,8 @@ CVBProps::Layout &CVBProps::OwnLayout() const
         m_layout = std::make_shared<Layout>();
     else if (m_layout.use_count() > 1)
         m_layout = std::make_shared<Layout>(*m_layout);
+    // It is about to change.
+    m_layout->relationPlaces.reset();
     return *m_layout;
 }
 

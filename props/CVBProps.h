@@ -223,15 +223,23 @@ private:
     void NotifyChange(const VBVariant &index, qint32 what, F &&change,
                       const std::function<void()> &undo);
 
-    // The relation keys read from a table: where each key's property is (-1: none).
+    // Where the keys of a table lie among a layout's properties: the same for every bag of
+    // the layout, so they share it.
+    struct RelationPlaces
+    {
+        QStringList keys;             // the table's
+        std::vector<int> positions;   // per key: its property, -1 for none
+        std::vector<int> columns;     // per key: its column in the set, -1 for none
+        std::vector<qint8> keyOfProp; // per property: its key's position, -1 for none
+    };
+    // The relation keys read from a table.
     struct Related
     {
         std::shared_ptr<const CVBRelationTable> table;
         CVBRelationTable::Delims delims;
         std::vector<qint32> entries;
-        std::vector<int> positions;
-        std::vector<qint8> keyOfProp; // per property: its key's position, -1 for none
-        std::vector<char> baseEmpty;  // per key
+        std::shared_ptr<const RelationPlaces> places;
+        std::vector<char> baseEmpty; // per key
     };
     int RelationKeyAt(int nProp) const;
     VBVariant RelationValue(int nKey) const;
@@ -252,6 +260,8 @@ private:
         const CVBPropInfos *set = nullptr;
         quint64 setLayout = 0;
         bool hasOrphans = false;
+        // The places of the relation keys last placed; they hold while the layout does.
+        std::shared_ptr<const RelationPlaces> relationPlaces;
     };
     // The bag's own layout, made or copied first when it has none or shares it.
     Layout &OwnLayout() const;
