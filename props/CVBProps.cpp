@@ -113,8 +113,9 @@ std::vector<CVBProp> CVBProps::Props() const
     for (size_t i = 0; i < m_values.size(); ++i)
         props.push_back(CVBProp{KeyAt(int(i)), m_values[i], IsDirtyAt(i)});
     if (m_related) {
-        for (size_t k = 0; k < m_related->positions.size(); ++k) {
-            const int pos = m_related->positions[k];
+        const std::vector<int> &positions = m_related->places->positions;
+        for (size_t k = 0; k < positions.size(); ++k) {
+            const int pos = positions[k];
             if (pos >= 0)
                 props[size_t(pos)].Value = RelationValue(int(k));
         }
@@ -122,11 +123,9 @@ std::vector<CVBProp> CVBProps::Props() const
     return props;
 }
 
-void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
-                        const CVBRelationTable::Delims &rDelims, qint32 nEntry)
+void CVBProps::BeginRelating(const std::shared_ptr<const CVBRelationTable> &rTable,
+                             const CVBRelationTable::Delims &rDelims)
 {
-    if (!rTable || !rDelims)
-        return;
     if (m_related && (m_related->table != rTable || m_related->delims != rDelims))
         StoreRelations();
     if (!m_related) {
@@ -135,7 +134,24 @@ void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
         m_related->delims = rDelims;
         PlaceRelationKeys();
     }
+}
+
+void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                        const CVBRelationTable::Delims &rDelims, qint32 nEntry)
+{
+    if (!rTable || !rDelims)
+        return;
+    BeginRelating(rTable, rDelims);
     m_related->entries.push_back(nEntry);
+}
+
+void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                        const CVBRelationTable::Delims &rDelims, const std::vector<qint32> &entries)
+{
+    if (!rTable || !rDelims || entries.empty())
+        return;
+    BeginRelating(rTable, rDelims);
+    m_related->entries.insert(m_related->entries.end(), entries.begin(), entries.end());
 }
 
 const std::vector<qint32> &CVBProps::RelatedEntries() const
@@ -146,9 +162,9 @@ const std::vector<qint32> &CVBProps::RelatedEntries() const
 
 QString CVBProps::RelationBaseText(qsizetype nKey) const
 {
-    if (!m_related || nKey < 0 || size_t(nKey) >= m_related->positions.size())
+    if (!m_related || nKey < 0 || size_t(nKey) >= m_related->places->positions.size())
         return QString();
-    const int pos = m_related->positions[size_t(nKey)];
+    const int pos = m_related->places->positions[size_t(nKey)];
     if (pos < 0)
         return QString();
     const VBVariant &stored = m_values[size_t(pos)];
@@ -163,14 +179,15 @@ qsizetype CVBProps::RelationKeyOf(const QString &sKey) const
     if (!m_related)
         return -1;
     const qsizetype key = m_related->table->KeyPosition(sKey);
-    return key >= 0 && m_related->positions[size_t(key)] >= 0 ? key : -1;
+    return key >= 0 && m_related->places->positions[size_t(key)] >= 0 ? key : -1;
 }
 
 bool CVBProps::IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
                                  const QString &sDelim) const
 {
     if (!m_related || m_related->table.get() != pTable || nKey < 0 ||
-        size_t(nKey) >= m_related->positions.size() || m_related->positions[size_t(nKey)] < 0)
+        size_t(nKey) >= m_related->places->positions.size() ||
+        m_related->places->positions[size_t(nKey)] < 0)
         return false;
     return !sDelim.isEmpty() && RelationDelim(nKey) == sDelim &&
            m_related->entries.size() <= size_t(VBPropsTokens::TokensMax) &&
@@ -179,9 +196,12 @@ bool CVBProps::IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
 
 int CVBProps::RelationKeyAt(int nProp) const
 {
-    if (!m_related || nProp < 0 || size_t(nProp) >= m_related->keyOfProp.size())
+    if (!m_related)
         return -1;
-    return m_related->keyOfProp[size_t(nProp)];
+    const std::vector<qint8> &keyOfProp = m_related->places->keyOfProp;
+    if (nProp < 0 || size_t(nProp) >= keyOfProp.size())
+        return -1;
+    return keyOfProp[size_t(nProp)];
 }
 
 VBVariant CVBProps::RelationValue(int nKey) const
@@ -211,26 +231,45 @@ void CVBProps::PlaceRelationKeys()
 {
     if (!m_related)
         return;
+    // Brings the layout up to date with the set first, which drops places found before.
+    SyncKeySlots();
     const QStringList &keys = m_related->table->Keys();
-    m_related->positions.assign(size_t(keys.size()), -1);
-    m_related->keyOfProp.assign(m_values.size(), -1);
+    std::shared_ptr<const RelationPlaces> places = m_layout ? m_layout->relationPlaces : nullptr;
+    // The keys held by the places keep their list's data from being reused by another.
+    if (!places || places->keys.constData() != keys.constData() ||
+        places->keys.size() != keys.size()) {
+        auto found = std::make_shared<RelationPlaces>();
+        found->keys = keys;
+        found->positions.assign(size_t(keys.size()), -1);
+        found->columns.assign(size_t(keys.size()), -1);
+        found->keyOfProp.assign(m_values.size(), -1);
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const KeyPlace place = FindKey(keys[k]);
+            if (place.prop < 0)
+                continue;
+            found->positions[size_t(k)] = place.prop;
+            found->columns[size_t(k)] = place.column;
+            found->keyOfProp[size_t(place.prop)] = qint8(k);
+        }
+        places = std::move(found);
+        if (m_layout)
+            m_layout->relationPlaces = places;
+    }
+    m_related->places = places;
     m_related->baseEmpty.assign(size_t(keys.size()), 1);
     const std::vector<CVBPropInfoRef> &columns = VBPropInfos()->Columns();
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        const KeyPlace place = FindKey(keys[k]);
-        if (place.prop < 0)
+    for (size_t k = 0; k < places->positions.size(); ++k) {
+        const int pos = places->positions[k];
+        if (pos < 0)
             continue;
-        m_related->positions[size_t(k)] = place.prop;
-        m_related->keyOfProp[size_t(place.prop)] = qint8(k);
         // As RelationBaseText reads it: the stored text, else the column's default. The key
         // found names the property's own column.
-        const VBVariant &stored = m_values[size_t(place.prop)];
+        const VBVariant &stored = m_values[size_t(pos)];
+        const int column = places->columns[k];
         if (!IsBlankValue(stored))
-            m_related->baseEmpty[size_t(k)] = stored.ToString().isEmpty();
-        else if (place.column >= 0 && size_t(place.column) < columns.size() &&
-                 columns[size_t(place.column)])
-            m_related->baseEmpty[size_t(k)] =
-                columns[size_t(place.column)]->ValueDefault.ToString().isEmpty();
+            m_related->baseEmpty[k] = stored.ToString().isEmpty();
+        else if (column >= 0 && size_t(column) < columns.size() && columns[size_t(column)])
+            m_related->baseEmpty[k] = columns[size_t(column)]->ValueDefault.ToString().isEmpty();
     }
 }
 
@@ -239,12 +278,13 @@ void CVBProps::StoreRelations()
     if (!m_related)
         return;
     std::vector<VBVariant> texts;
-    for (size_t k = 0; k < m_related->positions.size(); ++k) {
-        const int pos = m_related->positions[k];
+    const std::vector<int> &positions = m_related->places->positions;
+    for (size_t k = 0; k < positions.size(); ++k) {
+        const int pos = positions[k];
         texts.push_back(pos >= 0 ? RelationValue(int(k)) : VBVariant());
     }
-    for (size_t k = 0; k < m_related->positions.size(); ++k) {
-        const int pos = m_related->positions[k];
+    for (size_t k = 0; k < positions.size(); ++k) {
+        const int pos = positions[k];
         if (pos >= 0)
             m_values[size_t(pos)] = texts[k];
     }
@@ -318,6 +358,8 @@ CVBProps::Layout &CVBProps::OwnLayout() const
         m_layout = std::make_shared<Layout>();
     else if (m_layout.use_count() > 1)
         m_layout = std::make_shared<Layout>(*m_layout);
+    // Whoever takes the layout may change it.
+    m_layout->relationPlaces.reset();
     return *m_layout;
 }
 

@@ -150,6 +150,9 @@ public:
     // through another table or other delimiters.
     void RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
                   const CVBRelationTable::Delims &rDelims, qint32 nEntry);
+    // The same for several entries, in their order.
+    void RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                  const CVBRelationTable::Delims &rDelims, const std::vector<qint32> &entries);
     // The table the bag relates through, nullptr for none, and its entries in order.
     const CVBRelationTable *RelationTable() const
     {
@@ -223,16 +226,27 @@ private:
     void NotifyChange(const VBVariant &index, qint32 what, F &&change,
                       const std::function<void()> &undo);
 
-    // The relation keys read from a table: where each key's property is (-1: none).
+    // Where the keys of a table are among a layout's keys. They depend on the layout alone, so
+    // the bags sharing one find them once.
+    struct RelationPlaces
+    {
+        QStringList keys;             // the table's keys they were found for
+        std::vector<int> positions;   // per key: its property, -1 for none
+        std::vector<int> columns;     // per key: its property's column, -1 for none
+        std::vector<qint8> keyOfProp; // per property: its key's position, -1 for none
+    };
+    // The relation keys read from a table.
     struct Related
     {
         std::shared_ptr<const CVBRelationTable> table;
         CVBRelationTable::Delims delims;
         std::vector<qint32> entries;
-        std::vector<int> positions;
-        std::vector<qint8> keyOfProp; // per property: its key's position, -1 for none
-        std::vector<char> baseEmpty;  // per key
+        std::shared_ptr<const RelationPlaces> places;
+        std::vector<char> baseEmpty; // per key
     };
+    // Relates through the table with the delimiters, the entries following.
+    void BeginRelating(const std::shared_ptr<const CVBRelationTable> &rTable,
+                       const CVBRelationTable::Delims &rDelims);
     int RelationKeyAt(int nProp) const;
     VBVariant RelationValue(int nKey) const;
     VBVariant ValueAt(int nProp) const; // the stored value, or the relation key's text
@@ -252,6 +266,8 @@ private:
         const CVBPropInfos *set = nullptr;
         quint64 setLayout = 0;
         bool hasOrphans = false;
+        // Found for the keys as they are; dropped whenever the layout is taken to be changed.
+        std::shared_ptr<const RelationPlaces> relationPlaces;
     };
     // The bag's own layout, made or copied first when it has none or shares it.
     Layout &OwnLayout() const;
