@@ -900,20 +900,23 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     };
     std::vector<char> hasRelated(contacts.size(), 0);
     const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
+    std::vector<qint32> related;
     for (const CVBPropsRef &item : items) {
         ++serial;
         if (item->RelationTable() == &table) {
             for (qint32 entry : item->RelatedEntries())
                 mark(ids[entry]);
         }
+        related.clear();
         for (size_t c = 0; c < contacts.size(); ++c) {
             const qint32 id = ids[entries[c]];
             if (!isPadded[c] && isMarked(id))
                 continue;
-            item->RelateTo(relatedBy, delims, entries[c]);
+            related.push_back(entries[c]);
             mark(id);
             hasRelated[c] = 1;
         }
+        item->RelateTo(relatedBy, delims, related);
         for (size_t k = 0; k < std::size(kRates); ++k) {
             if (!isOffered[k])
                 continue;

@@ -113,8 +113,9 @@ std::vector<CVBProp> CVBProps::Props() const
     for (size_t i = 0; i < m_values.size(); ++i)
         props.push_back(CVBProp{KeyAt(int(i)), m_values[i], IsDirtyAt(i)});
     if (m_related) {
-        for (size_t k = 0; k < m_related->places->positions.size(); ++k) {
-            const int pos = m_related->places->positions[k];
+        const std::vector<int> &positions = m_related->places->positions;
+        for (size_t k = 0; k < positions.size(); ++k) {
+            const int pos = positions[k];
             if (pos >= 0)
                 props[size_t(pos)].Value = RelationValue(int(k));
         }
@@ -122,11 +123,9 @@ std::vector<CVBProp> CVBProps::Props() const
     return props;
 }
 
-void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
-                        const CVBRelationTable::Delims &rDelims, qint32 nEntry)
+void CVBProps::BeginRelating(const std::shared_ptr<const CVBRelationTable> &rTable,
+                             const CVBRelationTable::Delims &rDelims)
 {
-    if (!rTable || !rDelims)
-        return;
     if (m_related && (m_related->table != rTable || m_related->delims != rDelims))
         StoreRelations();
     if (!m_related) {
@@ -135,7 +134,24 @@ void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
         m_related->delims = rDelims;
         PlaceRelationKeys();
     }
+}
+
+void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                        const CVBRelationTable::Delims &rDelims, qint32 nEntry)
+{
+    if (!rTable || !rDelims)
+        return;
+    BeginRelating(rTable, rDelims);
     m_related->entries.push_back(nEntry);
+}
+
+void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                        const CVBRelationTable::Delims &rDelims, const std::vector<qint32> &entries)
+{
+    if (!rTable || !rDelims || entries.empty())
+        return;
+    BeginRelating(rTable, rDelims);
+    m_related->entries.insert(m_related->entries.end(), entries.begin(), entries.end());
 }
 
 const std::vector<qint32> &CVBProps::RelatedEntries() const
@@ -180,9 +196,12 @@ bool CVBProps::IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
 
 int CVBProps::RelationKeyAt(int nProp) const
 {
-    if (!m_related || nProp < 0 || size_t(nProp) >= m_related->places->keyOfProp.size())
+    if (!m_related)
         return -1;
-    return m_related->places->keyOfProp[size_t(nProp)];
+    const std::vector<qint8> &keyOfProp = m_related->places->keyOfProp;
+    if (nProp < 0 || size_t(nProp) >= keyOfProp.size())
+        return -1;
+    return keyOfProp[size_t(nProp)];
 }
 
 VBVariant CVBProps::RelationValue(int nKey) const
@@ -212,24 +231,27 @@ void CVBProps::PlaceRelationKeys()
 {
     if (!m_related)
         return;
-    const QStringList &keys = m_related->table->Keys();
+    // Brings the layout up to date with the set first, which drops places found before.
     SyncKeySlots();
+    const QStringList &keys = m_related->table->Keys();
     std::shared_ptr<const RelationPlaces> places = m_layout ? m_layout->relationPlaces : nullptr;
-    if (!places || places->keys != keys) {
-        auto made = std::make_shared<RelationPlaces>();
-        made->keys = keys;
-        made->positions.assign(size_t(keys.size()), -1);
-        made->columns.assign(size_t(keys.size()), -1);
-        made->keyOfProp.assign(m_values.size(), -1);
+    // The keys held by the places keep their list's data from being reused by another.
+    if (!places || places->keys.constData() != keys.constData() ||
+        places->keys.size() != keys.size()) {
+        auto found = std::make_shared<RelationPlaces>();
+        found->keys = keys;
+        found->positions.assign(size_t(keys.size()), -1);
+        found->columns.assign(size_t(keys.size()), -1);
+        found->keyOfProp.assign(m_values.size(), -1);
         for (qsizetype k = 0; k < keys.size(); ++k) {
             const KeyPlace place = FindKey(keys[k]);
             if (place.prop < 0)
                 continue;
-            made->positions[size_t(k)] = place.prop;
-            made->columns[size_t(k)] = place.column;
-            made->keyOfProp[size_t(place.prop)] = qint8(k);
+            found->positions[size_t(k)] = place.prop;
+            found->columns[size_t(k)] = place.column;
+            found->keyOfProp[size_t(place.prop)] = qint8(k);
         }
-        places = std::move(made);
+        places = std::move(found);
         if (m_layout)
             m_layout->relationPlaces = places;
     }
@@ -256,12 +278,13 @@ void CVBProps::StoreRelations()
     if (!m_related)
         return;
     std::vector<VBVariant> texts;
-    for (size_t k = 0; k < m_related->places->positions.size(); ++k) {
-        const int pos = m_related->places->positions[k];
+    const std::vector<int> &positions = m_related->places->positions;
+    for (size_t k = 0; k < positions.size(); ++k) {
+        const int pos = positions[k];
         texts.push_back(pos >= 0 ? RelationValue(int(k)) : VBVariant());
     }
-    for (size_t k = 0; k < m_related->places->positions.size(); ++k) {
-        const int pos = m_related->places->positions[k];
+    for (size_t k = 0; k < positions.size(); ++k) {
+        const int pos = positions[k];
         if (pos >= 0)
             m_values[size_t(pos)] = texts[k];
     }
@@ -335,7 +358,7 @@ CVBProps::Layout &CVBProps::OwnLayout() const
         m_layout = std::make_shared<Layout>();
     else if (m_layout.use_count() > 1)
         m_layout = std::make_shared<Layout>(*m_layout);
-    // It is about to change.
+    // Whoever takes the layout may change it.
     m_layout->relationPlaces.reset();
     return *m_layout;
 }

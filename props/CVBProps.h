@@ -150,6 +150,9 @@ public:
     // through another table or other delimiters.
     void RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
                   const CVBRelationTable::Delims &rDelims, qint32 nEntry);
+    // The same for several entries, in their order.
+    void RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                  const CVBRelationTable::Delims &rDelims, const std::vector<qint32> &entries);
     // The table the bag relates through, nullptr for none, and its entries in order.
     const CVBRelationTable *RelationTable() const
     {
@@ -223,13 +226,13 @@ private:
     void NotifyChange(const VBVariant &index, qint32 what, F &&change,
                       const std::function<void()> &undo);
 
-    // Where the keys of a table lie among a layout's properties: the same for every bag of
-    // the layout, so they share it.
+    // Where the keys of a table are among a layout's keys. They depend on the layout alone, so
+    // the bags sharing one find them once.
     struct RelationPlaces
     {
-        QStringList keys;             // the table's
+        QStringList keys;             // the table's keys they were found for
         std::vector<int> positions;   // per key: its property, -1 for none
-        std::vector<int> columns;     // per key: its column in the set, -1 for none
+        std::vector<int> columns;     // per key: its property's column, -1 for none
         std::vector<qint8> keyOfProp; // per property: its key's position, -1 for none
     };
     // The relation keys read from a table.
@@ -241,6 +244,9 @@ private:
         std::shared_ptr<const RelationPlaces> places;
         std::vector<char> baseEmpty; // per key
     };
+    // Relates through the table with the delimiters, the entries following.
+    void BeginRelating(const std::shared_ptr<const CVBRelationTable> &rTable,
+                       const CVBRelationTable::Delims &rDelims);
     int RelationKeyAt(int nProp) const;
     VBVariant RelationValue(int nKey) const;
     VBVariant ValueAt(int nProp) const; // the stored value, or the relation key's text
@@ -260,7 +266,7 @@ private:
         const CVBPropInfos *set = nullptr;
         quint64 setLayout = 0;
         bool hasOrphans = false;
-        // The places of the relation keys last placed; they hold while the layout does.
+        // Found for the keys as they are; dropped whenever the layout is taken to be changed.
         std::shared_ptr<const RelationPlaces> relationPlaces;
     };
     // The bag's own layout, made or copied first when it has none or shares it.

@@ -6,7 +6,9 @@
 VBOLItem::VBOLItem(const Texts &texts)
     : m_subject(texts.subject)
     , m_body(texts.body)
-    , m_categories(texts.categories.join(QStringLiteral(", ")))
+    // A single category is the text itself, shared rather than joined anew.
+    , m_categories(texts.categories.size() == 1 ? texts.categories.first()
+                                                : texts.categories.join(QStringLiteral(", ")))
     , m_billing(texts.billing)
     , m_mileage(texts.mileage)
 {

@@ -102,6 +102,20 @@ QByteArrayView trimmedView(const char *text, qsizetype from, qsizetype to)
     return QByteArrayView(text + from, to - from);
 }
 
+// The name of a component, upper case. The usual ones are shared rather than made for every
+// BEGIN and END line.
+QByteArray componentName(QByteArrayView name)
+{
+    static const QByteArray usual[] = {"VEVENT",    "VTODO",    "VJOURNAL", "VCALENDAR",
+                                       "VTIMEZONE", "STANDARD", "DAYLIGHT", "VALARM"};
+    for (const QByteArray &known : usual) {
+        if (name.size() == known.size() &&
+            qstrnicmp(name.data(), known.constData(), size_t(name.size())) == 0)
+            return known;
+    }
+    return name.toByteArray().toUpper();
+}
+
 // "BEGIN" or "END" when the line is one of them, with the component it names (upper case);
 // nullptr for any other line.
 const char *markerOf(const QByteArray &line, QByteArray &component)
@@ -128,8 +142,7 @@ const char *markerOf(const QByteArray &line, QByteArray &component)
         return nullptr;
     // No colon lies before the end of the name.
     const qsizetype colon = line.indexOf(':', nameEnd);
-    component =
-        colon < 0 ? QByteArray() : trimmedView(text, colon + 1, size).toByteArray().toUpper();
+    component = colon < 0 ? QByteArray() : componentName(trimmedView(text, colon + 1, size));
     return marker;
 }
 

@@ -555,6 +555,46 @@ TEST_F(PropsTest, RelationKeysReadThroughATableAsText)
     EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Cy;ANN;");
 }
 
+// Bags made from one pattern find the places of a table's keys once; a bag whose own keys
+// moved (a date before them cleared), before it relates or after, reads its own keys.
+TEST_F(PropsTest, BagsOfOnePatternRelateAloneWhenTheirKeysMove)
+{
+    const auto valuesOf = [](const CVBPropsRef &bag) {
+        QStringList values;
+        for (const CVBProp &p : bag->Props())
+            values << p.Key + "=" + p.Value.ToString();
+        return values;
+    };
+    CVBPropsRef pattern = BagOf(QStringLiteral("T"), registry);
+    ASSERT_TRUE(pattern->VBPropAdd(QStringLiteral("3/1/2024"), VBVariant("d")));
+    ASSERT_TRUE(pattern->VBPropAdd(QStringLiteral("Who"), VBVariant()));
+    ASSERT_TRUE(pattern->VBPropAdd(QStringLiteral("Firm"), VBVariant("F;")));
+    for (const char *key : {"Who", "Firm"})
+        pattern->VBPropInfo(VBVariant(key))->Delimiter = QStringLiteral(";");
+    auto table = std::make_shared<CVBRelationTable>(QStringList{"Who", "Firm"});
+    const CVBRelationTable::Delims delims = table->DelimsOf(pattern->VBPropInfos());
+    ASSERT_NE(delims, nullptr);
+    const qint32 ann =
+        table->Add(BagOf(QStringLiteral("Contact"), registry), delims, {"Ann", "A Co"}, "Ann");
+    std::vector<CVBPropsRef> bags;
+    for (int i = 0; i < 3; ++i) {
+        bags.push_back(std::make_shared<CVBProps>());
+        bags.back()->InitFromPattern(*pattern);
+    }
+
+    bags[0]->RelateTo(table, delims, ann);
+    bags[1]->ClearVBPropsForDates();
+    bags[1]->RelateTo(table, delims, std::vector<qint32>{ann, ann});
+    bags[2]->RelateTo(table, delims, ann);
+    bags[2]->ClearVBPropsForDates();
+
+    EXPECT_EQ(valuesOf(bags[0]), (QStringList{"3/1/2024=d", "Who=Ann;", "Firm=F;A Co;"}));
+    EXPECT_EQ(valuesOf(bags[1]), (QStringList{"Who=Ann;Ann;", "Firm=F;A Co;A Co;"}));
+    EXPECT_EQ(valuesOf(bags[2]), (QStringList{"Who=Ann;", "Firm=F;A Co;"}));
+    EXPECT_EQ(bags[1]->VBPropValue(VBVariant("firm")).ToString(), "F;A Co;A Co;");
+    EXPECT_EQ(valuesOf(pattern), (QStringList{"3/1/2024=d", "Who=", "Firm=F;"}));
+}
+
 // Whether a relation key had text before its entries counts a blank value as its column's
 // default, as reading the key does.
 // A write by column position stores as a write by key does: blanks read the column's default,
@@ -610,46 +650,6 @@ TEST_F(PropsTest, WritesByColumnPositionStoreAsWritesByKey)
     EXPECT_EQ(told, (QStringList{"9", "", "Bo;", "x"}));
     bag->VBPropInfos()->VBObj()->Unsubscribe(&heard);
     bag->Unsubscribe(&events);
-}
-
-// Bags made from one pattern find the relation keys of a table in the same places, until one
-// of them changes its keys or relates through a table of other keys.
-TEST_F(PropsTest, RelationKeysAreFoundInEachBagsOwnPlaces)
-{
-    CVBPropsRef pattern = BagOf(QStringLiteral("Item"), registry);
-    pattern->VBPropAdd(QStringLiteral("3/1/2024"), VBVariant("d"));
-    pattern->VBPropAdd(QStringLiteral("Who"), VBVariant());
-    pattern->VBPropAdd(QStringLiteral("Firm"), VBVariant("Old|"));
-    pattern->VBPropInfo(VBVariant("Who"))->Delimiter = QStringLiteral(";");
-    pattern->VBPropInfo(VBVariant("Firm"))->Delimiter = QStringLiteral("|");
-    std::vector<CVBPropsRef> bags;
-    for (int i = 0; i < 3; ++i) {
-        bags.push_back(std::make_shared<CVBProps>());
-        bags.back()->InitFromPattern(*pattern);
-    }
-    auto both = std::make_shared<CVBRelationTable>(QStringList{"Who", "Firm"});
-    auto firmOnly = std::make_shared<CVBRelationTable>(QStringList{"Firm"});
-    const auto bothDelims = both->DelimsOf(pattern->VBPropInfos());
-    const auto firmDelims = firmOnly->DelimsOf(pattern->VBPropInfos());
-    const qint32 ann = both->Add(BagOf("Contact", registry), bothDelims, {"Ann", "A Co"}, "Ann");
-    const qint32 bco = firmOnly->Add(BagOf("Contact", registry), firmDelims, {"B Co"}, "B Co");
-
-    bags[0]->RelateTo(both, bothDelims, ann);
-    bags[1]->ClearVBPropsForDates();
-    bags[1]->RelateTo(both, bothDelims, ann);
-    bags[2]->RelateTo(firmOnly, firmDelims, bco);
-    const auto texts = [](const CVBPropsRef &bag) {
-        QStringList out;
-        for (const CVBProp &p : bag->Props())
-            out << p.Key + "=" + p.Value.ToString();
-        return out;
-    };
-    EXPECT_EQ(texts(bags[0]), (QStringList{"3/1/2024=d", "Who=Ann;", "Firm=Old|A Co|"}));
-    EXPECT_EQ(texts(bags[1]), (QStringList{"Who=Ann;", "Firm=Old|A Co|"}));
-    EXPECT_EQ(texts(bags[2]), (QStringList{"3/1/2024=d", "Who=", "Firm=Old|B Co|"}));
-    EXPECT_EQ(bags[1]->RelationKeyOf("Firm"), 1);
-    EXPECT_EQ(bags[2]->RelationKeyOf("Who"), -1);
-    EXPECT_EQ(bags[2]->RelationKeyOf("Firm"), 0);
 }
 
 TEST_F(PropsTest, RelationBaseTextIsTheStoredTextOrTheColumnDefault)
