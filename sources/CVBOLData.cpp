@@ -541,7 +541,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             for (qint32 i = 1; i <= count; ++i) {
                 if (load.IsLoadCanceled)
                     return false;
-                const VBOLItemRef item = items->Item(i);
+                const VBOLItemRef &item = items->Item(i);
                 if (!item) {
                     Assert(method);
                     break;

@@ -29,7 +29,7 @@ struct NameList
 
 std::shared_ptr<VBOLAppointmentItem> VBOLItemMaker::Appointment(const VBICalItem &item)
 {
-    std::shared_ptr<VBOLAppointmentItem> made(new VBOLAppointmentItem(TextsOf(item)));
+    auto made = std::make_shared<VBOLAppointmentItem>(VBOLItem::MakerKey(), TextsOf(item));
     made->m_start = VBOLItem::DateOf(item.start);
     made->m_end = VBOLItem::DateOf(item.end.isValid() ? item.end : item.start);
     made->m_duration = qint32(item.durationSeconds / 60);

@@ -6,6 +6,11 @@
 class VBOLAppointmentItem : public VBOLItem
 {
 public:
+    VBOLAppointmentItem(MakerKey, const Texts &texts)
+        : VBOLItem(texts)
+    {
+    }
+
     QString TypeName() const override { return QStringLiteral("AppointmentItem"); }
 
     VBDate Start() const { return m_start; }
@@ -20,10 +25,6 @@ public:
 
 private:
     friend struct VBOLItemMaker;
-    explicit VBOLAppointmentItem(const Texts &texts)
-        : VBOLItem(texts)
-    {
-    }
 
     VBDate m_start;
     VBDate m_end;

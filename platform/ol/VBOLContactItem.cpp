@@ -85,10 +85,10 @@ VBVCard::Address AddressOf(const VBVCard &card)
 
 std::shared_ptr<VBOLContactItem> VBOLItemMaker::Contact(const VBVCard &card)
 {
-    std::shared_ptr<VBOLContactItem> made(
-        new VBOLContactItem({FullNameOf(card), card.note, card.categories,
-                             card.value(QString::fromLatin1(VBOL::XBilling)),
-                             card.value(QString::fromLatin1(VBOL::XMileage))}));
+    auto made = std::make_shared<VBOLContactItem>(
+        VBOLItem::MakerKey(), VBOLItem::Texts{FullNameOf(card), card.note, card.categories,
+                                              card.value(QString::fromLatin1(VBOL::XBilling)),
+                                              card.value(QString::fromLatin1(VBOL::XMileage))});
     made->m_fullName = FullNameOf(card);
     made->m_email = EmailOf(card);
     made->m_company = card.organization;

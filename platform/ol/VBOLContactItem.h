@@ -7,6 +7,11 @@
 class VBOLContactItem : public VBOLItem
 {
 public:
+    VBOLContactItem(MakerKey, const Texts &texts)
+        : VBOLItem(texts)
+    {
+    }
+
     // The parts of the mailing address.
     struct Address
     {
@@ -40,10 +45,6 @@ public:
 
 private:
     friend struct VBOLItemMaker;
-    explicit VBOLContactItem(const Texts &texts)
-        : VBOLItem(texts)
-    {
-    }
 
     QString m_fullName;
     QString m_email;

@@ -26,6 +26,14 @@ public:
 protected:
     friend struct VBOLItemMaker;
 
+    // Only the item maker makes items. It holds the key to the kinds' constructors, which are
+    // public so that std::make_shared places each item and its count in one block.
+    class MakerKey
+    {
+        friend struct VBOLItemMaker;
+        MakerKey() = default;
+    };
+
     struct Texts
     {
         QString subject;

@@ -160,7 +160,7 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     return items;
 }
 
-VBOLItemRef VBOLItems::Item(qint32 index) const
+const VBOLItemRef &VBOLItems::Item(qint32 index) const
 {
     if (index < 1 || index > Count())
         VBRaise(vbErrSubscript, TypeName());

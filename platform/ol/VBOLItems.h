@@ -25,7 +25,7 @@ public:
 
     qint32 Count() const { return qint32(m_items.size()); }
     // By position from 1; raises Subscript out of range outside 1..Count.
-    VBOLItemRef Item(qint32 index) const;
+    const VBOLItemRef &Item(qint32 index) const;
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 

@@ -80,7 +80,7 @@ std::pair<qint32, QString> LinkOf(const QString &value)
 
 std::shared_ptr<VBOLJournalItem> VBOLItemMaker::Journal(const VBICalItem &item)
 {
-    std::shared_ptr<VBOLJournalItem> made(new VBOLJournalItem(TextsOf(item)));
+    auto made = std::make_shared<VBOLJournalItem>(VBOLItem::MakerKey(), TextsOf(item));
     made->m_type = item.xProperty(QLatin1StringView(VBOL::XJournalType));
     const QDateTime start = item.start.toLocalTime();
     QDateTime end = ParseTime(item.xProperty(QLatin1StringView(VBOL::XJournalEnd)));

@@ -10,6 +10,11 @@
 class VBOLJournalItem : public VBOLItem
 {
 public:
+    VBOLJournalItem(MakerKey, const Texts &texts)
+        : VBOLItem(texts)
+    {
+    }
+
     QString TypeName() const override { return QStringLiteral("JournalItem"); }
 
     VBDate Start() const { return m_start; }
@@ -25,10 +30,6 @@ public:
 
 private:
     friend struct VBOLItemMaker;
-    explicit VBOLJournalItem(const Texts &texts)
-        : VBOLItem(texts)
-    {
-    }
 
     VBDate m_start;
     VBDate m_end;

@@ -33,7 +33,7 @@ qint32 MinutesOf(const QString &text)
 
 std::shared_ptr<VBOLTaskItem> VBOLItemMaker::Task(const VBICalItem &item)
 {
-    std::shared_ptr<VBOLTaskItem> made(new VBOLTaskItem(TextsOf(item)));
+    auto made = std::make_shared<VBOLTaskItem>(VBOLItem::MakerKey(), TextsOf(item));
     made->m_startDate = DayOf(item.start);
     made->m_dueDate = DayOf(item.due);
     made->m_dateCompleted = DayOf(item.completed);

@@ -7,6 +7,11 @@
 class VBOLTaskItem : public VBOLItem
 {
 public:
+    VBOLTaskItem(MakerKey, const Texts &texts)
+        : VBOLItem(texts)
+    {
+    }
+
     QString TypeName() const override { return QStringLiteral("TaskItem"); }
 
     VBDate StartDate() const { return m_startDate; }
@@ -24,10 +29,6 @@ public:
 
 private:
     friend struct VBOLItemMaker;
-    explicit VBOLTaskItem(const Texts &texts)
-        : VBOLItem(texts)
-    {
-    }
 
     VBDate m_startDate;
     VBDate m_dueDate;
