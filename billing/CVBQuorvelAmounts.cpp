@@ -101,6 +101,8 @@ void CVBQuorvelAmounts::ColumnsRead::Sync(const CVBProps &rItem)
     hours = itemSet.ColumnPosition(VBNodeKey::Hours);
     mileage = itemSet.ColumnPosition(VBNodeKey::Mileage);
     mileageRate = itemSet.ColumnPosition(VBNodeKey::MileageRate);
+    hourly = itemSet.ColumnPosition(VBNodeKey::BillHourly);
+    subTotal = itemSet.ColumnPosition(VBNodeKey::BillSubTotal);
 }
 
 CVBQuorvelAmounts::BillInfoNumbers &CVBQuorvelAmounts::ParsedBillInfo(const QString &sBillInfo,
@@ -152,11 +154,15 @@ void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBPr
     Trap([&] {
         CVBProps &item = VBNeed(rVBProps);
         CVBString &text = VBNeed(rVBString);
-        const VBVariant keyFixed(VBNodeKey::BillFixed);
-        const VBVariant keyPayment(VBNodeKey::BillPayment);
-        const VBVariant keyRate(VBNodeKey::WagePerHour);
         ColumnsRead &columns = m_columnsRead;
         columns.Sync(item);
+        // Each value by its column as the item's set is at that write: a write may reach
+        // subscribers.
+        const auto write = [&](int ColumnsRead::*column, const QString &sKey,
+                               const VBVariant &value) {
+            columns.Sync(item);
+            item.SetVBPropValueOfColumn(columns.*column, sKey, value);
+        };
 
         text.Str.clear();
         const QString billInfo =
@@ -191,7 +197,7 @@ void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBPr
         }
         if (!billInfo.isEmpty() &&
             ValueOfColumn(item, columns.rate, VBNodeKey::WagePerHour).IsBlank() && !rate.IsBlank())
-            item.SetVBPropValue(keyRate, rate);
+            write(&ColumnsRead::rate, VBNodeKey::WagePerHour, rate);
 
         // Hours or a rate that cannot be read as numbers give no hourly amount; the item keeps
         // whatever else its texts tell.
@@ -213,13 +219,13 @@ void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBPr
                 fixed = ZeroIfEmpty(fixed) + AmountOf(*mileage, mileageRate, mileageRateNumber);
         }
 
-        item.SetVBPropValue(keyFixed, ValueOf(fixed));
-        item.SetVBPropValue(keyPayment, ValueOf(payment));
-        item.SetVBPropValue(VBVariant(VBNodeKey::BillHourly),
-                            VBVariant(ZeroIfEmpty(flatFee) + ZeroIfEmpty(hourly)));
+        write(&ColumnsRead::fixed, VBNodeKey::BillFixed, ValueOf(fixed));
+        write(&ColumnsRead::payment, VBNodeKey::BillPayment, ValueOf(payment));
+        write(&ColumnsRead::hourly, VBNodeKey::BillHourly,
+              VBVariant(ZeroIfEmpty(flatFee) + ZeroIfEmpty(hourly)));
         const VBCurrency subTotal =
             ZeroIfEmpty(fixed) + ZeroIfEmpty(payment) + ZeroIfEmpty(flatFee) + ZeroIfEmpty(hourly);
-        item.SetVBPropValue(VBVariant(VBNodeKey::BillSubTotal), VBVariant(subTotal));
+        write(&ColumnsRead::subTotal, VBNodeKey::BillSubTotal, VBVariant(subTotal));
         cSubTotal = subTotal;
     });
 }

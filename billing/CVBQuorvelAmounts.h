@@ -65,7 +65,7 @@ private:
         const CVBPropInfos *set = nullptr;
         quint64 layout = 0;
         int billInfo = -1, fixed = -1, payment = -1, rate = -1, hours = -1, mileage = -1,
-            mileageRate = -1;
+            mileageRate = -1, hourly = -1, subTotal = -1;
         void Sync(const CVBProps &rItem);
     };
 
