@@ -6,6 +6,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "VBFormat.h"
 #include "VBNodeChild_p.h"
+#include "VBRegional.h"
 
 #include <QSet>
 
@@ -26,36 +27,6 @@ VBCurrency ZeroIfEmpty(const Money &m)
     return m.value_or(VBCurrency());
 }
 
-// A number of a property as a real number; none for a blank value or one that is no number.
-// A single-precision value keeps its own digits, so that 1.1 hours stay 1.1, not 1.10000002;
-// reading them costs a text and its parse, and the same few values (hours in quarters) come
-// back item after item, so each value is read once, kept by its bits in rSingles.
-std::optional<double> NumberOf(const VBVariant &v, QHash<quint32, double> &rSingles)
-{
-    if (v.IsBlank())
-        return std::nullopt;
-    // A text is read once, to tell whether it is a number and which.
-    if (const QString *text = v.StringIf()) {
-        double number = 0;
-        if (!VBFormat::ParseNumber(*text, &number))
-            return std::nullopt;
-        return number;
-    }
-    if (v.VarType() == vbSingle) {
-        const float single = v.ToSingle();
-        quint32 bits = 0;
-        std::memcpy(&bits, &single, sizeof bits);
-        if (const auto known = rSingles.constFind(bits); known != rSingles.constEnd())
-            return known.value();
-        const double shown = v.ToDoubleAsShown();
-        rSingles.insert(bits, shown);
-        return shown;
-    }
-    if (!v.IsNumeric())
-        return std::nullopt;
-    return v.ToDoubleAsShown();
-}
-
 // A quantity times a rate, multiplied as real numbers and turned into money once, so that 40
 // minutes at 90 an hour are 60, not 0.6667 hours times 90.
 VBCurrency AmountOf(double quantity, const VBVariant &rate, std::optional<double> rateNumber)
@@ -74,6 +45,48 @@ VBVariant ValueOfColumn(const CVBProps &rItem, int nColumn, const QString &sKey)
 }
 
 } // namespace
+
+// A number of a property as a real number; none for a blank value or one that is no number.
+// A single-precision value keeps its own digits, so that 1.1 hours stay 1.1, not 1.10000002;
+// reading them costs a text and its parse, as reading a text does, and the same few values
+// (hours in quarters, distances) come back item after item, so each is read once a load.
+std::optional<double> CVBQuorvelAmounts::NumberOf(const VBVariant &v, NumbersRead &rRead)
+{
+    if (v.IsBlank())
+        return std::nullopt;
+    // A text is read once, to tell whether it is a number and which.
+    if (const QString *text = v.StringIf()) {
+        // Texts read as the regional settings read numbers when they were read.
+        const VBRegional &regional = VBRegional::Current();
+        if (regional.DecimalSep != rRead.decimalSep || regional.GroupSep != rRead.groupSep ||
+            regional.CurrencySymbol != rRead.currencySymbol) {
+            rRead.texts.clear();
+            rRead.decimalSep = regional.DecimalSep;
+            rRead.groupSep = regional.GroupSep;
+            rRead.currencySymbol = regional.CurrencySymbol;
+        }
+        if (const auto known = rRead.texts.constFind(*text); known != rRead.texts.constEnd())
+            return known.value();
+        double number = 0;
+        const std::optional<double> read =
+            VBFormat::ParseNumber(*text, &number) ? std::optional<double>(number) : std::nullopt;
+        rRead.texts.insert(*text, read);
+        return read;
+    }
+    if (v.VarType() == vbSingle) {
+        const float single = v.ToSingle();
+        quint32 bits = 0;
+        std::memcpy(&bits, &single, sizeof bits);
+        if (const auto known = rRead.singles.constFind(bits); known != rRead.singles.constEnd())
+            return known.value();
+        const double shown = v.ToDoubleAsShown();
+        rRead.singles.insert(bits, shown);
+        return shown;
+    }
+    if (!v.IsNumeric())
+        return std::nullopt;
+    return v.ToDoubleAsShown();
+}
 
 VBVariant CVBQuorvelAmounts::GetWagePerHourCurrency(const QString &sBillInfo,
                                                     const CVBQuorvelLoadData *rVBQuorvelLoadData)
@@ -202,19 +215,19 @@ void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBPr
         // Hours or a rate that cannot be read as numbers give no hourly amount; the item keeps
         // whatever else its texts tell.
         const std::optional<double> hours =
-            NumberOf(ValueOfColumn(item, columns.hours, VBNodeKey::Hours), m_singlesAsShown);
+            NumberOf(ValueOfColumn(item, columns.hours, VBNodeKey::Hours), m_numbersRead);
         const VBVariant wage = ValueOfColumn(item, columns.rate, VBNodeKey::WagePerHour);
-        const std::optional<double> wageNumber = NumberOf(wage, m_singlesAsShown);
+        const std::optional<double> wageNumber = NumberOf(wage, m_numbersRead);
         if (hours && wageNumber && *hours > 0 && *wageNumber > 0)
             hourly = AmountOf(*hours, wage, wageNumber);
 
         // No mileage gives no mileage amount; a mileage without a rate counts the rate as 0.
         const std::optional<double> mileage =
-            NumberOf(ValueOfColumn(item, columns.mileage, VBNodeKey::Mileage), m_singlesAsShown);
+            NumberOf(ValueOfColumn(item, columns.mileage, VBNodeKey::Mileage), m_numbersRead);
         const VBVariant mileageRate =
             ValueOfColumn(item, columns.mileageRate, VBNodeKey::MileageRate);
         if (mileage) {
-            const std::optional<double> mileageRateNumber = NumberOf(mileageRate, m_singlesAsShown);
+            const std::optional<double> mileageRateNumber = NumberOf(mileageRate, m_numbersRead);
             if (mileageRate.IsBlank() || mileageRateNumber)
                 fixed = ZeroIfEmpty(fixed) + AmountOf(*mileage, mileageRate, mileageRateNumber);
         }

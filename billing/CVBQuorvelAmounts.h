@@ -42,7 +42,7 @@ public:
     void ClearParsedBillInfo()
     {
         m_billInfoNumbers.clear();
-        m_singlesAsShown.clear();
+        m_numbersRead = {};
     }
 
 private:
@@ -70,7 +70,19 @@ private:
     };
 
     QHash<std::pair<QString, QString>, BillInfoNumbers> m_billInfoNumbers;
-    // Single-precision values, by their bits, as the real numbers they show.
-    QHash<quint32, double> m_singlesAsShown;
+    // Values read as real numbers in a load, by what they are: single-precision values by
+    // their bits, as the numbers they show, and texts as the numbers they give, if any.
+    struct NumbersRead
+    {
+        QHash<quint32, double> singles;
+        QHash<QString, std::optional<double>> texts;
+        // The regional settings the texts were read under.
+        QChar decimalSep;
+        QChar groupSep;
+        QString currencySymbol;
+    };
+    NumbersRead m_numbersRead;
+    // A value as a real number, none for a blank value or one that is no number.
+    static std::optional<double> NumberOf(const VBVariant &v, NumbersRead &rRead);
     ColumnsRead m_columnsRead;
 };

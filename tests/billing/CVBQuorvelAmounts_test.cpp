@@ -138,6 +138,28 @@ TEST_F(AmountsTest, ARecomputeTakesNoCostOrPaymentOverOneAlreadySet)
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
 }
 
+// A mileage text is read as the regional settings read numbers when the amounts are computed,
+// though the same text was read before under others: "1,5" is 15 with a comma between groups
+// and 1.5 with a decimal comma, at 2 a mile 30 and 3.
+TEST_F(AmountsTest, AMileageTextIsReadUnderTheRegionalSettingsOfEachComputation)
+{
+    const auto costOf = [&](const char *locale) {
+        VBRegional::SetCurrent(QLocale(QString::fromLatin1(locale)));
+        const CVBPropsRef item = BillItem(QString());
+        item->SetVBPropValue("OLMileage", QStringLiteral("1,5"));
+        item->SetVBPropValue("OLMileageRate", VBVariant(qint32(2)).ToCurrency());
+        VBCurrency subTotal;
+        engine->Amounts().LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost",
+                                                          subTotal);
+        return item->VBPropValue("BillFixed");
+    };
+    ExpectMoney(costOf("en_US"), "30", "en_US");
+    ExpectMoney(costOf("de_DE"), "3", "de_DE");
+    ExpectMoney(costOf("en_US"), "30", "en_US again");
+    PinUSRegional();
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
+}
+
 TEST_F(AmountsTest, AnAmountTooLargeForMoneyIsReportedAndStopsThatItemOnly)
 {
     const CVBPropsRef item = BillItem("cost 99999999999999999999999");
