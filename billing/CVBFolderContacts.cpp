@@ -41,7 +41,7 @@ const CVBFolderContacts::Scan &CVBFolderContacts::ScanOf(const CVBProps &rNode)
         }
         if (child->ImageKey == kMAPIFolderImageKey)
             scan.folders.push_back(position);
-        if (child->CollRelatedVBProps()->Count() > 0)
+        if (child->CollRelatedVBPropsCount() > 0)
             scan.inner.push_back(position);
         if (child->TypeNameObjRuntime() == VBNodeKey::Cont)
             scan.contacts.push_back(position);

@@ -72,7 +72,7 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
         for (const VBVariant &entry : children) {
             ++position;
             const CVBProps *child = BagIn(entry);
-            if (child->CollRelatedVBProps()->Count() == 0)
+            if (child->CollRelatedVBPropsCount() == 0)
                 continue;
             auto known = nodes.find(child);
             if (known == nodes.end()) {
@@ -104,7 +104,7 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
             const CVBProps *bag = BagIn(entry);
             if (bag && bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM()) {
                 items.positions.push_back(position);
-                items.isChildless = items.isChildless && bag->CollRelatedVBProps()->Count() == 0;
+                items.isChildless = items.isChildless && bag->CollRelatedVBPropsCount() == 0;
             }
         }
         return folders.emplace(&rFolder, std::move(items)).first->second;
@@ -145,7 +145,7 @@ bool CVBQuorvelLoadDriver::LoadSubFolderSummaries(const CVBPropsRef &rVBProps, b
         }
         CVBProps &node = *rVBProps;
         // A node without children has no folder below it and nothing to visit.
-        if (node.CollRelatedVBProps()->Count() == 0)
+        if (node.CollRelatedVBPropsCount() == 0)
             return true;
         SubFolderGathering::Node *gathered = pGathering ? pGathering->Take(node) : nullptr;
         // A summary made here that holds only bill items without children has no folder below
@@ -209,7 +209,7 @@ bool CVBQuorvelLoadDriver::LoadSubFolderSummaries(const CVBPropsRef &rVBProps, b
                     bool isChildless = true;
                     for (const CVBPropsRef &item : items) {
                         held->Add(VBVariant(item));
-                        isChildless = isChildless && item->CollRelatedVBProps()->Count() == 0;
+                        isChildless = isChildless && item->CollRelatedVBPropsCount() == 0;
                     }
                     if (!hasOldSummary && isChildless)
                         madeSummary = summary.get();

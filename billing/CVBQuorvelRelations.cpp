@@ -182,6 +182,21 @@ bool IsBlankAt(const CVBProps &rBag, int nColumn, const QString &sKey)
     return value ? value->IsBlank() : rBag.VBPropValue(VBVariant(sKey)).IsBlank();
 }
 
+// Gives an item rate k of kRates, with the contact and the category it came from. Each value
+// is written by its column in the item's set as the set is at that write: a write may reach
+// subscribers.
+void GiveRate(CVBProps &rItem, KeyColumns &rColumns, size_t k, const VBVariant &rate,
+              const VBVariant &contact, const VBVariant &category)
+{
+    const QStringList &keys = RateKeyList();
+    const VBVariant *values[] = {&rate, &contact, &category};
+    for (size_t r = 0; r < std::size(values); ++r) {
+        const size_t key = 3 * k + r;
+        rItem.SetVBPropValueOfColumn(rColumns.Of(rItem, keys)[key], keys[qsizetype(key)],
+                                     *values[r]);
+    }
+}
+
 // The entries of a list as bags, nullptr for entries that are none.
 std::vector<CVBPropsRef> BagsOf(const VBCollection &rColl)
 {
@@ -882,54 +897,51 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         isPadded.push_back(!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '));
     }
     const qint32 *ids = table.NameIds(load.IsCaseSensitive);
+    std::vector<qint32> nameIds;
+    for (qint32 entry : entries)
+        nameIds.push_back(ids[entry]);
 
     // Item by item: a contact whose name the item holds already is left out, others relate in
-    // order; each rate comes from the first contact offering it, to an item without one.
+    // order; each rate comes from the first contact offering it, to an item without one. The
+    // names an item holds are marked with its serial: every entry of the table has its mark.
     std::vector<qint32> ownMarks;
     qint32 ownSerial = 0;
     std::vector<qint32> &markedFor = m_walk ? m_walk->nameMarks : ownMarks;
     qint32 &serial = m_walk ? m_walk->itemSerial : ownSerial;
     markedFor.resize(std::max(markedFor.size(), size_t(table.Count())), 0);
-    const auto mark = [&](qint32 id) {
-        if (size_t(id) >= markedFor.size())
-            markedFor.resize(size_t(id) + 1, 0);
-        markedFor[size_t(id)] = serial;
-    };
-    const auto isMarked = [&](qint32 id) {
-        return size_t(id) < markedFor.size() && markedFor[size_t(id)] == serial;
-    };
     std::vector<char> hasRelated(contacts.size(), 0);
     const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
+    const VBVariant category(sCategory);
     std::vector<qint32> related;
+    related.reserve(contacts.size());
     for (const CVBPropsRef &item : items) {
-        ++serial;
+        const qint32 stamp = ++serial;
+        qint32 *const marks = markedFor.data();
         if (item->RelationTable() == &table) {
             for (qint32 entry : item->RelatedEntries())
-                mark(ids[entry]);
+                marks[ids[entry]] = stamp;
         }
         related.clear();
         for (size_t c = 0; c < contacts.size(); ++c) {
-            const qint32 id = ids[entries[c]];
-            if (!isPadded[c] && isMarked(id))
+            const qint32 id = nameIds[c];
+            if (!isPadded[c] && marks[id] == stamp)
                 continue;
             related.push_back(entries[c]);
-            mark(id);
+            marks[id] = stamp;
             hasRelated[c] = 1;
         }
         item->RelateTo(relatedBy, delims, related);
         for (size_t k = 0; k < std::size(kRates); ++k) {
             if (!isOffered[k])
                 continue;
-            const VBVariant rateKey(kRates[k].rate);
             // Writes may reach subscribers, so the columns are checked for each item.
             if (!IsBlankAt(*item, rateColumns.Of(*item, rateKeys)[3 * k], kRates[k].rate))
                 continue;
             for (size_t c = 0; c < contacts.size(); ++c) {
                 if (offers[c]->rates[k].IsBlank())
                     continue;
-                item->SetVBPropValue(rateKey, offers[c]->rates[k]);
-                item->SetVBPropValue(VBVariant(kRates[k].fromContact), VBVariant(offers[c]->name));
-                item->SetVBPropValue(VBVariant(kRates[k].fromCategory), VBVariant(sCategory));
+                GiveRate(*item, rateColumns, k, offers[c]->rates[k], VBVariant(offers[c]->name),
+                         category);
                 break;
             }
         }
@@ -1112,6 +1124,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         // Rates go to every item that has none yet, related earlier or not. A rate once given
         // stays, so items that all hold one are not read again for it.
         KeyColumns &rateColumns = KnownColumns().rates;
+        const VBVariant contactName(name);
+        const VBVariant category(sCategory);
         for (size_t k = 0; k < std::size(kRates); ++k) {
             const RateKeys &keys = kRates[k];
             if (pRatesGiven && pRatesGiven->isGiven[k])
@@ -1129,9 +1143,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                 }
                 if (!IsBlankAt(*item, rateColumns.Of(*item, RateKeyList())[3 * k], keys.rate))
                     continue;
-                item->SetVBPropValue(rateKey, rate);
-                item->SetVBPropValue(VBVariant(keys.fromContact), VBVariant(name));
-                item->SetVBPropValue(VBVariant(keys.fromCategory), VBVariant(sCategory));
+                GiveRate(*item, rateColumns, k, rate, contactName, category);
                 isEveryItemRated =
                     isEveryItemRated &&
                     HasPropAt(*item, rateColumns.Of(*item, RateKeyList())[3 * k], keys.rate);

@@ -112,7 +112,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
             CVBPropsRef level =
                 LoadChildrenGroupBy(rVBPropsFrom, groupBy, rootTemplate, groupTemplate, text,
                                     bIsNoneGroupLoaded, sNoneGroupCaption, bIsCaseSensitive);
-            if (level && level->CollRelatedVBProps()->Count() > 0)
+            if (level && level->CollRelatedVBPropsCount() > 0)
                 levels.push_back(std::move(level));
         }
 

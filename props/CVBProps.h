@@ -63,6 +63,9 @@ public:
 
     static bool IsCollKeyMatch(const VBCollectionRef &rColl, const VBVariant &sKey);
     bool IsVBPropsRelatedRecursive(const CVBProps *rVBProps) const;
+    // How many children the bag holds, without making the list of a bag that has none: most
+    // bags are leaves.
+    qint32 CollRelatedVBPropsCount() const { return m_children ? m_children->Count() : 0; }
     qint32 CollRelatedVBPropsCountIsVisible() const;
     qint32 CollRelatedVBPropsCountIsVisiblePrint() const;
     const VBCollectionRef &CollRelatedVBProps() const;
