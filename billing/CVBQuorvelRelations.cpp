@@ -263,6 +263,12 @@ VBCollectionRef Without(const VBCollectionRef &rColl,
                 skipped.insert(item.ToObject().get());
         }
     }
+    // With nothing to leave out the list itself serves, as it is only read; one holding
+    // something that is no object is copied, which raises there as before.
+    if (skipped.isEmpty() && rColl &&
+        std::all_of(rColl->begin(), rColl->end(),
+                    [](const VBVariant &item) { return item.ObjectIf() != nullptr; }))
+        return rColl;
     auto kept = std::make_shared<VBCollection>();
     if (rColl) {
         for (const VBVariant &item : *rColl) {
@@ -271,6 +277,24 @@ VBCollectionRef Without(const VBCollectionRef &rColl,
         }
     }
     return kept;
+}
+
+// The entries of two lists, the first's before the second's. Where one of them is empty the
+// other serves, as the lists are only read.
+VBCollectionRef Joined(const VBCollectionRef &rFirst, const VBCollectionRef &rSecond)
+{
+    if (rFirst && CountOf(rSecond) == 0)
+        return rFirst;
+    if (rSecond && CountOf(rFirst) == 0)
+        return rSecond;
+    auto joined = std::make_shared<VBCollection>();
+    for (const VBCollectionRef *list : {&rFirst, &rSecond}) {
+        if (*list) {
+            for (const VBVariant &item : **list)
+                joined->Add(item);
+        }
+    }
+    return joined;
 }
 
 // A delimiter of ASCII marks only: folding changes none of its characters and makes none.
@@ -658,13 +682,7 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                 return false;
             levelBelow = OfType(found, kContactType);
         }
-        auto upperBelow = std::make_shared<VBCollection>();
-        for (const VBCollectionRef *list : {&B, &A}) {
-            if (*list) {
-                for (const VBVariant &item : **list)
-                    upperBelow->Add(item);
-            }
-        }
+        const VBCollectionRef upperBelow = Joined(B, A);
         // A child without children (a bill item, mostly) has nothing to relate or hand down:
         // only the Stop request is heard there.
         const std::vector<int> *inner = walk->folders->InnerChildren(node);
