@@ -3,16 +3,23 @@
 #include "CVBQuorvelData.h"
 #include "VBNodeChild_p.h"
 
+#include <typeinfo>
+
 namespace {
 
 const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
 const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
 
-// The bag an entry holds, without taking a share of it; none for anything else.
+// The bag an entry holds, without taking a share of it; none for anything else. A plain bag is
+// taken without a dynamic cast: a holder's children are mostly plain bill items.
 const CVBProps *BagIn(const VBVariant &entry)
 {
     const VBObjectRef *object = entry.ObjectIf();
-    return object ? dynamic_cast<const CVBProps *>(object->get()) : nullptr;
+    if (!object || !*object)
+        return nullptr;
+    if (typeid(**object) == typeid(CVBProps))
+        return static_cast<const CVBProps *>(object->get());
+    return dynamic_cast<const CVBProps *>(object->get());
 }
 
 const CVBProps &ChildAt(const VBCollection &children, int position)

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -197,13 +198,23 @@ void GiveRate(CVBProps &rItem, KeyColumns &rColumns, size_t k, const VBVariant &
     }
 }
 
+// The bag an entry holds, as ToObjectAs gives it; a plain bag is taken without a dynamic cast,
+// which costs more than the rest of most visits of a contact or an item.
+CVBPropsRef BagOf(const VBVariant &entry)
+{
+    if (const VBObjectRef *object = entry.ObjectIf();
+        object && *object && typeid(**object) == typeid(CVBProps))
+        return std::static_pointer_cast<CVBProps>(*object);
+    return entry.ToObjectAs<CVBProps>();
+}
+
 // The entries of a list as bags, nullptr for entries that are none.
 std::vector<CVBPropsRef> BagsOf(const VBCollection &rColl)
 {
     std::vector<CVBPropsRef> bags;
     bags.reserve(size_t(rColl.Count()));
     for (const VBVariant &entry : rColl)
-        bags.push_back(entry.ToObjectAs<CVBProps>());
+        bags.push_back(BagOf(entry));
     return bags;
 }
 
@@ -220,7 +231,7 @@ BillItemsWithValues ReadBillItems(const CVBProps &rHolder, KeyColumns &rColumns)
     BillItemsWithValues items;
     const QString billItemType = CVBQuorvelData::TYPENAME_BILL_ITEM();
     for (const VBVariant &child : *rHolder.CollRelatedVBProps()) {
-        CVBPropsRef bag = child.ToObjectAs<CVBProps>();
+        CVBPropsRef bag = BagOf(child);
         if (!bag || bag->TypeNameObjRuntime() != billItemType)
             continue;
         const std::vector<int> &at = rColumns.Of(*bag, BillItemTextKeys());
@@ -244,7 +255,7 @@ VBCollectionRef OfType(const VBCollectionRef &rColl, const QString &sTypeName)
     auto kept = std::make_shared<VBCollection>();
     if (rColl) {
         for (const VBVariant &item : *rColl) {
-            const CVBPropsRef bag = item.ToObjectAs<CVBProps>();
+            const CVBPropsRef bag = BagOf(item);
             if (bag && bag->TypeNameObjRuntime() == sTypeName)
                 kept->Add(item);
         }
@@ -476,7 +487,7 @@ public:
         if (!rCollContacts)
             return;
         for (const VBVariant &entry : *rCollContacts) {
-            if (const CVBPropsRef contact = entry.ToObjectAs<CVBProps>())
+            if (const CVBPropsRef contact = BagOf(entry))
                 m_texts.Of(contact);
         }
     }
@@ -516,7 +527,7 @@ public:
             if (*contacts) {
                 qint32 position = 0;
                 for (const VBVariant &entry : **contacts) {
-                    const CVBPropsRef contact = entry.ToObjectAs<CVBProps>();
+                    const CVBPropsRef contact = BagOf(entry);
                     if (contact) {
                         m_categories.Add(contact);
                         m_isUnique = m_isUnique &&
@@ -741,7 +752,7 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
         if (CountOf(rCollContacts) == 0)
             return true;
         for (const VBVariant &entry : *rCollContacts) {
-            const CVBPropsRef contact = entry.ToObjectAs<CVBProps>();
+            const CVBPropsRef contact = BagOf(entry);
             VBNeed(contact);
             const std::vector<qint32> found = rMatches.Of(contact);
             if (!found.empty() && !LoadBillItemsFromContact(rMatches.Items().Bags(found), contact,
@@ -794,7 +805,7 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
             const std::vector<CVBPropsRef> Q = items.Bags(items.FindToken(category));
             std::vector<CVBPropsRef> sharers;
             for (qint32 position : sharing)
-                sharers.push_back(contactList[position].ToObjectAs<CVBProps>());
+                sharers.push_back(BagOf(contactList[position]));
             // In a walk, many contacts sharing a category relate item by item.
             if (pHolders && RelateItemByItem(Q, sharers, category, load))
                 continue;
