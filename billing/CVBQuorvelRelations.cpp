@@ -398,21 +398,27 @@ struct CVBQuorvelRelations::ContactCategories
         : isCaseSensitive(bIsCaseSensitive)
     {
     }
-    void Add(const CVBPropsRef &rContact)
+    // The contact's serial among the contacts read, its categories read when it is new.
+    qint32 Add(const CVBPropsRef &rContact)
     {
-        if (!read.try_emplace(rContact.get(), rContact).second)
-            return;
+        const auto [known, isNew] = serials.try_emplace(rContact.get(), qint32(held.size()));
+        const qint32 serial = known->second;
+        if (!isNew)
+            return serial;
+        held.push_back(rContact);
         const std::optional<QStringList> tokens =
             CVBPropsTokenIndex::TokensOf(*rContact, kCategoriesKey, isCaseSensitive, text);
         if (!tokens)
-            return;
+            return serial;
         for (const QString &token : *tokens) {
-            std::vector<const CVBProps *> &holders = byToken[token];
-            if (holders.empty() || holders.back() != rContact.get())
-                holders.push_back(rContact.get());
+            std::vector<qint32> &holders = byToken[token];
+            if (holders.empty() || holders.back() != serial)
+                holders.push_back(serial);
         }
+        return serial;
     }
-    const std::vector<const CVBProps *> *HoldersOf(const QString &sCategory) const
+    // The serials of the contacts holding the category, in the order read.
+    const std::vector<qint32> *HoldersOf(const QString &sCategory) const
     {
         const auto it =
             byToken.constFind(isCaseSensitive ? sCategory : VBText::FoldCase(sCategory));
@@ -421,9 +427,10 @@ struct CVBQuorvelRelations::ContactCategories
 
     bool isCaseSensitive;
     CVBString text;
-    // The contacts read, held so that their addresses stay their own.
-    std::unordered_map<const CVBProps *, CVBPropsRef> read;
-    QHash<QString, std::vector<const CVBProps *>> byToken;
+    // The contacts read, by serial, held so that their addresses stay their own.
+    std::unordered_map<const CVBProps *, qint32> serials;
+    std::vector<CVBPropsRef> held;
+    QHash<QString, std::vector<qint32>> byToken;
 };
 
 // A contact's name and the rates it offers, held with the contact.
@@ -522,16 +529,20 @@ public:
                     std::initializer_list<const VBCollectionRef *> lists)
         : m_categories(rCategories)
     {
+        m_places.resize(m_categories.held.size(), kNowhere);
         int list = 0;
         for (const VBCollectionRef *contacts : lists) {
             if (*contacts) {
                 qint32 position = 0;
                 for (const VBVariant &entry : **contacts) {
-                    const CVBPropsRef contact = BagOf(entry);
-                    if (contact) {
-                        m_categories.Add(contact);
-                        m_isUnique = m_isUnique &&
-                                     m_places.try_emplace(contact.get(), list, position).second;
+                    if (const CVBPropsRef contact = BagOf(entry)) {
+                        const size_t serial = size_t(m_categories.Add(contact));
+                        if (serial >= m_places.size())
+                            m_places.resize(serial + 1, kNowhere);
+                        if (m_places[serial] != kNowhere)
+                            m_isUnique = false;
+                        else
+                            m_places[serial] = {list, position};
                     }
                     ++position;
                 }
@@ -544,11 +555,10 @@ public:
     std::vector<qint32> Sharing(const QString &sCategory, int nList) const
     {
         std::vector<qint32> positions;
-        if (const std::vector<const CVBProps *> *holders = m_categories.HoldersOf(sCategory)) {
-            for (const CVBProps *holder : *holders) {
-                const auto it = m_places.find(holder);
-                if (it != m_places.end() && it->second.first == nList)
-                    positions.push_back(it->second.second);
+        if (const std::vector<qint32> *holders = m_categories.HoldersOf(sCategory)) {
+            for (const qint32 serial : *holders) {
+                if (size_t(serial) < m_places.size() && m_places[size_t(serial)].first == nList)
+                    positions.push_back(m_places[size_t(serial)].second);
             }
         }
         std::sort(positions.begin(), positions.end());
@@ -556,9 +566,10 @@ public:
     }
 
 private:
+    static constexpr std::pair<int, qint32> kNowhere{-1, -1};
     ContactCategories &m_categories;
-    // Each contact's list and position in it.
-    std::unordered_map<const CVBProps *, std::pair<int, qint32>> m_places;
+    // Each contact's list and position in it, by its serial.
+    std::vector<std::pair<int, qint32>> m_places;
     bool m_isUnique = true;
 };
 
