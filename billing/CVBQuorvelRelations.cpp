@@ -952,8 +952,8 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     std::vector<char> hasRelated(contacts.size(), 0);
     const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
     const VBVariant category(sCategory);
-    std::vector<qint32> related;
-    related.reserve(contacts.size());
+    // The entries an item takes, the first relatedCount of them.
+    std::vector<qint32> related(contacts.size());
     for (const CVBPropsRef &item : items) {
         const qint32 stamp = ++serial;
         qint32 *const marks = markedFor.data();
@@ -961,16 +961,16 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
             for (qint32 entry : item->RelatedEntries())
                 marks[ids[entry]] = stamp;
         }
-        related.clear();
+        size_t relatedCount = 0;
         for (size_t c = 0; c < contacts.size(); ++c) {
             const qint32 id = nameIds[c];
             if (!isPadded[c] && marks[id] == stamp)
                 continue;
-            related.push_back(entries[c]);
+            related[relatedCount++] = entries[c];
             marks[id] = stamp;
             hasRelated[c] = 1;
         }
-        item->RelateTo(relatedBy, delims, related);
+        item->RelateTo(relatedBy, delims, std::span<const qint32>(related.data(), relatedCount));
         for (size_t k = 0; k < std::size(kRates); ++k) {
             if (!isOffered[k])
                 continue;

@@ -146,7 +146,7 @@ void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
 }
 
 void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
-                        const CVBRelationTable::Delims &rDelims, const std::vector<qint32> &entries)
+                        const CVBRelationTable::Delims &rDelims, std::span<const qint32> entries)
 {
     if (!rTable || !rDelims || entries.empty())
         return;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class CVBPropInfos;
@@ -155,7 +156,7 @@ public:
                   const CVBRelationTable::Delims &rDelims, qint32 nEntry);
     // The same for several entries, in their order.
     void RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
-                  const CVBRelationTable::Delims &rDelims, const std::vector<qint32> &entries);
+                  const CVBRelationTable::Delims &rDelims, std::span<const qint32> entries);
     // The table the bag relates through, nullptr for none, and its entries in order.
     const CVBRelationTable *RelationTable() const
     {
