@@ -595,8 +595,6 @@ TEST_F(PropsTest, BagsOfOnePatternRelateAloneWhenTheirKeysMove)
     EXPECT_EQ(valuesOf(pattern), (QStringList{"3/1/2024=d", "Who=", "Firm=F;"}));
 }
 
-// Whether a relation key had text before its entries counts a blank value as its column's
-// default, as reading the key does.
 // A write by column position stores as a write by key does: blanks read the column's default,
 // a relation key turns the relations into text, and a key found only by a walk or missing is
 // written or reported through its key.
@@ -652,6 +650,48 @@ TEST_F(PropsTest, WritesByColumnPositionStoreAsWritesByKey)
     bag->Unsubscribe(&events);
 }
 
+// Bags made from one pattern find the relation keys of a table in the same places, until one
+// of them changes its keys or relates through a table of other keys.
+TEST_F(PropsTest, RelationKeysAreFoundInEachBagsOwnPlaces)
+{
+    CVBPropsRef pattern = BagOf(QStringLiteral("Item"), registry);
+    pattern->VBPropAdd(QStringLiteral("3/1/2024"), VBVariant("d"));
+    pattern->VBPropAdd(QStringLiteral("Who"), VBVariant());
+    pattern->VBPropAdd(QStringLiteral("Firm"), VBVariant("Old|"));
+    pattern->VBPropInfo(VBVariant("Who"))->Delimiter = QStringLiteral(";");
+    pattern->VBPropInfo(VBVariant("Firm"))->Delimiter = QStringLiteral("|");
+    std::vector<CVBPropsRef> bags;
+    for (int i = 0; i < 3; ++i) {
+        bags.push_back(std::make_shared<CVBProps>());
+        bags.back()->InitFromPattern(*pattern);
+    }
+    auto both = std::make_shared<CVBRelationTable>(QStringList{"Who", "Firm"});
+    auto firmOnly = std::make_shared<CVBRelationTable>(QStringList{"Firm"});
+    const auto bothDelims = both->DelimsOf(pattern->VBPropInfos());
+    const auto firmDelims = firmOnly->DelimsOf(pattern->VBPropInfos());
+    const qint32 ann = both->Add(BagOf("Contact", registry), bothDelims, {"Ann", "A Co"}, "Ann");
+    const qint32 bco = firmOnly->Add(BagOf("Contact", registry), firmDelims, {"B Co"}, "B Co");
+
+    bags[0]->RelateTo(both, bothDelims, ann);
+    bags[1]->ClearVBPropsForDates();
+    bags[1]->RelateTo(both, bothDelims, ann);
+    bags[2]->RelateTo(firmOnly, firmDelims, bco);
+    const auto texts = [](const CVBPropsRef &bag) {
+        QStringList out;
+        for (const CVBProp &p : bag->Props())
+            out << p.Key + "=" + p.Value.ToString();
+        return out;
+    };
+    EXPECT_EQ(texts(bags[0]), (QStringList{"3/1/2024=d", "Who=Ann;", "Firm=Old|A Co|"}));
+    EXPECT_EQ(texts(bags[1]), (QStringList{"Who=Ann;", "Firm=Old|A Co|"}));
+    EXPECT_EQ(texts(bags[2]), (QStringList{"3/1/2024=d", "Who=", "Firm=Old|B Co|"}));
+    EXPECT_EQ(bags[1]->RelationKeyOf("Firm"), 1);
+    EXPECT_EQ(bags[2]->RelationKeyOf("Who"), -1);
+    EXPECT_EQ(bags[2]->RelationKeyOf("Firm"), 0);
+}
+
+// Whether a relation key had text before its entries counts a blank value as its column's
+// default, as reading the key does.
 TEST_F(PropsTest, RelationBaseTextIsTheStoredTextOrTheColumnDefault)
 {
     CVBPropsRef bag = BagOf(QStringLiteral("Item"), registry);
