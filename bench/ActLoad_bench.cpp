@@ -14,7 +14,6 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBDate.h"
-#include "VBHeap.h"
 #include "VBNodeKeys.h"
 #include "VBRegional.h"
 
@@ -109,7 +108,6 @@ Figures Load(const QString &database)
 
 int main(int argc, char **argv)
 {
-    VBHeap::TuneForLargeLoads(); // as the program does at start-up
     QCoreApplication application(argc, argv);
     QStringList args = application.arguments().mid(1);
     int repeat = 1;

@@ -14,7 +14,6 @@
 #include "TestSupport.h"
 #include "TreeDump.h"
 #include "VBDate.h"
-#include "VBHeap.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -294,11 +293,4 @@ BENCHMARK(BM_GroupBiggestNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    VBHeap::TuneForLargeLoads(); // as the program does at start-up
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -14,7 +14,6 @@
 #include "ScriptedDataSrc.h"
 #include "TestSupport.h"
 #include "VBDate.h"
-#include "VBHeap.h"
 #include "VBFlexGridControl.h"
 #include "VBNodeKeys.h"
 #include "VBTreeViewControl.h"
@@ -209,7 +208,6 @@ BENCHMARK(BM_ClearManyChildren)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    VBHeap::TuneForLargeLoads(); // as the program does at start-up
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -7,7 +7,6 @@
 #include "CVBQuorvelDataExport.h"
 #include "ClientGroup.h"
 #include "VBDate.h"
-#include "VBHeap.h"
 
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -49,11 +48,4 @@ BENCHMARK(BM_ExportGroup)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMill
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    VBHeap::TuneForLargeLoads(); // as the program does at start-up
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -7,7 +7,6 @@
 #include "ClientGroup.h"
 #include "FVBPrintPreview.h"
 #include "VBDate.h"
-#include "VBHeap.h"
 #include "VBPrintView.h"
 
 #include <QApplication>
@@ -63,7 +62,6 @@ BENCHMARK(BM_PreviewGroup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    VBHeap::TuneForLargeLoads(); // as the program does at start-up
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -24,7 +24,6 @@
 #include "CVBQuorvelLoadData.h"
 #include "TreeDump.h"
 #include "VBDate.h"
-#include "VBHeap.h"
 #include "VBRegional.h"
 
 #include <QDate>
@@ -149,7 +148,6 @@ bool WriteItems(const QString &path, const CVBProps &root)
 // One run: the whole load of the store through the reader and the engine.
 int MeasureLoad(const QString &store, const LoadOptions &options)
 {
-    VBHeap::TuneForLargeLoads(); // as the program does at start-up
     VBRegional::SetCurrent(QLocale(QLocale::English, QLocale::UnitedStates));
     qputenv("QUORVEL_STORE", store.toUtf8());
     InstallDataSources();

@@ -6,13 +6,11 @@
 #include "CVBPrintReportService.h"
 #include "CVBQuorvelDataExportService.h"
 #include "SubMain.h"
-#include "VBHeap.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    VBHeap::TuneForLargeLoads();
     QApplication application(argc, argv);
     InitVersionInfo();
     InstallQtServices();
