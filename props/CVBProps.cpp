@@ -18,6 +18,15 @@ bool IsBlankValue(const VBVariant &v)
     return v.IsBlank();
 }
 
+// A relation key's text before the entries of its table: the stored text, else the column's
+// default (none without a column).
+QString RelationBase(const VBVariant &stored, const CVBPropInfo *column)
+{
+    if (!IsBlankValue(stored))
+        return stored.ToString();
+    return column ? column->ValueDefault.ToString() : QString();
+}
+
 // Properties at this position or beyond have no slot.
 constexpr size_t kSlotsMax = 65535;
 
@@ -170,8 +179,7 @@ QString CVBProps::RelationBaseText(qsizetype nKey) const
     const VBVariant &stored = m_values[size_t(pos)];
     if (!IsBlankValue(stored))
         return stored.ToString();
-    const CVBPropInfoRef column = VBPropInfos()->FindColumn(VBVariant(KeyAt(pos)));
-    return column ? column->ValueDefault.ToString() : QString();
+    return RelationBase(stored, VBPropInfos()->FindColumn(VBVariant(KeyAt(pos))).get());
 }
 
 qsizetype CVBProps::RelationKeyOf(const QString &sKey) const
@@ -262,14 +270,12 @@ void CVBProps::PlaceRelationKeys()
         const int pos = places->positions[k];
         if (pos < 0)
             continue;
-        // As RelationBaseText reads it: the stored text, else the column's default. The key
-        // found names the property's own column.
-        const VBVariant &stored = m_values[size_t(pos)];
+        // As RelationBaseText reads it; the key found names the property's own column.
         const int column = places->columns[k];
-        if (!IsBlankValue(stored))
-            m_related->baseEmpty[k] = stored.ToString().isEmpty();
-        else if (column >= 0 && size_t(column) < columns.size() && columns[size_t(column)])
-            m_related->baseEmpty[k] = columns[size_t(column)]->ValueDefault.ToString().isEmpty();
+        const CVBPropInfo *info = column >= 0 && size_t(column) < columns.size()
+                                      ? columns[size_t(column)].get()
+                                      : nullptr;
+        m_related->baseEmpty[k] = RelationBase(m_values[size_t(pos)], info).isEmpty();
     }
 }
 
