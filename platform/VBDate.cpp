@@ -58,7 +58,7 @@ public:
         Follow();
         const qint64 key = d.toJulianDay() * kMSecsPerDay + t.msecsSinceStartOfDay();
         size_t at = SlotOf(key);
-        for (; m_slots[at].key != kNoKey; at = (at + 1) & m_mask) {
+        for (; m_slots[at].key != kNoKey; at = (at + 1) & Mask()) {
             if (m_slots[at].key == key)
                 return m_slots[at];
         }
@@ -80,6 +80,7 @@ private:
     static constexpr size_t kMaxTimes = size_t(1) << 16;
     static constexpr int kFirstBits = 10;
 
+    size_t Mask() const { return m_slots.size() - 1; }
     size_t SlotOf(qint64 key) const
     {
         return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
@@ -89,15 +90,14 @@ private:
     {
         size_t at = SlotOf(key);
         while (m_slots[at].key != kNoKey)
-            at = (at + 1) & m_mask;
+            at = (at + 1) & Mask();
         return at;
     }
 
     void Resize(int bits)
     {
         m_bits = bits;
-        m_mask = (size_t(1) << bits) - 1;
-        m_slots.assign(m_mask + 1, Slot{});
+        m_slots.assign(size_t(1) << bits, Slot{});
     }
     void Clear()
     {
@@ -132,7 +132,6 @@ private:
 
     std::vector<Slot> m_slots;
     int m_bits = 0;
-    size_t m_mask = 0;
     size_t m_count = 0;
     std::string m_zone;
 };

@@ -85,11 +85,12 @@ VBVCard::Address AddressOf(const VBVCard &card)
 
 std::shared_ptr<VBOLContactItem> VBOLItemMaker::Contact(const VBVCard &card)
 {
+    const QString fullName = FullNameOf(card);
     auto made = std::make_shared<VBOLContactItem>(
-        VBOLItem::MakerKey(), VBOLItem::Texts{FullNameOf(card), card.note, card.categories,
+        VBOLItem::MakerKey(), VBOLItem::Texts{fullName, card.note, card.categories,
                                               card.value(QString::fromLatin1(VBOL::XBilling)),
                                               card.value(QString::fromLatin1(VBOL::XMileage))});
-    made->m_fullName = FullNameOf(card);
+    made->m_fullName = fullName;
     made->m_email = EmailOf(card);
     made->m_company = card.organization;
     made->m_department = card.department;

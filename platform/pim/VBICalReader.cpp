@@ -586,16 +586,6 @@ private:
     QVarLengthArray<std::pair<icalproperty_kind, icalproperty *>, 32> m_properties;
 };
 
-// The text of an enumerated parameter value, made once: attendees repeat a few of them.
-QString enumText(int value)
-{
-    static thread_local QHash<int, QString> texts;
-    auto known = texts.constFind(value);
-    if (known == texts.cend())
-        known = texts.insert(value, fromUtf8(icalparameter_enum_to_string(value)));
-    return *known;
-}
-
 // A parameter's value as libical writes it, without its name and quotes; null when the
 // property has none. libical builds that text anew in a buffer of its own on every call; the
 // usual values, which it would write as they are, are taken directly.
@@ -619,11 +609,11 @@ QString parameterText(icalproperty *property, icalparameter_kind kind, const cha
     } else if (kind == ICAL_ROLE_PARAMETER) {
         const icalparameter_role role = icalparameter_get_role(parameter);
         if (role != ICAL_ROLE_X && role != ICAL_ROLE_NONE)
-            return enumText(role);
+            return held(icalparameter_enum_to_string(role));
     } else if (kind == ICAL_CUTYPE_PARAMETER) {
         const icalparameter_cutype type = icalparameter_get_cutype(parameter);
         if (type != ICAL_CUTYPE_X && type != ICAL_CUTYPE_NONE)
-            return enumText(type);
+            return held(icalparameter_enum_to_string(type));
     }
     return held(text ? text : icalproperty_get_parameter_as_string(property, name));
 }
@@ -791,10 +781,10 @@ bool ItemReader::read(icalcomponent *component, const PropertyList &properties, 
         item.attendees.reserve(count);
     properties.forEach(ICAL_ATTENDEE_PROPERTY, [&](icalproperty *p) {
         VBICalPerson attendee = personOf(p, m_texts);
-        attendee.role = parameterText(p, ICAL_ROLE_PARAMETER, "ROLE", m_texts.plain).toUpper();
+        attendee.role = parameterText(p, ICAL_ROLE_PARAMETER, "ROLE", m_texts.upper);
         if (attendee.role.isEmpty())
             attendee.role = QStringLiteral("REQ-PARTICIPANT");
-        attendee.type = parameterText(p, ICAL_CUTYPE_PARAMETER, "CUTYPE", m_texts.plain).toUpper();
+        attendee.type = parameterText(p, ICAL_CUTYPE_PARAMETER, "CUTYPE", m_texts.upper);
         if (attendee.type.isEmpty())
             attendee.type = QStringLiteral("INDIVIDUAL");
         item.attendees.append(std::move(attendee));
@@ -819,6 +809,18 @@ bool isItem(icalcomponent_kind kind)
 {
     return kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT ||
            kind == ICAL_VJOURNAL_COMPONENT;
+}
+
+// Frees an item of the calendar and forgets it; a component of its own (no calendar around it)
+// stays, as it goes with the file.
+void releaseFromCalendar(icalcomponent *&component)
+{
+    icalcomponent *parent = icalcomponent_get_parent(component);
+    if (!parent || icalcomponent_isa(parent) != ICAL_VCALENDAR_COMPONENT)
+        return;
+    icalcomponent_remove_component(parent, component);
+    icalcomponent_free(component);
+    component = nullptr;
 }
 
 bool meetsWindow(const VBICalItem &item, const QDateTime &from, const QDateTime &to)
@@ -1110,14 +1112,8 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
             children.push_back(c);
         // An item of the calendar that neither recurs nor holds components is done with: it is
         // freed while it is at hand, not with the others once the file is read.
-        if (isRead && !m_items.back().recurring && children.empty()) {
-            icalcomponent *parent = icalcomponent_get_parent(component);
-            if (parent && icalcomponent_isa(parent) == ICAL_VCALENDAR_COMPONENT) {
-                icalcomponent_remove_component(parent, component);
-                icalcomponent_free(component);
-                calendar->entries.back().component = nullptr;
-            }
-        }
+        if (isRead && !m_items.back().recurring && children.empty())
+            releaseFromCalendar(calendar->entries.back().component);
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
     if (!calendarSeen && m_items.isEmpty())
@@ -1139,17 +1135,13 @@ void VBICalReader::releaseUnexpanded(Calendar &calendar)
         return false;
     };
     for (size_t i = 0; i < calendar.entries.size(); ++i) {
-        icalcomponent *component = calendar.entries[i].component;
+        icalcomponent *&component = calendar.entries[i].component;
         if (!component)
             continue; // freed as it was read
-        icalcomponent *parent = icalcomponent_get_parent(component);
-        // A component of its own, or one that holds other items, goes with the file.
-        if (m_items[qsizetype(i)].expands || !parent ||
-            icalcomponent_isa(parent) != ICAL_VCALENDAR_COMPONENT || holdsItems(component))
+        // One that holds other items goes with the file.
+        if (m_items[qsizetype(i)].expands || holdsItems(component))
             continue;
-        icalcomponent_remove_component(parent, component);
-        icalcomponent_free(component);
-        calendar.entries[i].component = nullptr;
+        releaseFromCalendar(component);
     }
 }
 

@@ -71,8 +71,8 @@ private:
     bool parse(const QByteArray &data, const VBRoutine &routine);
     // Marks the items that expand and ties each overriding instance to its series.
     void tieInstances(Calendar &calendar);
-    // Frees the components of the items that do not expand: nothing looks at them again, and
-    // they are freed while they are fresh rather than with the whole file.
+    // Frees the components of the items that do not expand and were not freed as they were read
+    // (those that recur or hold components): nothing looks at them again.
     void releaseUnexpanded(Calendar &calendar);
     QList<VBICalItem> occurrencesOf(const QDateTime &from, const QDateTime &to,
                                     bool isRecurringOnly);

@@ -121,8 +121,7 @@ TEST_F(VBICalReaderTest, expandsRecurringItemsWithinTheWindow)
         QStringList({"03-10 00:00-03-11 00:00 Offsite"}));
 }
 
-// Each recurring item still expands, however the items around it are placed: beside plain
-// ones, inside a plain one, outside any calendar; a second expansion gives the same.
+// Once the items that do not recur are let go, the series and its moved instance still expand.
 TEST_F(VBICalReaderTest, releasingTheItemsThatDoNotRecurKeepsTheSeries)
 {
     VBICalReader reader;
@@ -146,6 +145,8 @@ TEST_F(VBICalReaderTest, releasingTheItemsThatDoNotRecurKeepsTheSeries)
                      "10-19 09:00-10-19 09:30 Review"}));
 }
 
+// Each recurring item still expands, however the items around it are placed: beside plain
+// ones, inside a plain one, outside any calendar; a second expansion gives the same.
 TEST_F(VBICalReaderTest, recurringItemsExpandWhereverTheyLie)
 {
     auto event = [](const char *uid, const char *rule, const char *inner = "") {
@@ -203,8 +204,7 @@ TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
     EXPECT_TRUE(reader.errors().last().contains(QStringLiteral("hourly: RRULE walk stopped")));
 }
 
-// An attendee's name, role and kind as the file gives them: a known role or kind in upper case,
-// one of the file's own as written, a byte that a parameter cannot hold as a blank.
+// An entry's length counts the hour a clock change adds or takes away.
 TEST_F(VBICalReaderTest, lengthsOfLocalTimesCountTheClockChangesOfTheZone)
 {
     // Floating times on change days; the seconds between them come from Python's zoneinfo (a
@@ -243,6 +243,8 @@ TEST_F(VBICalReaderTest, lengthsOfLocalTimesCountTheClockChangesOfTheZone)
     }
 }
 
+// An attendee's name, role and kind as the file gives them: a known role or kind in upper case,
+// one of the file's own as written, a byte that a parameter cannot hold as a blank.
 TEST_F(VBICalReaderTest, attendeesKeepTheirParameters)
 {
     const struct
