@@ -10,21 +10,9 @@ namespace {
 const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
 const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
 
-// The bag an entry holds, without taking a share of it; none for anything else. A plain bag is
-// taken without a dynamic cast: a holder's children are mostly plain bill items.
-const CVBProps *BagIn(const VBVariant &entry)
-{
-    const VBObjectRef *object = entry.ObjectIf();
-    if (!object || !*object)
-        return nullptr;
-    if (typeid(**object) == typeid(CVBProps))
-        return static_cast<const CVBProps *>(object->get());
-    return dynamic_cast<const CVBProps *>(object->get());
-}
-
 const CVBProps &ChildAt(const VBCollection &children, int position)
 {
-    return *BagIn(children.At(position));
+    return *CVBProps::BagIn(children.At(position));
 }
 
 } // namespace
@@ -41,7 +29,7 @@ const CVBFolderContacts::Scan &CVBFolderContacts::ScanOf(const CVBProps &rNode)
     int position = 0;
     for (const VBVariant &entry : children) {
         ++position;
-        const CVBProps *child = BagIn(entry);
+        const CVBProps *child = CVBProps::BagIn(entry);
         if (!child) {
             scan.isAllBags = false;
             continue;

@@ -43,7 +43,7 @@ bool IsPlainWordsMatch(const QStringList &tokenWords, const QStringList &soughtW
     return true;
 }
 
-// Hands each token of a value, folded without case sensitivity, to fn.
+// Hands each token of a value to fn, folded unless case counts.
 template <class F>
 void ForEachTokenOfValue(const QString &sStored, const QString &sDelim, bool bIsCaseSensitive,
                          const CVBString &rText, F &&fn)
@@ -62,7 +62,7 @@ void ForEachTokenOfValue(const QString &sStored, const QString &sDelim, bool bIs
         fn(QStringView(token));
 }
 
-// Hands each token an index of the key reads from a bag to fn, folded without case sensitivity;
+// Hands each token an index of the key reads from a bag to fn, folded unless case counts;
 // false for a bag without the property or the column.
 template <class F>
 bool ForEachTokenOf(const CVBProps &rBag, const QString &sKey, bool bIsCaseSensitive,

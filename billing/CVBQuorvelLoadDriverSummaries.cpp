@@ -17,13 +17,6 @@ const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
 const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
 const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
 
-// The bag an entry holds, without taking a share of it; none for anything else.
-const CVBProps *BagIn(const VBVariant &entry)
-{
-    const VBObjectRef *object = entry.ObjectIf();
-    return object ? dynamic_cast<const CVBProps *>(object->get()) : nullptr;
-}
-
 } // namespace
 
 // One walk over the tree before any summary is made: for each node with children, what the
@@ -60,7 +53,7 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
         node.version = children.Version();
         node.childCount = children.Count();
         for (const VBVariant &entry : children) {
-            const CVBProps *child = BagIn(entry);
+            const CVBProps *child = CVBProps::BagIn(entry);
             if (!child)
                 return false;
             if (child->TypeNameObjRuntime() == VBNodeKey::Folder)
@@ -71,7 +64,7 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
         int position = 0;
         for (const VBVariant &entry : children) {
             ++position;
-            const CVBProps *child = BagIn(entry);
+            const CVBProps *child = CVBProps::BagIn(entry);
             if (child->CollRelatedVBPropsCount() == 0)
                 continue;
             auto known = nodes.find(child);
@@ -101,7 +94,7 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
         int position = 0;
         for (const VBVariant &entry : held) {
             ++position;
-            const CVBProps *bag = BagIn(entry);
+            const CVBProps *bag = CVBProps::BagIn(entry);
             if (bag && bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM()) {
                 items.positions.push_back(position);
                 items.isChildless = items.isChildless && bag->CollRelatedVBPropsCount() == 0;

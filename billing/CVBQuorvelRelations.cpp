@@ -164,22 +164,14 @@ private:
     std::vector<int> m_columns;
 };
 
-// A bag's value of a key by the key's column position in its set, without a copy; nullptr
-// where the bag does not hold it there (a relation key read from a table, a property without a
-// column), and the key is to be read by name.
-const VBVariant *StoredAt(const CVBProps &rBag, int nColumn)
-{
-    return nColumn >= 0 ? rBag.StoredValueOfColumn(nColumn) : nullptr;
-}
-
 // HasVBProp and VBPropValue(...).IsBlank() of a key found at a column position.
 bool HasPropAt(const CVBProps &rBag, int nColumn, const QString &sKey)
 {
-    return StoredAt(rBag, nColumn) || rBag.HasVBProp(sKey);
+    return rBag.StoredValueOfColumn(nColumn) || rBag.HasVBProp(sKey);
 }
 bool IsBlankAt(const CVBProps &rBag, int nColumn, const QString &sKey)
 {
-    const VBVariant *value = StoredAt(rBag, nColumn);
+    const VBVariant *value = rBag.StoredValueOfColumn(nColumn);
     return value ? value->IsBlank() : rBag.VBPropValue(VBVariant(sKey)).IsBlank();
 }
 
@@ -198,23 +190,13 @@ void GiveRate(CVBProps &rItem, KeyColumns &rColumns, size_t k, const VBVariant &
     }
 }
 
-// The bag an entry holds, as ToObjectAs gives it; a plain bag is taken without a dynamic cast,
-// which costs more than the rest of most visits of a contact or an item.
-CVBPropsRef BagOf(const VBVariant &entry)
-{
-    if (const VBObjectRef *object = entry.ObjectIf();
-        object && *object && typeid(**object) == typeid(CVBProps))
-        return std::static_pointer_cast<CVBProps>(*object);
-    return entry.ToObjectAs<CVBProps>();
-}
-
 // The entries of a list as bags, nullptr for entries that are none.
 std::vector<CVBPropsRef> BagsOf(const VBCollection &rColl)
 {
     std::vector<CVBPropsRef> bags;
     bags.reserve(size_t(rColl.Count()));
     for (const VBVariant &entry : rColl)
-        bags.push_back(BagOf(entry));
+        bags.push_back(CVBProps::BagOf(entry));
     return bags;
 }
 
@@ -231,12 +213,12 @@ BillItemsWithValues ReadBillItems(const CVBProps &rHolder, KeyColumns &rColumns)
     BillItemsWithValues items;
     const QString billItemType = CVBQuorvelData::TYPENAME_BILL_ITEM();
     for (const VBVariant &child : *rHolder.CollRelatedVBProps()) {
-        CVBPropsRef bag = BagOf(child);
+        CVBPropsRef bag = CVBProps::BagOf(child);
         if (!bag || bag->TypeNameObjRuntime() != billItemType)
             continue;
         const std::vector<int> &at = rColumns.Of(*bag, BillItemTextKeys());
         const auto textOf = [&](int nColumn, const QString &sKey) {
-            const VBVariant *value = StoredAt(*bag, nColumn);
+            const VBVariant *value = bag->StoredValueOfColumn(nColumn);
             return value ? value->ToString() : bag->VBPropValue(VBVariant(sKey)).ToString();
         };
         if (QString contacts = textOf(at[0], kContactsKey); !contacts.isEmpty())
@@ -255,7 +237,7 @@ VBCollectionRef OfType(const VBCollectionRef &rColl, const QString &sTypeName)
     auto kept = std::make_shared<VBCollection>();
     if (rColl) {
         for (const VBVariant &item : *rColl) {
-            const CVBPropsRef bag = BagOf(item);
+            const CVBPropsRef bag = CVBProps::BagOf(item);
             if (bag && bag->TypeNameObjRuntime() == sTypeName)
                 kept->Add(item);
         }
@@ -437,7 +419,7 @@ struct CVBQuorvelRelations::ContactCategories
 struct CVBQuorvelRelations::ContactOffer
 {
     CVBPropsRef contact;
-    QString name;
+    VBVariant name; // the full name as a text, as each rate it gives is told
     std::array<VBVariant, std::size(kRates)> rates;
 };
 
@@ -494,7 +476,7 @@ public:
         if (!rCollContacts)
             return;
         for (const VBVariant &entry : *rCollContacts) {
-            if (const CVBPropsRef contact = BagOf(entry))
+            if (const CVBPropsRef contact = CVBProps::BagOf(entry))
                 m_texts.Of(contact);
         }
     }
@@ -535,7 +517,7 @@ public:
             if (*contacts) {
                 qint32 position = 0;
                 for (const VBVariant &entry : **contacts) {
-                    if (const CVBPropsRef contact = BagOf(entry)) {
+                    if (const CVBPropsRef contact = CVBProps::BagOf(entry)) {
                         const size_t serial = size_t(m_categories.Add(contact));
                         if (serial >= m_places.size())
                             m_places.resize(serial + 1, kNowhere);
@@ -763,7 +745,7 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
         if (CountOf(rCollContacts) == 0)
             return true;
         for (const VBVariant &entry : *rCollContacts) {
-            const CVBPropsRef contact = BagOf(entry);
+            const CVBPropsRef contact = CVBProps::BagOf(entry);
             VBNeed(contact);
             const std::vector<qint32> found = rMatches.Of(contact);
             if (!found.empty() && !LoadBillItemsFromContact(rMatches.Items().Bags(found), contact,
@@ -816,7 +798,7 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
             const std::vector<CVBPropsRef> Q = items.Bags(items.FindToken(category));
             std::vector<CVBPropsRef> sharers;
             for (qint32 position : sharing)
-                sharers.push_back(BagOf(contactList[position]));
+                sharers.push_back(CVBProps::BagOf(contactList[position]));
             // In a walk, many contacts sharing a category relate item by item.
             if (pHolders && RelateItemByItem(Q, sharers, category, load))
                 continue;
@@ -859,8 +841,9 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     const QStringList &keys = Engine().CollRelationKeys();
     const qsizetype nameKey = keys.indexOf(kAllRelContKey);
-    if (items.empty() || contacts.empty() || sCategory.isEmpty() || !load.RelationTable ||
-        nameKey < 0 || !items.front())
+    // Only a load's walk relates item by item: it keeps what the contacts offer and the marks.
+    if (!m_walk || items.empty() || contacts.empty() || sCategory.isEmpty() ||
+        !load.RelationTable || nameKey < 0 || !items.front())
         return false;
     CVBRelationTable &table = *load.RelationTable;
     const CVBPropInfosRef &set = items.front()->VBPropInfos();
@@ -869,8 +852,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         return false;
 
     // The contacts' names and rates.
-    std::unordered_map<const CVBProps *, ContactOffer> ownOffers;
-    std::unordered_map<const CVBProps *, ContactOffer> &known = m_walk ? m_walk->offers : ownOffers;
+    std::unordered_map<const CVBProps *, ContactOffer> &known = m_walk->offers;
     std::vector<const ContactOffer *> offers;
     std::array<bool, std::size(kRates)> isOffered{};
     for (const CVBPropsRef &contact : contacts) {
@@ -880,7 +862,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         ContactOffer &offer = it->second;
         if (isNew) {
             offer.contact = contact;
-            offer.name = contact->VBPropValue(VBVariant(kFullNameKey)).ToString();
+            offer.name = VBVariant(contact->VBPropValue(VBVariant(kFullNameKey)).ToString());
             for (size_t k = 0; k < std::size(kRates); ++k)
                 offer.rates[k] = contact->VBPropValue(VBVariant(kRates[k].rate));
         }
@@ -908,7 +890,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
                 if (!HasPropAt(*item, keyColumns[size_t(r)], keys[r]))
                     return false;
             }
-            const VBVariant *related = StoredAt(*item, keyColumns[size_t(nameKey)]);
+            const VBVariant *related = item->StoredValueOfColumn(keyColumns[size_t(nameKey)]);
             if (!(related ? related->ToString()
                           : item->VBPropValue(VBVariant(kAllRelContKey)).ToString())
                      .isEmpty())
@@ -944,10 +926,8 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     // Item by item: a contact whose name the item holds already is left out, others relate in
     // order; each rate comes from the first contact offering it, to an item without one. The
     // names an item holds are marked with its serial: every entry of the table has its mark.
-    std::vector<qint32> ownMarks;
-    qint32 ownSerial = 0;
-    std::vector<qint32> &markedFor = m_walk ? m_walk->nameMarks : ownMarks;
-    qint32 &serial = m_walk ? m_walk->itemSerial : ownSerial;
+    std::vector<qint32> &markedFor = m_walk->nameMarks;
+    qint32 &serial = m_walk->itemSerial;
     markedFor.resize(std::max(markedFor.size(), size_t(table.Count())), 0);
     std::vector<char> hasRelated(contacts.size(), 0);
     const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
@@ -980,8 +960,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
             for (size_t c = 0; c < contacts.size(); ++c) {
                 if (offers[c]->rates[k].IsBlank())
                     continue;
-                GiveRate(*item, rateColumns, k, offers[c]->rates[k], VBVariant(offers[c]->name),
-                         category);
+                GiveRate(*item, rateColumns, k, offers[c]->rates[k], offers[c]->name, category);
                 break;
             }
         }

@@ -105,14 +105,28 @@ std::vector<CVBPropsRef> CVBProps::Children() const
         return out;
     out.reserve(m_children->Count());
     for (const VBVariant &v : *m_children) {
-        // A bag is taken as it is; anything else is cast, or raises as the cast does.
-        const VBObjectRef *object = v.ObjectIf();
-        if (object && *object && typeid(**object) == typeid(CVBProps))
-            out.push_back(std::static_pointer_cast<CVBProps>(*object));
-        else if (auto bag = v.ToObjectAs<CVBProps>())
+        if (CVBPropsRef bag = BagOf(v))
             out.push_back(std::move(bag));
     }
     return out;
+}
+
+CVBPropsRef CVBProps::BagOf(const VBVariant &entry)
+{
+    if (const VBObjectRef *object = entry.ObjectIf();
+        object && *object && typeid(**object) == typeid(CVBProps))
+        return std::static_pointer_cast<CVBProps>(*object);
+    return entry.ToObjectAs<CVBProps>();
+}
+
+const CVBProps *CVBProps::BagIn(const VBVariant &entry)
+{
+    const VBObjectRef *object = entry.ObjectIf();
+    if (!object || !*object)
+        return nullptr;
+    if (typeid(**object) == typeid(CVBProps))
+        return static_cast<const CVBProps *>(object->get());
+    return dynamic_cast<const CVBProps *>(object->get());
 }
 
 std::vector<CVBProp> CVBProps::Props() const
@@ -550,8 +564,10 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
 
 int CVBProps::PropOfColumn(int nColumn) const
 {
+    if (nColumn < 0)
+        return -1;
     SyncKeySlots();
-    if (!m_layout || nColumn < 0)
+    if (!m_layout)
         return -1;
     const std::vector<quint16> &columnSlots = m_layout->columnSlots;
     return size_t(nColumn) < columnSlots.size() ? columnSlots[size_t(nColumn)] - 1 : -1;

@@ -85,7 +85,8 @@ public:
     // gives it), without looking the key up again.
     VBVariant VBPropValueOfColumn(int nColumn, const QString &sKey) const;
     // The value VBPropValueOfColumn would give, without a copy: the stored value or the
-    // column's default; nullptr when there is no property or it is a relation key.
+    // column's default; nullptr when there is no property there (also for a negative position,
+    // a key without a column) or it is a relation key: such keys are read by name.
     const VBVariant *StoredValueOfColumn(int nColumn) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
     // SetVBPropValue of the key sKey at position nColumn of the bag's column set (as
@@ -182,6 +183,12 @@ public:
                            const QString &sDelim) const;
     // Direct typed access to the children, skipping items that are no bags.
     std::vector<CVBPropsRef> Children() const;
+    // The bag an entry of a collection holds, as ToObjectAs gives it (nullptr for no object; an
+    // object of another type raises as the cast does). A plain bag is taken without a dynamic
+    // cast, which costs more than the rest of most visits of an item.
+    static CVBPropsRef BagOf(const VBVariant &entry);
+    // The same without taking a share of it, and nullptr for anything that is no bag.
+    static const CVBProps *BagIn(const VBVariant &entry);
     void AddChild(const CVBPropsRef &child, const std::optional<QString> &key = std::nullopt);
 
     void Subscribe(CVBPropsEvents *subscriber);
