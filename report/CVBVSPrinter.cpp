@@ -64,6 +64,7 @@ void CVBVSPrinter::ClearVSPrinterSettings()
     ActionEndDoc();
     m_engine->SetOutputFile(QString());
     m_engine->SetHtmlCover(QString());
+    m_engine->SetHtmlTitle(QString());
     m_engine->SetOutputFormat(0);
 }
 
@@ -163,14 +164,19 @@ void CVBVSPrinter::PrintWithShowPrint(VBCommonDialogControl *rCommonDialog)
         dialog.ToPage = PagesTotal();
         dialog.Copies = 1;
         dialog.Flags = PrinterDialogFlags;
-        if (m_commDlg->ShowPrinter() != 1) {
+        // The dialog is shown even without a printer: it prints to a PDF file as well.
+        if (m_commDlg->ShowPrinterPages() != 1) {
             Assert(QStringLiteral("PrintWithShowPrint"));
             return;
         }
-        DeviceChange(m_printer->DeviceName());
+        const bool isFile = !dialog.PrintFileName.isEmpty();
+        if (!isFile)
+            DeviceChange(m_printer->DeviceName());
         engine.SetPrintToPdf(dialog.PrintFileName);
         const bool isSelection = (dialog.Flags & PrinterDialogSelection) != 0;
-        for (int copy = 0; copy < qMax(1, dialog.Copies); ++copy)
+        // A file holds the pages once; a printer prints each copy as a job of its own.
+        const int copies = isFile ? 1 : qMax(1, dialog.Copies);
+        for (int copy = 0; copy < copies; ++copy)
             engine.SetAction(isSelection ? VBPrintEngine::ActionPrintSelection
                                          : VBPrintEngine::ActionPrintAll);
     });
@@ -213,8 +219,14 @@ bool CVBVSPrinter::SaveDocWithShowSave(const QString &sFileDesc, const QString &
         if (file.isEmpty())
             return true;
         VBPrintEngine &engine = VBNeed(m_engine.data());
-        if (!engine.SaveDoc(file))
-            RaiseEngineError(engine);
+        if (!engine.SaveDoc(file)) {
+            // The user learns which file was not written; the document keeps its name.
+            const QString text = engine.ErrorText();
+            VBRaise(engine.Error(), QStringLiteral("VBPrintEngine"),
+                    text.contains(file) ? text
+                                        : QStringLiteral("Cannot save the file ") + file +
+                                              QStringLiteral(": ") + text);
+        }
         m_fileName = file;
         return true;
     });

@@ -14,6 +14,21 @@ QString CrLf(int count)
     return QStringLiteral("\r\n").repeated(count);
 }
 
+// The title of the report's HTML file: the contact's first line and the date range.
+QString HtmlTitle(const CVBPrintReport &rVBPrintReport)
+{
+    QString contact;
+    for (const QString &line : QString(rVBPrintReport.ContactInfo).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty()) {
+            contact = line.trimmed();
+            break;
+        }
+    const QString range = rVBPrintReport.DateRangeFormated().trimmed();
+    if (contact.isEmpty())
+        return range.isEmpty() ? QStringLiteral("Report") : range;
+    return range.isEmpty() ? contact : contact + QStringLiteral(" (") + range + QLatin1Char(')');
+}
+
 // The children of a bag as a list, in their order.
 QList<CVBPropsRef> Children(const CVBProps &rVBProps)
 {
@@ -75,6 +90,8 @@ bool CVBVSPrinterVBProps::InitForLoad(CVBPrintReport &rVBPrintReport)
         VBVSPrinter()->SetDefaultStyle();
         VSPrinter().SetOutputFile(rVBPrintReport.FileNameHTMLOutput);
         VSPrinter().SetOutputFormat(0);
+        if (!rVBPrintReport.FileNameHTMLOutput.isEmpty())
+            VSPrinter().SetHtmlTitle(HtmlTitle(rVBPrintReport));
         return true;
     });
 }

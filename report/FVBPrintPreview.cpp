@@ -419,8 +419,12 @@ void FVBPrintPreview::Save()
             } else {
                 m_report->FileNameHTMLOutput = file;
                 // The browser only opens a file that was written.
-                if (LoadVBPropsReport(m_report, m_root) && dialog.IsBrowserToBeShown())
-                    CVBWinAPIShell().ShellRunAppForFile(0, file);
+                if (LoadVBPropsReport(m_report, m_root) && dialog.IsBrowserToBeShown() &&
+                    !CVBWinAPIShell().ShellRunAppForFile(0, file))
+                    VBObj()->RaiseSWErr(this, QStringLiteral("OnUserSelect"),
+                                        QStringLiteral("The report was saved as %1, but no "
+                                                       "browser could be found to show it.")
+                                            .arg(file));
             }
         }
     }

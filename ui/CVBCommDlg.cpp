@@ -87,6 +87,11 @@ qint16 CVBCommDlg::ShowPrinter()
     });
 }
 
+qint16 CVBCommDlg::ShowPrinterPages()
+{
+    return Trap(VBHere(), qint16(2), [&] { return Action(5); });
+}
+
 QFont CVBCommDlg::ShowFont(const QFont &rStdFontInit, qint32 nFlagPrinterOrScreenOrBoth)
 {
     QFont result = rStdFontInit;

@@ -26,6 +26,9 @@ public:
 
     // 1 completed, 2 cancelled or no printer or driver, 0 after an error in the dialog.
     qint16 ShowPrinter();
+    // The printer dialog of a document, shown with or without a printer installed, since it
+    // also prints to a PDF file: 1 completed, 2 cancelled, 0 after an error in the dialog.
+    qint16 ShowPrinterPages();
     // The chosen font, or rStdFontInit itself after a cancel.
     QFont ShowFont(const QFont &rStdFontInit, qint32 nFlagPrinterOrScreenOrBoth);
     // The chosen path; "" after a cancel or a name that breaks the rules given.

@@ -20,7 +20,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -71,6 +73,47 @@ std::shared_ptr<QTextDocument> NewDocument()
     doc->setDocumentMargin(0);
     doc->setUndoRedoEnabled(false);
     return doc;
+}
+
+// A line of rich text that holds no blank (a rule of "=", a long address) cannot break between
+// words: where it is wider than the text it is set smaller to fit on its line, instead of being
+// broken where the text ends.
+void FitUnbreakableLines(QTextDocument &doc, double width)
+{
+    doc.setTextWidth(-1); // lays every block out on its natural width
+    doc.documentLayout()->documentSize();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QString text = block.text();
+        if (!layout || layout->lineCount() != 1 || text.isEmpty() ||
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }))
+            continue;
+        const double natural = layout->lineAt(0).naturalTextWidth();
+        if (natural <= width)
+            continue;
+        const double scale = width / natural * 0.98;
+        struct Run
+        {
+            int position, length;
+            QFont font;
+        };
+        QList<Run> runs;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            runs << Run{it.fragment().position(), it.fragment().length(),
+                        it.fragment().charFormat().font()};
+        for (auto &[position, length, font] : runs) {
+            if (font.pointSizeF() > 0)
+                font.setPointSizeF(font.pointSizeF() * scale);
+            else
+                font.setPixelSize(qMax(1, int(font.pixelSize() * scale)));
+            QTextCursor cursor(&doc);
+            cursor.setPosition(position);
+            cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+            cursor.mergeCharFormat(format);
+        }
+    }
 }
 
 Qt::Alignment HorizontalAlign(int align)
@@ -152,6 +195,108 @@ struct VBPrintEngine::Table
 
 namespace {
 
+// A text that must stand on one line: a number, an amount, a date or a time (digits, no letter
+// and no blank).
+bool IsUnbreakable(QStringView text)
+{
+    bool hasDigit = false;
+    for (const QChar c : text) {
+        if (c.isLetter() || c.isSpace())
+            return false;
+        hasDigit = hasDigit || c.isDigit();
+    }
+    return hasDigit;
+}
+
+// The words of a text, as a line may break between them.
+QList<QStringView> Words(const QString &text)
+{
+    QList<QStringView> words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool isBlank = i == text.size() || text[i].isSpace();
+        if (isBlank && start >= 0) {
+            words << QStringView(text).mid(start, i - start);
+            start = -1;
+        } else if (!isBlank && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}
+
+// Room around a cell's text, beside the cell's padding: the rounding of the device the page is
+// painted on.
+constexpr double CellRoom = 2 * CellPadX + 10;
+
+// The widths of the table's columns on a text of textWidth twips, in the table's font. A column
+// is wide enough for its title's longest word and for its widest number, so that titles break
+// only between words and numbers never; within that, it takes its own width. A table wider than
+// the text is narrowed to it, its text columns first, then those of numbers; only when even the
+// narrowest columns are too wide is every column scaled down alike. *textLeast is what the
+// texts alone need of the narrowest table, room around them aside.
+std::vector<double> ColumnWidths(const VBPrintEngine::Table &table, double textWidth,
+                                 double *textLeast)
+{
+    QFont plainFont = TwipsFont(table.font);
+    QFont boldFont = plainFont;
+    boldFont.setBold(true);
+    const QFontMetricsF plain(plainFont);
+    const QFontMetricsF bold(boldFont);
+    const qsizetype n = table.columns.size();
+    std::vector<double> widths(size_t(n), 0.0);
+    std::vector<double> least(size_t(n), 0.0);
+    std::vector<bool> isNumbers(size_t(n), table.rows > 0);
+    *textLeast = 0;
+    for (qsizetype c = 0; c < n; ++c) {
+        const size_t k = size_t(c);
+        double widest = 0;
+        for (int row = table.HasHeader() ? 0 : 1; row <= table.rows; ++row) {
+            const QString text = table.Cell(row, int(c));
+            if (text.isEmpty())
+                continue;
+            const QFontMetricsF &fm = table.IsEmphasised(row, int(c)) ? bold : plain;
+            if (row > 0 && IsUnbreakable(text)) {
+                widest = qMax(widest, fm.horizontalAdvance(text));
+                continue;
+            }
+            if (row > 0)
+                isNumbers[k] = false;
+            // Every word of a title; the numbers among the words of a text.
+            for (const QStringView word : Words(text))
+                if (row == 0 || IsUnbreakable(word))
+                    widest = qMax(widest, fm.horizontalAdvance(word.toString()));
+        }
+        *textLeast += widest * 1.01;
+        least[k] = widest > 0 ? widest * 1.01 + CellRoom : 0;
+        widths[k] = qMax(double(qMax(0, table.columns[c].WidthTwips)), least[k]);
+    }
+    const auto total = [&] {
+        return std::accumulate(widths.begin(), widths.end(), 0.0);
+    };
+    // Narrows the columns of one kind alike, none below its least width.
+    const auto narrow = [&](bool numbers) {
+        for (qsizetype pass = 0; pass < n && total() > textWidth + 0.5; ++pass) {
+            double room = 0;
+            for (size_t k = 0; k < widths.size(); ++k)
+                if (isNumbers[k] == numbers && widths[k] > least[k])
+                    room += widths[k];
+            if (room <= 0)
+                return;
+            const double scale = qMax(0.0, (room - (total() - textWidth)) / room);
+            for (size_t k = 0; k < widths.size(); ++k)
+                if (isNumbers[k] == numbers && widths[k] > least[k])
+                    widths[k] = qMax(least[k], widths[k] * scale);
+        }
+    };
+    narrow(false);
+    narrow(true);
+    if (const double sum = total(); sum > textWidth)
+        for (double &w : widths)
+            w *= textWidth / sum;
+    return widths;
+}
+
 struct Op
 {
     enum Kind { Lines, Rows, Picture };
@@ -219,16 +364,8 @@ void VBPrintEngine::SetAction(int nAction)
         break;
     case ActionPrintSelection:
     case ActionPrintAll: {
-        QPrinter printer(QPrinter::HighResolution);
-        if (!m_pdfFile.isEmpty()) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(m_pdfFile);
-        } else if (!Device().isEmpty()) {
-            printer.setPrinterName(Device());
-        }
-        const bool done = nAction == ActionPrintSelection
-                              ? Print(printer, m_currentPage, m_currentPage)
-                              : Print(printer, 1, PageCount());
+        const bool done = nAction == ActionPrintSelection ? PrintJob(m_currentPage, m_currentPage)
+                                                          : PrintJob(1, PageCount());
         if (!done)
             VBRaise(482, QStringLiteral("VBPrintEngine"), m_errorText);
         break;
@@ -442,6 +579,7 @@ void VBPrintEngine::AddRtf(const QByteArray &rtf)
     FlushHtmlInline();
     auto doc = NewDocument();
     VBRtfReader::Read(rtf, doc.get());
+    FitUnbreakableLines(*doc, TextWidth() / TwipsPerPixel);
     PlaceDocument(doc, false);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         m_html += QStringLiteral("<p>") + Escaped(b.text()) + QStringLiteral("</p>\n");
@@ -576,29 +714,33 @@ void VBPrintEngine::PlaceTable(const std::shared_ptr<Table> &table)
     FlushHtmlInline();
     if (table->columns.isEmpty())
         return;
-    // The columns keep their proportions; a table wider than the text is narrowed to it.
-    double total = 0;
-    for (const VBPrintColumn &c : table->columns)
-        total += qMax(0, c.WidthTwips);
     const double textWidth = TextWidth();
-    const double scale = total > textWidth ? textWidth / total : 1.0;
-    const double width = total * scale;
-    double left = m_marginLeft;
-    if (table->align == AlignCenter)
-        left += (textWidth - width) / 2;
-    else if (table->align == AlignRight)
-        left += textWidth - width;
-    double x = left;
-    for (const VBPrintColumn &c : table->columns) {
-        table->x.push_back(x);
-        table->widths.push_back(qMax(0, c.WidthTwips) * scale);
-        x += table->widths.back();
+    double textLeast = 0;
+    table->widths = ColumnWidths(*table, textWidth, &textLeast);
+    const double room = CellRoom * double(table->columns.size());
+    if (textLeast + room > textWidth && textWidth > room && table->font.pointSizeF() > 0) {
+        // Even at their narrowest the columns are wider than the text: the table's text is set
+        // smaller, so that no number and no word of a title has to break.
+        const double smaller = (textWidth - room) / textLeast * 0.99;
+        table->font.setPointSizeF(table->font.pointSizeF() * smaller);
+        table->widths = ColumnWidths(*table, textWidth, &textLeast);
     }
     QFont plain = TwipsFont(table->font);
     QFont bold = plain;
     bold.setBold(true);
     const QFontMetricsF plainMetrics(plain);
     const QFontMetricsF boldMetrics(bold);
+    const double width = std::accumulate(table->widths.begin(), table->widths.end(), 0.0);
+    double left = m_marginLeft;
+    if (table->align == AlignCenter)
+        left += (textWidth - width) / 2;
+    else if (table->align == AlignRight)
+        left += textWidth - width;
+    table->x.clear();
+    for (const double w : table->widths) {
+        table->x.push_back(left);
+        left += w;
+    }
     table->heights.assign(size_t(table->rows) + 1, 0.0);
     for (int row = table->HasHeader() ? 0 : 1; row <= table->rows; ++row) {
         const QFontMetricsF &fm = table->RowEmphasised(row) ? boldMetrics : plainMetrics;
@@ -691,7 +833,8 @@ void VBPrintEngine::Fail(int nError, const QString &sText)
 void VBPrintEngine::WriteHtml()
 {
     QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-                                 "<title></title>\n</head>\n<body>\n");
+                                 "<title>") +
+                  Escaped(m_htmlTitle) + QStringLiteral("</title>\n</head>\n<body>\n");
     out += m_htmlCover;
     if (!m_htmlCover.isEmpty() && !m_htmlCover.endsWith(QLatin1Char('\n')))
         out += QLatin1Char('\n');
@@ -703,6 +846,27 @@ void VBPrintEngine::WriteHtml()
         Fail(75, text);
         VBRaise(75, QStringLiteral("VBPrintEngine"), text);
     }
+}
+
+bool VBPrintEngine::PrintJob(int nFromPage, int nToPage)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QString target;
+    if (!m_pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_pdfFile);
+        target = QStringLiteral("the file ") + m_pdfFile;
+    } else if (const QString device = Device(); !device.isEmpty()) {
+        printer.setPrinterName(device);
+        target = QStringLiteral("the printer ") + device;
+    } else {
+        Fail(482, QStringLiteral("There is no printer installed: print to a PDF file instead."));
+        return false;
+    }
+    if (Print(printer, nFromPage, nToPage))
+        return true;
+    Fail(482, QStringLiteral("Cannot print to %1. %2").arg(target, m_errorText));
+    return false;
 }
 
 QString VBPrintEngine::Device() const

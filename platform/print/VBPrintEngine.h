@@ -126,6 +126,9 @@ public:
     QString OutputFile() const { return m_outputFile; }
     void SetOutputFile(const QString &sFileName) { m_outputFile = sFileName; }
     void SetHtmlCover(const QString &sHtml) { m_htmlCover = sHtml; }
+    // The title of the HTML file, given as plain text.
+    QString HtmlTitle() const { return m_htmlTitle; }
+    void SetHtmlTitle(const QString &sTitle) { m_htmlTitle = sTitle; }
     int OutputFormat() const { return m_outputFormat; }
     void SetOutputFormat(int nFormat) { m_outputFormat = nFormat; }
 
@@ -150,6 +153,11 @@ public:
     void SetZoom(double perCent);
 
     static constexpr int FileVersion = 1;
+
+protected:
+    // One print job of the pages from to (1-based) on the PDF file or the device: the print
+    // actions go through it once each. False, with the error set, when the job cannot start.
+    virtual bool PrintJob(int nFromPage, int nToPage);
 
 signals:
     void NewPageStarted();
@@ -203,6 +211,7 @@ private:
 
     QString m_outputFile;
     QString m_htmlCover;
+    QString m_htmlTitle;
     int m_outputFormat = 0;
     QString m_html;
     QString m_htmlInline;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,83 @@ TEST_F(VBPrintEngineTest, TableWiderThanTheTextIsNarrowedToTheMargins)
         }
     }
     EXPECT_GT(inkInText, 0) << "the table's right border lies near the margin";
+}
+
+// A report's totals table of eleven columns of 1,440 twips, narrowed to the text of a page with
+// the report's default margins and with 1" margins, where even the narrowest columns are wider
+// than the text: the titles break between their words only, the amounts not at all, and the
+// table stays within the margins.
+TEST_F(VBPrintEngineTest, NarrowedTableKeepsTitleWordsAndNumbersWhole)
+{
+    const QStringList titles = {
+        "Contact",     "Category", "Payments",         "Hours",     "Fees", "Costs", "Sub Total",
+        "Tax (Total)", "Total",    "Previous Balance", "Amount Due"};
+    const QStringList row = {"John Smith", "Work",       "$0.00",     "3.50",
+                             "$350.00",    "$1.00",      "$5,142.50", "$24.50",
+                             "$5,167.00",  "$12,345.67", "$17,512.67"};
+    QList<Col> columns;
+    QList<QStringList> cells;
+    for (qsizetype c = 0; c < titles.size(); ++c) {
+        columns << Col{c < 2 ? Col::Left : Col::Right, 1440};
+        cells << QStringList{row[c], c == 0 ? QStringLiteral("Total") : row[c]};
+    }
+    for (const int margin : {770, 1440}) {
+        SCOPED_TRACE(Row(margin));
+        VBPrintEngine engine;
+        PageSetup(engine);
+        engine.SetMarginLeft(margin);
+        engine.SetMarginRight(margin);
+        engine.StartDoc();
+        engine.StartTable();
+        engine.AddTable(columns, titles, cells);
+        for (int c = 0; c < titles.size(); ++c) {
+            engine.SetCellAttribute(VBPrintEngine::CellEmphasis, 0, c, true);
+            engine.SetCellAttribute(VBPrintEngine::CellEmphasis, 2, c, true);
+        }
+        engine.EndTable();
+        engine.EndDoc();
+
+        ASSERT_TRUE(engine.ExportPdf(Path(QStringLiteral("t.pdf"))));
+        const QString text = PrintOutput::PdfText(Path(QStringLiteral("t.pdf")));
+        // Text that breaks or runs into its neighbour's cell reads as other words.
+        const QStringList tokens = text.split(QRegularExpression(QStringLiteral("\\s+")));
+        QStringList words;
+        for (const QString &title : titles)
+            words += title.split(u' ');
+        for (const QString &word : words)
+            EXPECT_TRUE(tokens.contains(word)) << word.toStdString() << " in\n"
+                                               << text.toStdString();
+        for (const QString &amount : row.mid(2))
+            EXPECT_EQ(tokens.count(amount), 2) << amount.toStdString() << " in\n"
+                                               << text.toStdString();
+
+        const double scale = 0.1;
+        const QImage page = Render(engine, 0, scale);
+        const int marginX = qCeil((12240 - margin) * scale) + 1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = marginX + 1; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    FAIL() << "ink in the right margin at " << x << "," << y;
+    }
+}
+
+// A cover line that cannot break between words (a rule of "=") is set smaller to stay one line;
+// a line of words wider than the text still breaks between them.
+TEST_F(VBPrintEngineTest, UnbreakableCoverLineIsFittedToTheTextWidth)
+{
+    PageSetup(engine);
+    const QString rule(65, u'=');
+    const QString words = QStringLiteral("a sentence of many words ").repeated(8).trimmed();
+    engine.StartDoc();
+    engine.AddRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\fs24 " + rule.toLatin1() +
+                  "\\par " + words.toLatin1() + "\\par}");
+    engine.EndDoc();
+    ASSERT_TRUE(engine.ExportPdf(Path(QStringLiteral("c.pdf"))));
+    const QStringList lines = Lines(PrintOutput::PdfText(Path(QStringLiteral("c.pdf"))));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], rule) << lines.join('\n').toStdString();
+    EXPECT_GT(lines.size(), 2) << "the words break onto lines of their own";
+    EXPECT_EQ(lines.mid(1).join(' '), words);
 }
 
 TEST_F(VBPrintEngineTest, HtmlEscapesTextsAndInsertsOnlyTheCoverRaw)

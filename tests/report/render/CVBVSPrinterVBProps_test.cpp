@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "VBPrinterPlatform.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,49 @@ TEST_F(RendererTest, HtmlOutputIsEscapedAndShowsTheTextsOfThePdf)
     const QStringList texts = PrintOutput::HtmlTexts(report.FileNameHTMLOutput, &ok);
     ASSERT_TRUE(ok) << html.toStdString();
     EXPECT_EQ(texts.join(' ').simplified(), pages[0].join(' ').simplified());
+}
+
+// The file's title names the contact (its first line) and the date range, its mark-up escaped.
+TEST_F(RendererTest, HtmlTitleNamesTheContactAndTheDateRange)
+{
+    const struct
+    {
+        const char *name;
+        QString contact;
+        QString range;
+        QString title;
+    } cases[] = {
+        {"contact and range", QStringLiteral("Fish & <Chips> Ltd\r\n1 Main Street"),
+         QStringLiteral("Mar 1, 2024 - Mar 31, 2024"),
+         QStringLiteral("Fish &amp; &lt;Chips&gt; Ltd (Mar 1, 2024 - Mar 31, 2024)")},
+        {"contact alone", QStringLiteral("Acme Ltd"), QString(), QStringLiteral("Acme Ltd")},
+        {"range alone", QString(), QStringLiteral("Mar 2024"), QStringLiteral("Mar 2024")},
+    };
+    report.FileNameHTMLOutput = Path(QStringLiteral("out.html"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(report.LoadMoreData(c.contact, VBDate::FromParts(2026, 1, 5), c.range));
+        ASSERT_TRUE(renderer.LoadVBPropsReport(report, AcmeGroup(1)));
+        QFile file(report.FileNameHTMLOutput);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const QString title = QStringLiteral("<title>") + c.title + QStringLiteral("</title>");
+        EXPECT_TRUE(html.contains(title)) << html.left(300).toStdString();
+    }
+}
+
+// Top and bottom margins from their own keys, the sides from theirs: 1" and 0.5".
+TEST_F(RendererTest, EachMarginComesFromItsOwnKey)
+{
+    report.SetMarginTopTwips(VBVariant(qint16(1440)));
+    report.SetMarginBottomTwips(VBVariant(qint16(1440)));
+    report.SetMarginLeftTwips(VBVariant(qint16(720)));
+    report.SetMarginRightTwips(VBVariant(qint16(720)));
+    ASSERT_TRUE(renderer.LoadVBPropsReport(report, AcmeGroup(2)));
+    EXPECT_EQ(engine.MarginTop(), 1440);
+    EXPECT_EQ(engine.MarginBottom(), 1440);
+    EXPECT_EQ(engine.MarginLeft(), 720);
+    EXPECT_EQ(engine.MarginRight(), 720);
 }
 
 TEST_F(RendererTest, HtmlThatCannotBeWrittenFailsTheRenderingWithAnError)

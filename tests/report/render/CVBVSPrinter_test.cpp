@@ -24,12 +24,28 @@ public:
             return false;
         request->Flags = returnedFlags;
         request->OutputFileName = file;
+        request->Copies = copies;
         return true;
     }
     PrinterRequest offered;
     bool isOK = true;
     qint32 returnedFlags = 0;
     QString file;
+    int copies = 1;
+};
+
+// An engine whose print jobs are recorded instead of going to a printer.
+class RecordingEngine : public VBPrintEngine
+{
+public:
+    QList<std::pair<int, int>> jobs;
+
+protected:
+    bool PrintJob(int nFromPage, int nToPage) override
+    {
+        jobs << std::pair{nFromPage, nToPage};
+        return true;
+    }
 };
 
 class WrapperTest : public ::testing::Test
@@ -115,6 +131,68 @@ TEST_F(WrapperTest, PrinterDialogOffersTheDocumentsPagesAndPrintsAllOrTheShownPa
     dialogs.isOK = false;
     wrapper.PrintWithShowPrint(&dialog);
     EXPECT_EQ(recorder.asserts, QStringList{QStringLiteral("PrintWithShowPrint")});
+}
+
+TEST_F(WrapperTest, PrintJobsFollowTheCopyCountAndLeaveTheDocumentAsItIs)
+{
+    RecordingEngine recording;
+    wrapper.SetVSPrinter(&recording);
+    wrapper.ActionStartDoc();
+    wrapper.SetParagraph(QStringLiteral("First"));
+    recording.NewPage();
+    wrapper.SetParagraph(QStringLiteral("Second"));
+    wrapper.ActionEndDoc();
+    ASSERT_EQ(recording.PageCount(), 2);
+    for (const int copies : {1, 2}) {
+        SCOPED_TRACE(Row(copies));
+        recording.jobs.clear();
+        dialogs.copies = copies;
+        wrapper.PrintWithShowPrint(&dialog);
+        EXPECT_EQ(recording.jobs, (QList<std::pair<int, int>>(copies, {1, 2})));
+        EXPECT_EQ(recording.PageCount(), 2);
+    }
+    EXPECT_TRUE(recorder.asserts.isEmpty());
+    EXPECT_TRUE(recorder.errors.isEmpty());
+}
+
+// With no printer installed the dialog still comes, and prints to the PDF file chosen there.
+TEST_F(WrapperTest, WithoutAPrinterTheDialogPrintsToAPdfFile)
+{
+    printers.printers.clear();
+    ThreePages();
+    dialogs.file = dir.filePath(QStringLiteral("noprinter.pdf"));
+    dialogs.copies = 2;
+    wrapper.PrintWithShowPrint(&dialog);
+    EXPECT_EQ(PrintOutput::PdfPageSizes(dialogs.file).size(), 3);
+    EXPECT_EQ(engine.PageCount(), 3);
+    EXPECT_TRUE(recorder.asserts.isEmpty()) << recorder.entries.join(' ').toStdString();
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
+}
+
+// A print that cannot start is reported, naming where it was to go.
+TEST_F(WrapperTest, APrintThatCannotStartSaysWhy)
+{
+    ThreePages();
+    const struct
+    {
+        const char *name;
+        QString file;
+        QString named;
+    } cases[] = {
+        {"a printer the system does not know", QString(), QStringLiteral("Office")},
+        {"a file in a missing folder", dir.filePath(QStringLiteral("missing/r.pdf")),
+         dir.filePath(QStringLiteral("missing/r.pdf"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        dialogs.file = c.file;
+        wrapper.PrintWithShowPrint(&dialog);
+        ASSERT_EQ(recorder.errors, QStringList{QStringLiteral("PrintWithShowPrint")});
+        EXPECT_TRUE(recorder.errorTexts[0].contains(c.named))
+            << recorder.errorTexts[0].toStdString();
+        EXPECT_EQ(engine.PageCount(), 3);
+    }
 }
 
 TEST_F(WrapperTest, AMissingFileOrNoEngineIsReported)

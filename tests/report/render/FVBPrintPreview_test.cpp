@@ -5,6 +5,7 @@
 #include "RenderFixture.h"
 #include "ReportRecorder.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedPrinter.h"
 #include "TestSupport.h"
 #include "VBPrintView.h"
 #include "VBShell.h"
@@ -28,9 +29,28 @@ public:
     bool OpenFile(const QString &filePath) override
     {
         opened << filePath;
-        return true;
+        return isFound;
     }
     QStringList opened;
+    bool isFound = true; // whether a program to open the file was found
+};
+
+// The printer dialog answered with OK and a PDF file in place of a printer.
+class PdfDialogs : public ScriptedDialogs
+{
+public:
+    explicit PdfDialogs(QString file)
+        : file(std::move(file))
+    {
+    }
+    bool ChoosePrinterPages(QWidget *, PrinterRequest *request) override
+    {
+        ++shown;
+        request->OutputFileName = file;
+        return true;
+    }
+    QString file;
+    int shown = 0;
 };
 
 class PreviewTest : public ::testing::Test, public RenderFixture
@@ -239,6 +259,60 @@ TEST_F(PreviewTest, BinarySaveAndOpenShowTheSamePagesAndNameTheFile)
     EXPECT_EQ(preview.VSPrinterMain()->Engine().PageCount(), pages);
     ASSERT_EQ(recorder.errors, QStringList{QStringLiteral("LoadDoc")});
     EXPECT_TRUE(recorder.errorTexts[0].contains(damaged.fileName()));
+}
+
+// File > Print on a machine without a printer: the dialog comes and prints every page to the
+// PDF file chosen there, and the preview keeps its document as it was.
+TEST_F(PreviewTest, PrintWithoutAPrinterGoesToAPdfFileAndKeepsTheDocument)
+{
+    ScriptedPrinter noPrinter;
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(80)));
+    const VBPrintEngine &engine = preview.VSPrinterMain()->Engine();
+    const int pages = engine.PageCount();
+    ASSERT_GE(pages, 2);
+    PdfDialogs pdf(dir.filePath(QStringLiteral("printed.pdf")));
+    recorder.Clear();
+    preview.MenuEntry(QStringLiteral("mnuFilePrint"))->trigger();
+    EXPECT_EQ(pdf.shown, 1);
+    EXPECT_EQ(PrintOutput::PdfPageSizes(pdf.file).size(), pages);
+    EXPECT_EQ(engine.PageCount(), pages);
+    EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")),
+              QStringLiteral("Page 1 of %1").arg(pages));
+    EXPECT_TRUE(recorder.entries.isEmpty()) << recorder.entries.join(' ').toStdString();
+}
+
+// The saved HTML file is there, but no program was found to show it: the user is told so, with
+// the file's name.
+TEST_F(PreviewTest, HtmlSavedWithoutABrowserToShowItIsReportedWithTheFile)
+{
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    const QString file = dir.filePath(QStringLiteral("r.html"));
+    shell.isFound = false;
+    AnswerSave(true, true);
+    dialogs.files.push_back(file);
+    preview.OnUserSelect(QStringLiteral("Save"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(shell.opened, QStringList{file});
+    ASSERT_EQ(recorder.errors.size(), 1) << recorder.entries.join(' ').toStdString();
+    EXPECT_TRUE(recorder.errorTexts[0].contains(file)) << recorder.errorTexts[0].toStdString();
+}
+
+// A binary save that fails names the file and leaves the file name of the document as it was.
+TEST_F(PreviewTest, FailedBinarySaveNamesTheFileAndKeepsTheDocumentsName)
+{
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    const QString good = dir.filePath(QStringLiteral("r.qvp"));
+    const QString bad = dir.filePath(QStringLiteral("missing/r.qvp"));
+    AnswerSave(false, false);
+    dialogs.files.push_back(good);
+    preview.OnUserSelect(QStringLiteral("Save"));
+    ASSERT_EQ(preview.VBVSPrinter().VBVSPrinter()->FileName(), good);
+    dialogs.files.push_back(bad);
+    preview.OnUserSelect(QStringLiteral("Save"));
+    ASSERT_EQ(recorder.errors, QStringList{QStringLiteral("SaveDocWithShowSave")});
+    EXPECT_TRUE(recorder.errorTexts[0].contains(bad)) << recorder.errorTexts[0].toStdString();
+    EXPECT_EQ(preview.VBVSPrinter().VBVSPrinter()->FileName(), good);
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Viewer ") + good);
 }
 
 } // namespace
