@@ -8,6 +8,19 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// The cover as the text file holds it: the rich-text box gives its lines parted by LF, the file
+// parts every line by CR LF, and the cover ends its last line, so that what follows starts on a
+// line of its own.
+QString CoverLines(const QString &sCover)
+{
+    QString text = sCover;
+    text.replace(CRLF, QStringLiteral("\n")).replace(u'\r', u'\n');
+    text.replace(u'\n', CRLF);
+    if (!text.endsWith(CRLF))
+        text += CRLF;
+    return text;
+}
+
 } // namespace
 
 QString CVBPropsExport::BuildBanner(const QString &sText, QChar cFrame)
@@ -23,18 +36,19 @@ bool CVBPropsExport::ExportVBPropsReport(const CVBPropsRef &rVBProps,
     return Trap(false, [&] {
         const CVBProps &bag = VBNeed(rVBProps);
         if (rVBPrintReport.IsCoverPrinted() && !rVBPrintReport.CoverPageText().isEmpty())
-            rText.Raw(rVBPrintReport.CoverPageText());
+            rText.Raw(CoverLines(rVBPrintReport.CoverPageText()));
         rText.Raw(rVBPrintReport.CoverPageEtc(true, true));
         const QString caption = rVBPrintReport.BuildTableCaption(rVBProps, true);
 
-        // The summary block, built once and written wherever the options place it.
+        // The summary block, built once and written wherever the options place it. It shows
+        // the node's own row, so it takes the node's caption, as the printed summary table does.
         QString summary;
         if (bag.IsSummary && bag.IsVisiblePrint) {
             QString record;
             if (!BuildPropsString(rVBProps, record, rTemp, nTabs))
                 return false;
-            summary = BuildBanner(caption, u'=') + CRLF + BuildHeaderLine(rVBProps) + CRLF +
-                      record + CRLF;
+            summary = BuildBanner(rVBPrintReport.BuildTableCaption(rVBProps, false), u'=') + CRLF +
+                      BuildHeaderLine(rVBProps) + CRLF + record + CRLF;
         }
         if (rVBPrintReport.IsCoverWithSummary())
             rText.Raw(summary);

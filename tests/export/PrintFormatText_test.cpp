@@ -47,7 +47,9 @@ protected:
                                          "Mar 1, 2024 - Mar 31, 2024"));
         block = report->CoverPageEtc(true, true);
         caption = report->BuildTableCaption(node, true);
-        ASSERT_FALSE(caption.isEmpty());
+        ownCaption = report->BuildTableCaption(node, false);
+        ASSERT_TRUE(caption.endsWith("(Itemized)"));
+        ASSERT_TRUE(ownCaption.endsWith("(Summary)"));
     }
 
     QString Banner(QChar c, const QString &text) const
@@ -58,7 +60,7 @@ protected:
     VBCollectionRef registry = std::make_shared<VBCollection>();
     CVBPropsRef node;
     std::shared_ptr<CVBPrintReport> report = std::make_shared<CVBPrintReport>();
-    QString block, caption;
+    QString block, caption, ownCaption;
 };
 
 } // namespace
@@ -80,7 +82,7 @@ TEST_F(PrintFormatTest, SummaryAfterTheItemisedTableOnASeparatePage)
                          "Tue\tb\t20\t\r\n"
                          // The totals row has ten characters, its TABs included.
                          "\r\n----------\r\nTotal\t\t30\t\r\n----------\r\n" +
-                         Banner(u'=', caption) + "Who\tTotal\t\r\nAcme\t30\t\r\n");
+                         Banner(u'=', ownCaption) + "Who\tTotal\t\r\nAcme\t30\t\r\n");
 }
 
 TEST_F(PrintFormatTest, SummaryStandsInEveryPlaceAskedAndOnlyForAPrintedSummaryNode)
@@ -91,10 +93,34 @@ TEST_F(PrintFormatTest, SummaryStandsInEveryPlaceAskedAndOnlyForAPrintedSummaryN
     report->SetIsTableSummaryPreceedingDetail(true);
     report->SetIsTableDetailPrinted(false);
     report->SetIsTableSummaryFollowingDetail(true);
-    const QString summary = Banner(u'=', caption) + "Who\tTotal\t\r\nAcme\t30\t\r\n";
+    const QString summary = Banner(u'=', ownCaption) + "Who\tTotal\t\r\nAcme\t30\t\r\n";
     CVBPropsExport writer;
     EXPECT_EQ(writer.BuildExportText(node, report, true, false, false, false, false),
               block + summary + summary + summary);
     node->IsVisiblePrint = false;
     EXPECT_EQ(writer.BuildExportText(node, report, true, false, false, false, false), block);
+}
+
+// The program's own cover comes from its rich-text box, whose lines are parted by LF alone and
+// whose last line has no end: the text writes every cover line with CR LF and starts the
+// contact on a line of its own.
+TEST_F(PrintFormatTest, TheCoverFromTheRichTextBoxEndsEveryLineWithCrLf)
+{
+    const QString fromBox = QString(report->CoverPageTxtDefault()).replace("\r\n", "\n");
+    ASSERT_FALSE(fromBox.contains(u'\r'));
+    report->SetCoverPage("{\\rtf1 cover}", fromBox, nullptr);
+    report->SetIsCoverPrinted(true);
+    report->SetIsCoverWithSummary(false);
+    report->SetIsCoverSeparatePage(false);
+    report->SetIsTableSummaryPreceedingDetail(false);
+    report->SetIsTableDetailPrinted(false);
+    report->SetIsTableSummaryFollowingDetail(false);
+    const QString rule(65, u'=');
+    CVBPropsExport writer;
+    EXPECT_EQ(writer.BuildExportText(node, report, true, false, false, false, false),
+              rule + "\r\n<Your Company, Inc.>" + QString(21, u' ') +
+                  "INVOICE\r\n<Your Address>\r\n\r\n"
+                  "{NOTE:  Customize this Cover Page in 'Print Options'}\r\n" +
+                  rule + "\r\n" + block);
+    EXPECT_TRUE(block.startsWith("Acme Ltd\r\n"));
 }
