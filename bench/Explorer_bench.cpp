@@ -107,10 +107,19 @@ struct Bench
     mutable FVBExplorVBProps explorer;
 };
 
+// Made by the first benchmark; main lets it go while the application is still there, since it
+// holds a window.
+std::unique_ptr<Bench> &Shared()
+{
+    static std::unique_ptr<Bench> bench;
+    return bench;
+}
+
 Bench &TheBench()
 {
-    static Bench bench;
-    return bench;
+    if (!Shared())
+        Shared() = std::make_unique<Bench>();
+    return *Shared();
 }
 
 // The first click on the folder: grouping, current view, and the grid of its groups.
@@ -214,5 +223,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Shared().reset();
     return 0;
 }

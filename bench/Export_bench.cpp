@@ -2,6 +2,8 @@
 // scripted data source and grouped by contact, written in each export format (1 spreadsheet
 // text, 2 print-format text, 3 QuickBooks IIF, 4 XML invoice) to a file. The load and the
 // grouping happen once, outside the timing.
+//
+// EXPORT_BENCH_ITEMS=n uses n bill items instead.
 
 #include "CVBPrintReport.h"
 #include "CVBQuorvelDataExport.h"
@@ -13,7 +15,9 @@
 
 namespace {
 
-constexpr int kItems = 100000;
+const int kItems = qEnvironmentVariableIsSet("EXPORT_BENCH_ITEMS")
+                       ? qEnvironmentVariableIntValue("EXPORT_BENCH_ITEMS")
+                       : 100000;
 ClientGroup &Shared()
 {
     static ClientGroup bench(kItems);

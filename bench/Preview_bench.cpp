@@ -2,26 +2,55 @@
 // the scripted data source and grouped by contact, rendered as a report (cover, contact and date
 // block, summary and itemised tables) into the preview's engine with its first page painted.
 // The load and the grouping happen once per size, outside the timing.
+//
+// Beside it, the way the program takes: the program started on the demo calendar store, its
+// largest group chosen in the explorer, and the main window's preview command timed from the
+// click to the preview's first page painted on screen.
+//
+// PREVIEW_BENCH_ITEMS=n uses n bill items in place of 1,000 (and of 10,000).
 
+#include "BVBDataSources.h"
+#include "BVBVersionInfo.h"
+#include "CVBPrintOptionsService.h"
+#include "CVBPrintPreviewService.h"
 #include "CVBPrintReport.h"
+#include "CVBPrintReportService.h"
+#include "CVBQuorvelDataExportService.h"
 #include "ClientGroup.h"
+#include "FVBExplorVBProps.h"
 #include "FVBPrintPreview.h"
+#include "SubMain.h"
 #include "VBDate.h"
 #include "VBPrintView.h"
+#include "VBTreeViewControl.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QToolBar>
 #include <benchmark/benchmark.h>
 
 #include <map>
 
 namespace {
 
-ClientGroup &Shared(int items)
+const int kItems = qEnvironmentVariableIntValue("PREVIEW_BENCH_ITEMS");
+
+// The groups of each size; they hold widgets' data, so main lets them go before the
+// application.
+std::map<int, std::unique_ptr<ClientGroup>> &Groups()
 {
     static std::map<int, std::unique_ptr<ClientGroup>> groups;
-    std::unique_ptr<ClientGroup> &group = groups[items];
+    return groups;
+}
+
+ClientGroup &Shared(int items)
+{
+    std::unique_ptr<ClientGroup> &group = Groups()[items];
     if (!group)
         group = std::make_unique<ClientGroup>(items);
     return *group;
@@ -29,7 +58,7 @@ ClientGroup &Shared(int items)
 
 void BM_PreviewGroup(benchmark::State &state)
 {
-    ClientGroup &bench = Shared(int(state.range(0)));
+    ClientGroup &bench = Shared(kItems > 0 ? kItems : int(state.range(0)));
     if (!bench.group) {
         state.SkipWithError("the load or the grouping failed");
         return;
@@ -58,6 +87,127 @@ void BM_PreviewGroup(benchmark::State &state)
 }
 BENCHMARK(BM_PreviewGroup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The program on the demo store, in a folder of its own, with the demo's largest group in focus.
+struct Program
+{
+    Program()
+    {
+        PinUSRegional();
+        InitVersionInfo();
+        qputenv("QUORVEL_STORE", QByteArrayLiteral(QUORVEL_SOURCE_DIR "/data/store"));
+        app.Path = dir.path();
+        // The program reads the store, not the scripted source of the groups above.
+        InstallDataSources();
+        app.EXEName = QStringLiteral("bench");
+        app.Title = QStringLiteral("Quorvel");
+        app.Major = 1;
+        window = Main(app);
+        if (!window)
+            return;
+        window->resize(1280, 900);
+        auto *start = window->findChild<QDateEdit *>(QStringLiteral("DTPickerStart"));
+        auto *end = window->findChild<QDateEdit *>(QStringLiteral("DTPickerEnd"));
+        end->setDate(QDate(2026, 12, 31));
+        start->setDate(QDate(2026, 9, 1));
+        // The load button takes clicks on its toolbar, as the user gives them.
+        auto *reload = window->findChild<QToolBar *>(QStringLiteral("ToolbarReload"));
+        auto *button = qobject_cast<QAbstractButton *>(
+            reload->widgetForAction(window->findChild<QAction *>(QStringLiteral("RefreshData"))));
+        if (!button)
+            return;
+        button->click();
+        FVBExplorVBProps *explorer = window->Explorer();
+        if (!explorer)
+            return;
+        // Every folder of the store is clicked; the largest group of any of them is kept.
+        qsizetype largest = 0;
+        QTreeWidgetItem *root = explorer->TreeViewMain()->Node(1);
+        for (int f = 0; root && f < root->childCount(); ++f) {
+            explorer->TreeViewMain_NodeClick(root->child(f));
+            QTreeWidgetItem *levels = explorer->TreeViewCurrentView()->Node(1);
+            for (int l = 0; levels && l < levels->childCount(); ++l)
+                for (int g = 0; g < levels->child(l)->childCount(); ++g) {
+                    explorer->TreeViewCurrentView_NodeClick(levels->child(l)->child(g));
+                    const CVBPropsRef node = explorer->VBPropsCurrentViewInFocus();
+                    const qsizetype items = node && node->CollRelatedVBProps()
+                                                ? node->CollRelatedVBProps()->Count()
+                                                : 0;
+                    if (items > largest) {
+                        largest = items;
+                        folder = f;
+                        path = {l, g};
+                    }
+                }
+        }
+        items = largest;
+    }
+
+    // Brings the largest group back into focus, as the user left it before the command.
+    bool Focus() const
+    {
+        FVBExplorVBProps *explorer = window ? window->Explorer() : nullptr;
+        QTreeWidgetItem *root = explorer ? explorer->TreeViewMain()->Node(1) : nullptr;
+        if (!root || items == 0)
+            return false;
+        explorer->TreeViewMain_NodeClick(root->child(folder));
+        QTreeWidgetItem *levels = explorer->TreeViewCurrentView()->Node(1);
+        explorer->TreeViewCurrentView_NodeClick(levels->child(path.first)->child(path.second));
+        return true;
+    }
+
+    QTemporaryDir dir;
+    VBAppInfo app;
+    std::unique_ptr<FVBMDIOLBill> window;
+    int folder = 0;
+    std::pair<int, int> path;
+    qsizetype items = 0;
+};
+
+std::unique_ptr<Program> &TheProgram()
+{
+    static std::unique_ptr<Program> program;
+    if (!program)
+        program = std::make_unique<Program>();
+    return program;
+}
+
+// From the main window's preview command to the preview's first page painted on screen.
+void BM_PreviewFromMainWindow(benchmark::State &state)
+{
+    Program &program = *TheProgram();
+    if (!program.Focus()) {
+        state.SkipWithError("the demo store did not load");
+        return;
+    }
+    QAction *command = program.window->findChild<QAction *>(QStringLiteral("PrintReport"));
+    FVBPrintPreview *preview = nullptr;
+    // The first command also makes the preview window: the user's first wait.
+    QElapsedTimer first;
+    double firstMs = -1;
+    for (auto _ : state) {
+        first.start();
+        command->trigger();
+        preview = program.window->findChild<FVBPrintPreview *>();
+        if (!preview) {
+            state.SkipWithError("no preview");
+            return;
+        }
+        QWidget *page = preview->VSPrinterMain()->widget();
+        page->repaint();
+        QApplication::processEvents();
+        if (firstMs < 0)
+            firstMs = double(first.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        preview->OnUserSelect(QStringLiteral("Close"));
+        program.Focus();
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = firstMs;
+    state.counters["items"] = double(program.items);
+    state.counters["pages"] = double(preview ? preview->VSPrinterMain()->Engine().PageCount() : 0);
+}
+BENCHMARK(BM_PreviewFromMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,8 +215,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    CVBPrintReportService::Install();
+    CVBPrintPreviewService::Install();
+    CVBPrintOptionsService::Install();
+    CVBQuorvelDataExportService::Install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Widgets and the data they show go while the application is still there.
+    TheProgram().reset();
+    Groups().clear();
     return 0;
 }

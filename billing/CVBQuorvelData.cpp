@@ -9,10 +9,12 @@
 
 namespace {
 
+// Never destroyed: an object that lives as long as the program (a benchmark's shared data)
+// may still set the factory while the program's statics go.
 CVBQuorvelData::DataSrcFactory &Factory()
 {
-    static CVBQuorvelData::DataSrcFactory factory;
-    return factory;
+    static auto *factory = new CVBQuorvelData::DataSrcFactory;
+    return *factory;
 }
 
 } // namespace
