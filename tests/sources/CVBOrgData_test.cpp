@@ -467,3 +467,42 @@ TEST_F(OrgSourceTest, EntriesOnTheWindowsFirstDayLoadWhateverTheStartsTime)
                   QStringList({"Midnight", "Eight o'clock"}));
     }
 }
+
+TEST(OrgFile, MembersReadAlikeInAnyOrder)
+{
+    // The records come before the fields that type them and "organizer" comes last; a field
+    // named twice in a record keeps its last value, as in any JSON object; names may be
+    // written with escapes.
+    const QByteArray text = R"({"sections": [{"records": [
+            {"8": "first", "\u0036": "2026-09-15T09:30", "8": "Kept", "2": ""},
+            {"8": "Second"}],
+        "class": 256, "name": "Late name", "name": "Calendar",
+        "fields": [{"type": "text", "number": 8}, {"number": 6, "type": "date"},
+                   {"number": 2, "type": "text"}]}],
+        "organizer": 1})";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("order.or6"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    qint32 data = 0;
+    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+    const qint32 handle = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+    ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
+    const qint32 section = OrgAPISectionOpen(handle, "Calendar");
+    ASSERT_NE(section, 0);
+    const auto value = [](qint32 record, qint32 field) {
+        return QByteArray(reinterpret_cast<const char *>(OrgAPIFieldGet(record, field)),
+                          OrgAPIFieldGetSize(record, field));
+    };
+    const qint32 first = OrgAPIRecordOpen(section, -1);
+    EXPECT_EQ(value(first, 8), QByteArray("Kept", 5));
+    const OrgDateRec start{2026, 9, 15, 9, 30, 0, 0};
+    EXPECT_EQ(value(first, 6), QByteArray(reinterpret_cast<const char *>(&start), 8));
+    // The empty text is no value.
+    EXPECT_EQ(OrgAPIFieldGetSize(first, 2), 0);
+    EXPECT_EQ(value(OrgAPIRecordOpen(section, -2), 8), QByteArray("Second", 7));
+    EXPECT_EQ(OrgAPIRecordOpen(section, -2), 0);
+    OrgAPITerm(api);
+}
