@@ -189,6 +189,10 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
         }
 
         QList<CVBPropsRef> fileNodes;
+        // A database that cannot be opened, or its faults, is reported once a load: the second
+        // pass leaves out what the first could not open.
+        QList<bool> isOpened;
+        m_faultsReported.clear();
         const auto hang = [&](const CVBPropsRef &rParent, const QString &sType,
                               const VBCollectionRef &rNodes) {
             const CVBPropsRef typeNode =
@@ -207,7 +211,8 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
             }
             fileNodes << fileNode;
             VBNotesDatabaseRef database;
-            if (!OpenDB(server, file, m_session, database, true))
+            isOpened << OpenDB(server, file, m_session, database, true);
+            if (!isOpened.last())
                 continue;
             for (const QString &type : {TypeAppointment(), TypeTask()}) {
                 auto nodes = std::make_shared<VBCollection>();
@@ -217,7 +222,9 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
         }
         qsizetype i = 0;
         for (const VBVariant &fileValue : *files) {
-            const CVBPropsRef fileNode = fileNodes.value(i++);
+            const CVBPropsRef fileNode = fileNodes.value(i);
+            if (!isOpened.value(i++))
+                continue;
             VBNotesDatabaseRef database;
             if (!OpenDB(server, fileValue.ToString(), m_session, database, true))
                 continue;
@@ -237,7 +244,8 @@ bool CVBNotesData::OpenDB(const QString &sServer, const QString &sFile,
                           const VBNotesSessionRef &rSession, VBNotesDatabaseRef &rDatabase,
                           bool bIsReuseTested)
 {
-    const bool result = Trap(QStringLiteral("OpenDB - File = ") + sFile, false, [&] {
+    const QString routine = QStringLiteral("OpenDB - File = ") + sFile;
+    const bool result = Trap(routine, false, [&] {
         if (bIsReuseTested && (!rDatabase || rDatabase->FilePath() != sFile)) {
             VBObj()->Status(QStringLiteral("Initializing Database ") + sFile +
                             QStringLiteral("..."));
@@ -246,6 +254,13 @@ bool CVBNotesData::OpenDB(const QString &sServer, const QString &sFile,
         if (!VBNeed(rDatabase).IsOpen()) {
             VBObj()->Status(QStringLiteral("Opening Database ") + sFile + QStringLiteral("..."));
             rDatabase->Open();
+            // A damaged database keeps the documents that could be read; what could not is
+            // named once a load, though each pass reads the file again.
+            if (!m_faultsReported.contains(sFile)) {
+                m_faultsReported.insert(sFile);
+                for (const QString &fault : rDatabase->Faults())
+                    VBObj()->RaiseSWErr(this, routine, fault);
+            }
         }
         return true;
     });

@@ -8,6 +8,7 @@
 #include "VBVariant.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class CVBQuorvelData;
@@ -77,4 +78,6 @@ private:
 
     mutable CVBQuorvelDataSrcRef m_src;
     VBNotesSessionRef m_session;
+    // The databases of the running load whose faults were reported.
+    QSet<QString> m_faultsReported;
 };

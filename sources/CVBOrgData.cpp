@@ -100,6 +100,7 @@ qint32 CVBOrgData::OpenFile(qint32 nApi, const QString &sFileName)
         if (file == 0) {
             OrgAPIGetErrorCode();
             const QString crLf = QStringLiteral("\r\n");
+            // The fixed advice first, then on a line of its own what was really wrong.
             VBObj()->RaiseSWErr(
                 this, QStringLiteral("Init"),
                 QStringLiteral("Cannot open File '") + sFileName +
@@ -109,7 +110,8 @@ qint32 CVBOrgData::OpenFile(qint32 nApi, const QString &sFileName)
                     crLf +
                     QStringLiteral("* Verify file was saved with the current version of "
                                    "Oragnizer.") +
-                    crLf + QStringLiteral("* Verify Password is correct (if used).") + crLf);
+                    crLf + QStringLiteral("* Verify Password is correct (if used).") + crLf +
+                    OrgAPIGetErrorText());
         }
         return file;
     });

@@ -32,6 +32,7 @@ void VBNotesDatabase::Open()
     VBNotesDxl::Database database = VBNotesDxl::Read(*data, m_filePath);
     m_title = database.title;
     m_documents = std::move(database.documents);
+    m_faults = std::move(database.faults);
     m_isOpen = true;
 }
 

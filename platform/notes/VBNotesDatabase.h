@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // A database of the data folder: a file of documents in the Notes export format. It is read
@@ -23,8 +24,12 @@ public:
     QString Title() const { return m_title; }
     bool IsOpen() const { return m_isOpen; }
     bool IsPrivateAddressBook() const { return m_isPrivateAddressBook; }
-    // Reads the file; a missing, damaged or foreign file raises, naming it.
+    // Reads the file; a file that cannot be read at all (missing, not a regular file, too
+    // large) raises, naming it. A damaged or foreign file opens with the documents that could
+    // be read, and Faults() says what was wrong.
     void Open();
+    // What the last Open could not read, each naming the file and the line.
+    const QStringList &Faults() const { return m_faults; }
     // The documents the formula selects, in the file's order; at most nMax when nMax is above
     // 0. Only the formulas of VBNotesFormula are understood, and no date limit: anything else
     // raises with a message saying so. Opens the database when it is not open.
@@ -38,6 +43,7 @@ private:
     bool m_isOpen = false;
     QString m_title;
     QList<VBNotesDocumentRef> m_documents;
+    QStringList m_faults;
 };
 
 using VBNotesDatabaseRef = std::shared_ptr<VBNotesDatabase>;

@@ -41,6 +41,16 @@ std::optional<int> ReadOffset(QStringView zone)
     return sign * (hours * 3600 + minutes * 60);
 }
 
+// Damaged XML: the reading cannot go on past it.
+struct Stop
+{
+    qint64 line;
+    QString what;
+};
+
+// Faults kept for one file; a file damaged throughout would otherwise give one per document.
+constexpr qsizetype kMaxFaults = 100;
+
 class Reader
 {
 public:
@@ -53,6 +63,34 @@ public:
     VBNotesDxl::Database Read()
     {
         VBNotesDxl::Database database;
+        try {
+            ReadDatabase(database);
+        } catch (const Stop &stop) {
+            const qsizetype kept = database.documents.size();
+            AddFault(database,
+                     kept == 0
+                         ? QStringLiteral("The Notes database \"%1\" cannot be read: line %2: %3")
+                               .arg(m_fileName)
+                               .arg(stop.line)
+                               .arg(stop.what)
+                         : QStringLiteral("The Notes database \"%1\" cannot be read past line "
+                                          "%2: %3; the %4 documents before it are kept")
+                               .arg(m_fileName)
+                               .arg(stop.line)
+                               .arg(stop.what)
+                               .arg(kept));
+        }
+        if (m_faultsLeftOut > 0)
+            database.faults << QStringLiteral("The Notes database \"%1\": %2 more faults left "
+                                              "out")
+                                   .arg(m_fileName)
+                                   .arg(m_faultsLeftOut);
+        return database;
+    }
+
+private:
+    void ReadDatabase(VBNotesDxl::Database &database)
+    {
         if (!m_xml.readNextStartElement())
             Fail(QStringLiteral("it holds no XML element"));
         if (m_xml.name() != u"database")
@@ -60,32 +98,51 @@ public:
                      .arg(m_xml.name()));
         database.title = m_xml.attributes().value(QLatin1String("title")).toString();
         while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == u"document")
-                database.documents << ReadDocument();
-            else
+            if (m_xml.name() != u"document") {
                 m_xml.skipCurrentElement();
+                continue;
+            }
+            m_documentFault.clear();
+            VBNotesDocumentRef document = ReadDocument();
+            // A value out of the format's form spoils its document only.
+            if (m_documentFault.isEmpty())
+                database.documents << std::move(document);
+            else
+                AddFault(database,
+                         QStringLiteral("The Notes database \"%1\": line %2: %3; the document "
+                                        "is left out")
+                             .arg(m_fileName)
+                             .arg(m_documentFaultLine)
+                             .arg(m_documentFault));
         }
         NeedWellFormed();
         // Nothing may follow the database element but what XML allows after the root.
         while (!m_xml.atEnd())
             m_xml.readNext();
         NeedWellFormed();
-        return database;
     }
 
-private:
-    [[noreturn]] void Fail(const QString &what)
+    void AddFault(VBNotesDxl::Database &database, const QString &fault)
     {
-        VBRaise(vbErrApplication, QStringLiteral("NotesDatabase"),
-                QStringLiteral("The Notes database \"%1\" cannot be read: line %2: %3")
-                    .arg(m_fileName)
-                    .arg(m_xml.lineNumber())
-                    .arg(what));
+        if (database.faults.size() < kMaxFaults)
+            database.faults << fault;
+        else
+            ++m_faultsLeftOut;
     }
+
+    [[noreturn]] void Fail(const QString &what) { throw Stop{m_xml.lineNumber(), what}; }
     void NeedWellFormed()
     {
         if (m_xml.hasError())
             Fail(m_xml.errorString());
+    }
+    // The first fault of the document being read; the reading goes on to its end.
+    void DocumentFault(const QString &what)
+    {
+        if (!m_documentFault.isEmpty())
+            return;
+        m_documentFault = what;
+        m_documentFaultLine = m_xml.lineNumber();
     }
 
     VBNotesDocumentRef ReadDocument()
@@ -98,7 +155,7 @@ private:
             }
             const QString name = m_xml.attributes().value(QLatin1String("name")).toString();
             if (name.isEmpty())
-                Fail(QStringLiteral("an item without a name"));
+                DocumentFault(QStringLiteral("an item without a name"));
             QList<VBVariant> values;
             while (m_xml.readNextStartElement())
                 ReadValue(values);
@@ -144,7 +201,7 @@ private:
         bool isNumber = false;
         const double value = text.toDouble(&isNumber);
         if (!isNumber)
-            Fail(QStringLiteral("\"%1\" is not a number").arg(text));
+            DocumentFault(QStringLiteral("\"%1\" is not a number").arg(text));
         return VBVariant(value);
     }
 
@@ -152,8 +209,10 @@ private:
     {
         const QString text = ReadText().trimmed();
         const std::optional<VBDate> date = VBNotesDxl::ReadDateTime(text);
-        if (!date)
-            Fail(QStringLiteral("\"%1\" is not a date-time").arg(text));
+        if (!date) {
+            DocumentFault(QStringLiteral("\"%1\" is not a date-time").arg(text));
+            return VBVariant();
+        }
         return VBVariant(*date);
     }
 
@@ -192,6 +251,9 @@ private:
 
     QXmlStreamReader m_xml;
     QString m_fileName;
+    QString m_documentFault;
+    qint64 m_documentFaultLine = 0;
+    qsizetype m_faultsLeftOut = 0;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -19,11 +20,14 @@ struct Database
 {
     QString title;
     QList<VBNotesDocumentRef> documents;
+    // What could not be read, each naming the file and the line: a document holding a value
+    // that is not in the format's form is left out and the reading goes on; damaged XML ends
+    // the reading, keeping the documents before it; a file of another kind gives none.
+    QStringList faults;
 };
 
-// The documents of an export. Damaged XML, a file of another kind or a value that is not in
-// the format's form raises vbErrApplication naming the file, the line and what is wrong.
-VBRaises<Database> Read(const QByteArray &data, const QString &fileName);
+// The documents of an export that could be read, and the faults met.
+Database Read(const QByteArray &data, const QString &fileName);
 
 // A date-time as the format writes it: "20260915T090000,00+02" (date, time with hundredths,
 // offset from UTC as hours or hours and minutes, or "Z"), a date alone ("20260915") or a time

@@ -61,17 +61,13 @@ struct Api
             return nullptr;
         return &file->data->sections[it->index];
     }
-    const QByteArray *Value(qint32 record, qint32 field) const
+    QByteArrayView Value(qint32 record, qint32 field) const
     {
         const auto it = records.constFind(record);
         if (it == records.cend())
-            return nullptr;
+            return {};
         const VBOrgSection *section = Section(it->section);
-        if (!section)
-            return nullptr;
-        const QHash<qint32, QByteArray> &values = section->records[it->index];
-        const auto value = values.constFind(field);
-        return value == values.cend() ? nullptr : &*value;
+        return section ? section->Value(it->index, field) : QByteArrayView();
     }
     qint32 RecordHandle(qint32 section, qsizetype index)
     {
@@ -206,8 +202,9 @@ qint32 OrgAPISectionClass(qint32 file, OrgSectionRec *record, qint32 *index)
     const auto it = api.files.constFind(file);
     if (it == api.files.cend() || !record || !index)
         return 0;
-    const QList<VBOrgSection> &sections = it->data->sections;
-    if (*index < 1 || *index > sections.size())
+    const std::vector<VBOrgSection> &sections = it->data->sections;
+    const qsizetype count = qsizetype(sections.size());
+    if (*index < 1 || *index > count)
         return 0;
     const VBOrgSection &section = sections[*index - 1];
     std::memset(record->displayName, ' ', sizeof record->displayName);
@@ -218,13 +215,13 @@ qint32 OrgAPISectionClass(qint32 file, OrgSectionRec *record, qint32 *index)
     record->sectionClass = section.sectionClass;
     record->reserved = 0;
     ++*index;
-    return *index <= sections.size() ? 1 : 0;
+    return *index <= count ? 1 : 0;
 }
 
 qint32 OrgAPISectionRecordCount(qint32 section)
 {
     const VBOrgSection *open = State().Section(section);
-    return open ? qint32(open->records.size()) : 0;
+    return open ? qint32(open->RecordCount()) : 0;
 }
 
 qint32 OrgAPISectionOpen(qint32 file, const char *openName)
@@ -235,8 +232,8 @@ qint32 OrgAPISectionOpen(qint32 file, const char *openName)
         return 0;
     // The name comes padded to its record's width.
     const QByteArray sought = QByteArray(openName, qsizetype(strnlen(openName, 128))).trimmed();
-    const QList<VBOrgSection> &sections = it->data->sections;
-    for (qsizetype i = 0; i < sections.size(); ++i) {
+    const std::vector<VBOrgSection> &sections = it->data->sections;
+    for (qsizetype i = 0; i < qsizetype(sections.size()); ++i) {
         if (!sought.isEmpty() && sections[i].openName == sought) {
             const qint32 handle = api.NewHandle();
             api.sections.insert(handle, {file, i, {}, 0, 0, {}});
@@ -259,8 +256,8 @@ qint32 OrgAPIRecordFindFirst(qint32 section, qint32 keyField, const OrgDateRec *
         return 0;
     OpenSection &open = api.sections[section];
     std::vector<std::pair<OrgDateRec, qsizetype>> found;
-    for (qsizetype i = 0; i < data->records.size(); ++i) {
-        const QByteArray value = data->records[i].value(keyField);
+    for (qsizetype i = 0; i < data->RecordCount(); ++i) {
+        const QByteArrayView value = data->Value(i, keyField);
         if (value.size() != qsizetype(sizeof(OrgDateRec)))
             continue;
         OrgDateRec date;
@@ -295,7 +292,7 @@ qint32 OrgAPIRecordOpen(qint32 section, qint32 which)
         return 0;
     OpenSection &open = api.sections[section];
     if (which == -1) {
-        open.order.resize(size_t(data->records.size()));
+        open.order.resize(size_t(data->RecordCount()));
         for (size_t i = 0; i < open.order.size(); ++i)
             open.order[i] = qsizetype(i);
         open.next = 0;
@@ -314,14 +311,12 @@ qint32 OrgAPIFieldGetFieldType(qint32 section, qint32 field)
 
 qint32 OrgAPIFieldGetSize(qint32 record, qint32 field)
 {
-    const QByteArray *value = State().Value(record, field);
-    return value ? qint32(value->size()) : 0;
+    return qint32(State().Value(record, field).size());
 }
 
 quintptr OrgAPIFieldGet(qint32 record, qint32 field)
 {
-    const QByteArray *value = State().Value(record, field);
-    return value ? reinterpret_cast<quintptr>(value->constData()) : 0;
+    return reinterpret_cast<quintptr>(State().Value(record, field).data());
 }
 
 void OrgAPImemcpy(void *destination, quintptr source, qint32 count)

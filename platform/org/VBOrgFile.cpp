@@ -3,27 +3,35 @@
 #include "VBOrgApi.h"
 
 #include <QDate>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QStringDecoder>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+// The file is read in two passes over its text, never as a document tree: the first checks
+// that the whole text is JSON and notes where the root's and the sections' members lie, the
+// second reads each section in a fixed order (names, class, fields, then records) straight
+// into the compact records. A tree of a big file would take several times its size.
 
 namespace {
 
 constexpr qsizetype kNameMax = 127;
 constexpr qint32 kFieldMax = 32767;
+// As deep as Qt's own JSON reader goes.
+constexpr int kDepthMax = 1024;
+constexpr size_t kBlockBytes = size_t(1) << 20;
 
 struct Fault
 {
     QString what;
+    const char *at = nullptr;
 };
 
-[[noreturn]] void Fail(const QString &what)
+[[noreturn]] void Fail(const QString &what, const char *at = nullptr)
 {
-    throw Fault{what};
+    throw Fault{what, at};
 }
 
 qint32 TypeOf(const QString &name)
@@ -36,39 +44,345 @@ qint32 TypeOf(const QString &name)
     return types.value(name, OrgFieldNone);
 }
 
+// The JSON text, walked in place. Every walk checks the syntax; a fault is thrown with the
+// position where the text goes wrong.
+class Json
+{
+public:
+    explicit Json(const QByteArray &text)
+        : m_begin(text.constData())
+        , m_end(text.constData() + text.size())
+    {
+    }
+
+    const char *Begin() const { return m_begin; }
+    const char *End() const { return m_end; }
+
+    const char *Ws(const char *p) const
+    {
+        while (p < m_end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+        return p;
+    }
+
+    [[noreturn]] void Syntax(const char *at, const char *what) const
+    {
+        Fail(at >= m_end ? QStringLiteral("the text ends too soon") : QString::fromLatin1(what),
+             at);
+    }
+
+    // on(key, value, depth) gives the position after the member's value.
+    template <class OnMember> const char *Object(const char *p, int depth, OnMember &&on) const
+    {
+        if (depth >= kDepthMax)
+            Syntax(p, "the values are nested too deeply");
+        p = Ws(p + 1);
+        if (p < m_end && *p == '}')
+            return p + 1;
+        for (;;) {
+            if (p >= m_end || *p != '"')
+                Syntax(p, "a name in quotes is expected");
+            const char *key = p;
+            p = Ws(SkipString(p));
+            if (p >= m_end || *p != ':')
+                Syntax(p, "\":\" is expected");
+            p = Ws(on(key, Ws(p + 1), depth + 1));
+            if (p < m_end && *p == ',') {
+                p = Ws(p + 1);
+                continue;
+            }
+            if (p < m_end && *p == '}')
+                return p + 1;
+            Syntax(p, "\",\" or \"}\" is expected");
+        }
+    }
+
+    // on(value, depth) gives the position after the element.
+    template <class OnElement> const char *Array(const char *p, int depth, OnElement &&on) const
+    {
+        if (depth >= kDepthMax)
+            Syntax(p, "the values are nested too deeply");
+        p = Ws(p + 1);
+        if (p < m_end && *p == ']')
+            return p + 1;
+        for (;;) {
+            p = Ws(on(p, depth + 1));
+            if (p < m_end && *p == ',') {
+                p = Ws(p + 1);
+                continue;
+            }
+            if (p < m_end && *p == ']')
+                return p + 1;
+            Syntax(p, "\",\" or \"]\" is expected");
+        }
+    }
+
+    const char *SkipValue(const char *p, int depth) const
+    {
+        if (p >= m_end)
+            Syntax(p, "a value is expected");
+        switch (*p) {
+        case '{':
+            return Object(p, depth, [this](const char *, const char *value, int d) {
+                return SkipValue(value, d);
+            });
+        case '[':
+            return Array(p, depth,
+                         [this](const char *value, int d) { return SkipValue(value, d); });
+        case '"':
+            return SkipString(p);
+        case 't':
+            return Literal(p, "true");
+        case 'f':
+            return Literal(p, "false");
+        case 'n':
+            return Literal(p, "null");
+        default:
+            return SkipNumber(p, nullptr);
+        }
+    }
+
+    // p at the opening quote; the position after the closing one.
+    const char *SkipString(const char *p) const
+    {
+        const char *start = p++;
+        while (p < m_end && *p != '"') {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '\\') {
+                if (++p >= m_end)
+                    break;
+                if (*p == 'u') {
+                    for (int i = 1; i <= 4; ++i) {
+                        if (p + i >= m_end || !std::isxdigit(static_cast<unsigned char>(p[i])))
+                            Syntax(p + i, "\\u needs four hexadecimal digits");
+                    }
+                    p += 5;
+                } else if (std::strchr("\"\\/bfnrt", *p) && *p) {
+                    ++p;
+                } else {
+                    Syntax(p, "an unknown escape in a text");
+                }
+            } else if (c < 0x80) {
+                ++p;
+            } else {
+                p = SkipUtf8(p);
+            }
+        }
+        if (p >= m_end)
+            Syntax(start, "a text that never ends");
+        return p + 1;
+    }
+
+    // The number at p; the position after it.
+    const char *SkipNumber(const char *p, double *value) const
+    {
+        const char *start = p;
+        const auto digits = [&] {
+            const char *first = p;
+            while (p < m_end && *p >= '0' && *p <= '9')
+                ++p;
+            return p > first;
+        };
+        if (p < m_end && *p == '-')
+            ++p;
+        if (p < m_end && *p == '0')
+            ++p;
+        else if (!digits())
+            Syntax(start, "a value is expected");
+        if (p < m_end && *p == '.') {
+            ++p;
+            if (!digits())
+                Syntax(p, "a digit is expected");
+        }
+        if (p < m_end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < m_end && (*p == '+' || *p == '-'))
+                ++p;
+            if (!digits())
+                Syntax(p, "a digit is expected");
+        }
+        bool isNumber = false;
+        const double number = QByteArray::fromRawData(start, p - start).toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(number))
+            Syntax(start, "a number out of range");
+        if (value)
+            *value = number;
+        return p;
+    }
+
+    // The text of the string at p, its escapes read.
+    QString String(const char *p) const
+    {
+        const char *end = SkipString(p) - 1;
+        ++p;
+        QString text;
+        text.reserve(end - p);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        while (p < end) {
+            const char *run = p;
+            while (p < end && *p != '\\')
+                ++p;
+            if (p > run)
+                text += utf8.decode(QByteArrayView(run, p - run));
+            if (p >= end)
+                break;
+            const char c = p[1];
+            p += 2;
+            switch (c) {
+            case 'b':
+                text += u'\b';
+                break;
+            case 'f':
+                text += u'\f';
+                break;
+            case 'n':
+                text += u'\n';
+                break;
+            case 'r':
+                text += u'\r';
+                break;
+            case 't':
+                text += u'\t';
+                break;
+            case 'u':
+                text += QChar(ushort(QByteArray::fromRawData(p, 4).toUShort(nullptr, 16)));
+                p += 4;
+                break;
+            default:
+                text += QLatin1Char(c);
+                break;
+            }
+        }
+        return text;
+    }
+
+    // The string's bytes as single-byte text: characters beyond Latin-1 become "?".
+    QByteArray Latin1(const char *p) const
+    {
+        const char *start = p + 1;
+        const char *end = start;
+        while (end < m_end && *end != '"' && *end != '\\' &&
+               static_cast<unsigned char>(*end) < 0x80)
+            ++end;
+        if (end < m_end && *end == '"')
+            return QByteArray(start, end - start);
+        return String(p).toLatin1();
+    }
+
+private:
+    const char *Literal(const char *p, const char *word) const
+    {
+        const size_t size = std::strlen(word);
+        if (size_t(m_end - p) < size || std::memcmp(p, word, size) != 0)
+            Syntax(p, "a value is expected");
+        return p + size;
+    }
+
+    // One UTF-8 character of two to four bytes, as the standard allows them.
+    const char *SkipUtf8(const char *p) const
+    {
+        const auto lead = static_cast<unsigned char>(*p);
+        int more = 0;
+        char32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            code = lead & 0x07;
+        } else {
+            Syntax(p, "a text that is not UTF-8");
+        }
+        for (int i = 1; i <= more; ++i) {
+            if (p + i >= m_end || (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80)
+                Syntax(p, "a text that is not UTF-8");
+            code = (code << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
+        }
+        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            Syntax(p, "a text that is not UTF-8");
+        return p + 1 + more;
+    }
+
+    const char *m_begin;
+    const char *m_end;
+};
+
+// A member's value as the second pass needs it: its kind and where it lies.
+struct Value
+{
+    enum Kind { Undefined, Null, Bool, Number, String, Other };
+    Kind kind = Undefined;
+    double number = 0;
+    bool flag = false;
+    const char *at = nullptr;
+
+    static Value At(const Json &json, const char *p)
+    {
+        Value value;
+        value.at = p;
+        switch (*p) {
+        case '"':
+            value.kind = String;
+            break;
+        case 't':
+        case 'f':
+            value.kind = Bool;
+            value.flag = *p == 't';
+            break;
+        case 'n':
+            value.kind = Null;
+            break;
+        case '{':
+        case '[':
+            value.kind = Other;
+            break;
+        default:
+            value.kind = Number;
+            json.SkipNumber(p, &value.number);
+            break;
+        }
+        return value;
+    }
+};
+
 template <class T> QByteArray Bytes(const T &value)
 {
     return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
-qint64 WholeNumber(const QJsonValue &value, qint64 low, qint64 high, const QString &where)
+qint64 WholeNumber(const Value &value, qint64 low, qint64 high, const QString &where)
 {
-    const double number = value.toDouble();
-    if (!value.isDouble() || std::floor(number) != number || number < double(low) ||
+    const double number = value.number;
+    if (value.kind != Value::Number || std::floor(number) != number || number < double(low) ||
         number > double(high))
         Fail(QStringLiteral("%1: a whole number from %2 to %3 is expected")
                  .arg(where)
                  .arg(low)
-                 .arg(high));
+                 .arg(high),
+             value.at);
     return qint64(number);
 }
 
-QByteArray Latin1(const QJsonValue &value, const QString &where)
+QByteArray Latin1(const Json &json, const Value &value, const QString &where)
 {
-    if (!value.isString())
-        Fail(QStringLiteral("%1: a text is expected").arg(where));
-    return value.toString().toLatin1();
+    if (value.kind != Value::String)
+        Fail(QStringLiteral("%1: a text is expected").arg(where), value.at);
+    return json.Latin1(value.at);
 }
 
 // "2026-09-15", "2026-09-15T09:00" or "2026-09-15T09:00:30"; null is the "no date" record.
-QByteArray DateBytes(const QJsonValue &value, const QString &where)
+QByteArray DateBytes(const Json &json, const Value &value, const QString &where)
 {
     OrgDateRec record{};
-    if (value.isNull()) {
+    if (value.kind == Value::Null) {
         record = {2, 2, 2, 2, 2, 2, 2};
         return Bytes(record);
     }
-    const QString text = value.toString();
+    const QString text = value.kind == Value::String ? json.String(value.at) : QString();
     const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
     QTime time(0, 0);
     if (text.size() > 10) {
@@ -78,9 +392,9 @@ QByteArray DateBytes(const QJsonValue &value, const QString &where)
             time = QTime::fromString(text.mid(11), text.size() > 16 ? QStringLiteral("HH:mm:ss")
                                                                     : QStringLiteral("HH:mm"));
     }
-    if (!value.isString() || text.size() < 10 || !date.isValid() || !time.isValid() ||
+    if (value.kind != Value::String || text.size() < 10 || !date.isValid() || !time.isValid() ||
         date.year() < 100 || date.year() > 9999)
-        Fail(QStringLiteral("%1: a date (2026-09-15T09:00) is expected").arg(where));
+        Fail(QStringLiteral("%1: a date (2026-09-15T09:00) is expected").arg(where), value.at);
     record.year = qint16(date.year());
     record.month = quint8(date.month());
     record.day = quint8(date.day());
@@ -90,7 +404,7 @@ QByteArray DateBytes(const QJsonValue &value, const QString &where)
     return Bytes(record);
 }
 
-QByteArray ValueBytes(qint32 type, const QJsonValue &value, const QString &where)
+QByteArray ValueBytes(const Json &json, qint32 type, const Value &value, const QString &where)
 {
     switch (type) {
     case OrgFieldInt16:
@@ -98,115 +412,326 @@ QByteArray ValueBytes(qint32 type, const QJsonValue &value, const QString &where
     case OrgFieldInt32:
         return Bytes(qint32(WholeNumber(value, -2147483648LL, 2147483647LL, where)));
     case OrgFieldFlag:
-        if (!value.isBool())
-            Fail(QStringLiteral("%1: true or false is expected").arg(where));
-        return Bytes(qint16(value.toBool() ? 1 : 0));
+        if (value.kind != Value::Bool)
+            Fail(QStringLiteral("%1: true or false is expected").arg(where), value.at);
+        return Bytes(qint16(value.flag ? 1 : 0));
     case OrgFieldText: {
-        const QByteArray text = Latin1(value, where);
+        const QByteArray text = Latin1(json, value, where);
         // The empty text is no value.
         return text.isEmpty() ? QByteArray() : text + '\0';
     }
     case OrgFieldDate:
-        return DateBytes(value, where);
+        return DateBytes(json, value, where);
     default: {
-        const QByteArray memo = Latin1(value, where);
+        const QByteArray memo = Latin1(json, value, where);
         return memo.isEmpty() ? QByteArray() : memo + QByteArray(2, '\0');
     }
     }
 }
 
-QByteArray Name(const QJsonValue &value, const QString &where)
+QByteArray Name(const Json &json, const Value &value, const QString &where)
 {
-    const QByteArray name = Latin1(value, where);
+    const QByteArray name = Latin1(json, value, where);
     if (name.size() > kNameMax || name.contains('\0'))
         Fail(QStringLiteral("%1: a name of at most %2 characters is expected")
                  .arg(where)
-                 .arg(kNameMax));
+                 .arg(kNameMax),
+             value.at);
     return name;
 }
 
-VBOrgSection ReadSection(const QJsonObject &object, const QString &where)
+// A field number written as plain digits, read without making a text of it.
+std::optional<qint32> FieldNumber(const Json &json, const char *key)
+{
+    const char *p = key + 1;
+    qint64 number = 0;
+    while (p < json.End() && *p >= '0' && *p <= '9' && p - key <= 9)
+        number = number * 10 + (*p++ - '0');
+    if (p > key + 1 && p < json.End() && *p == '"')
+        return qint32(number);
+    bool isNumber = false;
+    const qint32 parsed = json.String(key).toInt(&isNumber);
+    return isNumber ? std::optional<qint32>(parsed) : std::nullopt;
+}
+
+// Where the members of a section lie; the last of a name counts, as in a JSON object.
+struct SectionAt
+{
+    const char *object = nullptr;
+    const char *name = nullptr;
+    const char *open = nullptr;
+    const char *sectionClass = nullptr;
+    const char *fields = nullptr;
+    const char *records = nullptr;
+};
+
+struct RootAt
+{
+    bool isObject = false;
+    const char *organizer = nullptr;
+    const char *sections = nullptr;
+    std::vector<SectionAt> sectionList;
+};
+
+// The first pass: the whole text checked, and the places of what the second pass reads.
+RootAt Scan(const Json &json)
+{
+    RootAt root;
+    const char *p = json.Ws(json.Begin());
+    if (p >= json.End() || (*p != '{' && *p != '['))
+        json.Syntax(p, "an object or a list is expected");
+    if (*p == '[') {
+        p = json.SkipValue(p, 0);
+    } else {
+        root.isObject = true;
+        p = json.Object(p, 0, [&](const char *key, const char *value, int depth) {
+            const QString name = json.String(key);
+            if (name == u"organizer")
+                root.organizer = value;
+            if (name != u"sections")
+                return json.SkipValue(value, depth);
+            root.sections = value;
+            root.sectionList.clear();
+            if (*value != '[')
+                return json.SkipValue(value, depth);
+            return json.Array(value, depth, [&](const char *element, int d) {
+                SectionAt at;
+                at.object = element;
+                root.sectionList.push_back(at);
+                if (*element != '{')
+                    return json.SkipValue(element, d);
+                return json.Object(element, d, [&](const char *k, const char *v, int dd) {
+                    SectionAt &section = root.sectionList.back();
+                    const QString member = json.String(k);
+                    if (member == u"name")
+                        section.name = v;
+                    else if (member == u"open")
+                        section.open = v;
+                    else if (member == u"class")
+                        section.sectionClass = v;
+                    else if (member == u"fields")
+                        section.fields = v;
+                    else if (member == u"records")
+                        section.records = v;
+                    return json.SkipValue(v, dd);
+                });
+            });
+        });
+    }
+    p = json.Ws(p);
+    if (p < json.End())
+        json.Syntax(p, "text follows the end");
+    return root;
+}
+
+Value ValueAt(const Json &json, const char *p)
+{
+    return p ? Value::At(json, p) : Value();
+}
+
+// Values' bytes in blocks that stay where they are.
+class Store
+{
+public:
+    Store(VBOrgSection &section, size_t firstBlock)
+        : m_section(section)
+        , m_next(std::max<size_t>(firstBlock, 64))
+    {
+    }
+
+    const char *Keep(const QByteArray &bytes)
+    {
+        const size_t size = size_t(bytes.size());
+        if (size > m_left) {
+            const size_t block = std::max(size, m_next);
+            m_section.blocks.push_back(std::make_unique<char[]>(block));
+            m_free = m_section.blocks.back().get();
+            m_left = block;
+            m_next = kBlockBytes;
+        }
+        char *at = m_free;
+        std::memcpy(at, bytes.constData(), size);
+        m_free += size;
+        m_left -= size;
+        return at;
+    }
+
+private:
+    VBOrgSection &m_section;
+    size_t m_next;
+    char *m_free = nullptr;
+    size_t m_left = 0;
+};
+
+void ReadFields(const Json &json, const SectionAt &at, const QString &where, VBOrgSection &section)
+{
+    const Value fields = ValueAt(json, at.fields);
+    if (fields.kind != Value::Other || *fields.at != '[') {
+        if (fields.kind != Value::Undefined)
+            Fail(where + QStringLiteral(": \"fields\" must be a list"), fields.at);
+        return;
+    }
+    json.Array(fields.at, 0, [&](const char *element, int depth) {
+        const QString fieldWhere = where + QStringLiteral(" field");
+        const char *number = nullptr;
+        const char *type = nullptr;
+        if (*element == '{') {
+            json.Object(element, depth, [&](const char *k, const char *v, int d) {
+                const QString member = json.String(k);
+                if (member == u"number")
+                    number = v;
+                else if (member == u"type")
+                    type = v;
+                return json.SkipValue(v, d);
+            });
+        }
+        Value numberValue = ValueAt(json, number);
+        if (!numberValue.at)
+            numberValue.at = element;
+        const qint32 field = qint32(WholeNumber(numberValue, 1, kFieldMax, fieldWhere));
+        const Value typeValue = ValueAt(json, type);
+        const qint32 fieldType =
+            TypeOf(typeValue.kind == Value::String ? json.String(typeValue.at) : QString());
+        if (fieldType == OrgFieldNone)
+            Fail(QStringLiteral("%1 %2: the type must be int16, int32, flag, text, date or memo")
+                     .arg(fieldWhere)
+                     .arg(field),
+                 element);
+        if (section.fieldTypes.contains(field))
+            Fail(QStringLiteral("%1 %2 is described twice").arg(fieldWhere).arg(field), element);
+        section.fieldTypes.insert(field, fieldType);
+        return json.SkipValue(element, depth);
+    });
+}
+
+void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VBOrgSection &section)
+{
+    const Value records = ValueAt(json, at.records);
+    if (records.kind != Value::Other || *records.at != '[') {
+        if (records.kind != Value::Undefined)
+            Fail(where + QStringLiteral(": \"records\" must be a list"), records.at);
+        return;
+    }
+    // Counted first, so that the lists are made once at their size.
+    size_t recordCount = 0, valueCount = 0, valueBytes = 0;
+    json.Array(records.at, 0, [&](const char *element, int depth) {
+        ++recordCount;
+        if (*element != '{')
+            return json.SkipValue(element, depth);
+        return json.Object(element, depth, [&](const char *, const char *v, int d) {
+            const char *after = json.SkipValue(v, d);
+            ++valueCount;
+            // No value takes more than its text and a date record.
+            valueBytes += size_t(after - v) + sizeof(OrgDateRec);
+            return after;
+        });
+    });
+    section.recordStarts.reserve(recordCount + 1);
+    section.entries.reserve(valueCount);
+    Store store(section, std::min(valueBytes, kBlockBytes));
+
+    qsizetype index = 0;
+    json.Array(records.at, 0, [&](const char *element, int depth) {
+        ++index;
+        const auto recordWhere = [&] {
+            return QStringLiteral("%1 record %2").arg(where).arg(index);
+        };
+        if (*element != '{')
+            Fail(recordWhere() + QStringLiteral(": an object is expected"), element);
+        const size_t first = section.entries.size();
+        const char *after = json.Object(element, depth, [&](const char *k, const char *v, int d) {
+            const std::optional<qint32> number = FieldNumber(json, k);
+            if (!number || !section.fieldTypes.contains(*number))
+                Fail(QStringLiteral("%1: the section has no field \"%2\"")
+                         .arg(recordWhere(), json.String(k)),
+                     k);
+            const QByteArray bytes =
+                ValueBytes(json, section.fieldTypes.value(*number), Value::At(json, v),
+                           QStringLiteral("%1 field %2").arg(recordWhere()).arg(*number));
+            // A name given twice in one record: the last one counts.
+            const auto begin = section.entries.begin() + qsizetype(first);
+            section.entries.erase(std::remove_if(begin, section.entries.end(),
+                                                 [&](const VBOrgSection::Entry &entry) {
+                                                     return entry.field == *number;
+                                                 }),
+                                  section.entries.end());
+            if (!bytes.isEmpty())
+                section.entries.push_back({*number, qint32(bytes.size()), store.Keep(bytes)});
+            return json.SkipValue(v, d);
+        });
+        section.recordStarts.push_back(quint32(section.entries.size()));
+        return after;
+    });
+}
+
+VBOrgSection ReadSection(const Json &json, const SectionAt &at, const QString &where)
 {
     VBOrgSection section;
-    section.displayName = Name(object.value(u"name"), where + QStringLiteral(" name"));
-    section.openName = object.contains(u"open")
-                           ? Name(object.value(u"open"), where + QStringLiteral(" open name"))
-                           : section.displayName;
-    section.sectionClass = qint32(WholeNumber(object.value(u"class"), -2147483648LL, 2147483647LL,
-                                              where + QStringLiteral(" class")));
-    const QJsonValue fields = object.value(u"fields");
-    if (!fields.isArray() && !fields.isUndefined())
-        Fail(where + QStringLiteral(": \"fields\" must be a list"));
-    for (const QJsonValue &field : fields.toArray()) {
-        const QString at = where + QStringLiteral(" field");
-        const qint32 number =
-            qint32(WholeNumber(field.toObject().value(u"number"), 1, kFieldMax, at));
-        const qint32 type = TypeOf(field.toObject().value(u"type").toString());
-        if (type == OrgFieldNone)
-            Fail(QStringLiteral("%1 %2: the type must be int16, int32, flag, text, date or memo")
-                     .arg(at)
-                     .arg(number));
-        if (section.fieldTypes.contains(number))
-            Fail(QStringLiteral("%1 %2 is described twice").arg(at).arg(number));
-        section.fieldTypes.insert(number, type);
-    }
-    const QJsonValue records = object.value(u"records");
-    if (!records.isArray() && !records.isUndefined())
-        Fail(where + QStringLiteral(": \"records\" must be a list"));
-    qsizetype index = 0;
-    for (const QJsonValue &recordValue : records.toArray()) {
-        const QString at = QStringLiteral("%1 record %2").arg(where).arg(++index);
-        if (!recordValue.isObject())
-            Fail(at + QStringLiteral(": an object is expected"));
-        const QJsonObject record = recordValue.toObject();
-        QHash<qint32, QByteArray> values;
-        for (auto it = record.begin(); it != record.end(); ++it) {
-            bool isNumber = false;
-            const qint32 number = it.key().toInt(&isNumber);
-            if (!isNumber || !section.fieldTypes.contains(number))
-                Fail(QStringLiteral("%1: the section has no field \"%2\"").arg(at, it.key()));
-            const QByteArray bytes = ValueBytes(section.fieldTypes.value(number), it.value(),
-                                                QStringLiteral("%1 field %2").arg(at).arg(number));
-            if (!bytes.isEmpty())
-                values.insert(number, bytes);
-        }
-        section.records << values;
-    }
+    section.displayName = Name(json, ValueAt(json, at.name), where + QStringLiteral(" name"));
+    section.openName =
+        at.open ? Name(json, ValueAt(json, at.open), where + QStringLiteral(" open name"))
+                : section.displayName;
+    section.sectionClass = qint32(WholeNumber(ValueAt(json, at.sectionClass), -2147483648LL,
+                                              2147483647LL, where + QStringLiteral(" class")));
+    ReadFields(json, at, where, section);
+    ReadRecords(json, at, where, section);
     return section;
+}
+
+// "line 3, column 17": where in the text a fault lies.
+QString Place(const QByteArray &text, const char *at)
+{
+    const qsizetype offset = at - text.constData();
+    const qsizetype lineStart = text.lastIndexOf('\n', offset - 1) + 1;
+    const qsizetype line = text.left(offset).count('\n') + 1;
+    return QStringLiteral("line %1, column %2").arg(line).arg(offset - lineStart + 1);
 }
 
 } // namespace
 
+QByteArrayView VBOrgSection::Value(qsizetype record, qint32 field) const
+{
+    if (record < 0 || record >= RecordCount())
+        return {};
+    const auto begin = entries.begin() + recordStarts[size_t(record)];
+    const auto end = entries.begin() + recordStarts[size_t(record) + 1];
+    for (auto it = begin; it != end; ++it) {
+        if (it->field == field)
+            return QByteArrayView(it->bytes, it->size);
+    }
+    return {};
+}
+
 std::optional<VBOrgFile> VBOrgFile::Parse(const QByteArray &json, QString *fault)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (document.isNull()) {
-        *fault = QStringLiteral("it is no JSON text (%1 at byte %2)")
-                     .arg(error.errorString())
-                     .arg(error.offset);
+    const Json text(json);
+    RootAt root;
+    try {
+        root = Scan(text);
+    } catch (const Fault &f) {
+        *fault = QStringLiteral("it is no JSON text (%1 at %2)").arg(f.what, Place(json, f.at));
         return std::nullopt;
     }
-    const QJsonObject root = document.object();
-    if (!document.isObject() || root.value(u"organizer") != QJsonValue(1)) {
+    const Value organizer = ValueAt(text, root.organizer);
+    if (!root.isObject || organizer.kind != Value::Number || organizer.number != 1) {
         *fault = QStringLiteral("it is no Organizer file (\"organizer\": 1 is missing)");
         return std::nullopt;
     }
     try {
         VBOrgFile file;
-        const QJsonValue sections = root.value(u"sections");
-        if (!sections.isArray())
-            Fail(QStringLiteral("\"sections\" must be a list"));
+        if (!root.sections || *root.sections != '[')
+            Fail(QStringLiteral("\"sections\" must be a list"), root.sections);
+        file.sections.reserve(root.sectionList.size());
         qsizetype index = 0;
-        for (const QJsonValue &section : sections.toArray()) {
+        for (const SectionAt &at : root.sectionList) {
             const QString where = QStringLiteral("section %1").arg(++index);
-            if (!section.isObject())
-                Fail(where + QStringLiteral(": an object is expected"));
-            file.sections << ReadSection(section.toObject(), where);
+            if (*at.object != '{')
+                Fail(where + QStringLiteral(": an object is expected"), at.object);
+            file.sections.push_back(ReadSection(text, at, where));
         }
         return file;
     } catch (const Fault &f) {
-        *fault = f.what;
+        *fault = f.at ? QStringLiteral("%1 (at %2)").arg(f.what, Place(json, f.at)) : f.what;
         return std::nullopt;
     }
 }

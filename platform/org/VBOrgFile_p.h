@@ -1,26 +1,46 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
-#include <QList>
 #include <QString>
+
+#include <memory>
 #include <optional>
+#include <vector>
 
 // An Organizer file as read: its sections with their typed fields, and each record's values
-// as the bytes the API hands out.
+// as the bytes the API hands out. A big file holds millions of records, so a section keeps
+// them compact: one list of (field, value) entries for all its records, and the values'
+// bytes in large blocks that never move while the file is open.
 struct VBOrgSection
 {
+    struct Entry
+    {
+        qint32 field = 0;
+        qint32 size = 0;
+        const char *bytes = nullptr;
+    };
+
     QByteArray displayName;
     QByteArray openName;
     qint32 sectionClass = 0;
     QHash<qint32, qint32> fieldTypes;
-    QList<QHash<qint32, QByteArray>> records;
+    // Record i holds entries[recordStarts[i]] up to entries[recordStarts[i + 1]].
+    std::vector<Entry> entries;
+    std::vector<quint32> recordStarts{0};
+    std::vector<std::unique_ptr<char[]>> blocks;
+
+    qsizetype RecordCount() const { return qsizetype(recordStarts.size()) - 1; }
+    // The record's value of the field; null when it has none.
+    QByteArrayView Value(qsizetype record, qint32 field) const;
 };
 
 struct VBOrgFile
 {
-    QList<VBOrgSection> sections;
+    std::vector<VBOrgSection> sections;
 
-    // std::nullopt, with the reason in *fault, for text that is not such a file.
+    // std::nullopt, with the reason in *fault, for text that is not such a file; the reason
+    // names the line and column where the text goes wrong.
     static std::optional<VBOrgFile> Parse(const QByteArray &json, QString *fault);
 };

@@ -160,40 +160,97 @@ TEST_F(NotesSourceTest, ARelationsOnlyLoadBuildsNoNodesButMeetsTheNames)
         << categories.join(u'|').toStdString();
 }
 
-TEST_F(NotesSourceTest, DamagedAndForeignDatabasesAreNamedAndSkipped)
+TEST_F(NotesSourceTest, DamagedDatabasesKeepWhatReadsAndAreNamedOnce)
 {
+    QFile fixture(FixtureNotesPath() + QStringLiteral("/calendar.nsf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray calendar = fixture.readAll();
+    qsizetype fourth = -1;
+    for (int i = 0; i < 4; ++i)
+        fourth = calendar.indexOf("<document", fourth + 1);
+    ASSERT_GT(fourth, 0);
+    const QStringList allAppointments = {"Kickoff with Brightline", "Weekly review",
+                                         "Weekly review",           "Workshop day",
+                                         "Sofia's birthday",        "Ends before it starts"};
+    const QStringList allTasks = {"Draft proposal", "Status report", "Status report"};
+    struct Row
+    {
+        const char *name;
+        // The damaged copy of calendar.nsf; none leaves the file out.
+        std::optional<QByteArray> data;
+        QStringList appointments, tasks, people;
+        // The one notice of the load, by its start and its end.
+        QString noticeStart, noticeEnd;
+    };
+    // Worked out by hand from the fixture (see the load of the whole file above).
+    const Row rows[] = {
+        {"cut inside the fourth document",
+         calendar.left(fourth + 40),
+         allAppointments.mid(0, 4),
+         {},
+         {"Sofia Marquez", "Tom Reed"},
+         "The Notes database \"calendar.nsf\" cannot be read past line 37: ",
+         "; the 3 documents before it are kept"},
+        {"a date-time out of form in the second document",
+         QByteArray(calendar).replace("20260908T153000,00+02", "2026-09-08"),
+         {"Kickoff with Brightline", "Workshop day", "Sofia's birthday", "Ends before it starts"},
+         allTasks,
+         {"Sofia Marquez", "Tom Reed"},
+         "The Notes database \"calendar.nsf\": line 25: \"2026-09-08\" is not a date-time; the "
+         "document is left out",
+         "the document is left out"},
+        {"another kind of file",
+         QByteArray("<html><body>Not a database</body></html>"),
+         {},
+         {},
+         {},
+         "The Notes database \"calendar.nsf\" cannot be read: line 1: it is no Notes database "
+         "export (its first element is <html>)",
+         "(its first element is <html>)"},
+        {"missing",
+         std::nullopt,
+         {},
+         {},
+         {},
+         "The Notes database \"calendar.nsf\" cannot be "
+         "opened: ",
+         "no such file"},
+    };
+    // One data folder: the reader keeps its session, and the folder with it, between loads.
     const QString folder = dir.filePath(QStringLiteral("notes"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::copy(FixtureNotesPath() + QStringLiteral("/calendar.nsf"),
-                            folder + QStringLiteral("/calendar.nsf")));
-    QFile calendar(FixtureNotesPath() + QStringLiteral("/calendar.nsf"));
-    ASSERT_TRUE(calendar.open(QIODevice::ReadOnly));
-    const QByteArray text = calendar.readAll();
-    const std::pair<const char *, QByteArray> files[] = {
-        {"broken.nsf", text.left(text.size() / 2)},
-        {"page.nsf", "<html><body>Not a database</body></html>"},
-    };
-    for (const auto &[name, data] : files) {
-        QFile file(folder + u'/' + QString::fromLatin1(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-    }
+    ASSERT_TRUE(QFile::copy(FixtureNotesPath() + QStringLiteral("/names.nsf"),
+                            folder + QStringLiteral("/names.nsf")));
     qputenv("QUORVEL_NOTES_DATA", folder.toUtf8());
-    SetFiles(QStringLiteral("broken.nsf,calendar.nsf,page.nsf"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile file(folder + QStringLiteral("/calendar.nsf"));
+        file.remove();
+        if (row.data) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*row.data);
+            file.close();
+        }
+        heard.Clear();
 
-    ASSERT_TRUE(Load());
-    // Each is reported once, in the pass that meets it first; its node stays empty.
-    EXPECT_EQ(heard.errors,
-              QStringList({"OpenDB - File = broken.nsf", "OpenDB - File = page.nsf",
-                           "OpenDB - File = broken.nsf", "OpenDB - File = page.nsf"}));
-    ASSERT_GE(heard.errorTexts.size(), 2);
-    EXPECT_TRUE(heard.errorTexts[0].startsWith(
-        QStringLiteral("The Notes database \"broken.nsf\" cannot be read: line")));
-    EXPECT_TRUE(heard.errorTexts[1].contains(QStringLiteral("first element is <html>")));
-    EXPECT_EQ(Captions(Root()), QStringList({"broken.nsf", "calendar.nsf", "page.nsf", "Summary"}));
-    EXPECT_TRUE(Captions(At(Root(), {QStringLiteral("broken.nsf")})).isEmpty());
-    EXPECT_EQ(Captions(At(Root(), {QStringLiteral("calendar.nsf")})).first(),
-              QStringLiteral("Appointment"));
+        ASSERT_TRUE(Load());
+        // The engine adds a summary only when something loaded.
+        EXPECT_EQ(Captions(Root()).mid(0, 2), QStringList({"calendar.nsf", "names.nsf"}));
+        // A type that gave nothing has no node.
+        const auto subjects = [&](const char *type) {
+            const CVBPropsRef node = Type("calendar.nsf", type);
+            return node ? Column(node, "OLSubject") : QStringList();
+        };
+        EXPECT_EQ(subjects("Appointment"), row.appointments);
+        EXPECT_EQ(subjects("Task"), row.tasks);
+        const CVBPropsRef people = Type("names.nsf", "Person");
+        EXPECT_EQ(people ? Captions(people) : QStringList(), row.people);
+        // Once in the load, though both passes read the file.
+        EXPECT_EQ(heard.errors, QStringList({"OpenDB - File = calendar.nsf"}));
+        const QString notice = heard.errorTexts.value(0);
+        EXPECT_TRUE(notice.startsWith(row.noticeStart) && notice.endsWith(row.noticeEnd))
+            << notice.toStdString();
+    }
 }
 
 TEST_F(NotesSourceTest, WithoutADataFolderNothingLoads)

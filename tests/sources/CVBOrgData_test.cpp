@@ -366,3 +366,143 @@ TEST_F(OrgSourceTest, TheDemoFileLoads)
               QStringList(
                   {"Marcus Bell", "Priya Raman", "Sofia Marquez", "Elena Sorensen", "Tom Avery"}));
 }
+
+TEST_F(OrgSourceTest, AFileThatCannotBeOpenedIsNamedWithItsReason)
+{
+    QFile fixture(FixtureOrgPath());
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray text = fixture.readAll();
+    const QString advice = QStringLiteral(
+        "' for read-only access. \r\n"
+        "* Verify the file is saved as a multi-user access type (if currently opened by another "
+        "application).\r\n"
+        "* Verify file was saved with the current version of Oragnizer.\r\n"
+        "* Verify Password is correct (if used).\r\n");
+    struct Row
+    {
+        const char *name;
+        // Makes the file at the path; the reason is what follows its name.
+        std::function<bool(const QString &)> make;
+        QString reason;
+    };
+    const auto write = [](const QByteArray &data) {
+        return [data](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+        };
+    };
+    // Worked out by hand from the fixture's text.
+    const Row rows[] = {
+        {"cut short", write(text.left(text.indexOf("\"Before the range\""))),
+         "it is no JSON text (the text ends too soon at line 20, column 65)"},
+        {"a date out of form",
+         write(QByteArray(text).replace("\"2026-09-03T14:00\"", "\"03.09.2026 14:00\"")),
+         "section 1 record 2 field 6: a date (2026-09-15T09:00) is expected (at line 18, "
+         "column 34)"},
+        {"missing", [](const QString &) { return true; }, "cannot open %1: no such file"},
+        {"a folder", [](const QString &path) { return QDir().mkpath(path); },
+         "cannot open %1: it is not a regular file"},
+        // Left sparse: only its size counts.
+        {"too large",
+         [](const QString &path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize(qint64(257) << 20);
+         },
+         "cannot open %1: it is larger than 256 MB"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QString::fromLatin1(row.name) + QStringLiteral(".or6"));
+        ASSERT_TRUE(row.make(path));
+        SetFiles({path, FixtureOrgPath()});
+        heard.Clear();
+
+        ASSERT_TRUE(Load());
+        const QString message =
+            QStringLiteral("Cannot open File '") + path + advice +
+            QStringLiteral("The Organizer file \"%1\" cannot be opened: ").arg(path) +
+            row.reason.arg(path);
+        // Once in each pass; the file's node stays empty and the other file loads.
+        EXPECT_EQ(heard.errorTexts, QStringList({message, message}));
+        EXPECT_EQ(Captions(Root()->Children().front()), QStringList());
+        EXPECT_EQ(Column(Section("Calendar", 1), "OLSubject").size(), 3);
+        QFile::remove(path);
+    }
+}
+
+TEST_F(OrgSourceTest, EntriesOnTheWindowsFirstDayLoadWhateverTheStartsTime)
+{
+    // Two entries on the first day, one just before it.
+    const QByteArray data = R"({"organizer": 1, "sections": [{"name": "Calendar", "class": 256,
+        "fields": [{"number": 6, "type": "date"}, {"number": 7, "type": "date"},
+                   {"number": 8, "type": "text"}],
+        "records": [
+            {"6": "2026-09-01T08:00", "7": "2026-09-01T09:00", "8": "Eight o'clock"},
+            {"6": "2026-08-31T23:59", "7": "2026-09-01T00:30", "8": "The evening before"},
+            {"6": "2026-09-01", "7": "2026-09-01T01:00", "8": "Midnight"}]}]})";
+    const QString path = dir.filePath(QStringLiteral("first.or6"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    SetFiles({path});
+    struct Row
+    {
+        const char *name;
+        VBVariant start;
+    };
+    const Row rows[] = {
+        {"midnight", VBVariant(VBDate::FromParts(2026, 9, 1))},
+        {"eight o'clock", VBVariant(VBDate::FromParts(2026, 9, 1, 8))},
+        {"late afternoon", VBVariant(VBDate::FromParts(2026, 9, 1, 17, 30))},
+        {"a moment before the next day", VBVariant(VBDate::FromParts(2026, 9, 1, 23, 59, 59))},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SetSetting("dStart", row.start);
+        ASSERT_TRUE(Load());
+        EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+        // By their start, as the search finds them.
+        EXPECT_EQ(Column(Section("Calendar"), "OLSubject"),
+                  QStringList({"Midnight", "Eight o'clock"}));
+    }
+}
+
+TEST(OrgFile, MembersReadAlikeInAnyOrder)
+{
+    // The records come before the fields that type them and "organizer" comes last; a field
+    // named twice in a record keeps its last value, as in any JSON object; names may be
+    // written with escapes.
+    const QByteArray text = R"({"sections": [{"records": [
+            {"8": "first", "\u0036": "2026-09-15T09:30", "8": "Kept", "2": ""},
+            {"8": "Second"}],
+        "class": 256, "name": "Late name", "name": "Calendar",
+        "fields": [{"type": "text", "number": 8}, {"number": 6, "type": "date"},
+                   {"number": 2, "type": "text"}]}],
+        "organizer": 1})";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("order.or6"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    qint32 data = 0;
+    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+    const qint32 handle = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+    ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
+    const qint32 section = OrgAPISectionOpen(handle, "Calendar");
+    ASSERT_NE(section, 0);
+    const auto value = [](qint32 record, qint32 field) {
+        return QByteArray(reinterpret_cast<const char *>(OrgAPIFieldGet(record, field)),
+                          OrgAPIFieldGetSize(record, field));
+    };
+    const qint32 first = OrgAPIRecordOpen(section, -1);
+    EXPECT_EQ(value(first, 8), QByteArray("Kept", 5));
+    const OrgDateRec start{2026, 9, 15, 9, 30, 0, 0};
+    EXPECT_EQ(value(first, 6), QByteArray(reinterpret_cast<const char *>(&start), 8));
+    // The empty text is no value.
+    EXPECT_EQ(OrgAPIFieldGetSize(first, 2), 0);
+    EXPECT_EQ(value(OrgAPIRecordOpen(section, -2), 8), QByteArray("Second", 7));
+    EXPECT_EQ(OrgAPIRecordOpen(section, -2), 0);
+    OrgAPITerm(api);
+}

@@ -152,41 +152,64 @@ TEST(VBNotesDxl, ReadsItemsWithEveryValueInOrder)
               2.5);
 }
 
-TEST(VBNotesDxl, DamagedOrForeignFilesAreRefusedByName)
+TEST(VBNotesDxl, DamagedOrForeignFilesKeepWhatReadsAndNameTheRest)
 {
     struct Case
     {
         const char *name;
         QByteArray data;
-        const char *reason;
+        // Documents kept, by their first item's name.
+        QStringList kept;
+        const char *fault;
     };
     const Case cases[] = {
-        {"empty", QByteArray(), "holds no XML element"},
-        {"not XML", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", "line 1"},
-        {"another XML file", "<html><body/></html>", "first element is <html>"},
-        {"cut short", kExport.left(kExport.indexOf("<document form='Task'>") + 30), "line"},
-        {"text after the end", kExport + "<database/>", "line"},
+        {"empty", QByteArray(), {}, "cannot be read: line 1: it holds no XML element"},
+        {"not XML", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", {}, "cannot be read: line 1: "},
+        {"another XML file",
+         "<html><body/></html>",
+         {},
+         "cannot be read: line 1: it is no Notes database export (its first element is <html>)"},
+        // The appointment is whole; the task is cut inside its first item, on line 19.
+        {"cut short",
+         kExport.left(kExport.indexOf("<document form='Task'>") + 30),
+         {"Form"},
+         "cannot be read past line 19: "},
+        {"text after the end", kExport + "<database/>", {"Form", "Form"}, "past line "},
         {"item without a name",
          "<database><document><item><text>x</text></item></document>"
          "</database>",
-         "an item without a name"},
+         {},
+         ": line 1: an item without a name; the document is left out"},
+        // One bad value spoils its own document only.
         {"number",
-         "<database><document><item name='n'><number>12,5</number></item>"
-         "</document></database>",
-         "\"12,5\" is not a number"},
+         "<database>\n<document><item name='a'><text>1</text></item></document>\n"
+         "<document><item name='n'><number>12,5</number></item></document>\n"
+         "<document><item name='b'><text>2</text></item></document>\n</database>",
+         {"a", "b"},
+         ": line 3: \"12,5\" is not a number; the document is left out"},
         {"date-time",
          "<database><document><item name='d'><datetime>2026-09-15</datetime>"
          "</item></document></database>",
-         "\"2026-09-15\" is not a date-time"},
+         {},
+         ": line 1: \"2026-09-15\" is not a date-time; the document is left out"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString message =
-            RaisedBy([&] { VBNotesDxl::Read(c.data, QStringLiteral("work/broken.nsf")); });
-        EXPECT_TRUE(message.startsWith(
-            QStringLiteral("The Notes database \"work/broken.nsf\" cannot be read: line ")))
-            << message.toStdString();
-        EXPECT_TRUE(message.contains(QString::fromLatin1(c.reason))) << message.toStdString();
+        const VBNotesDxl::Database database =
+            VBNotesDxl::Read(c.data, QStringLiteral("work/broken.nsf"));
+        QStringList kept;
+        for (const VBNotesDocumentRef &document : database.documents)
+            kept << document->Items().value(0).first;
+        EXPECT_EQ(kept, c.kept);
+        ASSERT_EQ(database.faults.size(), 1) << database.faults.join(u'\n').toStdString();
+        const QString &fault = database.faults[0];
+        EXPECT_TRUE(fault.startsWith(QStringLiteral("The Notes database \"work/broken.nsf\"")))
+            << fault.toStdString();
+        EXPECT_TRUE(fault.contains(QString::fromLatin1(c.fault))) << fault.toStdString();
+        if (c.kept.size() > 0 && !fault.contains(u"left out"))
+            EXPECT_TRUE(fault.endsWith(
+                QStringLiteral("; the %1 documents before it are kept").arg(c.kept.size())))
+                << fault.toStdString();
     }
 }
 

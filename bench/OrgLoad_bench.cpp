@@ -1,0 +1,217 @@
+// The memory the Organizer reader needs for a big file, against the file's size.
+//
+//     build/bench/org_bench                    generates 2,100,000 records (about 245 MB)
+//     build/bench/org_bench --records N        N records instead
+//     build/bench/org_bench FILE.or6           reads a file that exists
+//
+// Each measurement runs in a process of its own, since the peak is the process's:
+//   open  the file opened through the API and every record of every section walked, as a load
+//         lists and reads them, with no engine;
+//   load  the engine's whole load of the file for one month (September 2026), from LoadMain to
+//         the finished tree.
+// Printed per step: the seconds, the peak resident memory (VmHWM) and its ratio to the file.
+
+#include "BVBDataSources.h"
+#include "CVBObj.h"
+#include "CVBProps.h"
+#include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
+#include "VBDate.h"
+#include "VBNodeKeys.h"
+#include "VBOrgApi.h"
+#include "VBRegional.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+double PeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Appointments, to-dos and addresses spread over 2020 to 2029, about 145 bytes a record in the
+// layout of the demo file (one blank per level).
+bool Generate(const QString &path, qint64 records)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const char *heads[] = {
+        "  {\n   \"name\": \"Calendar\",\n   \"class\": 256,\n   \"fields\": [{\"number\": 2, "
+        "\"type\": \"text\"}, {\"number\": 6, \"type\": \"date\"}, {\"number\": 7, \"type\": "
+        "\"date\"}, {\"number\": 8, \"type\": \"text\"}, {\"number\": 12, \"type\": "
+        "\"text\"}],\n   \"records\": [\n",
+        "  {\n   \"name\": \"To Do\",\n   \"class\": 768,\n   \"fields\": [{\"number\": 2, "
+        "\"type\": \"text\"}, {\"number\": 6, \"type\": \"date\"}, {\"number\": 7, \"type\": "
+        "\"date\"}, {\"number\": 8, \"type\": \"text\"}, {\"number\": 15, \"type\": "
+        "\"int16\"}],\n   \"records\": [\n",
+        "  {\n   \"name\": \"Addresses\",\n   \"class\": 1024,\n   \"fields\": [{\"number\": 2, "
+        "\"type\": \"text\"}, {\"number\": 7, \"type\": \"text\"}, {\"number\": 8, \"type\": "
+        "\"text\"}, {\"number\": 20, \"type\": \"text\"}, {\"number\": 35, \"type\": "
+        "\"text\"}],\n   \"records\": [\n",
+    };
+    // Nine in ten records are appointments, the rest to-dos and addresses.
+    const qint64 counts[] = {records * 9 / 10, records / 20,
+                             records - records * 9 / 10 - records / 20};
+    out.write("{\n \"organizer\": 1,\n \"sections\": [\n");
+    for (int s = 0; s < 3; ++s) {
+        out.write(heads[s]);
+        QByteArray chunk;
+        for (qint64 i = 0; i < counts[s]; ++i) {
+            const int day = int(i % 3650);
+            const QDate date = QDate(2020, 1, 1).addDays(day);
+            const QByteArray d = date.toString(Qt::ISODate).toLatin1();
+            const QByteArray n = QByteArray::number(i % 997);
+            if (s == 0)
+                chunk += "    {\"2\": \"Client " + n + "\", \"6\": \"" + d + "T09:00\", \"7\": \"" +
+                         d + "T10:30\", \"8\": \"Steering meeting " + n + "\", \"12\": \"Contact " +
+                         n + "\"}";
+            else if (s == 1)
+                chunk += "    {\"2\": \"Client " + n + "\", \"6\": \"" + d + "\", \"7\": \"" + d +
+                         "\", \"8\": \"Write the report of week " + n + "\", \"15\": 1}";
+            else
+                chunk += "    {\"2\": \"Client " + n + "\", \"7\": \"First" + n +
+                         "\", \"8\": \"Contact " + n + "\", \"20\": \"contact" + n +
+                         "@client.example\", \"35\": \"80/h\"}";
+            chunk += i + 1 < counts[s] ? ",\n" : "\n";
+            if (chunk.size() > (1 << 20)) {
+                out.write(chunk);
+                chunk.clear();
+            }
+        }
+        out.write(chunk);
+        out.write(s < 2 ? "   ]\n  },\n" : "   ]\n  }\n");
+    }
+    out.write(" ]\n}\n");
+    return out.error() == QFileDevice::NoError;
+}
+
+// Every record of every section, each field read as the reader reads it.
+int Open(const QString &path)
+{
+    qint32 data = 0;
+    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+    QElapsedTimer timer;
+    timer.start();
+    const qint32 file = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+    if (file == 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(OrgAPIGetErrorText()));
+        return 1;
+    }
+    const double opened = double(timer.nsecsElapsed()) / 1e9;
+    qint64 records = 0, bytes = 0;
+    qint32 index = 1;
+    for (qint32 more = 1; more == 1;) {
+        OrgSectionRec record{};
+        more = OrgAPISectionClass(file, &record, &index);
+        const qint32 section = OrgAPISectionOpen(file, record.openName);
+        for (qint32 handle = OrgAPIRecordOpen(section, -1); handle != 0;
+             handle = OrgAPIRecordOpen(section, -2)) {
+            ++records;
+            for (qint32 field = 1; field <= 40; ++field)
+                bytes += OrgAPIFieldGetSize(handle, field);
+        }
+        OrgAPISectionClose(section);
+    }
+    OrgAPIFileClose(file);
+    OrgAPITerm(api);
+    std::printf("open: %.2f s to open, %.2f s in all, %lld records, %lld value bytes, "
+                "peak %.0f MB\n",
+                opened, double(timer.nsecsElapsed()) / 1e9, records, bytes, PeakMegabytes());
+    return 0;
+}
+
+int Load(const QString &path)
+{
+    VBRegional::SetCurrent(QLocale(QLocale::English, QLocale::UnitedStates));
+    InstallDataSources();
+    QTemporaryDir dir;
+    auto engine = std::make_shared<CVBQuorvelData>();
+    auto listener = std::make_shared<CVBObj>();
+    struct Heard : CVBObjEvents
+    {
+        long errors = 0;
+        void OnErr(const VBErr *, const VBObject *, const QString &text) override
+        {
+            ++errors;
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        }
+    } heard;
+    listener->Subscribe(&heard);
+    engine->SetVBObjEventListener(listener);
+    const auto load =
+        engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("b.ini")),
+                                        dir.filePath(QStringLiteral("b.rtf")), listener, true);
+    CVBProps &settings = *load->VBQuorvelDataVBProps;
+    settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrc), VBVariant(qint32(2)));
+    settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrcFile), VBVariant(path));
+    settings.SetVBPropValue(VBVariant(QStringLiteral("dStart")),
+                            VBVariant(VBDate::FromParts(2026, 9, 1)));
+    settings.SetVBPropValue(VBVariant(QStringLiteral("dEnd")),
+                            VBVariant(VBDate::FromParts(2026, 9, 30)));
+    load->SetIsLoadRecursive(true);
+    QElapsedTimer timer;
+    timer.start();
+    const bool isLoaded = engine->LoadMain(*load);
+    std::printf("load: %s in %.2f s, %ld errors, peak %.0f MB\n",
+                isLoaded ? "loaded" : "NOT loaded", double(timer.nsecsElapsed()) / 1e9,
+                heard.errors, PeakMegabytes());
+    listener->Unsubscribe(&heard);
+    return isLoaded && heard.errors == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList args = application.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QStringLiteral("--open"))
+        return Open(args[1]);
+    if (args.size() == 2 && args[0] == QStringLiteral("--load"))
+        return Load(args[1]);
+    qint64 records = 2100000;
+    if (args.size() >= 2 && args[0] == QStringLiteral("--records")) {
+        records = qMax(qint64(1), args[1].toLongLong());
+        args = args.mid(2);
+    }
+    QTemporaryDir generated;
+    QString path = args.value(0);
+    if (path.isEmpty()) {
+        path = generated.filePath(QStringLiteral("bench.or6"));
+        std::printf("generating %lld records...\n", records);
+        std::fflush(stdout);
+        if (!Generate(path, records)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    const double megabytes = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    std::printf("%s: %.1f MB\n", qPrintable(path), megabytes);
+    std::fflush(stdout);
+    int rc = 0;
+    for (const char *step : {"--open", "--load"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(application.applicationFilePath(), {QString::fromLatin1(step), path});
+        child.waitForFinished(-1);
+        rc |= child.exitCode();
+    }
+    return rc;
+}
