@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QWheelEvent>
 
 namespace {
 
@@ -229,16 +229,17 @@ void Journey::Key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void Journey::Wheel(QWidget *widget, int nNotches)
 {
-    const QPoint local = widget->rect().center();
-    // The deepest widget under the pointer gets the wheel, and Qt passes it up from there.
-    QWidget *target = widget->childAt(local);
-    if (!target)
-        target = widget;
-    const QPoint at = target->mapFrom(widget, local);
-    QTest::mouseMove(target, at);
-    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * nNotches),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &wheel);
+    // The wheel comes through the X server (xdotool), as the user's does: Qt passes only such a
+    // wheel event on from the widget under the pointer to the one that scrolls.
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    const QString button = nNotches < 0 ? QStringLiteral("5") : QStringLiteral("4");
+    const int done = QProcess::execute(QStringLiteral("xdotool"),
+                                       {QStringLiteral("mousemove"), QString::number(at.x()),
+                                        QString::number(at.y()), QStringLiteral("click"),
+                                        QStringLiteral("--repeat"),
+                                        QString::number(std::abs(nNotches)), button});
+    EXPECT_EQ(done, 0) << "xdotool did not run";
+    Settle(50);
 }
 
 void Journey::TypeDate(QWidget *dateEdit, const QDate &date)
@@ -248,6 +249,8 @@ void Journey::TypeDate(QWidget *dateEdit, const QDate &date)
     // Tabbed into, the field selects its first section and moves on to the next one as each is
     // filled, so the user types the sections as the field shows them, without separators.
     edit->activateWindow();
+    if (edit->hasFocus())
+        edit->clearFocus();
     edit->setFocus(Qt::TabFocusReason);
     QString text = QLocale::c().toString(date, edit->displayFormat());
     text.removeIf([](QChar c) { return !c.isLetterOrNumber(); });

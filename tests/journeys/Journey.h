@@ -76,7 +76,7 @@ protected:
     // Picks an entry of the popup menu that is open.
     void ChoosePopupEntry(const QString &sEntry);
     void Key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // One notch of the wheel (negative: towards the user, scrolling down).
+    // Notches of the wheel over the widget's middle (negative: towards the user, scrolling down).
     void Wheel(QWidget *widget, int nNotches);
     // Types a date into a date field, section by section, as the user does.
     void TypeDate(QWidget *dateEdit, const QDate &date);

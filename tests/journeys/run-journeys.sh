@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Runs a journey program on a display of its own: starts Xvfb on a free display (-displayfd)
 # with the openbox window manager on it, runs the command it is given there on Qt's xcb
-# platform, then stops both. Settings and caches go to a folder of the run, so that nothing of
+# platform (xdotool gives it the input that must come through the X server), then stops both. Settings and caches go to a folder of the run, so that nothing of
 # the user's desktop reaches a journey. Listing the tests needs no display.
 set -euo pipefail
 for arg in "$@"; do
     [ "$arg" = "--gtest_list_tests" ] && exec "$@"
 done
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb openbox xprop xdotool; do
     command -v "$tool" >/dev/null ||
-        { echo "run-journeys: $tool is missing (scripts/deps xvfb openbox x11-utils)" >&2; exit 1; }
+        { echo "run-journeys: $tool is missing (scripts/deps xvfb openbox x11-utils xdotool)" >&2; exit 1; }
 done
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-journey.XXXXXX")
