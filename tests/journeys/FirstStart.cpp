@@ -4,6 +4,7 @@
 #include "VBTreeViewControl.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 
 namespace {
@@ -48,6 +49,19 @@ TEST_F(Journey, J1_FirstStartLoadsBillableItems)
     for (const char *title : {"Hours", "Fees", "Costs", "Sub Total"})
         EXPECT_GE(GridColumn(grid, QString::fromLatin1(title)), 0) << title;
     Exit();
+
+    // The file was new: its sections stand in the order exit wrote them, the explorer's last,
+    // after the main window's own, the report's and the data settings.
+    QFile ini(SettingsFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList sections;
+    for (const QByteArray &line : ini.readAll().split('\n'))
+        if (line.startsWith('['))
+            sections << QString::fromUtf8(line.trimmed());
+    ASSERT_GE(sections.size(), 3);
+    EXPECT_EQ(sections.front(), QStringLiteral("[FVBMDIOLBill]"));
+    EXPECT_EQ(sections.back(), QStringLiteral("[FVBExplorVBProps]"))
+        << sections.join(u' ').toStdString();
 }
 
 } // namespace

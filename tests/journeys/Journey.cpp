@@ -319,8 +319,11 @@ int Journey::GridColumn(VBFlexGridControl *grid, const QString &sTitle)
 
 void Journey::ClickTitle(VBFlexGridControl *grid, int nCol, Qt::MouseButton button)
 {
+    // The user scrolls the grid until the column is in view; the titles follow.
+    if (grid->Rows() > grid->FixedRows())
+        grid->scrollTo(grid->model()->index(grid->FixedRows(), nCol));
+    Settle(50);
     QTableView *band = grid->FixedBand();
-    band->scrollTo(band->model()->index(0, nCol));
     const QPoint at(band->columnViewportPosition(nCol) + band->columnWidth(nCol) / 2,
                     band->rowViewportPosition(0) + band->rowHeight(0) / 2);
     Click(band->viewport(), at, button);
@@ -328,6 +331,9 @@ void Journey::ClickTitle(VBFlexGridControl *grid, int nCol, Qt::MouseButton butt
 
 void Journey::DragTitleBorder(VBFlexGridControl *grid, int nCol, int nPixels)
 {
+    if (grid->Rows() > grid->FixedRows())
+        grid->scrollTo(grid->model()->index(grid->FixedRows(), nCol));
+    Settle(50);
     QTableView *band = grid->FixedBand();
     QWidget *viewport = band->viewport();
     const QPoint from(band->columnViewportPosition(nCol) + band->columnWidth(nCol) - 1,
