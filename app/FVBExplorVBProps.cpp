@@ -197,7 +197,7 @@ bool FVBExplorVBProps::LoadVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileI
 {
     return Trap(false, [&] {
         ExplorerPlacement placement(this);
-        if (!VBNeed(rVBFileINI).FormLoad(placement)) {
+        if (!placement.LoadFrom(VBNeed(rVBFileINI))) {
             Assert();
             return false;
         }
@@ -212,7 +212,7 @@ void FVBExplorVBProps::Unload()
     Trap([&] {
         m_splitterVertData.Clear();
         m_splitterHorzData.Clear();
-        if (m_objVBFileINI && !m_objVBFileINI->FormSave(ExplorerPlacement(this)))
+        if (m_objVBFileINI && !ExplorerPlacement(this).SaveTo(*m_objVBFileINI))
             Assert(VBRoutine("Form_Unload"));
         m_objVBFileINI.reset();
         ClearVBPropsRoot();

@@ -347,8 +347,7 @@ bool FVBMDIOLBill::LoadVBFileINIVBProps(const QString &sFileName)
     return Trap(false, [&] {
         auto file = std::make_shared<CVBFileINIVBProps>();
         file->VBFileINI()->FileName = sFileName;
-        VBWidgetPlacement placement(this, Name(), true);
-        file->VBFileINI()->FormLoad(placement);
+        VBWidgetPlacement(this, Name(), true).LoadFrom(*file->VBFileINI());
         // The explorer restores its own placement once it exists.
         m_fileINI = file;
         m_isPlacementLoaded = true;
@@ -487,6 +486,10 @@ void FVBMDIOLBill::MDIForm_Unload()
     VBSilentTrap([&] {
         CVBWinAPI().HelpQuit(0);
         SaveVBFileINIVBProps();
+        // The other windows go after the main window's own sections; the explorer saves its
+        // placement as it goes.
+        if (m_explorer)
+            m_explorer->Unload();
         m_vbForm->UnloadAllExceptMe();
         m_fileINI.reset();
         m_engine.reset();
@@ -508,9 +511,7 @@ bool FVBMDIOLBill::SaveVBFileINIVBProps()
         // Only what start-up read is written back, so a start-up that failed half-way leaves
         // the user's settings as they were.
         if (m_isPlacementLoaded)
-            m_fileINI->VBFileINI()->FormSave(VBWidgetPlacement(this, Name(), true));
-        if (m_explorer)
-            m_explorer->Unload();
+            VBWidgetPlacement(this, Name(), true).SaveTo(*m_fileINI->VBFileINI());
         QString coverDefault = m_fileNameForRTFCoverDefault;
         if (m_report && m_isReportLoaded) {
             m_report->IniFileSaveToCurrent();

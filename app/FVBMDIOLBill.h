@@ -100,6 +100,8 @@ private:
     QString ReportCoverFileName() const;
     void DateRangeSetVBQuorvelData();
     void LoadExplorer();
+    // The explorer's frame shown maximised and active, as after start-up.
+    void ShowExplorer();
 
     // Busy state, status bar and Load/Stop
     void SetMousePointerHourglass();

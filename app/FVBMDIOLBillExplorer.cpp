@@ -5,6 +5,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+void FVBMDIOLBill::ShowExplorer()
+{
+    if (!m_explorer)
+        return;
+    auto *frame = qobject_cast<QMdiSubWindow *>(m_explorer->parentWidget());
+    if (!frame)
+        return;
+    frame->showMaximized();
+    m_mdiArea->setActiveSubWindow(frame);
+}
+
 void FVBMDIOLBill::LoadExplorer()
 {
     Trap([&] {

@@ -93,6 +93,12 @@ void FVBMDIOLBill::PrintEnvelope()
 void FVBMDIOLBill::OnPrintPreviewUserSelectExit()
 {
     Trap([&] {
+        // The preview hid itself; its frame goes with it, and the explorer, which stays for the
+        // run, is the maximised child again.
+        if (m_preview && m_preview->Window())
+            if (QWidget *frame = m_preview->Window()->parentWidget())
+                frame->hide();
+        ShowExplorer();
         PictureToolbar->show();
         if (m_explorer && m_report)
             m_explorer->SetFontForView(VBFontFromInfo(m_report->FontBody(), m_explorer->font()));

@@ -269,7 +269,7 @@ bool FVBPropSheetOLBill::LoadVBFileINI(const CVBFileINIRef &rVBFileINI)
 {
     return Trap(false, [&] {
         VBWidgetPlacement placement(this, TypeName());
-        if (!VBNeed(rVBFileINI).FormLoad(placement)) {
+        if (!placement.LoadFrom(VBNeed(rVBFileINI))) {
             Assert();
             return false;
         }
@@ -514,7 +514,7 @@ void FVBPropSheetOLBill::Unload()
     if (!m_fileINI)
         return;
     const QString fileName = m_fileINI->FileName;
-    if (!m_fileINI->FormSave(VBWidgetPlacement(this, TypeName())))
+    if (!VBWidgetPlacement(this, TypeName()).SaveTo(*m_fileINI))
         VBObj()->RaiseSWErr(
             this, QStringLiteral("Unload"),
             QStringLiteral("The settings could not be saved to \"%1\".").arg(fileName));

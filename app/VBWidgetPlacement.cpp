@@ -1,12 +1,73 @@
 #include "VBWidgetPlacement.h"
 
+#include "CVBFileINI.h"
 #include "VBTwips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+
+// The least of a window, in pixels each way, that must lie on a screen for the user to take it.
+constexpr int kInSightPixels = 16;
+
+} // namespace
+
+bool VBIsPlacementInSight(const QRect &geometry, const QList<QRect> &areas)
+{
+    if (geometry.isEmpty())
+        return false;
+    const int wide = std::min(kInSightPixels, geometry.width());
+    const int high = std::min(kInSightPixels, geometry.height());
+    return std::any_of(areas.begin(), areas.end(), [&](const QRect &area) {
+        const QRect seen = area.intersected(geometry);
+        return seen.width() >= wide && seen.height() >= high;
+    });
+}
 
 VBWidgetPlacement::VBWidgetPlacement(QWidget *window, const QString &sName, bool bIsMDIFrame)
     : m_window(window)
     , m_name(sName)
     , m_isMDIFrame(bIsMDIFrame)
 {
+}
+
+bool VBWidgetPlacement::IsInSight() const
+{
+    if (!m_window)
+        return false;
+    if (m_window->isMinimized() || m_window->isMaximized())
+        return true;
+    QList<QRect> areas;
+    if (!m_window->isWindow() && m_window->parentWidget()) {
+        areas << m_window->parentWidget()->rect();
+    } else {
+        for (const QScreen *screen : QGuiApplication::screens())
+            areas << screen->geometry();
+    }
+    return VBIsPlacementInSight(m_window->geometry(), areas);
+}
+
+bool VBWidgetPlacement::LoadFrom(const CVBFileINI &file)
+{
+    if (!m_window)
+        return file.FormLoad(*this);
+    const Qt::WindowStates stateBefore = m_window->windowState();
+    const QRect geometryBefore = m_window->geometry();
+    if (!file.FormLoad(*this))
+        return false;
+    if (!IsInSight()) {
+        m_window->setWindowState(stateBefore);
+        if (!(stateBefore & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            m_window->setGeometry(geometryBefore);
+    }
+    return true;
+}
+
+bool VBWidgetPlacement::SaveTo(const CVBFileINI &file) const
+{
+    return !IsInSight() || file.FormSave(*this);
 }
 
 VBFontInfo VBWidgetPlacement::Font() const

@@ -2,8 +2,12 @@
 
 #include "IVBFormPlacement.h"
 
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
+
+class CVBFileINI;
 
 // A window's placement as the settings file reads and writes it: its state and, in the normal
 // state, its position and size in twips, under the window's name. The MDI frame keeps no font;
@@ -13,10 +17,23 @@ QFont VBFontFromInfo(const VBFontInfo &info, const QFont &base = QFont());
 // The stored description of a font; the weight follows the bold flag.
 VBFontInfo VBFontInfoFromFont(const QFont &font);
 
+// Whether a window placed at `geometry` can be seen among `areas` (the screens, or for a child
+// window its frame's client area): it has a size and a corner of it that the user can take
+// lies in one of them.
+bool VBIsPlacementInSight(const QRect &geometry, const QList<QRect> &areas);
+
 class VBWidgetPlacement : public IVBFormPlacement
 {
 public:
     VBWidgetPlacement(QWidget *window, const QString &sName, bool bIsMDIFrame = false);
+
+    // The settings file's FormLoad and FormSave, guarded: a placement that would leave the
+    // window out of sight is never written (the file keeps what it held; nothing to write is no
+    // failure), and one that was read gives way to the window's placement before the read.
+    bool LoadFrom(const CVBFileINI &file);
+    bool SaveTo(const CVBFileINI &file) const;
+    // Whether the window, as it stands, can be seen: a minimised or maximised one always.
+    bool IsInSight() const;
 
     QString Name() const override { return m_name; }
     bool IsMDIFrame() const override { return m_isMDIFrame; }

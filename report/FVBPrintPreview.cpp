@@ -42,7 +42,7 @@ FVBPrintPreview::FVBPrintPreview(QWidget *parent)
     SetGUIStrExit(QStringLiteral("Exit"));
     SetGUIStrExitVerbose(QStringLiteral("Exit"));
     m_form.Center();
-    if (m_fileINI && !m_fileINI->FormLoad(*m_placement))
+    if (m_fileINI && !m_placement->LoadFrom(*m_fileINI))
         Assert(QStringLiteral("Load"));
     m_renderer->SetVSPrinter(&m_view->Engine());
     m_renderer->VBVSPrinter()->SetAlign(CVBVSPrinter::constAlignFillContainer);
@@ -57,7 +57,7 @@ FVBPrintPreview::FVBPrintPreview(QWidget *parent)
 
 FVBPrintPreview::~FVBPrintPreview()
 {
-    if (m_fileINI && !m_fileINI->FormSave(*m_placement))
+    if (m_fileINI && !m_placement->SaveTo(*m_fileINI))
         Assert(QStringLiteral("Unload"));
     m_fileINI.reset();
 }
@@ -213,6 +213,9 @@ void FVBPrintPreview::BuildControls()
         m_renderer->VBVSPrinter()->PageFirstGoTo();
         UpdateCaptionAndStatus();
     });
+    // However the page changes (a command, the view's own paging), the panels follow.
+    connect(&engine, &VBPrintEngine::CurrentPageChanged, this,
+            &FVBPrintPreview::UpdateCaptionAndStatus);
     connect(&engine, &VBPrintEngine::ErrorRaised, this,
             [this] { m_renderer->VBVSPrinter()->OnError(); });
 }
@@ -251,6 +254,19 @@ void FVBPrintPreview::UpdateCaptionAndStatus()
         m_panels[QStringLiteral("Page")]->setText(
             QStringLiteral("Page %1 of %2").arg(wrapper.PageCurrent()).arg(wrapper.PagesTotal()));
         m_panels[QStringLiteral("Device")]->setText(QStringLiteral("Printer: ") + wrapper.Device());
+        // Each way through the pages is open exactly where it leads to another page.
+        const bool isBack = wrapper.PageCurrent() > 1;
+        const bool isOn = wrapper.PageCurrent() < wrapper.PagesTotal();
+        const std::pair<const char *, bool> ways[] = {
+            {"FirstPage", isBack}, {"PreviousPage", isBack}, {"NextPage", isOn},
+            {"LastPage", isOn},    {"mnuPageFirst", isBack}, {"mnuPagePrevious", isBack},
+            {"mnuPageNext", isOn}, {"mnuPageLast", isOn}};
+        for (const auto &[name, isOpen] : ways) {
+            QAction *way = Button(QString::fromLatin1(name));
+            if (!way)
+                way = MenuEntry(QString::fromLatin1(name));
+            way->setEnabled(isOpen);
+        }
         setWindowTitle(m_form.CaptionAtLoad() + QStringLiteral(" ") + wrapper.FileName());
     });
 }

@@ -1,6 +1,9 @@
 #include "VBPrintView.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -70,4 +73,39 @@ void VBPrintView::Refresh()
     m_page->resize(PageSizePixels());
     setContentsMargins(PageGapPixels, PageGapPixels, PageGapPixels, PageGapPixels);
     m_page->update();
+}
+
+bool VBPrintView::TurnPageAtEnd(int nStep)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const bool isAtEnd =
+        nStep > 0 ? bar->value() >= bar->maximum() : bar->value() <= bar->minimum();
+    const int page = m_engine.CurrentPage() + nStep;
+    if (!isAtEnd || page < 1 || page > m_engine.PageCount())
+        return false;
+    m_engine.SetCurrentPage(page);
+    // The next page is read from its top, the previous one back from its end.
+    bar->setValue(nStep > 0 ? bar->minimum() : bar->maximum());
+    return true;
+}
+
+void VBPrintView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_PageDown && TurnPageAtEnd(1)) ||
+        (key == Qt::Key_PageUp && TurnPageAtEnd(-1))) {
+        event->accept();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+void VBPrintView::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if ((delta < 0 && TurnPageAtEnd(1)) || (delta > 0 && TurnPageAtEnd(-1))) {
+        event->accept();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
 }

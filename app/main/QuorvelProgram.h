@@ -1,0 +1,16 @@
+#pragma once
+
+#include "FVBMDIOLBill.h"
+
+#include <QString>
+#include <memory>
+
+// The program as its main() composes it, so that whatever starts the whole program (main(),
+// the journeys that drive it on a display) starts the same one. Needs a QApplication.
+//
+// Fills the program's identity, puts the window system behind the platform's boxes and dialogs,
+// installs the data sources, the report definition, the preview, the print options and the
+// export, and opens the main window. The settings file and the cover document lie beside the
+// executable, or in `sSettingsFolder` when one is named. Returns the window, or nothing when
+// start-up failed (the user has been told).
+std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder = QString());

@@ -1,0 +1,394 @@
+#include "Journey.h"
+
+#include "QuorvelProgram.h"
+#include "VBFlexGridControl.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+// A modal no handler takes is closed after this long, and fails the journey.
+constexpr int kUnexpectedModalMs = 3000;
+
+QString JourneyName()
+{
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test ? QString::fromLatin1(test->name()) : QStringLiteral("journey");
+}
+
+QString Describe(QWidget *modal)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        return QStringLiteral("message box \"%1\": %2").arg(box->windowTitle(), box->text());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle());
+}
+
+} // namespace
+
+void Journey::SetUp()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_folder->isValid());
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_folder->path());
+    m_shotsDir = QStringLiteral(QUORVEL_JOURNEY_SHOTS "/") + JourneyName();
+    QDir(m_shotsDir).removeRecursively();
+    QDir().mkpath(m_shotsDir);
+    SetStore(SourceDir() + QStringLiteral("/data/store"));
+    m_watch = new QTimer;
+    m_watch->setInterval(50);
+    QObject::connect(m_watch, &QTimer::timeout, [this] { WatchModals(); });
+    m_watch->start();
+}
+
+void Journey::TearDown()
+{
+    if (m_window && m_window->isVisible())
+        Shot(QStringLiteral("left-open"));
+    m_window.reset();
+    delete m_watch;
+    m_watch = nullptr;
+    EXPECT_TRUE(m_handlers.empty()) << m_handlers.size() << " expected modal(s) never came";
+    QDir::setCurrent(m_previousDir);
+}
+
+QString Journey::SourceDir()
+{
+    return QStringLiteral(QUORVEL_SOURCE_DIR);
+}
+
+void Journey::SetStore(const QString &sRoot)
+{
+    qputenv("QUORVEL_STORE", sRoot.toUtf8());
+}
+
+QString Journey::SettingsFile() const
+{
+    // Named after the executable, as beside it.
+    return m_folder->filePath(
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+        QStringLiteral(".ini"));
+}
+
+QString Journey::IniValue(const QString &sSection, const QString &sKey) const
+{
+    // An independent reader of the file: Qt's own INI format.
+    QSettings ini(SettingsFile(), QSettings::IniFormat);
+    return ini.value(sSection + u'/' + sKey).toString();
+}
+
+FVBMDIOLBill &Journey::Start()
+{
+    EXPECT_FALSE(m_window) << "the program is already running";
+    m_window = StartQuorvel(Folder());
+    if (!m_window)
+        throw std::runtime_error("the program did not start");
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    EXPECT_TRUE(WaitUntil([&] { return !m_window->IsBusy() && m_window->isEnabled(); }));
+    Settle();
+    return *m_window;
+}
+
+void Journey::Exit()
+{
+    ChooseMenu(Window().menuBar(), QStringLiteral("&File"), QStringLiteral("&Exit"));
+    EXPECT_TRUE(WaitUntil([&] { return !m_window->isVisible(); })) << "the window did not close";
+    Shot(QStringLiteral("exited"));
+    m_window.reset();
+    Settle();
+}
+
+FVBMDIOLBill &Journey::Window() const
+{
+    if (!m_window)
+        throw std::runtime_error("the program is not running");
+    return *m_window;
+}
+
+FVBExplorVBProps &Journey::Explorer() const
+{
+    FVBExplorVBProps *explorer = Window().Explorer();
+    if (!explorer)
+        throw std::runtime_error("the main window has no explorer");
+    return *explorer;
+}
+
+void Journey::Shot(const QString &sWhat)
+{
+    Settle();
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString file = QStringLiteral("%1/%2-%3.png")
+                             .arg(m_shotsDir)
+                             .arg(++m_shot, 2, 10, QLatin1Char('0'))
+                             .arg(sWhat);
+    EXPECT_TRUE(screen.save(file)) << file.toStdString();
+}
+
+void Journey::Settle(int nMilliseconds)
+{
+    QCoreApplication::sendPostedEvents();
+    QTest::qWait(nMilliseconds);
+}
+
+bool Journey::WaitUntil(const std::function<bool()> &condition, int nMilliseconds)
+{
+    return QTest::qWaitFor(condition, nMilliseconds);
+}
+
+void Journey::Click(QWidget *widget, QPoint at, Qt::MouseButton button)
+{
+    if (!widget) {
+        ADD_FAILURE() << "no widget to click";
+        return;
+    }
+    EXPECT_TRUE(widget->isVisible() && widget->isEnabled())
+        << "clicked a widget the user cannot click: " << widget->objectName().toStdString();
+    const QPoint pos = at.isNull() ? widget->rect().center() : at;
+    QTest::mouseMove(widget, pos);
+    QTest::mouseClick(widget, button, Qt::NoModifier, pos);
+}
+
+void Journey::ClickButton(QWidget *root, const QString &sKey)
+{
+    for (QToolBar *bar : root->findChildren<QToolBar *>()) {
+        for (QAction *action : bar->actions()) {
+            if (action->objectName() != sKey)
+                continue;
+            QWidget *button = bar->widgetForAction(action);
+            ASSERT_TRUE(button) << sKey.toStdString() << " has no button";
+            EXPECT_TRUE(action->isEnabled()) << sKey.toStdString() << " is greyed";
+            Click(button);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << sKey.toStdString();
+}
+
+void Journey::ChooseMenu(QMenuBar *bar, const QString &sMenu, const QString &sEntry)
+{
+    ASSERT_TRUE(bar);
+    for (QAction *action : bar->actions()) {
+        if (action->text() != sMenu)
+            continue;
+        EXPECT_TRUE(action->isEnabled()) << "menu " << sMenu.toStdString() << " is greyed";
+        const QPoint at = bar->actionGeometry(action).center();
+        QTest::mouseMove(bar, at);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+        ChoosePopupEntry(sEntry);
+        return;
+    }
+    ADD_FAILURE() << "no menu " << sMenu.toStdString();
+}
+
+void Journey::ChoosePopupEntry(const QString &sEntry)
+{
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && QTest::qWaitForWindowExposed(menu, 0);
+        },
+        5000))
+        << "no menu opened for " << sEntry.toStdString();
+    Settle(100);
+    Shot(QStringLiteral("menu"));
+    for (QAction *action : menu->actions()) {
+        if (action->text() != sEntry)
+            continue;
+        EXPECT_TRUE(action->isEnabled()) << "entry " << sEntry.toStdString() << " is greyed";
+        const QPoint at = menu->actionGeometry(action).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+        return;
+    }
+    menu->close();
+    ADD_FAILURE() << "no menu entry " << sEntry.toStdString();
+}
+
+void Journey::Key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(widget, key, modifiers);
+}
+
+void Journey::Wheel(QWidget *widget, int nNotches)
+{
+    // The wheel comes through the X server (xdotool), as the user's does: Qt passes only such a
+    // wheel event on from the widget under the pointer to the one that scrolls.
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    const QString button = nNotches < 0 ? QStringLiteral("5") : QStringLiteral("4");
+    const int done = QProcess::execute(QStringLiteral("xdotool"),
+                                       {QStringLiteral("mousemove"), QString::number(at.x()),
+                                        QString::number(at.y()), QStringLiteral("click"),
+                                        QStringLiteral("--repeat"),
+                                        QString::number(std::abs(nNotches)), button});
+    EXPECT_EQ(done, 0) << "xdotool did not run";
+    Settle(50);
+}
+
+void Journey::TypeDate(QWidget *dateEdit, const QDate &date)
+{
+    auto *edit = qobject_cast<QDateEdit *>(dateEdit);
+    ASSERT_TRUE(edit);
+    // Tabbed into, the field selects its first section and moves on to the next one as each is
+    // filled, so the user types the sections as the field shows them, without separators.
+    edit->activateWindow();
+    if (edit->hasFocus())
+        edit->clearFocus();
+    edit->setFocus(Qt::TabFocusReason);
+    QString text = QLocale::c().toString(date, edit->displayFormat());
+    text.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    Settle(50);
+}
+
+void Journey::LoadRange(const QDate &from, const QDate &to)
+{
+    FVBMDIOLBill &w = Window();
+    auto *start = w.findChild<QDateEdit *>(QStringLiteral("DTPickerStart"));
+    auto *end = w.findChild<QDateEdit *>(QStringLiteral("DTPickerEnd"));
+    ASSERT_TRUE(start && end);
+    // The start may not pass the end: the field that moves away from the other goes first.
+    if (from > end->date()) {
+        TypeDate(end, to);
+        TypeDate(start, from);
+    } else {
+        TypeDate(start, from);
+        TypeDate(end, to);
+    }
+    EXPECT_EQ(start->date(), from);
+    EXPECT_EQ(end->date(), to);
+    ClickButton(&w, QStringLiteral("RefreshData"));
+    EXPECT_TRUE(WaitUntil([&] { return !w.IsBusy(); }, 120000)) << "the load did not end";
+}
+
+bool Journey::ClickNode(QTreeWidget *tree, const QStringList &path)
+{
+    QTreeWidgetItem *node = nullptr;
+    for (const QString &text : path) {
+        const int count = node ? node->childCount() : tree->topLevelItemCount();
+        QTreeWidgetItem *next = nullptr;
+        for (int i = 0; i < count && !next; ++i) {
+            QTreeWidgetItem *child = node ? node->child(i) : tree->topLevelItem(i);
+            if (child->text(0) == text)
+                next = child;
+        }
+        if (!next)
+            return false;
+        if (node && !node->isExpanded()) {
+            // The user selects the parent and opens it with the right arrow key.
+            tree->scrollToItem(node);
+            Click(tree->viewport(), tree->visualItemRect(node).center());
+            Key(tree, Qt::Key_Right);
+            Settle(100);
+        }
+        node = next;
+    }
+    if (!node)
+        return false;
+    tree->scrollToItem(node);
+    Click(tree->viewport(), tree->visualItemRect(node).center());
+    Settle(100);
+    return tree->currentItem() == node;
+}
+
+int Journey::GridColumn(VBFlexGridControl *grid, const QString &sTitle)
+{
+    for (int c = 0; c < grid->Cols(); ++c)
+        if (grid->TextMatrix(0, c) == sTitle)
+            return c;
+    return -1;
+}
+
+void Journey::ClickTitle(VBFlexGridControl *grid, int nCol, Qt::MouseButton button)
+{
+    // The user scrolls the grid until the column is in view; the titles follow.
+    if (grid->Rows() > grid->FixedRows())
+        grid->scrollTo(grid->model()->index(grid->FixedRows(), nCol));
+    Settle(50);
+    QTableView *band = grid->FixedBand();
+    const QPoint at(band->columnViewportPosition(nCol) + band->columnWidth(nCol) / 2,
+                    band->rowViewportPosition(0) + band->rowHeight(0) / 2);
+    Click(band->viewport(), at, button);
+}
+
+void Journey::DragTitleBorder(VBFlexGridControl *grid, int nCol, int nPixels)
+{
+    if (grid->Rows() > grid->FixedRows())
+        grid->scrollTo(grid->model()->index(grid->FixedRows(), nCol));
+    Settle(50);
+    QTableView *band = grid->FixedBand();
+    QWidget *viewport = band->viewport();
+    const QPoint from(band->columnViewportPosition(nCol) + band->columnWidth(nCol) - 1,
+                      band->rowViewportPosition(0) + band->rowHeight(0) / 2);
+    QTest::mouseMove(viewport, from);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    // The pointer moves in small steps, as a hand drags it.
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(viewport, from + QPoint(nPixels * step / 5, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(nPixels, 0));
+    Settle(100);
+}
+
+void Journey::WhenModal(std::function<void(QWidget *)> handle)
+{
+    m_handlers.push_back(std::move(handle));
+}
+
+void Journey::WatchModals()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || m_inHand.contains(modal)) {
+        m_unexpected = nullptr;
+        return;
+    }
+    if (!m_handlers.empty()) {
+        if (!QTest::qWaitForWindowExposed(modal, 0))
+            return;
+        std::function<void(QWidget *)> handle = std::move(m_handlers.front());
+        m_handlers.erase(m_handlers.begin());
+        m_inHand.append(modal);
+        // The handler runs from a call of its own: a modal it opens is watched meanwhile.
+        QTimer::singleShot(0, modal, [this, modal = QPointer<QWidget>(modal), handle] {
+            Settle();
+            if (modal)
+                handle(modal);
+            m_inHand.removeAll(modal);
+            m_inHand.removeAll(nullptr);
+        });
+        return;
+    }
+    if (m_unexpected != modal) {
+        m_unexpected = modal;
+        m_unexpectedSince.start();
+        return;
+    }
+    if (m_unexpectedSince.elapsed() < kUnexpectedModalMs)
+        return;
+    ADD_FAILURE() << "unexpected " << Describe(modal).toStdString();
+    Shot(QStringLiteral("unexpected-modal"));
+    if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->defaultButton())
+        box->defaultButton()->click();
+    else if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+    m_unexpected = nullptr;
+}

@@ -1,0 +1,85 @@
+#include "Journey.h"
+
+#include "VBFlexGridControl.h"
+#include "VBTreeViewControl.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// A store's files copied into `to`, folders and all.
+bool CopyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// An event from an old desktop calendar: its time zone gives offsets but no rules.
+const char kZonedCalendar[] = "BEGIN:VCALENDAR\r\n"
+                              "VERSION:2.0\r\n"
+                              "PRODID:-//Old desktop calendar//EN\r\n"
+                              "BEGIN:VTIMEZONE\r\n"
+                              "TZID:Europe/Paris\r\n"
+                              "BEGIN:STANDARD\r\n"
+                              "TZOFFSETTO:+0100\r\n"
+                              "END:STANDARD\r\n"
+                              "BEGIN:DAYLIGHT\r\n"
+                              "TZOFFSETTO:+0200\r\n"
+                              "END:DAYLIGHT\r\n"
+                              "END:VTIMEZONE\r\n"
+                              "BEGIN:VEVENT\r\n"
+                              "UID:paris-workshop\r\n"
+                              "DTSTART;TZID=Europe/Paris:20261014T100000\r\n"
+                              "DURATION:PT2H\r\n"
+                              "SUMMARY:Paris workshop\r\n"
+                              "DESCRIPTION:billing=120h\r\n"
+                              "END:VEVENT\r\n"
+                              "END:VCALENDAR\r\n";
+
+// The user's own store, with a file that draws a notice: the notice is shown, and the load
+// goes on to the end.
+TEST_F(Journey, J9_OwnStoreWithANoticeLoadsToTheEnd)
+{
+    const QString store = Folder() + QStringLiteral("/my-calendar");
+    ASSERT_TRUE(CopyTree(SourceDir() + QStringLiteral("/data/store"), store));
+    QFile zoned(store + QStringLiteral("/Personal Folders/Calendar/paris.ics"));
+    ASSERT_TRUE(zoned.open(QIODevice::WriteOnly));
+    zoned.write(kZonedCalendar);
+    zoned.close();
+    SetStore(store);
+
+    FVBMDIOLBill &w = Start();
+    Shot(QStringLiteral("started"));
+    QString notice;
+    WhenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box) << "not a message box";
+        notice = box->text();
+        Shot(QStringLiteral("notice"));
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        Click(ok ? ok : static_cast<QAbstractButton *>(box->defaultButton()));
+    });
+    LoadDemoRange();
+    Shot(QStringLiteral("loaded"));
+    EXPECT_TRUE(AreModalsMet());
+    EXPECT_TRUE(notice.contains(QStringLiteral("paris.ics"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("VTIMEZONE Europe/Paris"))) << notice.toStdString();
+    EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Ready"));
+    // The load went on past the notice: the entry of the file itself and the rest of the store.
+    VBTreeViewControl *tree = Explorer().TreeViewMain();
+    EXPECT_GT(tree->NodeCount(), 5);
+    Exit();
+}
+
+} // namespace

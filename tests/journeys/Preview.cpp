@@ -1,0 +1,159 @@
+#include "Journey.h"
+
+#include "FVBPrintPreview.h"
+#include "VBFlexGridControl.h"
+#include "VBPrintView.h"
+#include "VBTreeViewControl.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+namespace {
+
+class PreviewJourney : public Journey
+{
+protected:
+    FVBPrintPreview *Preview() const { return Window().findChild<FVBPrintPreview *>(); }
+    // The page panel's "Page n of m", as numbers.
+    std::pair<int, int> Page() const
+    {
+        static const QRegularExpression pattern(QStringLiteral("^Page (\\d+) of (\\d+)$"));
+        const auto match = pattern.match(Preview()->StatusPanelText(QStringLiteral("Page")));
+        return match.hasMatch() ? std::pair{match.captured(1).toInt(), match.captured(2).toInt()}
+                                : std::pair{-1, -1};
+    }
+    int CurrentPage() const { return Page().first; }
+    // Which of first, previous, next and last are enabled, as "FPNL" with '-' for a greyed one;
+    // the buttons and the Page menu's entries alike.
+    QString Paging() const
+    {
+        QString buttons, entries;
+        const char *keys[] = {"FirstPage", "PreviousPage", "NextPage", "LastPage"};
+        const char *names[] = {"mnuPageFirst", "mnuPagePrevious", "mnuPageNext", "mnuPageLast"};
+        for (int i = 0; i < 4; ++i) {
+            const QChar mark = QLatin1Char("FPNL"[i]);
+            buttons += Preview()->Button(QString::fromLatin1(keys[i]))->isEnabled() ? mark : u'-';
+            entries +=
+                Preview()->MenuEntry(QString::fromLatin1(names[i]))->isEnabled() ? mark : u'-';
+        }
+        return buttons == entries ? buttons : buttons + u'/' + entries;
+    }
+    // The contact group of the demo with the most bill items, chosen in the current view.
+    void ChooseLargestContactGroup()
+    {
+        ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {"Dana Whitfield", "Summary"}));
+        QTreeWidget *view = Explorer().TreeViewCurrentView();
+        ASSERT_TRUE(ClickNode(view, {"Summary", "Contact"}));
+        QTreeWidgetItem *contacts = view->currentItem();
+        QString largest;
+        int most = 0;
+        for (int i = 0; i < contacts->childCount(); ++i) {
+            const QString name = contacts->child(i)->text(0);
+            ASSERT_TRUE(ClickNode(view, {"Summary", "Contact", name}));
+            VBFlexGridControl *grid = Explorer().MSFlexGridMain();
+            if (grid->Rows() - grid->FixedRows() > most) {
+                most = grid->Rows() - grid->FixedRows();
+                largest = name;
+            }
+        }
+        ASSERT_TRUE(ClickNode(view, {"Summary", "Contact", largest}));
+        Shot(QStringLiteral("largest-contact-group"));
+    }
+    // Does `step` until the preview shows `nPage`, at most `nTimes` times.
+    bool PageBy(const std::function<void()> &step, int nPage, int nTimes)
+    {
+        for (int i = 0; i < nTimes && CurrentPage() != nPage; ++i) {
+            step();
+            Settle(30);
+        }
+        return CurrentPage() == nPage;
+    }
+    QMdiSubWindow *ExplorerFrame() const
+    {
+        return qobject_cast<QMdiSubWindow *>(Explorer().parentWidget());
+    }
+};
+
+// A preview of several pages: every page is reached by the buttons, the Page menu, Page Down
+// and the wheel, each enabled exactly where it leads somewhere; Back returns to the explorer as
+// it was, for the rest of the run and for the next start.
+TEST_F(PreviewJourney, J3_PreviewPagesAndBackToTheExplorer)
+{
+    FVBMDIOLBill &w = Start();
+    LoadDemoRange();
+    ChooseLargestContactGroup();
+    const QRect explorerPlace = ExplorerFrame()->geometry();
+
+    ClickButton(&w, QStringLiteral("PrintReport"));
+    ASSERT_TRUE(WaitUntil([&] { return Preview() && Preview()->isVisible() && !w.IsBusy(); }));
+    Shot(QStringLiteral("preview"));
+    const int pages = Page().second;
+    ASSERT_GE(pages, 2) << Preview()->StatusPanelText(QStringLiteral("Page")).toStdString();
+    EXPECT_EQ(CurrentPage(), 1);
+    EXPECT_EQ(Paging(), QStringLiteral("--NL"));
+
+    // The buttons.
+    ClickButton(Preview(), QStringLiteral("NextPage"));
+    Shot(QStringLiteral("next-button"));
+    EXPECT_EQ(CurrentPage(), 2);
+    EXPECT_EQ(Paging(), pages == 2 ? QStringLiteral("FP--") : QStringLiteral("FPNL"));
+    ClickButton(Preview(), QStringLiteral("FirstPage"));
+    EXPECT_EQ(CurrentPage(), 1);
+
+    // The Page menu.
+    ChooseMenu(Preview()->findChild<QMenuBar *>(), QStringLiteral("&Page"),
+               QStringLiteral("&Next"));
+    Shot(QStringLiteral("page-menu-next"));
+    EXPECT_EQ(CurrentPage(), 2);
+    ChooseMenu(Preview()->findChild<QMenuBar *>(), QStringLiteral("&Page"),
+               QStringLiteral("&Previous"));
+    EXPECT_EQ(CurrentPage(), 1);
+
+    // Page Down reads on through the page into the next; Page Up back through it.
+    VBPrintView *view = Preview()->VSPrinterMain();
+    Click(view->viewport());
+    EXPECT_TRUE(PageBy([&] { Key(view, Qt::Key_PageDown); }, 2, 20));
+    Shot(QStringLiteral("page-down"));
+    EXPECT_TRUE(PageBy([&] { Key(view, Qt::Key_PageUp); }, 1, 20));
+
+    // The wheel likewise.
+    EXPECT_TRUE(PageBy([&] { Wheel(view, -1); }, 2, 60));
+    Shot(QStringLiteral("wheel"));
+    EXPECT_TRUE(PageBy([&] { Wheel(view, 1); }, 1, 60));
+
+    ClickButton(Preview(), QStringLiteral("LastPage"));
+    EXPECT_EQ(CurrentPage(), pages);
+    EXPECT_EQ(Paging(), QStringLiteral("FP--"));
+    Shot(QStringLiteral("last-page"));
+
+    // Back: the explorer is there at its place, also after the next Load.
+    ClickButton(Preview(), QStringLiteral("Close"));
+    Shot(QStringLiteral("back"));
+    EXPECT_FALSE(Preview()->isVisible());
+    EXPECT_TRUE(Explorer().isVisible());
+    EXPECT_TRUE(ExplorerFrame()->isVisible());
+    EXPECT_EQ(ExplorerFrame()->geometry(), explorerPlace);
+    EXPECT_EQ(w.findChild<QMdiArea *>()->activeSubWindow(), ExplorerFrame());
+    ClickButton(&w, QStringLiteral("RefreshData"));
+    EXPECT_TRUE(WaitUntil([&] { return !w.IsBusy(); }));
+    Shot(QStringLiteral("loaded-after-back"));
+    EXPECT_TRUE(Explorer().isVisible());
+    EXPECT_EQ(ExplorerFrame()->geometry(), explorerPlace);
+
+    // The next start shows the explorer too: the placement kept is one the user can see.
+    Exit();
+    EXPECT_EQ(IniValue(QStringLiteral("FVBExplorVBProps"), QStringLiteral("WindowState")),
+              QStringLiteral("2"));
+    FVBMDIOLBill &again = Start();
+    Shot(QStringLiteral("started-again"));
+    EXPECT_TRUE(Explorer().isVisible());
+    EXPECT_TRUE(ExplorerFrame()->isMaximized());
+    EXPECT_EQ(ExplorerFrame()->geometry(), again.findChild<QMdiArea *>()->viewport()->rect());
+    Exit();
+}
+
+} // namespace
