@@ -180,8 +180,12 @@ bool CVBActData::OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile,
         // Cancel skips the file, whatever the database would have made of it.
         if (database.IsMultiUser() && !LogOn(database) && database.IsOpen())
             database.Close();
-        if (database.IsOpen())
+        if (database.IsOpen()) {
+            // The file is read with what could be read of it; each damaged part is named once.
+            for (const QString &fault : database.Faults())
+                RaiseSWErr(QStringLiteral("OpenFile"), fault);
             return true;
+        }
         RaiseSWErr(QStringLiteral("OpenFile"),
                    QStringLiteral("Error opening file '") + sFile + QStringLiteral("'"));
         return false;

@@ -27,6 +27,11 @@ void VBActDatabase::Open(const QString &fileName)
     m_fileSet = VBActFileSet::Read(fileName);
 }
 
+QStringList VBActDatabase::Faults() const
+{
+    return m_fileSet ? m_fileSet->Faults : QStringList();
+}
+
 bool VBActDatabase::IsMultiUser() const
 {
     return m_fileSet && m_fileSet->Users.has_value();

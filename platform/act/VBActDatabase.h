@@ -4,6 +4,7 @@
 #include "VBObject.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,9 +22,13 @@ public:
     // Open once the files are read and, for a shared database, a user has been validated.
     virtual bool IsOpen() const;
     virtual void Close();
-    // Reads the whole file set; raises, naming the file, when one is missing or damaged, and
-    // the object stays closed.
+    // Reads the file set, keeping what can be read of a damaged one (see Faults); raises,
+    // naming the file, when the contact table or the users file cannot be read at all, and the
+    // object stays closed.
     virtual void Open(const QString &fileName);
+    // What was wrong with each file of the open set that was read in part or left out, one
+    // text per file naming it; empty when every file read whole.
+    virtual QStringList Faults() const;
     // True when the file set has a user file.
     virtual bool IsMultiUser() const;
     // Checks the user name (any case) and password against the user file's salted hashes; the

@@ -2,6 +2,7 @@
 
 #include "VBDate.h"
 #include "VBText.h"
+#include "VBTrapCore.h"
 
 #include <QFileInfo>
 
@@ -77,13 +78,26 @@ void MapStarts(VBActTableData &table)
     }
 }
 
-VBActTableData ReadTable(const QString &path, VBActTableKind kind)
+// A sibling table that is missing gives none, one that cannot be read is left out and named.
+std::optional<VBDbfTable> ReadSibling(const QString &path, QStringList &faults)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt; // a database without activities, groups or links
+    return VBTrapReport(
+        [&](const VBErr &err) {
+            faults << err.Description + QStringLiteral("; the table was left out");
+        },
+        std::optional<VBDbfTable>(), [&] { return std::optional(VBDbfTable::Read(path, faults)); });
+}
+
+VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &faults)
 {
     VBActTableData table;
     table.Kind = kind;
-    if (!QFileInfo::exists(path))
-        return table; // a database without activities or groups
-    table.Dbf = VBDbfTable::Read(path);
+    std::optional<VBDbfTable> dbf = ReadSibling(path, faults);
+    if (!dbf)
+        return table;
+    table.Dbf = std::move(*dbf);
     switch (kind) {
     case VBActContactTable:
         MapColumns(table, kContactColumns);
@@ -169,17 +183,19 @@ std::shared_ptr<const VBActFileSet> VBActFileSet::Read(const QString &contactFil
     auto set = std::make_shared<VBActFileSet>();
     // The chosen table itself must exist; its siblings may be missing.
     set->Contacts.Kind = VBActContactTable;
-    set->Contacts.Dbf = VBDbfTable::Read(contactFile);
+    set->Contacts.Dbf = VBDbfTable::Read(contactFile, set->Faults);
     MapColumns(set->Contacts, kContactColumns);
-    set->Activities = ReadTable(Sibling(contactFile, QStringLiteral("_act")), VBActActivityTable);
-    set->Groups = ReadTable(Sibling(contactFile, QStringLiteral("_grp")), VBActGroupTable);
     const QString usersFile = Sibling(contactFile, QStringLiteral("_usr"));
     if (QFileInfo::exists(usersFile))
-        set->Users = VBDbfTable::Read(usersFile);
+        set->Users = VBDbfTable::Read(usersFile, set->Faults);
+    set->Activities =
+        ReadTable(Sibling(contactFile, QStringLiteral("_act")), VBActActivityTable, set->Faults);
+    set->Groups =
+        ReadTable(Sibling(contactFile, QStringLiteral("_grp")), VBActGroupTable, set->Faults);
 
-    const QString linksFile = Sibling(contactFile, QStringLiteral("_lnk"));
-    if (QFileInfo::exists(linksFile)) {
-        const VBDbfTable links = VBDbfTable::Read(linksFile);
+    if (const std::optional<VBDbfTable> linksTable =
+            ReadSibling(Sibling(contactFile, QStringLiteral("_lnk")), set->Faults)) {
+        const VBDbfTable &links = *linksTable;
         const int groupColumn = links.FieldIndex(QStringLiteral("GROUPID"));
         const int contactColumn = links.FieldIndex(QStringLiteral("CONTACTID"));
         const int activityColumn = links.FieldIndex(QStringLiteral("ACTID"));

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -46,8 +47,14 @@ struct VBActFileSet
     QHash<QString, std::vector<int>> ActivitiesOfContact;
     QHash<QString, std::vector<int>> GroupsOfContact;
     QHash<QString, std::vector<int>> ContactsOfGroup;
+    // What was wrong with the files that were read in part or left out, one text per file.
+    QStringList Faults;
 
-    // Raises, naming the file, when a file of the set is missing or damaged.
+    // Keeps what can be read: the records before a damage, the memos as far as they go, and
+    // the other tables when one of activities, groups or links cannot be read, each damaged
+    // file named once in Faults. Raises, naming the file, when the contact table cannot be
+    // read at all or the users file of a shared database cannot, since reading on without it
+    // would open the database to everyone.
     static std::shared_ptr<const VBActFileSet> Read(const QString &contactFile);
     // The sibling file of a contact table: "work.dbf" with "_act" gives "work_act.dbf".
     static QString Sibling(const QString &contactFile, const QString &suffix);

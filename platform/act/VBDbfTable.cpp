@@ -6,8 +6,10 @@
 #include "VBText.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -75,24 +77,67 @@ quint16 Le16(const char *p)
     return quint16(u[0] | u[1] << 8);
 }
 
-[[noreturn]] void Damaged(const QString &path, const QString &fault)
+QString MemoPathFor(const QString &tablePath)
 {
-    VBRaise(vbErrApplication, QStringLiteral("dBASE"),
-            QStringLiteral("The file '%1' is damaged: %2").arg(path, fault));
+    const QFileInfo info(tablePath);
+    const QString suffix = info.suffix();
+    const bool isUpper = !suffix.isEmpty() && suffix == suffix.toUpper();
+    const QString base = suffix.isEmpty() ? tablePath : tablePath.chopped(suffix.size() + 1);
+    return base + (isUpper ? QStringLiteral(".DBT") : QStringLiteral(".dbt"));
 }
 
+QString DamagedText(const QString &path, const QString &fault)
+{
+    return QStringLiteral("The file '%1' is damaged: %2").arg(path, fault);
+}
+
+[[noreturn]] void Damaged(const QString &path, const QString &fault)
+{
+    VBRaise(vbErrApplication, QStringLiteral("dBASE"), DamagedText(path, fault));
+}
+
+const QString kMemosKept = QStringLiteral("what could be read of its memos was kept");
+
+// Where the faults of one read go: raised at once, or, when the reader keeps what it can, noted
+// once per file, by the first fault met there and what was kept, so that a memo file cut short
+// does not give one notice per record.
+class FaultLog
+{
+public:
+    explicit FaultLog(QStringList *faults)
+        : m_faults(faults)
+    {
+    }
+
+    void Note(const QString &path, const QString &fault, const QString &kept)
+    {
+        if (!m_faults)
+            Damaged(path, fault);
+        if (m_named.contains(path))
+            return;
+        m_named.insert(path);
+        m_faults->append(DamagedText(path, fault) + QStringLiteral("; ") + kept);
+    }
+
+private:
+    QStringList *m_faults;
+    QSet<QString> m_named;
+};
+
 // The memo file of a table: dBASE III ends a memo at its first 0x1A; dBASE IV heads each memo
-// with a signature and its length.
+// with a signature and its length. Every number read from the file is checked against the
+// file's size before it is used in arithmetic, so that no pointer can wrap.
 class MemoFile
 {
 public:
+    static constexpr qint64 HeaderBytes = 512;
+
+    // bytes holds at least HeaderBytes.
     MemoFile(QString path, QByteArray bytes, bool isLengthHeaded)
         : m_path(std::move(path))
         , m_bytes(std::move(bytes))
         , m_isLengthHeaded(isLengthHeaded)
     {
-        if (m_bytes.size() < 512)
-            Damaged(m_path, QStringLiteral("its header is short"));
         if (m_isLengthHeaded) {
             const quint16 size = Le16(m_bytes.constData() + 20);
             if (size != 0)
@@ -100,25 +145,38 @@ public:
         }
     }
 
-    QByteArrayView Memo(qint64 block) const
+    // The memo at a block: what can be read of it, the fault noted with the memo file's name.
+    QByteArrayView Memo(qint64 block, FaultLog &log) const
     {
-        const qint64 start = block * m_blockSize;
-        if (block <= 0 || start >= m_bytes.size())
-            Damaged(m_path, QStringLiteral("a memo block pointer lies past its end"));
-        const char *data = m_bytes.constData();
+        const qint64 size = m_bytes.size();
+        if (block <= 0 || block > (size - 1) / m_blockSize) {
+            log.Note(m_path, QStringLiteral("a memo block pointer lies past its end"), kMemosKept);
+            return {};
+        }
+        const qint64 start = block * m_blockSize; // below size, by the test above
+        const qint64 left = size - start;
+        const char *data = m_bytes.constData() + start;
         if (!m_isLengthHeaded) {
             const qint64 end = m_bytes.indexOf('\x1a', start);
-            if (end < 0)
-                Damaged(m_path, QStringLiteral("a memo is cut short"));
-            return QByteArrayView(data + start, end - start);
+            if (end >= 0)
+                return QByteArrayView(data, end - start);
+            log.Note(m_path, QStringLiteral("a memo is cut short"), kMemosKept);
+            return QByteArrayView(data, left);
         }
-        if (start + 8 > m_bytes.size() || uchar(data[start]) != 0xFF ||
-            uchar(data[start + 1]) != 0xFF)
-            Damaged(m_path, QStringLiteral("a memo block has no memo header"));
-        const qint64 length = Le32(data + start + 4);
-        if (length < 8 || start + length > m_bytes.size())
-            Damaged(m_path, QStringLiteral("a memo is cut short"));
-        return QByteArrayView(data + start + 8, length - 8);
+        if (left < 8 || uchar(data[0]) != 0xFF || uchar(data[1]) != 0xFF) {
+            log.Note(m_path, QStringLiteral("a memo block has no memo header"), kMemosKept);
+            return {};
+        }
+        const qint64 length = Le32(data + 4);
+        if (length < 8) {
+            log.Note(m_path, QStringLiteral("a memo is cut short"), kMemosKept);
+            return {};
+        }
+        if (length > left) {
+            log.Note(m_path, QStringLiteral("a memo is cut short"), kMemosKept);
+            return QByteArrayView(data + 8, left - 8);
+        }
+        return QByteArrayView(data + 8, length - 8);
     }
 
 private:
@@ -128,6 +186,25 @@ private:
     qint64 m_blockSize = 512;
 };
 
+// The memo file beside a table with memo columns; none, the fault noted, when it cannot be read.
+std::optional<MemoFile> OpenMemo(const QString &tablePath, bool isLengthHeaded, FaultLog &log)
+{
+    const QString memoPath = MemoPathFor(tablePath);
+    QString fault;
+    std::optional<QByteArray> bytes = VBFileRead::Whole(memoPath, &fault);
+    const QString leftEmpty = QStringLiteral("its memos were left empty");
+    if (!bytes) {
+        log.Note(tablePath, QStringLiteral("its memo file '%1' cannot be read").arg(memoPath),
+                 leftEmpty);
+        return std::nullopt;
+    }
+    if (bytes->size() < MemoFile::HeaderBytes) {
+        log.Note(memoPath, QStringLiteral("its header is short"), leftEmpty);
+        return std::nullopt;
+    }
+    return MemoFile(memoPath, std::move(*bytes), isLengthHeaded);
+}
+
 QByteArrayView Trimmed(QByteArrayView v)
 {
     qsizetype b = 0, e = v.size();
@@ -136,15 +213,6 @@ QByteArrayView Trimmed(QByteArrayView v)
     while (e > b && (v[e - 1] == ' ' || v[e - 1] == '\0'))
         --e;
     return v.sliced(b, e - b);
-}
-
-QString MemoPathFor(const QString &tablePath)
-{
-    const QFileInfo info(tablePath);
-    const QString suffix = info.suffix();
-    const bool isUpper = !suffix.isEmpty() && suffix == suffix.toUpper();
-    const QString base = suffix.isEmpty() ? tablePath : tablePath.chopped(suffix.size() + 1);
-    return base + (isUpper ? QStringLiteral(".DBT") : QStringLiteral(".dbt"));
 }
 
 VBVariant ParseDate(QByteArrayView v)
@@ -200,6 +268,16 @@ int VBDbfTable::FieldIndex(const QString &name) const
 
 VBDbfTable VBDbfTable::Read(const QString &path)
 {
+    return ReadKeeping(path, nullptr);
+}
+
+VBDbfTable VBDbfTable::Read(const QString &path, QStringList &faults)
+{
+    return ReadKeeping(path, &faults);
+}
+
+VBDbfTable VBDbfTable::ReadKeeping(const QString &path, QStringList *faults)
+{
     QString fault;
     const std::optional<QByteArray> whole = VBFileRead::Whole(path, &fault);
     if (!whole)
@@ -207,7 +285,9 @@ VBDbfTable VBDbfTable::Read(const QString &path)
                 QStringLiteral("The file '%1' cannot be read: %2").arg(path, fault));
     const QByteArray &bytes = *whole;
     const char *data = bytes.constData();
+    FaultLog log(faults);
 
+    // A header that does not describe the records leaves nothing to keep.
     if (bytes.size() < 32)
         Damaged(path, QStringLiteral("its header is short"));
     const auto version = uchar(data[0]);
@@ -223,6 +303,7 @@ VBDbfTable VBDbfTable::Read(const QString &path)
     table.m_path = path;
     table.m_codePage = VBDbfCodePage::FromDriverId(uchar(data[29]));
 
+    // At most 65535 / 32 fields of at most 255 bytes each: the sums stay small.
     qint64 at = 32;
     qint64 width = 1; // the deletion flag
     std::vector<qint64> offsets;
@@ -232,7 +313,7 @@ VBDbfTable VBDbfTable::Read(const QString &path)
             Damaged(path, QStringLiteral("its header is short"));
         if (data[at] == '\r')
             break;
-        if (at + 32 > headerLength)
+        if (headerLength - at < 32)
             Damaged(path, QStringLiteral("its header is short"));
         VBDbfField field;
         const QByteArrayView name(data + at, 11);
@@ -254,21 +335,23 @@ VBDbfTable VBDbfTable::Read(const QString &path)
         Damaged(path, QStringLiteral("it has no fields"));
     if (width != recordLength)
         Damaged(path, QStringLiteral("its record length does not match its fields"));
-    if (headerLength + recordCount * recordLength > bytes.size())
-        Damaged(path, QStringLiteral("its records are cut short"));
+
+    // Counted by division, not by multiplying the count the header claims.
+    const qint64 wholeRecords = (bytes.size() - headerLength) / recordLength;
+    const qint64 rowCount = qMin(recordCount, wholeRecords);
+    if (rowCount < recordCount)
+        log.Note(path, QStringLiteral("its records are cut short"),
+                 QStringLiteral("the first %1 of its %2 records were read")
+                     .arg(rowCount)
+                     .arg(recordCount));
 
     std::optional<MemoFile> memo;
-    if (hasMemo) {
-        const QString memoPath = MemoPathFor(path);
-        const std::optional<QByteArray> memoBytes = VBFileRead::Whole(memoPath, &fault);
-        if (!memoBytes)
-            Damaged(path, QStringLiteral("its memo file '%1' cannot be read").arg(memoPath));
-        memo.emplace(memoPath, *memoBytes, version == 0x8B);
-    }
+    if (hasMemo)
+        memo = OpenMemo(path, version == 0x8B, log);
 
     const size_t fieldCount = table.m_fields.size();
-    table.m_values.reserve(size_t(recordCount) * fieldCount);
-    for (qint64 r = 0; r < recordCount; ++r) {
+    table.m_values.reserve(size_t(rowCount) * fieldCount);
+    for (qint64 r = 0; r < rowCount; ++r) {
         const char *record = data + headerLength + r * recordLength;
         if (record[0] == '*')
             continue;
@@ -301,11 +384,14 @@ VBDbfTable VBDbfTable::Read(const QString &path)
                 const QByteArrayView t = Trimmed(raw);
                 bool ok = false;
                 const qint64 block = t.isEmpty() ? 0 : t.toLongLong(&ok);
+                QByteArrayView text;
                 if (!t.isEmpty() && !ok)
-                    Damaged(path, QStringLiteral("a memo block pointer is not a number"));
-                value = VBVariant(block == 0
-                                      ? QString()
-                                      : VBDbfCodePage::Decode(memo->Memo(block), table.m_codePage));
+                    log.Note(path, QStringLiteral("a memo block pointer is not a number"),
+                             kMemosKept);
+                else if (block != 0 && memo)
+                    text = memo->Memo(block, log);
+                value = VBVariant(text.isEmpty() ? QString()
+                                                 : VBDbfCodePage::Decode(text, table.m_codePage));
                 break;
             }
             default: {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -26,6 +27,12 @@ public:
     // Raises, naming the file and what is wrong with it, for a table or memo file that is
     // missing, unreadable or damaged.
     static VBDbfTable Read(const QString &path);
+    // Keeps what can be read of a damaged table: the records wholly present, and each memo as
+    // far as it goes (empty where its pointer leads nowhere or the memo file cannot be read).
+    // Each damaged file is named once in faults, by its first fault and what was kept. Raises as
+    // Read does when nothing can be read: the table is missing or unreadable, or its header does
+    // not describe its records.
+    static VBDbfTable Read(const QString &path, QStringList &faults);
 
     const QString &Path() const { return m_path; }
     const std::vector<VBDbfField> &Fields() const { return m_fields; }
@@ -40,6 +47,9 @@ public:
     const QString &CodePage() const { return m_codePage; }
 
 private:
+    // faults null: every fault raises.
+    static VBDbfTable ReadKeeping(const QString &path, QStringList *faults);
+
     QString m_path;
     QString m_codePage;
     std::vector<VBDbfField> m_fields;

@@ -167,7 +167,7 @@ TEST(VBActDatabase, SharedDatabaseOpensForAValidUserOnly)
     EXPECT_FALSE(db.IsOpen());
 }
 
-TEST(VBActDatabase, DamagedSiblingIsNamedAndLeavesItClosed)
+TEST(VBActDatabase, DamagedSiblingIsNamedAndLeftOut)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -175,14 +175,13 @@ TEST(VBActDatabase, DamagedSiblingIsNamedAndLeavesItClosed)
     ASSERT_TRUE(QFile::copy(ActData(QStringLiteral("damaged/short-header.dbf")),
                             dir.filePath("w_act.dbf")));
     VBActDatabase db;
-    try {
-        db.Open(dir.filePath("w.dbf"));
-        ADD_FAILURE() << "opened";
-    } catch (const VBRuntimeError &e) {
-        EXPECT_TRUE(e.Err().Description.contains(dir.filePath("w_act.dbf")))
-            << e.Err().Description.toStdString();
-    }
-    EXPECT_FALSE(db.IsOpen());
+    db.Open(dir.filePath("w.dbf"));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.CONTACT()->RecordCount(), 4);
+    EXPECT_EQ(db.ACTIVITY()->RecordCount(), 0);
+    EXPECT_EQ(db.Faults(), QStringList({QStringLiteral("The file '%1' is damaged: its header is "
+                                                       "short; the table was left out")
+                                            .arg(dir.filePath("w_act.dbf"))}));
 
     // Without its activity and group tables a database holds contacts only.
     ASSERT_TRUE(QFile::remove(dir.filePath("w_act.dbf")));
@@ -190,6 +189,27 @@ TEST(VBActDatabase, DamagedSiblingIsNamedAndLeavesItClosed)
     EXPECT_TRUE(db.IsOpen());
     EXPECT_EQ(db.ACTIVITY()->RecordCount(), 0);
     EXPECT_EQ(db.Group()->RecordCount(), 0);
+    EXPECT_EQ(db.Faults(), QStringList());
+}
+
+// Reading on without the users would open a shared database to everyone.
+TEST(VBActDatabase, UnreadableUsersFileLeavesItClosed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(ActData(QStringLiteral("work/team.dbf")), dir.filePath("t.dbf")));
+    ASSERT_TRUE(QFile::copy(ActData(QStringLiteral("damaged/short-header.dbf")),
+                            dir.filePath("t_usr.dbf")));
+    VBActDatabase db;
+    try {
+        db.Open(dir.filePath("t.dbf"));
+        ADD_FAILURE() << "opened";
+    } catch (const VBRuntimeError &e) {
+        EXPECT_TRUE(e.Err().Description.contains(dir.filePath("t_usr.dbf")))
+            << e.Err().Description.toStdString();
+    }
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_FALSE(db.IsMultiUser());
 }
 
 TEST(VBActDatabase, SiblingNamesFollowTheExtensionsCase)

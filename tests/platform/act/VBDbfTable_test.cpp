@@ -4,6 +4,10 @@
 #include "VBDbfTable.h"
 #include "VBError.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +107,141 @@ TEST(VBDbfTable, NamesTheDamagedFileAndItsFault)
                 << e.Err().Description.toStdString();
         }
     }
+}
+
+// Writes a crafted input as the fuzz target takes it (the table's bytes, "MEMO", the memo
+// file's) into dir as f.dbf and f.dbt; the path of the table.
+QString Unpack(const QTemporaryDir &dir, const char *input)
+{
+    QFile in(QStringLiteral(QUORVEL_TEST_DATA "/fuzz/VBDbfTable_fuzz/") + QLatin1String(input));
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = in.readAll();
+    const qsizetype split = bytes.indexOf("MEMO");
+    const QString table = dir.filePath(QStringLiteral("f.dbf"));
+    for (const auto &[path, part] :
+         {std::pair(table, bytes.first(split)),
+          std::pair(dir.filePath(QStringLiteral("f.dbt")), bytes.sliced(split + 4))}) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(part) != part.size())
+            return QString();
+    }
+    return table;
+}
+
+QString FaultOf(const QString &path)
+{
+    try {
+        VBDbfTable::Read(path);
+    } catch (const VBRuntimeError &e) {
+        return e.Err().Description;
+    }
+    return QStringLiteral("(read without complaint)");
+}
+
+// Numbers in a table or memo file that would carry an offset past the end of the file, or
+// wrap it, are refused by the strict reader and lead to an empty or partial memo in the
+// keeping one; no row is lost. Each has one ID "A1" and a memo pointer.
+TEST(VBDbfTable, CraftedNumbersAreRefusedNotFollowed)
+{
+    const struct
+    {
+        const char *input;
+        const char *file; // the file the fault names
+        const char *fault;
+        const char *kept; // the memo the keeping reader gives
+    } cases[] = {
+        // 2^54 + 1 blocks of 512 bytes wrap past 2^63 to a small offset.
+        {"memo-block-overflow", "f.dbt", "a memo block pointer lies past its end", ""},
+        {"memo-block-overflow-negative", "f.dbt", "a memo block pointer lies past its end", ""},
+        // dBASE IV with blocks of 65535 bytes.
+        {"memo-block-overflow-dbase4", "f.dbt", "a memo block pointer lies past its end", ""},
+        // A memo whose length field says 4 GB: the four bytes there are kept.
+        {"memo-length-past-end", "f.dbt", "a memo is cut short", "text"},
+        // A header that claims 4294967295 records of one that is there.
+        {"record-count-huge", "f.dbf", "its records are cut short", "a memo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        QTemporaryDir dir;
+        const QString table = Unpack(dir, c.input);
+        ASSERT_FALSE(table.isEmpty());
+        const QString damaged = QStringLiteral("The file '%1' is damaged: %2")
+                                    .arg(dir.filePath(QLatin1String(c.file)), c.fault);
+        EXPECT_EQ(FaultOf(table), damaged);
+
+        QStringList faults;
+        const VBDbfTable t = VBDbfTable::Read(table, faults);
+        ASSERT_EQ(t.RowCount(), 1);
+        EXPECT_EQ(t.Value(0, 0).ToString(), QStringLiteral("A1"));
+        EXPECT_EQ(t.Value(0, 1).ToString(), QLatin1String(c.kept));
+        ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+        EXPECT_TRUE(faults[0].startsWith(damaged + QStringLiteral("; ")))
+            << faults[0].toStdString();
+    }
+}
+
+// The keeping reader over the damaged fixtures (two rows, "A1" with memo "first memo" and "A2"
+// with "second"): what is wholly there is kept and the file is named once; a header that does
+// not describe the records still refuses the table.
+TEST(VBDbfTable, KeepsWhatReadsOfADamagedTable)
+{
+    const struct
+    {
+        const char *file;
+        QStringList rows;  // "ID:memo"
+        const char *fault; // the one notice, after the folder
+    } cases[] = {
+        // Cut 12 bytes short: the end marker and 11 bytes of the second record.
+        {"cut-records.dbf",
+         {"A1:first memo"},
+         "cut-records.dbf' is damaged: its records are cut short; the first 1 of its 2 "
+         "records were read"},
+        {"truncated-memo.dbf",
+         {"A1:first memo", "A2:sec"},
+         "truncated-memo.dbt' is damaged: a memo is cut short; what could be read of its memos "
+         "was kept"},
+        {"memo-past-end.dbf",
+         {"A1:first memo", "A2:"},
+         "memo-past-end.dbt' is damaged: a memo block pointer lies past its end; what could be "
+         "read of its memos was kept"},
+        {"short-header.dbf", {}, nullptr},
+        {"wrong-record-length.dbf", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = ActData(QStringLiteral("damaged/") + QLatin1String(c.file));
+        if (!c.fault) {
+            QStringList faults;
+            EXPECT_THROW(VBDbfTable::Read(path, faults), VBRuntimeError);
+            EXPECT_TRUE(faults.isEmpty());
+            continue;
+        }
+        QStringList faults;
+        const VBDbfTable t = VBDbfTable::Read(path, faults);
+        QStringList rows;
+        for (int r = 0; r < t.RowCount(); ++r)
+            rows << t.Value(r, 0).ToString() + QStringLiteral(":") + t.Value(r, 1).ToString();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(faults, QStringList({QStringLiteral("The file '") + ActData("damaged/") +
+                                       QLatin1String(c.fault)}));
+    }
+}
+
+TEST(VBDbfTable, MissingMemoFileLeavesTheMemosEmpty)
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("types.dbf"));
+    ASSERT_TRUE(QFile::copy(ActData(QStringLiteral("codepages/types.dbf")), table));
+    EXPECT_TRUE(FaultOf(table).contains(QStringLiteral("its memo file '")));
+    QStringList faults;
+    const VBDbfTable t = VBDbfTable::Read(table, faults);
+    ASSERT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(t.Value(0, 0).ToString(), QStringLiteral("first"));
+    EXPECT_EQ(t.Value(0, 5).ToString(), QString());
+    EXPECT_EQ(faults, QStringList({QStringLiteral("The file '%1' is damaged: its memo file '%2' "
+                                                  "cannot be read; its memos were left empty")
+                                       .arg(table, dir.filePath(QStringLiteral("types.dbt")))}));
 }
 
 TEST(VBDbfCodePage, DriverIdsNameTheirPages)

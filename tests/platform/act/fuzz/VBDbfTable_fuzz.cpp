@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the dBASE reader as a table and, split at a marker, its memo file:
-// every input must be read or refused with a runtime error, never crash or hang.
+// every input must be read or refused with a runtime error, never crash or hang, by the strict
+// reader and by the one that keeps what it can.
 
 #include "VBDbfTable.h"
 #include "VBError.h"
@@ -33,12 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         f.write(memo);
     }
-    try {
-        const VBDbfTable t = VBDbfTable::Read(tablePath);
-        for (int r = 0; r < t.RowCount(); ++r)
-            for (int c = 0; c < int(t.Fields().size()); ++c)
-                (void)t.Value(r, c).ToString();
-    } catch (const VBRuntimeError &) {
+    // Strict, then keeping what can be read.
+    for (const bool isKeeping : {false, true}) {
+        try {
+            QStringList faults;
+            const VBDbfTable t =
+                isKeeping ? VBDbfTable::Read(tablePath, faults) : VBDbfTable::Read(tablePath);
+            for (int r = 0; r < t.RowCount(); ++r)
+                for (int c = 0; c < int(t.Fields().size()); ++c)
+                    (void)t.Value(r, c).ToString();
+        } catch (const VBRuntimeError &) {
+        }
     }
     return 0;
 }
