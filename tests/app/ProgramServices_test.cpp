@@ -36,7 +36,6 @@ TEST_F(MainWindowTest, FirstRunWritesTheReportBesideTheSettings)
         sections << m.captured(1);
     const QStringList expected = {
         "FVBMDIOLBill",
-        "FVBExplorVBProps",
         "FVBMDIOLBill|CVBPrintReport|CVBPropInfo",
         "FVBMDIOLBill|CVBPrintReport|CVBProp",
         "OLFolder|CVBPropInfo",
@@ -47,6 +46,7 @@ TEST_F(MainWindowTest, FirstRunWritesTheReportBesideTheSettings)
         "OLCont|CVBPropInfo",
         "CVBQuorvelData|CVBPropInfo",
         "CVBQuorvelData|CVBProp",
+        "FVBExplorVBProps",
     };
     EXPECT_EQ(sections, expected);
     EXPECT_TRUE(text.contains("\r\nOLExpFmt=2\r\n"));
