@@ -92,6 +92,27 @@ class VBPrintEngineTest : public ::testing::Test
 {
 protected:
     QString Path(const QString &name) const { return dir.filePath(name); }
+
+    // The bytes of the page file of a report of rows rows, made by the engine.
+    QByteArray SavedReport(int rows)
+    {
+        PageSetup(engine);
+        BuildReport(engine, rows);
+        EXPECT_TRUE(engine.SaveDoc(Path(QStringLiteral("good.qvp"))));
+        QFile good(Path(QStringLiteral("good.qvp")));
+        EXPECT_TRUE(good.open(QIODevice::ReadOnly));
+        return good.readAll();
+    }
+
+    QString Write(const char *name, const QByteArray &bytes) const
+    {
+        const QString path = Path(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
     QTemporaryDir dir;
     VBPrintEngine engine;
 };
@@ -265,12 +286,7 @@ TEST_F(VBPrintEngineTest, OwnDocumentLoadsTheSamePages)
 
 TEST_F(VBPrintEngineTest, ForeignOrDamagedFilesAreRefusedAndKeepTheDocument)
 {
-    PageSetup(engine);
-    BuildReport(engine, 5);
-    ASSERT_TRUE(engine.SaveDoc(Path(QStringLiteral("good.qvp"))));
-    QFile good(Path(QStringLiteral("good.qvp")));
-    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    const QByteArray data = good.readAll();
+    const QByteArray data = SavedReport(5);
 
     QByteArray flipped = data;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x20);
@@ -290,11 +306,7 @@ TEST_F(VBPrintEngineTest, ForeignOrDamagedFilesAreRefusedAndKeepTheDocument)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = Path(QString::fromLatin1(c.name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.bytes);
-        file.close();
+        const QString path = Write(c.name, c.bytes);
         VBPrintEngine target;
         PageSetup(target);
         BuildReport(target, 2);
@@ -333,12 +345,7 @@ TEST_F(VBPrintEngineTest, UnreadablePageFilesAreRefusedPromptly)
 // file holds; none makes the program allocate more or read past the end.
 TEST_F(VBPrintEngineTest, ForgedCountsAndLengthsAreRefused)
 {
-    PageSetup(engine);
-    BuildReport(engine, 2);
-    ASSERT_TRUE(engine.SaveDoc(Path(QStringLiteral("good.qvp"))));
-    QFile good(Path(QStringLiteral("good.qvp")));
-    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    const QByteArray data = good.readAll();
+    const QByteArray data = SavedReport(2);
     const QByteArray magic = data.left(8);
     // The body after the version and page count: one page's width, height and picture.
     const QByteArray page = data.mid(8 + 8, data.size() - 8 - 8 - 4);
@@ -367,11 +374,7 @@ TEST_F(VBPrintEngineTest, ForgedCountsAndLengthsAreRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = Path(QString::fromLatin1(c.name));
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(c.bytes);
-        out.close();
+        const QString path = Write(c.name, c.bytes);
         VBPrintEngine target;
         EXPECT_EQ(target.LoadDoc(path), c.says == nullptr) << target.ErrorText().toStdString();
         if (c.says)
