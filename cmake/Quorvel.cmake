@@ -53,15 +53,33 @@ function(quorvel_zone_runs)
     endforeach()
 endfunction()
 
-# quorvel_fuzzer(<name> <source> LIBS <libraries>... LINK <targets>...)
-# A libFuzzer target, built only with clang and -DQUORVEL_FUZZ=ON and never run by CTest
-# (scripts/fuzz builds and runs them). The sources of LIBS are compiled into the target so that
-# they carry the sanitizers without changing how the libraries are built for everything else;
-# LINK names what the target links as it is built (a library of LIBS may stand there for its
-# own dependencies: the compiled-in sources leave nothing for it to add).
+# quorvel_fuzzer(<name> <source> LIBS <libraries>... LINK <targets>... [SEEDS <suffix>...])
+# A libFuzzer target, and its replay program <name>_replay, which every build makes and CTest
+# runs as the test <name>: it calls the target once for each seed (the files of tests/data and
+# data/ whose names end in one of SEEDS) and for each saved crash input, kept in
+# tests/data/fuzz/<name>/. So a target that stops compiling, or an input that once made it fail,
+# fails the ordinary test run, also under the sanitizers.
+#
+# The libFuzzer target itself is built only with clang and -DQUORVEL_FUZZ=ON (scripts/fuzz
+# builds and runs it). The sources of LIBS are compiled into it so that they carry the
+# sanitizers without changing how the libraries are built for everything else; LINK names what
+# it links as it is built (a library of LIBS may stand there for its own dependencies: the
+# compiled-in sources leave nothing for it to add). The replay program links LIBS and LINK.
 option(QUORVEL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 function(quorvel_fuzzer name source)
-    cmake_parse_arguments(ARG "" "" "LIBS;LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;LINK;SEEDS" ${ARGN})
+    add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
+    target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} ${ARG_LINK})
+    set(inputs)
+    foreach(suffix ${ARG_SEEDS})
+        list(APPEND inputs --suffix=${suffix} ${PROJECT_SOURCE_DIR}/tests/data
+            ${PROJECT_SOURCE_DIR}/data)
+    endforeach()
+    add_test(NAME ${name} COMMAND ${name}_replay ${inputs}
+        --any ${PROJECT_SOURCE_DIR}/tests/data/fuzz/${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS fuzz)
+
     if(NOT QUORVEL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         return()
     endif()

@@ -2,6 +2,7 @@
 
 #include "CVBFileUtils.h"
 #include "CVBString.h"
+#include "VBFileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,14 @@ const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
         {kErrPathNotFound, QStringLiteral("Path not found")},
     };
     VBRaise(number, kSource, texts.value(number));
+}
+
+// A pipe or a device would block the program or never end, so only a regular file is opened,
+// and none is read whole past the limit of a whole-file read.
+[[noreturn]] void RaiseRefused(const QString &fileName, const QString &why)
+{
+    VBRaise(kErrPathFileAccess, kSource,
+            QStringLiteral("Path/File access error: cannot open %1: %2").arg(fileName, why));
 }
 
 // Why a file did not open, in the runtime's terms.
@@ -149,9 +158,13 @@ bool CVBFile::OpenFile(const QString &sFileName, qint16 nMode, std::optional<qin
             Assert();
             return false;
         }
+        if (const QString why = VBFileRead::WhyNotRegular(sFileName); !why.isEmpty())
+            RaiseRefused(sFileName, why);
         auto file = std::make_unique<QFile>(sFileName);
         if (sFileName.isEmpty() || !file->open(mode))
             RaiseOpenError(sFileName, mode);
+        if (!VBFileRead::IsRegular(*file))
+            RaiseRefused(sFileName, QStringLiteral("it is not a regular file"));
         m_file = std::move(file);
         m_fileName = sFileName;
         m_mode = nMode;
@@ -171,9 +184,16 @@ bool CVBFile::InputAllText(QString &rText)
             RaiseFileError(kErrBadFileMode);
         if (!m_file->seek(0))
             RaiseFileError(kErrDeviceIO);
-        const QByteArray data = m_file->readAll();
+        const auto refuseIfTooLarge = [this](qint64 size) {
+            if (const QString why = VBFileRead::WhyTooLarge(size); !why.isEmpty())
+                RaiseRefused(m_fileName, why);
+        };
+        refuseIfTooLarge(m_file->size());
+        // One byte past the limit tells a file that grew beyond it since it was opened.
+        const QByteArray data = m_file->read(VBFileRead::MaxFileBytes + 1);
         if (m_file->error() != QFileDevice::NoError)
             RaiseFileError(kErrDeviceIO);
+        refuseIfTooLarge(data.size());
         QStringDecoder decoder(QStringDecoder::Utf8); // drops a leading byte-order mark
         rText = decoder(data);
         return true;

@@ -9,35 +9,44 @@ namespace VBFileRead {
 
 namespace {
 
+const QString kNotRegular = QStringLiteral("it is not a regular file");
+
 // Opens a regular file for reading and gives its size; std::nullopt, with the reason in *why,
 // for anything else.
 std::optional<qint64> OpenRegular(const QString &path, QFile &file, QString *why)
 {
-    // Looked at before opening: opening a pipe waits for a writer.
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    if (!QFileInfo::exists(path)) {
         *why = QStringLiteral("no such file");
         return std::nullopt;
     }
-    if (!info.isFile()) {
-        *why = QStringLiteral("it is not a regular file");
+    *why = WhyNotRegular(path);
+    if (!why->isEmpty())
         return std::nullopt;
-    }
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *why = file.errorString();
         return std::nullopt;
     }
-    // Looked at again on what was opened, which may have been replaced in between.
-    struct stat opened = {};
-    if (fstat(file.handle(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        *why = QStringLiteral("it is not a regular file");
+    if (!IsRegular(file)) {
+        *why = kNotRegular;
         return std::nullopt;
     }
-    return qint64(opened.st_size);
+    return file.size();
 }
 
 } // namespace
+
+QString WhyNotRegular(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() ? kNotRegular : QString();
+}
+
+bool IsRegular(const QFile &opened)
+{
+    struct stat st = {};
+    return opened.handle() >= 0 && fstat(opened.handle(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 std::optional<QByteArray> Whole(const QString &path, QString *fault)
 {
@@ -51,17 +60,22 @@ std::optional<QByteArray> Whole(const QString &path, QString *fault)
     const std::optional<qint64> size = OpenRegular(path, file, &why);
     if (!size)
         return refuse(why);
-    const QString tooLarge =
-        QStringLiteral("it is larger than %1 MB").arg(MaxFileBytes / (1024 * 1024));
-    if (*size > MaxFileBytes)
+    if (const QString tooLarge = WhyTooLarge(*size); !tooLarge.isEmpty())
         return refuse(tooLarge);
     // As much as the file holds, and one byte more to see it grow past the limit.
     QByteArray data = file.read(*size + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(file.errorString());
-    if (data.size() > MaxFileBytes)
+    if (const QString tooLarge = WhyTooLarge(data.size()); !tooLarge.isEmpty())
         return refuse(tooLarge);
     return data;
+}
+
+QString WhyTooLarge(qint64 size)
+{
+    return size > MaxFileBytes
+               ? QStringLiteral("it is larger than %1 MB").arg(MaxFileBytes / (1024 * 1024))
+               : QString();
 }
 
 QByteArray Head(const QString &path, qint64 maxBytes)

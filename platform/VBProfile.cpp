@@ -50,16 +50,18 @@ bool isBlank(const QString &line)
     return line.trimmed().isEmpty();
 }
 
-bool isHeader(const QString &line)
-{
-    const QString t = line.trimmed();
-    return t.size() >= 2 && t.startsWith(u'[') && t.endsWith(u']');
-}
-
 QString headerName(const QString &line)
 {
     const QString t = line.trimmed();
     return t.mid(1, t.size() - 2).trimmed();
+}
+
+// A section without a name could be read but never written, so "[]" is an entry like any
+// other line: what the reader takes for a section, the writer can write back.
+bool isHeader(const QString &line)
+{
+    const QString t = line.trimmed();
+    return t.size() >= 2 && t.startsWith(u'[') && t.endsWith(u']') && !isBlank(headerName(t));
 }
 
 bool isBreak(QChar c)

@@ -15,8 +15,9 @@
 // NUL character.
 //
 // Files that were not written by us load as far as they make sense:
-// - A header is a line that, without its surrounding blanks, starts with "[" and ends with "]".
-//   Lines before the first header belong to no section.
+// - A header is a line that, without its surrounding blanks, starts with "[" and ends with "]"
+//   around a name that is not blank ("[]" is an entry). Lines before the first header belong to
+//   no section.
 // - Every other non-blank line is an entry of its section as it stands, with or without "=";
 //   blank lines are no entries. A value read is the text after the entry's first "=", blanks
 //   included; lines without "=" have no key.

@@ -1,12 +1,12 @@
 #include "VBRichTextBoxControl.h"
 
 #include "VBError.h"
+#include "VBFileRead.h"
 #include "VBRtfReader.h"
 #include "VBRtfWriter.h"
 #include "VBTwips.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -20,10 +20,10 @@ constexpr int vbErrFileAccess = 75;
 constexpr int vbErrInvalidFileFormat = 321;
 constexpr int vbErrInvalidPropertyValue = 380;
 
-[[noreturn]] void RaiseFileAccess(const QString &fileName, const QString &why)
+[[noreturn]] void RaiseFileAccess(const QString &detail)
 {
     VBRaise(vbErrFileAccess, QStringLiteral("RichTextBox"),
-            QStringLiteral("Path/File access error: %1 (%2)").arg(fileName, why));
+            QStringLiteral("Path/File access error: ") + detail);
 }
 
 [[noreturn]] void RaiseInvalidFormat(const QString &detail)
@@ -114,12 +114,11 @@ void VBRichTextBoxControl::SetRightMargin(double twips)
 void VBRichTextBoxControl::LoadFile(const QString &sFileName, int nFileType)
 {
     NeedFileType(nFileType);
-    QFile file(sFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseFileAccess(sFileName, file.errorString());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        RaiseFileAccess(sFileName, file.errorString());
+    QString fault;
+    const std::optional<QByteArray> read = VBFileRead::Whole(sFileName, &fault);
+    if (!read)
+        RaiseFileAccess(fault);
+    const QByteArray &data = *read;
     if (nFileType == rtfText) {
         setPlainText(DecodeText(data));
         return;
@@ -139,7 +138,7 @@ void VBRichTextBoxControl::SaveFile(const QString &sFileName, int nFileType)
         nFileType == rtfRTF ? VBRtfWriter::Write(*document()) : toPlainText().toUtf8();
     QSaveFile file(sFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        RaiseFileAccess(sFileName, file.errorString());
+        RaiseFileAccess(QStringLiteral("%1 (%2)").arg(sFileName, file.errorString()));
 }
 
 template <class F> VBVariant VBRichTextBoxControl::SelectionValue(F get) const

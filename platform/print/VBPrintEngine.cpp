@@ -1,12 +1,13 @@
 #include "VBPrintEngine.h"
 
 #include "VBError.h"
+#include "VBFileRead.h"
 #include "VBRtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDataStream>
-#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -35,6 +36,8 @@ constexpr int CellPadY = 20;
 constexpr int LineTwips = 10;
 const QByteArray FileMagic = QByteArrayLiteral("QVPAGES\n");
 constexpr quint32 MaxPages = 100000;
+// A page in the page file: its width and height, and the length of its picture's bytes.
+constexpr qint64 MinPageBytes = 2 * sizeof(double) + sizeof(quint32);
 constexpr double MaxPageTwips = 1e6;
 
 QPaintDevice &LayoutDevice()
@@ -1061,12 +1064,16 @@ bool VBPrintEngine::SaveDoc(const QString &sFileName)
 
 bool VBPrintEngine::LoadDoc(const QString &sFileName)
 {
-    QFile file(sFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Fail(53, QStringLiteral("File not found"));
+    QString fault;
+    const std::optional<QByteArray> read = VBFileRead::Whole(sFileName, &fault);
+    if (!read) {
+        if (QFileInfo::exists(sFileName))
+            Fail(75, fault);
+        else
+            Fail(53, QStringLiteral("File not found"));
         return false;
     }
-    const QByteArray data = file.readAll();
+    const QByteArray &data = *read;
     auto refuse = [&](const QString &why) {
         Fail(321, sFileName + QStringLiteral(" ") + why);
         return false;
@@ -1092,21 +1099,34 @@ bool VBPrintEngine::LoadDoc(const QString &sFileName)
         return refuse(QStringLiteral("has version %1; this program reads version %2.")
                           .arg(version)
                           .arg(FileVersion));
-    if (count == 0 || count > MaxPages)
+    // Every count and length is held against the bytes that are left before anything is made
+    // of it: a damaged or forged file must not make the program allocate what it does not hold.
+    const auto left = [&in] {
+        return in.device()->bytesAvailable();
+    };
+    if (count == 0 || count > MaxPages || qint64(count) * MinPageBytes > left())
         return refuse(QStringLiteral("is damaged: it holds no valid page count."));
     std::vector<std::unique_ptr<Page>> pages;
     for (quint32 i = 0; i < count; ++i) {
+        const auto damaged = [&] {
+            return refuse(QStringLiteral("is damaged: page %1 cannot be read.").arg(i + 1));
+        };
         double width = 0;
         double height = 0;
-        QByteArray pictureData;
-        in >> width >> height >> pictureData;
+        quint32 length = 0;
+        in >> width >> height >> length;
+        if (in.status() != QDataStream::Ok || !std::isfinite(width) || !std::isfinite(height) ||
+            width <= 0 || height <= 0 || width > MaxPageTwips || height > MaxPageTwips ||
+            length == 0 || qint64(length) > left())
+            return damaged();
+        QByteArray pictureData(qsizetype(length), Qt::Uninitialized);
+        if (in.readRawData(pictureData.data(), int(length)) != int(length))
+            return damaged();
         auto picture = std::make_shared<QPicture>();
         QBuffer buffer(&pictureData);
         buffer.open(QIODevice::ReadOnly);
-        if (in.status() != QDataStream::Ok || !std::isfinite(width) || !std::isfinite(height) ||
-            width <= 0 || height <= 0 || width > MaxPageTwips || height > MaxPageTwips ||
-            !picture->load(&buffer))
-            return refuse(QStringLiteral("is damaged: page %1 cannot be read.").arg(i + 1));
+        if (!picture->load(&buffer))
+            return damaged();
         auto page = std::make_unique<Page>();
         page->size = QSizeF(width, height);
         page->picture = std::move(picture);

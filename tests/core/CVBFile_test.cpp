@@ -2,6 +2,7 @@
 #include "CVBFileUtils.h"
 #include "CoreTestFiles.h"
 #include "TestSupport.h"
+#include "UnreadableFileSet.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -78,6 +79,39 @@ TEST_F(CVBFileTest, AFileThatCannotBeOpenedIsReportedAndLeavesTheWrapperClosed)
         EXPECT_EQ(heard.errors, QStringList{u"OpenFile"_qs});
         EXPECT_EQ(heard.errorNumbers, QList<qint32>{c.error}) << c.name.toStdString();
         ExpectClosed();
+    }
+}
+
+// Only a regular file is opened, and none is read whole past the limit: a pipe would block the
+// open or the read, a device would be read until memory runs out.
+TEST_F(CVBFileTest, UnreadableFilesAreRefusedByNameAndReason)
+{
+    const UnreadableFileSet files(QStringLiteral(".txt"));
+    const struct
+    {
+        const char *name;
+        qint16 mode;
+        std::optional<qint16> access;
+        const char *why;
+    } cases[] = {
+        {"pipe", CVBFile::MODE_BINARY, CVBFile::ACCESS_READ, "it is not a regular file"},
+        {"pipe", CVBFile::MODE_APPEND, {}, "it is not a regular file"},
+        {"zero", CVBFile::MODE_RANDOM, {}, "it is not a regular file"},
+        {"folder", CVBFile::MODE_BINARY, CVBFile::ACCESS_READ, "it is not a regular file"},
+        {"huge", CVBFile::MODE_INPUT, {}, "it is larger than 256 MB"},
+    };
+    const Deadline deadline(30);
+    for (const auto &c : cases) {
+        const QString path = files.Path(c.name);
+        SCOPED_TRACE(Row(path, c.mode, c.access));
+        heard.Clear();
+        QString text;
+        EXPECT_FALSE(file.OpenFile(path, c.mode, c.access) && file.InputAllText(text));
+        EXPECT_EQ(heard.errorNumbers, QList<qint32>{75});
+        EXPECT_EQ(heard.errorTexts,
+                  QStringList{QStringLiteral("Path/File access error: cannot open %1: %2")
+                                  .arg(path, QLatin1String(c.why))});
+        file.CloseFile();
     }
 }
 

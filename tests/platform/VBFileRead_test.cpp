@@ -1,3 +1,4 @@
+#include "UnreadableFileSet.h"
 #include "VBFileRead.h"
 #include "VBProfile.h"
 
@@ -5,9 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -18,21 +16,18 @@ class UnreadableFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("zero.ini")));
-        ASSERT_EQ(mkfifo(Path("pipe.ini").toLocal8Bit().constData(), 0600), 0);
-        ASSERT_TRUE(QDir().mkdir(Path("folder.ini")));
-        QFile huge(Path("huge.ini"));
-        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(huge.resize(VBFileRead::MaxFileBytes + 1));
         QFile limit(Path("limit.ini"));
         ASSERT_TRUE(limit.open(QIODevice::WriteOnly));
         ASSERT_TRUE(limit.write("[Store]\r\nRoot=x\r\n") > 0);
         ASSERT_TRUE(limit.resize(VBFileRead::MaxFileBytes));
     }
 
-    QString Path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    QString Path(const char *name) const
+    {
+        return QDir(files.Folder()).filePath(QLatin1String(name));
+    }
 
-    QTemporaryDir dir;
+    UnreadableFileSet files{QStringLiteral(".ini")};
 };
 
 TEST_F(UnreadableFiles, AreRefusedWithTheirReason)

@@ -304,6 +304,42 @@ TEST_F(VBProfileTest, FailedWritesReportFailure)
     EXPECT_EQ(readBytes(plainFile), "not a folder");
 }
 
+// Whatever the reader takes for a section, the writer writes back: every section of a file,
+// written into a new file section by section, reads back with the same names and entries.
+TEST_F(VBProfileTest, WhatIsReadWritesBack)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList sections;
+        QString first; // the first section's entries
+    } files[] = {
+        {"header, lone CR, mark, brackets",
+         "[m]\r\xEF\xBB\xBF[]",
+         {"m"},
+         QChar(0xFEFF) + text(u"[]\0"s)},
+        {"brackets without a name", "[a]\r\nx=1\r\n[]\r\ny=2\r\n", {"a"}, text(u"x=1\0[]\0y=2\0"s)},
+        {"brackets around blanks", "[a]\r[ ]\rx=1", {"a"}, text(u"[ ]\0x=1\0"s)},
+        {"lone CRs and a blank line", "[a]\rk=1\r\r[b]\rj=2", {"a", "b"}, text(u"k=1\0"s)},
+        {"CR, LF CR", "[a]\r\n\r[b]\n\rj=2\r", {"a", "b"}, QString()},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        writeBytes(path(), f.bytes);
+        const QString copy = path() + QStringLiteral(".copy");
+        QFile::remove(copy);
+        const QStringList names = VBProfile::SectionNames(path());
+        EXPECT_EQ(names, f.sections);
+        EXPECT_EQ(VBProfile::ReadSection(path(), f.sections.first()), f.first);
+        for (const QString &name : names)
+            EXPECT_TRUE(VBProfile::WriteSection(copy, name, VBProfile::ReadSection(path(), name)));
+        EXPECT_EQ(VBProfile::SectionNames(copy), names);
+        for (const QString &name : names)
+            EXPECT_EQ(VBProfile::ReadSection(copy, name), VBProfile::ReadSection(path(), name));
+    }
+}
+
 TEST_F(VBProfileTest, RefusesWhatWouldNotReadBack)
 {
     const QString file = path();

@@ -1,6 +1,7 @@
 #include "CVBRichTextBox.h"
 #include "GoldenFile.h"
 #include "UiTestSupport.h"
+#include "UnreadableFileSet.h"
 #include "VBRichTextBoxControl.h"
 
 #include <QFile>
@@ -168,6 +169,28 @@ TEST_F(CVBRichTextBoxTest, AFolderIsNoFileAndAnUnreadableFileChangesNothing)
     EXPECT_FALSE(cover.LoadFile(box, path, 0, ""));
     EXPECT_EQ(box->Text(), QStringLiteral("default"));
     EXPECT_EQ(log.entries.last(), QStringLiteral("err:75:LoadFile"));
+}
+
+// The box itself reads only what the guarded reader reads: a pipe, a device, a folder or a file
+// over the limit is refused at once, by name and reason, and the text stays.
+TEST_F(CVBRichTextBoxTest, TheBoxRefusesUnreadableFilesPromptly)
+{
+    const UnreadableFileSet files(QStringLiteral(".rtf"));
+    const Deadline deadline(30);
+    for (const auto &c : UnreadableFileSet::Cases) {
+        SCOPED_TRACE(c.name);
+        box->SetText("before");
+        try {
+            box->LoadFile(files.Path(c.name), VBRichTextBoxControl::rtfRTF);
+            ADD_FAILURE() << "loaded";
+        } catch (const VBRuntimeError &e) {
+            EXPECT_EQ(e.Err().Number, 75);
+            EXPECT_EQ(e.Err().Description,
+                      QStringLiteral("Path/File access error: cannot open %1: %2")
+                          .arg(files.Path(c.name), QLatin1String(c.why)));
+        }
+        EXPECT_EQ(box->Text(), QStringLiteral("before"));
+    }
 }
 
 // A cover written by a word processor keeps its fonts, picture, indents, tab stops and hidden

@@ -2,8 +2,10 @@
 
 #include "PrintOutput.h"
 #include "Printers.h"
+#include "UnreadableFileSet.h"
 #include "VBError.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -91,6 +93,27 @@ class VBPrintEngineTest : public ::testing::Test
 {
 protected:
     QString Path(const QString &name) const { return dir.filePath(name); }
+
+    // The bytes of the page file of a report of rows rows, made by the engine.
+    QByteArray SavedReport(int rows)
+    {
+        PageSetup(engine);
+        BuildReport(engine, rows);
+        EXPECT_TRUE(engine.SaveDoc(Path(QStringLiteral("good.qvp"))));
+        QFile good(Path(QStringLiteral("good.qvp")));
+        EXPECT_TRUE(good.open(QIODevice::ReadOnly));
+        return good.readAll();
+    }
+
+    QString Write(const char *name, const QByteArray &bytes) const
+    {
+        const QString path = Path(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
     QTemporaryDir dir;
     VBPrintEngine engine;
 };
@@ -341,12 +364,7 @@ TEST_F(VBPrintEngineTest, OwnDocumentLoadsTheSamePages)
 
 TEST_F(VBPrintEngineTest, ForeignOrDamagedFilesAreRefusedAndKeepTheDocument)
 {
-    PageSetup(engine);
-    BuildReport(engine, 5);
-    ASSERT_TRUE(engine.SaveDoc(Path(QStringLiteral("good.qvp"))));
-    QFile good(Path(QStringLiteral("good.qvp")));
-    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    const QByteArray data = good.readAll();
+    const QByteArray data = SavedReport(5);
 
     QByteArray flipped = data;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x20);
@@ -366,11 +384,7 @@ TEST_F(VBPrintEngineTest, ForeignOrDamagedFilesAreRefusedAndKeepTheDocument)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = Path(QString::fromLatin1(c.name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.bytes);
-        file.close();
+        const QString path = Write(c.name, c.bytes);
         VBPrintEngine target;
         PageSetup(target);
         BuildReport(target, 2);
@@ -383,6 +397,68 @@ TEST_F(VBPrintEngineTest, ForeignOrDamagedFilesAreRefusedAndKeepTheDocument)
     }
     EXPECT_FALSE(engine.LoadDoc(Path(QStringLiteral("none.qvp"))));
     EXPECT_EQ(engine.Error(), 53);
+}
+
+// A pipe, a device, a folder or a file over the limit is refused at once, by name and reason,
+// and the document stays as it was.
+TEST_F(VBPrintEngineTest, UnreadablePageFilesAreRefusedPromptly)
+{
+    const UnreadableFileSet files(QStringLiteral(".qvp"));
+    PageSetup(engine);
+    BuildReport(engine, 2);
+    const int pages = engine.PageCount();
+    const Deadline deadline(30);
+    for (const auto &c : UnreadableFileSet::Cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(engine.LoadDoc(files.Path(c.name)));
+        EXPECT_EQ(engine.Error(), 75);
+        EXPECT_EQ(
+            engine.ErrorText(),
+            QStringLiteral("cannot open %1: %2").arg(files.Path(c.name), QLatin1String(c.why)));
+        EXPECT_EQ(engine.PageCount(), pages);
+    }
+}
+
+// Counts and lengths read from a page file whose check sum is right are held against what the
+// file holds; none makes the program allocate more or read past the end.
+TEST_F(VBPrintEngineTest, ForgedCountsAndLengthsAreRefused)
+{
+    const QByteArray data = SavedReport(2);
+    const QByteArray magic = data.left(8);
+    // The body after the version and page count: one page's width, height and picture.
+    const QByteArray page = data.mid(8 + 8, data.size() - 8 - 8 - 4);
+    const auto bigEndian = [](quint32 n) {
+        QByteArray b;
+        QDataStream(&b, QIODevice::WriteOnly) << n;
+        return b;
+    };
+    const auto file = [&](quint32 count, const QByteArray &pages) {
+        const QByteArray body = bigEndian(1) + bigEndian(count) + pages;
+        return magic + body + bigEndian(quint32(qChecksum(body)));
+    };
+    const QByteArray sizes = page.left(16);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *says;
+    } cases[] = {
+        {"as saved", file(1, page), nullptr},
+        {"more pages than bytes", file(99999, page), "no valid page count"},
+        {"picture of 4 GB", file(1, sizes + bigEndian(0xFFFFFFFE) + "abc"), "page 1"},
+        {"null picture", file(1, sizes + bigEndian(0xFFFFFFFF)), "page 1"},
+        {"picture past the end", file(1, sizes + bigEndian(40) + "abc"), "page 1"},
+        {"second page cut short", file(2, page + page.left(20)), "page 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(c.name, c.bytes);
+        VBPrintEngine target;
+        EXPECT_EQ(target.LoadDoc(path), c.says == nullptr) << target.ErrorText().toStdString();
+        if (c.says)
+            EXPECT_TRUE(target.ErrorText().contains(QLatin1String(c.says)))
+                << target.ErrorText().toStdString();
+    }
 }
 
 TEST_F(VBPrintEngineTest, CurrentPageStaysWithinTheDocument)

@@ -3,6 +3,7 @@
 // reports are the expected outcome of bad input; a crash, a sanitizer finding or a hang is a
 // fault. How to run it: bench/README.md.
 #include "VBOLContactItem.h"
+#include "VBOLItemMaker_p.h"
 #include "VBVCardReader.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reader.readData(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
     volatile qint64 sum = reader.errors().size();
     for (const VBVCard &card : reader.cards()) {
-        const VBOLContactItem contact(card);
+        const std::shared_ptr<VBOLContactItem> item = VBOLItemMaker::Contact(card);
+        const VBOLContactItem &contact = *item;
         sum = sum + contact.FullName().size() + contact.Email1Address().size() +
               contact.CompanyName().size() + contact.Department().size() +
               contact.OfficeLocation().size() + contact.BusinessTelephoneNumber().size() +
