@@ -54,7 +54,8 @@ Pending::~Pending()
 
 bool Pending::open(OpenMode mode)
 {
-    if (isOpen() || !(mode & WriteOnly) || (mode & ~(WriteOnly | Truncate | Unbuffered))) {
+    if (isOpen() || m_fd >= 0 || !(mode & WriteOnly) ||
+        (mode & ~(WriteOnly | Truncate | Unbuffered))) {
         Fail(EINVAL);
         return false;
     }
@@ -107,12 +108,6 @@ bool Pending::open(OpenMode mode)
         }
     }
     return QIODevice::open(WriteOnly | Unbuffered);
-}
-
-void Pending::close()
-{
-    Discard();
-    QIODevice::close();
 }
 
 bool Pending::Commit(QString *why)

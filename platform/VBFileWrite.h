@@ -14,7 +14,8 @@ namespace VBFileWrite {
 bool Whole(const QString &path, const QByteArray &bytes, QString *why);
 
 // A file produced through a temporary name, for writers that need a device: open, write, then
-// Commit to put it in place. Anything not committed is removed on destruction. Seeking is not
+// Commit to put it in place. Anything not committed is removed on destruction, not on close:
+// a writer that closes its device when done still leaves the file to Commit. Seeking is not
 // offered: a writer must produce the file in order.
 class Pending : public QIODevice
 {
@@ -27,8 +28,6 @@ public:
     // Only QIODevice::WriteOnly; creates the temporary file.
     bool open(OpenMode mode) override;
     bool isSequential() const override { return true; }
-    // Drops what was written and leaves the target alone.
-    void close() override;
 
     // Puts the written file in place of the target; false, with the reason in *why, after any
     // failed write or when the file cannot be synced, closed or renamed.

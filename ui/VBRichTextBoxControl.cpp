@@ -1,6 +1,7 @@
 #include "VBRichTextBoxControl.h"
 
 #include "VBError.h"
+#include "VBFileWrite.h"
 #include "VBRtfReader.h"
 #include "VBRtfWriter.h"
 #include "VBTwips.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -137,9 +137,9 @@ void VBRichTextBoxControl::SaveFile(const QString &sFileName, int nFileType)
     NeedFileType(nFileType);
     const QByteArray data =
         nFileType == rtfRTF ? VBRtfWriter::Write(*document()) : toPlainText().toUtf8();
-    QSaveFile file(sFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        RaiseFileAccess(sFileName, file.errorString());
+    QString reason;
+    if (!VBFileWrite::Whole(sFileName, data, &reason))
+        RaiseFileAccess(sFileName, reason);
 }
 
 template <class F> VBVariant VBRichTextBoxControl::SelectionValue(F get) const
