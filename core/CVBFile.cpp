@@ -3,12 +3,15 @@
 #include "CVBFileUtils.h"
 #include "CVBString.h"
 #include "VBFileRead.h"
+#include "VBFileWrite.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include <limits>
@@ -62,6 +65,13 @@ const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
     if (!(mode & (QIODevice::WriteOnly | QIODevice::Append)) && !info.exists())
         RaiseFileError(kErrFileNotFound);
     RaiseFileError(kErrPathFileAccess);
+}
+
+// A write the file system refused, with the file and the reason for the user.
+[[noreturn]] void RaiseWriteError(const QString &fileName, const QString &why)
+{
+    VBRaise(kErrDeviceIO, kSource,
+            QStringLiteral("Device I/O error: cannot write %1: %2").arg(fileName, why));
 }
 
 qint32 ToLong(qint64 n)
@@ -132,7 +142,8 @@ bool CVBFile::OpenFile(const QString &sFileName, qint16 nMode, std::optional<qin
         QIODevice::OpenMode mode;
         switch (nMode) {
         case MODE_APPEND:
-            mode = QIODevice::Append;
+        case MODE_OUTPUT:
+            mode = QIODevice::WriteOnly;
             break;
         case MODE_BINARY:
             // Writing bytes opens for reading too: a write-only open would empty the file.
@@ -148,9 +159,6 @@ bool CVBFile::OpenFile(const QString &sFileName, qint16 nMode, std::optional<qin
         case MODE_INPUT:
             mode = QIODevice::ReadOnly;
             break;
-        case MODE_OUTPUT:
-            mode = QIODevice::WriteOnly | QIODevice::Truncate;
-            break;
         case MODE_RANDOM:
             mode = QIODevice::ReadWrite;
             break;
@@ -160,18 +168,59 @@ bool CVBFile::OpenFile(const QString &sFileName, qint16 nMode, std::optional<qin
         }
         if (const QString why = VBFileRead::WhyNotRegular(sFileName); !why.isEmpty())
             RaiseRefused(sFileName, why);
-        auto file = std::make_unique<QFile>(sFileName);
-        if (sFileName.isEmpty() || !file->open(mode))
-            RaiseOpenError(sFileName, mode);
-        if (!VBFileRead::IsRegular(*file))
-            RaiseRefused(sFileName, QStringLiteral("it is not a regular file"));
-        m_file = std::move(file);
+        if (nMode == MODE_APPEND || nMode == MODE_OUTPUT) {
+            m_file = OpenWhole(sFileName, nMode);
+        } else {
+            auto file = std::make_unique<QFile>(sFileName);
+            if (sFileName.isEmpty() || !file->open(mode))
+                RaiseOpenError(sFileName, mode);
+            if (!VBFileRead::IsRegular(*file))
+                RaiseRefused(sFileName, QStringLiteral("it is not a regular file"));
+            m_file = std::move(file);
+        }
         m_fileName = sFileName;
         m_mode = nMode;
         m_access = nAccess.value_or(0);
         m_recordLength = nRecordLength.value_or(0);
         return true;
     });
+}
+
+std::unique_ptr<QIODevice> CVBFile::OpenWhole(const QString &sFileName, qint16 nMode)
+{
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    // Tried as the write itself will go, so that a file that cannot be replaced fails here.
+    VBFileWrite::Pending probe(sFileName);
+    if (sFileName.isEmpty() || !probe.open(mode))
+        RaiseOpenError(sFileName, mode);
+    QByteArray old;
+    const bool isExisting = QFileInfo(sFileName).isFile();
+    if (nMode == MODE_APPEND && isExisting) {
+        std::optional<QByteArray> read = VBFileRead::Whole(sFileName, nullptr);
+        if (!read)
+            RaiseOpenError(sFileName, mode);
+        old = std::move(*read);
+    }
+    // A new file is there from its open on; an old one stays as it was until the first write.
+    if (!isExisting) {
+        QString why;
+        if (!probe.Commit(&why))
+            RaiseWriteError(sFileName, why);
+    }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(old);
+    buffer->open(mode);
+    buffer->seek(old.size());
+    m_isWholePending = isExisting && nMode == MODE_OUTPUT;
+    return buffer;
+}
+
+void CVBFile::CommitWhole(const QByteArray &data)
+{
+    QString why;
+    if (!VBFileWrite::Whole(m_fileName, data, &why))
+        RaiseWriteError(m_fileName, why);
+    m_isWholePending = false;
 }
 
 bool CVBFile::InputAllText(QString &rText)
@@ -191,7 +240,7 @@ bool CVBFile::InputAllText(QString &rText)
         refuseIfTooLarge(m_file->size());
         // One byte past the limit tells a file that grew beyond it since it was opened.
         const QByteArray data = m_file->read(VBFileRead::MaxFileBytes + 1);
-        if (m_file->error() != QFileDevice::NoError)
+        if (static_cast<QFile *>(m_file.get())->error() != QFileDevice::NoError)
             RaiseFileError(kErrDeviceIO);
         refuseIfTooLarge(data.size());
         QStringDecoder decoder(QStringDecoder::Utf8); // drops a leading byte-order mark
@@ -241,8 +290,18 @@ bool CVBFile::Write(const VBRoutine &routine, const QString &sText)
         if (!m_file->isWritable())
             RaiseFileError(kErrBadFileMode);
         const QByteArray bytes = sText.toUtf8();
+        if (m_mode == MODE_OUTPUT || m_mode == MODE_APPEND) {
+            // The file is replaced at once, so that a full disk is reported by the write that
+            // met it; the memory takes the bytes only once the file holds them.
+            // After a write that failed, the close does not empty the file either.
+            m_isWholePending = false;
+            auto *buffer = static_cast<QBuffer *>(m_file.get());
+            CommitWhole(buffer->data() + bytes);
+            buffer->write(bytes);
+            return true;
+        }
         // Flushed at once, so that a full disk is reported by the write that met it.
-        if (m_file->write(bytes) != bytes.size() || !m_file->flush())
+        if (m_file->write(bytes) != bytes.size() || !static_cast<QFile *>(m_file.get())->flush())
             RaiseFileError(kErrDeviceIO);
         return true;
     });
@@ -290,14 +349,21 @@ void CVBFile::CloseFile()
     Trap([&] {
         if (!IsOpen())
             return;
-        if (m_file->isWritable() && !m_file->flush())
+        // Closed whatever happens; a failure is reported after.
+        const auto closed = qScopeGuard([this] {
+            m_file->close();
+            m_file.reset();
+            m_fileName.clear();
+            m_mode = 0;
+            m_access = 0;
+            m_recordLength = 0;
+            m_isWholePending = false;
+        });
+        if (m_isWholePending)
+            CommitWhole(QByteArray()); // output that wrote nothing empties the file
+        else if (auto *file = qobject_cast<QFile *>(m_file.get());
+                 file && file->isWritable() && !file->flush())
             RaiseFileError(kErrDeviceIO);
-        m_file->close();
-        m_file.reset();
-        m_fileName.clear();
-        m_mode = 0;
-        m_access = 0;
-        m_recordLength = 0;
     });
 }
 

@@ -7,12 +7,14 @@
 #include <memory>
 #include <optional>
 
-class QFile;
+class QIODevice;
 
 // One file, opened by mode and access, read whole or by line, written as text, closed again.
 // Misuse (no file open, input from a missing file, a bad mode) is asserted and failures of the
 // file system are reported, each under the member's name, through the public reporter; every
-// member then gives its default. Text is UTF-8; lines written end in CR LF.
+// member then gives its default. Text is UTF-8; lines written end in CR LF. A text file opened
+// for output or append is held in memory and replaced whole at every write, so that a write the
+// disk cannot take leaves the file as it was before that write.
 class CVBFile : public VBReportingObject
 {
 public:
@@ -76,8 +78,13 @@ public:
 private:
     bool IsOpenForUse(const VBRoutine &routine) const;
     bool Write(const VBRoutine &routine, const QString &sText);
+    // Opens a text file for output or append in memory, after making sure it can be replaced.
+    std::unique_ptr<QIODevice> OpenWhole(const QString &sFileName, qint16 nMode);
+    // Replaces the file with the data; raises a device error naming the file and the reason.
+    void CommitWhole(const QByteArray &data);
 
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QIODevice> m_file;
+    bool m_isWholePending = false; // a whole-file text not yet written since its open
     QString m_fileName;
     qint16 m_mode = 0;
     qint16 m_access = 0;

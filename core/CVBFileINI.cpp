@@ -66,9 +66,10 @@ bool CVBFileINI::FormSave(const IVBFormPlacement &rForm) const
             text += Entry(QStringLiteral("Height"), rForm.Height());
             text += Entry(QStringLiteral("Width"), rForm.Width());
         }
-        if (!VBWinAPIRegistryAndIni()->IniWritePrivateProfileSection(rForm.Name(), text,
-                                                                     FileName)) {
-            Assert();
+        QString fault;
+        if (!VBWinAPIRegistryAndIni()->IniWritePrivateProfileSection(rForm.Name(), text, FileName,
+                                                                     &fault)) {
+            Assert(VBHere(), fault.isEmpty() ? std::nullopt : std::optional(fault));
             return false;
         }
         return true;

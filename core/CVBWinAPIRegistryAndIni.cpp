@@ -20,14 +20,15 @@ QString CVBWinAPIRegistryAndIni::IniGetPrivateProfileSection(const QString &sSec
 
 bool CVBWinAPIRegistryAndIni::IniWritePrivateProfileSection(const QString &sSection,
                                                             const QString &sSectionText,
-                                                            const QString &sFileName) const
+                                                            const QString &sFileName,
+                                                            QString *sFault) const
 {
     return Trap(false, [&] {
         if (sFileName.isEmpty()) {
             Assert(QStringLiteral("IniSectionClear"));
             return false;
         }
-        return VBProfile::WriteSection(sFileName, sSection, sSectionText);
+        return VBProfile::WriteSection(sFileName, sSection, sSectionText, sFault);
     });
 }
 

@@ -24,9 +24,10 @@ public:
     QString IniGetPrivateProfileSection(const QString &sSection, qint16 nSize,
                                         const QString &sFileName) const;
     // Replaces every entry of the section by the NUL-separated entries of sSectionText,
-    // creating section and file when missing.
+    // creating section and file when missing. A file that cannot be written gives the file's
+    // name and the reason in *sFault when asked, for the caller to tell the user.
     bool IniWritePrivateProfileSection(const QString &sSection, const QString &sSectionText,
-                                       const QString &sFileName) const;
+                                       const QString &sFileName, QString *sFault = nullptr) const;
     // The key's value, or sDefault when the file, the section or the key is missing.
     QString IniGetPrivateProfileString(const QString &sSection, const QString &sKey,
                                        const QString &sDefault, qint32 nSize,

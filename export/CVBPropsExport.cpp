@@ -4,10 +4,10 @@
 #include "CVBPropsExportInfo.h"
 #include "CVBString.h"
 #include "VBExportText_p.h"
+#include "VBFileWrite.h"
 #include "VBFormat.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <cmath>
 
 void CVBPropsExport::SetDefaultsVBPropInfos(const CVBPropInfosRef &rVBPropInfos, bool bIsExported,
@@ -147,12 +147,9 @@ bool CVBPropsExport::WriteFile(const QString &sFileName, const QString &sText)
 {
     // Written beside the target and put in its place only when complete, so that a failure
     // never leaves a truncated or emptied file behind.
-    QSaveFile file(sFileName);
-    const QByteArray bytes = sText.toUtf8();
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    QString reason;
+    if (VBFileWrite::Whole(sFileName, sText.toUtf8(), &reason))
         return true;
-    const QString reason = file.errorString();
-    file.cancelWriting();
     VBObj()->RaiseSWErr(this, QStringLiteral("Export"),
                         QStringLiteral("The export could not be written to \"%1\": %2")
                             .arg(QDir::toNativeSeparators(sFileName), reason));

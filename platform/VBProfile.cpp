@@ -1,12 +1,12 @@
 #include "VBProfile.h"
 
 #include "VBFileRead.h"
+#include "VBFileWrite.h"
 #include "VBText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -148,7 +148,7 @@ Load load(const QString &fileName, Document &doc)
     return Load::Loaded;
 }
 
-bool save(const QString &fileName, const Document &doc)
+bool save(const QString &fileName, const Document &doc, QString *fault)
 {
     QByteArray data;
     const auto put = [&data](const QByteArray &line) {
@@ -163,14 +163,12 @@ bool save(const QString &fileName, const Document &doc)
     }
 
     // No direct-write fallback: a file that cannot be replaced whole is not written at all.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QString why;
+    if (VBFileWrite::Whole(fileName, data, &why))
+        return true;
+    if (fault)
+        *fault = QStringLiteral("cannot write %1: %2").arg(fileName, why);
+    return false;
 }
 
 qsizetype findSection(const Document &doc, const QString &name, qsizetype from = 0)
@@ -232,7 +230,8 @@ QString ReadSection(const QString &fileName, const QString &section)
     return text;
 }
 
-bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText)
+bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText,
+                  QString *fault)
 {
     if (!isValidSectionName(section))
         return false;
@@ -256,7 +255,7 @@ bool WriteSection(const QString &fileName, const QString &section, const QString
     for (qsizetype i = findSection(doc, section, first + 1); i >= 0;
          i = findSection(doc, section, i))
         doc.sections.removeAt(i);
-    return save(fileName, doc);
+    return save(fileName, doc, fault);
 }
 
 QString ReadValue(const QString &fileName, const QString &section, const QString &key,
@@ -276,7 +275,7 @@ QString ReadValue(const QString &fileName, const QString &section, const QString
 }
 
 bool WriteValue(const QString &fileName, const QString &section, const QString &key,
-                const QString &value)
+                const QString &value, QString *fault)
 {
     if (!isValidSectionName(section) || !isValidKey(key) || hasLineBreakOrNul(value))
         return false;
@@ -297,10 +296,10 @@ bool WriteValue(const QString &fileName, const QString &section, const QString &
         target.lines[e] = line;
     else
         target.lines.insert(target.lines.size() - trailingBlankLines(target), line);
-    return save(fileName, doc);
+    return save(fileName, doc, fault);
 }
 
-bool DeleteKey(const QString &fileName, const QString &section, const QString &key)
+bool DeleteKey(const QString &fileName, const QString &section, const QString &key, QString *fault)
 {
     Document doc;
     const Load loaded = load(fileName, doc);
@@ -311,10 +310,10 @@ bool DeleteKey(const QString &fileName, const QString &section, const QString &k
         return true;
     const qsizetype removed = doc.sections[i].lines.removeIf(
         [&key](const QByteArray &raw) { return isEntryOf(decode(raw), key); });
-    return removed == 0 || save(fileName, doc);
+    return removed == 0 || save(fileName, doc, fault);
 }
 
-bool DeleteSection(const QString &fileName, const QString &section)
+bool DeleteSection(const QString &fileName, const QString &section, QString *fault)
 {
     Document doc;
     const Load loaded = load(fileName, doc);
@@ -322,7 +321,7 @@ bool DeleteSection(const QString &fileName, const QString &section)
         return loaded == Load::Missing;
     const qsizetype removed = doc.sections.removeIf(
         [&section](const Section &s) { return VBText::EqualsNoCase(s.name, section.trimmed()); });
-    return removed == 0 || save(fileName, doc);
+    return removed == 0 || save(fileName, doc, fault);
 }
 
 QStringList SectionNames(const QString &fileName)

@@ -33,7 +33,8 @@ QString ReadSection(const QString &fileName, const QString &section);
 // breaks; empty ones are skipped), creating section and file when missing. A section that
 // appears more than once is left once. Fails, writing nothing, when the file cannot be read or
 // written, or when an entry would read back as a section header.
-bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText);
+bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText,
+                  QString *fault = nullptr);
 
 // The value of the key, or defaultValue when the file, the section or the key is missing.
 QString ReadValue(const QString &fileName, const QString &section, const QString &key,
@@ -43,13 +44,14 @@ QString ReadValue(const QString &fileName, const QString &section, const QString
 // section; the other entries stay. Fails when the file cannot be read or written, or when key or
 // value would not read back (an empty key, "=" in the key, a line break or NUL anywhere).
 bool WriteValue(const QString &fileName, const QString &section, const QString &key,
-                const QString &value);
+                const QString &value, QString *fault = nullptr);
 
 // Removes every entry of the key from the section. A missing file, section or key is no failure.
-bool DeleteKey(const QString &fileName, const QString &section, const QString &key);
+bool DeleteKey(const QString &fileName, const QString &section, const QString &key,
+               QString *fault = nullptr);
 
 // Removes every section of that name with its entries. A missing file or section is no failure.
-bool DeleteSection(const QString &fileName, const QString &section);
+bool DeleteSection(const QString &fileName, const QString &section, QString *fault = nullptr);
 
 // The names of the file's sections in file order, each name once.
 QStringList SectionNames(const QString &fileName);

@@ -75,10 +75,11 @@ QString CVBFileINIVBProps::ReadSection(const QString &sSection) const
         sSection, CVBWinAPIRegistryAndIni::constIniSectionSizeDefault, VBFileINI()->FileName);
 }
 
-bool CVBFileINIVBProps::WriteSection(const QString &sSection, const QString &sSectionText) const
+bool CVBFileINIVBProps::WriteSection(const QString &sSection, const QString &sSectionText,
+                                     QString *sFault) const
 {
     return VBFileINI()->VBWinAPIRegistryAndIni()->IniWritePrivateProfileSection(
-        sSection, sSectionText, VBFileINI()->FileName);
+        sSection, sSectionText, VBFileINI()->FileName, sFault);
 }
 
 bool CVBFileINIVBProps::SaveVBProps(const CVBPropsRef &rVBProps, qint32 nMode,
@@ -92,16 +93,17 @@ bool CVBFileINIVBProps::SaveVBProps(const CVBPropsRef &rVBProps, qint32 nMode,
         // Every section is still tried after one fails, but the caller learns of the failure:
         // the user's settings are not in the file.
         bool isWritten = true;
+        QString fault;
         const auto failed = [&] {
-            Assert();
+            Assert(VBHere(), fault.isEmpty() ? std::nullopt : std::optional(fault));
             isWritten = false;
         };
         if (IsColumnsMode(nMode) &&
-            !WriteSection(base + kSep + SectionColumns(), VBPropInfosSectionString(bag)))
+            !WriteSection(base + kSep + SectionColumns(), VBPropInfosSectionString(bag), &fault))
             failed();
         if (IsValuesMode(nMode)) {
             const QString values = base + kSep + SectionValues();
-            if (!WriteSection(values, VBPropsSectionString(bag)))
+            if (!WriteSection(values, VBPropsSectionString(bag), &fault))
                 failed();
             if (!VBPropsSaveAsSection(bag, values))
                 failed();
@@ -201,8 +203,10 @@ bool CVBFileINIVBProps::VBPropsSaveAsSection(const CVBProps &rVBProps,
             if (!column || !column->IsINIFileSavedAsSection)
                 continue;
             // The value's lines become the section's entries.
-            if (!WriteSection(sSection + kSep + prop.Key, VBIniText(rVBProps.VBPropValue(key)))) {
-                Assert();
+            QString fault;
+            if (!WriteSection(sSection + kSep + prop.Key, VBIniText(rVBProps.VBPropValue(key)),
+                              &fault)) {
+                Assert(VBHere(), fault.isEmpty() ? std::nullopt : std::optional(fault));
                 return false;
             }
         }

@@ -47,7 +47,9 @@ private:
 
     // The whole-section reads and writes of the settings file.
     QString ReadSection(const QString &sSection) const;
-    bool WriteSection(const QString &sSection, const QString &sSectionText) const;
+    // A file that cannot be written leaves its name and the reason in *sFault.
+    bool WriteSection(const QString &sSection, const QString &sSectionText,
+                      QString *sFault = nullptr) const;
 
     std::shared_ptr<CVBObj> NewVBObj() const override { return VBFileINI()->VBObj(); }
 

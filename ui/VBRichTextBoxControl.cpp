@@ -2,13 +2,13 @@
 
 #include "VBError.h"
 #include "VBFileRead.h"
+#include "VBFileWrite.h"
 #include "VBRtfReader.h"
 #include "VBRtfWriter.h"
 #include "VBTwips.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -136,9 +136,9 @@ void VBRichTextBoxControl::SaveFile(const QString &sFileName, int nFileType)
     NeedFileType(nFileType);
     const QByteArray data =
         nFileType == rtfRTF ? VBRtfWriter::Write(*document()) : toPlainText().toUtf8();
-    QSaveFile file(sFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        RaiseFileAccess(QStringLiteral("%1 (%2)").arg(sFileName, file.errorString()));
+    QString reason;
+    if (!VBFileWrite::Whole(sFileName, data, &reason))
+        RaiseFileAccess(QStringLiteral("%1 (%2)").arg(sFileName, reason));
 }
 
 template <class F> VBVariant VBRichTextBoxControl::SelectionValue(F get) const

@@ -2,6 +2,7 @@
 
 #include "VBError.h"
 #include "VBFileRead.h"
+#include "VBFileWrite.h"
 #include "VBRtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,10 +12,10 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,6 +30,8 @@ namespace {
 
 // Text documents lay out in pixels of 96 per inch, as the rich-text reader measures them.
 constexpr double TwipsPerPixel = 15.0;
+// As a high-resolution printer renders.
+constexpr int PdfResolution = 1200;
 constexpr double LetterWidthTwips = 12240;
 constexpr double LetterHeightTwips = 15840;
 constexpr int CellPadX = 30;
@@ -842,33 +845,40 @@ void VBPrintEngine::WriteHtml()
     if (!m_htmlCover.isEmpty() && !m_htmlCover.endsWith(QLatin1Char('\n')))
         out += QLatin1Char('\n');
     out += m_html + QStringLiteral("</body>\n</html>\n");
-    QSaveFile file(m_outputFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.toUtf8()) < 0 || !file.commit()) {
-        const QString text = QStringLiteral("Cannot write the file ") + m_outputFile +
-                             QStringLiteral(": ") + file.errorString();
-        Fail(75, text);
-        VBRaise(75, QStringLiteral("VBPrintEngine"), text);
-    }
+    if (!WriteFile(75, m_outputFile, out.toUtf8()))
+        VBRaise(75, QStringLiteral("VBPrintEngine"), m_errorText);
+}
+
+bool VBPrintEngine::WriteFile(int nError, const QString &sFileName, const QByteArray &data)
+{
+    QString reason;
+    if (VBFileWrite::Whole(sFileName, data, &reason))
+        return true;
+    FailWriting(nError, sFileName, reason);
+    return false;
+}
+
+void VBPrintEngine::FailWriting(int nError, const QString &sFileName, const QString &sReason)
+{
+    Fail(nError,
+         QStringLiteral("Cannot write the file ") + sFileName + QStringLiteral(": ") + sReason);
 }
 
 bool VBPrintEngine::PrintJob(int nFromPage, int nToPage)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QString target;
-    if (!m_pdfFile.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_pdfFile);
-        target = QStringLiteral("the file ") + m_pdfFile;
-    } else if (const QString device = Device(); !device.isEmpty()) {
-        printer.setPrinterName(device);
-        target = QStringLiteral("the printer ") + device;
-    } else {
+    // A PDF goes through the checked write path, which names the file and the reason itself.
+    if (!m_pdfFile.isEmpty())
+        return PrintToPdf(m_pdfFile, nFromPage, nToPage);
+    const QString device = Device();
+    if (device.isEmpty()) {
         Fail(482, QStringLiteral("There is no printer installed: print to a PDF file instead."));
         return false;
     }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(device);
     if (Print(printer, nFromPage, nToPage))
         return true;
-    Fail(482, QStringLiteral("Cannot print to %1. %2").arg(target, m_errorText));
+    Fail(482, QStringLiteral("Cannot print to the printer %1. %2").arg(device, m_errorText));
     return false;
 }
 
@@ -886,32 +896,38 @@ void VBPrintEngine::SetDevice(const QString &sDevice)
 
 bool VBPrintEngine::Print(QPrinter &printer, int nFromPage, int nToPage)
 {
+    printer.setFullPage(true);
+    return PrintPages(printer, printer.resolution(), nFromPage, nToPage);
+}
+
+bool VBPrintEngine::PrintPages(QPagedPaintDevice &device, int nResolution, int nFromPage,
+                               int nToPage)
+{
     const int from = qMax(1, nFromPage);
     const int to = qMin(PageCount(), nToPage);
     if (from > to) {
         Fail(482, QStringLiteral("There are no pages to print."));
         return false;
     }
-    printer.setFullPage(true);
     auto layoutFor = [&](int index) {
         const QSizeF size = PageSizeTwips(index);
         return QPageLayout(
             QPageSize(size / 20.0, QPageSize::Point, QString(), QPageSize::ExactMatch),
             QPageLayout::Portrait, QMarginsF());
     };
-    printer.setPageLayout(layoutFor(from - 1));
+    device.setPageLayout(layoutFor(from - 1));
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!painter.begin(&device)) {
         Fail(482, QStringLiteral("The printer cannot be opened."));
         return false;
     }
     for (int page = from; page <= to; ++page) {
         if (page > from) {
-            printer.setPageLayout(layoutFor(page - 1));
-            printer.newPage();
+            device.setPageLayout(layoutFor(page - 1));
+            device.newPage();
         }
         painter.save();
-        const double scale = printer.resolution() / 1440.0;
+        const double scale = nResolution / 1440.0;
         painter.scale(scale, scale);
         PaintPage(painter, page - 1);
         painter.restore();
@@ -919,12 +935,32 @@ bool VBPrintEngine::Print(QPrinter &printer, int nFromPage, int nToPage)
     return painter.end();
 }
 
+bool VBPrintEngine::PrintToPdf(const QString &sFileName, int nFromPage, int nToPage)
+{
+    // Rendered into a file beside the target and put in its place only when every byte of it
+    // was written: a full disk or a crash half-way never leaves a truncated PDF.
+    VBFileWrite::Pending file(sFileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        FailWriting(482, sFileName, file.Fault());
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(PdfResolution);
+        if (!PrintPages(writer, writer.resolution(), nFromPage, nToPage))
+            return false;
+    }
+    QString reason;
+    if (!file.Commit(&reason)) {
+        FailWriting(482, sFileName, reason);
+        return false;
+    }
+    return true;
+}
+
 bool VBPrintEngine::ExportPdf(const QString &sFileName)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(sFileName);
-    return Print(printer, 1, PageCount());
+    return PrintToPdf(sFileName, 1, PageCount());
 }
 
 QSizeF VBPrintEngine::PageSizeTwips(int nPageIndex) const
@@ -1052,12 +1088,8 @@ bool VBPrintEngine::SaveDoc(const QString &sFileName)
         QDataStream sum(&data, QIODevice::Append);
         sum << quint32(qChecksum(body));
     }
-    QSaveFile file(sFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        Fail(75, QStringLiteral("Cannot write the file ") + sFileName + QStringLiteral(": ") +
-                     file.errorString());
+    if (!WriteFile(75, sFileName, data))
         return false;
-    }
     m_error = 0;
     return true;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class QTextDocument;
@@ -185,6 +186,12 @@ private:
     int TextWidth() const;
     void FlushHtmlInline();
     void WriteHtml();
+    // The whole file through the checked write path; a failure is the engine's error nError,
+    // its text naming the file and the reason.
+    bool WriteFile(int nError, const QString &sFileName, const QByteArray &data);
+    void FailWriting(int nError, const QString &sFileName, const QString &sReason);
+    bool PrintPages(QPagedPaintDevice &device, int nResolution, int nFromPage, int nToPage);
+    bool PrintToPdf(const QString &sFileName, int nFromPage, int nToPage);
     void Fail(int nError, const QString &sText);
 
     std::vector<std::unique_ptr<Page>> m_pages;

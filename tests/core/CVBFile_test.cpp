@@ -1,6 +1,7 @@
 #include "CVBFile.h"
 #include "CVBFileUtils.h"
 #include "CoreTestFiles.h"
+#include "FullDisk.h"
 #include "TestSupport.h"
 #include "UnreadableFileSet.h"
 
@@ -136,6 +137,40 @@ TEST_F(CVBFileTest, PrintToWritesTheTextAndALineEnd)
     ASSERT_TRUE(file.OpenFile(name, CVBFile::MODE_OUTPUT));
     file.CloseFile();
     EXPECT_EQ(dir.Read(name), "");
+}
+
+// Output and append replace the file whole at each write: until the first write an old file
+// keeps its bytes, and a write the disk cannot take leaves the file as the last write left it
+// and names the file and the reason.
+TEST_F(CVBFileTest, AWriteTheDiskCannotTakeLeavesTheFileAsItWas)
+{
+    const QByteArray old = "old line\r\n";
+    const QString line = QString(60, u'x');
+    for (const qint16 mode : {CVBFile::MODE_OUTPUT, CVBFile::MODE_APPEND}) {
+        SCOPED_TRACE(mode);
+        const QString name = dir.Write(QStringLiteral("kept.txt"), old);
+        const FullDiskSave said = SaveOnAFullDisk(32, [&] {
+            if (!file.OpenFile(name, mode))
+                return std::pair(false, QStringLiteral("not opened"));
+            const bool isUnchanged = dir.Read(name) == old;
+            const bool ok = file.PrintTo(line);
+            file.CloseFile();
+            return std::pair(ok && isUnchanged, heard.errorTexts.join(u'\n'));
+        });
+        ASSERT_TRUE(said.isFinished);
+        EXPECT_FALSE(said.isSaved);
+        EXPECT_EQ(said.message,
+                  QStringLiteral("Device I/O error: cannot write %1: File too large").arg(name));
+        EXPECT_EQ(dir.Read(name), old);
+        EXPECT_EQ(QDir(dir.Folder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"kept.txt"});
+    }
+    // With room, append keeps the old bytes before the new.
+    const QString name = dir.Write(QStringLiteral("kept.txt"), old);
+    ASSERT_TRUE(file.OpenFile(name, CVBFile::MODE_APPEND));
+    ASSERT_TRUE(file.PrintTo(line));
+    file.CloseFile();
+    EXPECT_EQ(dir.Read(name), old + line.toUtf8() + "\r\n");
 }
 
 TEST_F(CVBFileTest, WithoutAnOpenFileEveryMemberIsAssertedAndGivesItsDefault)
