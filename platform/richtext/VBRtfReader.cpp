@@ -1007,7 +1007,11 @@ private:
         QBuffer buffer(&picture.data);
         QImageReader reader(&buffer, picture.format);
         const QSize pixels = reader.size();
-        if (!reader.canRead() || pixels.isEmpty()) {
+        // Without its format's signature a picture may still yield a size, but neither the
+        // screen nor a saved cover could show it.
+        const bool isSigned = picture.data.startsWith(
+            picture.format == "png" ? QByteArray("\x89PNG\r\n\x1a\n") : QByteArray("\xff\xd8\xff"));
+        if (!isSigned || !reader.canRead() || pixels.isEmpty()) {
             error(QStringLiteral("a %1 picture that cannot be read was left out")
                       .arg(QString::fromLatin1(picture.format.toUpper())));
             return;
