@@ -13,6 +13,7 @@
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "SourceLoad.h"
 #include "VBDate.h"
 #include "VBNodeKeys.h"
 #include "VBRegional.h"
@@ -69,16 +70,8 @@ Figures Load(const QString &database)
     listener->Subscribe(&heard);
     engine->SetVBObjEventListener(listener);
     const auto load =
-        engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("b.ini")),
-                                        dir.filePath(QStringLiteral("b.rtf")), listener, true);
-    CVBProps &settings = *load->VBQuorvelDataVBProps;
-    settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrc), VBVariant(qint32(3)));
-    settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrcFile), VBVariant(database));
-    settings.SetVBPropValue(VBVariant(QStringLiteral("dStart")),
-                            VBVariant(VBDate::FromParts(2026, 1, 1)));
-    settings.SetVBPropValue(VBVariant(QStringLiteral("dEnd")),
-                            VBVariant(VBDate::FromParts(2026, 12, 31)));
-    load->SetIsLoadRecursive(true);
+        MakeSourceLoad(*engine, listener, dir, 3, database, VBDate::FromParts(2026, 1, 1),
+                       VBDate::FromParts(2026, 12, 31));
 
     Figures f;
     timer.start();

@@ -16,6 +16,7 @@
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "SourceLoad.h"
 #include "VBDate.h"
 #include "VBNodeKeys.h"
 #include "VBOrgApi.h"
@@ -155,17 +156,8 @@ int Load(const QString &path)
     } heard;
     listener->Subscribe(&heard);
     engine->SetVBObjEventListener(listener);
-    const auto load =
-        engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("b.ini")),
-                                        dir.filePath(QStringLiteral("b.rtf")), listener, true);
-    CVBProps &settings = *load->VBQuorvelDataVBProps;
-    settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrc), VBVariant(qint32(2)));
-    settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrcFile), VBVariant(path));
-    settings.SetVBPropValue(VBVariant(QStringLiteral("dStart")),
-                            VBVariant(VBDate::FromParts(2026, 9, 1)));
-    settings.SetVBPropValue(VBVariant(QStringLiteral("dEnd")),
-                            VBVariant(VBDate::FromParts(2026, 9, 30)));
-    load->SetIsLoadRecursive(true);
+    const auto load = MakeSourceLoad(*engine, listener, dir, 2, path, VBDate::FromParts(2026, 9, 1),
+                                     VBDate::FromParts(2026, 9, 30));
     QElapsedTimer timer;
     timer.start();
     const bool isLoaded = engine->LoadMain(*load);

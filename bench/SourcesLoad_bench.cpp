@@ -22,6 +22,7 @@
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "SourceLoad.h"
 #include "TreeDump.h"
 #include "VBDate.h"
 #include "VBRegional.h"
@@ -177,16 +178,8 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
     errors.timer = &timer;
     listener->Subscribe(&errors);
     engine->SetVBObjEventListener(listener);
-    const auto load =
-        engine->CreateVBQuorvelLoadData(2, dir.filePath(QStringLiteral("b.ini")),
-                                        dir.filePath(QStringLiteral("b.rtf")), listener, true);
-    CVBProps &settings = *load->VBQuorvelDataVBProps;
-    settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrc), VBVariant(qint32(1)));
-    settings.SetVBPropValue(VBVariant(QStringLiteral("dStart")),
-                            VBVariant(VBDate::FromDate(options.from)));
-    settings.SetVBPropValue(VBVariant(QStringLiteral("dEnd")),
-                            VBVariant(VBDate::FromDate(options.to)));
-    load->SetIsLoadRecursive(true);
+    const auto load = MakeSourceLoad(*engine, listener, dir, 1, QString(),
+                                     VBDate::FromDate(options.from), VBDate::FromDate(options.to));
 
     timer.start();
     const bool isLoaded = engine->LoadMain(*load);
