@@ -434,8 +434,13 @@ void FVBPrintPreview::Save()
                 Assert(QStringLiteral("OnUserSelect"));
             } else {
                 m_report->FileNameHTMLOutput = file;
+                const bool isWritten = LoadVBPropsReport(m_report, m_root);
+                // The file took the report in its HTML form; the preview shows, prints and saves
+                // the printed form again.
+                m_report->FileNameHTMLOutput.clear();
+                LoadVBPropsReport(m_report, m_root);
                 // The browser only opens a file that was written.
-                if (LoadVBPropsReport(m_report, m_root) && dialog.IsBrowserToBeShown() &&
+                if (isWritten && dialog.IsBrowserToBeShown() &&
                     !CVBWinAPIShell().ShellRunAppForFile(0, file))
                     VBObj()->RaiseSWErr(this, QStringLiteral("OnUserSelect"),
                                         QStringLiteral("The report was saved as %1, but no "

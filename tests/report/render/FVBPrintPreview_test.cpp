@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -34,6 +36,18 @@ public:
     QStringList opened;
     bool isFound = true; // whether a program to open the file was found
 };
+
+// The first page as the engine paints it.
+QImage FirstPage(const VBPrintEngine &engine)
+{
+    constexpr double scale = 0.1;
+    QImage image((engine.PageSizeTwips(0) * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    engine.PaintPage(painter, 0);
+    return image;
+}
 
 // The printer dialog answered with OK and a PDF file in place of a printer.
 class PdfDialogs : public ScriptedDialogs
@@ -203,6 +217,7 @@ TEST_F(PreviewTest, CloseHidesAndCallsBack)
 TEST_F(PreviewTest, HtmlSaveWritesTheFileAndOpensTheBrowserOnlyAfterASuccessfulWrite)
 {
     ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    const QImage shown = FirstPage(preview.VSPrinterMain()->Engine());
     const QString good = dir.filePath(QStringLiteral("r.html"));
     const QString bad = dir.filePath(QStringLiteral("missing/r.html"));
 
@@ -213,6 +228,8 @@ TEST_F(PreviewTest, HtmlSaveWritesTheFileAndOpensTheBrowserOnlyAfterASuccessfulW
     EXPECT_EQ(shell.opened, QStringList{good});
     EXPECT_EQ(report->FileNameHTMLOutput, QString());
     EXPECT_TRUE(recorder.errors.isEmpty());
+    // The file took the HTML form; the preview shows the printed form as before.
+    EXPECT_TRUE(FirstPage(preview.VSPrinterMain()->Engine()) == shown);
 
     dialogs.files.push_back(bad);
     preview.OnUserSelect(QStringLiteral("Save"));
