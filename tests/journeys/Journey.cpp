@@ -1,21 +1,30 @@
 #include "Journey.h"
 
+#include "FVBPrintPreview.h"
 #include "QuorvelProgram.h"
 #include "VBFlexGridControl.h"
+#include "VBPrintView.h"
+#include "VBTreeViewControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -38,6 +47,25 @@ QString Describe(QWidget *modal)
         return QStringLiteral("message box \"%1\": %2").arg(box->windowTitle(), box->text());
     return QStringLiteral("%1 \"%2\"")
         .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle());
+}
+
+// Where the user clicks a widget: its middle, or for a check box or radio button the middle of
+// its box and text, which take the click where a wider widget's middle would not.
+QPoint ClickPoint(QWidget *widget)
+{
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    QStyle::SubElement element = QStyle::SE_CustomBase;
+    if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+        element = QStyle::SE_CheckBoxClickRect;
+        option.text = check->text();
+    } else if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
+        element = QStyle::SE_RadioButtonClickRect;
+        option.text = radio->text();
+    }
+    if (element == QStyle::SE_CustomBase)
+        return widget->rect().center();
+    return widget->style()->subElementRect(element, &option, widget).center();
 }
 
 } // namespace
@@ -160,7 +188,7 @@ void Journey::Click(QWidget *widget, QPoint at, Qt::MouseButton button)
     }
     EXPECT_TRUE(widget->isVisible() && widget->isEnabled())
         << "clicked a widget the user cannot click: " << widget->objectName().toStdString();
-    const QPoint pos = at.isNull() ? widget->rect().center() : at;
+    const QPoint pos = at.isNull() ? ClickPoint(widget) : at;
     QTest::mouseMove(widget, pos);
     QTest::mouseClick(widget, button, Qt::NoModifier, pos);
 }
@@ -242,6 +270,24 @@ void Journey::Wheel(QWidget *widget, int nNotches)
     Settle(50);
 }
 
+void Journey::TypeText(QLineEdit *edit, const QString &sText)
+{
+    ASSERT_TRUE(edit);
+    Click(edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, sText);
+    EXPECT_EQ(edit->text(), sText);
+}
+
+void Journey::ChooseFile(QWidget *dialog, const QString &sPath)
+{
+    auto *files = qobject_cast<QFileDialog *>(dialog);
+    ASSERT_TRUE(files) << "not a file dialog: " << Describe(dialog).toStdString();
+    TypeText(files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), sPath);
+    Shot(QStringLiteral("file-chosen"));
+    Key(files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+}
+
 void Journey::TypeDate(QWidget *dateEdit, const QDate &date)
 {
     auto *edit = qobject_cast<QDateEdit *>(dateEdit);
@@ -307,6 +353,46 @@ bool Journey::ClickNode(QTreeWidget *tree, const QStringList &path)
     Click(tree->viewport(), tree->visualItemRect(node).center());
     Settle(100);
     return tree->currentItem() == node;
+}
+
+void Journey::ChooseContactGroup(const QString &sContact)
+{
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {"Dana Whitfield", "Summary"}));
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewCurrentView(), {"Summary", "Contact", sContact}))
+        << "no contact group " << sContact.toStdString();
+}
+
+FVBPrintPreview &Journey::OpenPreview()
+{
+    FVBMDIOLBill &w = Window();
+    ClickButton(&w, QStringLiteral("PrintReport"));
+    FVBPrintPreview *preview = nullptr;
+    const bool isShown = WaitUntil([&] {
+        preview = w.findChild<FVBPrintPreview *>();
+        return preview && preview->isVisible() && !w.IsBusy();
+    });
+    if (!isShown)
+        throw std::runtime_error("no preview came up");
+    return *preview;
+}
+
+QImage Journey::PageShown(FVBPrintPreview &preview)
+{
+    return preview.VSPrinterMain()->viewport()->grab().toImage();
+}
+
+bool Journey::IsSamePage(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QSize small = a.size() / 4;
+    const QImage x = a.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage y = b.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            differing += qAbs(qGray(x.pixel(col, row)) - qGray(y.pixel(col, row))) > 64;
+    return differing <= x.width() * x.height() / 200;
 }
 
 int Journey::GridColumn(VBFlexGridControl *grid, const QString &sTitle)

@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -29,8 +30,10 @@
 #include <memory>
 #include <vector>
 
+class FVBPrintPreview;
 class QAbstractButton;
 class QAction;
+class QLineEdit;
 class QMenuBar;
 class QTimer;
 class QTreeWidget;
@@ -65,6 +68,15 @@ protected:
     // Clicks a node of a tree, found by its path of texts from the top; parents are opened by
     // the keyboard, as the user opens them. False when there is no such node.
     bool ClickNode(QTreeWidget *tree, const QStringList &path);
+    // Chooses the group of a contact's bill items in the summary's current view.
+    void ChooseContactGroup(const QString &sContact);
+    // Clicks Preview for the group chosen; the preview once it shows the document.
+    FVBPrintPreview &OpenPreview();
+    // The part of the page the preview shows, as on the screen.
+    static QImage PageShown(FVBPrintPreview &preview);
+    // Whether two pictures show the same page: compared at a quarter of their size, where the
+    // smoothing of the letters' edges no longer counts but a moved line or a larger font does.
+    static bool IsSamePage(const QImage &a, const QImage &b);
     // A grid column by its title; -1 when none has it.
     static int GridColumn(VBFlexGridControl *grid, const QString &sTitle);
     // Clicks a column title of a grid with the given button.
@@ -78,6 +90,10 @@ protected:
     void Key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Notches of the wheel over the widget's middle (negative: towards the user, scrolling down).
     void Wheel(QWidget *widget, int nNotches);
+    // Replaces a field's text as the user does: selects all of it and types.
+    void TypeText(QLineEdit *edit, const QString &sText);
+    // Acts on a file dialog as the user does: types the path into its name field and accepts.
+    void ChooseFile(QWidget *dialog, const QString &sPath);
     // Types a date into a date field, section by section, as the user does.
     void TypeDate(QWidget *dateEdit, const QDate &date);
 
