@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -60,6 +61,23 @@ QLabel *NewBoxedLabel(QWidget *parent, const QString &sName)
     auto *label = Add(parent, new QLabel(parent), sName);
     label->setFrameShape(QFrame::Box);
     return label;
+}
+
+// The frames of a page stand at their full height in a box that scrolls when the sheet is
+// lower than they are, instead of being squeezed until their controls are cut off.
+QWidget *Scrolling(QWidget *page)
+{
+    auto *area = new QScrollArea(page);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto *content = new QWidget(area);
+    auto *layout = new QVBoxLayout(content);
+    layout->setAlignment(Qt::AlignTop);
+    layout->setContentsMargins(page->layout()->contentsMargins());
+    area->setWidget(content);
+    page->layout()->setContentsMargins(QMargins());
+    page->layout()->addWidget(area);
+    return content;
 }
 
 // The outline of a page, turned with the orientation: it sits in a square of its own, outside
@@ -158,12 +176,12 @@ void FVBPropSheetVBReport::BuildControls()
         TabStripMain->AddTab(QString::fromLatin1(t.key), QString::fromLatin1(t.caption));
         TabStripMain->TabBar()->setTabToolTip(tab++, QString::fromLatin1(t.toolTip));
     }
-    BuildLayoutTab(NewPage(0));
-    BuildTablesTab(NewPage(1));
-    BuildHeaderFooterTab(NewPage(2));
+    BuildLayoutTab(Scrolling(NewPage(0)));
+    BuildTablesTab(Scrolling(NewPage(1)));
+    BuildHeaderFooterTab(Scrolling(NewPage(2)));
     BuildCoverTab(NewPage(3));
-    BuildEnvelopeTab(NewPage(4));
-    BuildFilesTab(NewPage(5));
+    BuildEnvelopeTab(Scrolling(NewPage(4)));
+    BuildFilesTab(Scrolling(NewPage(5)));
 
     for (QCheckBox *box : findChildren<QCheckBox *>())
         connect(box, &QCheckBox::clicked, this, [this] { OnUserInput(); });
