@@ -10,18 +10,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -188,6 +193,10 @@ void Journey::Click(QWidget *widget, QPoint at, Qt::MouseButton button)
     }
     EXPECT_TRUE(widget->isVisible() && widget->isEnabled())
         << "clicked a widget the user cannot click: " << widget->objectName().toStdString();
+    // The user scrolls a control into view before clicking it.
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            area->ensureWidgetVisible(widget);
     const QPoint pos = at.isNull() ? ClickPoint(widget) : at;
     QTest::mouseMove(widget, pos);
     QTest::mouseClick(widget, button, Qt::NoModifier, pos);
@@ -277,6 +286,18 @@ void Journey::TypeText(QLineEdit *edit, const QString &sText)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, sText);
     EXPECT_EQ(edit->text(), sText);
+}
+
+void Journey::ClickAccept(QWidget *dialog)
+{
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    ASSERT_TRUE(buttons) << "no buttons on " << Describe(dialog).toStdString();
+    for (QAbstractButton *button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+            Click(button);
+            return;
+        }
+    ADD_FAILURE() << "nothing accepts " << Describe(dialog).toStdString();
 }
 
 void Journey::ChooseFile(QWidget *dialog, const QString &sPath)
@@ -374,6 +395,44 @@ FVBPrintPreview &Journey::OpenPreview()
     if (!isShown)
         throw std::runtime_error("no preview came up");
     return *preview;
+}
+
+void Journey::Print(FVBPrintPreview &preview, const std::function<void(QPrintDialog &)> &onDialog)
+{
+    WhenModal([&, onDialog](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        ASSERT_TRUE(dialog) << "not the print dialog: " << Describe(modal).toStdString();
+        onDialog(*dialog);
+    });
+    ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("&File"),
+               QStringLiteral("&Print..."));
+    EXPECT_TRUE(AreModalsMet()) << "no print dialog came";
+}
+
+void Journey::ChoosePdfFile(QPrintDialog &dialog, const QString &sFile)
+{
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    ASSERT_TRUE(printers);
+    const int pdf = printers->findText(QStringLiteral("PDF"), Qt::MatchContains);
+    ASSERT_GE(pdf, 0) << "the print dialog offers no PDF file";
+    if (printers->currentIndex() != pdf) {
+        printers->setFocus();
+        while (printers->currentIndex() != pdf)
+            Key(printers, printers->currentIndex() < pdf ? Qt::Key_Down : Qt::Key_Up);
+    }
+    TypeText(dialog.findChild<QLineEdit *>(QStringLiteral("filename")), sFile);
+    Shot(QStringLiteral("print-dialog"));
+}
+
+bool Journey::PrintToPdf(FVBPrintPreview &preview, const QString &sFile)
+{
+    Print(preview, [&](QPrintDialog &dialog) {
+        ChoosePdfFile(dialog, sFile);
+        ClickAccept(&dialog);
+    });
+    const bool isWritten = WaitUntil([&] { return QFile(sFile).size() > 0; });
+    Shot(QStringLiteral("printed"));
+    return isWritten;
 }
 
 QImage Journey::PageShown(FVBPrintPreview &preview)

@@ -35,6 +35,7 @@ class QAbstractButton;
 class QAction;
 class QLineEdit;
 class QMenuBar;
+class QPrintDialog;
 class QTimer;
 class QTreeWidget;
 class VBFlexGridControl;
@@ -72,6 +73,12 @@ protected:
     void ChooseContactGroup(const QString &sContact);
     // Clicks Preview for the group chosen; the preview once it shows the document.
     FVBPrintPreview &OpenPreview();
+    // File > Print... of the preview; `onDialog` acts on the print dialog.
+    void Print(FVBPrintPreview &preview, const std::function<void(QPrintDialog &)> &onDialog);
+    // Chooses printing to a PDF file in the print dialog and types the file's name.
+    void ChoosePdfFile(QPrintDialog &dialog, const QString &sFile);
+    // Prints the preview's document to a PDF file through the print dialog; whether it came.
+    bool PrintToPdf(FVBPrintPreview &preview, const QString &sFile);
     // The part of the page the preview shows, as on the screen.
     static QImage PageShown(FVBPrintPreview &preview);
     // Whether two pictures show the same page: compared at a quarter of their size, where the
@@ -92,6 +99,8 @@ protected:
     void Wheel(QWidget *widget, int nNotches);
     // Replaces a field's text as the user does: selects all of it and types.
     void TypeText(QLineEdit *edit, const QString &sText);
+    // Clicks the button of a dialog's button box that accepts it (OK, Print).
+    void ClickAccept(QWidget *dialog);
     // Acts on a file dialog as the user does: types the path into its name field and accepts.
     void ChooseFile(QWidget *dialog, const QString &sPath);
     // Types a date into a date field, section by section, as the user does.

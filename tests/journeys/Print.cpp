@@ -4,13 +4,8 @@
 #include "PrintOutput.h"
 #include "VBPrintView.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
-#include <QLineEdit>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -44,53 +39,10 @@ private:
     void (*m_signal)(int) = nullptr;
 };
 
-class PrintJourney : public Journey
-{
-protected:
-    // File > Print... of the preview; `onDialog` acts on the print dialog.
-    void Print(FVBPrintPreview &preview, const std::function<void(QPrintDialog &)> &onDialog)
-    {
-        WhenModal([&, onDialog](QWidget *modal) {
-            auto *dialog = qobject_cast<QPrintDialog *>(modal);
-            ASSERT_TRUE(dialog) << "not the print dialog";
-            onDialog(*dialog);
-        });
-        ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("&File"),
-                   QStringLiteral("&Print..."));
-        EXPECT_TRUE(AreModalsMet()) << "no print dialog came";
-    }
-    // Chooses printing to a PDF file in the dialog and types the file's name.
-    void ChoosePdfFile(QPrintDialog &dialog, const QString &sFile)
-    {
-        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
-        ASSERT_TRUE(printers);
-        const int pdf = printers->findText(QStringLiteral("PDF"), Qt::MatchContains);
-        ASSERT_GE(pdf, 0) << "the dialog offers no PDF file";
-        if (printers->currentIndex() != pdf) {
-            printers->setFocus();
-            while (printers->currentIndex() != pdf)
-                Key(printers, printers->currentIndex() < pdf ? Qt::Key_Down : Qt::Key_Up);
-        }
-        TypeText(dialog.findChild<QLineEdit *>(QStringLiteral("filename")), sFile);
-        Shot(QStringLiteral("print-dialog"));
-    }
-    void ClickPrint(QPrintDialog &dialog)
-    {
-        auto *buttons = dialog.findChild<QDialogButtonBox *>();
-        ASSERT_TRUE(buttons);
-        for (QAbstractButton *button : buttons->buttons())
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-                Click(button);
-                return;
-            }
-        ADD_FAILURE() << "the print dialog has no Print button";
-    }
-};
-
 // File > Print with no printer installed: the print dialog offers a PDF file, the file holds
 // the report as the preview shows it, and the preview keeps its pages; a file that cannot be
 // written is named to the user with the reason.
-TEST_F(PrintJourney, J4_PrintToAPdfFileWithoutAPrinter)
+TEST_F(Journey, J4_PrintToAPdfFileWithoutAPrinter)
 {
     Start();
     LoadDemoRange();
@@ -101,12 +53,7 @@ TEST_F(PrintJourney, J4_PrintToAPdfFileWithoutAPrinter)
     const QImage shown = PageShown(preview);
 
     const QString pdf = Folder() + QStringLiteral("/Sofia Marquez.pdf");
-    Print(preview, [&](QPrintDialog &dialog) {
-        ChoosePdfFile(dialog, pdf);
-        ClickPrint(dialog);
-    });
-    ASSERT_TRUE(WaitUntil([&] { return QFile(pdf).size() > 0; })) << "no PDF was written";
-    Shot(QStringLiteral("printed"));
+    ASSERT_TRUE(PrintToPdf(preview, pdf));
 
     // The preview shows what it showed: the document was not laid out anew for the file.
     EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")), pages);
@@ -140,7 +87,7 @@ TEST_F(PrintJourney, J4_PrintToAPdfFileWithoutAPrinter)
             Click(box->defaultButton());
         });
         disk = std::make_unique<FullDisk>();
-        ClickPrint(dialog);
+        ClickAccept(&dialog);
     });
     disk.reset();
     EXPECT_TRUE(told.contains(full)) << told.toStdString();

@@ -6,7 +6,6 @@
 #include "VBPrintView.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
 #include <QMenuBar>
@@ -47,7 +46,7 @@ protected:
                 Click(dialog->CheckShowBrowser);
             Shot(QStringLiteral("save-format"));
             WhenModal([this, sFile](QWidget *files) { ChooseFile(files, sFile); });
-            Click(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+            ClickAccept(dialog);
         });
         ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("&File"),
                    QStringLiteral("&Save..."));
