@@ -17,8 +17,14 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefault(const CVBPropsRef &rVBProps, co
         CVBProps &node = VBNeed(rVBProps);
         const VBVariant key(sKey);
         CVBPropInfo &column = VBNeed(node.VBPropInfo(key));
+        // The format the settings file kept stays the user's choice, also one the list below
+        // does not offer (the XML invoice); the default fills only a setting naming none.
+        const QString stored = node.VBPropValue(key).ToString().trimmed();
+        const qint32 format = stored.size() == 1 ? stored.toInt() : 0;
         VBNeed(node.VBPropInfos())
             .SetVBPropDefaultValue(node, key, vbInteger, VBVariant(qint16(2)));
+        if (!CVBQuorvelDataExportDefs::FormatCaption(format).isEmpty())
+            node.SetVBPropValue(key, VBVariant(qint16(format)));
         column.SetIsVisibleAllowed(true);
         const QString label = QStringLiteral("Export Format");
         column.SetLabel(label);

@@ -29,7 +29,7 @@ TEST(QuorvelDataExportTest, TheExportFormatSettingOffersTheFirstThreeFormats)
     const CVBPropInfo &column = *settings->VBPropInfo("OLExpFmt");
     EXPECT_EQ(column.VarType(), vbInteger);
     EXPECT_EQ(column.ValueDefault, VBVariant(qint16(2)));
-    EXPECT_EQ(settings->VBPropValue("OLExpFmt").ToLong(), 2) << "the default is written too";
+    EXPECT_EQ(settings->VBPropValue("OLExpFmt").ToLong(), 3) << "the stored format stays";
     EXPECT_TRUE(column.IsVisibleAllowed());
     EXPECT_FALSE(column.IsVisible());
     EXPECT_EQ(column.Label(), "Export Format");
@@ -38,7 +38,26 @@ TEST(QuorvelDataExportTest, TheExportFormatSettingOffersTheFirstThreeFormats)
     EXPECT_EQ(column.VBEnum->Count(), 3);
     EXPECT_EQ(column.VBEnum->Value(VBVariant(qint16(2))).ToString(), "Print Format (text)");
     EXPECT_EQ(column.VBEnum->Index(VBVariant("QuickBooks")).ToLong(), 3);
-    EXPECT_EQ(settings->VBPropCaption("OLExpFmt"), "Print Format (text)");
+    EXPECT_EQ(settings->VBPropCaption("OLExpFmt"), "QuickBooks");
+
+    // The default fills a setting that names no format; a format the list does not offer,
+    // the XML invoice, stays.
+    const struct
+    {
+        const char *name;
+        VBVariant stored;
+        qint32 kept;
+    } cases[] = {
+        {"missing", VBVariant(), 2},
+        {"no format", VBVariant(qint16(7)), 2},
+        {"not a number", VBVariant("XML"), 2},
+        {"XML invoice", VBVariant("4"), 4},
+    };
+    for (const auto &c : cases) {
+        settings->SetVBPropValue("OLExpFmt", c.stored);
+        ASSERT_TRUE(exporter.VBPropInfosSetDefault(settings, "OLExpFmt")) << c.name;
+        EXPECT_EQ(settings->VBPropValue("OLExpFmt"), VBVariant(qint16(c.kept))) << c.name;
+    }
 
     // A bag without the key: reported, false.
     ReportRecorder heard;
