@@ -4,9 +4,11 @@
 #include "QuorvelProgram.h"
 #include "VBFlexGridControl.h"
 #include "VBPrintView.h"
+#include "VBTabStripControl.h"
 #include "VBTreeViewControl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -110,6 +113,17 @@ QString Journey::SourceDir()
 void Journey::SetStore(const QString &sRoot)
 {
     qputenv("QUORVEL_STORE", sRoot.toUtf8());
+}
+
+QString Journey::Python(const char *script, const QString &sFile)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(script), sFile});
+    const bool isDone = python.waitForFinished(30000) &&
+                        python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    EXPECT_TRUE(isDone) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput());
 }
 
 QString Journey::SettingsFile() const
@@ -232,6 +246,32 @@ void Journey::ChooseMenu(QMenuBar *bar, const QString &sMenu, const QString &sEn
         return;
     }
     ADD_FAILURE() << "no menu " << sMenu.toStdString();
+}
+
+void Journey::ClickTab(QWidget *sheet, int nTab)
+{
+    auto *strip = sheet->findChild<VBTabStripControl *>();
+    ASSERT_TRUE(strip) << "no tabs on " << Describe(sheet).toStdString();
+    QTabBar *bar = strip->TabBar();
+    Click(bar, bar->tabRect(nTab).center());
+    EXPECT_EQ(bar->currentIndex(), nTab);
+}
+
+void Journey::ChooseInCombo(QComboBox *combo, const QString &sEntry)
+{
+    ASSERT_TRUE(combo);
+    Click(combo);
+    QAbstractItemView *view = combo->view();
+    ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); }, 5000)) << "no list opened";
+    Shot(QStringLiteral("list"));
+    // The list takes no click as quick as a double click after it opened.
+    Settle(QApplication::doubleClickInterval());
+    const int row = combo->findText(sEntry);
+    ASSERT_GE(row, 0) << "no entry " << sEntry.toStdString();
+    const QModelIndex index = view->model()->index(row, combo->modelColumn());
+    view->scrollTo(index);
+    Click(view->viewport(), view->visualRect(index).center());
+    EXPECT_EQ(combo->currentText(), sEntry);
 }
 
 void Journey::ChoosePopupEntry(const QString &sEntry)

@@ -33,6 +33,7 @@
 class FVBPrintPreview;
 class QAbstractButton;
 class QAction;
+class QComboBox;
 class QLineEdit;
 class QMenuBar;
 class QPrintDialog;
@@ -92,6 +93,10 @@ protected:
     void DragTitleBorder(VBFlexGridControl *grid, int nCol, int nPixels);
     // Opens a menu of a menu bar and picks an entry by their texts (with their '&').
     void ChooseMenu(QMenuBar *bar, const QString &sMenu, const QString &sEntry);
+    // Clicks a tab of a property sheet's tab strip.
+    void ClickTab(QWidget *sheet, int nTab);
+    // Picks an entry of a combo box from its list, as the user does.
+    void ChooseInCombo(QComboBox *combo, const QString &sEntry);
     // Picks an entry of the popup menu that is open.
     void ChoosePopupEntry(const QString &sEntry);
     void Key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -115,6 +120,10 @@ protected:
     static bool WaitUntil(const std::function<bool()> &condition, int nMilliseconds = 20000);
     // Lets the display settle: pending events, paints and the window manager's work.
     static void Settle(int nMilliseconds = 200);
+
+    // Runs a script of the system's python3 (with its Debian modules) on a file: what it
+    // printed; a script that fails fails the journey.
+    static QString Python(const char *script, const QString &sFile);
 
     // The journey's folder, its settings file, and the store the next start reads.
     QString Folder() const { return m_folder->path(); }

@@ -3,8 +3,6 @@
 #include "VBTabStripControl.h"
 #include "VBTreeViewControl.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -27,25 +25,8 @@ protected:
     }
     void ChooseSource(QWidget *sheet, const QString &sSource)
     {
-        auto *strip = sheet->findChild<VBTabStripControl *>();
-        ASSERT_TRUE(strip);
-        QTabBar *bar = strip->TabBar();
-        Click(bar, bar->tabRect(0).center());
-        auto *combo = sheet->findChild<QComboBox *>(QStringLiteral("ComboEnum2"));
-        ASSERT_TRUE(combo);
-        const QPoint at = combo->rect().center();
-        Click(combo, at);
-        QAbstractItemView *view = combo->view();
-        ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); }, 5000)) << "no list opened";
-        Shot(QStringLiteral("sources"));
-        // The list takes no click as quick as a double click after it opened.
-        Settle(QApplication::doubleClickInterval());
-        const int row = combo->findText(sSource);
-        ASSERT_GE(row, 0) << "no source " << sSource.toStdString();
-        const QModelIndex index = view->model()->index(row, combo->modelColumn());
-        view->scrollTo(index);
-        Click(view->viewport(), view->visualRect(index).center());
-        EXPECT_EQ(combo->currentText(), sSource);
+        ClickTab(sheet, 0);
+        ChooseInCombo(sheet->findChild<QComboBox *>(QStringLiteral("ComboEnum2")), sSource);
         Shot(QStringLiteral("source-chosen"));
     }
     QString SourceLabel() const

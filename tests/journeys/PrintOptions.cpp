@@ -50,15 +50,6 @@ QList<double> WidthPerLetter(const QString &sPdf, const QStringList &words)
 class PrintOptionsJourney : public Journey
 {
 protected:
-    QTabBar *Tabs(QWidget *sheet) const
-    {
-        return sheet->findChild<VBTabStripControl *>()->TabBar();
-    }
-    void ClickTab(QWidget *sheet, int nTab)
-    {
-        Click(Tabs(sheet), Tabs(sheet)->tabRect(nTab).center());
-        EXPECT_EQ(Tabs(sheet)->currentIndex(), nTab);
-    }
     // Picks an entry of one of the font dialog's lists by its text.
     void ChooseInList(QAbstractItemView *list, const QString &sText)
     {
@@ -104,7 +95,8 @@ TEST_F(PrintOptionsJourney, J7_TableFontChangedInThePrintOptionsReachesThePrevie
         ClickTab(options, 4);
         Shot(QStringLiteral("options-print-tab"));
         WhenModal([&](QWidget *sheet) {
-            for (int i = 0; i < Tabs(sheet)->count(); ++i) {
+            const int tabs = sheet->findChild<VBTabStripControl *>()->TabBar()->count();
+            for (int i = 0; i < tabs; ++i) {
                 ClickTab(sheet, i);
                 Shot(QStringLiteral("print-options-tab-%1").arg(i + 1));
                 // A frame squeezed below the height of its controls cuts them off.

@@ -14,22 +14,14 @@
 
 namespace {
 
-// The title of an HTML file as an HTML5 parser reads it; "<unparsed>" when it reports an error.
-QString HtmlTitle(const QString &sFile)
-{
-    static const char *script = R"PY(
+// The title of an HTML file as an HTML5 parser reads it, which fails on a parse error.
+const char kHtmlTitle[] = R"PY(
 import sys, html5lib
 with open(sys.argv[1], 'rb') as f:
     doc = html5lib.HTMLParser(strict=True, namespaceHTMLElements=False).parse(f)
 title = doc.find('head/title')
 sys.stdout.write(title.text if title is not None and title.text else '')
 )PY";
-    bool ok = false;
-    const QString title =
-        PrintOutput::Run(QStringLiteral("/usr/bin/python3"),
-                         {QStringLiteral("-c"), QString::fromUtf8(script), sFile}, &ok);
-    return ok ? title : QStringLiteral("<unparsed>");
-}
 
 class SaveOpenJourney : public Journey
 {
@@ -100,7 +92,7 @@ TEST_F(SaveOpenJourney, J5_SaveAsHtmlAndAsPagesThenOpenThePages)
     Save(preview, &FVBPrintPreviewSave::OptionHTML, html);
     // The file took the report's HTML form; the preview still shows the printed one.
     EXPECT_TRUE(IsShowing(preview, pages)) << "saving as HTML changed the preview";
-    EXPECT_EQ(HtmlTitle(html), QStringLiteral("Marcus Bell (01-Sep-26 - 31-Dec-26)"));
+    EXPECT_EQ(Python(kHtmlTitle, html), QStringLiteral("Marcus Bell (01-Sep-26 - 31-Dec-26)"));
     bool isParsed = false;
     const QStringList texts = PrintOutput::HtmlTexts(html, &isParsed);
     EXPECT_TRUE(isParsed);
