@@ -24,7 +24,6 @@ class VBCommonDialogControl;
 class FVBOLCategories;
 class FVBPropSheetOLBill;
 class QAction;
-class QDateEdit;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -32,6 +31,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class VBDTPickerControl;
 
 // The main window: an MDI frame with the Load/Stop button, the command toolbar, the date range,
 // the category strip and the status bar. It owns the data engine, the load context with the data
@@ -181,8 +181,8 @@ private:
     QToolBar *ToolbarReload = nullptr;
     QToolBar *Toolbar = nullptr;
     QWidget *PictureDateFromTo = nullptr;
-    QDateEdit *DTPickerStart = nullptr;
-    QDateEdit *DTPickerEnd = nullptr;
+    VBDTPickerControl *DTPickerStart = nullptr;
+    VBDTPickerControl *DTPickerEnd = nullptr;
     QWidget *PictureCategories = nullptr;
     QPushButton *CommandCategories = nullptr;
     QLabel *LabelCategories = nullptr;
