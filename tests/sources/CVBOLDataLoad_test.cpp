@@ -28,22 +28,23 @@ QStringList StoreSnapshot(const QString &root)
     return out;
 }
 
-// The whole billing tree of the fixture store; the two damaged files are named once each and
-// everything loads; the store is left as it was.
+// The whole billing tree of the fixture store; the two damaged files are named once each in
+// notices, not errors, and everything loads; the store is left as it was.
 TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
 {
     const QStringList before = StoreSnapshot(FixtureStorePath());
     ASSERT_TRUE(Load());
     EXPECT_TRUE(MatchesGolden(DumpTree(Root()), QStringLiteral("sources/store.tree")));
-    EXPECT_EQ(heard.errors, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
-    ASSERT_EQ(heard.errorTexts.size(), 2);
+    EXPECT_EQ(heard.notices, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
+    EXPECT_EQ(heard.errors, QStringList());
+    ASSERT_EQ(heard.noticeTexts.size(), 2);
     // Each keeps what it holds before it breaks off.
-    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics: readFile: missing "
-                                               "END:VEVENT (BEGIN at line 3)"))
-        << heard.errorTexts[0].toStdString();
-    EXPECT_TRUE(heard.errorTexts[1].startsWith(
+    EXPECT_TRUE(heard.noticeTexts[0].startsWith("Work/Calendar/broken.ics: readFile: missing "
+                                                "END:VEVENT (BEGIN at line 3)"))
+        << heard.noticeTexts[0].toStdString();
+    EXPECT_TRUE(heard.noticeTexts[1].startsWith(
         "Work/Contacts/broken.vcf: readFile: line 3: card has no END:VCARD"))
-        << heard.errorTexts[1].toStdString();
+        << heard.noticeTexts[1].toStdString();
     EXPECT_EQ(StoreSnapshot(FixtureStorePath()), before);
 }
 
@@ -190,7 +191,7 @@ TEST_F(OLLoadTest, TaskDateAndWorkTypes)
         EXPECT_EQ(Values(tasks->Children(), "Hours"), c.hours) << c.dateType;
         EXPECT_EQ(Setting("OLTaskLoadDateType").ToLong(), c.dateType);
         // Only the two damaged files are reported.
-        EXPECT_EQ(heard.errors.size(), 2) << heard.errorTexts.join("\n").toStdString();
+        EXPECT_EQ(heard.notices.size(), 2) << heard.noticeTexts.join("\n").toStdString();
     }
     // The calendar program was contacted at the first load only.
     EXPECT_FALSE(heard.statuses.contains("Contacting Outlook..."));
