@@ -91,9 +91,9 @@ TEST_F(MainWindowTest, PerCentRisesThroughEachFolderOfALoad)
     });
     ClickLoadButton(*w);
     VBDoEvents::SetHook(nullptr);
-    // Three files in the clients' folder.
+    // Four files in the clients' folder.
     EXPECT_EQ(perCents.value("Filtering Personal Folders\\Calendar\\Clients"),
-              (QStringList{"", "33%", "67%", "100%"}));
+              (QStringList{"", "25%", "50%", "75%", "100%"}));
     // Its entries from 0 upward, after the files' 100% that the new status meets, and 0 (no
     // text) once the folder is done.
     const QStringList entries = perCents.value("Loading Personal Folders\\Calendar\\Clients");

@@ -283,8 +283,24 @@ TEST_F(ActSourceTest, DemoDatabaseLoads)
     SetFiles({demo});
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join('\n').toStdString();
     EXPECT_EQ(Folders(Child(Root(), demo)),
               QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
+}
+
+// Whatever week the first Load reads, the demo has billable work in it: the weekly call of
+// Tuesdays before September 2026 and from 22 December 2026 on, the autumn's activities between.
+TEST_F(ActSourceTest, DemoDatabaseHasBillableWorkEveryWeek)
+{
+    const QString demo = VBActDemoDatabase();
+    SetFiles({demo});
+    for (const QDate from :
+         {QDate(2003, 6, 11), QDate(2026, 8, 26), QDate(2026, 12, 23), QDate(2041, 7, 4)}) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
+        SetWindow(VBDate::FromDate(from), VBDate::FromDate(from.addDays(7)));
+        ASSERT_TRUE(Load());
+        EXPECT_GT(CountBillable(Root()), 0);
+    }
 }
 
 } // namespace

@@ -266,15 +266,16 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
     SetSetting("OLExcludedFolders", VBVariant(QString()));
     ASSERT_TRUE(Load());
     EXPECT_EQ(heard.errorTexts, QStringList());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
     EXPECT_EQ(Root()->Caption(), "Dana Whitfield");
     // Counted by hand in data/store for September to December, occurrences expanded, entries
     // with "exclude" in their billing texts left out, tasks by their completion dates: Brightline
-    // 3, Harbor Logistics 8 + 8, Meridian Health 10 + 5, travel 6, own calendar 13 + 7, journal
-    // 11, tasks 6, team calendar 2.
-    EXPECT_EQ(All(Root(), "OLBillItem").size(), 79u);
+    // 3, Harbor Logistics 8 + 8, Kestrel Freight 2 (22 and 29 December), Meridian Health 10 + 5,
+    // travel 6, own calendar 13 + 7, journal 11, tasks 6, team calendar 2.
+    EXPECT_EQ(All(Root(), "OLBillItem").size(), 81u);
     // Every client and the team's contact share a loaded category; of the suppliers only the
     // printer is named by a loaded entry.
-    EXPECT_EQ(All(Root(), "OLCont").size(), 8u);
+    EXPECT_EQ(All(Root(), "OLCont").size(), 9u);
 }
 
 // Every kind of the program has a reader in this layer; a kind the program does not know fails
