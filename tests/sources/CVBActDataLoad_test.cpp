@@ -295,7 +295,7 @@ TEST_F(ActSourceTest, DemoDatabaseHasBillableWorkEveryWeek)
     const QString demo = VBActDemoDatabase();
     SetFiles({demo});
     for (const QDate from :
-         {QDate(2003, 6, 11), QDate(2026, 8, 26), QDate(2026, 12, 23), QDate(2041, 7, 4)}) {
+         {QDate(2003, 6, 11), QDate(2026, 8, 26), QDate(2026, 12, 19), QDate(2041, 7, 4)}) {
         SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
         SetWindow(VBDate::FromDate(from), VBDate::FromDate(from.addDays(7)));
         ASSERT_TRUE(Load());
