@@ -56,11 +56,8 @@ TEST_F(MainWindowTest, StartUpShowsTheTitleAndReady)
 // Load of the demo store through the button fills the tree, and the window is idle after.
 TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
 {
-    qputenv("QUORVEL_STORE", QUORVEL_DEMO_STORE);
-    InstallDataSources();
-    const auto w = Start();
+    const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
     ASSERT_TRUE(w);
-    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
     ClickLoadButton(*w);
     const CVBPropsRef &root = w->VBQuorvelLoadData()->VBPropsRoot;
     EXPECT_GT(CountOfType(root, "OLBillItem"), 10);
@@ -76,11 +73,8 @@ TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
 // the end.
 TEST_F(MainWindowTest, PerCentRisesThroughEachFolderOfALoad)
 {
-    qputenv("QUORVEL_STORE", QUORVEL_DEMO_STORE);
-    InstallDataSources();
-    const auto w = Start();
+    const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
     ASSERT_TRUE(w);
-    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
     // What each pending-events pass shows, by status text, repeats left out.
     QMap<QString, QStringList> perCents;
     VBDoEvents::SetHook([&] {
@@ -127,11 +121,9 @@ TEST_F(MainWindowTest, NoticesOfALoadShowInOneListAtItsEnd)
           "END:STANDARD\r\nEND:VTIMEZONE\r\n",
           "Europe/Paris");
     write("mars.ics", "", "Mars/Olympus");
-    qputenv("QUORVEL_STORE", dir.filePath("store").toUtf8());
-    InstallDataSources();
-    const auto w = Start();
+    const auto w =
+        StartOnStore(dir.filePath("store").toUtf8(), QDate(2026, 10, 1), QDate(2026, 10, 31));
     ASSERT_TRUE(w);
-    SetDateRange(*w, QDate(2026, 10, 1), QDate(2026, 10, 31));
     bool isListShownDuringLoad = false;
     VBDoEvents::SetHook([&] { isListShownDuringLoad |= !boxes.lists.empty(); });
     ClickLoadButton(*w);
