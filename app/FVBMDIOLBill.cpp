@@ -5,6 +5,7 @@
 #include "CVBWinAPI.h"
 #include "VBApp.h"
 #include "VBCommonDialogControl.h"
+#include "VBDTPickerControl.h"
 #include "VBDate.h"
 #include "VBMsgBox.h"
 #include "VBSilentTrap.h"
@@ -170,7 +171,7 @@ void FVBMDIOLBill::BuildControls()
 
     PictureDateFromTo = NewBox(PictureToolbar, "PictureDateFromTo");
     VBTwips::Move(PictureDateFromTo, 36, 720, 3225, 400);
-    DTPickerStart = new QDateEdit(PictureDateFromTo);
+    DTPickerStart = new VBDTPickerControl(PictureDateFromTo);
     DTPickerStart->setObjectName(QStringLiteral("DTPickerStart"));
     DTPickerStart->setToolTip(QStringLiteral("Start Date"));
     DTPickerStart->setCalendarPopup(true);
@@ -183,7 +184,7 @@ void FVBMDIOLBill::BuildControls()
     dash->setFont(dashFont);
     dash->setAlignment(Qt::AlignCenter);
     VBTwips::Move(dash, 1440, 30, 135, 195);
-    DTPickerEnd = new QDateEdit(PictureDateFromTo);
+    DTPickerEnd = new VBDTPickerControl(PictureDateFromTo);
     DTPickerEnd->setObjectName(QStringLiteral("DTPickerEnd"));
     DTPickerEnd->setToolTip(QStringLiteral("End Date"));
     DTPickerEnd->setCalendarPopup(true);

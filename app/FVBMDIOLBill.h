@@ -24,7 +24,6 @@ class VBCommonDialogControl;
 class FVBOLCategories;
 class FVBPropSheetOLBill;
 class QAction;
-class QDateEdit;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -32,6 +31,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class VBDTPickerControl;
 
 // The main window: an MDI frame with the Load/Stop button, the command toolbar, the date range,
 // the category strip and the status bar. It owns the data engine, the load context with the data
@@ -90,6 +90,7 @@ private:
     void OnErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod) override;
     void OnStatusChange(const QString &sStatus) override;
     void OnStatusPerCentChange(qint16 nPerCent) override;
+    void OnNotice(const VBObject *rObj, const QString &sMethod, const QString &sNotice) override;
 
     void BuildControls();
     void FitToolbarArea();
@@ -111,6 +112,8 @@ private:
     void Status(const QString &sStatus);
     void StatusPerCent(const QString &sPerCent);
     void StatusRefresh();
+    // The notices gathered while a command ran, shown once in a list the user can copy.
+    void ShowNotices();
     void DisplayStartOrCancelButton(bool bStart);
     void OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive, bool bIsRelationsOnlyLoaded);
     void ToolbarReload_ButtonClick(QAction *button);
@@ -168,6 +171,8 @@ private:
     // The cover document's name when the settings hold none.
     QString m_fileNameForRTFCoverDefault;
     bool m_isBusy = false;
+    // One line each, in the order they came, each once.
+    QStringList m_notices;
     bool m_isToolbarClickDone = true;
     // What start-up read, and so what exit may write back.
     bool m_isPlacementLoaded = false;
@@ -181,8 +186,8 @@ private:
     QToolBar *ToolbarReload = nullptr;
     QToolBar *Toolbar = nullptr;
     QWidget *PictureDateFromTo = nullptr;
-    QDateEdit *DTPickerStart = nullptr;
-    QDateEdit *DTPickerEnd = nullptr;
+    VBDTPickerControl *DTPickerStart = nullptr;
+    VBDTPickerControl *DTPickerEnd = nullptr;
     QWidget *PictureCategories = nullptr;
     QPushButton *CommandCategories = nullptr;
     QLabel *LabelCategories = nullptr;

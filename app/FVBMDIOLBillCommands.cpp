@@ -10,6 +10,7 @@
 #include "CVBApp.h"
 #include "CVBCollection.h"
 #include "CVBCommDlg.h"
+#include "VBApp.h"
 #include "VBCommonDialogControl.h"
 #include "VBMsgBox.h"
 #include "VBTrap.h"
@@ -22,11 +23,13 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -75,6 +78,23 @@ void FVBMDIOLBill::OnStatusPerCentChange(qint16 nPerCent)
     StatusPerCent(QString::number(nPerCent));
 }
 
+void FVBMDIOLBill::OnNotice(const VBObject *rObj, const QString &sMethod, const QString &sNotice)
+{
+    Q_UNUSED(rObj);
+    Q_UNUSED(sMethod);
+    // A notice is one line of the list, however many lines its text has; a file met in both
+    // passes of a load is named once.
+    const QString line =
+        sNotice.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)
+            .join(u' ')
+            .simplified();
+    if (!m_notices.contains(line))
+        m_notices << line;
+    // Outside a command nothing gathers them.
+    if (!m_isBusy)
+        ShowNotices();
+}
+
 // Busy state
 
 void FVBMDIOLBill::SetMousePointerHourglass()
@@ -114,6 +134,7 @@ void FVBMDIOLBill::SetMousePointerDefault()
                          UpdateDataSrcFileCommands();
                      Toolbar->findChild<QAction *>(QStringLiteral("Outlook"))->setEnabled(false);
                      m_isBusy = false;
+                     ShowNotices();
                      if (m_isCloseRequested)
                          QTimer::singleShot(0, this, &QWidget::close);
                  });
@@ -168,6 +189,15 @@ void FVBMDIOLBill::StatusPerCent(const QString &sPerCent)
             panel->setText(text);
         StatusRefresh();
     });
+}
+
+void FVBMDIOLBill::ShowNotices()
+{
+    if (m_notices.isEmpty())
+        return;
+    const QStringList notices = std::exchange(m_notices, QStringList());
+    VBMsgBox::ShowList(QStringLiteral("The data was read, with these notices:"), notices,
+                       VBApp::Title());
 }
 
 void FVBMDIOLBill::StatusRefresh()

@@ -1,7 +1,16 @@
 #include "VBQtMsgBoxProvider.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -100,4 +109,34 @@ int VBQtMsgBoxProvider::Show(const QString &prompt, int style, const QString &ti
     }
     // Closed without a button: the escape answer, or the default where there is none.
     return escape != 0 ? escape : buttons[defaultIndex].result;
+}
+
+void VBQtMsgBoxProvider::ShowList(const QString &prompt, const QStringList &lines,
+                                  const QString &title)
+{
+    QDialog form(QApplication::activeWindow());
+    form.setObjectName(QStringLiteral("FormList"));
+    form.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&form);
+    auto *label = new QLabel(prompt, &form);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *text = new QPlainTextEdit(lines.join(u'\n'), &form);
+    text->setObjectName(QStringLiteral("TextList"));
+    text->setReadOnly(true);
+    // A line is one file and its reason: kept whole, scrolled sideways when long.
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const QFontMetrics metrics(text->font());
+    text->setMinimumSize(metrics.averageCharWidth() * 80,
+                         metrics.lineSpacing() * int(std::min<qsizetype>(lines.size() + 2, 12)));
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &form);
+    QPushButton *copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("CommandCopy"));
+    QObject::connect(copy, &QPushButton::clicked, &form,
+                     [lines] { QApplication::clipboard()->setText(lines.join(u'\n') + u'\n'); });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    form.exec();
 }

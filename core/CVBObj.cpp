@@ -76,6 +76,12 @@ bool CVBObj::RaiseSWErr(const VBObject *rObj, const QString &sMethod, const QStr
     return false;
 }
 
+void CVBObj::Notice(const VBObject *rObj, const QString &sMethod, const QString &sNotice)
+{
+    VBTrap(*this, this, VBHere(),
+           [&] { Deliver([&](CVBObjEvents &s) { s.OnNotice(rObj, sMethod, sNotice); }); });
+}
+
 std::shared_ptr<CVBObj> CVBObj::VBObj()
 {
     return std::static_pointer_cast<CVBObj>(shared_from_this());

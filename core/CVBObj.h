@@ -29,6 +29,12 @@ public:
         Q_UNUSED(sDescription);
     }
     virtual void OnStatusChange(const QString &sStatus) { Q_UNUSED(sStatus); }
+    virtual void OnNotice(const VBObject *rObj, const QString &sMethod, const QString &sNotice)
+    {
+        Q_UNUSED(rObj);
+        Q_UNUSED(sMethod);
+        Q_UNUSED(sNotice);
+    }
     virtual void OnStatusPerCentChange(qint16 nPerCent) { Q_UNUSED(nPerCent); }
 };
 
@@ -51,6 +57,10 @@ public:
     bool IsHeard() const;
 
     bool RaiseSWErr(const VBObject *rObj, const QString &sMethod, const QString &sMsg);
+    // What the user should know of that did not stop the work: a file or a link left out or
+    // read in part, a time taken by another rule than the file gives. The main window gathers
+    // the notices of a load and shows them together when it ends; errors keep the error box.
+    void Notice(const VBObject *rObj, const QString &sMethod, const QString &sNotice);
     std::shared_ptr<CVBObj> VBObj();
     void VBDoEvents();
     VBObjectRef VBCreateObject(const QString &sClass);

@@ -1,5 +1,11 @@
 #include "VBMsgBox.h"
 
+void VBMsgBoxProvider::ShowList(const QString &prompt, const QStringList &lines,
+                                const QString &title)
+{
+    Show(prompt + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")), vbOKOnly, title);
+}
+
 namespace VBMsgBox {
 
 namespace {
@@ -28,6 +34,12 @@ int Show(const QString &prompt, int style, const QString &title)
     if (g_provider)
         return g_provider->Show(prompt, style, title);
     return FirstButton(style);
+}
+
+void ShowList(const QString &prompt, const QStringList &lines, const QString &title)
+{
+    if (g_provider)
+        g_provider->ShowList(prompt, lines, title);
 }
 
 void SetProvider(VBMsgBoxProvider *provider)

@@ -176,18 +176,27 @@ bool CVBActData::OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile,
         if (!rDatabase)
             return false;
         VBActDatabase &database = *rDatabase;
-        database.Open(sFile);
+        // A file that cannot be read at all is left out with a notice, as a damaged part is;
+        // the load goes on with the other files.
+        const auto leftOut = [&](const VBErr &err) {
+            VBObj()->Notice(this, QStringLiteral("OpenFile"), err.Description);
+        };
+        if (!VBTrapReport(leftOut, false, [&] {
+                database.Open(sFile);
+                return true;
+            }))
+            return false;
         // Cancel skips the file, whatever the database would have made of it.
         if (database.IsMultiUser() && !LogOn(database) && database.IsOpen())
             database.Close();
         if (database.IsOpen()) {
             // The file is read with what could be read of it; each damaged part is named once.
             for (const QString &fault : database.Faults())
-                RaiseSWErr(QStringLiteral("OpenFile"), fault);
+                VBObj()->Notice(this, QStringLiteral("OpenFile"), fault);
             return true;
         }
-        RaiseSWErr(QStringLiteral("OpenFile"),
-                   QStringLiteral("Error opening file '") + sFile + QStringLiteral("'"));
+        VBObj()->Notice(this, QStringLiteral("OpenFile"),
+                        QStringLiteral("Error opening file '") + sFile + QStringLiteral("'"));
         return false;
     });
     VBObj()->Status(QString());

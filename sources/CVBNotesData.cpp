@@ -245,7 +245,10 @@ bool CVBNotesData::OpenDB(const QString &sServer, const QString &sFile,
                           bool bIsReuseTested)
 {
     const QString routine = QStringLiteral("OpenDB - File = ") + sFile;
-    const bool result = Trap(routine, false, [&] {
+    // A database that cannot be opened is left out with a notice, as its damaged parts are;
+    // the load goes on with the other files.
+    const auto leftOut = [&](const VBErr &err) { VBObj()->Notice(this, routine, err.Description); };
+    const bool result = VBTrapReport(leftOut, false, [&] {
         if (bIsReuseTested && (!rDatabase || rDatabase->FilePath() != sFile)) {
             VBObj()->Status(QStringLiteral("Initializing Database ") + sFile +
                             QStringLiteral("..."));
@@ -259,7 +262,7 @@ bool CVBNotesData::OpenDB(const QString &sServer, const QString &sFile,
             if (!m_faultsReported.contains(sFile)) {
                 m_faultsReported.insert(sFile);
                 for (const QString &fault : rDatabase->Faults())
-                    VBObj()->RaiseSWErr(this, routine, fault);
+                    VBObj()->Notice(this, routine, fault);
             }
         }
         return true;

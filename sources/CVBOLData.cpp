@@ -100,13 +100,13 @@ CVBObjRef CVBOLData::VBObj()
 void CVBOLData::ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine)
 {
     for (const QString &message : rItems.Errors())
-        VBObj()->RaiseSWErr(this, routine.Name(), message);
+        VBObj()->Notice(this, routine.Name(), message);
 }
 
 void CVBOLData::ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine &routine)
 {
     for (const QString &message : rFolders.Errors())
-        VBObj()->RaiseSWErr(this, routine.Name(), message);
+        VBObj()->Notice(this, routine.Name(), message);
 }
 
 void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
@@ -119,6 +119,13 @@ void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
         return;
     m_lastPerCent = perCent;
     VBObj()->StatusPerCent(qint16(perCent));
+}
+
+VBOLItems::Progress CVBOLData::FilesPerCent()
+{
+    return [this](qint32 nDone, qint32 nCount) {
+        StatusPerCent(nDone, nCount);
+    };
 }
 
 void CVBOLData::ResetPerCent()
@@ -512,8 +519,9 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             const QString path = GetMAPIFolderPath(rFolder);
             const QString folderName = rFolder->Name();
             VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + path);
-
-            VBOLItemsRef items = rFolder->Items(itemType);
+            // Reading the folder's files takes the time: per cent of them, from 0 upward.
+            ResetPerCent();
+            VBOLItemsRef items = rFolder->Items(itemType, FilesPerCent());
             if (itemType == olAppointmentItem) {
                 VBNeed(items).Sort(QStringLiteral("[Start]"));
                 items->SetIncludeRecurrences(true);

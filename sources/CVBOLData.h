@@ -131,13 +131,15 @@ protected:
 
     // A folder's node in its parent, under the folder's entry id; none when it has none yet.
     static CVBPropsRef ChildUnder(const CVBProps &rVBProps, const QString &sKey);
-    // Each file the store could not read, named once through the reporter as a message for
-    // the user; the load goes on without it.
+    // Each file the store could not read, or read in part, named once through the reporter as
+    // a notice for the user; the load goes on without it.
     void ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine);
-    // Each link to a folder that the walk left out, named once in the first pass.
+    // Each link to a folder that the walk left out, a notice once in the first pass.
     void ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine &routine);
     // Per cent of a loop, sent only when it changes.
     void StatusPerCent(qint32 nDone, qint32 nCount);
+    // Per cent of a folder's files as they are read.
+    VBOLItems::Progress FilesPerCent();
     void ResetPerCent();
 
 private:

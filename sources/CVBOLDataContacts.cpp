@@ -63,13 +63,15 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                 return true;
 
             VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + path);
+            ResetPerCent();
             // Contacts are taken whole: neither sorted nor filtered.
-            const VBOLItemsRef items = rFolder->Items();
+            const VBOLItemsRef items = rFolder->Items(FilesPerCent());
             ReportItemsErrors(VBNeed(items), method);
             // A 32-bit count: a folder of any size is read to its end.
             const qint32 count = items->Count();
             Assert(method, QStringLiteral("nItemCount = ") + QString::number(count));
             VBObj()->Status(QStringLiteral("Loading ") + path);
+            ResetPerCent();
 
             CVBContactFields record;
             for (qint32 i = 1; i <= count; ++i) {

@@ -100,8 +100,9 @@ qint32 CVBOrgData::OpenFile(qint32 nApi, const QString &sFileName)
         if (file == 0) {
             OrgAPIGetErrorCode();
             const QString crLf = QStringLiteral("\r\n");
-            // The fixed advice first, then on a line of its own what was really wrong.
-            VBObj()->RaiseSWErr(
+            // The fixed advice first, then on a line of its own what was really wrong. A notice:
+            // the load goes on with the other files.
+            VBObj()->Notice(
                 this, QStringLiteral("Init"),
                 QStringLiteral("Cannot open File '") + sFileName +
                     QStringLiteral("' for read-only access. ") + crLf +

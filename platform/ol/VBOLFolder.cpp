@@ -36,13 +36,13 @@ std::shared_ptr<VBOLFolders> VBOLFolder::Folders() const
     return std::make_shared<VBOLFolders>(std::move(folders), std::move(skipped));
 }
 
-VBOLItemsRef VBOLFolder::Items() const
+VBOLItemsRef VBOLFolder::Items(const VBOLItems::Progress &progress) const
 {
-    return Items(DefaultItemType());
+    return Items(DefaultItemType(), progress);
 }
 
-VBOLItemsRef VBOLFolder::Items(qint32 itemType) const
+VBOLItemsRef VBOLFolder::Items(qint32 itemType, const VBOLItems::Progress &progress) const
 {
     m_store->NeedFolder(m_entryId);
-    return VBOLItems::ReadFolder(*m_store, m_entryId, itemType);
+    return VBOLItems::ReadFolder(*m_store, m_entryId, itemType, progress);
 }

@@ -30,9 +30,10 @@ public:
     QList<qint32> ItemTypes() const;
     // Raise a runtime error when the folder is no longer in the store.
     std::shared_ptr<VBOLFolders> Folders() const;
-    VBOLItemsRef Items() const;
-    // The folder's entries of one of its kinds.
-    VBOLItemsRef Items(qint32 itemType) const;
+    // The folder's entries of its own kind, or of one of its kinds; progress is told as the
+    // folder's files are read.
+    VBOLItemsRef Items(const VBOLItems::Progress &progress = {}) const;
+    VBOLItemsRef Items(qint32 itemType, const VBOLItems::Progress &progress = {}) const;
 
 private:
     std::shared_ptr<const VBOLStore> m_store;

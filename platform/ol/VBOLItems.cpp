@@ -101,21 +101,30 @@ VBOLItems::VBOLItems(qint32 itemType)
 }
 
 std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const QString &entryId,
-                                                 qint32 itemType)
+                                                 qint32 itemType, const Progress &progress)
 {
     std::shared_ptr<VBOLItems> items(new VBOLItems(itemType));
     auto nameOf = [&entryId](const QString &path) {
         return entryId + u'/' + QFileInfo(path).fileName();
     };
+    // Told before each file and once all are read.
+    auto tell = [&](qsizetype done, const QStringList &files) {
+        if (progress)
+            progress(qint32(done), qint32(files.size()));
+    };
 
     if (itemType == olContactItem) {
-        for (const QString &path : store.Files(entryId, QStringLiteral("vcf"))) {
+        const QStringList files = store.Files(entryId, QStringLiteral("vcf"));
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            tell(i, files);
+            const QString &path = files.at(i);
             VBVCardReader reader;
             if (!reader.readFile(path))
                 Report(items->m_errors, nameOf(path), reader.cards().isEmpty(), reader.errors());
             for (const VBVCard &card : reader.cards())
                 items->m_items.push_back(VBOLItemMaker::Contact(card));
         }
+        tell(files.size(), files);
         return items;
     }
     if (itemType != olAppointmentItem && itemType != olTaskItem && itemType != olJournalItem)
@@ -123,7 +132,10 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
 
     // Entries of the folder's other kinds are read as those kinds, not left out.
     const QList<qint32> folderTypes = store.ItemTypes(entryId);
-    for (const QString &path : store.Files(entryId, QStringLiteral("ics"))) {
+    const QStringList files = store.Files(entryId, QStringLiteral("ics"));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        tell(i, files);
+        const QString &path = files.at(i);
         auto reader = std::make_shared<VBICalReader>();
         reader->setWalkBudget(store.WalkSteps());
         if (!reader->readFile(path)) {
@@ -157,6 +169,7 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
         if (others > 0)
             items->m_errors << OtherKinds(nameOf(path), others, itemType);
     }
+    tell(files.size(), files);
     return items;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,8 +19,11 @@ struct VBOLRecurrence;
 class VBOLItems : public VBObject
 {
 public:
+    // Told after each file of a folder is read: how many are read, of how many.
+    using Progress = std::function<void(qint32 nDone, qint32 nCount)>;
+
     static std::shared_ptr<VBOLItems> ReadFolder(const VBOLStore &store, const QString &entryId,
-                                                 qint32 itemType);
+                                                 qint32 itemType, const Progress &progress = {});
 
     QString TypeName() const override { return QStringLiteral("Items"); }
 

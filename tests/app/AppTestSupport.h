@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVBDataSources.h"
 #include "BVBVersionInfo.h"
 #include "CVBQuorvelData.h"
 #include "FVBMDIOLBill.h"
@@ -234,6 +235,16 @@ protected:
     std::unique_ptr<FVBMDIOLBill> Start(const std::function<void(int)> &onStepDone = {})
     {
         return Main(app, onStepDone);
+    }
+    // The program on a calendar store, with the range of the next Load set.
+    std::unique_ptr<FVBMDIOLBill> StartOnStore(const QByteArray &store, QDate start, QDate end)
+    {
+        qputenv("QUORVEL_STORE", store);
+        InstallDataSources();
+        auto w = Start();
+        if (w)
+            SetDateRange(*w, start, end);
+        return w;
     }
     QString IniFile() const { return dir.filePath(QStringLiteral("tool.ini")); }
     QByteArray IniBytes() const

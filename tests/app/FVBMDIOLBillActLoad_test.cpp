@@ -44,10 +44,11 @@ TEST_F(MainWindowTest, LoadOfTheDemoContactDatabaseFillsTheTree)
     ASSERT_FALSE(root->Children().empty());
     EXPECT_EQ(root->Children().front()->Caption(), VBActDemoDatabase());
     // Counted by hand in scripts/gen-act: 16 Wednesdays of steering meetings from 2 September
-    // to 16 December, 3 monthly reports (October to December) and the 8 single activities but
-    // the year-end planning, excluded from billing.
-    EXPECT_EQ(CountOfType(root, "OLBillItem"), 16 + 3 + 8);
-    EXPECT_EQ(CountOfType(root, "OLCont"), 4);
+    // to 16 December, 3 monthly reports (October to December), the 8 single activities but
+    // the year-end planning, excluded from billing, and the weekly call of 22 and 29 December
+    // with the fifth contact.
+    EXPECT_EQ(CountOfType(root, "OLBillItem"), 16 + 3 + 8 + 2);
+    EXPECT_EQ(CountOfType(root, "OLCont"), 5);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(w->IsBusy());
 }
@@ -90,7 +91,7 @@ TEST_F(MainWindowTest, ChoosingASourceInOptionsLoadsItsDemoData)
     // call that is flagged; Notes: eight steering meetings, four single appointments and two
     // tasks; Act!: as above.
     const Case cases[] = {
-        {"Symantec Act!", {DemoPath("act/demo.dbf")}, 16 + 3 + 8, 4},
+        {"Symantec Act!", {DemoPath("act/demo.dbf")}, 16 + 3 + 8 + 2, 5},
         {"Lotus Organizer", {DemoPath("organizer/dana.or6")}, 5 + 1 + 2 + 1, 5},
         {"Lotus Notes",
          {DemoPath("notes/mail/dana.nsf"), DemoPath("notes/names.nsf")},

@@ -3,6 +3,7 @@
 #include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
 
+#include <QDir>
 #include <QMenuBar>
 #include <QSet>
 #include <QToolBar>
@@ -55,11 +56,8 @@ TEST_F(MainWindowTest, StartUpShowsTheTitleAndReady)
 // Load of the demo store through the button fills the tree, and the window is idle after.
 TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
 {
-    qputenv("QUORVEL_STORE", QUORVEL_DEMO_STORE);
-    InstallDataSources();
-    const auto w = Start();
+    const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
     ASSERT_TRUE(w);
-    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
     ClickLoadButton(*w);
     const CVBPropsRef &root = w->VBQuorvelLoadData()->VBPropsRoot;
     EXPECT_GT(CountOfType(root, "OLBillItem"), 10);
@@ -68,6 +66,82 @@ TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
     EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
     EXPECT_FALSE(w->IsBusy());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// As the demo store loads, the PerCent panel counts each folder's files from 0 upward while
+// they are read, then its entries; pending events run at each count, and the panel is empty at
+// the end.
+TEST_F(MainWindowTest, PerCentRisesThroughEachFolderOfALoad)
+{
+    const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    ASSERT_TRUE(w);
+    // What each pending-events pass shows, by status text, repeats left out.
+    QMap<QString, QStringList> perCents;
+    VBDoEvents::SetHook([&] {
+        QStringList &shown = perCents[w->StatusPanelText("Status")];
+        const QString perCent = w->StatusPanelText("PerCent");
+        if (shown.isEmpty() || shown.last() != perCent)
+            shown << perCent;
+    });
+    ClickLoadButton(*w);
+    VBDoEvents::SetHook(nullptr);
+    // Four files in the clients' folder.
+    EXPECT_EQ(perCents.value("Filtering Personal Folders\\Calendar\\Clients"),
+              (QStringList{"", "25%", "50%", "75%", "100%"}));
+    // Its entries from 0 upward, after the files' 100% that the new status meets, and 0 (no
+    // text) once the folder is done.
+    const QStringList entries = perCents.value("Loading Personal Folders\\Calendar\\Clients");
+    ASSERT_GE(entries.size(), 5) << entries.join(' ').toStdString();
+    EXPECT_EQ(entries.mid(0, 2), (QStringList{"100%", ""}));
+    EXPECT_EQ(entries.mid(entries.size() - 2), (QStringList{"100%", ""}));
+    for (qsizetype i = 3; i < entries.size() - 1; ++i)
+        EXPECT_LT(entries[i - 1].chopped(1).toInt(), entries[i].chopped(1).toInt())
+            << entries.join(' ').toStdString();
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+    EXPECT_EQ(w->StatusPanelText("PerCent"), "");
+}
+
+// A store whose two files draw notices loads to its end without a box in its way, and then one
+// list names both files, one line each.
+TEST_F(MainWindowTest, NoticesOfALoadShowInOneListAtItsEnd)
+{
+    const auto write = [&](const QString &name, const QByteArray &zone, const QByteArray &tzid) {
+        const QString path = dir.filePath("store/Me/Calendar/" + name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + zone +
+                   "BEGIN:VEVENT\r\nUID:" + name.toLatin1() + "\r\nDTSTART;TZID=" + tzid +
+                   ":20261014T100000\r\nDURATION:PT2H\r\nSUMMARY:" + name.toLatin1() +
+                   "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    };
+    // A zone with offsets but no rules, and a zone nobody defines.
+    write("paris.ics",
+          "BEGIN:VTIMEZONE\r\nTZID:Europe/Paris\r\nBEGIN:STANDARD\r\nTZOFFSETTO:+0100\r\n"
+          "END:STANDARD\r\nEND:VTIMEZONE\r\n",
+          "Europe/Paris");
+    write("mars.ics", "", "Mars/Olympus");
+    const auto w =
+        StartOnStore(dir.filePath("store").toUtf8(), QDate(2026, 10, 1), QDate(2026, 10, 31));
+    ASSERT_TRUE(w);
+    bool isListShownDuringLoad = false;
+    VBDoEvents::SetHook([&] { isListShownDuringLoad |= !boxes.lists.empty(); });
+    ClickLoadButton(*w);
+    VBDoEvents::SetHook(nullptr);
+    EXPECT_FALSE(isListShownDuringLoad);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(boxes.lists.size(), 1u);
+    const QStringList lines = boxes.lists[0].Lines;
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Me/Calendar/mars.ics: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("Mars/Olympus")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Me/Calendar/paris.ics: ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("VTIMEZONE Europe/Paris")) << lines[1].toStdString();
+    EXPECT_EQ(boxes.lists[0].Title, "Quorvel");
+    // Both entries loaded, and the window is idle.
+    EXPECT_EQ(CountOfType(w->VBQuorvelLoadData()->VBPropsRoot, "OLBillItem"), 2);
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+    EXPECT_FALSE(w->IsBusy());
 }
 
 // A slow load stopped from inside a status update winds down to the empty root; the next load
@@ -197,7 +271,9 @@ TEST_F(MainWindowTest, AFailedLoadShowsTheErrorAndEndsIdle)
     const auto w = Start();
     ASSERT_TRUE(w);
     ClickLoadButton(*w);
+    // An error keeps its box; it is no notice.
     ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.lists.empty());
     EXPECT_TRUE(boxes.shown[0].Prompt.contains("The scripted data cannot be opened."));
     EXPECT_EQ(boxes.shown[0].Title, "Quorvel");
     EXPECT_EQ(LoadButton(*w)->text(), "Load");

@@ -162,6 +162,27 @@ TEST_F(MainWindowTest, DatePickersKeepTheRangeAndTheSettings)
     EXPECT_EQ(Setting(*w, "dEnd").ToDate().Date(), QDate(2026, 3, 2));
 }
 
+// A start date typed with a two-digit year of the last century is that date, which the end
+// takes as its earliest, and the settings hold it.
+TEST_F(MainWindowTest, ATypedStartDateOfTheLastCenturyIsKept)
+{
+    const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    auto *start = w->findChild<QDateEdit *>("DTPickerStart");
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    start->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(start, "15-Sep-97");
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(start->date(), QDate(1997, 9, 15));
+    EXPECT_EQ(w->findChild<QDateEdit *>("DTPickerEnd")->minimumDate(), QDate(1997, 9, 15));
+    EXPECT_EQ(Setting(*w, "dStart").ToDate().Date(), QDate(1997, 9, 15));
+    EXPECT_EQ(Setting(*w, "dEnd").ToDate().Date(), QDate(2026, 12, 31));
+}
+
 // Exit writes the window's section and the data settings; a start-up that an error ended
 // half-way writes nothing over what the user had.
 TEST_F(MainWindowTest, ExitWritesTheSettingsAndAFailedStartUpKeepsThem)

@@ -3,7 +3,9 @@
 #include "VBQtMsgBoxProvider.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +127,37 @@ TEST(VBQtMsgBoxProviderTest, KeysAnswerWithTheStylesButtons)
         EXPECT_EQ(seen.title, "Quorvel") << c.name;
         EXPECT_EQ(seen.text, "Prompt") << c.name;
     }
+}
+
+// A list shows its lines whole in a read-only box; Copy puts them on the clipboard and leaves
+// the list open; Return closes it.
+TEST(VBQtMsgBoxProviderTest, AListIsReadAndCopied)
+{
+    const QStringList lines = {"Calendar/a.ics: VTIMEZONE Europe/Paris has no rules",
+                               "Calendar/b.ics: TZID Mars/Olympus is unknown"};
+    QApplication::clipboard()->clear();
+    QString shown, title, copied;
+    bool isReadOnly = false, isOpenAfterCopy = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *form = QApplication::activeModalWidget();
+        ASSERT_TRUE(form);
+        title = form->windowTitle();
+        auto *text = form->findChild<QPlainTextEdit *>("TextList");
+        ASSERT_TRUE(text);
+        shown = text->toPlainText();
+        isReadOnly = text->isReadOnly();
+        form->findChild<QPushButton *>("CommandCopy")->click();
+        copied = QApplication::clipboard()->text();
+        isOpenAfterCopy = form->isVisible();
+        QTest::keyClick(form, Qt::Key_Return);
+    });
+    VBQtMsgBoxProvider().ShowList("Notices:", lines, "Quorvel");
+    EXPECT_EQ(title, "Quorvel");
+    EXPECT_EQ(shown, lines.join('\n'));
+    EXPECT_TRUE(isReadOnly);
+    EXPECT_TRUE(isOpenAfterCopy);
+    EXPECT_EQ(copied, lines.join('\n') + '\n');
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

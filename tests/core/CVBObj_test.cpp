@@ -34,6 +34,10 @@ public:
     {
         m_log->push_back(m_name + ":pc:" + QString::number(n));
     }
+    void OnNotice(const VBObject *o, const QString &m, const QString &n) override
+    {
+        m_log->push_back(m_name + ":notice:" + (o ? o->TypeName() : QString()) + "." + m + ":" + n);
+    }
 
 private:
     std::vector<QString> *m_log;
@@ -91,6 +95,7 @@ TEST(CVBObjTest, EveryReportTravelsFromOwnSubscribersToTheRootOnce)
     c.leaf->HandleAssert(c.leaf.get(), QStringLiteral("Check"));
     c.leaf->HandleAssert(c.leaf.get(), QStringLiteral("Check"), QStringLiteral("detail"));
     c.leaf->RaiseSWErr(c.leaf.get(), QStringLiteral("Load"), QStringLiteral("msg"));
+    c.leaf->Notice(c.leaf.get(), QStringLiteral("Read"), QStringLiteral("a.ics: left out"));
     const QString swErr = QString::number(vbErrApplication);
     const std::vector<QString> expected = {"leaf:status:Loading x",
                                            "leaf2:status:Loading x",
@@ -111,7 +116,11 @@ TEST(CVBObjTest, EveryReportTravelsFromOwnSubscribersToTheRootOnce)
                                            "leaf:err:" + swErr + ":CVBObj.Load",
                                            "leaf2:err:" + swErr + ":CVBObj.Load",
                                            "middle:err:" + swErr + ":CVBObj.Load",
-                                           "root:err:" + swErr + ":CVBObj.Load"};
+                                           "root:err:" + swErr + ":CVBObj.Load",
+                                           "leaf:notice:CVBObj.Read:a.ics: left out",
+                                           "leaf2:notice:CVBObj.Read:a.ics: left out",
+                                           "middle:notice:CVBObj.Read:a.ics: left out",
+                                           "root:notice:CVBObj.Read:a.ics: left out"};
     EXPECT_EQ(c.log, expected);
 
     // A lone reporter with nobody listening drops its reports; the routine still returns.

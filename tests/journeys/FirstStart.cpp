@@ -31,12 +31,16 @@ TEST_F(Journey, J1_FirstStartLoadsBillableItems)
     EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("LabelDataSource"))->text(),
               QStringLiteral("Source: Microsoft Outlook"));
 
-    // The default range holds next to nothing of the demo (its months end with December 2026),
-    // so the user types the demo's months in after a first Load.
+    // The default range, whatever today is, holds billable work of the demo: at least its
+    // weekly call. Then the user types the demo's busiest months in.
     ClickButton(&w, QStringLiteral("RefreshData"));
     EXPECT_TRUE(WaitUntil([&] { return !w.IsBusy(); }));
     EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Ready"));
     Shot(QStringLiteral("loaded-default-range"));
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {"Dana Whitfield", "Summary"}));
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewCurrentView(), {"Summary", "All"}));
+    Shot(QStringLiteral("default-range-items"));
+    EXPECT_GE(ItemRows(Explorer()), 1);
     LoadDemoRange();
     Shot(QStringLiteral("loaded-demo-range"));
 

@@ -3,11 +3,13 @@
 #include "VBFlexGridControl.h"
 #include "VBTreeViewControl.h"
 
-#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -47,8 +49,8 @@ const char kZonedCalendar[] = "BEGIN:VCALENDAR\r\n"
                               "END:VEVENT\r\n"
                               "END:VCALENDAR\r\n";
 
-// The user's own store, with a file that draws a notice: the notice is shown, and the load
-// goes on to the end.
+// The user's own store, with a file that draws a notice: the load goes on to the end, and then
+// the notice shows in a list the user can copy.
 TEST_F(Journey, J9_OwnStoreWithANoticeLoadsToTheEnd)
 {
     const QString store = Folder() + QStringLiteral("/my-calendar");
@@ -61,20 +63,32 @@ TEST_F(Journey, J9_OwnStoreWithANoticeLoadsToTheEnd)
 
     FVBMDIOLBill &w = Start();
     Shot(QStringLiteral("started"));
-    QString notice;
+    QString notice, copied;
+    bool isLoadDone = false;
     WhenModal([&](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        ASSERT_TRUE(box) << "not a message box";
-        notice = box->text();
-        Shot(QStringLiteral("notice"));
-        QAbstractButton *ok = box->button(QMessageBox::Ok);
-        Click(ok ? ok : static_cast<QAbstractButton *>(box->defaultButton()));
+        auto *text =
+            modal ? modal->findChild<QPlainTextEdit *>(QStringLiteral("TextList")) : nullptr;
+        ASSERT_TRUE(text) << "not the list of notices";
+        isLoadDone = Window().StatusPanelText(QStringLiteral("Status")) == QStringLiteral("Ready");
+        notice = text->toPlainText();
+        Shot(QStringLiteral("notices"));
+        QApplication::clipboard()->clear();
+        Click(modal->findChild<QPushButton *>(QStringLiteral("CommandCopy")));
+        copied = QApplication::clipboard()->text();
+        auto *buttons = modal->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(buttons);
+        Click(buttons->button(QDialogButtonBox::Ok));
     });
     LoadDemoRange();
     Shot(QStringLiteral("loaded"));
     EXPECT_TRUE(AreModalsMet());
-    EXPECT_TRUE(notice.contains(QStringLiteral("paris.ics"))) << notice.toStdString();
+    EXPECT_TRUE(isLoadDone);
+    // One line, the file and its reason.
+    EXPECT_EQ(notice.count(u'\n'), 0) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Personal Folders/Calendar/paris.ics: ")))
+        << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("VTIMEZONE Europe/Paris"))) << notice.toStdString();
+    EXPECT_EQ(copied, notice + u'\n');
     EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Ready"));
     // The load went on past the notice: the entry of the file itself and the rest of the store.
     VBTreeViewControl *tree = Explorer().TreeViewMain();

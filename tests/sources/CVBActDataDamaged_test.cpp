@@ -150,7 +150,8 @@ TEST_F(ActSourceTest, DamagedFilesKeepWhatReadsAndAreNamedOnce)
         heard.Clear();
         SetFiles({file});
         ASSERT_TRUE(Load());
-        EXPECT_EQ(heard.errorTexts,
+        EXPECT_TRUE(heard.errors.isEmpty());
+        EXPECT_EQ(heard.noticeTexts,
                   QStringList({QString(c.notice).replace(QStringLiteral("<db>"), copy.path())}));
         const CVBPropsRef fileNode = Child(Root(), file);
         ASSERT_TRUE(fileNode);

@@ -41,6 +41,7 @@ TEST_F(ActSourceTest, FixtureLoadsIntoCallsMeetingsTasksAndContacts)
     SetFiles({file});
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join('\n').toStdString();
     const CVBPropsRef fileNode = Child(Root(), file);
     ASSERT_TRUE(fileNode);
     EXPECT_EQ(Folders(fileNode), QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
@@ -139,6 +140,7 @@ TEST_F(ActSourceTest, SharedDatabaseAsksUntilTheLogonIsValid)
     EXPECT_EQ(Folders(Child(Root(), file)),
               QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
     EXPECT_TRUE(heard.errors.isEmpty());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
 }
 
 TEST_F(ActSourceTest, CancelOrNoLogonFormSkipsTheSharedFile)
@@ -152,7 +154,8 @@ TEST_F(ActSourceTest, CancelOrNoLogonFormSkipsTheSharedFile)
         heard.Clear();
         SetFiles({team, WorkFile()});
         EXPECT_TRUE(Load());
-        EXPECT_EQ(heard.errorTexts, QStringList({"Error opening file '" + team + "'"}));
+        EXPECT_TRUE(heard.errors.isEmpty());
+        EXPECT_EQ(heard.noticeTexts, QStringList({"Error opening file '" + team + "'"}));
         EXPECT_EQ(Folders(Child(Root(), team)), QStringList());
         EXPECT_EQ(Folders(Child(Root(), WorkFile())).size(), 4);
     }
@@ -187,7 +190,8 @@ TEST_F(ActSourceTest, CancelSkipsTheFileEvenWhenTheDatabaseCountsItOpen)
     const QString team = ActFixture(QStringLiteral("work/team.dbf"));
     SetFiles({team});
     EXPECT_TRUE(Load());
-    EXPECT_EQ(heard.errorTexts, QStringList({"Error opening file '" + team + "'"}));
+    EXPECT_TRUE(heard.errors.isEmpty());
+    EXPECT_EQ(heard.noticeTexts, QStringList({"Error opening file '" + team + "'"}));
     EXPECT_EQ(Folders(Child(Root(), team)), QStringList());
 }
 
@@ -209,8 +213,9 @@ TEST_F(ActSourceTest, MissingOrDamagedFileIsReportedOnceByNameAndTheNextLoads)
         heard.Clear();
         SetFiles({c.file, WorkFile()});
         EXPECT_TRUE(Load());
-        ASSERT_EQ(heard.errorTexts.size(), 1) << heard.errorTexts.join('\n').toStdString();
-        EXPECT_TRUE(heard.errorTexts[0].contains(c.error)) << heard.errorTexts[0].toStdString();
+        EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
+        ASSERT_EQ(heard.noticeTexts.size(), 1) << heard.noticeTexts.join('\n').toStdString();
+        EXPECT_TRUE(heard.noticeTexts[0].contains(c.error)) << heard.noticeTexts[0].toStdString();
         EXPECT_EQ(Captions(Root()).first(2), QStringList({c.file, WorkFile()}));
         EXPECT_EQ(Folders(Child(Root(), c.file)), QStringList());
         EXPECT_EQ(Folders(Child(Root(), WorkFile())).size(), 4);
@@ -237,6 +242,7 @@ TEST_F(ActSourceTest, FileWithNothingInTheWindowGivesAnEmptyFileNode)
     ASSERT_TRUE(Load());
     EXPECT_EQ(Folders(Child(Root(), WorkFile())), QStringList());
     EXPECT_TRUE(heard.errors.isEmpty());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
 }
 
 TEST_F(ActSourceTest, RelationsOnlyLoadAddsNoNodeButMeetsTheNames)
@@ -277,8 +283,24 @@ TEST_F(ActSourceTest, DemoDatabaseLoads)
     SetFiles({demo});
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join('\n').toStdString();
     EXPECT_EQ(Folders(Child(Root(), demo)),
               QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
+}
+
+// Whatever week the first Load reads, the demo has billable work in it: the weekly call of
+// Tuesdays before September 2026 and from 22 December 2026 on, the autumn's activities between.
+TEST_F(ActSourceTest, DemoDatabaseHasBillableWorkEveryWeek)
+{
+    const QString demo = VBActDemoDatabase();
+    SetFiles({demo});
+    for (const QDate from :
+         {QDate(2003, 6, 11), QDate(2026, 8, 26), QDate(2026, 12, 19), QDate(2041, 7, 4)}) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
+        SetWindow(VBDate::FromDate(from), VBDate::FromDate(from.addDays(7)));
+        ASSERT_TRUE(Load());
+        EXPECT_GT(CountBillable(Root()), 0);
+    }
 }
 
 } // namespace

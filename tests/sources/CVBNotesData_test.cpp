@@ -246,8 +246,9 @@ TEST_F(NotesSourceTest, DamagedDatabasesKeepWhatReadsAndAreNamedOnce)
         const CVBPropsRef people = Type("names.nsf", "Person");
         EXPECT_EQ(people ? Captions(people) : QStringList(), row.people);
         // Once in the load, though both passes read the file.
-        EXPECT_EQ(heard.errors, QStringList({"OpenDB - File = calendar.nsf"}));
-        const QString notice = heard.errorTexts.value(0);
+        EXPECT_TRUE(heard.errors.isEmpty());
+        EXPECT_EQ(heard.notices, QStringList({"OpenDB - File = calendar.nsf"}));
+        const QString notice = heard.noticeTexts.value(0);
         EXPECT_TRUE(notice.startsWith(row.noticeStart) && notice.endsWith(row.noticeEnd))
             << notice.toStdString();
     }
@@ -284,6 +285,7 @@ TEST_F(NotesSourceTest, TheDemoFolderLoads)
     SetFiles(demoFiles.join(u','));
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join(u'\n').toStdString();
     const std::vector<CVBPropsRef> databases = Root()->Children();
     ASSERT_GE(databases.size(), 2u);
     // Counted by hand: eight steering meetings and four single appointments (the introduction
@@ -293,4 +295,13 @@ TEST_F(NotesSourceTest, TheDemoFolderLoads)
     EXPECT_EQ(Captions(At(databases[1], {QStringLiteral("Person")})),
               QStringList(
                   {"Marcus Bell", "Priya Raman", "Sofia Marquez", "Elena Sorensen", "Tom Avery"}));
+    // Per cent by document, from 0 upward in each search and 0 after it, worked out by hand:
+    // the six appointments and two tasks of the mail file, then the five persons of the address
+    // book (the searches that find nothing give 0 alone).
+    QList<qint16> rising;
+    for (const qint16 perCent : heard.perCents)
+        if (perCent != 0)
+            rising << perCent;
+    EXPECT_EQ(rising, (QList<qint16>{17, 33, 50, 67, 83, 100, 50, 100, 20, 40, 60, 80, 100}));
+    EXPECT_EQ(heard.perCents.last(), 0);
 }

@@ -74,4 +74,28 @@ TEST_F(OLDemoTest, HolidaysAndCustomerNumbersAreNotBilled)
     EXPECT_EQ(balances, (QStringList{"Elena Sorensen 850", "Marcus Bell 0", "Sofia Marquez -250"}));
 }
 
+// The first Load runs from today for a week: whatever today is, the demo has billable work in
+// it. Before September 2026 and from 22 December 2026 on, Kestrel Freight's weekly call on
+// Tuesdays is that work; between them, the autumn's own entries.
+TEST_F(OLDemoTest, EveryWeekHoldsBillableWork)
+{
+    const struct
+    {
+        const char *name;
+        QDate from;
+    } weeks[] = {
+        {"years before", QDate(2003, 6, 11)}, {"the week before the autumn", QDate(2026, 8, 26)},
+        {"autumn", QDate(2026, 10, 28)},      {"before Christmas", QDate(2026, 12, 16)},
+        {"Christmas", QDate(2026, 12, 19)},   {"next year", QDate(2027, 3, 3)},
+        {"years on", QDate(2041, 7, 4)},
+    };
+    for (const auto &week : weeks) {
+        SCOPED_TRACE(week.name);
+        SetSetting("dStart", VBVariant(VBDate::FromDate(week.from)));
+        SetSetting("dEnd", VBVariant(VBDate::FromDate(week.from.addDays(7))));
+        ASSERT_TRUE(Load());
+        EXPECT_GT(CountBillable(Root()), 0);
+    }
+}
+
 } // namespace

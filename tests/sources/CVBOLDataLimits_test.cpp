@@ -38,6 +38,7 @@ TEST_F(OLLimitsTest, AFolderOfMoreThan4096ItemsIsReadWhole)
     ASSERT_TRUE(calendar);
     EXPECT_EQ(calendar->CollRelatedVBProps()->Count(), 5000);
     EXPECT_EQ(heard.errors, QStringList());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
 }
 
 // A contact folder of more than 32,767 contacts is read to its last contact.
@@ -54,6 +55,7 @@ TEST_F(OLLimitsTest, AContactFolderOfMoreThan32767ContactsIsReadWhole)
     ASSERT_TRUE(Load());
     EXPECT_EQ(Values(All(Root(), "OLCont"), "OLFullName"), QStringList{"Zed Last"});
     EXPECT_EQ(heard.errors, QStringList());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
 }
 
 } // namespace

@@ -28,22 +28,23 @@ QStringList StoreSnapshot(const QString &root)
     return out;
 }
 
-// The whole billing tree of the fixture store; the two damaged files are named once each and
-// everything loads; the store is left as it was.
+// The whole billing tree of the fixture store; the two damaged files are named once each in
+// notices, not errors, and everything loads; the store is left as it was.
 TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
 {
     const QStringList before = StoreSnapshot(FixtureStorePath());
     ASSERT_TRUE(Load());
     EXPECT_TRUE(MatchesGolden(DumpTree(Root()), QStringLiteral("sources/store.tree")));
-    EXPECT_EQ(heard.errors, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
-    ASSERT_EQ(heard.errorTexts.size(), 2);
+    EXPECT_EQ(heard.notices, (QStringList{"LoadMAPIFolderBillItems", "LoadMAPIFolderContacts"}));
+    EXPECT_EQ(heard.errors, QStringList());
+    ASSERT_EQ(heard.noticeTexts.size(), 2);
     // Each keeps what it holds before it breaks off.
-    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Calendar/broken.ics: readFile: missing "
-                                               "END:VEVENT (BEGIN at line 3)"))
-        << heard.errorTexts[0].toStdString();
-    EXPECT_TRUE(heard.errorTexts[1].startsWith(
+    EXPECT_TRUE(heard.noticeTexts[0].startsWith("Work/Calendar/broken.ics: readFile: missing "
+                                                "END:VEVENT (BEGIN at line 3)"))
+        << heard.noticeTexts[0].toStdString();
+    EXPECT_TRUE(heard.noticeTexts[1].startsWith(
         "Work/Contacts/broken.vcf: readFile: line 3: card has no END:VCARD"))
-        << heard.errorTexts[1].toStdString();
+        << heard.noticeTexts[1].toStdString();
     EXPECT_EQ(StoreSnapshot(FixtureStorePath()), before);
 }
 
@@ -190,7 +191,7 @@ TEST_F(OLLoadTest, TaskDateAndWorkTypes)
         EXPECT_EQ(Values(tasks->Children(), "Hours"), c.hours) << c.dateType;
         EXPECT_EQ(Setting("OLTaskLoadDateType").ToLong(), c.dateType);
         // Only the two damaged files are reported.
-        EXPECT_EQ(heard.errors.size(), 2) << heard.errorTexts.join("\n").toStdString();
+        EXPECT_EQ(heard.notices.size(), 2) << heard.noticeTexts.join("\n").toStdString();
     }
     // The calendar program was contacted at the first load only.
     EXPECT_FALSE(heard.statuses.contains("Contacting Outlook..."));
@@ -265,15 +266,16 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
     SetSetting("OLExcludedFolders", VBVariant(QString()));
     ASSERT_TRUE(Load());
     EXPECT_EQ(heard.errorTexts, QStringList());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
     EXPECT_EQ(Root()->Caption(), "Dana Whitfield");
     // Counted by hand in data/store for September to December, occurrences expanded, entries
     // with "exclude" in their billing texts left out, tasks by their completion dates: Brightline
-    // 3, Harbor Logistics 8 + 8, Meridian Health 10 + 5, travel 6, own calendar 13 + 7, journal
-    // 11, tasks 6, team calendar 2.
-    EXPECT_EQ(All(Root(), "OLBillItem").size(), 79u);
+    // 3, Harbor Logistics 8 + 8, Kestrel Freight 2 (22 and 29 December), Meridian Health 10 + 5,
+    // travel 6, own calendar 13 + 7, journal 11, tasks 6, team calendar 2.
+    EXPECT_EQ(All(Root(), "OLBillItem").size(), 81u);
     // Every client and the team's contact share a loaded category; of the suppliers only the
     // printer is named by a loaded entry.
-    EXPECT_EQ(All(Root(), "OLCont").size(), 8u);
+    EXPECT_EQ(All(Root(), "OLCont").size(), 9u);
 }
 
 // Every kind of the program has a reader in this layer; a kind the program does not know fails

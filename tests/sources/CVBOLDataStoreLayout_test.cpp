@@ -40,15 +40,18 @@ TEST_F(OLStoreLayoutTest, LinkedFoldersLoadEachEntryOnce)
     ASSERT_TRUE(Load());
     EXPECT_EQ(Subjects(), QStringList{"Inside"});
     EXPECT_EQ(Captions(At(Root(), {"Work"})), (QStringList{"Calendar", "Summary"}));
-    ASSERT_EQ(heard.errorTexts.size(), 3) << heard.errorTexts.join("\n").toStdString();
-    EXPECT_TRUE(heard.errorTexts[0].startsWith("Work/Again is a link to the folder Work/Calendar"));
-    EXPECT_TRUE(heard.errorTexts[1].startsWith("Work/Out is a link to a folder outside the store"));
-    EXPECT_TRUE(heard.errorTexts[2].startsWith("Work/Calendar/Up is a link to the folder Work,"));
+    EXPECT_EQ(heard.errors, QStringList());
+    ASSERT_EQ(heard.noticeTexts.size(), 3) << heard.noticeTexts.join("\n").toStdString();
+    EXPECT_TRUE(
+        heard.noticeTexts[0].startsWith("Work/Again is a link to the folder Work/Calendar"));
+    EXPECT_TRUE(
+        heard.noticeTexts[1].startsWith("Work/Out is a link to a folder outside the store"));
+    EXPECT_TRUE(heard.noticeTexts[2].startsWith("Work/Calendar/Up is a link to the folder Work,"));
 
     // A relations-only load walks the same way.
     heard.Clear();
     ASSERT_TRUE(Load(true, true));
-    EXPECT_EQ(heard.errorTexts.size(), 3);
+    EXPECT_EQ(heard.noticeTexts.size(), 3);
 }
 
 // Without recursion the default folders come from store.ini: one it names outside the root or
@@ -77,6 +80,7 @@ TEST_F(OLStoreLayoutTest, VdirTreesLoadWithTheirDisplayNames)
     qputenv("QUORVEL_STORE", vdir.toUtf8());
     ASSERT_TRUE(Load());
     EXPECT_EQ(heard.errorTexts, QStringList());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
     EXPECT_EQ(Root()->Caption(), "calendars");
     // The collection with both events and to-dos gives its appointments, then its tasks.
     const CVBPropsRef work = At(Root(), {"calendars", "Client work"});
@@ -105,6 +109,7 @@ TEST_F(OLStoreLayoutTest, VdirTreesLoadWithTheirDisplayNames)
     SetSetting("OLExcludedFolders", VBVariant(QStringLiteral("Client work")));
     ASSERT_TRUE(Load());
     EXPECT_EQ(heard.errorTexts, QStringList());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
     EXPECT_EQ(Root()->Caption(), "Client work");
     EXPECT_EQ(Subjects(), QStringList{"Dentist"});
 }

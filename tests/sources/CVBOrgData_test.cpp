@@ -46,6 +46,7 @@ TEST_F(OrgSourceTest, TheFiveSectionClassesLoadWithTheirKeys)
     SetSetting("OLTaskLoadDateType", VBVariant(qint32(1)));
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join(u'\n').toStdString();
     ASSERT_EQ(Captions(Root()).first(), FixtureOrgPath());
     // Bill-item sections first, then the address section of the second pass; the other class
     // and the sections without items get no node.
@@ -184,15 +185,16 @@ TEST_F(OrgSourceTest, DamagedAndForeignFilesAreNamedAndSkipped)
 
     ASSERT_TRUE(Load());
     // Each bad file once in each pass, under the routine the message has always named.
-    ASSERT_EQ(heard.errorTexts.size(), 8) << heard.errorTexts.join(u'\n').toStdString();
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+    ASSERT_EQ(heard.noticeTexts.size(), 8) << heard.noticeTexts.join(u'\n').toStdString();
     for (qsizetype i = 0; i < 4; ++i) {
         SCOPED_TRACE(files[i + 1].toStdString());
-        EXPECT_TRUE(heard.errorTexts[i].startsWith(QStringLiteral("Cannot open File '") +
-                                                   files[i + 1] +
-                                                   QStringLiteral("' for read-only access.")));
+        EXPECT_TRUE(heard.noticeTexts[i].startsWith(QStringLiteral("Cannot open File '") +
+                                                    files[i + 1] +
+                                                    QStringLiteral("' for read-only access.")));
         EXPECT_TRUE(Captions(Root()->Children()[size_t(i + 1)]).isEmpty());
     }
-    EXPECT_EQ(heard.errors.first(), QStringLiteral("Init"));
+    EXPECT_EQ(heard.notices.first(), QStringLiteral("Init"));
     EXPECT_EQ(Column(Section("Calendar"), "OLSubject").size(), 3);
     EXPECT_EQ(OrgAPIOpenHandleCount(), 0);
 }
@@ -356,6 +358,7 @@ TEST_F(OrgSourceTest, TheDemoFileLoads)
     SetSetting("OLTaskLoadDateType", VBVariant(qint32(2)));
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join(u'\n').toStdString();
     // Counted by hand: five appointments (the introduction call carries the exclude word), the
     // fair, two to-dos by their completion, one call; every person is named by an entry.
     EXPECT_EQ(Captions(Section("Calendar")).size(), 5);
@@ -423,7 +426,8 @@ TEST_F(OrgSourceTest, AFileThatCannotBeOpenedIsNamedWithItsReason)
             QStringLiteral("The Organizer file \"%1\" cannot be opened: ").arg(path) +
             row.reason.arg(path);
         // Once in each pass; the file's node stays empty and the other file loads.
-        EXPECT_EQ(heard.errorTexts, QStringList({message, message}));
+        EXPECT_TRUE(heard.errors.isEmpty());
+        EXPECT_EQ(heard.noticeTexts, QStringList({message, message}));
         EXPECT_EQ(Captions(Root()->Children().front()), QStringList());
         EXPECT_EQ(Column(Section("Calendar", 1), "OLSubject").size(), 3);
         QFile::remove(path);
@@ -462,6 +466,7 @@ TEST_F(OrgSourceTest, EntriesOnTheWindowsFirstDayLoadWhateverTheStartsTime)
         SetSetting("dStart", row.start);
         ASSERT_TRUE(Load());
         EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
+        EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join(u'\n').toStdString();
         // By their start, as the search finds them.
         EXPECT_EQ(Column(Section("Calendar"), "OLSubject"),
                   QStringList({"Midnight", "Eight o'clock"}));

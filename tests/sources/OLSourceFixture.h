@@ -114,20 +114,7 @@ protected:
     // Every node of a type below a node, each once, in tree order.
     static std::vector<CVBPropsRef> All(const CVBPropsRef &node, const QString &type)
     {
-        std::vector<CVBPropsRef> out;
-        QSet<const CVBProps *> seen;
-        std::function<void(const CVBPropsRef &)> walk = [&](const CVBPropsRef &n) {
-            for (const CVBPropsRef &child : n->Children()) {
-                if (seen.contains(child.get()))
-                    continue;
-                seen.insert(child.get());
-                if (child->TypeNameObjRuntime() == type)
-                    out.push_back(child);
-                walk(child);
-            }
-        };
-        walk(node);
-        return out;
+        return NodesOfType(node, type);
     }
     static QStringList Values(const std::vector<CVBPropsRef> &nodes, const char *key)
     {

@@ -3,7 +3,10 @@
 #include "VBVariant.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+
+#include <functional>
 
 namespace {
 
@@ -106,4 +109,30 @@ QString DumpTree(const CVBPropsRef &rRoot)
     Dumper dumper;
     dumper.Node(*rRoot, QString(), 0);
     return dumper.Text();
+}
+
+std::vector<CVBPropsRef> NodesOfType(const CVBPropsRef &rRoot, const QString &sType)
+{
+    std::vector<CVBPropsRef> out;
+    QSet<const CVBProps *> seen;
+    std::function<void(const CVBPropsRef &)> walk = [&](const CVBPropsRef &n) {
+        for (const CVBPropsRef &child : n->Children()) {
+            if (seen.contains(child.get()))
+                continue;
+            seen.insert(child.get());
+            if (child->TypeNameObjRuntime() == sType)
+                out.push_back(child);
+            walk(child);
+        }
+    };
+    walk(rRoot);
+    return out;
+}
+
+int CountBillable(const CVBPropsRef &rRoot)
+{
+    int count = 0;
+    for (const CVBPropsRef &item : NodesOfType(rRoot, QStringLiteral("OLBillItem")))
+        count += item->VBPropValue(VBVariant(QStringLiteral("BillSubTotal"))).ToDouble() > 0;
+    return count;
 }

@@ -12,8 +12,9 @@
 #include <memory>
 #include <optional>
 
-// Records everything a reporter hears: each kind in its own list, and errors and assertions
-// together in order in `entries`, as "err:<number>:<routine>" and "assert:<routine>[:<detail>]".
+// Records everything a reporter hears: each kind in its own list, and errors, assertions and
+// notices together in order in `entries`, as "err:<number>:<routine>",
+// "assert:<routine>[:<detail>]" and "notice:<routine>".
 // Made with a reporter, it listens to it for its own lifetime.
 class ReportRecorder : public CVBObjEvents
 {
@@ -54,6 +55,12 @@ public:
             onStatus(text);
     }
     void OnStatusPerCentChange(qint16 perCent) override { perCents << perCent; }
+    void OnNotice(const VBObject *, const QString &routine, const QString &text) override
+    {
+        notices << routine;
+        noticeTexts << text;
+        entries << QStringLiteral("notice:") + routine;
+    }
     void OnDebugStop() override { ++stops; }
 
     void Clear()
@@ -66,6 +73,8 @@ public:
         entries.clear();
         statuses.clear();
         perCents.clear();
+        notices.clear();
+        noticeTexts.clear();
         stops = 0;
     }
 
@@ -77,6 +86,8 @@ public:
     QStringList entries;
     QStringList statuses;
     QList<qint16> perCents;
+    QStringList notices;     // routine names
+    QStringList noticeTexts; // what each said
     int stops = 0;
     // Called with every status text as it arrives, e.g. to stop a load at a given step.
     std::function<void(const QString &)> onStatus;

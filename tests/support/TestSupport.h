@@ -60,8 +60,20 @@ public:
         return a;
     }
 
+    struct ShownList
+    {
+        QString Prompt;
+        QStringList Lines;
+        QString Title;
+    };
+    void ShowList(const QString &prompt, const QStringList &lines, const QString &title) override
+    {
+        lists.push_back({prompt, lines, title});
+    }
+
     std::deque<int> answers;
     std::vector<Shown> shown;
+    std::vector<ShownList> lists;
 };
 
 // A plain object for collections of object references.

@@ -28,10 +28,10 @@ TEST_F(DemoStoreTest, ReadsWithoutFaults)
     };
     walk(ns->Folders());
     EXPECT_EQ(errors, QStringList());
-    // Counted by hand in data/store: 42 events, of which one moves an occurrence of its series
-    // and belongs to it; 6 + 2 + 1 cards; 11 to-dos; 12 journal entries.
-    EXPECT_EQ(counts[olAppointmentItem], 41);
-    EXPECT_EQ(counts[olContactItem], 9);
+    // Counted by hand in data/store: 44 events, of which one moves an occurrence of its series
+    // and belongs to it; 7 + 2 + 1 cards; 11 to-dos; 12 journal entries.
+    EXPECT_EQ(counts[olAppointmentItem], 43);
+    EXPECT_EQ(counts[olContactItem], 10);
     EXPECT_EQ(counts[olTaskItem], 11);
     EXPECT_EQ(counts[olJournalItem], 12);
 }

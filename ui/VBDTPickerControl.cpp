@@ -1,0 +1,250 @@
+#include "VBDTPickerControl.h"
+
+#include "VBDate.h"
+#include "VBText.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalBlocker>
+
+#include <utility>
+
+namespace {
+
+// The parts of a date that a format shows, in its order.
+enum class Part { Day, Month, MonthName, Year };
+
+QList<Part> PartsOf(const QString &format)
+{
+    QList<Part> parts;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            i = close < 0 ? format.size() : close + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == c)
+            ++run;
+        // A day of three or four letters is the day of the week, which says nothing more.
+        if (c == u'd' && run <= 2)
+            parts << Part::Day;
+        else if (c == u'M')
+            parts << (run <= 2 ? Part::Month : Part::MonthName);
+        else if (c == u'y')
+            parts << Part::Year;
+        i += run;
+    }
+    return parts;
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Runs of digits and runs of letters; whatever stands between them only separates them.
+QStringList Words(const QString &text)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : text) {
+        const bool isDigit = IsAsciiDigit(c);
+        if (!isDigit && !c.isLetter()) {
+            if (!word.isEmpty())
+                words << std::exchange(word, QString());
+            continue;
+        }
+        if (!word.isEmpty() && IsAsciiDigit(word.back()) != isDigit)
+            words << std::exchange(word, QString());
+        word += c;
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words;
+}
+
+bool IsNumber(const QString &word)
+{
+    return !word.isEmpty() && IsAsciiDigit(word.front());
+}
+
+// The month that a name or the start of its name (three letters at least) gives, in the
+// field's language or in English; 0 for none.
+int MonthOfName(const QString &word, const QLocale &locale)
+{
+    if (word.size() < 3)
+        return 0;
+    for (const QLocale &language : {locale, QLocale::c()}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (const QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                for (QString name :
+                     {language.monthName(month, type), language.standaloneMonthName(month, type)}) {
+                    name.remove(u'.');
+                    if (VBText::EqualsNoCase(name.left(word.size()), word))
+                        return month;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+// A year of one or two digits falls in the hundred years that run from 80 years before this
+// year to 19 after it, so that recent past dates and the next years' dates are both reached.
+int FullYear(int year, int thisYear)
+{
+    int full = thisYear - thisYear % 100 + year;
+    if (full > thisYear + 19)
+        full -= 100;
+    else if (full < thisYear - 80)
+        full += 100;
+    return full;
+}
+
+} // namespace
+
+VBDTPickerControl::VBDTPickerControl(QWidget *parent)
+    : QDateEdit(parent)
+{
+    lineEdit()->installEventFilter(this);
+}
+
+void VBDTPickerControl::keyPressEvent(QKeyEvent *event)
+{
+    const bool isPlain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const bool isText = isPlain && !event->text().isEmpty() && event->text().front().isPrint();
+    const bool isErase = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    if (!m_isTyping && (isText || isErase) && !isReadOnly())
+        BeginTyping();
+    if (m_isTyping) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            EndTyping(false);
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            EndTyping(true);
+            break;
+        default: {
+            // The text box edits on its own: the field's parts would move the cursor from part
+            // to part and read each half-typed text as a date.
+            const QSignalBlocker block(lineEdit());
+            QCoreApplication::sendEvent(lineEdit(), event);
+            return;
+        }
+        }
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void VBDTPickerControl::focusOutEvent(QFocusEvent *event)
+{
+    EndTyping(true);
+    QDateEdit::focusOutEvent(event);
+}
+
+bool VBDTPickerControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click while typing places the cursor in the typed text, as in a text box.
+    if (m_isTyping && watched == lineEdit()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const QSignalBlocker block(lineEdit());
+            static_cast<QObject *>(lineEdit())->event(event);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
+QValidator::State VBDTPickerControl::validate(QString &input, int &pos) const
+{
+    // While the user types, any text may stand in the box; it is read at the end.
+    if (m_isTyping)
+        return QValidator::Intermediate;
+    return QDateEdit::validate(input, pos);
+}
+
+void VBDTPickerControl::BeginTyping()
+{
+    m_isTyping = true;
+    m_dateBeforeTyping = date();
+    QLineEdit *edit = lineEdit();
+    // Tabbed into, the field selects its first part: what the user types then is a whole date.
+    if (edit->hasSelectedText() && edit->selectionStart() == 0) {
+        const QSignalBlocker block(edit);
+        edit->selectAll();
+    }
+}
+
+void VBDTPickerControl::EndTyping(bool bIsTaken)
+{
+    if (!m_isTyping)
+        return;
+    m_isTyping = false;
+    QDate typed;
+    if (bIsTaken) {
+        const QString text = lineEdit()->text();
+        typed = ReadDate(text, displayFormat());
+        if (!typed.isValid())
+            typed = ReadDate(text, locale().dateFormat(QLocale::ShortFormat));
+    }
+    // Shows the date again also when it stays as it was.
+    setDate(typed.isValid() ? typed : m_dateBeforeTyping);
+}
+
+QDate VBDTPickerControl::ReadDate(const QString &sText, const QString &sFormat) const
+{
+    const QList<Part> parts = PartsOf(sFormat);
+    const QStringList words = Words(sText);
+    if (words.isEmpty() || words.size() > parts.size())
+        return {};
+    int day = m_dateBeforeTyping.day();
+    int month = m_dateBeforeTyping.month();
+    int year = m_dateBeforeTyping.year();
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        const bool isNumber = IsNumber(word);
+        switch (parts.at(i)) {
+        case Part::Day:
+            if (!isNumber || word.size() > 2)
+                return {};
+            day = word.toInt();
+            break;
+        case Part::Month:
+            if (!isNumber || word.size() > 2)
+                return {};
+            month = word.toInt();
+            break;
+        case Part::MonthName:
+            month = isNumber ? 0 : MonthOfName(word, locale());
+            if (month == 0)
+                return {};
+            break;
+        case Part::Year:
+            if (!isNumber || word.size() > 4)
+                return {};
+            year = word.size() <= 2 ? FullYear(word.toInt(), VBDate::Today().Date().year())
+                                    : word.toInt();
+            break;
+        }
+    }
+    return QDate(year, month, day);
+}
