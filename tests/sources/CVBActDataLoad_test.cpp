@@ -10,6 +10,7 @@
 #include "VBNodeKeys.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(ActSourceTest, FixtureLoadsIntoCallsMeetingsTasksAndContacts)
     SetFiles({file});
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
-    const CVBPropsRef fileNode = Child(Root(), file);
+    const CVBPropsRef fileNode = FileNode(file);
     ASSERT_TRUE(fileNode);
     EXPECT_EQ(Folders(fileNode), QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
 
@@ -136,8 +137,7 @@ TEST_F(ActSourceTest, SharedDatabaseAsksUntilTheLogonIsValid)
     // Every showing opens empty, and no form keeps the password once it was read.
     EXPECT_EQ(logon.shownWith, QStringList(3, QStringLiteral("/")));
     EXPECT_EQ(logon.passwordAtUnload, QStringList(3, QString()));
-    EXPECT_EQ(Folders(Child(Root(), file)),
-              QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
+    EXPECT_EQ(Folders(FileNode(file)), QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
     EXPECT_TRUE(heard.errors.isEmpty());
 }
 
@@ -153,8 +153,8 @@ TEST_F(ActSourceTest, CancelOrNoLogonFormSkipsTheSharedFile)
         SetFiles({team, WorkFile()});
         EXPECT_TRUE(Load());
         EXPECT_EQ(heard.errorTexts, QStringList({"Error opening file '" + team + "'"}));
-        EXPECT_EQ(Folders(Child(Root(), team)), QStringList());
-        EXPECT_EQ(Folders(Child(Root(), WorkFile())).size(), 4);
+        EXPECT_EQ(Folders(FileNode(team)), QStringList());
+        EXPECT_EQ(Folders(FileNode(WorkFile())).size(), 4);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(ActSourceTest, CancelSkipsTheFileEvenWhenTheDatabaseCountsItOpen)
     SetFiles({team});
     EXPECT_TRUE(Load());
     EXPECT_EQ(heard.errorTexts, QStringList({"Error opening file '" + team + "'"}));
-    EXPECT_EQ(Folders(Child(Root(), team)), QStringList());
+    EXPECT_EQ(Folders(FileNode(team)), QStringList());
 }
 
 TEST_F(ActSourceTest, MissingOrDamagedFileIsReportedOnceByNameAndTheNextLoads)
@@ -211,9 +211,10 @@ TEST_F(ActSourceTest, MissingOrDamagedFileIsReportedOnceByNameAndTheNextLoads)
         EXPECT_TRUE(Load());
         ASSERT_EQ(heard.errorTexts.size(), 1) << heard.errorTexts.join('\n').toStdString();
         EXPECT_TRUE(heard.errorTexts[0].contains(c.error)) << heard.errorTexts[0].toStdString();
-        EXPECT_EQ(Captions(Root()).first(2), QStringList({c.file, WorkFile()}));
-        EXPECT_EQ(Folders(Child(Root(), c.file)), QStringList());
-        EXPECT_EQ(Folders(Child(Root(), WorkFile())).size(), 4);
+        EXPECT_EQ(Captions(Root()).first(2),
+                  QStringList({QFileInfo(c.file).fileName(), QStringLiteral("work.dbf")}));
+        EXPECT_EQ(Folders(FileNode(c.file)), QStringList());
+        EXPECT_EQ(Folders(FileNode(WorkFile())).size(), 4);
     }
 }
 
@@ -235,7 +236,7 @@ TEST_F(ActSourceTest, FileWithNothingInTheWindowGivesAnEmptyFileNode)
     SetWindow(VBDate::FromParts(1990, 1, 1), VBDate::FromParts(1990, 12, 31));
     SetFiles({WorkFile()});
     ASSERT_TRUE(Load());
-    EXPECT_EQ(Folders(Child(Root(), WorkFile())), QStringList());
+    EXPECT_EQ(Folders(FileNode(WorkFile())), QStringList());
     EXPECT_TRUE(heard.errors.isEmpty());
 }
 
@@ -277,8 +278,7 @@ TEST_F(ActSourceTest, DemoDatabaseLoads)
     SetFiles({demo});
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
-    EXPECT_EQ(Folders(Child(Root(), demo)),
-              QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
+    EXPECT_EQ(Folders(FileNode(demo)), QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
 }
 
 } // namespace
