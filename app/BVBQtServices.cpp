@@ -6,6 +6,31 @@
 #include "VBQtMsgBoxProvider.h"
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QStandardPaths>
+
+namespace {
+
+// Outside a desktop that names its icon theme (on VNC, or on X without a desktop) Qt looks in no
+// theme or only in the bare "hicolor", which has no pictures for the explorer: the system's icon
+// folders are searched, and Debian's own theme stands in.
+void UseSystemIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &dir :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir))
+            paths << dir;
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+    if (QIcon::fallbackThemeName().isEmpty() ||
+        QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
+} // namespace
 
 void InstallQtServices()
 {
@@ -13,4 +38,5 @@ void InstallQtServices()
     VBMsgBox::SetProvider(&provider);
     InstallLogonForm();
     VBDoEvents::SetHook([] { QCoreApplication::processEvents(); });
+    UseSystemIconTheme();
 }
