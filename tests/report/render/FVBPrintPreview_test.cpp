@@ -21,20 +21,6 @@
 
 namespace {
 
-class RecordingShell : public VBShellProvider
-{
-public:
-    RecordingShell() { VBShell::SetProvider(this); }
-    ~RecordingShell() override { VBShell::SetProvider(nullptr); }
-    bool OpenFile(const QString &filePath) override
-    {
-        opened << filePath;
-        return isFound;
-    }
-    QStringList opened;
-    bool isFound = true; // whether a program to open the file was found
-};
-
 // The printer dialog answered with OK and a PDF file in place of a printer.
 class PdfDialogs : public ScriptedDialogs
 {
@@ -287,7 +273,7 @@ TEST_F(PreviewTest, HtmlSavedWithoutABrowserToShowItIsReportedWithTheFile)
 {
     ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
     const QString file = dir.filePath(QStringLiteral("r.html"));
-    shell.isFound = false;
+    shell.answer = false; // no program to open the file
     AnswerSave(true, true);
     dialogs.files.push_back(file);
     preview.OnUserSelect(QStringLiteral("Save"));
