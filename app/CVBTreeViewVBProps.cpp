@@ -1,7 +1,31 @@
 #include "CVBTreeViewVBProps.h"
 
 #include "CVBPropInfos.h"
+#include "CVBQuorvelData.h"
+#include "VBDataSrcFileNames.h"
 #include "VBTreeViewControl.h"
+
+namespace {
+
+// A node of files read shows only the files' names; its tool tip and those of its files'
+// nodes give the whole paths.
+void SetDataSrcFileToolTips(QTreeWidgetItem *rNode, const CVBProps &rVBProps)
+{
+    const VBVariant key(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE());
+    if (!rNode || !rVBProps.VBPropInfos()->FindColumn(key))
+        return;
+    const QString files = rVBProps.VBPropValue(key).ToString();
+    if (files == CVBQuorvelData::DataSrcFilePlaceholder())
+        return;
+    const QString delim = CVBQuorvelData::FileNamesDelim();
+    rNode->setToolTip(0, VBDataSrcFileNames::ToolTipOfList(files, delim));
+    for (int i = 0; i < rNode->childCount(); ++i) {
+        QTreeWidgetItem *child = rNode->child(i);
+        child->setToolTip(0, VBDataSrcFileNames::ToolTipOfFile(files, delim, child->text(0)));
+    }
+}
+
+} // namespace
 
 CVBTreeViewVBProps::CVBTreeViewVBProps()
 {
@@ -89,13 +113,15 @@ bool CVBTreeViewVBProps::LoadVBPropsRecursive(VBTreeViewControl *rTreeView,
         QTreeWidgetItem *node =
             m_treeView.AddNode(rTreeView, rNodeAt, rVBProps->KeyRuntime(), rVBProps->Caption(),
                                imageKey, m_treeView.SelectedImageKeySuffix, sImageKeyDefault);
-        if (!descend)
-            return true;
-        for (const CVBPropsRef &child : children)
-            if (!LoadVBPropsRecursive(rTreeView, child, node, bIsRecursive, sImageKeyDefault)) {
+        if (descend) {
+            for (const CVBPropsRef &child : children) {
+                if (LoadVBPropsRecursive(rTreeView, child, node, bIsRecursive, sImageKeyDefault))
+                    continue;
                 Assert();
                 return false;
             }
+        }
+        SetDataSrcFileToolTips(node, *rVBProps);
         return true;
     });
 }

@@ -7,7 +7,9 @@
 #include "VBCommonDialogControl.h"
 #include "VBDTPickerControl.h"
 #include "VBDate.h"
+#include "VBImageList.h"
 #include "VBMsgBox.h"
+#include "VBPictures.h"
 #include "VBSilentTrap.h"
 #include "VBTrap.h"
 #include "VBTwips.h"
@@ -242,6 +244,12 @@ void FVBMDIOLBill::BuildControls()
     splash->addWidget(LabelSplashProductName);
     splash->addWidget(PictureSplashCompanyName, 1);
     splash->addWidget(LabelSplashWarning);
+    ImageListMain = new VBImageList(this);
+    ImageListMain->setObjectName(QStringLiteral("ImageListMain"));
+    VBPictures::FillImageListMain(*ImageListMain);
+    ImageListMainSmall = new VBImageList(this);
+    ImageListMainSmall->setObjectName(QStringLiteral("ImageListMainSmall"));
+    VBPictures::FillImageListMainSmall(*ImageListMainSmall);
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -262,7 +270,7 @@ void FVBMDIOLBill::BuildControls()
     UpdateClockPanels();
 
     FitToolbarArea();
-    QApplication::setWindowIcon(style->standardIcon(QStyle::SP_DesktopIcon));
+    QApplication::setWindowIcon(VBPictures::ProgramIcon());
 }
 
 // The designed places suit the platform's small dialog font; a control whose text needs more

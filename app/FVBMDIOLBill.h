@@ -21,6 +21,7 @@
 
 class FVBList;
 class VBCommonDialogControl;
+class VBImageList;
 class FVBOLCategories;
 class FVBPropSheetOLBill;
 class QAction;
@@ -198,6 +199,9 @@ private:
     QWidget *PictureSplashCompanyName = nullptr;
     QLabel *LabelSplashCompanyName = nullptr;
     QLabel *LabelSplashComments = nullptr;
+    // The node images of the explorer's trees and the row pictures of its grid, by image key.
+    VBImageList *ImageListMain = nullptr;
+    VBImageList *ImageListMainSmall = nullptr;
     QMdiArea *m_mdiArea = nullptr;
     QPointer<FVBExplorVBProps> m_explorer;
     // The print preview, made on the first print command, and the relays it calls back through.

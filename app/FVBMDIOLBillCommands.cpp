@@ -12,6 +12,7 @@
 #include "CVBCommDlg.h"
 #include "VBApp.h"
 #include "VBCommonDialogControl.h"
+#include "VBHelpFile.h"
 #include "VBMsgBox.h"
 #include "VBTrap.h"
 #include "VBVersionInfo.h"
@@ -404,7 +405,7 @@ void FVBMDIOLBill::RunCommand(const QString &sCommand, const QString &sCaller)
         SelectDataSrcFile();
     } else if (sCommand == QStringLiteral("Help")) {
         if (m_app)
-            m_app->VBApp()->ShowHelpFile(0);
+            VBHelpFile::ShowOrSay(*m_app->VBApp(), 0);
     } else if (sCommand == QStringLiteral("About")) {
         ShowAbout();
     } else if (sCommand == QStringLiteral("PrintReport")) {

@@ -31,6 +31,10 @@ void FVBMDIOLBill::LoadExplorer()
         explorer->IsTreeViewAllNodesExpanded = false;
         explorer->SetIsTreeViewLeafNodesDisplayed(false);
         sub->showMaximized();
+        explorer->SetImageListTypeNames(ImageListMain);
+        explorer->SetImageListSmallTypeNames(ImageListMainSmall);
+        explorer->SetTreeViewSelectedImageKeySuffix(CVBQuorvelData::SelectedImageKeySuffix());
+        explorer->SetTreeViewImageKeyDefault(CVBQuorvelData::ImageKeyDefault());
         if (m_fileINI)
             explorer->LoadVBFileINI(m_fileINI->VBFileINI());
         explorer->LoadVBProps(m_load ? m_load->VBPropsRoot : nullptr);

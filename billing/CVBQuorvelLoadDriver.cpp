@@ -8,6 +8,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "CVBQuorvelLoadFilters.h"
 #include "CVBQuorvelRelations.h"
+#include "VBDataSrcFileNames.h"
 
 #include <QScopeGuard>
 
@@ -133,7 +134,8 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
             const QString fileNames =
                 SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()).ToString();
             load.VBPropsRoot = Engine().CreateVBPropsForRoot(
-                fileNames, CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true,
+                VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
+                CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true,
                 SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong(), fileNames,
                 load.VBPropInfosColl);
         });
@@ -316,9 +318,9 @@ void CVBQuorvelLoadDriver::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
     if (settings.VBPropValue(fileKey).ToString() == CVBQuorvelData::DataSrcFilePlaceholder())
         settings.SetVBPropValue(fileKey, VBVariant(QString()));
     const QString fileNames = settings.VBPropValue(fileKey).ToString();
-    load.VBPropsRoot =
-        Engine().CreateVBPropsForRoot(fileNames, CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true, kind,
-                                      fileNames, load.VBPropInfosColl);
+    load.VBPropsRoot = Engine().CreateVBPropsForRoot(
+        VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
+        CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true, kind, fileNames, load.VBPropInfosColl);
 }
 
 VBCollectionRef CVBQuorvelLoadDriver::GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData)
@@ -353,7 +355,8 @@ bool CVBQuorvelLoadDriver::InitVBQuorvelLoadDataForLoad(
             const QString fileNames =
                 load.VBStringTemp()->ConcatFromTokens(load.CollFileNames, sDelimFileNames, false);
             load.VBPropsRoot = Engine().CreateVBPropsForRoot(
-                fileNames, CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), bIsLoadDataAppended,
+                VBDataSrcFileNames::CaptionOfList(fileNames, sDelimFileNames),
+                CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), bIsLoadDataAppended,
                 settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong(),
                 fileNames, load.VBPropInfosColl);
             settings.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()),

@@ -105,3 +105,10 @@ function(quorvel_fuzzer name source)
     target_compile_options(${name} PRIVATE -g -O1 ${flags})
     target_link_options(${name} PRIVATE ${flags})
 endfunction()
+
+# quorvel_help_file(): puts the help file into the current build folder, beside the programs
+# built there, where their Help commands look for it (the executable's folder).
+function(quorvel_help_file)
+    configure_file(${PROJECT_SOURCE_DIR}/app/help/qv_help.html
+                   ${CMAKE_CURRENT_BINARY_DIR}/qv_help.html COPYONLY)
+endfunction()

@@ -5,6 +5,7 @@
 #include "CVBWinAPIShell.h"
 #include "FVBPrintPreviewSave.h"
 #include "VBCommonDialogControl.h"
+#include "VBHelpFile.h"
 #include "VBHourglass_p.h"
 #include "VBPrintView.h"
 #include "VBTwips.h"
@@ -368,7 +369,7 @@ void FVBPrintPreview::OnUserSelect(const QString &sKey)
     Trap(method, [&] {
         CVBVSPrinter &wrapper = *m_renderer->VBVSPrinter();
         if (sKey == QLatin1String("HelpContents")) {
-            CVBApp().ShowHelpFile(0);
+            VBHelpFile::ShowOrSay(CVBApp(), 0);
         } else if (sKey == QLatin1String("Options")) {
             if (!ShowOptions || !m_report) {
                 Assert(method);

@@ -6,6 +6,7 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBApp.h"
+#include "VBDataSrcFileNames.h"
 #include "VBLogonForm.h"
 #include "VBMsgBox.h"
 #include "VBNodeKeys.h"
@@ -267,7 +268,8 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             const QString fileName = files->Item(VBVariant(i)).ToString();
             CVBPropsRef fileNode;
             if (!load.IsRelationsOnlyLoaded) {
-                fileNode = engine.CreateVBPropsForMAPIFolder(fileName, load.VBPropInfosColl);
+                fileNode = engine.CreateVBPropsForMAPIFolder(VBDataSrcFileNames::Caption(fileName),
+                                                             load.VBPropInfosColl);
                 // The creator reports a node it could not make.
                 if (fileNode)
                     VBNeed(rVBPropsRoot).AddChild(fileNode);

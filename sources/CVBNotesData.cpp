@@ -7,6 +7,7 @@
 #include "CVBContactFields.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "VBDataSrcFileNames.h"
 #include "VBNodeKeys.h"
 
 #include <cmath>
@@ -206,7 +207,8 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
             CVBPropsRef fileNode;
             if (!load.IsRelationsOnlyLoaded) {
                 // Made before the database is opened: one that cannot be read shows empty.
-                fileNode = engine.CreateVBPropsForMAPIFolder(file, load.VBPropInfosColl);
+                fileNode = engine.CreateVBPropsForMAPIFolder(VBDataSrcFileNames::Caption(file),
+                                                             load.VBPropInfosColl);
                 VBNeed(rVBPropsRoot).AddChild(fileNode);
             }
             fileNodes << fileNode;

@@ -7,6 +7,7 @@
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "VBDataSrcFileNames.h"
 
 #include <cstring>
 
@@ -194,7 +195,8 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
         for (const QString &file : files) {
             CVBPropsRef fileNode;
             if (!load.IsRelationsOnlyLoaded) {
-                fileNode = engine.CreateVBPropsForMAPIFolder(file, load.VBPropInfosColl);
+                fileNode = engine.CreateVBPropsForMAPIFolder(VBDataSrcFileNames::Caption(file),
+                                                             load.VBPropInfosColl);
                 VBNeed(rVBPropsRoot).AddChild(fileNode);
             }
             fileNodes << fileNode;

@@ -272,11 +272,17 @@ QIcon VBTreeViewControl::IconFor(const QString &sImage, const QString &sSelected
 {
     if (sImage.isEmpty() || !m_imageList)
         return QIcon();
-    QIcon icon = m_imageList->Image(sImage);
-    if (!sSelectedImage.isEmpty()) {
-        const QIcon selected = m_imageList->Image(sSelectedImage);
-        const QSize size = iconSize().isValid() ? iconSize() : QSize(16, 16);
-        icon.addPixmap(selected.pixmap(size), QIcon::Selected);
+    const QIcon icon = m_imageList->Image(sImage);
+    if (sSelectedImage.isEmpty())
+        return icon;
+    // An icon of the desktop's theme takes no picture added to it, so the node's icon is made
+    // anew of both pictures, at the tree's size and at the sizes of denser screens.
+    const QIcon selected = m_imageList->Image(sSelectedImage);
+    const QSize size = iconSize().isValid() ? iconSize() : QSize(16, 16);
+    QIcon both;
+    for (const qreal scale : {1.0, 1.5, 2.0}) {
+        both.addPixmap(icon.pixmap(size * scale, 1.0), QIcon::Normal);
+        both.addPixmap(selected.pixmap(size * scale, 1.0), QIcon::Selected);
     }
-    return icon;
+    return both;
 }

@@ -5,12 +5,14 @@
 #include "AppTestSupport.h"
 #include "BVBDataSources.h"
 #include "VBActDatabase.h"
+#include "VBTreeViewControl.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -42,7 +44,10 @@ TEST_F(MainWindowTest, LoadOfTheDemoContactDatabaseFillsTheTree)
     ClickLoadButton(*w);
     const CVBPropsRef &root = w->VBQuorvelLoadData()->VBPropsRoot;
     ASSERT_FALSE(root->Children().empty());
-    EXPECT_EQ(root->Children().front()->Caption(), VBActDemoDatabase());
+    // The file's node shows its name; its whole path stays with the root.
+    EXPECT_EQ(root->Children().front()->Caption(), "demo.dbf");
+    EXPECT_EQ(root->VBPropValue(VBVariant(QStringLiteral("OLDataSrcFile"))).ToString(),
+              VBActDemoDatabase());
     // Counted by hand in scripts/gen-act: 16 Wednesdays of steering meetings from 2 September
     // to 16 December, 3 monthly reports (October to December), the 8 single activities but
     // the year-end planning, excluded from billing, and the weekly call of 22 and 29 December
@@ -85,18 +90,28 @@ TEST_F(MainWindowTest, ChoosingASourceInOptionsLoadsItsDemoData)
         QStringList files;
         int billItems;
         int contacts;
+        QString rootCaption;
+        QStringList fileCaptions;
     };
     // Counted by hand in the demo files, from September to December 2026. Organizer: five
     // appointments (the introduction call carries the exclude word), the fair, two to-dos, the
     // call that is flagged; Notes: eight steering meetings, four single appointments and two
     // tasks; Act!: as above.
+    // The tree shows the files by their names, and their whole paths as tool tips.
     const Case cases[] = {
-        {"Symantec Act!", {DemoPath("act/demo.dbf")}, 16 + 3 + 8 + 2, 5},
-        {"Lotus Organizer", {DemoPath("organizer/dana.or6")}, 5 + 1 + 2 + 1, 5},
+        {"Symantec Act!", {DemoPath("act/demo.dbf")}, 16 + 3 + 8 + 2, 5, "demo.dbf", {"demo.dbf"}},
+        {"Lotus Organizer",
+         {DemoPath("organizer/dana.or6")},
+         5 + 1 + 2 + 1,
+         5,
+         "dana.or6",
+         {"dana.or6"}},
         {"Lotus Notes",
          {DemoPath("notes/mail/dana.nsf"), DemoPath("notes/names.nsf")},
          8 + 4 + 2,
-         5},
+         5,
+         "dana.nsf,names.nsf",
+         {"dana.nsf", "names.nsf"}},
     };
     InstallDataSources();
     qunsetenv("QUORVEL_NOTES_DATA");
@@ -111,6 +126,15 @@ TEST_F(MainWindowTest, ChoosingASourceInOptionsLoadsItsDemoData)
         const CVBPropsRef &root = w->VBQuorvelLoadData()->VBPropsRoot;
         EXPECT_EQ(CountOfType(root, "OLBillItem"), c.billItems);
         EXPECT_EQ(CountOfType(root, "OLCont"), c.contacts);
+        const QTreeWidgetItem *top = w->Explorer()->TreeViewMain()->topLevelItem(0);
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->text(0), c.rootCaption);
+        EXPECT_EQ(top->toolTip(0), c.files.join(u'\n'));
+        ASSERT_GE(top->childCount(), c.files.size());
+        for (int i = 0; i < c.files.size(); ++i) {
+            EXPECT_EQ(top->child(i)->text(0), c.fileCaptions[i]);
+            EXPECT_EQ(top->child(i)->toolTip(0), c.files[i]);
+        }
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_FALSE(w->IsBusy());
         w->close();

@@ -3,25 +3,12 @@
 #include "CoreTestFiles.h"
 #include "TestSupport.h"
 #include "VBApp.h"
+#include "VBHelpFile.h"
 #include "VBShell.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Records what the shell was asked to open.
-struct RecordingShell : VBShellProvider
-{
-    RecordingShell() { VBShell::SetProvider(this); }
-    ~RecordingShell() override { VBShell::SetProvider(nullptr); }
-    bool OpenFile(const QString &filePath) override
-    {
-        opened << filePath;
-        return answer;
-    }
-    QStringList opened;
-    bool answer = true;
-};
 
 VBAppInfo Tool(const QString &folder, int major = 9, int minor = 3)
 {
@@ -75,6 +62,52 @@ TEST(CVBAppTest, ShowsTheHelpFileOnlyWhenThereIsOne)
     EXPECT_EQ(shell.opened, QStringList{help});
     shell.answer = false; // no program for the file
     EXPECT_FALSE(app.ShowHelpFile(1, tool));
+}
+
+// The Help commands open the help file, and say why when they cannot: the file is missing, or
+// nothing could show it.
+TEST(VBHelpFileTest, OpensTheHelpFileOrSaysWhyNot)
+{
+    struct Case
+    {
+        const char *name;
+        bool isFileThere;
+        bool isShellInstalled;
+        bool isOpened;
+        bool isShellAsked;
+        const char *box; // the start of the box's text; none when it opened
+    };
+    const Case cases[] = {
+        {"a browser shows it", true, true, true, true, nullptr},
+        {"no browser for it", true, true, false, true, "No browser could be found to show"},
+        {"nothing can open files", true, false, false, false, "No browser could be found"},
+        {"no help file", false, true, true, false, "The help file "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMsgBox boxes;
+        RecordingShell shell;
+        shell.answer = c.isOpened;
+        if (!c.isShellInstalled)
+            VBShell::SetProvider(nullptr);
+        ScratchFolder dir;
+        const QString help = dir.Path(QStringLiteral("qv_help.html"));
+        if (c.isFileThere)
+            dir.Write(QStringLiteral("qv_help.html"), "<html></html>");
+        const VBAppInfo tool = Tool(dir.Folder());
+        EXPECT_EQ(VBHelpFile::ShowOrSay(CVBApp(), 1, tool), !c.box);
+        EXPECT_EQ(shell.opened, c.isShellAsked ? QStringList{help} : QStringList());
+        if (!c.box) {
+            EXPECT_TRUE(boxes.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].Prompt.startsWith(QLatin1String(c.box)))
+            << boxes.shown[0].Prompt.toStdString();
+        EXPECT_TRUE(boxes.shown[0].Prompt.contains(help)) << boxes.shown[0].Prompt.toStdString();
+        EXPECT_EQ(boxes.shown[0].Style, vbOKOnly | vbExclamation);
+        EXPECT_EQ(boxes.shown[0].Title, tool.Title);
+    }
 }
 
 TEST(CVBWinAPIShellTest, OpensTheFileItselfWithOrWithoutQuotes)

@@ -11,6 +11,7 @@
 #include "VBDate.h"
 #include "VBLogonForm.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -148,6 +149,11 @@ protected:
             if (child->Caption() == caption)
                 return child;
         return nullptr;
+    }
+    // A file's node: the file's name is its caption.
+    CVBPropsRef FileNode(const QString &path) const
+    {
+        return Child(Root(), QFileInfo(path).fileName());
     }
     static QStringList Values(const CVBPropsRef &folder, const QString &key)
     {

@@ -83,7 +83,7 @@ TEST_F(ActSourceTest, UndamagedFixtureGivesEveryBillItem)
     const QString file = ActFixture(QStringLiteral("work/work.dbf"));
     SetFiles({file});
     ASSERT_TRUE(Load());
-    EXPECT_EQ(BillItems(Child(Root(), file)), WholeItems());
+    EXPECT_EQ(BillItems(FileNode(file)), WholeItems());
 }
 
 // The fixture's tables: header 545 bytes for contacts and activities, 129 for links; records
@@ -153,7 +153,7 @@ TEST_F(ActSourceTest, DamagedFilesKeepWhatReadsAndAreNamedOnce)
         EXPECT_TRUE(heard.errors.isEmpty());
         EXPECT_EQ(heard.noticeTexts,
                   QStringList({QString(c.notice).replace(QStringLiteral("<db>"), copy.path())}));
-        const CVBPropsRef fileNode = Child(Root(), file);
+        const CVBPropsRef fileNode = FileNode(file);
         ASSERT_TRUE(fileNode);
         EXPECT_EQ(BillItems(fileNode), c.items);
     }

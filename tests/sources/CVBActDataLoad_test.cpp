@@ -10,6 +10,7 @@
 #include "VBNodeKeys.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(ActSourceTest, FixtureLoadsIntoCallsMeetingsTasksAndContacts)
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
     EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join('\n').toStdString();
-    const CVBPropsRef fileNode = Child(Root(), file);
+    const CVBPropsRef fileNode = FileNode(file);
     ASSERT_TRUE(fileNode);
     EXPECT_EQ(Folders(fileNode), QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
 
@@ -137,8 +138,7 @@ TEST_F(ActSourceTest, SharedDatabaseAsksUntilTheLogonIsValid)
     // Every showing opens empty, and no form keeps the password once it was read.
     EXPECT_EQ(logon.shownWith, QStringList(3, QStringLiteral("/")));
     EXPECT_EQ(logon.passwordAtUnload, QStringList(3, QString()));
-    EXPECT_EQ(Folders(Child(Root(), file)),
-              QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
+    EXPECT_EQ(Folders(FileNode(file)), QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
     EXPECT_TRUE(heard.errors.isEmpty());
     EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
 }
@@ -156,8 +156,8 @@ TEST_F(ActSourceTest, CancelOrNoLogonFormSkipsTheSharedFile)
         EXPECT_TRUE(Load());
         EXPECT_TRUE(heard.errors.isEmpty());
         EXPECT_EQ(heard.noticeTexts, QStringList({"Error opening file '" + team + "'"}));
-        EXPECT_EQ(Folders(Child(Root(), team)), QStringList());
-        EXPECT_EQ(Folders(Child(Root(), WorkFile())).size(), 4);
+        EXPECT_EQ(Folders(FileNode(team)), QStringList());
+        EXPECT_EQ(Folders(FileNode(WorkFile())).size(), 4);
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(ActSourceTest, CancelSkipsTheFileEvenWhenTheDatabaseCountsItOpen)
     EXPECT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty());
     EXPECT_EQ(heard.noticeTexts, QStringList({"Error opening file '" + team + "'"}));
-    EXPECT_EQ(Folders(Child(Root(), team)), QStringList());
+    EXPECT_EQ(Folders(FileNode(team)), QStringList());
 }
 
 TEST_F(ActSourceTest, MissingOrDamagedFileIsReportedOnceByNameAndTheNextLoads)
@@ -216,9 +216,10 @@ TEST_F(ActSourceTest, MissingOrDamagedFileIsReportedOnceByNameAndTheNextLoads)
         EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
         ASSERT_EQ(heard.noticeTexts.size(), 1) << heard.noticeTexts.join('\n').toStdString();
         EXPECT_TRUE(heard.noticeTexts[0].contains(c.error)) << heard.noticeTexts[0].toStdString();
-        EXPECT_EQ(Captions(Root()).first(2), QStringList({c.file, WorkFile()}));
-        EXPECT_EQ(Folders(Child(Root(), c.file)), QStringList());
-        EXPECT_EQ(Folders(Child(Root(), WorkFile())).size(), 4);
+        EXPECT_EQ(Captions(Root()).first(2),
+                  QStringList({QFileInfo(c.file).fileName(), QStringLiteral("work.dbf")}));
+        EXPECT_EQ(Folders(FileNode(c.file)), QStringList());
+        EXPECT_EQ(Folders(FileNode(WorkFile())).size(), 4);
     }
 }
 
@@ -240,7 +241,7 @@ TEST_F(ActSourceTest, FileWithNothingInTheWindowGivesAnEmptyFileNode)
     SetWindow(VBDate::FromParts(1990, 1, 1), VBDate::FromParts(1990, 12, 31));
     SetFiles({WorkFile()});
     ASSERT_TRUE(Load());
-    EXPECT_EQ(Folders(Child(Root(), WorkFile())), QStringList());
+    EXPECT_EQ(Folders(FileNode(WorkFile())), QStringList());
     EXPECT_TRUE(heard.errors.isEmpty());
     EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
 }
@@ -284,7 +285,7 @@ TEST_F(ActSourceTest, DemoDatabaseLoads)
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
     EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join('\n').toStdString();
-    EXPECT_EQ(Folders(Child(Root(), demo)),
+    EXPECT_EQ(Folders(FileNode(demo)),
               QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
 }
 

@@ -47,7 +47,7 @@ TEST_F(OrgSourceTest, TheFiveSectionClassesLoadWithTheirKeys)
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
     EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join(u'\n').toStdString();
-    ASSERT_EQ(Captions(Root()).first(), FixtureOrgPath());
+    ASSERT_EQ(Captions(Root()).first(), "fixture.or6");
     // Bill-item sections first, then the address section of the second pass; the other class
     // and the sections without items get no node.
     EXPECT_EQ(Captions(Root()->Children().front()),
@@ -136,7 +136,7 @@ TEST_F(OrgSourceTest, EveryFileIsListedAndClosedInBothPasses)
         SCOPED_TRACE(load);
         ASSERT_TRUE(Load());
         EXPECT_EQ(Captions(Root()),
-                  QStringList({FixtureOrgPath(), second, FixtureOrgPath(), "Summary"}));
+                  QStringList({"fixture.or6", "Müller – Kopie.or6", "fixture.or6", "Summary"}));
         for (qsizetype file = 0; file < 3; ++file) {
             SCOPED_TRACE(file);
             EXPECT_EQ(Column(Section("Calendar", file), "OLSubject").size(), 3);

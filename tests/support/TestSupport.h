@@ -7,9 +7,11 @@
 #include "VBMsgBox.h"
 #include "VBObject.h"
 #include "VBRegional.h"
+#include "VBShell.h"
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -74,6 +76,20 @@ public:
     std::deque<int> answers;
     std::vector<Shown> shown;
     std::vector<ShownList> lists;
+};
+
+// Records what the shell was asked to open, and answers as told.
+struct RecordingShell : VBShellProvider
+{
+    RecordingShell() { VBShell::SetProvider(this); }
+    ~RecordingShell() override { VBShell::SetProvider(nullptr); }
+    bool OpenFile(const QString &filePath) override
+    {
+        opened << filePath;
+        return answer;
+    }
+    QStringList opened;
+    bool answer = true;
 };
 
 // A plain object for collections of object references.

@@ -1,4 +1,5 @@
 #include "CVBTreeView.h"
+#include "ScratchIconTheme.h"
 #include "UiTestSupport.h"
 #include "VBImageList.h"
 #include "VBTreeViewControl.h"
@@ -73,6 +74,38 @@ TEST(CVBTreeViewTest, ImagesFallBackToTheDefaultKey)
         EXPECT_EQ(imageKey, QString::fromUtf8(c.keyAfter));
     }
     EXPECT_TRUE(t.log.entries.isEmpty());
+}
+
+// A node shows its selected picture when selected, whether the pictures are the program's own
+// or come from the desktop's icon theme (whose icons take no picture added to them).
+TEST(CVBTreeViewTest, ANodeShowsItsSelectedPictureFromAnySource)
+{
+    const ScratchIconTheme theme({{"folder", Qt::blue}, {"folder-open", Qt::green}});
+    struct Case
+    {
+        const char *name;
+        QIcon image, selected;
+        QColor shown, shownSelected;
+    };
+    const Case cases[] = {
+        {"own pictures", Square(Qt::yellow), Square(Qt::red), Qt::yellow, Qt::red},
+        {"the theme's", QIcon::fromTheme("folder"), QIcon::fromTheme("folder-open"), Qt::blue,
+         Qt::green},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        VBImageList images;
+        images.Add("Folder", c.image);
+        images.Add("FolderSelected", c.selected);
+        t.tree.SetImageList(&images);
+        QString imageKey = QStringLiteral("Folder");
+        QTreeWidgetItem *node =
+            t.helper.AddNode(&t.tree, nullptr, "k", "node", imageKey, "Selected", QString());
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(ScratchIconTheme::Colour(node->icon(0)), c.shown);
+        EXPECT_EQ(ScratchIconTheme::Colour(node->icon(0), QIcon::Selected), c.shownSelected);
+    }
 }
 
 TEST(CVBTreeViewTest, DuplicateKeysAndForeignParentsAreRefused)

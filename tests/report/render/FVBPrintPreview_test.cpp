@@ -23,20 +23,6 @@
 
 namespace {
 
-class RecordingShell : public VBShellProvider
-{
-public:
-    RecordingShell() { VBShell::SetProvider(this); }
-    ~RecordingShell() override { VBShell::SetProvider(nullptr); }
-    bool OpenFile(const QString &filePath) override
-    {
-        opened << filePath;
-        return isFound;
-    }
-    QStringList opened;
-    bool isFound = true; // whether a program to open the file was found
-};
-
 // The first page as the engine paints it.
 QImage FirstPage(const VBPrintEngine &engine)
 {
@@ -304,7 +290,7 @@ TEST_F(PreviewTest, HtmlSavedWithoutABrowserToShowItIsReportedWithTheFile)
 {
     ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
     const QString file = dir.filePath(QStringLiteral("r.html"));
-    shell.isFound = false;
+    shell.answer = false; // no program to open the file
     AnswerSave(true, true);
     dialogs.files.push_back(file);
     preview.OnUserSelect(QStringLiteral("Save"));

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "CVBApp.h"
+#include "VBAppInfo.h"
+
+// The Help commands' side of the help file: it is opened with the desktop's browser, and when
+// it cannot be, the user is told why instead of seeing nothing happen.
+namespace VBHelpFile {
+
+// True when the application's help file was handed to the browser; otherwise a box says
+// whether the file is missing or no browser could show it.
+bool ShowOrSay(const CVBApp &rApp, qint32 hWnd, const VBAppInfo &app = VBAppInfo::Running());
+
+} // namespace VBHelpFile
