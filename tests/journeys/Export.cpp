@@ -82,11 +82,11 @@ protected:
                 << "line " << i + 1 << ": " << lines[i].toStdString();
         const QStringList text = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
         const qsizetype cover = text.indexOf(QString(65, u'='), 1);
-        ASSERT_GT(cover, 0) << "no banner line closes the cover";
-        EXPECT_EQ(text.value(cover + 1), sContact);
+        EXPECT_GT(cover, 0) << "no banner line closes the cover";
+        EXPECT_EQ(text.value(cover + 1), sContact) << "not after the cover's banner";
         const qsizetype summary = text.indexOf(sContact + QStringLiteral(" (Summary)"));
         const qsizetype itemized = text.indexOf(sContact + QStringLiteral(" (Itemized)"));
-        ASSERT_GT(summary, cover) << "no summary caption";
+        ASSERT_GT(summary, cover) << "no summary caption after the cover";
         ASSERT_GT(itemized, summary) << "no itemised caption after the summary";
         for (qsizetype caption : {summary, itemized}) {
             EXPECT_EQ(text[caption - 1], QString(text[caption].size(), u'='));

@@ -17,6 +17,7 @@
 //     <build>/tests/journeys/shots/<journey>/<nn>-<what-it-shows>.png (look at them).
 
 #include "FVBMDIOLBill.h"
+#include "Printers.h"
 
 #include <QDate>
 #include <QElapsedTimer>
