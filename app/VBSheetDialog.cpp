@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -90,6 +91,20 @@ VBSheetDialog::SheetButtons VBSheetDialog::NewSheetButtons(QWidget *box) const
 
 void VBPropSheetDialog::BuildSheetFrame(int widthTwips, int heightTwips)
 {
+    const auto step = [this](int by) {
+        const int count = TabStripMain->TabCount();
+        if (count > 0)
+            TabStripMain->SetSelectedIndex(
+                (TabStripMain->SelectedIndex() - 1 + by + count) % count + 1);
+    };
+    // Shift+Tab comes as Backtab with Shift on some platforms and as Tab on others.
+    for (const QKeyCombination &keys : {QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                        QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this,
+                [step] { step(-1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+            [step] { step(1); });
+
     resize(VBTwips::ToPixels(widthTwips), VBTwips::ToPixels(heightTwips));
     PictureMain = new QWidget(this);
     PictureMain->setObjectName(QStringLiteral("PictureMain"));

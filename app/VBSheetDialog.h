@@ -76,7 +76,8 @@ public:
     using VBSheetDialog::VBSheetDialog;
 
 protected:
-    // Makes the frame every sheet shares, the dialog at its designed size in twips.
+    // Makes the frame every sheet shares, the dialog at its designed size in twips; Ctrl+Tab
+    // and Ctrl+Shift+Tab step through its tabs, as on any tabbed dialog.
     void BuildSheetFrame(int widthTwips, int heightTwips);
     QWidget *NewPage(int index) { return NewSheetPage(PictureMain, PictureTab, index); }
     // The designed size suits the platform's small dialog font: once its pages are filled, the
