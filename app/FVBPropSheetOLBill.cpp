@@ -337,8 +337,7 @@ bool FVBPropSheetOLBill::LoadVBPrintReport(const std::shared_ptr<IVBPrintReport>
     m_sheet->SetIsLoadingControls(true);
     const bool done = Trap(false, [&] {
         m_report = rVBPrintReport;
-        CVBControl().FontCopy(VBFontFromInfo(VBNeed(m_report).FontBody()), m_fontView);
-        SetFontLabels();
+        FontForViewFromReport();
         return true;
     });
     m_sheet->SetIsLoadingControls(false);
@@ -348,6 +347,12 @@ bool FVBPropSheetOLBill::LoadVBPrintReport(const std::shared_ptr<IVBPrintReport>
 void FVBPropSheetOLBill::SetTabsItem(const VBVariant &vItem)
 {
     Trap("TabsItem", [&] { m_sheet->VBTabStrip()->SetTabsItem(TabStripMain, vItem); });
+}
+
+void FVBPropSheetOLBill::FontForViewFromReport()
+{
+    CVBControl().FontCopy(VBFontFromInfo(VBNeed(m_report).FontBody()), m_fontView);
+    SetFontLabels();
 }
 
 void FVBPropSheetOLBill::SetFontLabels()
@@ -481,6 +486,8 @@ void FVBPropSheetOLBill::CommandPrintOptions_Click()
             return;
         }
         m_printOptions->ShowModal(*m_report, m_vbForm->VBFormAppearance(), m_fileINI);
+        // The explorer's font is the report's table font, which the user may have changed.
+        FontForViewFromReport();
     });
 }
 

@@ -349,6 +349,39 @@ TEST_F(OptionsSheetTest, OpensOnTheNamedTabAndRefillsAnEmptiedKeyBox)
     sheet.UnloadByCode();
 }
 
+// Print options stand in for the sheet: the user picks another table font there.
+class FontChangingPrintOptions : public IVBPrintOptions
+{
+public:
+    const CVBObjRef &VBObj() const override { return m_obj; }
+    void LoadOrSaveReportCoverRTF(IVBPrintReport &, bool, const QString &) override {}
+    bool ShowModal(IVBPrintReport &rVBPrintReport, const CVBFormAppearanceRef &,
+                   const CVBFileINIRef &) override
+    {
+        VBFontInfo &font = dynamic_cast<FakePrintReport &>(rVBPrintReport).fontBody;
+        font.Name = QStringLiteral("Liberation Mono");
+        font.Size = 14;
+        font.Bold = false;
+        font.Italic = true;
+        return true;
+    }
+
+private:
+    CVBObjRef m_obj = std::make_shared<CVBObj>();
+};
+
+// The Main View Font label shows the table font as the print options leave it.
+TEST_F(OptionsSheetTest, MainViewFontFollowsThePrintOptions)
+{
+    Fill();
+    sheet.SetPrintOptions(std::make_shared<FontChangingPrintOptions>());
+    QLabel *label = Child<QLabel>("LabelFontMainView");
+    EXPECT_EQ(label->text(), "Liberation Serif, 10, B");
+    Click("CommandPrintOptions");
+    EXPECT_EQ(label->text(), "Liberation Mono, 14, I");
+    sheet.UnloadByCode();
+}
+
 // Ctrl+Tab steps to the next tab and Ctrl+Shift+Tab back, round the ends, wherever the focus is.
 TEST_F(OptionsSheetTest, CtrlTabStepsThroughTheTabs)
 {
