@@ -9,8 +9,12 @@
 #include "VBImageList.h"
 #include "VBTwips.h"
 
+#include <QFontMetrics>
 #include <QHash>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,32 @@ int AlignmentForJustify(qint32 nJustify)
     default:
         return kAlignLeftCenter;
     }
+}
+
+// The width a column shows: a width the user set as set; its designed width grown with the
+// grid's font where that writes wider than the design's (never shrunk), and for dates at least
+// as wide as the widest date of the column's format, since the regional date here may be
+// longer than the one the design measured.
+int ShownWidth(const CVBPropInfo &info, const VBFlexGridControl &grid)
+{
+    const int width = info.WidthTwips();
+    if (width != info.WidthTwipsDefault())
+        return width;
+    const double scale = VBTwips::AverageCharTwips(grid.font()) / VBTwips::DesignCharTwips;
+    int shown = qRound(width * std::max(1.0, scale));
+    if (info.VarType() == vbDate) {
+        const QFontMetrics fm(grid.font());
+        int widest = 0;
+        for (int month = 1; month <= 12; ++month)
+            widest = std::max(widest, fm.horizontalAdvance(VBFormat::Format(
+                                          VBVariant(VBDate::FromParts(2028, month, 28, 23, 58)),
+                                          info.FormatString)));
+        // The cell's text margins and its grid line.
+        const int margins =
+            2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+        shown = std::max(shown, int(std::ceil(VBTwips::FromPixels(widest + margins))));
+    }
+    return shown;
 }
 
 QPixmap PictureOf(const VBImageList &images, const QString &key)
@@ -245,6 +275,7 @@ bool CVBFlexGridVBProps::LoadVBPropsHeader(const CVBPropsRef &rVBProps, bool bIs
         grid.SetFixedCols(1);
         grid.SetColAlignment(0, kAlignRightCenter);
         grid.SetRowHeight(0, set->HeaderHeightTwips);
+        m_designedWidths.clear();
         if (summary && CollImages && CollImages->HasKey(set->ImageKeySummary)) {
             grid.SetRow(1);
             grid.SetCol(0);
@@ -254,7 +285,9 @@ bool CVBFlexGridVBProps::LoadVBPropsHeader(const CVBPropsRef &rVBProps, bool bIs
             const CVBPropInfoRef info = set->VBPropInfoIsVisible(k);
             if (!info)
                 continue;
-            grid.SetColWidth(k, info->WidthTwips());
+            grid.SetColWidth(k, ShownWidth(*info, grid));
+            if (info->WidthTwips() == info->WidthTwipsDefault())
+                m_designedWidths.insert(info->IDRuntime(), grid.ColWidth(k));
             grid.SetColAlignment(k, AlignmentForJustify(info->Justify()));
             grid.SetTextMatrix(0, k, info->Label());
             if (summary)
@@ -430,7 +463,10 @@ bool CVBFlexGridVBProps::UpdateVBPropInfosHeightWidth(const CVBPropInfosRef &rVB
             // The column keeps a 16-bit width.
             if (width > 32767)
                 VBRaise(6, TypeName(), QStringLiteral("Overflow"));
-            info->SetWidthTwips(width);
+            // A column that still shows its designed width keeps it as designed.
+            const auto designed = m_designedWidths.constFind(info->IDRuntime());
+            const bool isDesigned = designed != m_designedWidths.cend() && *designed == width;
+            info->SetWidthTwips(isDesigned ? info->WidthTwipsDefault() : width);
         }
         return true;
     });

@@ -6,6 +6,7 @@
 #include "VBReportingObject.h"
 
 #include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -75,6 +76,9 @@ private:
     QPointer<QTimer> m_Timer;
     CVBPropsRef m_VBProps;
     bool m_isFocused = false;
+    // The widths (twips, as the grid holds them) at which the last load showed the columns
+    // that have their designed width, by run-time ID: they stay designed while they show them.
+    QHash<qint32, int> m_designedWidths;
     bool m_isPainting = false;
     qint32 ColOnMouseDown = -1;
     qint32 RowOnMouseDown = -1;

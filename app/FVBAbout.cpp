@@ -120,6 +120,14 @@ bool FVBAbout::LoadAppEx(const VBAppInfo &rApp, const QIcon &rIcon, const QStrin
         LabelMajorMinor->setText(sSWVersionLabel + QLatin1Char(' ') + LabelMajorMinor->text());
         LabelCompanyName->setText(VBVersionInfo::CompanyName());
         LabelContactInfo->setText(sCompanyContactInfo);
+        // The contact lines need more room in a large font: the box grows downwards.
+        const int more = LabelContactInfo->heightForWidth(LabelContactInfo->width()) -
+                         LabelContactInfo->height();
+        if (more > 0) {
+            LabelContactInfo->resize(LabelContactInfo->width(), LabelContactInfo->height() + more);
+            cmdOK->move(cmdOK->x(), cmdOK->y() + more);
+            setFixedHeight(height() + more);
+        }
         return true;
     });
 }

@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -98,7 +99,12 @@ FVBMDIOLBill::~FVBMDIOLBill()
 
 void FVBMDIOLBill::BuildControls()
 {
-    resize(VBTwips::ToPixels(8610), VBTwips::ToPixels(6030));
+    // The designed size suits a small screen of small fonts: a first start opens on most of the
+    // screen; a size the user left is restored later.
+    QSize opening(VBTwips::ToPixels(8610), VBTwips::ToPixels(6030));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        opening = opening.expandedTo(screen->availableGeometry().size() * 0.8);
+    resize(opening);
 
     CommonDialogMain = new VBCommonDialogControl(this);
     m_mdiArea = new QMdiArea(this);
@@ -293,6 +299,7 @@ void FVBMDIOLBill::FitToolbarArea()
     grown(DTPickerStart);
     grown(DTPickerEnd);
     QLabel *dash = PictureDateFromTo->findChild<QLabel *>(QStringLiteral("Label1"));
+    grown(dash);
     dash->move(DTPickerStart->geometry().right() + 4, dash->y());
     DTPickerEnd->move(dash->geometry().right() + 4, 0);
     PictureDateFromTo->setGeometry(PictureDateFromTo->x(), rowTop,
@@ -448,8 +455,7 @@ void FVBMDIOLBill::ShowDataSource()
     LabelDataSource->setText(
         QStringLiteral("Source: ") +
         m_settings->VBPropCaption(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())));
-    LabelDataSource->resize(std::max(LabelDataSource->width(), LabelDataSource->sizeHint().width()),
-                            LabelDataSource->height());
+    LabelDataSource->resize(LabelDataSource->size().expandedTo(LabelDataSource->sizeHint()));
     PictureToolbar_Resize();
 }
 

@@ -30,21 +30,22 @@ FVBOLCategories::FVBOLCategories(QWidget *parent)
     OptionCategoriesAll->setObjectName(QStringLiteral("OptionCategories0"));
     Place(OptionCategoriesAll, 108, 252, 3324, 264);
     auto *label = new QLabel(QStringLiteral("OR"), frame);
-    Place(label, 936, 504, 732, 228);
+    Place(label, 936, 516, 732, 228);
+    // The "OR" between the two options, not over their edges; the list a little shorter for it.
     OptionCategoriesSelected =
         new QRadioButton(QStringLiteral("SELECT Categories to Load:"), frame);
     OptionCategoriesSelected->setObjectName(QStringLiteral("OptionCategories1"));
-    Place(OptionCategoriesSelected, 144, 684, 2532, 264);
+    Place(OptionCategoriesSelected, 144, 744, 2532, 264);
     auto *group = new QButtonGroup(this);
     group->addButton(OptionCategoriesAll);
     group->addButton(OptionCategoriesSelected);
     CommandReload = NewCommandButton(frame, QStringLiteral("Reload"),
-                                     QStringLiteral("CommandReload"), 2700, 612, 876, 336);
+                                     QStringLiteral("CommandReload"), 2700, 672, 876, 336);
     CommandReload->setToolTip(QStringLiteral("Reload Categories From Data Source"));
     ListCategories = new QListWidget(frame);
     ListCategories->setObjectName(QStringLiteral("ListCategories"));
     ListCategories->setSortingEnabled(true);
-    Place(ListCategories, 108, 1008, 3612, 1635);
+    Place(ListCategories, 108, 1068, 3612, 1575);
     TextCategories = new QPlainTextEdit(frame);
     TextCategories->setObjectName(QStringLiteral("TextCategories"));
     TextCategories->setReadOnly(true);

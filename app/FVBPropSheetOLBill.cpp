@@ -136,16 +136,17 @@ void FVBPropSheetOLBill::BuildControls()
     };
 
     // General
-    addCombo(pages[0], 2);
+    const auto [generalLeft, generalRight] = NewColumns(pages[0]);
+    addCombo(generalLeft, 2);
     FrameEnum[2]->setTitle(QStringLiteral("Data Source"));
-    QGroupBox *fontFrame = NewFrame(pages[0], QStringLiteral("Main View Font: *"));
+    QGroupBox *fontFrame = NewFrame(generalLeft, QStringLiteral("Main View Font: *"));
     LabelFontMainView = new QLabel(fontFrame);
     LabelFontMainView->setObjectName(QStringLiteral("LabelFontMainView"));
     fontFrame->layout()->addWidget(LabelFontMainView);
     CommandFontMainView = new QPushButton(QStringLiteral("&Font ..."), fontFrame);
     CommandFontMainView->hide();
     NewNote(fontFrame, QStringLiteral("* Set this Font in Print Options, Table Font"));
-    QGroupBox *publicFrame = NewFrame(pages[0], QStringLiteral("Loading Public Folders"));
+    QGroupBox *publicFrame = NewFrame(generalRight, QStringLiteral("Loading Public Folders"));
     CheckLoadPublicFolders = new QCheckBox(QStringLiteral("Load Public Folders"), publicFrame);
     CheckLoadPublicFolders->setObjectName(QStringLiteral("CheckLoadPublicFolders"));
     publicFrame->layout()->addWidget(CheckLoadPublicFolders);
@@ -154,7 +155,7 @@ void FVBPropSheetOLBill::BuildControls()
     publicFrame->layout()->addWidget(folderFrame);
     addText(folderFrame, 10);
     QGroupBox *relateFrame =
-        NewFrame(pages[0], QStringLiteral("Relating Billable Entries to Contacts"));
+        NewFrame(generalRight, QStringLiteral("Relating Billable Entries to Contacts"));
     CheckRelateCategories = new QCheckBox(
         QStringLiteral("Use CATEGORIES to relate billable entires to Contacts."), relateFrame);
     CheckRelateCategories->setObjectName(QStringLiteral("CheckRelateCategories"));
@@ -185,10 +186,11 @@ void FVBPropSheetOLBill::BuildControls()
                                CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_COSTS());
     });
 
-    // Billing field keys
+    // Billing field keys, in two columns
     const char *billing[] = {"Hourly Rate Key", "Cost Key", "Mileage Rate Key", "Exclude Key"};
+    const std::array<QWidget *, 2> billingColumns = NewColumns(pages[2]);
     for (int i = 0; i < 4; ++i)
-        addText(NewFrame(pages[2], QString::fromLatin1(billing[i])), i + 2);
+        addText(NewFrame(billingColumns[i % 2], QString::fromLatin1(billing[i])), i + 2);
 
     // Export
     addCombo(pages[3], 3);
@@ -218,23 +220,15 @@ void FVBPropSheetOLBill::BuildControls()
                                                      {"Hours Key", 8},
                                                      {"Mileage Info Key", 9},
                                                      {"Categories Key", 11}};
+    const std::array<QWidget *, 2> commentColumns = NewColumns(pages[7]);
+    int n = 0;
     for (const auto &[caption, i] : comments)
-        addText(NewFrame(pages[7], QString::fromLatin1(caption)), i);
+        addText(NewFrame(commentColumns[n++ % 2], QString::fromLatin1(caption)), i);
 
     connect(TabStripMain, &VBTabStripControl::Click, this,
             [this] { m_sheet->OnClickTabStrip(TabStripMain, &PictureTab); });
 
-    // The designed size suits the platform's small dialog font; the pages get the room their
-    // frames need here.
-    QSize page;
-    for (QWidget *p : pages)
-        page = page.expandedTo(p->sizeHint());
-    const int frame = 8;
-    const QSize need(page.width() + 2 * frame,
-                     page.height() + TabStripMain->TabBar()->sizeHint().height() + 2 * frame +
-                         VBTwips::ToPixels(72) + VBTwips::ToPixels(552));
-    setMinimumSize(need);
-    resize(size().expandedTo(need));
+    FitToPages();
 }
 
 void FVBPropSheetOLBill::FormLoad()
@@ -343,8 +337,7 @@ bool FVBPropSheetOLBill::LoadVBPrintReport(const std::shared_ptr<IVBPrintReport>
     m_sheet->SetIsLoadingControls(true);
     const bool done = Trap(false, [&] {
         m_report = rVBPrintReport;
-        CVBControl().FontCopy(VBFontFromInfo(VBNeed(m_report).FontBody()), m_fontView);
-        SetFontLabels();
+        FontForViewFromReport();
         return true;
     });
     m_sheet->SetIsLoadingControls(false);
@@ -354,6 +347,12 @@ bool FVBPropSheetOLBill::LoadVBPrintReport(const std::shared_ptr<IVBPrintReport>
 void FVBPropSheetOLBill::SetTabsItem(const VBVariant &vItem)
 {
     Trap("TabsItem", [&] { m_sheet->VBTabStrip()->SetTabsItem(TabStripMain, vItem); });
+}
+
+void FVBPropSheetOLBill::FontForViewFromReport()
+{
+    CVBControl().FontCopy(VBFontFromInfo(VBNeed(m_report).FontBody()), m_fontView);
+    SetFontLabels();
 }
 
 void FVBPropSheetOLBill::SetFontLabels()
@@ -487,6 +486,8 @@ void FVBPropSheetOLBill::CommandPrintOptions_Click()
             return;
         }
         m_printOptions->ShowModal(*m_report, m_vbForm->VBFormAppearance(), m_fileINI);
+        // The explorer's font is the report's table font, which the user may have changed.
+        FontForViewFromReport();
     });
 }
 

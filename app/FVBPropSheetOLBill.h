@@ -71,6 +71,8 @@ private:
     void CommandApply_Click();
     void CommandOK_Click();
     void CommandPrintOptions_Click();
+    // The view font := the report's table font, shown in its label.
+    void FontForViewFromReport();
     void SetFontLabels();
     bool IsPublicFolderExcluded(const QString &sExcluded) const;
     QString PublicFolderName() const;

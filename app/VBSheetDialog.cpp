@@ -3,21 +3,28 @@
 #include "VBTabStripControl.h"
 #include "VBTwips.h"
 
-#include <QVBoxLayout>
-
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QTabBar>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 
-// The line height of the design's 8-point dialog font, in twips.
-constexpr double kDesignLineTwips = 195;
+// How much the font here outgrows the design's, in height or in width, whichever is more.
+double DesignScale(const QFont &font)
+{
+    return std::max({1.0,
+                     VBTwips::FromPixels(QFontMetricsF(font).height()) / VBTwips::DesignLineTwips,
+                     VBTwips::AverageCharTwips(font) / VBTwips::DesignCharTwips});
+}
 
 } // namespace
 
 VBSheetDialog::VBSheetDialog(QWidget *parent)
     : QDialog(parent)
-    , m_scale(std::max(1.0, VBTwips::FromPixels(QFontMetricsF(font()).height()) / kDesignLineTwips))
+    , m_scale(DesignScale(font()))
 {
 }
 
@@ -54,6 +61,24 @@ QWidget *VBSheetDialog::NewSheetPage(QWidget *parent, VBControlArray &pages, int
     return page;
 }
 
+QWidget *VBSheetDialog::NewBox(QWidget *parent, bool bIsRow)
+{
+    auto *box = new QWidget(parent);
+    parent->layout()->addWidget(box);
+    QBoxLayout *layout = bIsRow ? static_cast<QBoxLayout *>(new QHBoxLayout(box))
+                                : static_cast<QBoxLayout *>(new QVBoxLayout(box));
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!bIsRow)
+        layout->setAlignment(Qt::AlignTop);
+    return box;
+}
+
+std::array<QWidget *, 2> VBSheetDialog::NewColumns(QWidget *parent)
+{
+    QWidget *row = NewBox(parent, true);
+    return {NewBox(row, false), NewBox(row, false)};
+}
+
 VBSheetDialog::SheetButtons VBSheetDialog::NewSheetButtons(QWidget *box) const
 {
     return {
@@ -66,6 +91,20 @@ VBSheetDialog::SheetButtons VBSheetDialog::NewSheetButtons(QWidget *box) const
 
 void VBPropSheetDialog::BuildSheetFrame(int widthTwips, int heightTwips)
 {
+    const auto step = [this](int by) {
+        const int count = TabStripMain->TabCount();
+        if (count > 0)
+            TabStripMain->SetSelectedIndex(
+                (TabStripMain->SelectedIndex() - 1 + by + count) % count + 1);
+    };
+    // Shift+Tab comes as Backtab with Shift on some platforms and as Tab on others.
+    for (const QKeyCombination &keys : {QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                        QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this,
+                [step] { step(-1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+            [step] { step(1); });
+
     resize(VBTwips::ToPixels(widthTwips), VBTwips::ToPixels(heightTwips));
     PictureMain = new QWidget(this);
     PictureMain->setObjectName(QStringLiteral("PictureMain"));
@@ -77,4 +116,28 @@ void VBPropSheetDialog::BuildSheetFrame(int widthTwips, int heightTwips)
     CommandOK = buttons.ok;
     CommandCancel = buttons.cancel;
     CommandApply = buttons.apply;
+}
+
+void VBPropSheetDialog::FitToPages(int footerPixels)
+{
+    m_footerPixels = footerPixels;
+    // Sizes are the style's once it has polished the widgets.
+    ensurePolished();
+    QSize page;
+    for (int index : PictureTab.Indexes())
+        page = page.expandedTo(PictureTab.ItemAs<QWidget>(index)->sizeHint());
+    QTabBar *bar = TabStripMain->TabBar();
+    const int frame = 8;
+    const QSize need(std::max(page.width(), bar->sizeHint().width()) + 2 * frame,
+                     page.height() + bar->sizeHint().height() + 2 * frame + VBTwips::ToPixels(72) +
+                         VBTwips::ToPixels(552) + footerPixels);
+    setMinimumSize(need);
+    resize(size().expandedTo(need));
+}
+
+void VBPropSheetDialog::showEvent(QShowEvent *event)
+{
+    // The placement restored may have brought another font.
+    FitToPages(m_footerPixels);
+    VBSheetDialog::showEvent(event);
 }

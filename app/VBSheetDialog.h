@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QPushButton>
+#include <array>
 
 class VBTabStripControl;
 
@@ -20,8 +21,8 @@ public:
     void UnloadByCode() { VBForms::Unload(this); }
 
 protected:
-    // The designed places (twips) suit the platform's small dialog font; with a larger font
-    // every place and size grows by the same factor, so that texts are not cut.
+    // The designed places (twips) suit the platform's small dialog font; with a larger or wider
+    // font every place and size grows by the same factor, so that texts are not cut.
     void Place(QWidget *control, double left, double top, double width, double height) const;
     void SetDesignSize(double width, double height);
     // A button at its designed place in its box, which Return does not press.
@@ -39,6 +40,15 @@ protected:
     };
     SheetButtons NewSheetButtons(QWidget *box) const;
 
+public:
+    // A box in the layout of `parent` whose widgets stand side by side (bIsRow) or one under the
+    // other from the top, without a margin of its own.
+    static QWidget *NewBox(QWidget *parent, bool bIsRow);
+    // Two such columns side by side, so that a page of many frames needs no more height than
+    // the screen has.
+    static std::array<QWidget *, 2> NewColumns(QWidget *parent);
+
+protected:
     // The user asked to close the dialog; false keeps it open.
     virtual bool QueryUnload() { return true; }
     // The dialog closes; it may be shown again later.
@@ -66,9 +76,15 @@ public:
     using VBSheetDialog::VBSheetDialog;
 
 protected:
-    // Makes the frame every sheet shares, the dialog at its designed size in twips.
+    // Makes the frame every sheet shares, the dialog at its designed size in twips; Ctrl+Tab
+    // and Ctrl+Shift+Tab step through its tabs, as on any tabbed dialog.
     void BuildSheetFrame(int widthTwips, int heightTwips);
     QWidget *NewPage(int index) { return NewSheetPage(PictureMain, PictureTab, index); }
+    // The designed size suits the platform's small dialog font: once its pages are filled, the
+    // sheet grows to what every page and the whole row of tabs need in the fonts here, with
+    // `footerPixels` below the buttons.
+    void FitToPages(int footerPixels = 0);
+    void showEvent(QShowEvent *event) override;
 
     QWidget *PictureMain = nullptr;
     QWidget *ImageTabSpacer = nullptr;
@@ -78,4 +94,7 @@ protected:
     QPushButton *CommandCancel = nullptr;
     QPushButton *CommandApply = nullptr;
     VBControlArray PictureTab;
+
+private:
+    int m_footerPixels = 0;
 };

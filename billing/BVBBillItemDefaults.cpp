@@ -32,7 +32,7 @@ bool g_VBPropInfosSetDefaultBillItem(CVBProps &rVBProps)
         for (const auto &c : columns) {
             CVBPropInfo &column =
                 VBPropsDefaults::ShownColumn(rVBProps, c.key, c.type, QString::fromLatin1(c.label));
-            column.SetWidthTwips(c.width);
+            column.SetWidthTwipsDefault(c.width);
             column.SummaryType = c.summary;
             column.SetJustify(1);
         }

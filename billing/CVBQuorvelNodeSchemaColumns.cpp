@@ -48,7 +48,7 @@ CVBPropInfo &Apply(CVBProps &node, const Row &row)
     }
     Labelled(c, QString::fromLatin1(row.label));
     if (row.width != kWidthDefault)
-        c.SetWidthTwips(row.width);
+        c.SetWidthTwipsDefault(row.width);
     if (row.justify != kJustifyDefault)
         c.SetJustify(row.justify);
     if (row.summary == Summary::Sum)

@@ -153,6 +153,13 @@ void CVBPropInfo::SetWidthTwips(qint32 nWidthTwips)
     SetItem(kWidthTwips, VBVariant(static_cast<qint16>(qBound(20, nWidthTwips, 20000))));
 }
 
+void CVBPropInfo::SetWidthTwipsDefault(qint32 nWidthTwips)
+{
+    SetWidthTwips(nWidthTwips);
+    if (m_isVisibleAllowed)
+        m_widthTwipsDefault = WidthTwips();
+}
+
 qint32 CVBPropInfo::Justify() const
 {
     return m_isVisibleAllowed ? Item(kJustify).ToLong() : 0;
@@ -251,6 +258,7 @@ bool CVBPropInfo::Copy(const CVBPropInfo *rVBPropInfo)
         FormatString = src.FormatString;
         SummaryType = src.SummaryType;
         LabelDefault = src.LabelDefault;
+        m_widthTwipsDefault = src.m_widthTwipsDefault;
         ValueDefault = src.ValueDefault;
         IsINIFileSavedAsSection = src.IsINIFileSavedAsSection;
         IsReadOnly = src.IsReadOnly;

@@ -81,6 +81,11 @@ public:
     qint16 WidthTwips() const;
     // Clamped to 20..20000; wider than 16 bits so that a large screen never overflows it.
     void SetWidthTwips(qint32 nWidthTwips);
+    // The width the program designs for the column, which the screen scales to its font; any
+    // other width is one the user set. Not stored: the settings file keeps WidthTwips.
+    qint16 WidthTwipsDefault() const { return m_widthTwipsDefault; }
+    // The designed width, which the column takes as its width too.
+    void SetWidthTwipsDefault(qint32 nWidthTwips);
     bool Copy(const CVBPropInfo *rVBPropInfo);
     qint32 CountItems() const { return static_cast<qint32>(m_items.size()); }
     QString FormatFromType() const;
@@ -110,6 +115,7 @@ private:
     qint16 m_varType = vbString;
     bool m_isVisibleAllowed = false;
     qint32 m_idRuntime = 0;
+    qint16 m_widthTwipsDefault = 1440; // the width a column is shown at when display is allowed
     mutable std::shared_ptr<CVBPropExportInfo> m_exportInfo;
     mutable VBCollectionRef m_groupNamesToBeLoaded;
 };

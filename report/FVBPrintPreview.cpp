@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -142,6 +143,10 @@ void FVBPrintPreview::BuildControls()
     m_toolbar = new QToolBar(m_pictureToolbar);
     m_toolbar->setObjectName(QStringLiteral("Toolbar"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The captions stand on the strip's black.
+    QPalette captions = m_toolbar->palette();
+    captions.setColor(QPalette::ButtonText, Qt::white);
+    m_toolbar->setPalette(captions);
     button(m_toolbar, QStringLiteral("Back"), QStringLiteral("Close"),
            QStringLiteral("Go Back to Previous View. "), QStyle::SP_ArrowBack);
     button(m_toolbar, QStringLiteral("Print"), QStringLiteral("ChoosePrinterAndPrintAllPages"),
@@ -157,9 +162,12 @@ void FVBPrintPreview::BuildControls()
            QStringLiteral("Options"), QStyle::SP_FileDialogDetailedView);
     button(m_toolbar, QStringLiteral("Layout"), QStringLiteral("Orientation"),
            QStringLiteral("Portrait or Landscape Orientation"), QStyle::SP_BrowserReload);
+    // The placeholder that marks the end of the buttons is hidden: the bar's size says where
+    // they end, and a button of its own would stand behind the bar's extension arrow.
     QAction *placeholder = m_toolbar->addAction(QString());
     placeholder->setObjectName(QStringLiteral("PlaceholderLastButton"));
     placeholder->setEnabled(false);
+    placeholder->setVisible(false);
     m_buttons[QStringLiteral("PlaceholderLastButton")] = placeholder;
 
     QFont small(QStringLiteral("Small Fonts"));
@@ -191,6 +199,13 @@ void FVBPrintPreview::BuildControls()
            QStyle::SP_MediaSeekForward);
     button(pageBar, QString(), QStringLiteral("LastPage"), QStringLiteral("Last Page"),
            QStyle::SP_MediaSkipForward);
+
+    // The designed height suits the platform's small fonts: the strip is as high as its
+    // buttons with their captions need here.
+    m_pictureToolbar->ensurePolished();
+    m_pictureToolbar->setFixedHeight(
+        std::max({m_pictureToolbar->height(), m_toolbar->sizeHint().height(),
+                  m_frameZoom->sizeHint().height(), m_framePage->sizeHint().height()}));
 
     // The engine, then the status bar.
     m_view = new VBPrintView(this);
@@ -467,9 +482,8 @@ void FVBPrintPreview::PictureToolbar_Resize()
         m_toolbar->adjustSize();
         if (m_toolbar->layout())
             m_toolbar->layout()->activate();
-        const QWidget *last =
-            m_toolbar->widgetForAction(Button(QStringLiteral("PlaceholderLastButton")));
-        const int edge = last ? last->x() : m_toolbar->sizeHint().width();
+        // The bar is as wide as its buttons need, so that none goes behind an extension arrow.
+        const int edge = m_toolbar->sizeHint().width();
         m_toolbar->setGeometry(0, 0, edge, m_pictureToolbar->height());
         m_frameZoom->adjustSize();
         m_framePage->adjustSize();

@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -63,23 +62,6 @@ QLabel *NewBoxedLabel(QWidget *parent, const QString &sName)
     return label;
 }
 
-// The frames of a page stand at their full height in a box that scrolls when the sheet is
-// lower than they are, instead of being squeezed until their controls are cut off.
-QWidget *Scrolling(QWidget *page)
-{
-    auto *area = new QScrollArea(page);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    auto *content = new QWidget(area);
-    auto *layout = new QVBoxLayout(content);
-    layout->setAlignment(Qt::AlignTop);
-    layout->setContentsMargins(page->layout()->contentsMargins());
-    area->setWidget(content);
-    page->layout()->setContentsMargins(QMargins());
-    page->layout()->addWidget(area);
-    return content;
-}
-
 // The outline of a page, turned with the orientation: it sits in a square of its own, outside
 // the layout, so that turning it changes its shape.
 QLabel *NewPagePicture(QWidget *parent, const QString &sName)
@@ -106,6 +88,16 @@ QAction *NewKeyedButton(QToolBar *toolbar, const QString &sKey, const QString &s
 QAction *Button(const QToolBar *toolbar, const QString &sKey)
 {
     return toolbar->findChild<QAction *>(sKey, Qt::FindDirectChildrenOnly);
+}
+
+// A caption and its list side by side in a frame.
+QComboBox *NewLabelledCombo(QWidget *frame, const QString &sCaption, const QString &sName)
+{
+    QWidget *row = VBSheetDialog::NewBox(frame, true);
+    Add(row, new QLabel(sCaption, row), QString());
+    auto *combo = Add(row, new QComboBox(row), sName);
+    static_cast<QBoxLayout *>(row->layout())->setStretch(1, 1);
+    return combo;
 }
 
 bool IsChecked(const QCheckBox *box)
@@ -176,12 +168,13 @@ void FVBPropSheetVBReport::BuildControls()
         TabStripMain->AddTab(QString::fromLatin1(t.key), QString::fromLatin1(t.caption));
         TabStripMain->TabBar()->setTabToolTip(tab++, QString::fromLatin1(t.toolTip));
     }
-    BuildLayoutTab(Scrolling(NewPage(0)));
-    BuildTablesTab(Scrolling(NewPage(1)));
-    BuildHeaderFooterTab(Scrolling(NewPage(2)));
+    BuildLayoutTab(NewPage(0));
+    BuildTablesTab(NewPage(1));
+    BuildHeaderFooterTab(NewPage(2));
     BuildCoverTab(NewPage(3));
-    BuildEnvelopeTab(Scrolling(NewPage(4)));
-    BuildFilesTab(Scrolling(NewPage(5)));
+    BuildEnvelopeTab(NewPage(4));
+    BuildFilesTab(NewPage(5));
+    FitToPages(StatusBarHeight());
 
     for (QCheckBox *box : findChildren<QCheckBox *>())
         connect(box, &QCheckBox::clicked, this, [this] { OnUserInput(); });
@@ -195,28 +188,37 @@ void FVBPropSheetVBReport::BuildControls()
 
 void FVBPropSheetVBReport::BuildLayoutTab(QWidget *page)
 {
-    QGroupBox *orientation = NewFrame(page, QStringLiteral("Orientation:"));
+    const auto [left, right] = NewColumns(page);
+    QGroupBox *orientation = NewFrame(left, QStringLiteral("Orientation:"));
+    QWidget *orientationRow = NewBox(orientation, true);
+    QWidget *options = NewBox(orientationRow, false);
     const char *captions[] = {"Portrait", "Landscape"};
     for (int i = 0; i < 2; ++i) {
         OptionPrintOrientation[i] =
-            Add(orientation, new QRadioButton(QString::fromLatin1(captions[i]), orientation),
+            Add(options, new QRadioButton(QString::fromLatin1(captions[i]), options),
                 QStringLiteral("OptionPrintOrientation%1").arg(i));
         connect(OptionPrintOrientation[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 OptionPrintOrientation_Click(i);
         });
     }
-    ImagePrintOrientation = NewPagePicture(orientation, QStringLiteral("ImagePrintOrientation"));
+    ImagePrintOrientation = NewPagePicture(orientationRow, QStringLiteral("ImagePrintOrientation"));
 
-    QGroupBox *margins = NewFrame(page, QStringLiteral("Margins:"));
-    Add(margins, new QLabel(QStringLiteral("Top and Bottom:"), margins), QString());
-    ComboMarginsTopBottom =
-        Add(margins, new QComboBox(margins), QStringLiteral("ComboMarginsTopBottom"));
-    Add(margins, new QLabel(QStringLiteral("Left and Right:"), margins), QString());
-    ComboMarginsLeftRight =
-        Add(margins, new QComboBox(margins), QStringLiteral("ComboMarginsLeftRight"));
+    QGroupBox *margins = NewFrame(left, QStringLiteral("Margins:"));
+    ComboMarginsTopBottom = NewLabelledCombo(margins, QStringLiteral("Top and Bottom:"),
+                                             QStringLiteral("ComboMarginsTopBottom"));
+    ComboMarginsLeftRight = NewLabelledCombo(margins, QStringLiteral("Left and Right:"),
+                                             QStringLiteral("ComboMarginsLeftRight"));
 
-    QGroupBox *detail = NewFrame(page, QStringLiteral("Itemized Table:"));
+    QGroupBox *picture = NewFrame(left, QStringLiteral("Picture File"));
+    CheckIsPicturePrinted = NewCheck(picture, QStringLiteral("Print Picture File"),
+                                     QStringLiteral("CheckIsPicturePrinted"));
+    ComboMarginTopPicture = NewLabelledCombo(picture, QStringLiteral("Top Margin:"),
+                                             QStringLiteral("ComboMarginTopPicture"));
+    ComboMarginLeftPicture = NewLabelledCombo(picture, QStringLiteral("Left Margin:"),
+                                              QStringLiteral("ComboMarginLeftPicture"));
+
+    QGroupBox *detail = NewFrame(right, QStringLiteral("Itemized Table:"));
     CheckIsTableDetailPrinted = NewCheck(detail, QStringLiteral("Print Itemized Table"),
                                          QStringLiteral("CheckIsTableDetailPrinted"));
     CheckIsTableSummaryPreceedingDetail =
@@ -226,50 +228,40 @@ void FVBPropSheetVBReport::BuildLayoutTab(QWidget *page)
         NewCheck(detail, QStringLiteral("Print Summary Table After Itemized Table"),
                  QStringLiteral("CheckIsTableSummaryFollowingDetail"));
 
-    QGroupBox *cover = NewFrame(page, QStringLiteral("Cover Page Format:"));
-    CheckIsCoverPrinted = NewCheck(cover, QStringLiteral("Cover Page Rich Text"),
+    QGroupBox *cover = NewFrame(right, QStringLiteral("Cover Page Format:"));
+    const auto [coverLeft, coverRight] = NewColumns(cover);
+    CheckIsCoverPrinted = NewCheck(coverLeft, QStringLiteral("Cover Page Rich Text"),
                                    QStringLiteral("CheckIsCoverPrinted"));
     CheckIsCoverWithDate =
-        NewCheck(cover, QStringLiteral("Today's Date"), QStringLiteral("CheckIsCoverWithDate"));
-    CheckIsCoverWithDateRange =
-        NewCheck(cover, QStringLiteral("Date Range"), QStringLiteral("CheckIsCoverWithDateRange"));
-    CheckIsCoverWithContactInfo = NewCheck(cover, QStringLiteral("Contact Information"),
+        NewCheck(coverLeft, QStringLiteral("Today's Date"), QStringLiteral("CheckIsCoverWithDate"));
+    CheckIsCoverWithDateRange = NewCheck(coverLeft, QStringLiteral("Date Range"),
+                                         QStringLiteral("CheckIsCoverWithDateRange"));
+    CheckIsCoverWithContactInfo = NewCheck(coverLeft, QStringLiteral("Contact Information"),
                                            QStringLiteral("CheckIsCoverWithContactInfo"));
-    CheckIsCoverWithSummary =
-        NewCheck(cover, QStringLiteral("Summary Table"), QStringLiteral("CheckIsCoverWithSummary"));
-    CheckIsCoverSeparatePage = NewCheck(cover, QStringLiteral("Print on Separate Page"),
+    CheckIsCoverWithSummary = NewCheck(coverRight, QStringLiteral("Summary Table"),
+                                       QStringLiteral("CheckIsCoverWithSummary"));
+    CheckIsCoverSeparatePage = NewCheck(coverRight, QStringLiteral("Print on Separate Page"),
                                         QStringLiteral("CheckIsCoverSeparatePage"));
-    CheckIsCoverWithHTML = NewCheck(cover, QStringLiteral("Load HTML Cover Page File"),
+    CheckIsCoverWithHTML = NewCheck(coverRight, QStringLiteral("Load HTML Cover Page File"),
                                     QStringLiteral("CheckIsCoverWithHTML"));
     FrameInvoiceNumber = NewFrame(cover, QString(), QStringLiteral("FrameInvoiceNumber"));
-    auto *numberRow = new QWidget(FrameInvoiceNumber);
-    new QHBoxLayout(numberRow);
-    FrameInvoiceNumber->layout()->addWidget(numberRow);
+    QWidget *numberRow = NewBox(FrameInvoiceNumber, true);
     CheckIsCoverWithInvoiceNumber =
         NewCheck(numberRow, QString(), QStringLiteral("CheckIsCoverWithInvoiceNumber"));
     CheckIsCoverWithInvoiceNumber->setToolTip(QStringLiteral("Invoice Number"));
     TextInvoiceNumber =
         Add(numberRow, new QLineEdit(numberRow), QStringLiteral("TextInvoiceNumber"));
-
-    QGroupBox *picture = NewFrame(page, QStringLiteral("Picture File"));
-    CheckIsPicturePrinted = NewCheck(picture, QStringLiteral("Print Picture File"),
-                                     QStringLiteral("CheckIsPicturePrinted"));
-    Add(picture, new QLabel(QStringLiteral("Top Margin:"), picture), QString());
-    ComboMarginTopPicture =
-        Add(picture, new QComboBox(picture), QStringLiteral("ComboMarginTopPicture"));
-    Add(picture, new QLabel(QStringLiteral("Left Margin:"), picture), QString());
-    ComboMarginLeftPicture =
-        Add(picture, new QComboBox(picture), QStringLiteral("ComboMarginLeftPicture"));
 }
 
 void FVBPropSheetVBReport::BuildTablesTab(QWidget *page)
 {
-    QGroupBox *font = NewFrame(page, QStringLiteral("Font:"));
+    const auto [left, right] = NewColumns(page);
+    QGroupBox *font = NewFrame(left, QStringLiteral("Font:"));
     LabelFont[1] = NewBoxedLabel(font, QStringLiteral("LabelFont1"));
     CommandFont[1] = Add(font, new QPushButton(QStringLiteral("&Font ..."), font),
                          QStringLiteral("CommandFont1"));
 
-    QGroupBox *align = NewFrame(page, QStringLiteral("Alignment:"));
+    QGroupBox *align = NewFrame(left, QStringLiteral("Alignment:"));
     ToolbarTableAlign = Add(align, new QToolBar(align), QStringLiteral("ToolbarTableAlign"));
     for (const char *key : {"Left", "Center", "Right"}) {
         const QString k = QString::fromLatin1(key);
@@ -281,13 +273,13 @@ void FVBPropSheetVBReport::BuildTablesTab(QWidget *page)
         });
     }
 
-    QGroupBox *grid = NewFrame(page, QStringLiteral("Grid Lines:"));
+    QGroupBox *grid = NewFrame(left, QStringLiteral("Grid Lines:"));
     CheckIsTableWithGridLines =
         NewCheck(grid, QStringLiteral("Vertical"), QStringLiteral("CheckIsTableWithGridLines"));
 
     const auto labelFrame = [&](const char *caption, const QString &name, QLineEdit *&text,
                                 QLabel *&def) {
-        QGroupBox *frame = NewFrame(page, QString::fromLatin1(caption));
+        QGroupBox *frame = NewFrame(right, QString::fromLatin1(caption));
         text = Add(frame, new QLineEdit(frame), QStringLiteral("Text") + name);
         def = Add(frame, new QLabel(frame), QStringLiteral("Label") + name + "Default");
     };
@@ -301,24 +293,27 @@ void FVBPropSheetVBReport::BuildTablesTab(QWidget *page)
 
 void FVBPropSheetVBReport::BuildHeaderFooterTab(QWidget *page)
 {
-    QGroupBox *header = NewFrame(page, QStringLiteral("Header:"));
+    const auto [left, right] = NewColumns(page);
+    QGroupBox *header = NewFrame(left, QStringLiteral("Header:"));
+    QWidget *headerRow = NewBox(header, true);
     TextReportHeaderLeft =
-        Add(header, new QLineEdit(header), QStringLiteral("TextReportHeaderLeft"));
+        Add(headerRow, new QLineEdit(headerRow), QStringLiteral("TextReportHeaderLeft"));
     TextReportHeaderCenter =
-        Add(header, new QLineEdit(header), QStringLiteral("TextReportHeaderCenter"));
+        Add(headerRow, new QLineEdit(headerRow), QStringLiteral("TextReportHeaderCenter"));
     TextReportHeaderRight =
-        Add(header, new QLineEdit(header), QStringLiteral("TextReportHeaderRight"));
+        Add(headerRow, new QLineEdit(headerRow), QStringLiteral("TextReportHeaderRight"));
     TextReportHeaderCenter->setAlignment(Qt::AlignHCenter);
     TextReportHeaderRight->setAlignment(Qt::AlignRight);
 
-    QGroupBox *footer = NewFrame(page, QStringLiteral("Footer:"));
-    NewBoxedLabel(footer, QString())->setText(QStringLiteral("[Date]"));
+    QGroupBox *footer = NewFrame(left, QStringLiteral("Footer:"));
+    QWidget *footerRow = NewBox(footer, true);
+    NewBoxedLabel(footerRow, QString())->setText(QStringLiteral("[Date]"));
     TextReportFooterCenter =
-        Add(footer, new QLineEdit(footer), QStringLiteral("TextReportFooterCenter"));
+        Add(footerRow, new QLineEdit(footerRow), QStringLiteral("TextReportFooterCenter"));
     TextReportFooterCenter->setAlignment(Qt::AlignHCenter);
-    NewBoxedLabel(footer, QString())->setText(QStringLiteral("[Page #]"));
+    NewBoxedLabel(footerRow, QString())->setText(QStringLiteral("[Page #]"));
 
-    QGroupBox *font = NewFrame(page, QStringLiteral("Font:"));
+    QGroupBox *font = NewFrame(left, QStringLiteral("Font:"));
     LabelFont[0] = NewBoxedLabel(font, QStringLiteral("LabelFont0"));
     CommandFont[0] = Add(font, new QPushButton(QStringLiteral("&Font ..."), font),
                          QStringLiteral("CommandFont0"));
@@ -327,7 +322,7 @@ void FVBPropSheetVBReport::BuildHeaderFooterTab(QWidget *page)
 
     const auto labelFrame = [&](const QString &name, QGroupBox *&frame, QLineEdit *&text,
                                 QLabel *&label) {
-        frame = NewFrame(page, QString(), QStringLiteral("Frame") + name);
+        frame = NewFrame(right, QString(), QStringLiteral("Frame") + name);
         text = Add(frame, new QLineEdit(frame), QStringLiteral("Text") + name);
         label = Add(frame, new QLabel(frame), QStringLiteral("Label") + name);
     };
@@ -459,11 +454,16 @@ void FVBPropSheetVBReport::FormLoad()
     m_sheet->SetIsLoadingControls(false);
 }
 
+int FVBPropSheetVBReport::StatusBarHeight()
+{
+    return VBTwips::ToPixels(300);
+}
+
 void FVBPropSheetVBReport::resizeEvent(QResizeEvent *event)
 {
     VBSheetDialog::resizeEvent(event);
     Trap("PictureMain_Resize", [&] {
-        const int status = VBTwips::ToPixels(300);
+        const int status = StatusBarHeight();
         PictureMain->setGeometry(0, 0, width(), height() - status);
         StatusBarMain->setGeometry(0, height() - status, width(), status);
         const int top = VBTwips::ToPixels(72);

@@ -74,6 +74,7 @@ protected:
 
 private:
     void BuildControls();
+    static int StatusBarHeight(); // pixels
     void BuildLayoutTab(QWidget *page);
     void BuildTablesTab(QWidget *page);
     void BuildHeaderFooterTab(QWidget *page);

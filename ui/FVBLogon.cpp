@@ -2,11 +2,14 @@
 
 #include "VBTwips.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
 
 FVBLogon::FVBLogon(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -61,6 +64,22 @@ void FVBLogon::SetPassword(const QString &sPassword)
 
 void FVBLogon::ShowModal()
 {
+    // The dialog stands over the window the user works in, which keeps it out of the task bar:
+    // the modal dialog or the window that is active, else the program's main window.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner || owner == this)
+        owner = QApplication::activeWindow();
+    if (!owner || owner == this) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto main = std::find_if(windows.begin(), windows.end(), [](const QWidget *w) {
+            return w->isVisible() && w->windowType() == Qt::Window;
+        });
+        owner = main == windows.end() ? nullptr : *main;
+    }
+    if (!parentWidget() && owner && owner != this) {
+        winId(); // the native window, which takes the owner
+        windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
     exec();
 }
 

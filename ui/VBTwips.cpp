@@ -3,6 +3,7 @@
 #include "VBError.h"
 #include "VBObject.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -28,6 +29,12 @@ double DotsPerInch()
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 0.0;
     return dpi > 0 ? dpi : 96.0;
+}
+
+double AverageCharTwips(const QFont &font)
+{
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return FromPixels(QFontMetricsF(font).horizontalAdvance(letters) / letters.size());
 }
 
 double TwipsPerPixel()

@@ -1,5 +1,6 @@
 #pragma once
 
+class QFont;
 class QWidget;
 
 // Lengths on screen are kept in twips (1440 per inch) wherever a rule or a stored value needs
@@ -13,6 +14,14 @@ double DotsPerInch(); // the primary screen's logical dots per inch; 96 without 
 double TwipsPerPixel();
 int ToPixels(double twips); // rounded to the nearest pixel
 double FromPixels(double pixels);
+
+// The designed places and widths suit the design's 8-point dialog font: its line height and
+// the average width of its letters, in twips.
+constexpr double DesignLineTwips = 195;
+constexpr double DesignCharTwips = 90;
+// The average width of the font's letters in twips, over the alphabet, as the platform measures
+// a dialog font.
+double AverageCharTwips(const QFont &font);
 
 // A widget's position (in its parent) and size in twips.
 double Left(const QWidget *w);

@@ -6,6 +6,8 @@
 #include "VBFlexGridControl.h"
 #include "VBFlexGridModel.h"
 
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -209,6 +211,46 @@ TEST(CVBFlexGridVBPropsTest, WidthsAreWrittenBackOnFocusLossWithinTheColumnsLimi
     EXPECT_EQ(f.Column("Amount")->WidthTwips(), 20);
     EXPECT_EQ(f.Column("Count")->WidthTwips(), 2000);
     EXPECT_EQ(f.Set()->HeaderHeightTwips, 900);
+}
+
+// Designed widths grow with a font that writes wider than the design's, so that money shows
+// whole; a width the user set is shown as set, and both are written back as they were while the
+// user leaves them, a designed width as the design's.
+TEST(CVBFlexGridVBPropsTest, DesignedWidthsFollowTheFontAndTheUsersWidthsStay)
+{
+    Fixture f;
+    f.Add("a", "13257.50", 1);
+    f.Column("Amount")->SetWidthTwipsDefault(1000);
+    f.Column("Count")->SetWidthTwips(1200);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(14);
+    f.binder.SetFont(font);
+    ASSERT_TRUE(f.Load());
+    f.grid.show();
+    QWidget other;
+    other.show();
+    const auto writeBack = [&] {
+        QApplication::setActiveWindow(&f.grid);
+        f.grid.setFocus();
+        other.setFocus();
+        QApplication::setActiveWindow(&other);
+    };
+
+    const QString money = f.grid.TextMatrix(1, 2);
+    const int margins =
+        2 * (f.grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &f.grid) + 1) + 1;
+    EXPECT_GE(f.grid.columnWidth(2), QFontMetrics(font).horizontalAdvance(money) + margins)
+        << money.toStdString();
+    EXPECT_EQ(f.grid.ColWidth(3), 1200);
+    writeBack();
+    EXPECT_EQ(f.Column("Amount")->WidthTwips(), 1000);
+    EXPECT_EQ(f.Column("Count")->WidthTwips(), 1200);
+
+    f.grid.SetColWidth(2, 3000);
+    writeBack();
+    EXPECT_EQ(f.Column("Amount")->WidthTwips(), 3000);
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(f.grid.ColWidth(2), 3000);
 }
 
 TEST(CVBFlexGridVBPropsTest, TitleClicksAndRowDoubleClicksReachTheOwner)

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "VBTabStripControl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -345,6 +346,69 @@ TEST_F(OptionsSheetTest, OpensOnTheNamedTabAndRefillsAnEmptiedKeyBox)
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(rate, &out);
     EXPECT_EQ(rate->text(), "hr");
+    sheet.UnloadByCode();
+}
+
+// Print options stand in for the sheet: the user picks another table font there.
+class FontChangingPrintOptions : public IVBPrintOptions
+{
+public:
+    const CVBObjRef &VBObj() const override { return m_obj; }
+    void LoadOrSaveReportCoverRTF(IVBPrintReport &, bool, const QString &) override {}
+    bool ShowModal(IVBPrintReport &rVBPrintReport, const CVBFormAppearanceRef &,
+                   const CVBFileINIRef &) override
+    {
+        VBFontInfo &font = dynamic_cast<FakePrintReport &>(rVBPrintReport).fontBody;
+        font.Name = QStringLiteral("Liberation Mono");
+        font.Size = 14;
+        font.Bold = false;
+        font.Italic = true;
+        return true;
+    }
+
+private:
+    CVBObjRef m_obj = std::make_shared<CVBObj>();
+};
+
+// The Main View Font label shows the table font as the print options leave it.
+TEST_F(OptionsSheetTest, MainViewFontFollowsThePrintOptions)
+{
+    Fill();
+    sheet.SetPrintOptions(std::make_shared<FontChangingPrintOptions>());
+    QLabel *label = Child<QLabel>("LabelFontMainView");
+    EXPECT_EQ(label->text(), "Liberation Serif, 10, B");
+    Click("CommandPrintOptions");
+    EXPECT_EQ(label->text(), "Liberation Mono, 14, I");
+    sheet.UnloadByCode();
+}
+
+// Ctrl+Tab steps to the next tab and Ctrl+Shift+Tab back, round the ends, wherever the focus is.
+TEST_F(OptionsSheetTest, CtrlTabStepsThroughTheTabs)
+{
+    Fill();
+    auto *tabs = Child<VBTabStripControl>("TabStripMain");
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int from, to;
+    };
+    const Case cases[] = {
+        {"next", Qt::Key_Tab, Qt::ControlModifier, 1, 2},
+        {"next from the last", Qt::Key_Tab, Qt::ControlModifier, 8, 1},
+        {"previous", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3, 2},
+        {"previous from the first", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs->SetSelectedIndex(c.from);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &sheet, c.key, c.modifiers);
+        EXPECT_EQ(tabs->SelectedIndex(), c.to);
+    }
     sheet.UnloadByCode();
 }
 

@@ -46,7 +46,13 @@ constexpr int kUnexpectedModalMs = 3000;
 QString JourneyName()
 {
     const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return test ? QString::fromLatin1(test->name()) : QStringLiteral("journey");
+    QString name = test ? QString::fromLatin1(test->name()) : QStringLiteral("journey");
+    // A journey run again at another scale or font keeps its shots apart.
+    if (const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR"); !scale.isEmpty())
+        name += QStringLiteral("-scale") + scale;
+    if (const QString points = qEnvironmentVariable("QUORVEL_JOURNEY_FONT_PT"); !points.isEmpty())
+        name += u'-' + points + QStringLiteral("pt");
+    return name;
 }
 
 QString Describe(QWidget *modal)

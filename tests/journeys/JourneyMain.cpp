@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -18,5 +19,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return 1;
+    // The application font at another size, as a desktop set to a larger font gives it.
+    if (const int points = qEnvironmentVariableIntValue("QUORVEL_JOURNEY_FONT_PT"); points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -82,6 +83,22 @@ TEST(FVBLogon, InstalledAsTheFormReadersLoad)
     EXPECT_NE(dynamic_cast<FVBLogon *>(form.get()), nullptr);
     VBLogon::SetFactory(nullptr);
     EXPECT_EQ(VBLogon::Load(), nullptr);
+}
+
+// The dialog stands over the active window and so stays out of the task bar.
+TEST(FVBLogon, StandsOverTheActiveWindow)
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    FVBLogon form;
+    const QWindow *owner = nullptr;
+    ShowAndDo(form, [&](FVBLogon &f) {
+        owner = f.windowHandle()->transientParent();
+        f.cmdCancel->click();
+    });
+    EXPECT_EQ(owner, main.windowHandle());
 }
 
 } // namespace

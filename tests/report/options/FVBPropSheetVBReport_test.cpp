@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "VBRichTextBoxControl.h"
+#include "VBTabStripControl.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QToolBar>
 
@@ -550,6 +552,36 @@ TEST_F(FVBPropSheetVBReportTest, OpenOnThePictureAndHtmlRowsChecksTheirBoxes)
     Apply();
     EXPECT_EQ(Value("RPBitMask").toInt() & (4096 | 8192), 4096 | 8192);
     ASSERT_TRUE(report.CoverPicture());
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab step through the tabs also from the cover editor, which keeps a
+// plain Tab for itself.
+TEST_F(FVBPropSheetVBReportTest, CtrlTabStepsThroughTheTabsFromTheCoverEditor)
+{
+    ASSERT_TRUE(Load());
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    auto *tabs = Child<VBTabStripControl>(QStringLiteral("TabStripMain"));
+    const QString text = box()->toPlainText();
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int to;
+    } cases[] = {
+        {"next", Qt::Key_Tab, Qt::ControlModifier, 5},
+        {"previous", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs->SetSelectedIndex(4);
+        box()->setFocus();
+        QTest::keyClick(box(), c.key, c.modifiers);
+        EXPECT_EQ(tabs->SelectedIndex(), c.to);
+    }
+    EXPECT_EQ(box()->toPlainText(), text);
 }
 
 } // namespace
