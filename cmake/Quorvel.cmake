@@ -1,7 +1,22 @@
+# quorvel_public_headers(<target> <files>...): the headers among the files, but the private
+# *_p.h, become the target's public header set, verified to compile on their own.
+function(quorvel_public_headers target)
+    set(headers ${ARGN})
+    list(FILTER headers INCLUDE REGEX "\\.h$")
+    list(FILTER headers EXCLUDE REGEX "_p\\.h$")
+    if(headers)
+        target_sources(${target} PUBLIC FILE_SET HEADERS FILES ${headers})
+        set_target_properties(${target} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)
+    endif()
+endfunction()
+
 # quorvel_library(<name> [QT <components>...] [PUBLIC <targets>...] [PRIVATE <targets>...])
 # Builds one folder's library from every source in it, so that parallel work on one folder
 # never fights over a list of files. PUBLIC names what the folder's headers include, so that it
 # reaches the library's users; PRIVATE what only its sources use, which stays behind it.
+# Its public headers (every header but the private *_p.h) form its header set, which
+# `all_verify_interface_header_sets` compiles one by one with nothing but what the library
+# declares PUBLIC, so that a header which leans on an include it does not make fails the build.
 function(quorvel_library name)
     cmake_parse_arguments(ARG "" "" "QT;PUBLIC;PRIVATE;SUBDIRS;DEPS" ${ARGN})
     if(ARG_DEPS OR ARG_UNPARSED_ARGUMENTS)
@@ -14,6 +29,7 @@ function(quorvel_library name)
     endforeach()
     file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${globs})
     add_library(${name} STATIC ${sources})
+    quorvel_public_headers(${name} ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
     set(qtlibs Qt6::Core)
