@@ -1,5 +1,7 @@
 #include "CVBDataSrcNotAvailable.h"
 
+#include "VBDataSrcKinds.h"
+
 CVBDataSrcNotAvailable::CVBDataSrcNotAvailable(qint32 nDataSrc)
     : m_dataSrc(nDataSrc)
 {
@@ -48,16 +50,6 @@ CVBObjRef CVBDataSrcNotAvailable::VBObj()
 
 QString CVBDataSrcNotAvailable::DataSrcName(qint32 nDataSrc)
 {
-    switch (nDataSrc) {
-    case 1:
-        return QStringLiteral("Microsoft Outlook");
-    case 2:
-        return QStringLiteral("Lotus Organizer");
-    case 3:
-        return QStringLiteral("Symantec Act!");
-    case 4:
-        return QStringLiteral("Lotus Notes");
-    default:
-        return QString::number(nDataSrc);
-    }
+    const VBDataSrcKind *kind = VBDataSrcKinds::Find(nDataSrc);
+    return kind ? kind->Name : QString::number(nDataSrc);
 }

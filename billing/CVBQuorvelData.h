@@ -120,7 +120,7 @@ public:
     VBRaises<VBCollectionRef> FileNamesColl(const CVBPropsRef &rVBProps) const;
     VBRaises<void> SetFileNamesColl(const CVBPropsRef &rVBProps,
                                     const VBCollectionRef &rCollFileNames) const;
-    // What a data-source kind needs in files (1 Outlook, 2 Organizer, 3 Act!, 4 Notes).
+    // What a data-source kind needs in files, from the table of kinds (VBDataSrcKinds.h).
     bool IsDataSrcFileRqd(qint32 nDataSrc) const;
     QString DataSrcFileExtension(qint32 nDataSrc) const;
 
@@ -135,7 +135,8 @@ public:
     QString PublicFolderNameDefault(const CVBPropsRef &rVBProps) const;
 
     // Creating a reader by data-source kind. The readers live in a later layer, which installs
-    // the factory; without one, and for a kind it does not know, there is no reader.
+    // the factory (the program's reads the table of kinds); without one, and for a kind it does
+    // not know, there is no reader.
     using DataSrcFactory = std::function<IVBQuorvelDataSrcRef(qint32 nDataSrc)>;
     static void SetDataSrcFactory(DataSrcFactory factory);
     static IVBQuorvelDataSrcRef NewDataSrc(qint32 nDataSrc);

@@ -3,6 +3,7 @@
 
 #include "CVBQuorvelData.h"
 #include "CVBString.h"
+#include "VBDataSrcKinds.h"
 #include "VBFormat.h"
 
 namespace {
@@ -90,34 +91,18 @@ void CVBQuorvelData::SetFileNamesColl(const CVBPropsRef &rVBProps,
 
 bool CVBQuorvelData::IsDataSrcFileRqd(qint32 nDataSrc) const
 {
-    switch (nDataSrc) {
-    case 1:
-        return false;
-    case 2:
-    case 3:
-    case 4:
-        return true;
-    default:
-        Assert();
-        return false;
-    }
+    if (const VBDataSrcKind *kind = VBDataSrcKinds::Find(nDataSrc))
+        return kind->IsFileRqd;
+    Assert();
+    return false;
 }
 
 QString CVBQuorvelData::DataSrcFileExtension(qint32 nDataSrc) const
 {
-    switch (nDataSrc) {
-    case 1:
-        return QString();
-    case 2:
-        return QStringLiteral("or*");
-    case 3:
-        return QStringLiteral("dbf");
-    case 4:
-        return QStringLiteral("nsf");
-    default:
-        Assert();
-        return QString();
-    }
+    if (const VBDataSrcKind *kind = VBDataSrcKinds::Find(nDataSrc))
+        return kind->FileExtension;
+    Assert();
+    return QString();
 }
 
 bool CVBQuorvelData::IsTaxPerCentValid(const VBVariant &vTaxPercent)

@@ -9,6 +9,7 @@
 #include "CVBQuorvelLoadFilters.h"
 #include "CVBQuorvelRelations.h"
 #include "VBDataSrcFileNames.h"
+#include "VBDataSrcKinds.h"
 
 #include <QScopeGuard>
 
@@ -184,7 +185,7 @@ bool CVBQuorvelLoadDriver::CreateDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const qint32 kind = SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
         load.VBQuorvelDataSrc.reset();
-        if (kind < 1 || kind > 4) {
+        if (!VBDataSrcKinds::Find(kind)) {
             Assert(method);
             return false;
         }

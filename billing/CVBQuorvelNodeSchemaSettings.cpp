@@ -7,6 +7,7 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelNodeSchema.h"
 #include "CVBQuorvelNodeSchema_p.h"
+#include "VBDataSrcKinds.h"
 
 #include <initializer_list>
 #include <utility>
@@ -33,6 +34,15 @@ CVBEnumRef ValueList(std::initializer_list<std::pair<const char *, const char *>
     qint16 index = 0;
     for (const auto &[value, caption] : entries)
         list->Add(VBVariant(++index), QString::fromLatin1(value), QString::fromLatin1(caption));
+    return list;
+}
+
+// The data-source kinds by name, each under its number.
+CVBEnumRef DataSrcList()
+{
+    auto list = std::make_shared<CVBEnum>();
+    for (const VBDataSrcKind &kind : VBDataSrcKinds::All())
+        list->Add(VBVariant(qint16(kind.Number)), kind.Name, kind.Name);
     return list;
 }
 
@@ -127,10 +137,7 @@ bool CVBQuorvelNodeSchema::VBPropInfosSetDefault(const CVBPropsRef &rVBProps)
         Allowed(
             Defaulted(node, CVBQuorvelData::VBPROP_KEY_DATA_SRC(), vbInteger, VBVariant(qint32(1))),
             QStringLiteral("Data Source"))
-            .VBEnum = ValueList({{"Microsoft Outlook", "Microsoft Outlook"},
-                                 {"Lotus Organizer", "Lotus Organizer"},
-                                 {"Symantec Act!", "Symantec Act!"},
-                                 {"Lotus Notes", "Lotus Notes"}});
+            .VBEnum = DataSrcList();
 
         Defaulted(node, CVBQuorvelData::VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY(), vbString,
                   VBVariant(QStringLiteral("Summary")));

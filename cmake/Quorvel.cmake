@@ -1,7 +1,22 @@
+# quorvel_public_headers(<target> <files>...): the headers among the files, but the private
+# *_p.h, become the target's public header set, verified to compile on their own.
+function(quorvel_public_headers target)
+    set(headers ${ARGN})
+    list(FILTER headers INCLUDE REGEX "\\.h$")
+    list(FILTER headers EXCLUDE REGEX "_p\\.h$")
+    if(headers)
+        target_sources(${target} PUBLIC FILE_SET HEADERS FILES ${headers})
+        set_target_properties(${target} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)
+    endif()
+endfunction()
+
 # quorvel_library(<name> [QT <components>...] [PUBLIC <targets>...] [PRIVATE <targets>...])
 # Builds one folder's library from every source in it, so that parallel work on one folder
 # never fights over a list of files. PUBLIC names what the folder's headers include, so that it
 # reaches the library's users; PRIVATE what only its sources use, which stays behind it.
+# Its public headers (every header but the private *_p.h) form its header set, which
+# `all_verify_interface_header_sets` compiles one by one with nothing but what the library
+# declares PUBLIC, so that a header which leans on an include it does not make fails the build.
 function(quorvel_library name)
     cmake_parse_arguments(ARG "" "" "QT;PUBLIC;PRIVATE;SUBDIRS;DEPS" ${ARGN})
     if(ARG_DEPS OR ARG_UNPARSED_ARGUMENTS)
@@ -14,6 +29,7 @@ function(quorvel_library name)
     endforeach()
     file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${globs})
     add_library(${name} STATIC ${sources})
+    quorvel_public_headers(${name} ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
     set(qtlibs Qt6::Core)
@@ -112,3 +128,46 @@ function(quorvel_help_file)
     configure_file(${PROJECT_SOURCE_DIR}/app/help/qv_help.html
                    ${CMAKE_CURRENT_BINARY_DIR}/qv_help.html COPYONLY)
 endfunction()
+
+# quorvel_check_layers(<folder>...): the folders in build order; fails the configuration when a
+# target of one links a library of a folder later in that order, as report/ and export/ once
+# linked app/ for interfaces that belonged below them.
+function(quorvel_check_layers)
+    set(order ${ARGN})
+    set(dirs)
+    foreach(dir ${order})
+        if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            list(APPEND dirs ${PROJECT_SOURCE_DIR}/${dir})
+        endif()
+    endforeach()
+    while(dirs)
+        list(POP_FRONT dirs dir)
+        get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND dirs ${subdirs})
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target ${targets})
+            quorvel_layer_of(${target} own)
+            get_target_property(links ${target} LINK_LIBRARIES)
+            foreach(link ${links})
+                if(TARGET ${link})
+                    quorvel_layer_of(${link} layer)
+                    if(layer GREATER own)
+                        message(FATAL_ERROR "${target} links ${link}, of a later folder")
+                    endif()
+                endif()
+            endforeach()
+        endforeach()
+    endwhile()
+endfunction()
+
+# The place of the target's top folder in the build order given to quorvel_check_layers; -1
+# for a target from outside the project.
+macro(quorvel_layer_of target var)
+    get_target_property(_dir ${target} SOURCE_DIR)
+    set(${var} -1)
+    if(_dir)
+        file(RELATIVE_PATH _dir ${PROJECT_SOURCE_DIR} ${_dir})
+        string(REGEX REPLACE "/.*" "" _dir "${_dir}")
+        list(FIND order "${_dir}" ${var})
+    endif()
+endmacro()

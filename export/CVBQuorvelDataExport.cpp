@@ -2,13 +2,9 @@
 
 #include "CVBEnum.h"
 #include "CVBPrintReport.h"
-#include "CVBPropExportInfo.h"
 #include "CVBPropInfos.h"
 #include "CVBPropsExport.h"
-#include "CVBPropsExportGroup.h"
 #include "CVBPropsExportInfo.h"
-#include "CVBPropsExportParseInfo.h"
-#include "CVBQuorvelDataExportDefs.h"
 #include "VBNodeKeys.h"
 
 bool CVBQuorvelDataExport::VBPropInfosSetDefault(const CVBPropsRef &rVBProps, const QString &sKey)
@@ -30,70 +26,14 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefault(const CVBPropsRef &rVBProps, co
         column.SetLabel(label);
         column.LabelDefault = label;
         auto formats = std::make_shared<CVBEnum>();
-        for (qint16 format = 1; format <= 3; ++format) {
-            const QString caption = CVBQuorvelDataExportDefs::FormatCaption(format);
-            formats->Add(VBVariant(format), caption, caption);
+        for (const VBExportFormat &format : VBExportFormats::All()) {
+            if (format.IsOffered)
+                formats->Add(VBVariant(qint16(format.Number)), format.Caption, format.Caption);
         }
         column.VBEnum = formats;
         return true;
     });
 }
-
-namespace {
-
-CVBPropExportInfo &Col(const CVBPropsRef &rVBProps, const QString &sKey)
-{
-    return VBNeed(VBNeed(VBNeed(rVBProps).VBPropInfo(VBVariant(sKey))).VBPropExportInfo());
-}
-
-CVBPropsExportInfo &Kind(const CVBPropsRef &rVBProps)
-{
-    return VBNeed(VBNeed(VBNeed(rVBProps).VBPropInfos()).VBPropsExportInfo());
-}
-
-void Expand(CVBPropExportInfo &rInfo, qint16 nCount)
-{
-    rInfo.IsExpandedToColumns = true;
-    rInfo.ExpandedToColumnsCount = nCount;
-    rInfo.ExpandedToColumnsSuffix = QStringLiteral("1");
-}
-
-// The text of the column joined with the start date in front, as the item's descriptions are.
-void JoinStartDateInFront(CVBPropExportInfo &rInfo)
-{
-    rInfo.ConcatPropKey = VBNodeKey::DateStart;
-    rInfo.IsConcatPropAtFront = true;
-    rInfo.ConcatDelim = QStringLiteral(" ");
-}
-
-// A group of the kind, written inside every record, that lists the column sKey.
-CVBPropsExportGroup &NewGroup(const CVBPropsRef &rVBProps, const QString &sTag, const QString &sKey)
-{
-    CVBPropsExportInfo &kind = Kind(rVBProps);
-    kind.ResetGroups();
-    auto group = std::make_shared<CVBPropsExportGroup>();
-    group->Tag = sTag;
-    auto keys = std::make_shared<VBCollection>();
-    keys->Add(VBVariant(sKey));
-    group->PropGroupKeyColls()->Add(VBVariant(keys), sTag);
-    kind.VBPropsExportGroups()->Add(VBVariant(group), sTag);
-    return *group;
-}
-
-void AddParseInfo(CVBPropsExportGroup &rGroup, const char *sTag,
-                  std::initializer_list<std::pair<qint32, const char *>> tokens)
-{
-    auto info = std::make_shared<CVBPropsExportParseInfo>();
-    info->Tag = QString::fromLatin1(sTag);
-    info->VBPropInfoKey = VBNodeKey::ContactFields;
-    for (const auto &[number, label] : tokens) {
-        info->ParseTokenIndexes()->Add(VBVariant(number));
-        info->ParseTokenLabels()->Add(VBVariant(QString::fromLatin1(label)));
-    }
-    rGroup.VBPropsExportParseInfos()->Add(VBVariant(info));
-}
-
-} // namespace
 
 bool CVBQuorvelDataExport::Export(const CVBPropsRef &rVBProps, const QString &sFileName,
                                   bool bIsRecursive,
@@ -109,68 +49,59 @@ bool CVBQuorvelDataExport::Export(const CVBPropsRef &rVBProps, const QString &sF
         VBObj()->VBObjEventListener = rVBObjEventListener;
         if (!VBPropInfosSetDefaultForExportAll(rVBPropsFormatColl, nFormat))
             return false;
-        struct Flags
-        {
-            bool printFormat, exported, shallow, deep, header;
-        };
-        Flags flags{false, false, true, false, false};
-        switch (nFormat) {
-        case 1:
-        case 3:
-            flags = {false, false, true, false, true};
-            break;
-        case 2:
-            flags = {true, false, true, false, false};
-            break;
-        case 4:
-            flags = {false, true, true, true, false};
-            break;
-        }
+        const VBExportFormat &format = VBNeed(VBExportFormats::Find(nFormat));
         CVBPropsExport writer;
         // A failed write must reach the user, not only the writer.
         writer.VBObj()->VBObjEventListener = VBObj();
-        return writer.Export(rVBProps, sFileName, bIsRecursive, rVBPrintReport, flags.printFormat,
-                             flags.exported, flags.shallow, flags.deep, flags.header);
+        return writer.Export(rVBProps, sFileName, bIsRecursive, rVBPrintReport,
+                             format.IsExportPrintFormat, format.IsVBPropsExported,
+                             format.IsChildrenExportedShallow, format.IsChildrenExportedDeep,
+                             format.IsChildrenHeaderExported);
     });
 }
 
-bool CVBQuorvelDataExport::IsFormatKnown(qint32 nFormat, const VBRoutine &routine)
+const VBExportFormat *CVBQuorvelDataExport::FormatKnown(qint32 nFormat, const VBRoutine &routine)
 {
-    if (nFormat >= 1 && nFormat <= 4)
-        return true;
+    if (const VBExportFormat *format = VBExportFormats::Find(nFormat))
+        return format;
     VBObj()->RaiseSWErr(this, routine.Name(), QStringLiteral("nFormat"));
-    return false;
+    return nullptr;
 }
 
 bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportAll(
     const VBCollectionRef &rVBPropsFormatColl, qint32 nFormat)
 {
     return Trap(false, [&] {
+        // Refused before anything else, so that no number stands for another format.
+        const VBExportFormat *known = FormatKnown(nFormat, VBHere());
+        if (!known)
+            return false;
+        const VBExportFormat &format = *known;
         if (!rVBPropsFormatColl)
             return true;
         CVBPropsExport resetter;
         for (const VBVariant &item : *rVBPropsFormatColl) {
-            const CVBPropsRef format = item.ToObjectAs<CVBProps>();
-            const CVBPropInfosRef &set = VBNeed(format).VBPropInfos();
-            if (!IsFormatKnown(nFormat, VBHere()))
-                return false;
-            resetter.SetDefaultsVBPropInfos(set, nFormat <= 2, nFormat == 2, nFormat <= 2);
-            CVBPropsExportInfo &kind = Kind(format);
-            kind.HeaderPrefix = nFormat == 3 ? QStringLiteral("!") : QString();
-            kind.IsMarkup = nFormat == 4;
-            kind.PropsDelimiter = nFormat == 4 ? QStringLiteral("\r\n") : QStringLiteral("\t");
+            const CVBPropsRef bag = item.ToObjectAs<CVBProps>();
+            const CVBPropInfosRef &set = VBNeed(bag).VBPropInfos();
+            resetter.SetDefaultsVBPropInfos(set, format.IsColumnExported,
+                                            format.IsColumnExportedIfPrinted,
+                                            format.IsLabelExportTag);
+            CVBPropsExportInfo &kind = VBNeed(VBNeed(set).VBPropsExportInfo());
+            kind.HeaderPrefix = format.HeaderPrefix;
+            kind.IsMarkup = format.IsMarkup;
+            kind.PropsDelimiter = format.PropsDelimiter;
 
-            const QString type = format->TypeNameObjRuntime();
-            if (type == VBNodeKey::Folder)
-                Col(format, VBNodeKey::MAPIFldrDefItmTyp).SetIsExported(false);
+            const QString type = bag->TypeNameObjRuntime();
+            if (type == VBNodeKey::Folder && format.Folder)
+                format.Folder(bag, *this);
             else if (type == VBNodeKey::BillItem) {
-                if (!VBPropInfosSetDefaultForExportBillItem(format, nFormat))
+                if (!VBPropInfosSetDefaultForExportBillItem(bag, format))
                     return false;
             } else if (type == VBNodeKey::Cont) {
-                if (!VBPropInfosSetDefaultForExportContact(format, nFormat))
+                if (!VBPropInfosSetDefaultForExportContact(bag, format))
                     return false;
             } else if (type == VBNodeKey::CategoryOrContact) {
-                if (!VBPropInfosSetDefaultForExportBillItemGroup(format, nFormat))
+                if (!VBPropInfosSetDefaultForExportBillItemGroup(bag, format))
                     return false;
             }
         }
@@ -178,125 +109,38 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportAll(
     });
 }
 
-bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItem(const CVBPropsRef &rVBProps,
-                                                                  qint32 nFormat)
+bool CVBQuorvelDataExport::SetUp(VBExportSetUp setUp, const CVBPropsRef &rVBProps,
+                                 const VBRoutine &routine)
 {
-    return Trap(false, [&] {
-        CVBPropsExportInfo &kind = Kind(rVBProps);
-        if (nFormat <= 2) {
-            Expand(Col(rVBProps, VBNodeKey::Notes), 2);
-            for (const QString &key :
-                 {VBNodeKey::AllFieldsForCont, VBNodeKey::AllRelCont, VBNodeKey::CatForCont,
-                  VBNodeKey::CompForCont, VBNodeKey::DeptForCont, VBNodeKey::OfficeForCont})
-                Col(rVBProps, key).SetIsExported(false);
-        } else if (nFormat == 3) {
-            const QString d = kind.PropsDelimiter;
-            kind.Header = "INVITEM" + d + "INVITEMTYPE" + d + "ACCNT" + d;
-            kind.LabelForProps = "INVITEM" + d + "SERV" + d + "Accounts Receivable" + d;
-            kind.RandomNumberSize = 9;
-            CVBPropExportInfo &name = Col(rVBProps, VBNodeKey::DateStart);
-            name.SetIsExported(true);
-            name.Tag = QStringLiteral("NAME");
-            name.FormatExpression = QStringLiteral("Short Date");
-            name.IsRandomNumber = true;
-            name.IsNonBlankRqd = true;
-            JoinStartDateInFront(name);
-            CVBPropExportInfo &desc = Col(rVBProps, VBNodeKey::Subject);
-            desc.SetIsExported(true);
-            desc.Tag = QStringLiteral("DESC");
-            JoinStartDateInFront(desc);
-            CVBPropExportInfo &price = Col(rVBProps, VBNodeKey::BillSubTotal);
-            price.SetIsExported(true);
-            price.Tag = QStringLiteral("PRICE");
-            price.IsValueVsCaption = true;
-        } else {
-            kind.Tag = QStringLiteral("InvoiceDetail");
-            CVBPropsExportGroup &group =
-                NewGroup(rVBProps, QStringLiteral("BaseItemDetail"), VBNodeKey::Subject);
-            for (const char *line :
-                 {"<LineItemNum></LineItemNum>", "<SupplierPartNum>", "\t<Agency AgencyID=\"\"/>",
-                  "\t<PartID></PartID>", "</SupplierPartNum>", "<Quantity>", "\t<Qty>1</Qty>",
-                  "\t<UnitOfMeasure>EA</UnitOfMeasure>", "</Quantity>"})
-                group.MoreStrings()->Add(VBVariant(QString::fromLatin1(line)));
-            CVBPropExportInfo &price = Col(rVBProps, VBNodeKey::BillSubTotal);
-            price.SetIsExported(true);
-            price.Tag = QStringLiteral("InvoiceUnitPrice");
-            CVBPropExportInfo &desc = Col(rVBProps, VBNodeKey::Subject);
-            desc.SetIsExported(true);
-            desc.Tag = QStringLiteral("ItemDescription");
-            JoinStartDateInFront(desc);
-        }
+    return Trap(routine, false, [&] {
+        if (setUp)
+            setUp(rVBProps, *this);
         return true;
     });
+}
+
+bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItem(const CVBPropsRef &rVBProps,
+                                                                  const VBExportFormat &rFormat)
+{
+    return SetUp(rFormat.BillItem, rVBProps);
 }
 
 bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportContactNoBilling(
-    const CVBPropsRef &rVBProps, qint32 nFormat)
+    const CVBPropsRef &rVBProps, const VBExportFormat &rFormat)
 {
-    return Trap(false, [&] {
-        CVBPropsExportInfo &kind = Kind(rVBProps);
-        if (nFormat <= 2) {
-            Expand(Col(rVBProps, VBNodeKey::MailingAddress), 5);
-            Col(rVBProps, VBNodeKey::ContactFields).SetIsExported(false);
-        } else if (nFormat == 3) {
-            kind.Header = "CUST" + kind.PropsDelimiter;
-            kind.LabelForProps = "CUST" + kind.PropsDelimiter;
-            CVBPropExportInfo &name = Col(rVBProps, VBNodeKey::FullName);
-            name.SetIsExported(true);
-            name.IsNonBlankRqd = true;
-            name.Tag = QStringLiteral("NAME");
-            CVBPropExportInfo &address = Col(rVBProps, VBNodeKey::MailingAddress);
-            address.SetIsExported(true);
-            address.Tag = QStringLiteral("BADDR");
-            Expand(address, 5);
-            CVBPropExportInfo &company = Col(rVBProps, VBNodeKey::CompanyName);
-            company.SetIsExported(true);
-            company.Tag = QStringLiteral("COMPANYNAME");
-        } else {
-            kind.ParseDelim = QStringLiteral("|");
-            CVBPropsExportGroup &group =
-                NewGroup(rVBProps, QStringLiteral("Buyer"), VBNodeKey::ContactFields);
-            AddParseInfo(group, "NameAddress",
-                         {{1, "Name1"},
-                          {8, "Address1"},
-                          {10, "City"},
-                          {11, "StateOrProvince"},
-                          {12, "PostalCode"},
-                          {13, "Country"}});
-            AddParseInfo(group, "Contact",
-                         {{1, "ContactName"}, {2, "Telephone"}, {3, "Email"}, {4, "Fax"}});
-            CVBPropExportInfo &fields = Col(rVBProps, VBNodeKey::ContactFields);
-            fields.SetIsExported(true);
-            fields.IsParsed = true;
-        }
-        return true;
-    });
+    return SetUp(rFormat.ContactNoBilling, rVBProps);
 }
 
 bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportContact(const CVBPropsRef &rVBProps,
-                                                                 qint32 nFormat)
+                                                                 const VBExportFormat &rFormat)
 {
-    return Trap(false, [&] {
-        if (!VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
-            return false;
-        if (nFormat <= 2)
-            Expand(Col(rVBProps, VBNodeKey::Notes), 2);
-        return true;
-    });
+    return VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, rFormat) &&
+           SetUp(rFormat.Contact, rVBProps);
 }
 
-bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItemGroup(const CVBPropsRef &rVBProps,
-                                                                       qint32 nFormat)
+bool CVBQuorvelDataExport::VBPropInfosSetDefaultForExportBillItemGroup(
+    const CVBPropsRef &rVBProps, const VBExportFormat &rFormat)
 {
-    return Trap(false, [&] {
-        if (!VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, nFormat))
-            return false;
-        if (nFormat <= 2)
-            Col(rVBProps, VBNodeKey::BillAccountPlaceHolder).SetIsExported(false);
-        else if (nFormat == 4) {
-            Kind(rVBProps).Header = XMLHeader;
-            Kind(rVBProps).Tag = QStringLiteral("Invoice");
-        }
-        return true;
-    });
+    return VBPropInfosSetDefaultForExportContactNoBilling(rVBProps, rFormat) &&
+           SetUp(rFormat.BillItemGroup, rVBProps);
 }

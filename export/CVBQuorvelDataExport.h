@@ -2,6 +2,7 @@
 
 #include "CVBProps.h"
 #include "VBDate.h"
+#include "VBExportFormats.h"
 #include "VBReportingObject.h"
 
 #include <QString>
@@ -23,11 +24,12 @@ public:
         XMLDeclaration + QStringLiteral("<!DOCTYPE Invoice SYSTEM \"invoice.1.0.dtd\">\r\n");
 
     // Describes the export-format setting sKey of the data settings: an integer, 2 by default
-    // (also written as the value), offered as "Export Format" with the formats 1 to 3 to choose
-    // from. The XML invoice is not offered.
+    // (also written as the value), offered as "Export Format" with the formats the table offers
+    // (1 to 3) to choose from. The XML invoice is not offered.
     bool VBPropInfosSetDefault(const CVBPropsRef &rVBProps, const QString &sKey);
 
-    // Writes the tree under rVBProps to sFileName in format nFormat. The report definition
+    // Writes the tree under rVBProps to sFileName in format nFormat; a number that names no
+    // format is refused as VBPropInfosSetDefaultForExportAll refuses it. The report definition
     // receives the contact block, date and date range for the print-format text. Errors, of
     // the writer too, reach rVBObjEventListener.
     bool Export(const CVBPropsRef &rVBProps, const QString &sFileName, bool bIsRecursive,
@@ -37,16 +39,23 @@ public:
                 const std::shared_ptr<CVBObj> &rVBObjEventListener);
 
     // Lays the settings of format nFormat on the column set of every format bag; an absent
-    // collection changes nothing.
+    // collection changes nothing. A number that names no format is reported ("nFormat").
     bool VBPropInfosSetDefaultForExportAll(const VBCollectionRef &rVBPropsFormatColl,
                                            qint32 nFormat);
 
 private:
-    // The per-type setters below take a format already checked by the caller.
-    bool IsFormatKnown(qint32 nFormat, const VBRoutine &routine);
-    bool VBPropInfosSetDefaultForExportBillItem(const CVBPropsRef &rVBProps, qint32 nFormat);
-    bool VBPropInfosSetDefaultForExportContact(const CVBPropsRef &rVBProps, qint32 nFormat);
+    // The format's record; none, reported as the routine's error "nFormat", for a number that
+    // names no format.
+    const VBExportFormat *FormatKnown(qint32 nFormat, const VBRoutine &routine);
+    // Runs a node type's set-up of the format, if it has one, under the routine's trap.
+    bool SetUp(VBExportSetUp setUp, const CVBPropsRef &rVBProps,
+               const VBRoutine &routine = std::source_location::current());
+    bool VBPropInfosSetDefaultForExportBillItem(const CVBPropsRef &rVBProps,
+                                                const VBExportFormat &rFormat);
+    bool VBPropInfosSetDefaultForExportContact(const CVBPropsRef &rVBProps,
+                                               const VBExportFormat &rFormat);
     bool VBPropInfosSetDefaultForExportContactNoBilling(const CVBPropsRef &rVBProps,
-                                                        qint32 nFormat);
-    bool VBPropInfosSetDefaultForExportBillItemGroup(const CVBPropsRef &rVBProps, qint32 nFormat);
+                                                        const VBExportFormat &rFormat);
+    bool VBPropInfosSetDefaultForExportBillItemGroup(const CVBPropsRef &rVBProps,
+                                                     const VBExportFormat &rFormat);
 };

@@ -1,34 +1,23 @@
 #include "CVBQuorvelDataExportDefs.h"
 
+#include "VBExportFormats.h"
+
 QString CVBQuorvelDataExportDefs::FormatCaption(qint32 nFormat)
 {
-    switch (nFormat) {
-    case 1:
-        return QStringLiteral("Spreadsheet");
-    case 2:
-        return QStringLiteral("Print Format (text)");
-    case 3:
-        return QStringLiteral("QuickBooks");
-    case 4:
-        return QStringLiteral("XML CBL");
-    default:
-        return QString();
-    }
+    const VBExportFormat *format = VBExportFormats::Find(nFormat);
+    return format ? format->Caption : QString();
 }
 
 QString CVBQuorvelDataExportDefs::FileDefaultExtension(qint32 nFormat)
 {
-    switch (nFormat) {
-    case 3:
-        return QStringLiteral("iif");
-    case 4:
-        return QStringLiteral("xml");
-    default:
-        return QStringLiteral("txt");
-    }
+    // The save dialog still offers a text file for a number that names no format; the export
+    // itself refuses it.
+    const VBExportFormat *format = VBExportFormats::Find(nFormat);
+    return format ? format->FileDefaultExtension : QStringLiteral("txt");
 }
 
 bool CVBQuorvelDataExportDefs::IsFormatRecursive(qint32 nFormat)
 {
-    return nFormat == 4;
+    const VBExportFormat *format = VBExportFormats::Find(nFormat);
+    return format && format->IsRecursive;
 }

@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The table of the billing export formats: 1 spreadsheet text, 2 print-format text,
-// 3 QuickBooks IIF lists, 4 XML invoice.
+// The billing export formats as the export's callers ask about them: 1 spreadsheet text,
+// 2 print-format text, 3 QuickBooks IIF lists, 4 XML invoice, each read from its record in the
+// table of formats (VBExportFormats.h).
 class CVBQuorvelDataExportDefs : public VBObject
 {
 public:

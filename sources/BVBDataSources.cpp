@@ -7,6 +7,7 @@
 #include "CVBQuorvelData.h"
 #include "VBActDatabase.h"
 #include "VBDataFolder.h"
+#include "VBDataSrcKinds.h"
 #include "VBNotesSession.h"
 #include "VBOLApplication.h"
 
@@ -15,52 +16,57 @@
 
 #include <algorithm>
 
+namespace {
+
+// The demo files of one folder of the demo data, by the path below the folder.
+QStringList DemoFilesIn(const QString &sFolder, const QString &sPattern)
+{
+    const QString root = VBDemoDataFolder(QStringLiteral("../data/") + sFolder,
+                                          QStringLiteral(QUORVEL_SOURCE_DATA "/") + sFolder);
+    QStringList files;
+    QDirIterator it(root, {sPattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+template <class Reader> IVBQuorvelDataSrcRef NewReader()
+{
+    return std::make_shared<Reader>();
+}
+
+// This layer's part of each kind's record: its reader and its demo data.
+void AttachReaders()
+{
+    static const bool attached = [] {
+        VBDataSrcKinds::Attach(1, NewReader<CVBOLData>);
+        VBDataSrcKinds::Attach(2, NewReader<CVBOrgData>, [] {
+            return DemoFilesIn(QStringLiteral("organizer"), QStringLiteral("*.or6"));
+        });
+        VBDataSrcKinds::Attach(3, NewReader<CVBActData>,
+                               [] { return QStringList{VBActDemoDatabase()}; });
+        VBDataSrcKinds::Attach(4, NewReader<CVBNotesData>, [] {
+            return DemoFilesIn(QStringLiteral("notes"), QStringLiteral("*.nsf"));
+        });
+        return true;
+    }();
+    Q_UNUSED(attached);
+}
+
+} // namespace
+
 void InstallDataSources()
 {
     RegisterOutlookStandIn();
     RegisterActStandIn();
     RegisterNotesStandIn();
-    CVBQuorvelData::SetDataSrcFactory([](qint32 nDataSrc) -> IVBQuorvelDataSrcRef {
-        switch (nDataSrc) {
-        case 1:
-            return std::make_shared<CVBOLData>();
-        case 2:
-            return std::make_shared<CVBOrgData>();
-        case 3:
-            return std::make_shared<CVBActData>();
-        case 4:
-            return std::make_shared<CVBNotesData>();
-        default:
-            return nullptr;
-        }
-    });
+    AttachReaders();
+    CVBQuorvelData::SetDataSrcFactory(VBDataSrcKinds::NewReader);
 }
 
 QStringList DemoDataFiles(qint32 nDataSrc)
 {
-    QString folder;
-    QString pattern;
-    switch (nDataSrc) {
-    case 3:
-        return {VBActDemoDatabase()};
-    case 2:
-        folder = QStringLiteral("organizer");
-        pattern = QStringLiteral("*.or6");
-        break;
-    case 4:
-        folder = QStringLiteral("notes");
-        pattern = QStringLiteral("*.nsf");
-        break;
-    default:
-        return {};
-    }
-    const QString root = VBDemoDataFolder(QStringLiteral("../data/") + folder,
-                                          QStringLiteral(QUORVEL_SOURCE_DATA "/") + folder);
-    QStringList files;
-    QDirIterator it(root, {pattern}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    // The listing's order: by the path below the folder.
-    std::sort(files.begin(), files.end());
-    return files;
+    AttachReaders();
+    return VBDataSrcKinds::DemoFiles(nDataSrc);
 }

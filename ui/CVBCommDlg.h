@@ -1,11 +1,10 @@
 #pragma once
 
+#include "VBCommonDialogControl.h"
 #include "VBReportingObject.h"
 
 #include <QFont>
 #include <QPointer>
-
-class VBCommonDialogControl;
 
 // The common dialogs with the program's conventions: the file-type filter from a description
 // and an extension, checks of the name chosen to open, a question before a save replaces a

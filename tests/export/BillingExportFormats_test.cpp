@@ -187,3 +187,29 @@ TEST_F(BillingExportTest, AnUnknownFormatIsReportedAndWritesNothing)
     EXPECT_EQ(heard.errorTexts, QStringList{"nFormat"});
     EXPECT_EQ(heard.errors, QStringList{"VBPropInfosSetDefaultForExportAll"});
 }
+
+// A number that names no format never falls through to one that does: the export refuses it
+// with or without format bags to lay settings on, and so does laying the settings alone.
+TEST_F(BillingExportTest, ANumberThatNamesNoFormatIsRefusedWhereverItEnters)
+{
+    const struct
+    {
+        const char *name;
+        VBCollectionRef formats;
+    } rows[] = {{"the load's format bags", load->VBPropsFormatColl}, {"no format bags", nullptr}};
+    const QString file = dir.filePath("export.txt");
+    for (const auto &row : rows) {
+        for (const qint32 format : {0, 5, -1}) {
+            SCOPED_TRACE(std::string(row.name) + ", format " + std::to_string(format));
+            heard.Clear();
+            QFile::remove(file);
+            CVBQuorvelDataExport exporter;
+            EXPECT_FALSE(exporter.Export(john, file, false, std::make_shared<CVBPrintReport>(),
+                                         format, "John Smith\r\n", VBVariant(Day(20)).ToDate(), "",
+                                         row.formats, listener));
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_FALSE(exporter.VBPropInfosSetDefaultForExportAll(row.formats, format));
+            EXPECT_EQ(heard.errorTexts, (QStringList{"nFormat", "nFormat"}));
+        }
+    }
+}
