@@ -8,6 +8,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "CVBQuorvelLoadFilters.h"
 #include "CVBQuorvelRelations.h"
+#include "VBDate.h"
 
 #include <QScopeGuard>
 
@@ -67,6 +68,8 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     bool result = false;
+    // The sources parse dates by the hundred thousand; the clock is read once a load.
+    const VBDate::PinnedToday today;
     Engine().Amounts().ClearParsedBillInfo();
     Trap(method, [&] {
         const QString delim = CVBQuorvelData::BillItemListDelim();

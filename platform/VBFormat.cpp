@@ -351,7 +351,10 @@ bool ParseDatePart(const QString &text, QDate *out)
             return false;
         }
     }
-    const int thisYear = VBDate::Today().Date().year();
+    // Only a date without its year needs the clock, which reads the zone.
+    const auto thisYear = [] {
+        return VBDate::Today().Date().year();
+    };
     if (month) {
         if (numbers.size() == 2) {
             if (numbers[0].size() > 2 || numbers[0].toInt() > 31)
@@ -360,7 +363,7 @@ bool ParseDatePart(const QString &text, QDate *out)
         }
         if (numbers.size() == 1) {
             if (numbers[0].size() <= 2 && numbers[0].toInt() <= 31)
-                return MakeDate(thisYear, month, numbers[0].toInt(), out);
+                return MakeDate(thisYear(), month, numbers[0].toInt(), out);
             return MakeDate(FullYear(numbers[0]), month, 1, out);
         }
         return false;
@@ -386,9 +389,10 @@ bool ParseDatePart(const QString &text, QDate *out)
             return MakeDate(FullYear(numbers[0]), b, 1, out);
         if (r.Order == VBRegional::DateOrder::DMY)
             std::swap(a, b);
-        if (MakeDate(thisYear, a, b, out))
+        const int year = thisYear();
+        if (MakeDate(year, a, b, out))
             return true;
-        if (MakeDate(thisYear, b, a, out))
+        if (MakeDate(year, b, a, out))
             return true;
         if (numbers[1].size() > 2 || b > 31)
             return MakeDate(FullYear(numbers[1]), numbers[0].toInt(), 1, out);
