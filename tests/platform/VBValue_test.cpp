@@ -2,6 +2,7 @@
 #include "VBCurrency.h"
 #include "VBDate.h"
 #include "VBFormat.h"
+#include "VBRegional.h"
 #include "VBVariant.h"
 
 #include <QScopeGuard>
@@ -367,6 +368,31 @@ TEST_F(ValueTest, DatesReadTheClockOnlyWithoutTheirYear)
     }
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(VBDate::Today(), D(2032, 1, 1)) << "the clock again once the pin is gone";
+}
+
+TEST_F(ValueTest, DatesParsedAgainFollowTheSettingsAndTheClock)
+{
+    // Each text is parsed twice in turn, as readers do, under what changed in between.
+    const auto parse = [](const char *text) {
+        VBDate d;
+        EXPECT_TRUE(VBFormat::ParseDate(QString::fromLatin1(text), &d)) << text;
+        return d;
+    };
+    EXPECT_EQ(parse("5/12/2026"), D(2026, 5, 12));
+    VBRegional::SetCurrent(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(parse("5/12/2026"), D(2026, 12, 5)) << "day first in the new settings";
+    PinUSRegional();
+    EXPECT_EQ(parse("5/12/2026"), D(2026, 5, 12));
+
+    QDateTime now(QDate(2031, 6, 15), QTime(10, 0));
+    VBDate::SetClock([&] { return now; });
+    const auto restore = qScopeGuard([] { VBDate::SetClock(nullptr); });
+    EXPECT_EQ(parse("12/5"), D(2031, 12, 5));
+    now = QDateTime(QDate(2032, 1, 1), QTime(0, 0));
+    EXPECT_EQ(parse("12/5"), D(2032, 12, 5)) << "the year of the clock now";
+    VBDate d;
+    EXPECT_FALSE(VBFormat::ParseDate(QStringLiteral("13/25/2026"), &d));
+    EXPECT_FALSE(VBFormat::ParseDate(QStringLiteral("13/25/2026"), &d));
 }
 
 TEST(VBDateTest, NowAndTodayReadTheClock)
