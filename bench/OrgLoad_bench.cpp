@@ -240,15 +240,8 @@ int main(int argc, char **argv)
     if (args.value(0) != QStringLiteral("--records")) {
         int repeat = 1;
         QString entries = QStringLiteral("100000");
-        while (args.size() >= 2 && args[0].startsWith(QStringLiteral("--"))) {
-            if (args[0] == QStringLiteral("--repeat"))
-                repeat = std::max(1, args[1].toInt());
-            else if (args[0] == QStringLiteral("--entries"))
-                entries = args[1];
-            else
-                return 2;
-            args = args.mid(2);
-        }
+        if (!SourceRun::TakeOptions(args, &repeat, &entries))
+            return 2;
         QString path = args.value(0);
         if (path.isEmpty()) {
             path = generated.filePath(QStringLiteral("bench.or6"));

@@ -19,14 +19,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <functional>
 #include <optional>
 #include <sys/resource.h>
 
@@ -115,30 +113,12 @@ inline int Report(const Stopwatch &watch, std::initializer_list<double> more = {
     watch.emplace();
     const bool isLoaded = engine->LoadMain(*load);
     const Stopwatch done = *watch;
-    long billItems = 0, contacts = 0;
-    QSet<const CVBProps *> seen;
-    std::function<void(const CVBProps &)> walk = [&](const CVBProps &node) {
-        for (const CVBPropsRef &child : node.Children()) {
-            if (seen.contains(child.get()))
-                continue;
-            seen.insert(child.get());
-            if (child->TypeNameObjRuntime() == VBNodeKey::BillItem)
-                ++billItems;
-            else if (child->TypeNameObjRuntime() == VBNodeKey::Cont)
-                ++contacts;
-            walk(*child);
-        }
-    };
-    walk(*load->VBPropsRoot);
-    Report(done, {heard.reader, double(billItems), double(contacts), double(heard.errors),
-                  isLoaded ? 1.0 : 0.0});
+    const LoadedCounts counts = CountLoaded(*load->VBPropsRoot);
+    Report(done, {heard.reader, double(counts.billItems), double(counts.contacts),
+                  double(heard.errors), isLoaded ? 1.0 : 0.0});
     if (const QString path = qEnvironmentVariable(dumpEnv); !path.isEmpty()) {
         TreeDump dump(path, dir.path());
-        dump.WriteList("categories", load->CollCategories);
-        dump.WriteList("categories loaded", load->CollCategoriesFromLoadedEntries);
-        dump.WriteList("contacts", load->CollContacts);
-        dump.WriteList("contacts loaded", load->CollContactsFromLoadedEntries);
-        dump.Write(load->VBQuorvelDataVBProps);
+        dump.WriteLoadLists(*load);
         dump.Write(load->VBPropsRoot);
     }
     listener->Unsubscribe(&heard);
@@ -177,6 +157,21 @@ inline QList<double> Best(const QStringList &arguments, int repeat)
         best[1] = peak;
     }
     return best;
+}
+
+// Takes the options "--repeat N" and "--entries N" from the front of args; false at another.
+inline bool TakeOptions(QStringList &args, int *repeat, QString *entries)
+{
+    while (args.size() >= 2 && args[0].startsWith(QStringLiteral("--"))) {
+        if (args[0] == QStringLiteral("--repeat"))
+            *repeat = std::max(1, args[1].toInt());
+        else if (args[0] == QStringLiteral("--entries"))
+            *entries = args[1];
+        else
+            return false;
+        args = args.mid(2);
+    }
+    return true;
 }
 
 // Runs a generator script of the source tree with its arguments.

@@ -1,10 +1,11 @@
 #include "VBNotesDxl_p.h"
 
+#include "VBText.h"
+
 #include <QDateTime>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -522,36 +523,13 @@ private:
     // One character of UTF-8 at p, appended to *out when given; gives up at anything else.
     static const char *Utf8(const char *p, const char *end, QString *out)
     {
-        const unsigned char lead = static_cast<unsigned char>(*p);
-        int count = 0;
-        char32_t c = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            count = 1;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            count = 2;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            count = 3;
-            c = lead & 0x07;
-        } else {
-            GiveUp();
-        }
-        if (end - p <= count)
-            GiveUp();
-        for (int i = 1; i <= count; ++i) {
-            const unsigned char next = static_cast<unsigned char>(p[i]);
-            if ((next & 0xC0) != 0x80)
-                GiveUp();
-            c = (c << 6) | (next & 0x3F);
-        }
-        // No long forms, no surrogates, nothing past the last character.
-        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (c < least[count] || (c >= 0xD800 && c <= 0xDFFF) || !IsXmlChar(c))
+        int size = 0;
+        const std::optional<char32_t> c = VBText::Utf8Char(p, end, &size);
+        if (!c || !IsXmlChar(*c))
             GiveUp();
         if (out)
-            out->append(QChar::fromUcs4(c));
-        return p + count + 1;
+            out->append(QChar::fromUcs4(*c));
+        return p + size;
     }
 
     // The character data up to the next markup, appended to *out when given.

@@ -1,6 +1,7 @@
 #include "VBOrgFile_p.h"
 
 #include "VBOrgApi.h"
+#include "VBText.h"
 
 #include <QDate>
 #include <QStringDecoder>
@@ -304,30 +305,10 @@ private:
     // One UTF-8 character of two to four bytes, as the standard allows them.
     const char *SkipUtf8(const char *p) const
     {
-        const auto lead = static_cast<unsigned char>(*p);
-        int more = 0;
-        char32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            code = lead & 0x07;
-        } else {
+        int size = 0;
+        if (!VBText::Utf8Char(p, m_end, &size))
             Syntax(p, "a text that is not UTF-8");
-        }
-        for (int i = 1; i <= more; ++i) {
-            if (p + i >= m_end || (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80)
-                Syntax(p, "a text that is not UTF-8");
-            code = (code << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
-        }
-        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            Syntax(p, "a text that is not UTF-8");
-        return p + 1 + more;
+        return p + size;
     }
 
     const char *m_begin;
