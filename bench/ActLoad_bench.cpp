@@ -22,11 +22,9 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -79,20 +77,9 @@ Figures Load(const QString &database)
     f.seconds = double(timer.nsecsElapsed()) / 1e9;
     f.reader = double(heard.reader) / 1e9;
     f.errors = heard.errors;
-    QSet<const CVBProps *> seen;
-    std::function<void(const CVBProps &)> walk = [&](const CVBProps &node) {
-        for (const CVBPropsRef &child : node.Children()) {
-            if (seen.contains(child.get()))
-                continue;
-            seen.insert(child.get());
-            if (child->TypeNameObjRuntime() == VBNodeKey::BillItem)
-                ++f.billItems;
-            else if (child->TypeNameObjRuntime() == VBNodeKey::Cont)
-                ++f.contacts;
-            walk(*child);
-        }
-    };
-    walk(*load->VBPropsRoot);
+    const LoadedCounts counts = CountLoaded(*load->VBPropsRoot);
+    f.billItems = counts.billItems;
+    f.contacts = counts.contacts;
     listener->Unsubscribe(&heard);
     return f;
 }

@@ -232,12 +232,7 @@ void DumpIfAsked(const char *suffix, const Bench &bench, const CVBPropsRef &root
         return;
     TreeDump dump(path + suffix, bench.dir.path());
     if (isLoadDumped) {
-        const CVBQuorvelLoadData *load = bench.load.get();
-        dump.WriteList("categories", load->CollCategories);
-        dump.WriteList("categories loaded", load->CollCategoriesFromLoadedEntries);
-        dump.WriteList("contacts", load->CollContacts);
-        dump.WriteList("contacts loaded", load->CollContactsFromLoadedEntries);
-        dump.Write(load->VBQuorvelDataVBProps);
+        dump.WriteLoadLists(*bench.load);
     }
     dump.Write(root);
 }

@@ -1,8 +1,19 @@
-// The memory the Organizer reader needs for a big file, against the file's size.
+// The Organizer reader's whole load of a generated file, against a plain parse of the same file
+// by QJsonDocument (the file is JSON; see data/organizer/README.md), and its memory for a big
+// file against the file's size.
 //
-//     build/bench/org_bench                    generates 2,100,000 records (about 245 MB)
-//     build/bench/org_bench --records N        N records instead
-//     build/bench/org_bench FILE.or6           reads a file that exists
+//     build/bench/org_bench                    generates 100,000 entries (scripts/gen-org)
+//     build/bench/org_bench FILE.or6           the same for a file that exists
+//     options: --entries N (entries generated; default 100000), --repeat N (runs of each, the
+//              fastest counts; default 1; the plain parse always runs at least three times)
+//     ORG_BENCH_DUMP=FILE writes the loaded tree as text to FILE (see TreeDump.h)
+//
+// The load runs from the engine's LoadMain to the finished tree for the generator's months,
+// September to December 2026; the plain parse reads the file into a QJsonDocument and takes
+// every value of every record.
+//
+//     build/bench/org_bench --records N [FILE] the memory: N records of another layout, about
+//                                              117 bytes each (2,100,000 by default, 245 MB)
 //
 // Each measurement runs in a process of its own, since the peak is the process's:
 //   open  the file opened through the API and every record of every section walked, as a load
@@ -17,6 +28,7 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "SourceLoad.h"
+#include "SourceRun.h"
 #include "VBDate.h"
 #include "VBNodeKeys.h"
 #include "VBOrgApi.h"
@@ -26,6 +38,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -168,6 +183,44 @@ int Load(const QString &path)
     return isLoaded && heard.errors == 0 ? 0 : 1;
 }
 
+// Every value of every record of the file, by QJsonDocument.
+int MeasureJson(const QString &path)
+{
+    const SourceRun::Stopwatch watch;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return 1;
+    qint64 values = 0, characters = 0;
+    for (const QJsonValue &section : document.object().value(QLatin1String("sections")).toArray()) {
+        for (const QJsonValue &record :
+             section.toObject().value(QLatin1String("records")).toArray()) {
+            const QJsonObject fields = record.toObject();
+            for (auto it = fields.begin(); it != fields.end(); ++it) {
+                const QJsonValue value = it.value();
+                characters +=
+                    it.key().size() + (value.isString() ? value.toString().size() : value.toInt());
+                ++values;
+            }
+        }
+    }
+    return SourceRun::Report(watch, {double(values), double(characters)});
+}
+
+// The whole load for the generator's months against the plain parse, the fastest runs of each.
+int AgainstJson(const QString &path, int repeat)
+{
+    std::printf("%s: %.1f MB\n", qPrintable(path),
+                double(QFileInfo(path).size()) / (1024.0 * 1024.0));
+    const QList<double> parse =
+        SourceRun::Best({QStringLiteral("--measure-json"), path}, std::max(3, repeat));
+    const QList<double> load = SourceRun::Best({QStringLiteral("--measure-load"), path}, repeat);
+    return SourceRun::PrintAgainstParse("QJsonDocument", parse, load) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -178,13 +231,28 @@ int main(int argc, char **argv)
         return Open(args[1]);
     if (args.size() == 2 && args[0] == QStringLiteral("--load"))
         return Load(args[1]);
-    qint64 records = 2100000;
-    if (args.size() >= 2 && args[0] == QStringLiteral("--records")) {
-        records = qMax(qint64(1), args[1].toLongLong());
-        args = args.mid(2);
-    }
+    if (args.size() == 2 && args[0] == QStringLiteral("--measure-json"))
+        return MeasureJson(args[1]);
+    if (args.size() == 2 && args[0] == QStringLiteral("--measure-load"))
+        SourceRun::MeasureLoad(2, args[1], QDate(2026, 9, 1), QDate(2026, 12, 31),
+                               "ORG_BENCH_DUMP");
     QTemporaryDir generated;
-    QString path = args.value(0);
+    if (args.value(0) != QStringLiteral("--records")) {
+        int repeat = 1;
+        QString entries = QStringLiteral("100000");
+        if (!SourceRun::TakeOptions(args, &repeat, &entries))
+            return 2;
+        QString path = args.value(0);
+        if (path.isEmpty()) {
+            path = generated.filePath(QStringLiteral("bench.or6"));
+            if (!SourceRun::Generate(QStringLiteral("gen-org"),
+                                     {QStringLiteral("--entries"), entries, path}))
+                return 1;
+        }
+        return AgainstJson(path, repeat);
+    }
+    const qint64 records = qMax(qint64(1), args.value(1).toLongLong());
+    QString path = args.value(2);
     if (path.isEmpty()) {
         path = generated.filePath(QStringLiteral("bench.or6"));
         std::printf("generating %lld records...\n", records);

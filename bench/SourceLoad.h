@@ -10,8 +10,10 @@
 #include "VBDate.h"
 #include "VBNodeKeys.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 inline std::shared_ptr<CVBQuorvelLoadData> MakeSourceLoad(CVBQuorvelData &engine,
@@ -31,4 +33,39 @@ inline std::shared_ptr<CVBQuorvelLoadData> MakeSourceLoad(CVBQuorvelData &engine
     settings.SetVBPropValue(VBVariant(QStringLiteral("dEnd")), VBVariant(dEnd));
     load->SetIsLoadRecursive(true);
     return load;
+}
+
+// Calls visit for every bag below root, once however often it hangs, in walk order.
+inline void VisitLoaded(const CVBProps &root, const std::function<void(const CVBProps &)> &visit)
+{
+    QSet<const CVBProps *> seen;
+    std::function<void(const CVBProps &)> walk = [&](const CVBProps &node) {
+        for (const CVBPropsRef &child : node.Children()) {
+            if (seen.contains(child.get()))
+                continue;
+            seen.insert(child.get());
+            visit(*child);
+            walk(*child);
+        }
+    };
+    walk(root);
+}
+
+// The bill items and contacts of a loaded tree.
+struct LoadedCounts
+{
+    long billItems = 0;
+    long contacts = 0;
+};
+
+inline LoadedCounts CountLoaded(const CVBProps &root)
+{
+    LoadedCounts counts;
+    VisitLoaded(root, [&](const CVBProps &bag) {
+        if (bag.TypeNameObjRuntime() == VBNodeKey::BillItem)
+            ++counts.billItems;
+        else if (bag.TypeNameObjRuntime() == VBNodeKey::Cont)
+            ++counts.contacts;
+    });
+    return counts;
 }

@@ -34,7 +34,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
-#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -43,7 +42,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -123,26 +121,17 @@ bool WriteItems(const QString &path, const CVBProps &root)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
     QTextStream out(&file);
-    QSet<const CVBProps *> seen;
-    std::function<void(const CVBProps &)> walk = [&](const CVBProps &node) {
-        for (const CVBPropsRef &child : node.Children()) {
-            if (seen.contains(child.get()))
-                continue;
-            seen.insert(child.get());
-            if (child->TypeNameObjRuntime() == VBNodeKey::BillItem) {
-                const auto text = [&](const QString &key) {
-                    return child->VBPropValue(VBVariant(key));
-                };
-                out << text(VBNodeKey::Folder).ToString() << '\t'
-                    << LocalTime(text(VBNodeKey::DateStart)) << '\t'
-                    << LocalTime(text(VBNodeKey::DateComp)) << '\t'
-                    << text(VBNodeKey::Hours).ToString() << '\t'
-                    << text(VBNodeKey::Subject).ToString() << '\n';
-            }
-            walk(*child);
-        }
-    };
-    walk(root);
+    VisitLoaded(root, [&](const CVBProps &bag) {
+        if (bag.TypeNameObjRuntime() != VBNodeKey::BillItem)
+            return;
+        const auto text = [&](const QString &key) {
+            return bag.VBPropValue(VBVariant(key));
+        };
+        out << text(VBNodeKey::Folder).ToString() << '\t' << LocalTime(text(VBNodeKey::DateStart))
+            << '\t' << LocalTime(text(VBNodeKey::DateComp)) << '\t'
+            << text(VBNodeKey::Hours).ToString() << '\t' << text(VBNodeKey::Subject).ToString()
+            << '\n';
+    });
     return true;
 }
 
@@ -185,30 +174,12 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
     const bool isLoaded = engine->LoadMain(*load);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
 
-    QSet<const CVBProps *> seen;
-    long billItems = 0, contacts = 0;
-    std::function<void(const CVBProps &)> walk = [&](const CVBProps &node) {
-        for (const CVBPropsRef &child : node.Children()) {
-            if (seen.contains(child.get()))
-                continue;
-            seen.insert(child.get());
-            if (child->TypeNameObjRuntime() == VBNodeKey::BillItem)
-                ++billItems;
-            else if (child->TypeNameObjRuntime() == VBNodeKey::Cont)
-                ++contacts;
-            walk(*child);
-        }
-    };
-    walk(*load->VBPropsRoot);
+    const auto [billItems, contacts] = CountLoaded(*load->VBPropsRoot);
     const long peak = PeakKilobytes();
     // Written after the figures are taken, so that it changes none of them.
     if (const QString path = qEnvironmentVariable("SOURCES_BENCH_DUMP"); !path.isEmpty()) {
         TreeDump dump(path + QLatin1Char('.') + QFileInfo(store).fileName(), dir.path());
-        dump.WriteList("categories", load->CollCategories);
-        dump.WriteList("categories loaded", load->CollCategoriesFromLoadedEntries);
-        dump.WriteList("contacts", load->CollContacts);
-        dump.WriteList("contacts loaded", load->CollContactsFromLoadedEntries);
-        dump.Write(load->VBQuorvelDataVBProps);
+        dump.WriteLoadLists(*load);
         dump.Write(load->VBPropsRoot);
     }
     if (!options.items.isEmpty() && !WriteItems(options.items, *load->VBPropsRoot)) {

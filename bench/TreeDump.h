@@ -4,6 +4,7 @@
 
 #include "CVBPropInfos.h"
 #include "CVBProps.h"
+#include "CVBQuorvelLoadData.h"
 
 #include <QFile>
 #include <QStringList>
@@ -34,6 +35,16 @@ public:
                 texts << v.ToString();
             m_out << name << ": " << texts.join('|') << "\n";
         }
+    }
+
+    // A load's category and contact lists and its settings bag.
+    void WriteLoadLists(const CVBQuorvelLoadData &load)
+    {
+        WriteList("categories", load.CollCategories);
+        WriteList("categories loaded", load.CollCategoriesFromLoadedEntries);
+        WriteList("contacts", load.CollContacts);
+        WriteList("contacts loaded", load.CollContactsFromLoadedEntries);
+        Write(load.VBQuorvelDataVBProps);
     }
 
     void Write(const CVBPropsRef &root)

@@ -10,6 +10,7 @@
 #include "CVBQuorvelRelations.h"
 #include "VBDataSrcFileNames.h"
 #include "VBDataSrcKinds.h"
+#include "VBDate.h"
 
 #include <QScopeGuard>
 
@@ -69,6 +70,8 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     bool result = false;
+    // The sources parse dates by the hundred thousand; the clock is read once a load.
+    const VBDate::PinnedToday today;
     Engine().Amounts().ClearParsedBillInfo();
     Trap(method, [&] {
         const QString delim = CVBQuorvelData::BillItemListDelim();

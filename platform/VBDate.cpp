@@ -26,6 +26,9 @@ std::function<QDateTime()> &Clock()
     return clock;
 }
 
+// Today's serial while a PinnedToday lives on this thread.
+thread_local std::optional<double> t_pinnedToday;
+
 QDateTime CurrentDateTime()
 {
     return Clock() ? Clock()() : QDateTime::currentDateTime();
@@ -187,7 +190,20 @@ VBDate VBDate::Now()
 
 VBDate VBDate::Today()
 {
+    if (t_pinnedToday)
+        return VBDate(*t_pinnedToday);
     return FromDate(CurrentDateTime().date());
+}
+
+VBDate::PinnedToday::PinnedToday()
+    : m_outer(t_pinnedToday)
+{
+    t_pinnedToday = Today().Serial();
+}
+
+VBDate::PinnedToday::~PinnedToday()
+{
+    t_pinnedToday = m_outer;
 }
 
 void VBDate::SetClock(std::function<QDateTime()> clock)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <compare>
 #include <functional>
+#include <optional>
 
 // A date and time as days since 30 December 1899, the time of day being the fraction. Before
 // that day the whole part counts back while the fraction still runs forward (-1.25 is
@@ -27,6 +28,20 @@ public:
     // Where Now and Today read the local time; an empty clock is the system's. Tests set a
     // fixed one so that a default date is known and never changes at midnight.
     static void SetClock(std::function<QDateTime()> clock);
+    // While one lives, Today gives the date read when it was made, on the thread that made it:
+    // a load parses dates by the hundred thousand and each reading of the clock reads the zone;
+    // the dates of one load also agree on the year across midnight.
+    class PinnedToday
+    {
+    public:
+        PinnedToday();
+        ~PinnedToday();
+        PinnedToday(const PinnedToday &) = delete;
+        PinnedToday &operator=(const PinnedToday &) = delete;
+
+    private:
+        std::optional<double> m_outer;
+    };
 
     double Serial() const { return m_serial; }
     QDate Date() const;

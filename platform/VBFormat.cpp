@@ -3,6 +3,7 @@
 #include "VBRegional.h"
 #include "VBText.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -330,7 +331,8 @@ const DateSeparators &DateSeparatorsOf(const VBRegional &r)
     return cached;
 }
 
-bool ParseDatePart(const QString &text, QDate *out)
+// isClockRead is set when the date took its year from the clock.
+bool ParseDatePart(const QString &text, QDate *out, bool *isClockRead)
 {
     const VBRegional &r = VBRegional::Current();
     const DateSeparators &separators = DateSeparatorsOf(r);
@@ -351,7 +353,11 @@ bool ParseDatePart(const QString &text, QDate *out)
             return false;
         }
     }
-    const int thisYear = VBDate::Today().Date().year();
+    // Only a date without its year needs the clock, which reads the zone.
+    const auto thisYear = [isClockRead] {
+        *isClockRead = true;
+        return VBDate::Today().Date().year();
+    };
     if (month) {
         if (numbers.size() == 2) {
             if (numbers[0].size() > 2 || numbers[0].toInt() > 31)
@@ -360,7 +366,7 @@ bool ParseDatePart(const QString &text, QDate *out)
         }
         if (numbers.size() == 1) {
             if (numbers[0].size() <= 2 && numbers[0].toInt() <= 31)
-                return MakeDate(thisYear, month, numbers[0].toInt(), out);
+                return MakeDate(thisYear(), month, numbers[0].toInt(), out);
             return MakeDate(FullYear(numbers[0]), month, 1, out);
         }
         return false;
@@ -386,15 +392,54 @@ bool ParseDatePart(const QString &text, QDate *out)
             return MakeDate(FullYear(numbers[0]), b, 1, out);
         if (r.Order == VBRegional::DateOrder::DMY)
             std::swap(a, b);
-        if (MakeDate(thisYear, a, b, out))
+        const int year = thisYear();
+        if (MakeDate(year, a, b, out))
             return true;
-        if (MakeDate(thisYear, b, a, out))
+        if (MakeDate(year, b, a, out))
             return true;
         if (numbers[1].size() > 2 || b > 31)
             return MakeDate(FullYear(numbers[1]), numbers[0].toInt(), 1, out);
         return false;
     }
     return false;
+}
+
+bool ParseDateText(const QString &text, VBDate *out, bool *isClockRead)
+{
+    QString t = text.simplified();
+    if (t.isEmpty())
+        return false;
+    // ISO forms with a "T" between date and time.
+    static const QRegularExpression isoT(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})T(.*)$"));
+    if (auto m = isoT.match(t); m.hasMatch())
+        t = m.captured(1) + u' ' + m.captured(2);
+    QTime time;
+    QString datePart = t;
+    bool hasTime = false;
+    static const QRegularExpression timeAtEnd(QStringLiteral(
+        "(?:^|\\s)(\\d{1,2}(?::\\d{1,2}){1,2}(?:\\s*[A-Za-z.]+)?|\\d{1,2}\\s*[A-Za-z.]+)$"));
+    if (auto m = timeAtEnd.match(t); m.hasMatch()) {
+        if (ParseTime(m.captured(1).trimmed(), &time)) {
+            hasTime = true;
+            datePart = t.left(m.capturedStart(1)).trimmed();
+            if (datePart.endsWith(u','))
+                datePart.chop(1);
+        }
+    }
+    QDate date;
+    if (!datePart.isEmpty()) {
+        if (!ParseDatePart(datePart, &date, isClockRead))
+            return false;
+    } else if (!hasTime) {
+        return false;
+    }
+    VBDate result = datePart.isEmpty() ? VBDate(0) : VBDate::FromDate(date);
+    if (hasTime) {
+        const double frac = time.msecsSinceStartOfDay() / 86400000.0;
+        result = VBDate(result.Serial() >= 0 ? result.Serial() + frac : result.Serial() - frac);
+    }
+    *out = result;
+    return true;
 }
 
 } // namespace
@@ -529,40 +574,34 @@ bool ParseNumber(const QString &text, double *out)
 
 bool ParseDate(const QString &text, VBDate *out)
 {
-    QString t = text.simplified();
-    if (t.isEmpty())
-        return false;
-    // ISO forms with a "T" between date and time.
-    static const QRegularExpression isoT(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})T(.*)$"));
-    if (auto m = isoT.match(t); m.hasMatch())
-        t = m.captured(1) + u' ' + m.captured(2);
-    QTime time;
-    QString datePart = t;
-    bool hasTime = false;
-    static const QRegularExpression timeAtEnd(QStringLiteral(
-        "(?:^|\\s)(\\d{1,2}(?::\\d{1,2}){1,2}(?:\\s*[A-Za-z.]+)?|\\d{1,2}\\s*[A-Za-z.]+)$"));
-    if (auto m = timeAtEnd.match(t); m.hasMatch()) {
-        if (ParseTime(m.captured(1).trimmed(), &time)) {
-            hasTime = true;
-            datePart = t.left(m.capturedStart(1)).trimmed();
-            if (datePart.endsWith(u','))
-                datePart.chop(1);
-        }
+    // Readers meet the same few thousand date texts again and again, each checked by several
+    // steps, and a parse takes several pattern matches: results are kept per text for the
+    // regional settings they were parsed by. A date that took its year from the clock is not.
+    struct Kept
+    {
+        quint64 regional = 0;
+        QHash<QString, std::optional<VBDate>> byText;
+    };
+    thread_local Kept kept;
+    constexpr qsizetype kMaxKept = 1 << 16, kMaxKeptLength = 64;
+    const quint64 regional = VBRegional::Generation();
+    if (kept.regional != regional || kept.byText.size() >= kMaxKept) {
+        kept.byText.clear();
+        kept.regional = regional;
     }
-    QDate date;
-    if (!datePart.isEmpty()) {
-        if (!ParseDatePart(datePart, &date))
-            return false;
-    } else if (!hasTime) {
-        return false;
+    if (const auto it = kept.byText.constFind(text); it != kept.byText.cend()) {
+        if (*it)
+            *out = **it;
+        return it->has_value();
     }
-    VBDate result = datePart.isEmpty() ? VBDate(0) : VBDate::FromDate(date);
-    if (hasTime) {
-        const double frac = time.msecsSinceStartOfDay() / 86400000.0;
-        result = VBDate(result.Serial() >= 0 ? result.Serial() + frac : result.Serial() - frac);
-    }
-    *out = result;
-    return true;
+    VBDate date;
+    bool isClockRead = false;
+    const bool isDate = ParseDateText(text, &date, &isClockRead);
+    if (!isClockRead && text.size() <= kMaxKeptLength)
+        kept.byText.insert(text, isDate ? std::optional(date) : std::nullopt);
+    if (isDate)
+        *out = date;
+    return isDate;
 }
 
 bool IsNumeric(const QString &text)

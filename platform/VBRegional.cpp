@@ -1,5 +1,6 @@
 #include "VBRegional.h"
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -9,6 +10,8 @@ std::unique_ptr<VBRegional> &Slot()
     static std::unique_ptr<VBRegional> current;
     return current;
 }
+
+std::atomic<quint64> g_generation{1};
 
 // Strips what a Qt format has that the platform's named formats don't show (time zone).
 QString WithoutZone(QString f)
@@ -67,4 +70,10 @@ const VBRegional &VBRegional::Current()
 void VBRegional::SetCurrent(const QLocale &locale)
 {
     Slot() = std::make_unique<VBRegional>(locale);
+    ++g_generation;
+}
+
+quint64 VBRegional::Generation()
+{
+    return g_generation;
 }

@@ -15,6 +15,8 @@ public:
 
     static const VBRegional &Current();
     static void SetCurrent(const QLocale &locale);
+    // Changes whenever SetCurrent does, so that what was worked out by the settings can be kept.
+    static quint64 Generation();
 
     const QLocale &Locale() const { return m_locale; }
     QChar DecimalSep;

@@ -108,4 +108,33 @@ int FindNoCase(const QString &text, const QString &sought, int start)
     return text.indexOf(sought, start - 1, Qt::CaseInsensitive) + 1;
 }
 
+std::optional<char32_t> Utf8Char(const char *p, const char *end, int *size)
+{
+    const auto lead = static_cast<unsigned char>(*p);
+    int more = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        code = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    for (int i = 1; i <= more; ++i) {
+        if (p + i >= end || (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80)
+            return std::nullopt;
+        code = (code << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
+    }
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    *size = 1 + more;
+    return code;
+}
+
 } // namespace VBText

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Names of keys, sections, categories and contacts compare without regard to case everywhere in
 // the program; this is the one place that decides how.
 namespace VBText {
@@ -39,5 +41,8 @@ struct ViewEqual
 };
 // 1-based position of sought in text at or after start, 0 when absent.
 int FindNoCase(const QString &text, const QString &sought, int start = 1);
+// The character of two to four bytes of UTF-8 at p, before end, as the standard allows it (no
+// long forms, no surrogates), with its size in bytes; std::nullopt for anything else.
+std::optional<char32_t> Utf8Char(const char *p, const char *end, int *size);
 
 } // namespace VBText

@@ -11,6 +11,7 @@
 #include "VBNodeKeys.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -191,8 +192,10 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
 
         QList<CVBPropsRef> fileNodes;
         // A database that cannot be opened, or its faults, is reported once a load: the second
-        // pass leaves out what the first could not open.
+        // pass leaves out what the first could not open. What the first opened, the second
+        // reads again without parsing its file again.
         QList<bool> isOpened;
+        QList<VBNotesDatabaseRef> opened;
         m_faultsReported.clear();
         const auto hang = [&](const CVBPropsRef &rParent, const QString &sType,
                               const VBCollectionRef &rNodes) {
@@ -214,6 +217,7 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
             fileNodes << fileNode;
             VBNotesDatabaseRef database;
             isOpened << OpenDB(server, file, m_session, database, true);
+            opened << database;
             if (!isOpened.last())
                 continue;
             for (const QString &type : {TypeAppointment(), TypeTask()}) {
@@ -225,9 +229,10 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
         qsizetype i = 0;
         for (const VBVariant &fileValue : *files) {
             const CVBPropsRef fileNode = fileNodes.value(i);
+            VBNotesDatabaseRef database =
+                i < opened.size() ? std::exchange(opened[i], nullptr) : nullptr;
             if (!isOpened.value(i++))
                 continue;
-            VBNotesDatabaseRef database;
             if (!OpenDB(server, fileValue.ToString(), m_session, database, true))
                 continue;
             if (load.IsRelationsOnlyLoaded)
@@ -260,7 +265,7 @@ bool CVBNotesData::OpenDB(const QString &sServer, const QString &sFile,
             VBObj()->Status(QStringLiteral("Opening Database ") + sFile + QStringLiteral("..."));
             rDatabase->Open();
             // A damaged database keeps the documents that could be read; what could not is
-            // named once a load, though each pass reads the file again.
+            // named once a load.
             if (!m_faultsReported.contains(sFile)) {
                 m_faultsReported.insert(sFile);
                 for (const QString &fault : rDatabase->Faults())

@@ -1,7 +1,12 @@
 #include "VBNotesDxl_p.h"
 
+#include "VBText.h"
+
 #include <QDateTime>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
+
+#include <cstring>
 
 namespace {
 
@@ -256,11 +261,513 @@ private:
     qsizetype m_faultsLeftOut = 0;
 };
 
+// The export as Notes writes it, read straight from its UTF-8 bytes: QXmlStreamReader takes
+// about 250 instructions a byte, most of a Notes load. Only plain, faultless XML is read here;
+// at anything else (a comment, CDATA, an entity it does not know, an encoding other than UTF-8,
+// a fault in a value, damage) the reading gives up and the general reader reads the file with
+// its checks and fault texts. What it reads, it reads as QXmlStreamReader does: line ends and
+// attribute values normalised, references resolved, names without a prefix.
+class PlainReader
+{
+public:
+    explicit PlainReader(const QByteArray &data)
+        : m_p(data.constData())
+        , m_end(data.constData() + data.size())
+    {
+    }
+
+    std::optional<VBNotesDxl::Database> Read()
+    {
+        try {
+            VBNotesDxl::Database database;
+            Prolog();
+            Tag root = StartTag();
+            if (root.name != "database")
+                GiveUp();
+            database.title = root.Attribute("title");
+            for (Tag child; NextChild(root, child);) {
+                if (child.name == "document")
+                    database.documents << Document(child);
+                else
+                    Skip(child);
+                Leave();
+            }
+            // Nothing may follow the database element but white space.
+            SkipSpace();
+            if (m_p != m_end)
+                GiveUp();
+            return database;
+        } catch (const GivenUp &) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    struct GivenUp
+    {
+    };
+    [[noreturn]] static void GiveUp() { throw GivenUp{}; }
+
+    // A start tag: its name, its attributes' names and raw values, whether it is empty.
+    struct Tag
+    {
+        QByteArrayView name;
+        bool isEmpty = false;
+        QVarLengthArray<std::pair<QByteArrayView, QByteArrayView>, 8> attributes;
+
+        // The attribute's value as XML reads it; empty when there is none.
+        QString Attribute(const char *sought) const
+        {
+            for (const auto &[attribute, raw] : attributes) {
+                if (attribute == sought)
+                    return Value(raw);
+            }
+            return QString();
+        }
+    };
+
+    static bool IsNameStart(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+    static bool IsNameByte(char c)
+    {
+        return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    }
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    // The characters XML allows.
+    static bool IsXmlChar(char32_t c)
+    {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+               (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    }
+
+    void SkipSpace()
+    {
+        while (m_p < m_end && IsSpace(*m_p))
+            ++m_p;
+    }
+    bool At(const char *text) const
+    {
+        const qsizetype size = qsizetype(std::strlen(text));
+        return m_end - m_p >= size && std::memcmp(m_p, text, size_t(size)) == 0;
+    }
+    void Need(const char *text)
+    {
+        if (!At(text))
+            GiveUp();
+        m_p += std::strlen(text);
+    }
+    QByteArrayView Name()
+    {
+        const char *start = m_p;
+        if (m_p >= m_end || !IsNameStart(*m_p))
+            GiveUp();
+        while (m_p < m_end && IsNameByte(*m_p))
+            ++m_p;
+        return QByteArrayView(start, m_p - start);
+    }
+    // A quoted literal without the quote in it; its text is checked later by who reads it.
+    QByteArrayView Quoted()
+    {
+        if (m_p >= m_end || (*m_p != '\'' && *m_p != '"'))
+            GiveUp();
+        const char quote = *m_p++;
+        const char *start = m_p;
+        while (m_p < m_end && *m_p != quote)
+            ++m_p;
+        if (m_p >= m_end)
+            GiveUp();
+        return QByteArrayView(start, m_p++ - start);
+    }
+
+    // The XML declaration, if any, as the reader accepts it, and a document type without
+    // declarations of its own.
+    void Prolog()
+    {
+        if (At("<?xml") && m_end - m_p > 5 && IsSpace(m_p[5])) {
+            m_p += 5;
+            // The version, then the encoding and whether it stands alone, each at most once.
+            const char *names[] = {"version", "encoding", "standalone"};
+            int next = 0;
+            for (;;) {
+                const char *before = m_p;
+                SkipSpace();
+                if (At("?>")) {
+                    m_p += 2;
+                    break;
+                }
+                if (m_p == before)
+                    GiveUp();
+                const QByteArrayView name = Name();
+                int index = next;
+                while (index < 3 && name != names[index])
+                    ++index;
+                if (index == 3 || (next == 0 && index != 0))
+                    GiveUp();
+                SkipSpace();
+                Need("=");
+                SkipSpace();
+                const QByteArrayView value = Quoted();
+                const bool isKnown = index == 0   ? value == "1.0"
+                                     : index == 1 ? value.compare("utf-8", Qt::CaseInsensitive) == 0
+                                                  : value == "yes" || value == "no";
+                if (!isKnown)
+                    GiveUp();
+                next = index + 1;
+            }
+            if (next == 0)
+                GiveUp();
+        }
+        SkipSpace();
+        if (At("<!DOCTYPE")) {
+            m_p += 9;
+            if (m_p >= m_end || !IsSpace(*m_p))
+                GiveUp();
+            SkipSpace();
+            Name();
+            SkipSpace();
+            if (At("SYSTEM")) {
+                m_p += 6;
+                if (m_p >= m_end || !IsSpace(*m_p))
+                    GiveUp();
+                SkipSpace();
+                for (char c : Quoted()) {
+                    if (static_cast<unsigned char>(c) >= 0x80 || (c < 0x20 && !IsSpace(c)))
+                        GiveUp();
+                }
+                SkipSpace();
+            }
+            Need(">");
+            SkipSpace();
+        }
+    }
+
+    Tag StartTag()
+    {
+        Tag tag;
+        Need("<");
+        tag.name = Name();
+        for (;;) {
+            const char *before = m_p;
+            SkipSpace();
+            if (At("/>")) {
+                m_p += 2;
+                tag.isEmpty = true;
+                return tag;
+            }
+            if (At(">")) {
+                ++m_p;
+                return tag;
+            }
+            // Attributes stand apart from the name and from each other.
+            if (m_p == before)
+                GiveUp();
+            const QByteArrayView name = Name();
+            SkipSpace();
+            Need("=");
+            SkipSpace();
+            const QByteArrayView raw = Quoted();
+            CheckValue(raw);
+            for (const auto &attribute : tag.attributes) {
+                if (attribute.first == name)
+                    GiveUp();
+            }
+            // The namespace of the export; a name bound to XML's own namespaces is refused.
+            if (name == "xmlns" && (raw == "http://www.w3.org/XML/1998/namespace" ||
+                                    raw == "http://www.w3.org/2000/xmlns/"))
+                GiveUp();
+            tag.attributes.append({name, raw});
+        }
+    }
+
+    // The raw value of an attribute: no '<', and references that resolve.
+    static void CheckValue(QByteArrayView raw)
+    {
+        bool isPlain = true;
+        for (char c : raw) {
+            if (c == '<' || (static_cast<unsigned char>(c) < 0x20 && !IsSpace(c)))
+                GiveUp();
+            isPlain = isPlain && c != '&' && static_cast<unsigned char>(c) < 0x80;
+        }
+        // References must resolve and bytes beyond ASCII be UTF-8.
+        if (!isPlain)
+            Value(raw);
+    }
+    static QString Value(QByteArrayView raw)
+    {
+        QString value;
+        value.reserve(raw.size());
+        const char *p = raw.data(), *end = p + raw.size();
+        while (p < end) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '\r') {
+                value += u' ';
+                p += p + 1 < end && p[1] == '\n' ? 2 : 1;
+            } else if (c == '\n' || c == '\t') {
+                value += u' ';
+                ++p;
+            } else if (c >= 0x80) {
+                p = Utf8(p, end, &value);
+            } else if (c == '&') {
+                // What a reference gives stays as it is.
+                p = Reference(p, end, &value);
+            } else {
+                value += QLatin1Char(char(c));
+                ++p;
+            }
+        }
+        return value;
+    }
+
+    // One character of UTF-8 at p, appended to *out when given; gives up at anything else.
+    static const char *Utf8(const char *p, const char *end, QString *out)
+    {
+        int size = 0;
+        const std::optional<char32_t> c = VBText::Utf8Char(p, end, &size);
+        if (!c || !IsXmlChar(*c))
+            GiveUp();
+        if (out)
+            out->append(QChar::fromUcs4(*c));
+        return p + size;
+    }
+
+    // The character data up to the next markup, appended to *out when given.
+    void Text(QString *out)
+    {
+        const char *p = m_p;
+        while (p < m_end && *p != '<') {
+            const char *run = p;
+            while (p < m_end) {
+                const unsigned char c = static_cast<unsigned char>(*p);
+                if (c == '<' || c == '&' || c == '\r' || c == ']' || c >= 0x80 ||
+                    (c < 0x20 && c != '\n' && c != '\t'))
+                    break;
+                ++p;
+            }
+            if (out && p > run)
+                out->append(QLatin1StringView(run, p - run));
+            if (p >= m_end || *p == '<')
+                break;
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '&') {
+                p = Reference(p, m_end, out);
+            } else if (c == '\r') {
+                if (out)
+                    out->append(u'\n');
+                p += p + 1 < m_end && p[1] == '\n' ? 2 : 1;
+            } else if (c == ']') {
+                if (m_end - p >= 3 && p[1] == ']' && p[2] == '>')
+                    GiveUp();
+                if (out)
+                    out->append(u']');
+                ++p;
+            } else if (c >= 0x80) {
+                p = Utf8(p, m_end, out);
+            } else {
+                GiveUp();
+            }
+        }
+        m_p = p;
+    }
+
+    // A reference at p: one of XML's five entities or a character's number.
+    static const char *Reference(const char *p, const char *end, QString *out)
+    {
+        const char *semicolon = p + 1;
+        while (semicolon < end && semicolon - p <= 10 && *semicolon != ';')
+            ++semicolon;
+        if (semicolon >= end || *semicolon != ';')
+            GiveUp();
+        const QByteArrayView name(p + 1, semicolon - p - 1);
+        char32_t c = 0;
+        if (name == "lt")
+            c = '<';
+        else if (name == "gt")
+            c = '>';
+        else if (name == "amp")
+            c = '&';
+        else if (name == "quot")
+            c = '"';
+        else if (name == "apos")
+            c = '\'';
+        else if (name.size() >= 2 && name[0] == '#') {
+            const bool isHex = name[1] == 'x';
+            const QByteArrayView digits = name.sliced(isHex ? 2 : 1);
+            if (digits.isEmpty())
+                GiveUp();
+            for (char d : digits) {
+                const int value = d >= '0' && d <= '9'            ? d - '0'
+                                  : isHex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                                  : isHex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                                  : -1;
+                if (value < 0)
+                    GiveUp();
+                c = c * (isHex ? 16 : 10) + char32_t(value);
+            }
+            if (!IsXmlChar(c))
+                GiveUp();
+        } else {
+            GiveUp();
+        }
+        if (out)
+            out->append(QChar::fromUcs4(c));
+        return semicolon + 1;
+    }
+
+    // The next child element of the open element, after the character data before it; false at
+    // the element's end tag.
+    bool NextChild(const Tag &parent, Tag &child, QString *text = nullptr)
+    {
+        if (parent.isEmpty)
+            return false;
+        for (;;) {
+            Text(text);
+            if (m_p >= m_end)
+                GiveUp();
+            if (At("</")) {
+                m_p += 2;
+                if (Name() != parent.name)
+                    GiveUp();
+                SkipSpace();
+                Need(">");
+                return false;
+            }
+            if (m_p + 1 < m_end && (m_p[1] == '!' || m_p[1] == '?'))
+                GiveUp();
+            if (++m_depth > kMaxDepth)
+                GiveUp();
+            child = StartTag();
+            return true;
+        }
+    }
+    void Leave() { --m_depth; }
+
+    // The element and all in it, its character data appended to *text when given.
+    void Skip(const Tag &tag, QString *text = nullptr)
+    {
+        for (Tag child; NextChild(tag, child, text);) {
+            Skip(child, text);
+            Leave();
+        }
+    }
+
+    VBNotesDocumentRef Document(const Tag &tag)
+    {
+        QList<VBNotesDocument::Item> items;
+        for (Tag child; NextChild(tag, child);) {
+            if (child.name == "item") {
+                const QString name = NameOf(child);
+                if (name.isEmpty())
+                    GiveUp();
+                QList<VBVariant> values;
+                for (Tag value; NextChild(child, value);) {
+                    ReadValue(value, values);
+                    Leave();
+                }
+                items.append({name, values});
+            } else {
+                Skip(child);
+            }
+            Leave();
+        }
+        return std::make_shared<VBNotesDocument>(std::move(items));
+    }
+
+    // Item names come back document after document: each is read once and shares its text.
+    QString NameOf(const Tag &item)
+    {
+        for (const auto &[attribute, raw] : item.attributes) {
+            if (attribute != "name")
+                continue;
+            for (const auto &[known, name] : std::as_const(m_names)) {
+                if (known == raw)
+                    return name;
+            }
+            const QString name = Value(raw);
+            if (m_names.size() < 64)
+                m_names.append({raw, name});
+            return name;
+        }
+        return QString();
+    }
+
+    QString ElementText(const Tag &tag)
+    {
+        QString text;
+        Skip(tag, &text);
+        return text;
+    }
+
+    void ReadValue(const Tag &tag, QList<VBVariant> &values)
+    {
+        const QByteArrayView kind = tag.name;
+        if (kind == "text") {
+            values << VBVariant(ElementText(tag));
+        } else if (kind == "number") {
+            bool isNumber = false;
+            const double value = ElementText(tag).trimmed().toDouble(&isNumber);
+            if (!isNumber)
+                GiveUp();
+            values << VBVariant(value);
+        } else if (kind == "datetime") {
+            const std::optional<VBDate> date = VBNotesDxl::ReadDateTime(ElementText(tag).trimmed());
+            if (!date)
+                GiveUp();
+            values << VBVariant(*date);
+        } else if (kind == "textlist" || kind == "numberlist" || kind == "datetimelist" ||
+                   kind == "datetimepair") {
+            for (Tag child; NextChild(tag, child);) {
+                ReadValue(child, values);
+                Leave();
+            }
+        } else if (kind == "richtext") {
+            QString text;
+            bool isParagraphSeen = false;
+            RichText(tag, 1, text, isParagraphSeen);
+            values << VBVariant(text);
+        } else {
+            Skip(tag);
+        }
+    }
+
+    // Paragraphs and line breaks become line ends; the characters of every run are kept, not
+    // those directly in the rich text.
+    void RichText(const Tag &tag, int depth, QString &text, bool &isParagraphSeen)
+    {
+        for (Tag child; NextChild(tag, child, depth > 1 ? &text : nullptr);) {
+            if (child.name == "par") {
+                if (isParagraphSeen)
+                    text += QStringLiteral("\r\n");
+                isParagraphSeen = true;
+            } else if (child.name == "break") {
+                text += QStringLiteral("\r\n");
+            }
+            RichText(child, depth + 1, text, isParagraphSeen);
+            Leave();
+        }
+    }
+
+    // Deeper nesting is left to the general reader.
+    static constexpr int kMaxDepth = 200;
+
+    const char *m_p;
+    const char *m_end;
+    int m_depth = 0;
+    QList<std::pair<QByteArrayView, QString>> m_names;
+};
 } // namespace
 
 namespace VBNotesDxl {
 
 Database Read(const QByteArray &data, const QString &fileName)
+{
+    if (std::optional<Database> plain = PlainReader(data).Read())
+        return std::move(*plain);
+    return ReadByStreamReader(data, fileName);
+}
+
+Database ReadByStreamReader(const QByteArray &data, const QString &fileName)
 {
     return Reader(data, fileName).Read();
 }

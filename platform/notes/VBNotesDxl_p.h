@@ -28,6 +28,9 @@ struct Database
 
 // The documents of an export that could be read, and the faults met.
 Database Read(const QByteArray &data, const QString &fileName);
+// The same by QXmlStreamReader alone, which Read leaves plain exports to its own faster
+// reading of: what Read gives for any file.
+Database ReadByStreamReader(const QByteArray &data, const QString &fileName);
 
 // A date-time as the format writes it: "20260915T090000,00+02" (date, time with hundredths,
 // offset from UTC as hours or hours and minutes, or "Z"), a date alone ("20260915") or a time

@@ -1,6 +1,7 @@
 #include "VBOrgFile_p.h"
 
 #include "VBOrgApi.h"
+#include "VBText.h"
 
 #include <QDate>
 #include <QStringDecoder>
@@ -33,6 +34,29 @@ struct Fault
 {
     throw Fault{what, at};
 }
+
+// Where a value lies, as a fault names it. A file holds millions of values, so the text is made
+// only when there is a fault.
+class Where
+{
+public:
+    Where(const QString &text)
+        : m_text(&text)
+    {
+    }
+    template <class Make>
+    explicit Where(const Make &make)
+        : m_make(&make)
+        , m_call([](const void *f) { return (*static_cast<const Make *>(f))(); })
+    {
+    }
+    QString Text() const { return m_text ? *m_text : m_call(m_make); }
+
+private:
+    const QString *m_text = nullptr;
+    const void *m_make = nullptr;
+    QString (*m_call)(const void *) = nullptr;
+};
 
 qint32 TypeOf(const QString &name)
 {
@@ -281,30 +305,10 @@ private:
     // One UTF-8 character of two to four bytes, as the standard allows them.
     const char *SkipUtf8(const char *p) const
     {
-        const auto lead = static_cast<unsigned char>(*p);
-        int more = 0;
-        char32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            code = lead & 0x07;
-        } else {
+        int size = 0;
+        if (!VBText::Utf8Char(p, m_end, &size))
             Syntax(p, "a text that is not UTF-8");
-        }
-        for (int i = 1; i <= more; ++i) {
-            if (p + i >= m_end || (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80)
-                Syntax(p, "a text that is not UTF-8");
-            code = (code << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
-        }
-        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            Syntax(p, "a text that is not UTF-8");
-        return p + 1 + more;
+        return p + size;
     }
 
     const char *m_begin;
@@ -354,33 +358,76 @@ template <class T> QByteArray Bytes(const T &value)
     return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
-qint64 WholeNumber(const Value &value, qint64 low, qint64 high, const QString &where)
+qint64 WholeNumber(const Value &value, qint64 low, qint64 high, const Where &where)
 {
     const double number = value.number;
     if (value.kind != Value::Number || std::floor(number) != number || number < double(low) ||
         number > double(high))
         Fail(QStringLiteral("%1: a whole number from %2 to %3 is expected")
-                 .arg(where)
+                 .arg(where.Text())
                  .arg(low)
                  .arg(high),
              value.at);
     return qint64(number);
 }
 
-QByteArray Latin1(const Json &json, const Value &value, const QString &where)
+QByteArray Latin1(const Json &json, const Value &value, const Where &where)
 {
     if (value.kind != Value::String)
-        Fail(QStringLiteral("%1: a text is expected").arg(where), value.at);
+        Fail(QStringLiteral("%1: a text is expected").arg(where.Text()), value.at);
     return json.Latin1(value.at);
 }
 
+// The number of `count` digits at p; -1 when anything else is there.
+int Digits(const char *p, int count)
+{
+    int number = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        number = number * 10 + (p[i] - '0');
+    }
+    return number;
+}
+
+// A date as a file mostly writes it, "2026-09-15", "2026-09-15T09:00" or "2026-09-15T09:00:30"
+// with no escapes, read from its bytes; std::nullopt for any other text, which the general
+// reading decides on.
+std::optional<OrgDateRec> PlainDate(const Json &json, const char *quote)
+{
+    const char *p = quote + 1;
+    qsizetype size = 0;
+    while (p + size < json.End() && size <= 19 && p[size] != '"')
+        ++size;
+    if (p + size >= json.End() || (size != 10 && size != 16 && size != 19) || p[4] != '-' ||
+        p[7] != '-')
+        return std::nullopt;
+    const int year = Digits(p, 4), month = Digits(p + 5, 2), day = Digits(p + 8, 2);
+    int hour = 0, minute = 0, second = 0;
+    if (size > 10) {
+        if (p[10] != 'T' || p[13] != ':' || (size == 19 && p[16] != ':'))
+            return std::nullopt;
+        hour = Digits(p + 11, 2);
+        minute = Digits(p + 14, 2);
+        second = size == 19 ? Digits(p + 17, 2) : 0;
+    }
+    if (year < 100 || !QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
+        return std::nullopt;
+    return OrgDateRec{
+        qint16(year), quint8(month), quint8(day), quint8(hour), quint8(minute), quint8(second), 0};
+}
+
 // "2026-09-15", "2026-09-15T09:00" or "2026-09-15T09:00:30"; null is the "no date" record.
-QByteArray DateBytes(const Json &json, const Value &value, const QString &where)
+QByteArray DateBytes(const Json &json, const Value &value, const Where &where)
 {
     OrgDateRec record{};
     if (value.kind == Value::Null) {
         record = {2, 2, 2, 2, 2, 2, 2};
         return Bytes(record);
+    }
+    if (value.kind == Value::String) {
+        if (const std::optional<OrgDateRec> plain = PlainDate(json, value.at))
+            return Bytes(*plain);
     }
     const QString text = value.kind == Value::String ? json.String(value.at) : QString();
     const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
@@ -394,7 +441,8 @@ QByteArray DateBytes(const Json &json, const Value &value, const QString &where)
     }
     if (value.kind != Value::String || text.size() < 10 || !date.isValid() || !time.isValid() ||
         date.year() < 100 || date.year() > 9999)
-        Fail(QStringLiteral("%1: a date (2026-09-15T09:00) is expected").arg(where), value.at);
+        Fail(QStringLiteral("%1: a date (2026-09-15T09:00) is expected").arg(where.Text()),
+             value.at);
     record.year = qint16(date.year());
     record.month = quint8(date.month());
     record.day = quint8(date.day());
@@ -404,7 +452,7 @@ QByteArray DateBytes(const Json &json, const Value &value, const QString &where)
     return Bytes(record);
 }
 
-QByteArray ValueBytes(const Json &json, qint32 type, const Value &value, const QString &where)
+QByteArray ValueBytes(const Json &json, qint32 type, const Value &value, const Where &where)
 {
     switch (type) {
     case OrgFieldInt16:
@@ -413,7 +461,7 @@ QByteArray ValueBytes(const Json &json, qint32 type, const Value &value, const Q
         return Bytes(qint32(WholeNumber(value, -2147483648LL, 2147483647LL, where)));
     case OrgFieldFlag:
         if (value.kind != Value::Bool)
-            Fail(QStringLiteral("%1: true or false is expected").arg(where), value.at);
+            Fail(QStringLiteral("%1: true or false is expected").arg(where.Text()), value.at);
         return Bytes(qint16(value.flag ? 1 : 0));
     case OrgFieldText: {
         const QByteArray text = Latin1(json, value, where);
@@ -645,9 +693,11 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
                 Fail(QStringLiteral("%1: the section has no field \"%2\"")
                          .arg(recordWhere(), json.String(k)),
                      k);
-            const QByteArray bytes =
-                ValueBytes(json, section.fieldTypes.value(*number), Value::At(json, v),
-                           QStringLiteral("%1 field %2").arg(recordWhere()).arg(*number));
+            const auto fieldWhere = [&] {
+                return QStringLiteral("%1 field %2").arg(recordWhere()).arg(*number);
+            };
+            const QByteArray bytes = ValueBytes(json, section.fieldTypes.value(*number),
+                                                Value::At(json, v), Where(fieldWhere));
             // A name given twice in one record: the last one counts.
             const auto begin = section.entries.begin() + qsizetype(first);
             section.entries.erase(std::remove_if(begin, section.entries.end(),

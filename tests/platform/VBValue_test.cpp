@@ -2,8 +2,10 @@
 #include "VBCurrency.h"
 #include "VBDate.h"
 #include "VBFormat.h"
+#include "VBRegional.h"
 #include "VBVariant.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -323,6 +325,74 @@ TEST_F(ValueTest, DateArithmetic)
     EXPECT_EQ(D(2026, 12, 31, 23, 59).MinutesUntil(D(2027, 1, 1, 0, 1)), 2);
     EXPECT_LT(D(1899, 12, 29, 23), D(1899, 12, 30, 1));
     EXPECT_FALSE(VBDate::Today().HasTime());
+}
+
+TEST_F(ValueTest, DatesReadTheClockOnlyWithoutTheirYear)
+{
+    // Each reading of the clock reads the zone as well; a load parses many thousands of dates.
+    int reads = 0;
+    QDateTime now(QDate(2031, 6, 15), QTime(10, 0));
+    VBDate::SetClock([&] {
+        ++reads;
+        return now;
+    });
+    const auto restore = qScopeGuard([] { VBDate::SetClock(nullptr); });
+    struct Case
+    {
+        const char *text;
+        int reads;
+    } cases[] = {
+        {"12/5/2026", 0},   {"12/5/26 9:30 AM", 0}, {"2026-12-05T08:15:00", 0},
+        {"Dec 5, 2026", 0}, {"5-Dec-26", 0},        {"10:30", 0},
+        {"12/5", 1},        {"Dec 5", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.text));
+        reads = 0;
+        VBDate d;
+        EXPECT_TRUE(VBFormat::ParseDate(QString::fromUtf8(c.text), &d));
+        EXPECT_EQ(reads, c.reads);
+    }
+
+    // A pinned today is read once and holds, though the clock passes midnight meanwhile.
+    reads = 0;
+    {
+        const VBDate::PinnedToday pinned;
+        now = QDateTime(QDate(2032, 1, 1), QTime(0, 0));
+        for (int i = 0; i < 3; ++i) {
+            VBDate d;
+            ASSERT_TRUE(VBFormat::ParseDate(QStringLiteral("12/5"), &d));
+            EXPECT_EQ(d, D(2031, 12, 5));
+        }
+        EXPECT_EQ(VBDate::Today(), D(2031, 6, 15));
+    }
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(VBDate::Today(), D(2032, 1, 1)) << "the clock again once the pin is gone";
+}
+
+TEST_F(ValueTest, DatesParsedAgainFollowTheSettingsAndTheClock)
+{
+    // Each text is parsed twice in turn, as readers do, under what changed in between.
+    const auto parse = [](const char *text) {
+        VBDate d;
+        EXPECT_TRUE(VBFormat::ParseDate(QString::fromLatin1(text), &d)) << text;
+        return d;
+    };
+    EXPECT_EQ(parse("5/12/2026"), D(2026, 5, 12));
+    VBRegional::SetCurrent(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(parse("5/12/2026"), D(2026, 12, 5)) << "day first in the new settings";
+    PinUSRegional();
+    EXPECT_EQ(parse("5/12/2026"), D(2026, 5, 12));
+
+    QDateTime now(QDate(2031, 6, 15), QTime(10, 0));
+    VBDate::SetClock([&] { return now; });
+    const auto restore = qScopeGuard([] { VBDate::SetClock(nullptr); });
+    EXPECT_EQ(parse("12/5"), D(2031, 12, 5));
+    now = QDateTime(QDate(2032, 1, 1), QTime(0, 0));
+    EXPECT_EQ(parse("12/5"), D(2032, 12, 5)) << "the year of the clock now";
+    VBDate d;
+    EXPECT_FALSE(VBFormat::ParseDate(QStringLiteral("13/25/2026"), &d));
+    EXPECT_FALSE(VBFormat::ParseDate(QStringLiteral("13/25/2026"), &d));
 }
 
 TEST(VBDateTest, NowAndTodayReadTheClock)

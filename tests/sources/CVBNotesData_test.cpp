@@ -108,6 +108,14 @@ TEST_F(NotesSourceTest, ALoadGivesAppointmentsTasksAndPeoplePerDatabase)
     EXPECT_EQ(Text(sofia, "OLFolder"), QStringLiteral("names.nsf"));
 }
 
+TEST_F(NotesSourceTest, EachDatabaseIsParsedOnceALoad)
+{
+    ASSERT_TRUE(Load());
+    // Both passes read each database; its file is opened and parsed for the first only.
+    EXPECT_EQ(heard.statuses.filter(QStringLiteral("Opening Database")),
+              QStringList({"Opening Database calendar.nsf...", "Opening Database names.nsf..."}));
+}
+
 TEST_F(NotesSourceTest, TheTaskDateTypeStandsInForOneLoadOnly)
 {
     struct Case

@@ -152,6 +152,91 @@ TEST(VBNotesDxl, ReadsItemsWithEveryValueInOrder)
               2.5);
 }
 
+TEST(VBNotesDxl, EveryExportReadsAsTheStreamReaderReadsIt)
+{
+    // Plain exports are read without QXmlStreamReader; what it would read is the reference,
+    // and anything outside the plain form is left to it.
+    PinnedTimeZone zone("Europe/Berlin");
+    const auto described = [](const VBNotesDxl::Database &database) {
+        QStringList lines{database.title};
+        for (const VBNotesDocumentRef &document : database.documents) {
+            lines << QStringLiteral("document");
+            for (const VBNotesDocument::Item &item : document->Items()) {
+                QStringList values;
+                for (const VBVariant &value : item.second)
+                    values << QString::number(value.VarType()) + u':' + value.ToString() +
+                                  (value.IsDate() ? u'@' + QString::number(value.ToDate().Serial())
+                                                  : QString());
+                lines << item.first + u'=' + values.join(u'|');
+            }
+        }
+        return lines + database.faults;
+    };
+    const QByteArray head = "<?xml version='1.0' encoding='utf-8'?>\n<database title='T'>";
+    const auto in = [&](const QByteArray &items) {
+        return head + "<document>" + items + "</document></database>\n";
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"the client's export", kExport},
+        {"line ends of Windows", QByteArray(kExport).replace("\n", "\r\n")},
+        {"line ends in texts and values",
+         in("<item name='a'><text>one\r\ntwo\rthree\n\tfour&#13;&#10;five</text></item>")
+             .replace("title='T'", "title='a\tb\r\nc&#10;d'")},
+        {"references",
+         in("<item name='a'><text>&lt;a&gt; &amp; &quot;x&apos; &#233;&#x20AC;&#x1F600;</text>"
+            "</item>")},
+        {"UTF-8", in("<item name='Zoë'><text>Brandt – € 😀 ]] ]></text></item>")},
+        {"empty and nested elements",
+         in("<item name='a'><text/><text>a<b>c<c/></b>d</text><number> 2.5 </number></item>"
+            "<item name='b'/><item name='c'><textlist/></item><other><item name='x'/></other>")},
+        {"rich text", in("<item name='a'><richtext>direct<par>one<run>two</run></par><par/><break/>"
+                         "<par><break/>three</par></richtext></item>")},
+        {"no declaration", "<database><document><item name='a'><text>x</text></item>"
+                           "</document></database>"},
+        {"a declaration in full",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><database/>"},
+        {"spaces in tags",
+         "<database  title = \"T\" ><document ><item\nname='a'\n><text >x</text ></item>"
+         "</document\n></database >"},
+        {"a comment", in("<!-- c --><item name='a'><text>x</text></item>")},
+        {"CDATA", in("<item name='a'><text><![CDATA[<x>]]></text></item>")},
+        {"a processing instruction", in("<?pi x?><item name='a'><text>x</text></item>")},
+        {"an unknown entity", in("<item name='a'><text>&nbsp;</text></item>")},
+        {"a reference to no character", in("<item name='a'><text>&#0;</text></item>")},
+        {"a mismatched end", in("<item name='a'><text>x</texts></item>")},
+        {"the end of CDATA in text", in("<item name='a'><text>]]></text></item>")},
+        {"a control character", in("<item name='a'><text>\x01</text></item>")},
+        {"bytes that are no UTF-8", in("<item name='a'><text>\xE9t\xE9</text></item>")},
+        {"a long form", in("<item name='a'><text>\xC0\xAF</text></item>")},
+        {"an attribute twice", in("<item name='a' name='b'><text>x</text></item>")},
+        {"a '<' in an attribute", in("<item name='a<'><text>x</text></item>")},
+        {"an attribute without quotes", in("<item name=a><text>x</text></item>")},
+        {"a prefix", in("<n:item xmlns:n='u' name='a'><text>x</text></n:item>")},
+        {"another encoding", "<?xml version='1.0' encoding='ISO-8859-1'?><database title='\xE9'/>"},
+        {"a byte-order mark", "\xEF\xBB\xBF<database title='T'/>"},
+        {"deep nesting", in("<item name='a'><text>" + QByteArray("<b>").repeated(300) + "x" +
+                            QByteArray("</b>").repeated(300) + "</text></item>")},
+        {"text after the end", in("<item name='a'/>") + "x"},
+        {"cut short", in("<item name='a'><text>x</text></item>").chopped(8)},
+        {"an item without a name", in("<item><text>x</text></item>")},
+        {"a number out of form", in("<item name='a'><number>1,5</number></item>")},
+        {"a date-time out of form", in("<item name='a'><datetime>soon</datetime></item>")},
+        {"a document type with declarations",
+         "<!DOCTYPE database [<!ENTITY e 'x'>]><database title='&e;'/>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QStringLiteral("f.nsf");
+        EXPECT_EQ(described(VBNotesDxl::Read(c.data, file)),
+                  described(VBNotesDxl::ReadByStreamReader(c.data, file)));
+    }
+}
+
 TEST(VBNotesDxl, DamagedOrForeignFilesKeepWhatReadsAndNameTheRest)
 {
     struct Case

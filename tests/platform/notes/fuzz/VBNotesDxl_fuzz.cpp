@@ -1,13 +1,34 @@
 // libFuzzer target for a Notes database file: the input is read as an export, every value of
 // every item is looked at, and the documents are searched. A report (a runtime error naming
 // the file) is the expected outcome of bad input; a crash, a sanitizer finding or a hang is a
-// fault. How to run it: bench/README.md.
+// fault, and so is a reading that differs from QXmlStreamReader's alone. How to run it:
+// bench/README.md.
 
 #include "VBNotesDxl_p.h"
 #include "VBNotesFormula_p.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Every text the reading gives, in order.
+QStringList Texts(const VBNotesDxl::Database &database)
+{
+    QStringList texts{database.title};
+    for (const VBNotesDocumentRef &document : database.documents) {
+        texts << QStringLiteral("<document>");
+        for (const VBNotesDocument::Item &item : document->Items()) {
+            texts << item.first;
+            for (const VBVariant &value : item.second)
+                texts << QString::number(value.VarType()) + u':' + value.ToString();
+        }
+    }
+    return texts + database.faults;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -15,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     double sum = 0;
     try {
         const VBNotesDxl::Database database = VBNotesDxl::Read(input, QStringLiteral("f.nsf"));
+        if (Texts(database) !=
+            Texts(VBNotesDxl::ReadByStreamReader(input, QStringLiteral("f.nsf"))))
+            std::abort();
         for (const VBNotesDocumentRef &document : database.documents) {
             for (const VBNotesDocument::Item &item : document->Items()) {
                 for (const VBVariant &value : document->GetItemValue(item.first))
