@@ -19,7 +19,7 @@ bool CVBQuorvelDataExport::VBPropInfosSetDefault(const CVBPropsRef &rVBProps, co
         const qint32 format = stored.size() == 1 ? stored.toInt() : 0;
         VBNeed(node.VBPropInfos())
             .SetVBPropDefaultValue(node, key, vbInteger, VBVariant(qint16(2)));
-        if (!CVBQuorvelDataExportDefs::FormatCaption(format).isEmpty())
+        if (VBExportFormats::Find(format) != nullptr)
             node.SetVBPropValue(key, VBVariant(qint16(format)));
         column.SetIsVisibleAllowed(true);
         const QString label = QStringLiteral("Export Format");
