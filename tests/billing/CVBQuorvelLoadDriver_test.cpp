@@ -154,8 +154,7 @@ TEST_F(ScriptedLoadTest, ComputesAmountsAndGroupedTotalsWithTaxes)
     }
 
     const CVBPropsRef summary = Child(root, "Summary");
-    const CVBPropsRef grouped = summary->VBPropInfos()->LoadChildrenGroups(
-        summary, "All", "By ", true, "(none)", false, true, listener, load->VBStringTemp());
+    const CVBPropsRef grouped = GroupAll(summary);
     ASSERT_NE(grouped, nullptr);
     const CVBPropsRef travel = Child(Child(grouped, "Category"), "Travel");
     ASSERT_NE(travel, nullptr);

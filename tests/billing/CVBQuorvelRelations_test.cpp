@@ -225,8 +225,7 @@ TEST_F(RelationsTest, ACompanyWithTheDelimiterInItsNameGroupsAsOneCompany)
     const CVBPropsRef summary =
         load->VBPropsRoot->CollRelatedVBPropsItem(VBVariant("OLSubFolderSummary"));
     ASSERT_NE(summary, nullptr);
-    const CVBPropsRef grouped = summary->VBPropInfos()->LoadChildrenGroups(
-        summary, "All", "By ", true, "(none)", false, true, listener, load->VBStringTemp());
+    const CVBPropsRef grouped = GroupAll(summary);
     ASSERT_NE(grouped, nullptr);
     const CVBPropsRef companies = Child(grouped, "Company");
     ASSERT_NE(companies, nullptr);

@@ -110,6 +110,12 @@ protected:
         }
         return nullptr;
     }
+    // The node's bill items grouped every way the explorer offers, as its "All" entry does.
+    CVBPropsRef GroupAll(const CVBPropsRef &node) const
+    {
+        return node->VBPropInfos()->LoadChildrenGroups(node, "All", "By ", true, "(none)", false,
+                                                       true, listener, load->VBStringTemp());
+    }
     static VBVariant Day(int day, int hour = 9)
     {
         return VBVariant(VBDate::FromParts(2024, 3, day, hour));

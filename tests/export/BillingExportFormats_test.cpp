@@ -57,8 +57,7 @@ protected:
         ASSERT_TRUE(Load());
         const CVBPropsRef folder = Child(load->VBPropsRoot, "Clients");
         ASSERT_NE(folder, nullptr);
-        const CVBPropsRef grouped = folder->VBPropInfos()->LoadChildrenGroups(
-            folder, "All", "By ", true, "(none)", false, true, listener, load->VBStringTemp());
+        const CVBPropsRef grouped = GroupAll(folder);
         ASSERT_NE(grouped, nullptr);
         level = Child(grouped, "Contact");
         ASSERT_NE(level, nullptr) << Captions(grouped).join(',').toStdString();

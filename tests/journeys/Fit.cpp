@@ -3,7 +3,6 @@
 
 #include "FVBPrintPreview.h"
 #include "VBLogonForm.h"
-#include "VBTabStripControl.h"
 #include "VBTreeViewControl.h"
 #include "VBVersionInfo.h"
 
@@ -13,7 +12,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabBar>
 #include <QTimer>
 
 namespace {
@@ -34,12 +32,10 @@ protected:
     // Clicks each tab of a sheet in turn and checks the sheet on it.
     void FitEveryTab(QWidget *sheet, const QString &sWhat)
     {
-        auto *strip = sheet->findChild<VBTabStripControl *>();
-        ASSERT_TRUE(strip);
-        QTabBar *bar = strip->TabBar();
-        for (int i = 0; i < bar->count(); ++i) {
-            Click(bar, bar->tabRect(i).center());
-            EXPECT_EQ(bar->currentIndex(), i);
+        const int tabs = TabCount(sheet);
+        ASSERT_GT(tabs, 0) << sWhat.toStdString() << " has no tabs";
+        for (int i = 0; i < tabs; ++i) {
+            ClickTab(sheet, i);
             Fit(sheet, QStringLiteral("%1-tab-%2").arg(sWhat).arg(i + 1));
         }
     }

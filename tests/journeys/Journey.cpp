@@ -263,6 +263,12 @@ void Journey::ClickTab(QWidget *sheet, int nTab)
     EXPECT_EQ(bar->currentIndex(), nTab);
 }
 
+int Journey::TabCount(QWidget *sheet)
+{
+    auto *strip = sheet->findChild<VBTabStripControl *>();
+    return strip ? strip->TabBar()->count() : 0;
+}
+
 void Journey::ChooseInCombo(QComboBox *combo, const QString &sEntry)
 {
     ASSERT_TRUE(combo);

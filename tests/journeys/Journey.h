@@ -96,6 +96,8 @@ protected:
     void ChooseMenu(QMenuBar *bar, const QString &sMenu, const QString &sEntry);
     // Clicks a tab of a property sheet's tab strip.
     void ClickTab(QWidget *sheet, int nTab);
+    // How many tabs the sheet's tab strip holds (0 when it has none).
+    static int TabCount(QWidget *sheet);
     // Picks an entry of a combo box from its list, as the user does.
     void ChooseInCombo(QComboBox *combo, const QString &sEntry);
     // Picks an entry of the popup menu that is open.

@@ -1,12 +1,10 @@
 #include "Journey.h"
 
-#include "VBTabStripControl.h"
 #include "VBTreeViewControl.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabBar>
 
 namespace {
 
@@ -41,12 +39,10 @@ TEST_F(OptionsJourney, J6_EveryTabAndEveryDataSource)
     QStringList sources;
     QString home;
     Options([&](QWidget *sheet) {
-        auto *strip = sheet->findChild<VBTabStripControl *>();
-        ASSERT_TRUE(strip);
-        QTabBar *bar = strip->TabBar();
-        for (int i = 0; i < bar->count(); ++i) {
-            Click(bar, bar->tabRect(i).center());
-            EXPECT_EQ(bar->currentIndex(), i);
+        const int tabs = TabCount(sheet);
+        ASSERT_GT(tabs, 0);
+        for (int i = 0; i < tabs; ++i) {
+            ClickTab(sheet, i);
             Shot(QStringLiteral("tab-%1").arg(i + 1));
         }
         auto *combo = sheet->findChild<QComboBox *>(QStringLiteral("ComboEnum2"));

@@ -4,7 +4,6 @@
 #include "PrintOutput.h"
 #include "VBPrintEngine.h"
 #include "VBPrintView.h"
-#include "VBTabStripControl.h"
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTabBar>
 
 namespace {
 
@@ -95,7 +93,7 @@ TEST_F(PrintOptionsJourney, J7_TableFontChangedInThePrintOptionsReachesThePrevie
         ClickTab(options, 4);
         Shot(QStringLiteral("options-print-tab"));
         WhenModal([&](QWidget *sheet) {
-            const int tabs = sheet->findChild<VBTabStripControl *>()->TabBar()->count();
+            const int tabs = TabCount(sheet);
             for (int i = 0; i < tabs; ++i) {
                 ClickTab(sheet, i);
                 Shot(QStringLiteral("print-options-tab-%1").arg(i + 1));
