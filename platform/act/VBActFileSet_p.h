@@ -30,7 +30,7 @@ struct VBActTableData
     std::array<int, 7> SeriesColumns{-1, -1, -1, -1, -1, -1, -1};
 
     QString Id(int row) const;
-    const VBVariant &Data(int row, qint32 fieldId) const;
+    VBVariant Data(int row, qint32 fieldId) const;
     VBVariant Series(int row, SeriesColumn column) const;
 };
 

@@ -65,6 +65,18 @@ const std::array<char16_t, 128> &PageTable(const QString &codePage)
     return kCp1252;
 }
 
+// high: the characters of bytes 0x80 to 0xFF.
+QString DecodeHigh(QByteArrayView bytes, const char16_t *high)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *p = out.data();
+    for (const char c : bytes) {
+        const auto u = uchar(c);
+        *p++ = u < 0x80 ? QChar(u) : QChar(high[u - 0x80]);
+    }
+    return out;
+}
+
 quint32 Le32(const char *p)
 {
     const auto *u = reinterpret_cast<const uchar *>(p);
@@ -248,14 +260,43 @@ QString VBDbfCodePage::FromDriverId(quint8 id)
 
 QString VBDbfCodePage::Decode(QByteArrayView bytes, const QString &codePage)
 {
-    const auto &table = PageTable(codePage);
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *p = out.data();
-    for (const char c : bytes) {
-        const auto u = uchar(c);
-        *p++ = u < 0x80 ? QChar(u) : QChar(table[u - 0x80]);
+    return DecodeHigh(bytes, PageTable(codePage).data());
+}
+
+VBVariant VBDbfTable::Value(int row, int field) const
+{
+    const VBDbfField &f = m_fields[size_t(field)];
+    if (f.Type == 'M')
+        return VBVariant(
+            m_memos[size_t(row) * size_t(m_memoCount) + size_t(m_memoColumns[size_t(field)])]);
+    const QByteArrayView raw(m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)],
+                             f.Length);
+    switch (f.Type) {
+    case 'N':
+    case 'F': {
+        const QByteArrayView t = Trimmed(raw);
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return !t.isEmpty() && ok ? VBVariant(d) : VBVariant();
     }
-    return out;
+    case 'D':
+        return ParseDate(Trimmed(raw));
+    case 'L': {
+        const QByteArrayView t = Trimmed(raw);
+        const char c = t.isEmpty() ? ' ' : t[0];
+        if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+            return VBVariant(true);
+        if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+            return VBVariant(false);
+        return VBVariant();
+    }
+    default: {
+        qsizetype e = raw.size();
+        while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
+            --e;
+        return VBVariant(DecodeHigh(raw.first(e), m_page));
+    }
+    }
 }
 
 int VBDbfTable::FieldIndex(const QString &name) const
@@ -349,61 +390,35 @@ VBDbfTable VBDbfTable::ReadKeeping(const QString &path, QStringList *faults)
     if (hasMemo)
         memo = OpenMemo(path, version == 0x8B, log);
 
-    const size_t fieldCount = table.m_fields.size();
-    table.m_values.reserve(size_t(rowCount) * fieldCount);
+    for (const VBDbfField &field : table.m_fields)
+        table.m_memoColumns.push_back(field.Type == 'M' ? table.m_memoCount++ : -1);
+    table.m_offsets.assign(offsets.begin(), offsets.end());
+    table.m_page = PageTable(table.m_codePage).data();
+    table.m_rows.reserve(size_t(rowCount));
+    table.m_memos.reserve(size_t(rowCount) * size_t(table.m_memoCount));
     for (qint64 r = 0; r < rowCount; ++r) {
-        const char *record = data + headerLength + r * recordLength;
+        const qint64 start = headerLength + r * recordLength;
+        const char *record = data + start;
         if (record[0] == '*')
             continue;
-        for (size_t f = 0; f < fieldCount; ++f) {
-            const VBDbfField &field = table.m_fields[f];
-            const QByteArrayView raw(record + offsets[f], field.Length);
-            VBVariant value;
-            switch (field.Type) {
-            case 'N':
-            case 'F': {
-                const QByteArrayView t = Trimmed(raw);
-                bool ok = false;
-                const double d = t.toDouble(&ok);
-                if (!t.isEmpty() && ok)
-                    value = VBVariant(d);
-                break;
-            }
-            case 'D':
-                value = ParseDate(Trimmed(raw));
-                break;
-            case 'L': {
-                const char c = Trimmed(raw).isEmpty() ? ' ' : Trimmed(raw)[0];
-                if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
-                    value = VBVariant(true);
-                else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
-                    value = VBVariant(false);
-                break;
-            }
-            case 'M': {
-                const QByteArrayView t = Trimmed(raw);
-                bool ok = false;
-                const qint64 block = t.isEmpty() ? 0 : t.toLongLong(&ok);
-                QByteArrayView text;
-                if (!t.isEmpty() && !ok)
-                    log.Note(path, QStringLiteral("a memo block pointer is not a number"),
-                             kMemosKept);
-                else if (block != 0 && memo)
-                    text = memo->Memo(block, log);
-                value = VBVariant(text.isEmpty() ? QString()
-                                                 : VBDbfCodePage::Decode(text, table.m_codePage));
-                break;
-            }
-            default: {
-                qsizetype e = raw.size();
-                while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
-                    --e;
-                value = VBVariant(VBDbfCodePage::Decode(raw.first(e), table.m_codePage));
-                break;
-            }
-            }
-            table.m_values.push_back(std::move(value));
+        table.m_rows.push_back(start);
+        if (table.m_memoCount == 0)
+            continue;
+        for (size_t f = 0; f < table.m_fields.size(); ++f) {
+            if (table.m_memoColumns[f] < 0)
+                continue;
+            const QByteArrayView t =
+                Trimmed(QByteArrayView(record + table.m_offsets[f], table.m_fields[f].Length));
+            bool ok = false;
+            const qint64 block = t.isEmpty() ? 0 : t.toLongLong(&ok);
+            QByteArrayView text;
+            if (!t.isEmpty() && !ok)
+                log.Note(path, QStringLiteral("a memo block pointer is not a number"), kMemosKept);
+            else if (block != 0 && memo)
+                text = memo->Memo(block, log);
+            table.m_memos.push_back(text.isEmpty() ? QString() : DecodeHigh(text, table.m_page));
         }
     }
+    table.m_bytes = bytes;
     return table;
 }
