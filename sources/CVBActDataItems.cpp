@@ -86,6 +86,9 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         LoadTableObjScope(engine, load, byContact, rTable, VBActActivityTable);
 
         const QString typeName = GetActivityTypeName(nAF_Type, false);
+        // The items of a kind share their type and folder texts.
+        const VBVariant itemType(typeName);
+        const VBVariant folder(sFileName + QStringLiteral("\\") + typeName);
         const qint32 notesId = ids.IdOf(VBNodeKey::Notes);
         const qint32 subjectId = ids.IdOf(VBNodeKey::Subject);
         const qint32 priorityId = ids.IdOf(VBNodeKey::Priority);
@@ -141,9 +144,8 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
             for (const VBVariant &date : dates) {
                 const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(true, billInfo, load);
                 CVBProps &node = VBNeed(nodeRef);
-                Set(node, VBNodeKey::ItemType, VBVariant(typeName));
-                Set(node, VBNodeKey::Folder,
-                    VBVariant(sFileName + QStringLiteral("\\") + typeName));
+                Set(node, VBNodeKey::ItemType, itemType);
+                Set(node, VBNodeKey::Folder, folder);
                 Set(node, VBNodeKey::DateStart, date);
                 Set(node, VBNodeKey::Categories, VBVariant(categories));
                 Set(node, VBNodeKey::Contacts, VBVariant(contacts));
