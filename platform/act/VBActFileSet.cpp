@@ -104,6 +104,11 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &
         MapColumns(table, kActivityColumns);
         MapStarts(table);
         table.TypeColumn = table.Dbf.FieldIndex(QStringLiteral("TYPE"));
+        if (table.TypeColumn >= 0) {
+            table.Types.reserve(size_t(table.Dbf.RowCount()));
+            for (int r = 0; r < table.Dbf.RowCount(); ++r)
+                table.Types.push_back(table.Dbf.Value(r, table.TypeColumn));
+        }
         static const char *const series[] = {"RECUR",   "RECUNTIL", "RECTYPE", "RECFREQ",
                                              "DOWBITS", "DOMBITS",  "WOMBITS"};
         for (size_t i = 0; i < table.SeriesColumns.size(); ++i)
