@@ -273,6 +273,23 @@ QByteArrayView Trimmed(QByteArrayView v)
     return v.sliced(b, e - b);
 }
 
+// Digits with an optional minus, at most 15 of them, are the number they spell exactly: most
+// numeric fields hold such, and the general conversion costs ten times as much.
+std::optional<double> WholeNumber(QByteArrayView v)
+{
+    const bool isNegative = v.startsWith('-');
+    const QByteArrayView digits = v.sliced(isNegative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 15)
+        return std::nullopt;
+    qint64 n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return isNegative ? -double(n) : double(n);
+}
+
 VBVariant ParseDate(QByteArrayView v)
 {
     if (v.size() != 8)
@@ -321,6 +338,8 @@ VBVariant VBDbfTable::Value(int row, int field) const
     case 'N':
     case 'F': {
         const QByteArrayView t = Trimmed(raw);
+        if (const std::optional<double> whole = WholeNumber(t))
+            return VBVariant(*whole);
         bool ok = false;
         const double d = t.toDouble(&ok);
         return !t.isEmpty() && ok ? VBVariant(d) : VBVariant();
