@@ -48,20 +48,30 @@ bool IsRegular(const QFile &opened)
     return opened.handle() >= 0 && fstat(opened.handle(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<qint64> Open(const QString &path, QFile &file, QString *fault)
+{
+    QString why;
+    std::optional<qint64> size = OpenRegular(path, file, &why);
+    if (size)
+        why = WhyTooLarge(*size);
+    if (why.isEmpty())
+        return size;
+    if (fault)
+        *fault = QStringLiteral("cannot open %1: %2").arg(path, why);
+    return std::nullopt;
+}
+
 std::optional<QByteArray> Whole(const QString &path, QString *fault)
 {
-    auto refuse = [&](const QString &why) -> std::optional<QByteArray> {
+    QFile file;
+    const std::optional<qint64> size = Open(path, file, fault);
+    if (!size)
+        return std::nullopt;
+    const auto refuse = [&](const QString &why) -> std::optional<QByteArray> {
         if (fault)
             *fault = QStringLiteral("cannot open %1: %2").arg(path, why);
         return std::nullopt;
     };
-    QFile file;
-    QString why;
-    const std::optional<qint64> size = OpenRegular(path, file, &why);
-    if (!size)
-        return refuse(why);
-    if (const QString tooLarge = WhyTooLarge(*size); !tooLarge.isEmpty())
-        return refuse(tooLarge);
     // As much as the file holds, and one byte more to see it grow past the limit.
     QByteArray data = file.read(*size + 1);
     if (file.error() != QFileDevice::NoError)

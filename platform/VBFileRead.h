@@ -18,6 +18,10 @@ constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
 // a regular file, is larger than MaxFileBytes or cannot be read.
 std::optional<QByteArray> Whole(const QString &path, QString *fault);
 
+// Opens for reading, in file, a file that Whole would read, to be read in parts; its size, or
+// std::nullopt with the reason in *fault as Whole gives it.
+std::optional<qint64> Open(const QString &path, QFile &file, QString *fault);
+
 // Why a file by that name cannot be opened as a regular file ("it is not a regular file"); ""
 // for a regular file (a link is followed to one) and for no file at all. Looked at before
 // opening, since opening a pipe waits for a writer.

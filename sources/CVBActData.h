@@ -107,7 +107,14 @@ protected:
     // false after Cancel.
     bool LogOn(VBActDatabase &rDatabase);
 
-    bool LoadFieldsByID(VBActTable &rTable, const Records &rRecords, Record &rRecord);
+    // Where each field a table offers goes in a record of the list: (field ID, index).
+    struct FieldPlaces
+    {
+        size_t Count = 0;
+        std::vector<std::pair<qint32, int>> Places;
+    };
+    FieldPlaces PlacesOfFields(VBActTable &rTable, const Records &rRecords);
+    bool LoadFieldsByID(VBActTable &rTable, const FieldPlaces &rPlaces, Record &rRecord);
     bool LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTableKind);
     Record *GetCollForID(Records &rRecords, qint32 nFieldId, const QString &sText);
     bool LoadTableObjScope(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,

@@ -5,17 +5,45 @@
 #include "CVBActData.h"
 
 #include "CVBContactFields.h"
+#include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBDate.h"
 #include "VBNodeKeys.h"
 
+#include <array>
+
 namespace {
 
-void Set(CVBProps &rNode, const QString &sKey, const VBVariant &vValue)
+// A bill item's values written by their columns, found once per column set: looking each key
+// up again for every item cost more than storing the values.
+class ItemWriter
 {
-    rNode.SetVBPropValue(VBVariant(sKey), vValue);
-}
+public:
+    enum Key { ItemType, Folder, DateStart, Categories, Contacts, Subject, Notes, Priority, Hours };
+
+    void Set(CVBProps &rNode, Key nKey, const VBVariant &vValue)
+    {
+        // The set as it is at this write: a write may reach subscribers.
+        const CVBPropInfos &set = *rNode.VBPropInfos();
+        if (&set != m_set || set.LayoutVersion() != m_layout) {
+            m_set = &set;
+            m_layout = set.LayoutVersion();
+            for (size_t i = 0; i < m_columns.size(); ++i)
+                m_columns[i] = set.ColumnPosition(*kKeys[i]);
+        }
+        rNode.SetVBPropValueOfColumn(m_columns[nKey], *kKeys[nKey], vValue);
+    }
+
+private:
+    static constexpr std::array<const QString *, 9> kKeys = {
+        &VBNodeKey::ItemType,   &VBNodeKey::Folder,   &VBNodeKey::DateStart,
+        &VBNodeKey::Categories, &VBNodeKey::Contacts, &VBNodeKey::Subject,
+        &VBNodeKey::Notes,      &VBNodeKey::Priority, &VBNodeKey::Hours};
+    const CVBPropInfos *m_set = nullptr;
+    quint64 m_layout = 0;
+    std::array<int, 9> m_columns{};
+};
 
 } // namespace
 
@@ -86,6 +114,10 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         LoadTableObjScope(engine, load, byContact, rTable, VBActActivityTable);
 
         const QString typeName = GetActivityTypeName(nAF_Type, false);
+        // The items of a kind share their type and folder texts.
+        const VBVariant itemType(typeName);
+        const VBVariant folder(sFileName + QStringLiteral("\\") + typeName);
+        ItemWriter writer;
         const qint32 notesId = ids.IdOf(VBNodeKey::Notes);
         const qint32 subjectId = ids.IdOf(VBNodeKey::Subject);
         const qint32 priorityId = ids.IdOf(VBNodeKey::Priority);
@@ -141,16 +173,15 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
             for (const VBVariant &date : dates) {
                 const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(true, billInfo, load);
                 CVBProps &node = VBNeed(nodeRef);
-                Set(node, VBNodeKey::ItemType, VBVariant(typeName));
-                Set(node, VBNodeKey::Folder,
-                    VBVariant(sFileName + QStringLiteral("\\") + typeName));
-                Set(node, VBNodeKey::DateStart, date);
-                Set(node, VBNodeKey::Categories, VBVariant(categories));
-                Set(node, VBNodeKey::Contacts, VBVariant(contacts));
-                Set(node, VBNodeKey::Subject, activities.Entry(record, subjectId));
-                Set(node, VBNodeKey::Notes, VBVariant(notes));
-                Set(node, VBNodeKey::Priority, activities.Entry(record, priorityId));
-                Set(node, VBNodeKey::Hours, hours);
+                writer.Set(node, ItemWriter::ItemType, itemType);
+                writer.Set(node, ItemWriter::Folder, folder);
+                writer.Set(node, ItemWriter::DateStart, date);
+                writer.Set(node, ItemWriter::Categories, VBVariant(categories));
+                writer.Set(node, ItemWriter::Contacts, VBVariant(contacts));
+                writer.Set(node, ItemWriter::Subject, activities.Entry(record, subjectId));
+                writer.Set(node, ItemWriter::Notes, VBVariant(notes));
+                writer.Set(node, ItemWriter::Priority, activities.Entry(record, priorityId));
+                writer.Set(node, ItemWriter::Hours, hours);
                 rCollOut.push_back(nodeRef);
             }
         }

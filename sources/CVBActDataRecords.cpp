@@ -36,27 +36,38 @@ QString CVBActData::Records::Text(const Record &rRecord, qint32 nId) const
     return Entry(rRecord, nId).ToString();
 }
 
-bool CVBActData::LoadFieldsByID(VBActTable &rTable, const Records &rRecords, Record &rRecord)
+bool CVBActData::LoadFieldsByID(VBActTable &rTable, const FieldPlaces &rPlaces, Record &rRecord)
 {
     return Trap(false, [&] {
-        const VBActFieldsRef fields = rTable.FIELDS();
-        rRecord.Values.assign(rRecords.Fields->Ids.size(), VBVariant());
-        for (qint32 i = 0; i < VBNeed(fields).Count(); ++i) {
-            const int index = rRecords.Fields->IndexOf(fields->FieldIdAt(i));
-            if (index >= 0)
-                rRecord.Values[size_t(index)] = rTable.Data(fields->FieldIdAt(i));
-        }
+        rRecord.Values.assign(rPlaces.Count, VBVariant());
+        for (const auto &[id, index] : rPlaces.Places)
+            rRecord.Values[size_t(index)] = rTable.Data(id);
         return true;
     });
+}
+
+CVBActData::FieldPlaces CVBActData::PlacesOfFields(VBActTable &rTable, const Records &rRecords)
+{
+    FieldPlaces places;
+    places.Count = rRecords.Fields->Ids.size();
+    const VBActFieldsRef fields = rTable.FIELDS();
+    for (qint32 i = 0; i < VBNeed(fields).Count(); ++i) {
+        const int index = rRecords.Fields->IndexOf(fields->FieldIdAt(i));
+        if (index >= 0)
+            places.Places.emplace_back(fields->FieldIdAt(i), index);
+    }
+    return places;
 }
 
 bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTableKind)
 {
     return Trap(false, [&] {
+        // The table's fields are the same in every row: their places are found once.
+        const FieldPlaces places = PlacesOfFields(rTable, rRecords);
         rTable.MoveFirst();
         while (!rTable.IsEOF()) {
             Record record;
-            if (!LoadFieldsByID(rTable, rRecords, record))
+            if (!LoadFieldsByID(rTable, places, record))
                 return false;
             if (nTableKind == VBActActivityTable) {
                 const bool isRecurring = rTable.IsRecurring();
@@ -111,7 +122,7 @@ void CVBActData::AddName(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLo
 }
 
 bool CVBActData::LoadTableObjScope(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
-                                   const ScopePass &rPass, VBActTable &rTable, qint32 nTableKind)
+                                   const ScopePass &rPass, VBActTable &rTable, qint32)
 {
     return Trap(false, [&] {
         Records &targets = VBNeed(rPass.Targets);
@@ -130,10 +141,13 @@ bool CVBActData::LoadTableObjScope(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoa
             }
             if (rTable.RecordCount() <= 0)
                 continue;
-            Records scoped(*targets.Fields);
-            LoadTableObj(rTable, scoped, nTableKind);
-            for (const Record &row : scoped.Rows) {
-                Record *target = GetCollForID(targets, 1, scoped.Text(row, 1));
+            // Only the rows' identifiers are needed to find them among the targets.
+            std::vector<QString> scopedIds;
+            scopedIds.reserve(size_t(rTable.RecordCount()));
+            for (rTable.MoveFirst(); !rTable.IsEOF(); rTable.MoveNext())
+                scopedIds.push_back(rTable.Data(1).ToString());
+            for (const QString &scopedId : scopedIds) {
+                Record *target = GetCollForID(targets, 1, scopedId);
                 if (!target)
                     continue;
                 AddName(rVBQuorvelData, rLoad, targets.Entry(*target, rPass.TargetField), name);

@@ -30,12 +30,6 @@ constexpr ColumnId kGroupColumns[] = {{"ID", 1}, {"NAME", 25}, {"DESCRIPT", 26}}
 
 constexpr qint32 kStartFieldId = 28;
 
-const VBVariant &EmptyValue()
-{
-    static const VBVariant empty;
-    return empty;
-}
-
 template <size_t N> void MapColumns(VBActTableData &table, const ColumnId (&columns)[N])
 {
     const auto &fields = table.Dbf.Fields();
@@ -63,16 +57,20 @@ void MapStarts(VBActTableData &table)
     table.FieldColumns.insert(at, {kStartFieldId, -1});
     const int rows = table.Dbf.RowCount();
     table.Starts.resize(size_t(rows));
+    // A day has few distinct times of day, and parsing one by its format is slow.
+    QHash<QString, QTime> times;
     for (int r = 0; r < rows; ++r) {
-        const VBVariant &date = table.Dbf.Value(r, dateColumn);
+        const VBVariant date = table.Dbf.Value(r, dateColumn);
         if (date.IsEmpty())
             continue;
         VBDate start = date.ToDate();
         if (timeColumn >= 0) {
-            const QTime time = QTime::fromString(
-                table.Dbf.Value(r, timeColumn).ToString().trimmed(), QStringLiteral("H:mm"));
-            if (time.isValid())
-                start = VBDate::FromDateAndTime(start.Date(), time);
+            const QString text = table.Dbf.Value(r, timeColumn).ToString().trimmed();
+            auto found = times.constFind(text);
+            if (found == times.cend())
+                found = times.insert(text, QTime::fromString(text, QStringLiteral("H:mm")));
+            if (found->isValid())
+                start = VBDate::FromDateAndTime(start.Date(), *found);
         }
         table.Starts[size_t(r)] = VBVariant(start);
     }
@@ -106,6 +104,11 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &
         MapColumns(table, kActivityColumns);
         MapStarts(table);
         table.TypeColumn = table.Dbf.FieldIndex(QStringLiteral("TYPE"));
+        if (table.TypeColumn >= 0) {
+            table.Types.reserve(size_t(table.Dbf.RowCount()));
+            for (int r = 0; r < table.Dbf.RowCount(); ++r)
+                table.Types.push_back(table.Dbf.Value(r, table.TypeColumn));
+        }
         static const char *const series[] = {"RECUR",   "RECUNTIL", "RECTYPE", "RECFREQ",
                                              "DOWBITS", "DOMBITS",  "WOMBITS"};
         for (size_t i = 0; i < table.SeriesColumns.size(); ++i)
@@ -152,14 +155,14 @@ QString VBActTableData::Id(int row) const
     return IdColumn < 0 ? QString() : Dbf.Value(row, IdColumn).ToString().trimmed();
 }
 
-const VBVariant &VBActTableData::Data(int row, qint32 fieldId) const
+VBVariant VBActTableData::Data(int row, qint32 fieldId) const
 {
     for (const auto &[id, column] : FieldColumns) {
         if (id != fieldId)
             continue;
         return column < 0 ? Starts[size_t(row)] : Dbf.Value(row, column);
     }
-    return EmptyValue();
+    return VBVariant();
 }
 
 VBVariant VBActTableData::Series(int row, SeriesColumn column) const

@@ -25,12 +25,14 @@ struct VBActTableData
     std::vector<VBVariant> Starts;
     int IdColumn = -1;
     int TypeColumn = -1;
+    // The TYPE of each row, read once: the type filters test every row in scope.
+    std::vector<VBVariant> Types;
     // The columns of an activity's series, in this order.
     enum SeriesColumn { Recur, RecUntil, RecType, RecFreq, DowBits, DomBits, WomBits };
     std::array<int, 7> SeriesColumns{-1, -1, -1, -1, -1, -1, -1};
 
     QString Id(int row) const;
-    const VBVariant &Data(int row, qint32 fieldId) const;
+    VBVariant Data(int row, qint32 fieldId) const;
     VBVariant Series(int row, SeriesColumn column) const;
 };
 

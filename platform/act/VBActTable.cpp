@@ -139,7 +139,7 @@ const std::vector<int> &VBActTable::View() const
     }
     if (!m_typesLeftOut.empty() && m_table.TypeColumn >= 0) {
         std::erase_if(rows, [&](int r) {
-            const VBVariant &type = m_table.Dbf.Value(r, m_table.TypeColumn);
+            const VBVariant &type = m_table.Types[size_t(r)];
             return !type.IsEmpty() && m_typesLeftOut.count(type.ToLong()) > 0;
         });
     }

@@ -5,10 +5,12 @@
 #include "VBFileRead.h"
 #include "VBText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -63,6 +65,18 @@ const std::array<char16_t, 128> &PageTable(const QString &codePage)
     if (codePage == QLatin1String("cp437"))
         return kCp437;
     return kCp1252;
+}
+
+// high: the characters of bytes 0x80 to 0xFF.
+QString DecodeHigh(QByteArrayView bytes, const char16_t *high)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *p = out.data();
+    for (const char c : bytes) {
+        const auto u = uchar(c);
+        *p++ = u < 0x80 ? QChar(u) : QChar(high[u - 0x80]);
+    }
+    return out;
 }
 
 quint32 Le32(const char *p)
@@ -126,83 +140,127 @@ private:
 
 // The memo file of a table: dBASE III ends a memo at its first 0x1A; dBASE IV heads each memo
 // with a signature and its length. Every number read from the file is checked against the
-// file's size before it is used in arithmetic, so that no pointer can wrap.
+// file's size before it is used in arithmetic, so that no pointer can wrap. The file is read
+// in windows as the memos are asked for, not whole: a memo file is mostly blank blocks, and
+// reading it whole cost the load more than anything else it read.
 class MemoFile
 {
 public:
     static constexpr qint64 HeaderBytes = 512;
 
-    // bytes holds at least HeaderBytes.
-    MemoFile(QString path, QByteArray bytes, bool isLengthHeaded)
+    MemoFile(QString path, bool isLengthHeaded)
         : m_path(std::move(path))
-        , m_bytes(std::move(bytes))
         , m_isLengthHeaded(isLengthHeaded)
     {
+    }
+
+    // False when the file cannot be read as a whole file could not be.
+    bool Open()
+    {
+        const std::optional<qint64> size = VBFileRead::Open(m_path, m_file, nullptr);
+        m_size = size.value_or(0);
+        return size.has_value();
+    }
+
+    // False when the header cannot be read whole.
+    bool ReadHeader()
+    {
+        const QByteArrayView header = Available(0, HeaderBytes);
+        if (header.size() < HeaderBytes)
+            return false;
         if (m_isLengthHeaded) {
-            const quint16 size = Le16(m_bytes.constData() + 20);
+            const quint16 size = Le16(header.data() + 20);
             if (size != 0)
                 m_blockSize = size;
         }
+        return true;
     }
 
     // The memo at a block: what can be read of it, the fault noted with the memo file's name.
-    QByteArrayView Memo(qint64 block, FaultLog &log) const
+    // The text lies in the window: it is good until the next call.
+    QByteArrayView Memo(qint64 block, FaultLog &log)
     {
-        const qint64 size = m_bytes.size();
-        if (block <= 0 || block > (size - 1) / m_blockSize) {
+        if (block <= 0 || block > (m_size - 1) / m_blockSize) {
             log.Note(m_path, QStringLiteral("a memo block pointer lies past its end"), kMemosKept);
             return {};
         }
-        const qint64 start = block * m_blockSize; // below size, by the test above
-        const qint64 left = size - start;
-        const char *data = m_bytes.constData() + start;
+        const qint64 start = block * m_blockSize; // below the size, by the test above
         if (!m_isLengthHeaded) {
-            const qint64 end = m_bytes.indexOf('\x1a', start);
-            if (end >= 0)
-                return QByteArrayView(data, end - start);
-            log.Note(m_path, QStringLiteral("a memo is cut short"), kMemosKept);
-            return QByteArrayView(data, left);
+            for (qint64 wanted = 1;; wanted = 2 * std::max(wanted, kWindowBytes)) {
+                const QByteArrayView rest = Available(start, wanted);
+                const qsizetype end = rest.indexOf('\x1a');
+                if (end >= 0)
+                    return rest.first(end);
+                if (rest.size() < wanted || start + rest.size() >= m_size) {
+                    log.Note(m_path, QStringLiteral("a memo is cut short"), kMemosKept);
+                    return rest;
+                }
+            }
         }
-        if (left < 8 || uchar(data[0]) != 0xFF || uchar(data[1]) != 0xFF) {
+        QByteArrayView data = Available(start, 8);
+        if (data.size() < 8 || uchar(data[0]) != 0xFF || uchar(data[1]) != 0xFF) {
             log.Note(m_path, QStringLiteral("a memo block has no memo header"), kMemosKept);
             return {};
         }
-        const qint64 length = Le32(data + 4);
+        const qint64 length = Le32(data.data() + 4);
         if (length < 8) {
             log.Note(m_path, QStringLiteral("a memo is cut short"), kMemosKept);
             return {};
         }
-        if (length > left) {
+        const qint64 left = m_size - start;
+        data = Available(start, std::min(length, left));
+        if (length > data.size()) {
             log.Note(m_path, QStringLiteral("a memo is cut short"), kMemosKept);
-            return QByteArrayView(data + 8, left - 8);
+            return data.size() > 8 ? data.sliced(8) : QByteArrayView();
         }
-        return QByteArrayView(data + 8, length - 8);
+        return data.sliced(8, length - 8);
     }
 
 private:
+    static constexpr qint64 kWindowBytes = 64 * 1024;
+
+    // The bytes from start (below the size) to the window's end, the window read anew from
+    // start when it does not hold the wanted bytes (as many as the file has); fewer when a
+    // read gives fewer.
+    QByteArrayView Available(qint64 start, qint64 wanted)
+    {
+        wanted = std::min(wanted, m_size - start);
+        const qint64 end = m_windowStart + m_window.size();
+        if (start < m_windowStart || start + wanted > end) {
+            const qint64 bytes = std::min(std::max(wanted, kWindowBytes), m_size - start);
+            m_window.resize(bytes);
+            const qint64 read = m_file.seek(start) ? m_file.read(m_window.data(), bytes) : -1;
+            m_window.resize(std::max<qint64>(read, 0));
+            m_windowStart = start;
+        }
+        return QByteArrayView(m_window).sliced(start - m_windowStart);
+    }
+
     QString m_path;
-    QByteArray m_bytes;
+    QFile m_file;
+    qint64 m_size = 0;
     bool m_isLengthHeaded = false;
     qint64 m_blockSize = 512;
+    QByteArray m_window;
+    qint64 m_windowStart = 0;
 };
 
 // The memo file beside a table with memo columns; none, the fault noted, when it cannot be read.
-std::optional<MemoFile> OpenMemo(const QString &tablePath, bool isLengthHeaded, FaultLog &log)
+std::unique_ptr<MemoFile> OpenMemo(const QString &tablePath, bool isLengthHeaded, FaultLog &log)
 {
     const QString memoPath = MemoPathFor(tablePath);
-    QString fault;
-    std::optional<QByteArray> bytes = VBFileRead::Whole(memoPath, &fault);
     const QString leftEmpty = QStringLiteral("its memos were left empty");
-    if (!bytes) {
+    auto memo = std::make_unique<MemoFile>(memoPath, isLengthHeaded);
+    if (!memo->Open()) {
         log.Note(tablePath, QStringLiteral("its memo file '%1' cannot be read").arg(memoPath),
                  leftEmpty);
-        return std::nullopt;
+        return nullptr;
     }
-    if (bytes->size() < MemoFile::HeaderBytes) {
+    if (!memo->ReadHeader()) {
         log.Note(memoPath, QStringLiteral("its header is short"), leftEmpty);
-        return std::nullopt;
+        return nullptr;
     }
-    return MemoFile(memoPath, std::move(*bytes), isLengthHeaded);
+    return memo;
 }
 
 QByteArrayView Trimmed(QByteArrayView v)
@@ -213,6 +271,23 @@ QByteArrayView Trimmed(QByteArrayView v)
     while (e > b && (v[e - 1] == ' ' || v[e - 1] == '\0'))
         --e;
     return v.sliced(b, e - b);
+}
+
+// Digits with an optional minus, at most 15 of them, are the number they spell exactly: most
+// numeric fields hold such, and the general conversion costs ten times as much.
+std::optional<double> WholeNumber(QByteArrayView v)
+{
+    const bool isNegative = v.startsWith('-');
+    const QByteArrayView digits = v.sliced(isNegative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 15)
+        return std::nullopt;
+    qint64 n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return isNegative ? -double(n) : double(n);
 }
 
 VBVariant ParseDate(QByteArrayView v)
@@ -248,14 +323,45 @@ QString VBDbfCodePage::FromDriverId(quint8 id)
 
 QString VBDbfCodePage::Decode(QByteArrayView bytes, const QString &codePage)
 {
-    const auto &table = PageTable(codePage);
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *p = out.data();
-    for (const char c : bytes) {
-        const auto u = uchar(c);
-        *p++ = u < 0x80 ? QChar(u) : QChar(table[u - 0x80]);
+    return DecodeHigh(bytes, PageTable(codePage).data());
+}
+
+VBVariant VBDbfTable::Value(int row, int field) const
+{
+    const VBDbfField &f = m_fields[size_t(field)];
+    if (f.Type == 'M')
+        return VBVariant(
+            m_memos[size_t(row) * size_t(m_memoCount) + size_t(m_memoColumns[size_t(field)])]);
+    const QByteArrayView raw(m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)],
+                             f.Length);
+    switch (f.Type) {
+    case 'N':
+    case 'F': {
+        const QByteArrayView t = Trimmed(raw);
+        if (const std::optional<double> whole = WholeNumber(t))
+            return VBVariant(*whole);
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return !t.isEmpty() && ok ? VBVariant(d) : VBVariant();
     }
-    return out;
+    case 'D':
+        return ParseDate(Trimmed(raw));
+    case 'L': {
+        const QByteArrayView t = Trimmed(raw);
+        const char c = t.isEmpty() ? ' ' : t[0];
+        if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+            return VBVariant(true);
+        if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+            return VBVariant(false);
+        return VBVariant();
+    }
+    default: {
+        qsizetype e = raw.size();
+        while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
+            --e;
+        return VBVariant(DecodeHigh(raw.first(e), m_page));
+    }
+    }
 }
 
 int VBDbfTable::FieldIndex(const QString &name) const
@@ -345,65 +451,39 @@ VBDbfTable VBDbfTable::ReadKeeping(const QString &path, QStringList *faults)
                      .arg(rowCount)
                      .arg(recordCount));
 
-    std::optional<MemoFile> memo;
+    std::unique_ptr<MemoFile> memo;
     if (hasMemo)
         memo = OpenMemo(path, version == 0x8B, log);
 
-    const size_t fieldCount = table.m_fields.size();
-    table.m_values.reserve(size_t(rowCount) * fieldCount);
+    for (const VBDbfField &field : table.m_fields)
+        table.m_memoColumns.push_back(field.Type == 'M' ? table.m_memoCount++ : -1);
+    table.m_offsets.assign(offsets.begin(), offsets.end());
+    table.m_page = PageTable(table.m_codePage).data();
+    table.m_rows.reserve(size_t(rowCount));
+    table.m_memos.reserve(size_t(rowCount) * size_t(table.m_memoCount));
     for (qint64 r = 0; r < rowCount; ++r) {
-        const char *record = data + headerLength + r * recordLength;
+        const qint64 start = headerLength + r * recordLength;
+        const char *record = data + start;
         if (record[0] == '*')
             continue;
-        for (size_t f = 0; f < fieldCount; ++f) {
-            const VBDbfField &field = table.m_fields[f];
-            const QByteArrayView raw(record + offsets[f], field.Length);
-            VBVariant value;
-            switch (field.Type) {
-            case 'N':
-            case 'F': {
-                const QByteArrayView t = Trimmed(raw);
-                bool ok = false;
-                const double d = t.toDouble(&ok);
-                if (!t.isEmpty() && ok)
-                    value = VBVariant(d);
-                break;
-            }
-            case 'D':
-                value = ParseDate(Trimmed(raw));
-                break;
-            case 'L': {
-                const char c = Trimmed(raw).isEmpty() ? ' ' : Trimmed(raw)[0];
-                if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
-                    value = VBVariant(true);
-                else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
-                    value = VBVariant(false);
-                break;
-            }
-            case 'M': {
-                const QByteArrayView t = Trimmed(raw);
-                bool ok = false;
-                const qint64 block = t.isEmpty() ? 0 : t.toLongLong(&ok);
-                QByteArrayView text;
-                if (!t.isEmpty() && !ok)
-                    log.Note(path, QStringLiteral("a memo block pointer is not a number"),
-                             kMemosKept);
-                else if (block != 0 && memo)
-                    text = memo->Memo(block, log);
-                value = VBVariant(text.isEmpty() ? QString()
-                                                 : VBDbfCodePage::Decode(text, table.m_codePage));
-                break;
-            }
-            default: {
-                qsizetype e = raw.size();
-                while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
-                    --e;
-                value = VBVariant(VBDbfCodePage::Decode(raw.first(e), table.m_codePage));
-                break;
-            }
-            }
-            table.m_values.push_back(std::move(value));
+        table.m_rows.push_back(start);
+        if (table.m_memoCount == 0)
+            continue;
+        for (size_t f = 0; f < table.m_fields.size(); ++f) {
+            if (table.m_memoColumns[f] < 0)
+                continue;
+            const QByteArrayView t =
+                Trimmed(QByteArrayView(record + table.m_offsets[f], table.m_fields[f].Length));
+            bool ok = false;
+            const qint64 block = t.isEmpty() ? 0 : t.toLongLong(&ok);
+            QByteArrayView text;
+            if (!t.isEmpty() && !ok)
+                log.Note(path, QStringLiteral("a memo block pointer is not a number"), kMemosKept);
+            else if (block != 0 && memo)
+                text = memo->Memo(block, log);
+            table.m_memos.push_back(text.isEmpty() ? QString() : DecodeHigh(text, table.m_page));
         }
     }
+    table.m_bytes = bytes;
     return table;
 }

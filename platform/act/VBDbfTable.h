@@ -20,7 +20,9 @@ struct VBDbfField
 // A dBASE III or IV table read whole, with its memo file (.dbt beside it, same base name).
 // Text is decoded by the code page the header names. Rows marked deleted are left out.
 // Values: C as text without its trailing blanks; N and F as numbers; D as dates; L as flags;
-// M as the memo's text. A blank value, of any type but C and M, is Empty.
+// M as the memo's text. A blank value, of any type but C and M, is Empty. The records are kept
+// as the file's bytes and each value is made when it is asked for (a value per field would take
+// several times the file's size); memos are read at once, so that their faults are known.
 class VBDbfTable
 {
 public:
@@ -38,11 +40,8 @@ public:
     const std::vector<VBDbfField> &Fields() const { return m_fields; }
     // The column's index by name, any case; -1 when the table has none of that name.
     int FieldIndex(const QString &name) const;
-    int RowCount() const { return int(m_values.size() / qMax<size_t>(m_fields.size(), 1)); }
-    const VBVariant &Value(int row, int field) const
-    {
-        return m_values[size_t(row) * m_fields.size() + size_t(field)];
-    }
+    int RowCount() const { return int(m_rows.size()); }
+    VBVariant Value(int row, int field) const;
     // The code page text is decoded by ("cp1252", "cp850", "cp437").
     const QString &CodePage() const { return m_codePage; }
 
@@ -52,8 +51,15 @@ private:
 
     QString m_path;
     QString m_codePage;
+    const char16_t *m_page = nullptr; // bytes 0x80 to 0xFF of the code page
     std::vector<VBDbfField> m_fields;
-    std::vector<VBVariant> m_values;
+    // Per field: its place in a record and, for a memo column, its place among them (else -1).
+    std::vector<int> m_offsets;
+    std::vector<int> m_memoColumns;
+    QByteArray m_bytes;           // the table file
+    std::vector<qint64> m_rows;   // where each record that is not deleted starts in m_bytes
+    std::vector<QString> m_memos; // row by row, one per memo column
+    int m_memoCount = 0;
 };
 
 // Single-byte code pages of dBASE tables.

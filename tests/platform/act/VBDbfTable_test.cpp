@@ -244,6 +244,88 @@ TEST(VBDbfTable, MissingMemoFileLeavesTheMemosEmpty)
                                        .arg(table, dir.filePath(QStringLiteral("types.dbt")))}));
 }
 
+// A table of an ID C(4) and a memo M(10) per row, and its memo file of 512-byte blocks, written
+// from the dBASE layout: dBASE III memos end at 0x1A 0x1A, dBASE IV ones are headed by their
+// length. The last memo is left without its end when isLastCut. The table's path.
+QString WriteMemoTable(const QTemporaryDir &dir, bool isDbase4, const QList<QByteArray> &memos,
+                       bool isLastCut)
+{
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const auto field = [](const char *name, char type, int length) {
+        QByteArray out = QByteArray(name).leftJustified(11, '\0');
+        out += type;
+        out += QByteArray(4, '\0') + char(length) + QByteArray(15, '\0');
+        return out;
+    };
+    QByteArray table = QByteArray(1, char(isDbase4 ? 0x8B : 0x83)) + "\x7e\x01\x01";
+    table += le(quint32(memos.size()), 4) + le(97, 2) + le(15, 2) + QByteArray(20, '\0');
+    table += field("ID", 'C', 4) + field("NOTES", 'M', 10) + '\r';
+    QByteArray memo(512, '\0');
+    if (isDbase4)
+        memo.replace(20, 2, le(512, 2));
+    for (qsizetype i = 0; i < memos.size(); ++i) {
+        const qsizetype block = memo.size() / 512;
+        table += ' ' + QByteArray::number(i).leftJustified(4, ' ') +
+                 QByteArray::number(block).rightJustified(10, ' ');
+        const bool isCut = isLastCut && i + 1 == memos.size();
+        if (isDbase4)
+            memo +=
+                QByteArray("\xff\xff\x08\x00", 4) + le(quint32(memos[i].size() + 8), 4) + memos[i];
+        else
+            memo += memos[i] + (isCut ? "" : "\x1a\x1a");
+        if (!isCut)
+            memo += QByteArray((512 - memo.size() % 512) % 512, '\0');
+        else if (isDbase4)
+            memo.chop(10);
+    }
+    memo.replace(0, 4, le(quint32(memo.size() / 512 + 1), 4));
+    const QString path = dir.filePath(QStringLiteral("memos.dbf"));
+    for (const auto &[name, bytes] : {std::pair(path, table + '\x1a'),
+                                      std::pair(dir.filePath(QStringLiteral("memos.dbt")), memo)}) {
+        QFile out(name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return QString();
+    }
+    return path;
+}
+
+// Memos from a few bytes to more than twice the 64 KB the reader reads at a time, one after
+// another, some beginning near the end of what was read for the one before; and a last memo
+// cut short far from its start.
+TEST(VBDbfTable, ReadsLongMemosWholeWhereverTheyLie)
+{
+    QList<QByteArray> memos;
+    for (const int length : {5, 70000, 600, 64000, 140000, 3, 1, 65536, 513})
+        memos << QByteArray(length, char('a' + memos.size()));
+    for (const bool isDbase4 : {false, true}) {
+        for (const bool isLastCut : {false, true}) {
+            SCOPED_TRACE(std::string(isDbase4 ? "dBASE IV" : "dBASE III") +
+                         (isLastCut ? ", last memo cut" : ""));
+            QTemporaryDir dir;
+            QList<QByteArray> written = memos;
+            if (isLastCut)
+                written << QByteArray(100000, 'z');
+            const QString path = WriteMemoTable(dir, isDbase4, written, isLastCut);
+            ASSERT_FALSE(path.isEmpty());
+            QStringList faults;
+            const VBDbfTable t = VBDbfTable::Read(path, faults);
+            ASSERT_EQ(t.RowCount(), written.size());
+            for (int r = 0; r < t.RowCount(); ++r) {
+                const QByteArray expected = isLastCut && r + 1 == t.RowCount()
+                                                ? written[r].chopped(isDbase4 ? 10 : 0)
+                                                : written[r];
+                EXPECT_EQ(t.Value(r, 1).ToString().toLatin1(), expected) << "row " << r;
+            }
+            EXPECT_EQ(faults.size(), isLastCut ? 1 : 0) << faults.join('\n').toStdString();
+        }
+    }
+}
+
 TEST(VBDbfCodePage, DriverIdsNameTheirPages)
 {
     EXPECT_EQ(VBDbfCodePage::FromDriverId(0x02), QStringLiteral("cp850"));
