@@ -555,6 +555,58 @@ TEST_F(PropsTest, RelationKeysReadThroughATableAsText)
     EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Cy;ANN;");
 }
 
+// A list that many bags relate to alike is shared: each bag takes it, but for the positions it
+// leaves out, between entries of its own, and reads the same text as with the entries related
+// one by one.
+TEST_F(PropsTest, BagsRelateToASharedListLessWhatEachLeavesOut)
+{
+    auto table = std::make_shared<CVBRelationTable>(QStringList{"Who"});
+    CVBPropsRef pattern = BagOf(QStringLiteral("Item"), registry);
+    ASSERT_TRUE(pattern->VBPropAdd(QStringLiteral("Who"), VBVariant("X;")));
+    pattern->VBPropInfo(VBVariant("Who"))->Delimiter = QStringLiteral(";");
+    const CVBRelationTable::Delims delims = table->DelimsOf(pattern->VBPropInfos());
+    ASSERT_NE(delims, nullptr);
+    auto shared = std::make_shared<std::vector<qint32>>();
+    for (const char *name : {"N0", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9"})
+        shared->push_back(table->Add(BagOf(QStringLiteral("Contact"), registry), delims,
+                                     {QString::fromLatin1(name)}, QString::fromLatin1(name)));
+    const qint32 own = table->Add(BagOf(QStringLiteral("Contact"), registry), delims, {"Own"},
+                                  QStringLiteral("Own"));
+
+    struct Case
+    {
+        const char *name;
+        int ownBefore;
+        std::vector<qint32> skipped;
+        int ownAfter;
+        QString who;
+    };
+    const Case cases[] = {
+        {"whole list", 0, {}, 0, "X;N0;N1;N2;N3;N4;N5;N6;N7;N8;N9;"},
+        {"first and last left out, own around", 1, {0, 9}, 1, "X;Own;N1;N2;N3;N4;N5;N6;N7;N8;Own;"},
+        {"one left out in the middle", 2, {4}, 0, "X;Own;Own;N0;N1;N2;N3;N5;N6;N7;N8;N9;"},
+        {"cut in many places", 0, {1, 3, 5, 7}, 1, "X;N0;N2;N4;N6;N8;N9;Own;"},
+        {"all left out", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, "X;Own;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bag = std::make_shared<CVBProps>();
+        bag->InitFromPattern(*pattern);
+        for (int i = 0; i < c.ownBefore; ++i)
+            bag->RelateTo(table, delims, own);
+        bag->RelateTo(table, delims, shared, c.skipped);
+        for (int i = 0; i < c.ownAfter; ++i)
+            bag->RelateTo(table, delims, own);
+        EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), c.who);
+        // The entries read one by one give the same text.
+        QString who = QStringLiteral("X;");
+        for (qint32 entry : bag->RelatedEntries())
+            who += table->Value(entry, 0) + QStringLiteral(";");
+        EXPECT_EQ(who, c.who);
+        EXPECT_EQ(bag->RelatedEntries().size(), size_t(c.who.count(u';') - 1));
+    }
+}
+
 // Bags made from one pattern find the places of a table's keys once; a bag whose own keys
 // moved (a date before them cleared), before it relates or after, reads its own keys.
 TEST_F(PropsTest, BagsOfOnePatternRelateAloneWhenTheirKeysMove)
