@@ -421,6 +421,11 @@ struct CVBQuorvelRelations::ContactOffer
     CVBPropsRef contact;
     VBVariant name; // the full name as a text, as each rate it gives is told
     std::array<VBVariant, std::size(kRates)> rates;
+    bool IsOffering() const
+    {
+        return std::any_of(rates.begin(), rates.end(),
+                           [](const VBVariant &rate) { return !rate.IsBlank(); });
+    }
 };
 
 struct CVBQuorvelRelations::Walk
@@ -500,6 +505,21 @@ public:
             return Found(name);
         return CVBPropsTokenIndex::Union(Found(name), Found(email));
     }
+    // Whether the items found by the contact's name were related to a contact of that name,
+    // by a call for all its items, and the contact is found by its name alone: then each of its
+    // items holds its name already and it has nothing to relate.
+    bool IsNameRelated(const CVBPropsRef &rContact)
+    {
+        const auto [name, email] = m_texts.Of(rContact);
+        return email < 0 && size_t(name) < m_isNameRelated.size() && m_isNameRelated[size_t(name)];
+    }
+    void SetNameRelated(const CVBPropsRef &rContact)
+    {
+        const size_t name = size_t(m_texts.Of(rContact).first);
+        if (name >= m_isNameRelated.size())
+            m_isNameRelated.resize(name + 1, 0);
+        m_isNameRelated[name] = 1;
+    }
 
 private:
     const std::vector<qint32> &Found(qint32 nSought)
@@ -512,6 +532,7 @@ private:
     const CVBPropsTokenIndex &m_items;
     ContactTexts &m_texts;
     std::vector<std::vector<qint32>> m_found;
+    std::vector<char> m_isNameRelated; // by the id of the name
 };
 
 // The contacts of a folder's lists that hold a category, in the order of their list, through the
@@ -760,10 +781,22 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
         for (const VBVariant &entry : *rCollContacts) {
             const CVBPropsRef contact = CVBProps::BagOf(entry);
             VBNeed(contact);
+            // Many contacts share a name: one of them relates the items that name it, and the
+            // others, offering no rate, would read each of those items again for nothing. A
+            // name whose ends a delimiter could turn into blanks is compared as padded, and is
+            // always related contact by contact.
+            const ContactOffer *offer = m_walk ? &m_walk->OfferOf(contact) : nullptr;
+            const QString name = offer ? offer->name.ToString() : QString();
+            const bool isNameKept = !name.isEmpty() && name.front().isLetterOrNumber() &&
+                                    name.back().isLetterOrNumber();
+            if (isNameKept && !offer->IsOffering() && rMatches.IsNameRelated(contact))
+                continue;
             const std::vector<qint32> found = rMatches.Of(contact);
             if (!found.empty() && !LoadBillItemsFromContact(rMatches.Items().Bags(found), contact,
                                                             QString(), load, nullptr))
                 return false;
+            if (isNameKept)
+                rMatches.SetNameRelated(contact);
         }
         return true;
     });

@@ -33,6 +33,8 @@ void CVBRelatedEntries::AddShared(const Shared &rList, std::span<const qint32> s
     const qint32 count = qint32(list.size());
     // A list cut into many stretches costs more as stretches than as own entries.
     const bool isCopied = skipped.size() * 8 > list.size();
+    if (!isCopied)
+        m_runs.reserve(m_runs.size() + skipped.size() + 1);
     qint32 from = 0;
     const auto take = [&](qint32 to) {
         if (to <= from)
