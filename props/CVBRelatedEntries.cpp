@@ -31,8 +31,9 @@ void CVBRelatedEntries::AddShared(const Shared &rList, std::span<const qint32> s
         return;
     const std::vector<qint32> &list = *rList;
     const qint32 count = qint32(list.size());
-    // A list cut into many stretches costs more as stretches than as own entries.
-    const bool isCopied = skipped.size() * 8 > list.size();
+    // A short list, or one cut into many stretches, costs less as own entries than as
+    // stretches.
+    const bool isCopied = list.size() < 16 || skipped.size() * 8 > list.size();
     if (!isCopied)
         m_runs.reserve(m_runs.size() + skipped.size() + 1);
     qint32 from = 0;

@@ -566,10 +566,13 @@ TEST_F(PropsTest, BagsRelateToASharedListLessWhatEachLeavesOut)
     pattern->VBPropInfo(VBVariant("Who"))->Delimiter = QStringLiteral(";");
     const CVBRelationTable::Delims delims = table->DelimsOf(pattern->VBPropInfos());
     ASSERT_NE(delims, nullptr);
+    // Twenty entries: a list that short is kept as one, and cut in few places too.
     auto shared = std::make_shared<std::vector<qint32>>();
-    for (const char *name : {"N0", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9"})
-        shared->push_back(table->Add(BagOf(QStringLiteral("Contact"), registry), delims,
-                                     {QString::fromLatin1(name)}, QString::fromLatin1(name)));
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("N%1").arg(i);
+        shared->push_back(
+            table->Add(BagOf(QStringLiteral("Contact"), registry), delims, {name}, name));
+    }
     const qint32 own = table->Add(BagOf(QStringLiteral("Contact"), registry), delims, {"Own"},
                                   QStringLiteral("Own"));
 
@@ -579,14 +582,31 @@ TEST_F(PropsTest, BagsRelateToASharedListLessWhatEachLeavesOut)
         int ownBefore;
         std::vector<qint32> skipped;
         int ownAfter;
-        QString who;
+        std::vector<int> kept; // the names taken from the list, in order
     };
     const Case cases[] = {
-        {"whole list", 0, {}, 0, "X;N0;N1;N2;N3;N4;N5;N6;N7;N8;N9;"},
-        {"first and last left out, own around", 1, {0, 9}, 1, "X;Own;N1;N2;N3;N4;N5;N6;N7;N8;Own;"},
-        {"one left out in the middle", 2, {4}, 0, "X;Own;Own;N0;N1;N2;N3;N5;N6;N7;N8;N9;"},
-        {"cut in many places", 0, {1, 3, 5, 7}, 1, "X;N0;N2;N4;N6;N8;N9;Own;"},
-        {"all left out", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, "X;Own;"},
+        {"whole list", 0, {}, 0, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                  10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"first and last left out, own around",
+         1,
+         {0, 19},
+         1,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"one left out in the middle",
+         2,
+         {4},
+         0,
+         {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"cut in many places",
+         0,
+         {1, 3, 5, 7, 9, 11, 13, 15, 17},
+         1,
+         {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 19}},
+        {"all left out",
+         0,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+         1,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,13 +617,17 @@ TEST_F(PropsTest, BagsRelateToASharedListLessWhatEachLeavesOut)
         bag->RelateTo(table, delims, shared, c.skipped);
         for (int i = 0; i < c.ownAfter; ++i)
             bag->RelateTo(table, delims, own);
-        EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), c.who);
+        QString expected = QStringLiteral("X;") + QStringLiteral("Own;").repeated(c.ownBefore);
+        for (int kept : c.kept)
+            expected += QStringLiteral("N%1;").arg(kept);
+        expected += QStringLiteral("Own;").repeated(c.ownAfter);
+        EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), expected);
         // The entries read one by one give the same text.
         QString who = QStringLiteral("X;");
         for (qint32 entry : bag->RelatedEntries())
             who += table->Value(entry, 0) + QStringLiteral(";");
-        EXPECT_EQ(who, c.who);
-        EXPECT_EQ(bag->RelatedEntries().size(), size_t(c.who.count(u';') - 1));
+        EXPECT_EQ(who, expected);
+        EXPECT_EQ(bag->RelatedEntries().size(), size_t(expected.count(u';') - 1));
     }
 }
 
