@@ -498,27 +498,27 @@ public:
                 m_texts.Of(contact);
         }
     }
-    std::vector<qint32> Of(const CVBPropsRef &rContact)
+    // The ids of the contact's name and address among the texts sought.
+    std::pair<qint32, qint32> TextsOf(const CVBPropsRef &rContact) { return m_texts.Of(rContact); }
+    std::vector<qint32> Of(std::pair<qint32, qint32> texts)
     {
-        const auto [name, email] = m_texts.Of(rContact);
+        const auto [name, email] = texts;
         if (email < 0)
             return Found(name);
         return CVBPropsTokenIndex::Union(Found(name), Found(email));
     }
-    // Whether the items found by the contact's name were related to a contact of that name,
-    // by a call for all its items, and the contact is found by its name alone: then each of its
-    // items holds its name already and it has nothing to relate.
-    bool IsNameRelated(const CVBPropsRef &rContact)
+    // Whether the items found by a name were related to a contact of that name, by a call for
+    // all its items: a contact found by that name alone finds each of them holding it already.
+    bool IsNameRelated(std::pair<qint32, qint32> texts) const
     {
-        const auto [name, email] = m_texts.Of(rContact);
+        const auto [name, email] = texts;
         return email < 0 && size_t(name) < m_isNameRelated.size() && m_isNameRelated[size_t(name)];
     }
-    void SetNameRelated(const CVBPropsRef &rContact)
+    void SetNameRelated(qint32 nName)
     {
-        const size_t name = size_t(m_texts.Of(rContact).first);
-        if (name >= m_isNameRelated.size())
-            m_isNameRelated.resize(name + 1, 0);
-        m_isNameRelated[name] = 1;
+        if (size_t(nName) >= m_isNameRelated.size())
+            m_isNameRelated.resize(size_t(nName) + 1, 0);
+        m_isNameRelated[size_t(nName)] = 1;
     }
 
 private:
@@ -785,18 +785,24 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
             // others, offering no rate, would read each of those items again for nothing. A
             // name whose ends a delimiter could turn into blanks is compared as padded, and is
             // always related contact by contact.
-            const ContactOffer *offer = m_walk ? &m_walk->OfferOf(contact) : nullptr;
-            const QString name = offer ? offer->name.ToString() : QString();
-            const bool isNameKept = !name.isEmpty() && name.front().isLetterOrNumber() &&
-                                    name.back().isLetterOrNumber();
-            if (isNameKept && !offer->IsOffering() && rMatches.IsNameRelated(contact))
+            const auto isNameKept = [](const QString &name) {
+                return !name.isEmpty() && name.front().isLetterOrNumber() &&
+                       name.back().isLetterOrNumber();
+            };
+            const std::pair<qint32, qint32> texts = rMatches.TextsOf(contact);
+            if (m_walk && rMatches.IsNameRelated(texts)) {
+                const ContactOffer &offer = m_walk->OfferOf(contact);
+                if (!offer.IsOffering() && isNameKept(offer.name.ToString()))
+                    continue;
+            }
+            const std::vector<qint32> found = rMatches.Of(texts);
+            if (found.empty())
                 continue;
-            const std::vector<qint32> found = rMatches.Of(contact);
-            if (!found.empty() && !LoadBillItemsFromContact(rMatches.Items().Bags(found), contact,
-                                                            QString(), load, nullptr))
+            if (!LoadBillItemsFromContact(rMatches.Items().Bags(found), contact, QString(), load,
+                                          nullptr))
                 return false;
-            if (isNameKept)
-                rMatches.SetNameRelated(contact);
+            if (m_walk && isNameKept(m_walk->OfferOf(contact).name.ToString()))
+                rMatches.SetNameRelated(texts.first);
         }
         return true;
     });

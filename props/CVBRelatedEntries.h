@@ -33,10 +33,14 @@ public:
         }
         const_iterator &operator++()
         {
-            if (m_isInRun)
-                ++m_pos;
-            else
+            if (m_isInRun) {
+                if (++m_pos < m_of->m_runs[m_run].end)
+                    return *this;
+            } else {
                 ++m_own;
+                if (m_of->m_runs.empty())
+                    return *this;
+            }
             Settle();
             return *this;
         }
