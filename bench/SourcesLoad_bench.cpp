@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -66,6 +67,15 @@ long PeakKilobytes()
     return usage.ru_maxrss;
 }
 
+// The processor seconds of this process so far: the machine is shared, and the wall's seconds
+// also count the time other processes take.
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 QStringList IcsFiles(const QString &store)
 {
     QStringList files;
@@ -82,6 +92,7 @@ int MeasureLibical(const QString &store)
     const QStringList files = IcsFiles(store);
     QElapsedTimer timer;
     timer.start();
+    const double processor = ProcessorSeconds();
     long components = 0;
     for (const QString &path : files) {
         QFile file(path);
@@ -95,8 +106,8 @@ int MeasureLibical(const QString &store)
         }
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("%.4f %ld %ld %lld\n", seconds, PeakKilobytes(), components,
-                static_cast<long long>(files.size()));
+    std::printf("%.4f %ld %ld %lld %.4f\n", seconds, PeakKilobytes(), components,
+                static_cast<long long>(files.size()), ProcessorSeconds() - processor);
     return 0;
 }
 
@@ -151,17 +162,22 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
         QElapsedTimer *timer = nullptr;
         int count = 0;
         qint64 reader = 0, relating = 0, summaries = 0;
+        double readerProcessor = 0, relatingProcessor = 0, summariesProcessor = 0;
         long readerKilobytes = 0;
         void OnErr(const VBErr *, const VBObject *, const QString &) override { ++count; }
         void OnStatusChange(const QString &sStatus) override
         {
             if (sStatus == QStringLiteral("Grouping Entries")) {
                 reader = timer->nsecsElapsed();
+                readerProcessor = ProcessorSeconds();
                 readerKilobytes = ResidentKilobytes();
-            } else if (sStatus == QStringLiteral("Loading Subfolder Summary Entries..."))
+            } else if (sStatus == QStringLiteral("Loading Subfolder Summary Entries...")) {
                 relating = timer->nsecsElapsed();
-            else if (sStatus == QStringLiteral("Loading Billing Fields..."))
+                relatingProcessor = ProcessorSeconds();
+            } else if (sStatus == QStringLiteral("Loading Billing Fields...")) {
                 summaries = timer->nsecsElapsed();
+                summariesProcessor = ProcessorSeconds();
+            }
         }
     } errors;
     errors.timer = &timer;
@@ -171,8 +187,10 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
                                      VBDate::FromDate(options.from), VBDate::FromDate(options.to));
 
     timer.start();
+    const double processorStart = ProcessorSeconds();
     const bool isLoaded = engine->LoadMain(*load);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double processorEnd = ProcessorSeconds();
 
     const auto [billItems, contacts] = CountLoaded(*load->VBPropsRoot);
     const long peak = PeakKilobytes();
@@ -186,10 +204,13 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(options.items));
         std::_Exit(1);
     }
-    std::printf("%.4f %ld %ld %ld %d %d %.4f %.4f %.4f %ld\n", seconds, peak, billItems, contacts,
-                isLoaded ? 1 : 0, errors.count, double(errors.reader) / 1e9,
+    std::printf("%.4f %ld %ld %ld %d %d %.4f %.4f %.4f %ld %.4f %.4f %.4f %.4f\n", seconds, peak,
+                billItems, contacts, isLoaded ? 1 : 0, errors.count, double(errors.reader) / 1e9,
                 double(errors.relating - errors.reader) / 1e9,
-                double(errors.summaries - errors.relating) / 1e9, errors.readerKilobytes);
+                double(errors.summaries - errors.relating) / 1e9, errors.readerKilobytes,
+                processorEnd - processorStart, errors.readerProcessor - processorStart,
+                errors.relatingProcessor - errors.readerProcessor,
+                errors.summariesProcessor - errors.relatingProcessor);
     std::fflush(stdout);
     listener->Unsubscribe(&errors);
     // The tree is not taken apart: the process ends here.
@@ -309,7 +330,7 @@ int main(int argc, char **argv)
                                 : options.items);
         const QList<double> run =
             Best(QStringLiteral("--measure-load"), store, repeat, loadOptions);
-        if (ical.size() < 4 || run.size() < 10)
+        if (ical.size() < 5 || run.size() < 14)
             return 1;
         const double amounts = run[0] - run[6] - run[7] - run[8];
         std::printf("\n%s: %.0f .ics files, %.0f bill items, %.0f contacts, %.0f errors%s\n",
@@ -322,9 +343,14 @@ int main(int argc, char **argv)
         std::printf("    relating      %9.3f s\n", run[7]);
         std::printf("    summaries     %9.3f s\n", run[8]);
         std::printf("    amounts       %9.3f s\n", amounts);
+        std::printf("  processor seconds of the same runs: libical alone %.3f, whole load %.3f "
+                    "(ratio %.2f);\n    reader passes %.3f, relating %.3f, summaries %.3f, "
+                    "amounts %.3f\n",
+                    ical[4], run[10], run[10] / ical[4], run[11], run[12], run[13],
+                    run[10] - run[11] - run[12] - run[13]);
         std::fflush(stdout);
     }
-    std::printf("\nratio: whole load / libical alone; the fastest run counts, memory is the "
-                "largest peak resident size of the runs\n");
+    std::printf("\nratio: whole load / libical alone; the fastest run counts (by the wall's "
+                "seconds), memory is the largest peak resident size of the runs\n");
     return 0;
 }

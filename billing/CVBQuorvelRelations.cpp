@@ -421,6 +421,11 @@ struct CVBQuorvelRelations::ContactOffer
     CVBPropsRef contact;
     VBVariant name; // the full name as a text, as each rate it gives is told
     std::array<VBVariant, std::size(kRates)> rates;
+    bool IsOffering() const
+    {
+        return std::any_of(rates.begin(), rates.end(),
+                           [](const VBVariant &rate) { return !rate.IsBlank(); });
+    }
 };
 
 struct CVBQuorvelRelations::Walk
@@ -436,13 +441,26 @@ struct CVBQuorvelRelations::Walk
     std::shared_ptr<CVBFolderContacts> folders;
     // The column sets, of a contact and of bill items, whose labels were copied last.
     std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled{};
-    // Per name id, the last item that holds the name, by the item's serial in the walk: items
-    // are marked in turn without clearing the marks of those before.
+    // Per name id, the last list of sharing contacts that holds the name, by the list's serial
+    // in the walk: lists are marked in turn without clearing the marks of those before.
     std::vector<qint32> nameMarks;
-    qint32 itemSerial = 0;
-    // The names and rates of the contacts sharing categories, read once: relating changes
-    // no contact.
+    qint32 listSerial = 0;
+    // Per name id, its place in the list of entries marked last, -1 for none.
+    std::vector<qint32> namePlaces;
+    // The names and rates of the contacts, read once: relating changes no contact.
     std::unordered_map<const CVBProps *, ContactOffer> offers;
+    const ContactOffer &OfferOf(const CVBPropsRef &rContact)
+    {
+        auto [it, isNew] = offers.try_emplace(rContact.get());
+        ContactOffer &offer = it->second;
+        if (isNew) {
+            offer.contact = rContact;
+            offer.name = VBVariant(rContact->VBPropValue(VBVariant(kFullNameKey)).ToString());
+            for (size_t k = 0; k < std::size(kRates); ++k)
+                offer.rates[k] = rContact->VBPropValue(VBVariant(kRates[k].rate));
+        }
+        return offer;
+    }
 };
 
 struct CVBQuorvelRelations::Columns
@@ -480,12 +498,27 @@ public:
                 m_texts.Of(contact);
         }
     }
-    std::vector<qint32> Of(const CVBPropsRef &rContact)
+    // The ids of the contact's name and address among the texts sought.
+    std::pair<qint32, qint32> TextsOf(const CVBPropsRef &rContact) { return m_texts.Of(rContact); }
+    std::vector<qint32> Of(std::pair<qint32, qint32> texts)
     {
-        const auto [name, email] = m_texts.Of(rContact);
+        const auto [name, email] = texts;
         if (email < 0)
             return Found(name);
         return CVBPropsTokenIndex::Union(Found(name), Found(email));
+    }
+    // Whether the items found by a name were related to a contact of that name, by a call for
+    // all its items: a contact found by that name alone finds each of them holding it already.
+    bool IsNameRelated(std::pair<qint32, qint32> texts) const
+    {
+        const auto [name, email] = texts;
+        return email < 0 && size_t(name) < m_isNameRelated.size() && m_isNameRelated[size_t(name)];
+    }
+    void SetNameRelated(qint32 nName)
+    {
+        if (size_t(nName) >= m_isNameRelated.size())
+            m_isNameRelated.resize(size_t(nName) + 1, 0);
+        m_isNameRelated[size_t(nName)] = 1;
     }
 
 private:
@@ -499,6 +532,7 @@ private:
     const CVBPropsTokenIndex &m_items;
     ContactTexts &m_texts;
     std::vector<std::vector<qint32>> m_found;
+    std::vector<char> m_isNameRelated; // by the id of the name
 };
 
 // The contacts of a folder's lists that hold a category, in the order of their list, through the
@@ -747,10 +781,28 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
         for (const VBVariant &entry : *rCollContacts) {
             const CVBPropsRef contact = CVBProps::BagOf(entry);
             VBNeed(contact);
-            const std::vector<qint32> found = rMatches.Of(contact);
-            if (!found.empty() && !LoadBillItemsFromContact(rMatches.Items().Bags(found), contact,
-                                                            QString(), load, nullptr))
+            // Many contacts share a name: one of them relates the items that name it, and the
+            // others, offering no rate, would read each of those items again for nothing. A
+            // name whose ends a delimiter could turn into blanks is compared as padded, and is
+            // always related contact by contact.
+            const auto isNameKept = [](const QString &name) {
+                return !name.isEmpty() && name.front().isLetterOrNumber() &&
+                       name.back().isLetterOrNumber();
+            };
+            const std::pair<qint32, qint32> texts = rMatches.TextsOf(contact);
+            if (m_walk && rMatches.IsNameRelated(texts)) {
+                const ContactOffer &offer = m_walk->OfferOf(contact);
+                if (!offer.IsOffering() && isNameKept(offer.name.ToString()))
+                    continue;
+            }
+            const std::vector<qint32> found = rMatches.Of(texts);
+            if (found.empty())
+                continue;
+            if (!LoadBillItemsFromContact(rMatches.Items().Bags(found), contact, QString(), load,
+                                          nullptr))
                 return false;
+            if (m_walk && isNameKept(m_walk->OfferOf(contact).name.ToString()))
+                rMatches.SetNameRelated(texts.first);
         }
         return true;
     });
@@ -787,7 +839,8 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
         std::optional<CVBPropsTokenIndex> contacts;
         if (!pHolders)
             contacts.emplace(rCollContacts, kCategoriesKey, load.IsCaseSensitive);
-        const std::vector<VBVariant> contactList(rCollContacts->begin(), rCollContacts->end());
+        // The list's entries by position, taken when a category first has sharers.
+        std::vector<VBVariant> contactList;
 
         for (const VBVariant &entry : *rCollCategories) {
             const QString category = entry.ToString();
@@ -795,6 +848,8 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
                 pHolders ? pHolders->Sharing(category, nList) : contacts->FindToken(category);
             if (sharing.empty())
                 continue;
+            if (contactList.empty())
+                contactList.assign(rCollContacts->begin(), rCollContacts->end());
             const std::vector<CVBPropsRef> Q = items.Bags(items.FindToken(category));
             std::vector<CVBPropsRef> sharers;
             for (qint32 position : sharing)
@@ -852,20 +907,12 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         return false;
 
     // The contacts' names and rates.
-    std::unordered_map<const CVBProps *, ContactOffer> &known = m_walk->offers;
     std::vector<const ContactOffer *> offers;
     std::array<bool, std::size(kRates)> isOffered{};
     for (const CVBPropsRef &contact : contacts) {
         if (!contact)
             return false;
-        auto [it, isNew] = known.try_emplace(contact.get());
-        ContactOffer &offer = it->second;
-        if (isNew) {
-            offer.contact = contact;
-            offer.name = VBVariant(contact->VBPropValue(VBVariant(kFullNameKey)).ToString());
-            for (size_t k = 0; k < std::size(kRates); ++k)
-                offer.rates[k] = contact->VBPropValue(VBVariant(kRates[k].rate));
-        }
+        const ContactOffer &offer = m_walk->OfferOf(contact);
         offers.push_back(&offer);
         for (size_t k = 0; k < std::size(kRates); ++k)
             isOffered[k] = isOffered[k] || !offer.rates[k].IsBlank();
@@ -919,52 +966,71 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         isPadded.push_back(!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '));
     }
     const qint32 *ids = table.NameIds(load.IsCaseSensitive);
-    std::vector<qint32> nameIds;
-    for (qint32 entry : entries)
-        nameIds.push_back(ids[entry]);
 
-    // Item by item: a contact whose name the item holds already is left out, others relate in
-    // order; each rate comes from the first contact offering it, to an item without one. The
-    // names an item holds are marked with its serial: every entry of the table has its mark.
+    // What every item takes of the contacts, found once and shared by the items: each contact's
+    // entry in order, but for a name met before, which relates once. An item leaves out, besides,
+    // the names it holds already, and no more: its own cost does not grow with the contacts.
+    // Names are marked with the list's serial; each marked name's place in the list is noted
+    // unless it is padded, as an item leaves a padded name in all the same.
     std::vector<qint32> &markedFor = m_walk->nameMarks;
-    qint32 &serial = m_walk->itemSerial;
+    std::vector<qint32> &placeOf = m_walk->namePlaces;
     markedFor.resize(std::max(markedFor.size(), size_t(table.Count())), 0);
-    std::vector<char> hasRelated(contacts.size(), 0);
-    const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
-    const VBVariant category(sCategory);
-    // The entries an item takes, the first relatedCount of them.
-    std::vector<qint32> related(contacts.size());
-    for (const CVBPropsRef &item : items) {
-        const qint32 stamp = ++serial;
-        qint32 *const marks = markedFor.data();
-        if (item->RelationTable() == &table) {
-            for (qint32 entry : item->RelatedEntries())
-                marks[ids[entry]] = stamp;
-        }
-        size_t relatedCount = 0;
-        for (size_t c = 0; c < contacts.size(); ++c) {
-            const qint32 id = nameIds[c];
-            if (!isPadded[c] && marks[id] == stamp)
-                continue;
-            related[relatedCount++] = entries[c];
-            marks[id] = stamp;
-            hasRelated[c] = 1;
-        }
-        item->RelateTo(relatedBy, delims, std::span<const qint32>(related.data(), relatedCount));
-        for (size_t k = 0; k < std::size(kRates); ++k) {
-            if (!isOffered[k])
-                continue;
-            // Writes may reach subscribers, so the columns are checked for each item.
-            if (!IsBlankAt(*item, rateColumns.Of(*item, rateKeys)[3 * k], kRates[k].rate))
-                continue;
-            for (size_t c = 0; c < contacts.size(); ++c) {
-                if (offers[c]->rates[k].IsBlank())
-                    continue;
-                GiveRate(*item, rateColumns, k, offers[c]->rates[k], offers[c]->name, category);
+    placeOf.resize(markedFor.size(), -1);
+    const qint32 stamp = ++m_walk->listSerial;
+    auto taken = std::make_shared<std::vector<qint32>>();
+    std::vector<size_t> takenFrom; // the contact of each entry taken
+    for (size_t c = 0; c < contacts.size(); ++c) {
+        const qint32 id = ids[entries[c]];
+        if (!isPadded[c] && markedFor[size_t(id)] == stamp)
+            continue;
+        if (markedFor[size_t(id)] != stamp)
+            placeOf[size_t(id)] = isPadded[c] ? -1 : qint32(taken->size());
+        markedFor[size_t(id)] = stamp;
+        taken->push_back(entries[c]);
+        takenFrom.push_back(c);
+    }
+    // Each rate comes from the first contact offering it, to an item without one.
+    std::array<const ContactOffer *, std::size(kRates)> firstOffer{};
+    for (size_t k = 0; k < std::size(kRates); ++k) {
+        for (const ContactOffer *offer : offers) {
+            if (!offer->rates[k].IsBlank()) {
+                firstOffer[k] = offer;
                 break;
             }
         }
     }
+
+    const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
+    const VBVariant category(sCategory);
+    // Per entry taken, the items that left it out.
+    std::vector<size_t> leftOutBy(taken->size(), 0);
+    std::vector<qint32> skipped;
+    for (const CVBPropsRef &item : items) {
+        skipped.clear();
+        if (item->RelationTable() == &table) {
+            for (qint32 entry : item->RelatedEntries()) {
+                const size_t id = size_t(ids[entry]);
+                if (markedFor[id] == stamp && placeOf[id] >= 0)
+                    skipped.push_back(placeOf[id]);
+            }
+            std::sort(skipped.begin(), skipped.end());
+            skipped.erase(std::unique(skipped.begin(), skipped.end()), skipped.end());
+            for (qint32 place : skipped)
+                ++leftOutBy[size_t(place)];
+        }
+        item->RelateTo(relatedBy, delims, taken, skipped);
+        for (size_t k = 0; k < std::size(kRates); ++k) {
+            if (!firstOffer[k])
+                continue;
+            // Writes may reach subscribers, so the columns are checked for each item.
+            if (!IsBlankAt(*item, rateColumns.Of(*item, rateKeys)[3 * k], kRates[k].rate))
+                continue;
+            GiveRate(*item, rateColumns, k, firstOffer[k]->rates[k], firstOffer[k]->name, category);
+        }
+    }
+    std::vector<char> hasRelated(contacts.size(), 0);
+    for (size_t place = 0; place < taken->size(); ++place)
+        hasRelated[takenFrom[place]] = leftOutBy[place] < items.size();
     for (size_t c = 0; c < contacts.size(); ++c) {
         if (hasRelated[c])
             CopyLabels(*contacts[c], items.front());
@@ -1001,7 +1067,10 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
             return true;
         }
         const CVBProps &contact = *rVBPropsContact;
-        const QString name = contact.VBPropValue(VBVariant(kFullNameKey)).ToString();
+        // In a walk the contact's name and rates are read once for all its calls.
+        const ContactOffer *offer = m_walk ? &m_walk->OfferOf(rVBPropsContact) : nullptr;
+        const QString name = offer ? offer->name.ToString()
+                                   : contact.VBPropValue(VBVariant(kFullNameKey)).ToString();
         if (name.isEmpty() && sCategory.isEmpty()) {
             Assert(method);
             return true;
@@ -1070,7 +1139,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                 return false;
             const qint32 *ids = table.NameIds(load.IsCaseSensitive);
             const qint32 id = ids[own];
-            const std::vector<qint32> &related = item->RelatedEntries();
+            const CVBRelatedEntries &related = item->RelatedEntries();
             return std::any_of(related.begin(), related.end(),
                                [&](qint32 e) { return ids[e] == id; });
         };
@@ -1149,8 +1218,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
             const RateKeys &keys = kRates[k];
             if (pRatesGiven && pRatesGiven->isGiven[k])
                 continue;
-            const VBVariant rateKey(keys.rate);
-            const VBVariant rate = contact.VBPropValue(rateKey);
+            const VBVariant rate =
+                offer ? offer->rates[k] : contact.VBPropValue(VBVariant(keys.rate));
             if (rate.IsBlank())
                 continue;
             bool isEveryItemRated = true;

@@ -268,7 +268,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
             if (groupBy.IsGroupPropDelimited && table && child->RelationTable() == table &&
                 child->IsRelationSplitBy(table, tableKey, groupBy.Delimiter)) {
-                const std::vector<qint32> &entries = child->RelatedEntries();
+                const CVBRelatedEntries &entries = child->RelatedEntries();
                 if (!entries.empty() && std::all_of(entries.begin(), entries.end(), isEntryUsual)) {
                     joined.clear();
                     for (const qint32 entry : entries) {

@@ -696,7 +696,7 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
             const qsizetype k = keyInTable;
             if (k < 0 || !child.IsRelationSplitBy(table, k, relationColumn->Delimiter))
                 return false;
-            const std::vector<qint32> &related = child.RelatedEntries();
+            const CVBRelatedEntries &related = child.RelatedEntries();
             const QString &delim = relationColumn->Delimiter;
             for (qint32 e : related) {
                 signed char &state = tested[size_t(e)];

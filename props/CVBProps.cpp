@@ -165,7 +165,7 @@ void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
     if (!rTable || !rDelims)
         return;
     BeginRelating(rTable, rDelims);
-    m_related->entries.push_back(nEntry);
+    m_related->entries.Add(nEntry);
 }
 
 void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
@@ -174,12 +174,22 @@ void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
     if (!rTable || !rDelims || entries.empty())
         return;
     BeginRelating(rTable, rDelims);
-    m_related->entries.insert(m_related->entries.end(), entries.begin(), entries.end());
+    m_related->entries.Add(entries);
 }
 
-const std::vector<qint32> &CVBProps::RelatedEntries() const
+void CVBProps::RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                        const CVBRelationTable::Delims &rDelims,
+                        const CVBRelatedEntries::Shared &rList, std::span<const qint32> skipped)
 {
-    static const std::vector<qint32> none;
+    if (!rTable || !rDelims || !rList || rList->size() <= skipped.size())
+        return;
+    BeginRelating(rTable, rDelims);
+    m_related->entries.AddShared(rList, skipped);
+}
+
+const CVBRelatedEntries &CVBProps::RelatedEntries() const
+{
+    static const CVBRelatedEntries none;
     return m_related ? m_related->entries : none;
 }
 

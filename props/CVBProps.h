@@ -2,6 +2,7 @@
 
 #include "CVBProp.h"
 #include "CVBPropInfo.h"
+#include "CVBRelatedEntries.h"
 #include "CVBRelationTable.h"
 #include "VBCollection.h"
 #include "VBError.h"
@@ -158,12 +159,17 @@ public:
     // The same for several entries, in their order.
     void RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
                   const CVBRelationTable::Delims &rDelims, std::span<const qint32> entries);
+    // The same for the entries of a list that many bags relate to alike, but those at the
+    // skipped positions (ascending): the list is shared, not copied.
+    void RelateTo(const std::shared_ptr<const CVBRelationTable> &rTable,
+                  const CVBRelationTable::Delims &rDelims, const CVBRelatedEntries::Shared &rList,
+                  std::span<const qint32> skipped);
     // The table the bag relates through, nullptr for none, and its entries in order.
     const CVBRelationTable *RelationTable() const
     {
         return m_related ? m_related->table.get() : nullptr;
     }
-    const std::vector<qint32> &RelatedEntries() const;
+    const CVBRelatedEntries &RelatedEntries() const;
     // The delimiter that follows each entry of a key (position among the table's keys).
     const QString &RelationDelim(qsizetype nKey) const { return (*m_related->delims)[nKey]; }
     // A relation key's text before the entries of the table.
@@ -251,7 +257,7 @@ private:
     {
         std::shared_ptr<const CVBRelationTable> table;
         CVBRelationTable::Delims delims;
-        std::vector<qint32> entries;
+        CVBRelatedEntries entries;
         std::shared_ptr<const RelationPlaces> places;
         std::vector<char> baseEmpty; // per key
     };

@@ -555,6 +555,82 @@ TEST_F(PropsTest, RelationKeysReadThroughATableAsText)
     EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Cy;ANN;");
 }
 
+// A list that many bags relate to alike is shared: each bag takes it, but for the positions it
+// leaves out, between entries of its own, and reads the same text as with the entries related
+// one by one.
+TEST_F(PropsTest, BagsRelateToASharedListLessWhatEachLeavesOut)
+{
+    auto table = std::make_shared<CVBRelationTable>(QStringList{"Who"});
+    CVBPropsRef pattern = BagOf(QStringLiteral("Item"), registry);
+    ASSERT_TRUE(pattern->VBPropAdd(QStringLiteral("Who"), VBVariant("X;")));
+    pattern->VBPropInfo(VBVariant("Who"))->Delimiter = QStringLiteral(";");
+    const CVBRelationTable::Delims delims = table->DelimsOf(pattern->VBPropInfos());
+    ASSERT_NE(delims, nullptr);
+    // Twenty entries: a list that short is kept as one, and cut in few places too.
+    auto shared = std::make_shared<std::vector<qint32>>();
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("N%1").arg(i);
+        shared->push_back(
+            table->Add(BagOf(QStringLiteral("Contact"), registry), delims, {name}, name));
+    }
+    const qint32 own = table->Add(BagOf(QStringLiteral("Contact"), registry), delims, {"Own"},
+                                  QStringLiteral("Own"));
+
+    struct Case
+    {
+        const char *name;
+        int ownBefore;
+        std::vector<qint32> skipped;
+        int ownAfter;
+        std::vector<int> kept; // the names taken from the list, in order
+    };
+    const Case cases[] = {
+        {"whole list", 0, {}, 0, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                  10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"first and last left out, own around",
+         1,
+         {0, 19},
+         1,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"one left out in the middle",
+         2,
+         {4},
+         0,
+         {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"cut in many places",
+         0,
+         {1, 3, 5, 7, 9, 11, 13, 15, 17},
+         1,
+         {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 19}},
+        {"all left out",
+         0,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+         1,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bag = std::make_shared<CVBProps>();
+        bag->InitFromPattern(*pattern);
+        for (int i = 0; i < c.ownBefore; ++i)
+            bag->RelateTo(table, delims, own);
+        bag->RelateTo(table, delims, shared, c.skipped);
+        for (int i = 0; i < c.ownAfter; ++i)
+            bag->RelateTo(table, delims, own);
+        QString expected = QStringLiteral("X;") + QStringLiteral("Own;").repeated(c.ownBefore);
+        for (int kept : c.kept)
+            expected += QStringLiteral("N%1;").arg(kept);
+        expected += QStringLiteral("Own;").repeated(c.ownAfter);
+        EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), expected);
+        // The entries read one by one give the same text.
+        QString who = QStringLiteral("X;");
+        for (qint32 entry : bag->RelatedEntries())
+            who += table->Value(entry, 0) + QStringLiteral(";");
+        EXPECT_EQ(who, expected);
+        EXPECT_EQ(bag->RelatedEntries().size(), size_t(expected.count(u';') - 1));
+    }
+}
+
 // Bags made from one pattern find the places of a table's keys once; a bag whose own keys
 // moved (a date before them cleared), before it relates or after, reads its own keys.
 TEST_F(PropsTest, BagsOfOnePatternRelateAloneWhenTheirKeysMove)

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <vector>
+
+// The entries of a relation table that a bag relates to, in order. Entries related one by one
+// are the bag's own; a list that many bags relate to alike (the contacts sharing a category) is
+// held once by all of them, each bag keeping only the stretches of it that it takes, so that a
+// bag's cost does not grow with the length of the list.
+class CVBRelatedEntries
+{
+public:
+    using Shared = std::shared_ptr<const std::vector<qint32>>;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = qint32;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const qint32 *;
+        using reference = const qint32 &;
+
+        const_iterator() = default;
+        reference operator*() const
+        {
+            return m_isInRun ? (*m_of->m_runs[m_run].list)[size_t(m_pos)] : m_of->m_own[m_own];
+        }
+        const_iterator &operator++()
+        {
+            if (m_isInRun) {
+                if (++m_pos < m_of->m_runs[m_run].end)
+                    return *this;
+            } else {
+                ++m_own;
+                if (m_of->m_runs.empty())
+                    return *this;
+            }
+            Settle();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const
+        {
+            return m_own == other.m_own && m_run == other.m_run && m_isInRun == other.m_isInRun &&
+                   (!m_isInRun || m_pos == other.m_pos);
+        }
+
+    private:
+        friend class CVBRelatedEntries;
+        const_iterator(const CVBRelatedEntries *pOf, size_t nOwn, size_t nRun)
+            : m_of(pOf)
+            , m_own(nOwn)
+            , m_run(nRun)
+        {
+            Settle();
+        }
+        // Moves on to the next entry there is: a run placed here comes before the own entry.
+        void Settle();
+
+        const CVBRelatedEntries *m_of = nullptr;
+        size_t m_own = 0;
+        size_t m_run = 0;
+        qint32 m_pos = 0;
+        bool m_isInRun = false;
+    };
+
+    void Add(qint32 nEntry)
+    {
+        m_own.push_back(nEntry);
+        ++m_size;
+    }
+    void Add(std::span<const qint32> entries);
+    // The entries of the shared list but those at the skipped positions (ascending), in order.
+    void AddShared(const Shared &rList, std::span<const qint32> skipped);
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const_iterator begin() const { return const_iterator(this, 0, 0); }
+    const_iterator end() const { return const_iterator(this, m_own.size(), m_runs.size()); }
+
+private:
+    // A stretch [begin, end) of a shared list, placed after the first `at` own entries.
+    struct Run
+    {
+        Shared list;
+        size_t at = 0;
+        qint32 begin = 0;
+        qint32 end = 0;
+    };
+    std::vector<qint32> m_own;
+    std::vector<Run> m_runs;
+    size_t m_size = 0;
+};
