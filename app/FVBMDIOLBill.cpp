@@ -484,7 +484,7 @@ void FVBMDIOLBill::closeEvent(QCloseEvent *event)
     if (m_isBusy) {
         m_isCloseRequested = true;
         if (m_load)
-            m_load->IsLoadCanceled = true;
+            m_load->State().IsLoadCanceled = true;
         event->ignore();
         return;
     }

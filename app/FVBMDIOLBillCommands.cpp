@@ -253,7 +253,7 @@ void FVBMDIOLBill::ToolbarReload_ButtonClick(QAction *button)
         if (tag == TagCancel) {
             // Arrives through the pending-events pass of the running load, which winds down.
             if (m_load)
-                m_load->IsLoadCanceled = true;
+                m_load->State().IsLoadCanceled = true;
             return;
         }
         if (tag != TagLoad || m_isBusy)
@@ -287,7 +287,7 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
         // The explorer shows the root also when nothing was read: a cleared or refilled tree.
-        if (m_explorer && !m_explorer->LoadVBProps(m_load->VBPropsRoot))
+        if (m_explorer && !m_explorer->LoadVBProps(m_load->State().VBPropsRoot))
             VBObj()->HandleAssert(this, VBHere().Name());
     });
 }

@@ -37,7 +37,7 @@ void FVBMDIOLBill::LoadExplorer()
         explorer->SetTreeViewImageKeyDefault(CVBQuorvelData::ImageKeyDefault());
         if (m_fileINI)
             explorer->LoadVBFileINI(m_fileINI->VBFileINI());
-        explorer->LoadVBProps(m_load ? m_load->VBPropsRoot : nullptr);
+        explorer->LoadVBProps(m_load ? m_load->State().VBPropsRoot : nullptr);
         explorer->IsListViewColHdrMenuToBeDisplayed = true;
         explorer->SetIsListViewColHdrMenuSortToBeDisplayed(true);
         explorer->SetIsListViewColHdrMenuChangeTitleToBeDisplayed(true);

@@ -77,7 +77,7 @@ Figures Load(const QString &database)
     f.seconds = double(timer.nsecsElapsed()) / 1e9;
     f.reader = double(heard.reader) / 1e9;
     f.errors = heard.errors;
-    const LoadedCounts counts = CountLoaded(*load->VBPropsRoot);
+    const LoadedCounts counts = CountLoaded(*load->State().VBPropsRoot);
     f.billItems = counts.billItems;
     f.contacts = counts.contacts;
     listener->Unsubscribe(&heard);

@@ -57,7 +57,7 @@ struct ClientGroup
         if (!engine->LoadMain(*load))
             return;
 
-        for (const CVBPropsRef &node : load->VBPropsRoot->Children())
+        for (const CVBPropsRef &node : load->State().VBPropsRoot->Children())
             if (node->Caption() == QLatin1String("Clients"))
                 folder_ = node;
         if (!folder_)

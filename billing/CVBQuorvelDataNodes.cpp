@@ -132,7 +132,8 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        CVBQuorvelLoadState::BillItemPattern &pattern = load.BillItemPatterns[bIsTask ? 1 : 0];
+        CVBQuorvelLoadState::BillItemPattern &pattern =
+            load.State().BillItemPatterns[bIsTask ? 1 : 0];
         const VBCollection *registry = load.VBPropInfosColl.get();
         CVBPropsRef node;
         if (pattern.node && registry && pattern.node->VBPropInfosColl().get() == registry &&

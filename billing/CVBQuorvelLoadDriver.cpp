@@ -79,9 +79,9 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
         if (!InitForLoad(load, false, delim, CVBQuorvelData::FileNamesDelim(), billItemFormat,
                          load.VBQuorvelDataVBProps))
             return;
-        if (!VBNeed(load.VBQuorvelDataSrc).LoadMain(Engine(), load.VBPropsRoot, load))
+        if (!VBNeed(load.VBQuorvelDataSrc).LoadMain(Engine(), load.State().VBPropsRoot, load))
             return;
-        LoadVBQuorvelLoadData(load, false, delim, load.VBPropsRoot, billItemFormat,
+        LoadVBQuorvelLoadData(load, false, delim, load.State().VBPropsRoot, billItemFormat,
                               FormatBag(load, VBNodeKey::Cont));
         if (load.IsRelationsOnlyLoaded) {
             result = true;
@@ -91,12 +91,12 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
         VBObj()->Status(QStringLiteral("Grouping Entries"));
         // A holder may hold bill items next to its contacts; only contacts relate.
         auto contacts = std::make_shared<VBCollection>();
-        load.FolderContacts = std::make_shared<CVBFolderContacts>();
-        const auto forget = qScopeGuard([&] { load.FolderContacts.reset(); });
-        if (!load.VBPropsRoot ||
-            !load.FolderContacts->Append(*load.VBPropsRoot, true, true, *contacts)) {
+        load.State().FolderContacts = std::make_shared<CVBFolderContacts>();
+        const auto forget = qScopeGuard([&] { load.State().FolderContacts.reset(); });
+        if (!load.State().VBPropsRoot || !load.State().FolderContacts->Append(
+                                             *load.State().VBPropsRoot, true, true, *contacts)) {
             VBCollectionRef found = std::make_shared<VBCollection>();
-            Engine().FindAllChildMAPIFolderItems(load.VBPropsRoot, found, true, true, false,
+            Engine().FindAllChildMAPIFolderItems(load.State().VBPropsRoot, found, true, true, false,
                                                  VBNodeKey::Cont);
             for (const VBVariant &node : *found) {
                 const CVBPropsRef bag = node.ToObjectAs<CVBProps>();
@@ -104,28 +104,29 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
                     contacts->Add(node);
             }
         }
-        load.RelationTable = std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
+        load.State().RelationTable =
+            std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
         if (!Engine().Relations().LoadBillItemsByContactForMAPIFoldersRecursive(
-                load.VBPropsRoot, std::make_shared<VBCollection>(),
+                load.State().VBPropsRoot, std::make_shared<VBCollection>(),
                 std::make_shared<VBCollection>(), contacts, false, load))
             Assert(method);
-        load.RelationTable.reset();
-        if (load.IsLoadCanceled)
+        load.State().RelationTable.reset();
+        if (load.State().IsLoadCanceled)
             return;
 
         if (load.IsAggregateFoldersLoaded) {
             VBObj()->Status(QStringLiteral("Loading Subfolder Summary Entries..."));
-            if (!LoadBillItemsForSubFolderSummariesRecursive(load.VBPropsRoot, true, load))
+            if (!LoadBillItemsForSubFolderSummariesRecursive(load.State().VBPropsRoot, true, load))
                 Assert(method);
         }
-        if (load.IsLoadCanceled)
+        if (load.State().IsLoadCanceled)
             return;
 
         VBObj()->Status(QStringLiteral("Loading Billing Fields..."));
-        if (!Engine().Amounts().LoadBillItemFieldsForAllBillItems(load.VBPropsRoot,
+        if (!Engine().Amounts().LoadBillItemFieldsForAllBillItems(load.State().VBPropsRoot,
                                                                   load.VBStringTemp(), load))
             Assert(method);
-        if (load.IsLoadCanceled)
+        if (load.State().IsLoadCanceled)
             return;
         result = true;
     });
@@ -137,7 +138,7 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
                 return;
             const QString fileNames =
                 SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()).ToString();
-            load.VBPropsRoot = Engine().CreateVBPropsForRoot(
+            load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
                 VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
                 CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true,
                 SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong(), fileNames,
@@ -241,21 +242,21 @@ bool CVBQuorvelLoadDriver::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelL
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
         const CVBStringRef &text = load.VBStringTemp();
-        if (!load.IsRelationsOnlyLoaded && !load.RootName.isEmpty())
+        if (!load.IsRelationsOnlyLoaded && !load.State().RootName.isEmpty())
             VBNeed(rVBPropsRoot)
-                .SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(load.RootName));
+                .SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(load.State().RootName));
 
         settings.SetVBPropValue(
             VBVariant(CVBQuorvelData::VBPROP_KEY_CATEGORIES_LOADED()),
-            VBVariant(text->ConcatFromTokens(load.CollCategories, sDelim, true)));
+            VBVariant(text->ConcatFromTokens(load.State().CollCategories, sDelim, true)));
 
         // The selected categories this load met. They decide the category groups of this load
         // only: the stored selection stays as the user made it, so a category without entries
         // in this date range is still selected for the next load, and a selection never turns
         // into "all categories" by meeting none of its categories.
         auto met = std::make_shared<VBCollection>();
-        for (const VBVariant &selected : VBNeed(load.CollCategoriesUserSelected)) {
-            for (const VBVariant &category : VBNeed(load.CollCategories)) {
+        for (const VBVariant &selected : VBNeed(load.Options().CollCategoriesUserSelected)) {
+            for (const VBVariant &category : VBNeed(load.State().CollCategories)) {
                 if (Engine().Filters().IsSortByFieldsMatching(category.ToString(),
                                                               selected.ToString(), bIsCaseSensitive,
                                                               false, QString(), text)) {
@@ -265,9 +266,10 @@ bool CVBQuorvelLoadDriver::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelL
             }
         }
         const bool isSelectionEmptied =
-            met->Count() == 0 && load.CollCategoriesUserSelected->Count() > 0;
-        const VBCollectionRef groups = isSelectionEmptied ? load.CollCategoriesUserSelected : met;
-        load.CollCategoriesUserSelected = met;
+            met->Count() == 0 && load.Options().CollCategoriesUserSelected->Count() > 0;
+        const VBCollectionRef groups =
+            isSelectionEmptied ? load.Options().CollCategoriesUserSelected : met;
+        load.Options().CollCategoriesUserSelected = met;
         const CVBPropInfosRef groupSet =
             CVBPropInfos::RegistryFind(load.VBPropInfosColl, VBNodeKey::CategoryOrContact);
         // Copies of the column share its list, so it is refilled in place.
@@ -280,16 +282,16 @@ bool CVBQuorvelLoadDriver::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelL
             names.Add(entry);
 
         settings.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE()),
-                                VBVariant(load.TaskLoadDateType()));
+                                VBVariant(load.Options().TaskLoadDateType()));
 
         const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
         VBNeed(billItemFormat.VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
-            .Delimiter = load.DelimCategories;
+            .Delimiter = load.Options().DelimCategories;
         VBNeed(billItemFormat.VBPropInfo(VBVariant(VBNodeKey::Contacts))).Delimiter =
-            load.DelimContacts;
+            load.Options().DelimContacts;
         VBNeed(VBNeed(rVBPropsContactFormat)
                    .VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
-            .Delimiter = load.DelimCategories;
+            .Delimiter = load.Options().DelimCategories;
         return true;
     });
 }
@@ -298,7 +300,7 @@ bool CVBQuorvelLoadDriver::IsRootClearNeeded(CVBQuorvelLoadData &rVBQuorvelLoadD
 {
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        const CVBProps &root = VBNeed(load.VBPropsRoot);
+        const CVBProps &root = VBNeed(load.State().VBPropsRoot);
         const VBVariant rootKind =
             root.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC()));
         if (!IsSameKind(rootKind, SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC())))
@@ -322,7 +324,7 @@ void CVBQuorvelLoadDriver::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
     if (settings.VBPropValue(fileKey).ToString() == CVBQuorvelData::DataSrcFilePlaceholder())
         settings.SetVBPropValue(fileKey, VBVariant(QString()));
     const QString fileNames = settings.VBPropValue(fileKey).ToString();
-    load.VBPropsRoot = Engine().CreateVBPropsForRoot(
+    load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
         VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
         CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true, kind, fileNames, load.VBPropInfosColl);
 }
@@ -356,9 +358,9 @@ bool CVBQuorvelLoadDriver::InitVBQuorvelLoadDataForLoad(
 
         if (!load.IsRelationsOnlyLoaded) {
             CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
-            const QString fileNames =
-                load.VBStringTemp()->ConcatFromTokens(load.CollFileNames, sDelimFileNames, false);
-            load.VBPropsRoot = Engine().CreateVBPropsForRoot(
+            const QString fileNames = load.VBStringTemp()->ConcatFromTokens(
+                load.Options().CollFileNames, sDelimFileNames, false);
+            load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
                 VBDataSrcFileNames::CaptionOfList(fileNames, sDelimFileNames),
                 CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), bIsLoadDataAppended,
                 settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong(),

@@ -150,8 +150,8 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     CVBQuorvelData &engine = rVBQuorvelData;
     return Trap(VBHere(), false, [&] {
-        load.DelimCategories = QStringLiteral(",");
-        load.DelimContacts = QStringLiteral(",");
+        load.Options().DelimCategories = QStringLiteral(",");
+        load.Options().DelimContacts = QStringLiteral(",");
         const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
         if (!IsInit() &&
             !Init(
@@ -159,8 +159,8 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             return false;
 
         QStringList files;
-        if (load.CollFileNames) {
-            for (const VBVariant &file : *load.CollFileNames)
+        if (load.Options().CollFileNames) {
+            for (const VBVariant &file : *load.Options().CollFileNames)
                 files << file.ToString();
         }
         // One pass over every file: its sections are opened, read and closed, then the file.
@@ -182,7 +182,7 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                         VBNeed(node).AddChild(item.ToObjectAs<CVBProps>());
                     rFileNode->AddChild(node);
                 }
-                if (load.IsLoadCanceled) {
+                if (load.State().IsLoadCanceled) {
                     isCanceled = true;
                     break;
                 }
