@@ -75,7 +75,7 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     Engine().Amounts().ClearParsedBillInfo();
     Trap(method, [&] {
         const QString delim = CVBQuorvelData::BillItemListDelim();
-        const CVBPropsRef billItemFormat = FormatBag(load, CVBQuorvelData::TYPENAME_BILL_ITEM());
+        const CVBPropsRef billItemFormat = FormatBag(load, VBNodeKey::BillItem);
         if (!InitForLoad(load, false, delim, CVBQuorvelData::FileNamesDelim(), billItemFormat,
                          load.VBQuorvelDataVBProps))
             return;
@@ -136,12 +136,10 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
         Trap(method, [&] {
             if (!load.VBQuorvelDataVBProps)
                 return;
-            const QString fileNames =
-                SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()).ToString();
+            const QString fileNames = SettingOf(load, VBNodeKey::DataSrcFile).ToString();
             load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
                 VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
-                CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true,
-                SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong(), fileNames,
+                VBNodeKey::NameSpace, true, SettingOf(load, VBNodeKey::DataSrc).ToLong(), fileNames,
                 load.VBPropInfosColl);
         });
     }
@@ -175,7 +173,7 @@ bool CVBQuorvelLoadDriver::InitDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        const qint32 kind = SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+        const qint32 kind = SettingOf(load, VBNodeKey::DataSrc).ToLong();
         if (!load.VBQuorvelDataSrc || load.VBQuorvelDataSrc->Tag() != QString::number(kind))
             return CreateDataSrc(load);
         return true;
@@ -187,7 +185,7 @@ bool CVBQuorvelLoadDriver::CreateDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        const qint32 kind = SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+        const qint32 kind = SettingOf(load, VBNodeKey::DataSrc).ToLong();
         load.VBQuorvelDataSrc.reset();
         if (!VBDataSrcKinds::Find(kind)) {
             Assert(method);
@@ -207,8 +205,8 @@ bool CVBQuorvelLoadDriver::RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBPro
                                           const VBCollectionRef &rVBPropsFormatColl)
 {
     return Trap(false, [&] {
-        const QString keyFees = CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES();
-        const QString keyCosts = CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_COSTS();
+        const QString keyFees = VBNodeKey::BillAccountTaxPerCentFees;
+        const QString keyCosts = VBNodeKey::BillAccountTaxPerCentCosts;
         // An out-of-range per cent is cleared and reported here, before it reaches an amount.
         for (const QString &key : {keyCosts, keyFees})
             Engine().SetTaxPerCent(rVBQuorvelDataVBProps, key,
@@ -247,7 +245,7 @@ bool CVBQuorvelLoadDriver::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelL
                 .SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(load.State().RootName));
 
         settings.SetVBPropValue(
-            VBVariant(CVBQuorvelData::VBPROP_KEY_CATEGORIES_LOADED()),
+            VBVariant(VBNodeKey::CatsForDtRng),
             VBVariant(text->ConcatFromTokens(load.State().CollCategories, sDelim, true)));
 
         // The selected categories this load met. They decide the category groups of this load
@@ -273,24 +271,23 @@ bool CVBQuorvelLoadDriver::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelL
         const CVBPropInfosRef groupSet =
             CVBPropInfos::RegistryFind(load.VBPropInfosColl, VBNodeKey::CategoryOrContact);
         // Copies of the column share its list, so it is refilled in place.
-        VBCollection &names = VBNeed(
-            VBNeed(VBNeed(groupSet).VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
-                .GroupNamesToBeLoaded());
+        VBCollection &names =
+            VBNeed(VBNeed(VBNeed(groupSet).VBPropInfo(VBVariant(VBNodeKey::Categories)))
+                       .GroupNamesToBeLoaded());
         const std::vector<VBVariant> entries(groups->begin(), groups->end());
         names.Clear();
         for (const VBVariant &entry : entries)
             names.Add(entry);
 
-        settings.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE()),
+        settings.SetVBPropValue(VBVariant(VBNodeKey::TaskLoadDateType),
                                 VBVariant(load.Options().TaskLoadDateType()));
 
         const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
-        VBNeed(billItemFormat.VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
-            .Delimiter = load.Options().DelimCategories;
+        VBNeed(billItemFormat.VBPropInfo(VBVariant(VBNodeKey::Categories))).Delimiter =
+            load.Options().DelimCategories;
         VBNeed(billItemFormat.VBPropInfo(VBVariant(VBNodeKey::Contacts))).Delimiter =
             load.Options().DelimContacts;
-        VBNeed(VBNeed(rVBPropsContactFormat)
-                   .VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
+        VBNeed(VBNeed(rVBPropsContactFormat).VBPropInfo(VBVariant(VBNodeKey::Categories)))
             .Delimiter = load.Options().DelimCategories;
         return true;
     });
@@ -301,14 +298,13 @@ bool CVBQuorvelLoadDriver::IsRootClearNeeded(CVBQuorvelLoadData &rVBQuorvelLoadD
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const CVBProps &root = VBNeed(load.State().VBPropsRoot);
-        const VBVariant rootKind =
-            root.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC()));
-        if (!IsSameKind(rootKind, SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC())))
+        const VBVariant rootKind = root.VBPropValue(VBVariant(VBNodeKey::DataSrc));
+        if (!IsSameKind(rootKind, SettingOf(load, VBNodeKey::DataSrc)))
             return true;
         if (!Engine().IsDataSrcFileRqd(rootKind.ToLong()))
             return false;
-        return root.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE())).ToString() !=
-               SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()).ToString();
+        return root.VBPropValue(VBVariant(VBNodeKey::DataSrcFile)).ToString() !=
+               SettingOf(load, VBNodeKey::DataSrcFile).ToString();
     });
 }
 
@@ -316,9 +312,8 @@ void CVBQuorvelLoadDriver::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-    const VBVariant fileKey(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE());
-    const qint32 kind =
-        settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+    const VBVariant fileKey(VBNodeKey::DataSrcFile);
+    const qint32 kind = settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToLong();
     if (!Engine().IsDataSrcFileRqd(kind))
         settings.SetVBPropValue(fileKey, VBVariant(QString()));
     if (settings.VBPropValue(fileKey).ToString() == CVBQuorvelData::DataSrcFilePlaceholder())
@@ -326,7 +321,7 @@ void CVBQuorvelLoadDriver::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const QString fileNames = settings.VBPropValue(fileKey).ToString();
     load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
         VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
-        CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true, kind, fileNames, load.VBPropInfosColl);
+        VBNodeKey::NameSpace, true, kind, fileNames, load.VBPropInfosColl);
 }
 
 VBCollectionRef CVBQuorvelLoadDriver::GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData)
@@ -361,12 +356,10 @@ bool CVBQuorvelLoadDriver::InitVBQuorvelLoadDataForLoad(
             const QString fileNames = load.VBStringTemp()->ConcatFromTokens(
                 load.Options().CollFileNames, sDelimFileNames, false);
             load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
-                VBDataSrcFileNames::CaptionOfList(fileNames, sDelimFileNames),
-                CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), bIsLoadDataAppended,
-                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong(),
+                VBDataSrcFileNames::CaptionOfList(fileNames, sDelimFileNames), VBNodeKey::NameSpace,
+                bIsLoadDataAppended, settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToLong(),
                 fileNames, load.VBPropInfosColl);
-            settings.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()),
-                                    VBVariant(fileNames));
+            settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrcFile), VBVariant(fileNames));
         }
         return true;
     });
@@ -385,17 +378,16 @@ CVBQuorvelLoadOptions CVBQuorvelLoadDriver::LoadOptionsFromSettings(
     CVBQuorvelLoadOptions options;
 
     const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
-    options.DelimCategories =
-        Column(billItemFormat, CVBQuorvelData::KeyForCategoryName()).Delimiter;
+    options.DelimCategories = Column(billItemFormat, VBNodeKey::Categories).Delimiter;
     options.DelimContacts = Column(billItemFormat, VBNodeKey::Contacts).Delimiter;
     options.DelimNameValuePairs = QStringLiteral(";");
-    options.SetTaskLoadDateType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE()).ToLong());
-    options.SetTaskLoadWorkType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_WORK_TYPE()).ToLong());
+    options.SetTaskLoadDateType(value(VBNodeKey::TaskLoadDateType).ToLong());
+    options.SetTaskLoadWorkType(value(VBNodeKey::TaskLoadWorkType).ToLong());
 
     Engine().ParseCategoriesIntoColl(Engine().CategoriesUserSelected(load), sCategoriesDelim,
                                      options.CollCategoriesUserSelected, text);
 
-    const qint32 kind = value(CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+    const qint32 kind = value(VBNodeKey::DataSrc).ToLong();
     if (Engine().IsDataSrcFileRqd(kind)) {
         const VBCollectionRef files = std::make_shared<VBCollection>();
         load.VBCollectionTemp()->LoadFromCollToColl(
@@ -408,34 +400,29 @@ CVBQuorvelLoadOptions CVBQuorvelLoadDriver::LoadOptionsFromSettings(
         load.VBCollectionTemp()->LoadFromCollToColl(files, options.CollFileNames, true);
     }
 
-    options.DateEnd = value(CVBQuorvelData::VBPROP_KEY_DATE_END());
-    options.DateStart = value(CVBQuorvelData::VBPROP_KEY_DATE_START());
+    options.DateEnd = value(VBNodeKey::dEnd);
+    options.DateStart = value(VBNodeKey::dStart);
     options.IsAllItemsToBeLoaded = Engine().IsAllCategoriesUserSelected(load);
     options.IsCaseSensitive = bIsCaseSensitive;
 
-    options.ExcludeKey = value(CVBQuorvelData::VBPROP_KEY_EXCLUDE_KEY()).ToString();
-    options.HourlyRateKey = value(CVBQuorvelData::VBPROP_KEY_HOURLY_RATE_KEY()).ToString();
-    options.MileageRateKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_RATE_KEY()).ToString();
-    options.CategoryKey = value(CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()).ToString();
-    options.AccountInfoKey = value(CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY()).ToString();
-    options.BillingInfoKey = value(CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY()).ToString();
-    options.MileageInfoKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY()).ToString();
-    options.CostKey = value(CVBQuorvelData::VBPROP_KEY_COST_KEY()).ToString();
-    options.HoursKey = value(CVBQuorvelData::VBPROP_KEY_HOURS_KEY()).ToString();
+    options.ExcludeKey = value(VBNodeKey::ExcludeKey).ToString();
+    options.HourlyRateKey = value(VBNodeKey::RateKey).ToString();
+    options.MileageRateKey = value(VBNodeKey::MileageRateKey).ToString();
+    options.CategoryKey = value(VBNodeKey::CategoryKey).ToString();
+    options.AccountInfoKey = value(VBNodeKey::AccountString).ToString();
+    options.BillingInfoKey = value(VBNodeKey::BillInfo).ToString();
+    options.MileageInfoKey = value(VBNodeKey::MileageInfo).ToString();
+    options.CostKey = value(VBNodeKey::CostKey).ToString();
+    options.HoursKey = value(VBNodeKey::Hours).ToString();
 
     for (const QString &key :
-         {CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
-          CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(), CVBQuorvelData::VBPROP_KEY_HOURS_KEY(),
-          CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
+         {VBNodeKey::BillInfo, VBNodeKey::MileageInfo, VBNodeKey::Hours, VBNodeKey::CategoryKey})
         options.CollNotesKeysForBillItem->Add(VBVariant(value(key).ToString()), key);
-    for (const QString &key :
-         {CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY(),
-          CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
-          CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(), CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
+    for (const QString &key : {VBNodeKey::AccountString, VBNodeKey::BillInfo,
+                               VBNodeKey::MileageInfo, VBNodeKey::CategoryKey})
         options.CollNotesKeysForContact->Add(VBVariant(value(key).ToString()), key);
 
-    options.CollFoldersExcludedFromLoad =
-        text->ParseIntoTokensEx(QStringLiteral("|"), kExcludedFoldersMax,
-                                value(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS()), false);
+    options.CollFoldersExcludedFromLoad = text->ParseIntoTokensEx(
+        QStringLiteral("|"), kExcludedFoldersMax, value(VBNodeKey::ExcludedFolders), false);
     return options;
 }

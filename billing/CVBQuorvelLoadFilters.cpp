@@ -420,8 +420,7 @@ void CVBQuorvelLoadFilters::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuo
         // refilled in place because copies of the column share it.
         const CVBPropInfosRef groups = CVBPropInfos::RegistryFind(
             rVBQuorvelLoadData.VBPropInfosColl, VBNodeKey::CategoryOrContact);
-        const CVBPropInfoRef column =
-            VBNeed(groups).VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName()));
+        const CVBPropInfoRef column = VBNeed(groups).VBPropInfo(VBVariant(VBNodeKey::Categories));
         VBCollectionRef names = VBNeed(column).GroupNamesToBeLoaded();
         ParseCategoriesIntoColl(sCategories, CVBQuorvelData::BillItemListDelim(), names,
                                 rVBQuorvelLoadData.VBStringTemp());
@@ -574,7 +573,7 @@ bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QStrin
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const CVBProps &settings = SettingsOf(load);
         const CVBStringRef &text = load.VBStringTemp();
-        const VBVariant bitMask(CVBQuorvelData::VBPROP_KEY_BITMASK());
+        const VBVariant bitMask(VBNodeKey::BitMask);
 
         if (!m_heldTexts)
             m_heldTexts = std::make_unique<HeldTexts>();

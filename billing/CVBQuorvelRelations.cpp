@@ -211,7 +211,7 @@ struct BillItemsWithValues
 BillItemsWithValues ReadBillItems(const CVBProps &rHolder, KeyColumns &rColumns)
 {
     BillItemsWithValues items;
-    const QString billItemType = CVBQuorvelData::TYPENAME_BILL_ITEM();
+    const QString billItemType = VBNodeKey::BillItem;
     for (const VBVariant &child : *rHolder.CollRelatedVBProps()) {
         CVBPropsRef bag = CVBProps::BagOf(child);
         if (!bag || bag->TypeNameObjRuntime() != billItemType)
@@ -590,8 +590,8 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
 
         if (node.ImageKey == kMAPIFolderImageKey && node.TypeNameObjRuntime() == kFolderType &&
             (CountOf(A) > 0 || CountOf(B) > 0 || CountOf(C) > 0)) {
-            if (const CVBPropsRef holder = Engine().FindVBPropsForAllItemsFolder(
-                    rVBProps, CVBQuorvelData::TYPENAME_BILL_ITEM())) {
+            if (const CVBPropsRef holder =
+                    Engine().FindVBPropsForAllItemsFolder(rVBProps, VBNodeKey::BillItem)) {
                 const VBCollectionRef &children = holder->CollRelatedVBProps();
                 if (children->Count() > 0) {
                     const CVBPropsRef first = children->At(1).ToObjectAs<CVBProps>();
@@ -743,7 +743,7 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
                  .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
-                              VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK())))
+                              VBVariant(VBNodeKey::BitMask)))
             return true;
         if (CountOf(rCollContacts) == 0)
             return true;
@@ -779,7 +779,7 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
                  .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()),
-                              VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK())))
+                              VBVariant(VBNodeKey::BitMask)))
             return true;
         if (CountOf(rCollContacts) == 0 || CountOf(rCollCategories) == 0)
             return true;

@@ -242,8 +242,7 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
 
         if (!IsInit()) {
             const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-            if (!Init(settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC()))
-                          .ToString()))
+            if (!Init(settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToString()))
                 return false;
         }
         if (!m_actOleDBObject)

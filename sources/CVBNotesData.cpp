@@ -172,8 +172,7 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
         load.Options().IsContactEmailAddrMatched = true;
 
         const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-        if (!Init(
-                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
+        if (!Init(settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToString()))
             return false;
         const QString server = m_session->ServerName();
 

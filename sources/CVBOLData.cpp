@@ -219,9 +219,7 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
         load.Options().SetIsContactNotesSearchedForFields(true);
 
         const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-        if (!IsInit() &&
-            !Init(
-                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
+        if (!IsInit() && !Init(settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToString()))
             return false;
         load.State().RootName = m_rootName;
         m_nameSpace->BeginLoad();
@@ -246,10 +244,8 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
             } else {
                 LoadSettings settingsOfLoad;
                 settingsOfLoad.bIsRecursive = isRecursive;
-                settingsOfLoad.vDateStart =
-                    settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_START()));
-                settingsOfLoad.vDateEnd =
-                    settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_END()));
+                settingsOfLoad.vDateStart = settings.VBPropValue(VBVariant(VBNodeKey::dStart));
+                settingsOfLoad.vDateEnd = settings.VBPropValue(VBVariant(VBNodeKey::dEnd));
                 settingsOfLoad.nTaskLoadDateType = load.Options().TaskLoadDateType();
                 settingsOfLoad.nTaskLoadWorkType = load.Options().TaskLoadWorkType();
                 settingsOfLoad.rLoad = &load;
@@ -404,12 +400,11 @@ bool CVBOLData::LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder,
         }
         if (items->Count() > 0) {
             if (countSubFolders > 0)
-                engine.AddVBPropsChildForAllItems(
-                    node, items,
-                    VBNeed(load.VBQuorvelDataVBProps)
-                        .VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_ALL_ENTRIES()))
-                        .ToString(),
-                    load.VBPropInfosColl);
+                engine.AddVBPropsChildForAllItems(node, items,
+                                                  VBNeed(load.VBQuorvelDataVBProps)
+                                                      .VBPropValue(VBVariant(VBNodeKey::LblAllEnt))
+                                                      .ToString(),
+                                                  load.VBPropInfosColl);
             else
                 load.VBCollectionTemp()->LoadFromCollToColl(items, node->CollRelatedVBProps(),
                                                             true);

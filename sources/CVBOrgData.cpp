@@ -153,9 +153,7 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
         load.Options().DelimCategories = QStringLiteral(",");
         load.Options().DelimContacts = QStringLiteral(",");
         const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-        if (!IsInit() &&
-            !Init(
-                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
+        if (!IsInit() && !Init(settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToString()))
             return false;
 
         QStringList files;
@@ -204,8 +202,7 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 file, fileNode,
                 [&](qint32 section, const OrgSectionRec &record, const VBCollectionRef &items) {
                     // Read again for every section, as the settings may be changed meanwhile.
-                    const VBVariant start =
-                        settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_START()));
+                    const VBVariant start = settings.VBPropValue(VBVariant(VBNodeKey::dStart));
                     LoadBillItemsForSection(file, section, record, items, load, engine, start);
                 });
             if (!isDone)
