@@ -11,7 +11,7 @@ namespace {
 // nodes give the whole paths.
 void SetDataSrcFileToolTips(QTreeWidgetItem *rNode, const CVBProps &rVBProps)
 {
-    const VBVariant key(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE());
+    const VBVariant key(VBNodeKey::DataSrcFile);
     if (!rNode || !rVBProps.VBPropInfos()->FindColumn(key))
         return;
     const QString files = rVBProps.VBPropValue(key).ToString();

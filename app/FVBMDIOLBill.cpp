@@ -412,18 +412,15 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
         m_isDataSettingsLoaded = true;
         m_fileNameForRTFCoverDefault = sFileNameForRTFCoverDefault;
 
-        if (!m_export || !m_export->VBPropInfosSetDefault(
-                             m_settings, CVBQuorvelData::VBPROP_KEY_EXPORT_FORMAT()))
+        if (!m_export || !m_export->VBPropInfosSetDefault(m_settings, VBNodeKey::ExpFmt))
             return false;
 
         if (m_report) {
             m_report->SetCollVBPropsFormat(m_load->VBPropsFormatColl);
             const QString reportFile =
-                m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_FILENAME_REPORT()))
-                    .ToString();
+                m_settings->VBPropValue(VBVariant(VBNodeKey::FileNameReport)).ToString();
             const QString coverFile =
-                m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_FILENAME_RTF_COVER()))
-                    .ToString();
+                m_settings->VBPropValue(VBVariant(VBNodeKey::FileNameRTFCover)).ToString();
             m_report->VBProps()->SetVBPropValue(VBVariant(m_report->constVBPropKeyIniFileName()),
                                                 VBVariant(reportFile));
             // A format file that could not be read is never written over at exit.
@@ -433,8 +430,8 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
         }
 
         m_isDateRangeLoading = true;
-        m_dateSpan.DateRangeSet(m_settings->VBPropValue(VBVariant(QStringLiteral("dStart"))),
-                                m_settings->VBPropValue(VBVariant(QStringLiteral("dEnd"))));
+        m_dateSpan.DateRangeSet(m_settings->VBPropValue(VBVariant(VBNodeKey::dStart)),
+                                m_settings->VBPropValue(VBVariant(VBNodeKey::dEnd)));
         DateRangeToPickers();
         m_isDateRangeLoading = false;
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
@@ -452,17 +449,16 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
 // "Source: " and the chosen data source's caption, at the right of the toolbar area.
 void FVBMDIOLBill::ShowDataSource()
 {
-    LabelDataSource->setText(
-        QStringLiteral("Source: ") +
-        m_settings->VBPropCaption(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())));
+    LabelDataSource->setText(QStringLiteral("Source: ") +
+                             m_settings->VBPropCaption(VBVariant(VBNodeKey::DataSrc)));
     LabelDataSource->resize(LabelDataSource->size().expandedTo(LabelDataSource->sizeHint()));
     PictureToolbar_Resize();
 }
 
 void FVBMDIOLBill::UpdateDataSrcFileCommands()
 {
-    const bool isFileRqd = m_engine->IsDataSrcFileRqd(
-        m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong());
+    const bool isFileRqd =
+        m_engine->IsDataSrcFileRqd(m_settings->VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToLong());
     Toolbar->findChild<QAction *>(QStringLiteral("FileOpen"))->setEnabled(isFileRqd);
     if (QAction *item = m_mnuItems[{2, 7}])
         item->setEnabled(isFileRqd);
@@ -484,7 +480,7 @@ void FVBMDIOLBill::closeEvent(QCloseEvent *event)
     if (m_isBusy) {
         m_isCloseRequested = true;
         if (m_load)
-            m_load->IsLoadCanceled = true;
+            m_load->State().IsLoadCanceled = true;
         event->ignore();
         return;
     }

@@ -253,7 +253,7 @@ void FVBMDIOLBill::ToolbarReload_ButtonClick(QAction *button)
         if (tag == TagCancel) {
             // Arrives through the pending-events pass of the running load, which winds down.
             if (m_load)
-                m_load->IsLoadCanceled = true;
+                m_load->State().IsLoadCanceled = true;
             return;
         }
         if (tag != TagLoad || m_isBusy)
@@ -263,8 +263,7 @@ void FVBMDIOLBill::ToolbarReload_ButtonClick(QAction *button)
         // The all-items entries take their caption from the settings at each Load.
         if (m_explorer)
             m_explorer->StrAllItems =
-                m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_ALL_ENTRIES()))
-                    .ToString();
+                m_settings->VBPropValue(VBVariant(VBNodeKey::LblAllEnt)).ToString();
         OutlookRefreshData(true, true, false);
     });
 }
@@ -287,7 +286,7 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
         // The explorer shows the root also when nothing was read: a cleared or refilled tree.
-        if (m_explorer && !m_explorer->LoadVBProps(m_load->VBPropsRoot))
+        if (m_explorer && !m_explorer->LoadVBProps(m_load->State().VBPropsRoot))
             VBObj()->HandleAssert(this, VBHere().Name());
     });
 }
@@ -456,7 +455,7 @@ void FVBMDIOLBill::OptionsShow(const VBVariant &vTabsItem, bool &bIsCanceled)
         }
         sheet.SetTabsItem(vTabsItem);
         const qint32 dataSrcBefore =
-            m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+            m_settings->VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToLong();
         sheet.exec();
         DefaultDataSrcFilesToDemo(dataSrcBefore);
         OnUnloadVBPropSheetOLBill(bIsCanceled);
@@ -481,11 +480,11 @@ void FVBMDIOLBill::ReportFileNamesToData()
         return;
     const CVBPropsRef report = m_report->VBProps();
     m_settings->SetVBPropValue(
-        VBVariant(CVBQuorvelData::VBPROP_KEY_FILENAME_RTF_COVER()),
+        VBVariant(VBNodeKey::FileNameRTFCover),
         report->VBPropValue(VBVariant(m_report->constVBPropKeyFileNameRTFCover())));
     const VBVariant reportFile =
         report->VBPropValue(VBVariant(m_report->constVBPropKeyIniFileName()));
-    const VBVariant key(CVBQuorvelData::VBPROP_KEY_FILENAME_REPORT());
+    const VBVariant key(VBNodeKey::FileNameReport);
     if (reportFile.ToString() == m_settings->VBPropValue(key).ToString())
         return;
     m_settings->SetVBPropValue(key, reportFile);
@@ -514,7 +513,7 @@ void FVBMDIOLBill::Export()
         OptionsShow(VBVariant(FVBPropSheetOLBill::TabsItemExport()), isCanceled);
         if (isCanceled || !m_export)
             return;
-        const VBVariant formatKey(CVBQuorvelData::VBPROP_KEY_EXPORT_FORMAT());
+        const VBVariant formatKey(VBNodeKey::ExpFmt);
         qint32 format = m_settings->VBPropValue(formatKey).ToLong();
         CVBCommDlg dialog;
         dialog.SetCommonDialog(CommonDialogMain);
@@ -524,9 +523,9 @@ void FVBMDIOLBill::Export()
             return;
         SetMousePointerHourglass();
         format = m_settings->VBPropValue(formatKey).ToLong();
-        const QString dateRange = m_engine->DateRangeFormated(
-            m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_START())),
-            m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_END())));
+        const QString dateRange =
+            m_engine->DateRangeFormated(m_settings->VBPropValue(VBVariant(VBNodeKey::dStart)),
+                                        m_settings->VBPropValue(VBVariant(VBNodeKey::dEnd)));
         m_export->Export(node, fileName, m_export->IsFormatRecursive(format), m_report, format,
                          m_engine->ContactInfo(node, true), VBDate::Now(), dateRange,
                          m_load->VBPropsFormatColl, m_engine->VBObjEventListener());
@@ -559,8 +558,7 @@ bool FVBMDIOLBill::SelectDataSrcFile()
 {
     return Trap(false, [&] {
         CVBQuorvelData &engine = VBNeed(m_engine);
-        const qint32 kind =
-            m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+        const qint32 kind = m_settings->VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToLong();
         if (!engine.IsDataSrcFileRqd(kind))
             return true;
         const VBCollectionRef current = engine.FileNamesColl(m_settings);
@@ -592,8 +590,7 @@ bool FVBMDIOLBill::SelectDataSrcFile()
 
 QString FVBMDIOLBill::ShowOpenDataSrcFile()
 {
-    const qint32 kind =
-        m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+    const qint32 kind = m_settings->VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToLong();
     // With no file chosen yet the dialog starts beside the demo data.
     QString initDir;
     if (DataSrcFileNames().isEmpty()) {
@@ -608,9 +605,8 @@ QString FVBMDIOLBill::ShowOpenDataSrcFile()
     }
     CVBCommDlg dialog;
     dialog.SetCommonDialog(CommonDialogMain);
-    return dialog.ShowOpen(
-        m_settings->VBPropCaption(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())),
-        m_engine->DataSrcFileExtension(kind), QString(), initDir, false);
+    return dialog.ShowOpen(m_settings->VBPropCaption(VBVariant(VBNodeKey::DataSrc)),
+                           m_engine->DataSrcFileExtension(kind), QString(), initDir, false);
 }
 
 QStringList FVBMDIOLBill::DataSrcFileNames() const
@@ -627,8 +623,7 @@ QStringList FVBMDIOLBill::DataSrcFileNames() const
 // demo data of the source left behind gives way to that of the new one.
 void FVBMDIOLBill::DefaultDataSrcFilesToDemo(qint32 nDataSrcBefore)
 {
-    const qint32 kind =
-        m_settings->VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+    const qint32 kind = m_settings->VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToLong();
     const QStringList stored = DataSrcFileNames();
     const QStringList demo = DemoDataFiles(kind);
     if (stored == demo || !(stored.isEmpty() || stored == DemoDataFiles(nDataSrcBefore)))

@@ -34,10 +34,10 @@ void FVBMDIOLBill::LoadExplorer()
         explorer->SetImageListTypeNames(ImageListMain);
         explorer->SetImageListSmallTypeNames(ImageListMainSmall);
         explorer->SetTreeViewSelectedImageKeySuffix(CVBQuorvelData::SelectedImageKeySuffix());
-        explorer->SetTreeViewImageKeyDefault(CVBQuorvelData::ImageKeyDefault());
+        explorer->SetTreeViewImageKeyDefault(VBNodeKey::ImageKeyDefault);
         if (m_fileINI)
             explorer->LoadVBFileINI(m_fileINI->VBFileINI());
-        explorer->LoadVBProps(m_load ? m_load->VBPropsRoot : nullptr);
+        explorer->LoadVBProps(m_load ? m_load->State().VBPropsRoot : nullptr);
         explorer->IsListViewColHdrMenuToBeDisplayed = true;
         explorer->SetIsListViewColHdrMenuSortToBeDisplayed(true);
         explorer->SetIsListViewColHdrMenuChangeTitleToBeDisplayed(true);

@@ -61,8 +61,8 @@ void FVBMDIOLBill::PrintReport()
         const QString contact = VBNeed(m_engine).ContactInfo(node, true);
         const CVBProps &settings = VBNeed(VBNeed(m_load).VBQuorvelDataVBProps);
         const QString range =
-            m_engine->DateRangeFormated(settings.VBPropValue(VBVariant(QStringLiteral("dStart"))),
-                                        settings.VBPropValue(VBVariant(QStringLiteral("dEnd"))));
+            m_engine->DateRangeFormated(settings.VBPropValue(VBVariant(VBNodeKey::dStart)),
+                                        settings.VBPropValue(VBVariant(VBNodeKey::dEnd)));
         report.LoadMoreData(contact, VBDate::Now(), range);
         report.SetFileNameHTMLOutput(QString());
         m_preview->LoadVBPropsReport(report, node);

@@ -98,18 +98,16 @@ bool FVBOLCategories::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &r
             return VBFormat::Format(settings.VBPropValue(VBVariant(key)),
                                     QStringLiteral("Medium Date"));
         };
-        setWindowTitle(QStringLiteral("Filters (") + date(CVBQuorvelData::VBPROP_KEY_DATE_START()) +
-                       QStringLiteral(" - ") + date(CVBQuorvelData::VBPROP_KEY_DATE_END()) +
-                       QLatin1Char(')'));
+        setWindowTitle(QStringLiteral("Filters (") + date(VBNodeKey::dStart) +
+                       QStringLiteral(" - ") + date(VBNodeKey::dEnd) + QLatin1Char(')'));
         EnableCategorySelection(isAll);
 
         ListCategories->clear();
         auto parts = std::make_shared<VBCollection>();
         const QString delim = CVBQuorvelData::BillItemListDelim();
         engine.ParseCategoriesIntoColl(
-            settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_CATEGORIES_LOADED()))
-                .ToString(),
-            delim, parts, std::make_shared<CVBString>());
+            settings.VBPropValue(VBVariant(VBNodeKey::CatsForDtRng)).ToString(), delim, parts,
+            std::make_shared<CVBString>());
         for (const VBVariant &part : *parts) {
             auto *entry = new QListWidgetItem(part.ToString());
             entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);

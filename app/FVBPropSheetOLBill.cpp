@@ -56,30 +56,21 @@ FVBPropSheetOLBill::~FVBPropSheetOLBill() = default;
 const std::array<QString, 4> &FVBPropSheetOLBill::ComboKeys()
 {
     static const std::array<QString, 4> keys = {
-        CVBQuorvelData::VBPROP_KEY_TASK_LOAD_WORK_TYPE(),
-        CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE(),
-        CVBQuorvelData::VBPROP_KEY_DATA_SRC(),
-        CVBQuorvelData::VBPROP_KEY_EXPORT_FORMAT(),
+        VBNodeKey::TaskLoadWorkType,
+        VBNodeKey::TaskLoadDateType,
+        VBNodeKey::DataSrc,
+        VBNodeKey::ExpFmt,
     };
     return keys;
 }
 
 const std::array<QString, 12> &FVBPropSheetOLBill::TextKeys()
 {
-    using D = CVBQuorvelData;
     static const std::array<QString, 12> keys = {
-        D::VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY(),
-        D::VBPROP_KEY_LABEL_ALL_ENTRIES(),
-        D::VBPROP_KEY_HOURLY_RATE_KEY(),
-        D::VBPROP_KEY_COST_KEY(),
-        D::VBPROP_KEY_MILEAGE_RATE_KEY(),
-        D::VBPROP_KEY_EXCLUDE_KEY(),
-        D::VBPROP_KEY_ACCOUNT_INFO_KEY(),
-        D::VBPROP_KEY_BILLING_INFO_KEY(),
-        D::VBPROP_KEY_HOURS_KEY(),
-        D::VBPROP_KEY_MILEAGE_INFO_KEY(),
-        D::VBPROP_KEY_PUBLIC_FOLDER_NAME(),
-        D::VBPROP_KEY_CATEGORY_KEY(),
+        VBNodeKey::LblSubFoldSum, VBNodeKey::LblAllEnt,        VBNodeKey::RateKey,
+        VBNodeKey::CostKey,       VBNodeKey::MileageRateKey,   VBNodeKey::ExcludeKey,
+        VBNodeKey::AccountString, VBNodeKey::BillInfo,         VBNodeKey::Hours,
+        VBNodeKey::MileageInfo,   VBNodeKey::PublicFolderName, VBNodeKey::CategoryKey,
     };
     return keys;
 }
@@ -161,9 +152,9 @@ void FVBPropSheetOLBill::BuildControls()
     CheckRelateCategories->setObjectName(QStringLiteral("CheckRelateCategories"));
     relateFrame->layout()->addWidget(CheckRelateCategories);
     connect(CheckLoadPublicFolders, &QCheckBox::clicked, this,
-            [this] { OnUserInput(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS()); });
+            [this] { OnUserInput(VBNodeKey::ExcludedFolders); });
     connect(CheckRelateCategories, &QCheckBox::clicked, this,
-            [this] { OnUserInput(CVBQuorvelData::VBPROP_KEY_BITMASK()); });
+            [this] { OnUserInput(VBNodeKey::BitMask); });
 
     // Taxes
     QGroupBox *taxFrame = NewFrame(pages[1], QStringLiteral("Tax Rates (%):"));
@@ -179,11 +170,11 @@ void FVBPropSheetOLBill::BuildControls()
     TextTaxPerCentCosts = addTax("Costs (%):", "TextTaxPerCentCosts");
     connect(TextTaxPerCentFees, &QLineEdit::textChanged, this, [this] {
         ValidateTaxPerCentText(TextTaxPerCentFees, m_lastValidFees,
-                               CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES());
+                               VBNodeKey::BillAccountTaxPerCentFees);
     });
     connect(TextTaxPerCentCosts, &QLineEdit::textChanged, this, [this] {
         ValidateTaxPerCentText(TextTaxPerCentCosts, m_lastValidCosts,
-                               CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_COSTS());
+                               VBNodeKey::BillAccountTaxPerCentCosts);
     });
 
     // Billing field keys, in two columns
@@ -287,9 +278,9 @@ bool FVBPropSheetOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData>
             return VBFormat::Format(VBVariant(double(engine.TaxPerCent(m_settings, key))),
                                     QStringLiteral("Standard"));
         };
-        m_lastValidFees = taxText(CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES());
+        m_lastValidFees = taxText(VBNodeKey::BillAccountTaxPerCentFees);
         TextTaxPerCentFees->setText(m_lastValidFees);
-        m_lastValidCosts = taxText(CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_COSTS());
+        m_lastValidCosts = taxText(VBNodeKey::BillAccountTaxPerCentCosts);
         TextTaxPerCentCosts->setText(m_lastValidCosts);
 
         for (size_t i = 0; i < ComboKeys().size(); ++i) {
@@ -322,9 +313,9 @@ bool FVBPropSheetOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData>
         }
         CheckRelateCategories->setChecked(
             bag.IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()),
-                            VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK())));
+                            VBVariant(VBNodeKey::BitMask)));
         CheckLoadPublicFolders->setChecked(!IsPublicFolderExcluded(
-            bag.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS())).ToString()));
+            bag.VBPropValue(VBVariant(VBNodeKey::ExcludedFolders)).ToString()));
 
         m_sheet->SetIsLoadingControls(false);
         m_sheet->InitCommandButtons();
@@ -423,8 +414,8 @@ void FVBPropSheetOLBill::CommandApply_Click()
         };
 
         const std::pair<QLineEdit *, QString> taxes[] = {
-            {TextTaxPerCentFees, CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES()},
-            {TextTaxPerCentCosts, CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_COSTS()}};
+            {TextTaxPerCentFees, VBNodeKey::BillAccountTaxPerCentFees},
+            {TextTaxPerCentCosts, VBNodeKey::BillAccountTaxPerCentCosts}};
         for (const auto &[box, key] : taxes) {
             if (!isChanged(key))
                 continue;
@@ -442,20 +433,18 @@ void FVBPropSheetOLBill::CommandApply_Click()
             if (isChanged(ComboKeys()[i]) && ComboEnum[i]->currentIndex() >= 0)
                 bag.SetVBPropValue(VBVariant(ComboKeys()[i]),
                                    VBVariant(qint32(ComboEnum[i]->currentData().toInt())));
-        if (isChanged(CVBQuorvelData::VBPROP_KEY_BITMASK()))
+        if (isChanged(VBNodeKey::BitMask))
             bag.SetIsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()),
-                               VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK()),
-                               CheckRelateCategories->isChecked());
-        if (isChanged(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS())) {
+                               VBVariant(VBNodeKey::BitMask), CheckRelateCategories->isChecked());
+        if (isChanged(VBNodeKey::ExcludedFolders)) {
             // Only the public folders' own entry comes or goes; other excluded folders stay.
             const QString stored =
-                bag.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS()))
-                    .ToString();
+                bag.VBPropValue(VBVariant(VBNodeKey::ExcludedFolders)).ToString();
             QStringList entries = stored.isEmpty() ? QStringList() : stored.split(QLatin1Char('|'));
             entries.removeAll(PublicFolderName());
             if (!CheckLoadPublicFolders->isChecked())
                 entries << PublicFolderName();
-            bag.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS()),
+            bag.SetVBPropValue(VBVariant(VBNodeKey::ExcludedFolders),
                                VBVariant(entries.join(QLatin1Char('|'))));
         }
         m_changed.clear();
@@ -463,8 +452,7 @@ void FVBPropSheetOLBill::CommandApply_Click()
         // The applied settings go to the settings file now, so that a failed save is reported
         // while the user can still act on it; the settings stay in memory either way.
         if (m_fileINI) {
-            const CVBPropInfoRef cover =
-                bag.VBPropInfo(VBVariant(CVBQuorvelData::VBPROP_KEY_FILENAME_RTF_COVER()));
+            const CVBPropInfoRef cover = bag.VBPropInfo(VBVariant(VBNodeKey::FileNameRTFCover));
             engine.IniFileLoadOrSave(m_fileINI->FileName, false,
                                      cover ? cover->ValueDefault.ToString() : QString(),
                                      m_settings);

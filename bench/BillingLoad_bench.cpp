@@ -186,7 +186,8 @@ struct Bench
 
     CVBPropsRef Biggest() const
     {
-        return load->VBPropsRoot->CollRelatedVBPropsItem(VBVariant(VBNodeKey::SubFolderSummary));
+        return load->State().VBPropsRoot->CollRelatedVBPropsItem(
+            VBVariant(VBNodeKey::SubFolderSummary));
     }
 
     // Times the load's steps by the status texts that announce them.
@@ -258,7 +259,7 @@ void BM_WholeLoad(benchmark::State &state)
     }
     state.counters["items"] = double(bench.Biggest()->CollRelatedVBProps()->Count());
     state.counters["errors"] = bench.steps.errors;
-    DumpIfAsked(".load", bench, bench.load->VBPropsRoot, true);
+    DumpIfAsked(".load", bench, bench.load->State().VBPropsRoot, true);
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_WholeLoad)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -48,16 +48,15 @@ struct ClientGroup
         load = engine->CreateVBQuorvelLoadData(2, dir.filePath("Quorvel.ini"),
                                                dir.filePath("Cover.rtf"), listener, true);
         CVBProps &settings = *load->VBQuorvelDataVBProps;
-        settings.SetVBPropValue(VBVariant(QStringLiteral("OLDataSrc")), VBVariant(qint32(1)));
-        settings.SetVBPropValue(VBVariant(QStringLiteral("OLBillAccountTaxPerCentFees")),
-                                VBVariant(7.0f));
+        settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrc), VBVariant(qint32(1)));
+        settings.SetVBPropValue(VBVariant(VBNodeKey::BillAccountTaxPerCentFees), VBVariant(7.0f));
         engine->DateRangeSet(load->VBQuorvelDataVBProps, VBVariant(VBDate::FromParts(2024, 3, 1)),
                              VBVariant(VBDate::FromParts(2024, 3, 31)));
         load->SetIsLoadRecursive(true);
         if (!engine->LoadMain(*load))
             return;
 
-        for (const CVBPropsRef &node : load->VBPropsRoot->Children())
+        for (const CVBPropsRef &node : load->State().VBPropsRoot->Children())
             if (node->Caption() == QLatin1String("Clients"))
                 folder_ = node;
         if (!folder_)

@@ -84,7 +84,7 @@ struct Bench
         explorer.IsNoneGroupLoaded = false;
         explorer.SetIsTreeViewLeafNodesDisplayed(false);
         explorer.show();
-        explorer.LoadVBProps(load->VBPropsRoot);
+        explorer.LoadVBProps(load->State().VBPropsRoot);
     }
     QTreeWidgetItem *Folder() const
     {

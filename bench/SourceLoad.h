@@ -29,8 +29,8 @@ inline std::shared_ptr<CVBQuorvelLoadData> MakeSourceLoad(CVBQuorvelData &engine
     settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrc), VBVariant(nDataSrc));
     if (!sFile.isEmpty())
         settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrcFile), VBVariant(sFile));
-    settings.SetVBPropValue(VBVariant(QStringLiteral("dStart")), VBVariant(dStart));
-    settings.SetVBPropValue(VBVariant(QStringLiteral("dEnd")), VBVariant(dEnd));
+    settings.SetVBPropValue(VBVariant(VBNodeKey::dStart), VBVariant(dStart));
+    settings.SetVBPropValue(VBVariant(VBNodeKey::dEnd), VBVariant(dEnd));
     load->SetIsLoadRecursive(true);
     return load;
 }

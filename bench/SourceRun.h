@@ -113,13 +113,13 @@ inline int Report(const Stopwatch &watch, std::initializer_list<double> more = {
     watch.emplace();
     const bool isLoaded = engine->LoadMain(*load);
     const Stopwatch done = *watch;
-    const LoadedCounts counts = CountLoaded(*load->VBPropsRoot);
+    const LoadedCounts counts = CountLoaded(*load->State().VBPropsRoot);
     Report(done, {heard.reader, double(counts.billItems), double(counts.contacts),
                   double(heard.errors), isLoaded ? 1.0 : 0.0});
     if (const QString path = qEnvironmentVariable(dumpEnv); !path.isEmpty()) {
         TreeDump dump(path, dir.path());
         dump.WriteLoadLists(*load);
-        dump.Write(load->VBPropsRoot);
+        dump.Write(load->State().VBPropsRoot);
     }
     listener->Unsubscribe(&heard);
     std::_Exit(0);

@@ -192,15 +192,15 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double processorEnd = ProcessorSeconds();
 
-    const auto [billItems, contacts] = CountLoaded(*load->VBPropsRoot);
+    const auto [billItems, contacts] = CountLoaded(*load->State().VBPropsRoot);
     const long peak = PeakKilobytes();
     // Written after the figures are taken, so that it changes none of them.
     if (const QString path = qEnvironmentVariable("SOURCES_BENCH_DUMP"); !path.isEmpty()) {
         TreeDump dump(path + QLatin1Char('.') + QFileInfo(store).fileName(), dir.path());
         dump.WriteLoadLists(*load);
-        dump.Write(load->VBPropsRoot);
+        dump.Write(load->State().VBPropsRoot);
     }
-    if (!options.items.isEmpty() && !WriteItems(options.items, *load->VBPropsRoot)) {
+    if (!options.items.isEmpty() && !WriteItems(options.items, *load->State().VBPropsRoot)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(options.items));
         std::_Exit(1);
     }

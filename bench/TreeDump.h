@@ -40,10 +40,10 @@ public:
     // A load's category and contact lists and its settings bag.
     void WriteLoadLists(const CVBQuorvelLoadData &load)
     {
-        WriteList("categories", load.CollCategories);
-        WriteList("categories loaded", load.CollCategoriesFromLoadedEntries);
-        WriteList("contacts", load.CollContacts);
-        WriteList("contacts loaded", load.CollContactsFromLoadedEntries);
+        WriteList("categories", load.State().CollCategories);
+        WriteList("categories loaded", load.State().CollCategoriesFromLoadedEntries);
+        WriteList("contacts", load.State().CollContacts);
+        WriteList("contacts loaded", load.State().CollContactsFromLoadedEntries);
         Write(load.VBQuorvelDataVBProps);
     }
 

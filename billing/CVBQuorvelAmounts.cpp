@@ -96,7 +96,7 @@ VBVariant CVBQuorvelAmounts::GetWagePerHourCurrency(const QString &sBillInfo,
             return VBVariant();
         CVBString &text = *rVBQuorvelLoadData->VBStringTemp();
         text.Str = sBillInfo;
-        return ParsedBillInfo(sBillInfo, rVBQuorvelLoadData->HourlyRateKey, text).rate;
+        return ParsedBillInfo(sBillInfo, rVBQuorvelLoadData->Options().HourlyRateKey, text).rate;
     });
 }
 
@@ -248,8 +248,8 @@ bool CVBQuorvelAmounts::LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVB
                                                           CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     return Trap(false, [&] {
-        const QString hourlyRateKey = rVBQuorvelLoadData.HourlyRateKey;
-        const QString costKey = rVBQuorvelLoadData.CostKey;
+        const QString hourlyRateKey = rVBQuorvelLoadData.Options().HourlyRateKey;
+        const QString costKey = rVBQuorvelLoadData.Options().CostKey;
         const CVBProps &root = VBNeed(rVBPropsRoot);
         VBCollectionRef items;
         if (const CVBPropsRef summary = VBNodeChildUnder(root, VBNodeKey::SubFolderSummary)) {

@@ -24,10 +24,11 @@ class CVBQuorvelRelations;
 class CVBQuorvelLoadData;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
-// under the data settings it keeps in the settings file. Its constants name the keys of the
-// settings and of the nodes. It is the public face of the engine: node creation, set-up and the
-// services are its own, and its other routines forward to the collaborators that each own one
-// task (node schema, load filters, notes parser, relations, amounts, load driver).
+// under the data settings it keeps in the settings file. The keys of the settings and of the
+// nodes are spelled once, in VBNodeKeys.h, which comes with this header. It is the public face of
+// the engine: node creation, set-up and the services are its own, and its other routines forward
+// to the collaborators that each own one task (node schema, load filters, notes parser,
+// relations, amounts, load driver).
 class CVBQuorvelData : public VBReportingObject
 {
 public:
@@ -53,39 +54,8 @@ public:
     // Constants.
     static QString FileNamesDelim() { return QStringLiteral(","); }
     static QString SelectedImageKeySuffix() { return QStringLiteral("Selected"); }
-    static QString ImageKeyDefault() { return VBNodeKey::ImageKeyDefault; }
-    static QString ImageKeySummary() { return VBNodeKey::ImageKeySummary; }
-    static QString IMAGE_KEY_FOR_ROOT() { return VBNodeKey::NameSpace; }
-    static QString TYPENAME_BILL_ITEM() { return VBNodeKey::BillItem; }
-    static QString KeyForCategoryName() { return VBNodeKey::Categories; }
-    static QString VBPROP_KEY_DATA_SRC() { return VBNodeKey::DataSrc; }
-    static QString VBPROP_KEY_DATA_SRC_FILE() { return VBNodeKey::DataSrcFile; }
-    static QString VBPROP_KEY_DATE_START() { return QStringLiteral("dStart"); }
-    static QString VBPROP_KEY_DATE_END() { return QStringLiteral("dEnd"); }
-    static QString VBPROP_KEY_EXPORT_FORMAT() { return VBNodeKey::ExpFmt; }
-    static QString VBPROP_KEY_FILENAME_REPORT() { return VBNodeKey::FileNameReport; }
-    static QString VBPROP_KEY_FILENAME_RTF_COVER() { return VBNodeKey::FileNameRTFCover; }
-    static QString VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY() { return VBNodeKey::LblSubFoldSum; }
-    static QString VBPROP_KEY_LABEL_ALL_ENTRIES() { return VBNodeKey::LblAllEnt; }
-    static QString VBPROP_KEY_CATEGORIES_LOADED() { return VBNodeKey::CatsForDtRng; }
-    static QString VBPROP_KEY_COST_KEY() { return VBNodeKey::CostKey; }
-    static QString VBPROP_KEY_EXCLUDE_KEY() { return VBNodeKey::ExcludeKey; }
-    static QString VBPROP_KEY_BILLING_INFO_KEY() { return VBNodeKey::BillInfo; }
-    static QString VBPROP_KEY_ACCOUNT_INFO_KEY() { return VBNodeKey::AccountString; }
-    static QString VBPROP_KEY_HOURS_KEY() { return VBNodeKey::Hours; }
-    static QString VBPROP_KEY_HOURLY_RATE_KEY() { return VBNodeKey::RateKey; }
-    static QString VBPROP_KEY_MILEAGE_RATE_KEY() { return VBNodeKey::MileageRateKey; }
-    static QString VBPROP_KEY_MILEAGE_INFO_KEY() { return VBNodeKey::MileageInfo; }
-    static QString VBPROP_KEY_CATEGORY_KEY() { return VBNodeKey::CategoryKey; }
-    static QString VBPROP_KEY_BITMASK() { return VBNodeKey::BitMask; }
     static constexpr qint16 BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT() { return 1; }
     static constexpr qint16 BITMASK_BILL_ITEM_CONTACT_TO_CONTACT() { return 2; }
-    static QString VBPROP_KEY_TASK_LOAD_DATE_TYPE() { return VBNodeKey::TaskLoadDateType; }
-    static QString VBPROP_KEY_TASK_LOAD_WORK_TYPE() { return VBNodeKey::TaskLoadWorkType; }
-    static QString VBPROP_KEY_TAX_PERCENT_FEES() { return VBNodeKey::BillAccountTaxPerCentFees; }
-    static QString VBPROP_KEY_TAX_PERCENT_COSTS() { return VBNodeKey::BillAccountTaxPerCentCosts; }
-    static QString VBPROP_KEY_EXCLUDED_FOLDERS() { return VBNodeKey::ExcludedFolders; }
-    static QString VBPROP_KEY_PUBLIC_FOLDER_NAME() { return VBNodeKey::PublicFolderName; }
     // The data-source file of a root or of the settings before a load named one.
     static QString DataSrcFilePlaceholder() { return QStringLiteral("(load data)"); }
 
@@ -115,7 +85,7 @@ public:
     // Name, company and mailing address of a contact or group, one per line.
     QString ContactInfo(const CVBPropsRef &rVBProps, bool bIsNewLinePerField) const;
 
-    // The data-file list of a bag's VBPROP_KEY_DATA_SRC_FILE. Both raise; the caller's trap
+    // The data-file list of a bag's VBNodeKey::DataSrcFile. Both raise; the caller's trap
     // reports.
     VBRaises<VBCollectionRef> FileNamesColl(const CVBPropsRef &rVBProps) const;
     VBRaises<void> SetFileNamesColl(const CVBPropsRef &rVBProps,
@@ -131,7 +101,7 @@ public:
     // A value outside 0 to 100 is stored as Empty and reported.
     void SetTaxPerCent(const CVBPropsRef &rVBProps, const QString &sKey, float nTaxPerCent);
 
-    // The folder name the options sheet looks for in VBPROP_KEY_EXCLUDED_FOLDERS.
+    // The folder name the options sheet looks for in VBNodeKey::ExcludedFolders.
     QString PublicFolderNameDefault(const CVBPropsRef &rVBProps) const;
 
     // Creating a reader by data-source kind. The readers live in a later layer, which installs
@@ -258,9 +228,6 @@ public:
     // The folder's all-items child, or the folder, when it holds a child of the type.
     CVBPropsRef FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBPropsFolder,
                                              const QString &sTypeName);
-
-protected:
-    static QString VBPROP_KEY_CATEGORIES_USER_SELECTED() { return VBNodeKey::CatsUserSel; }
 
 private:
     bool VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,

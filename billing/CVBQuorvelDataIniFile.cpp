@@ -11,9 +11,9 @@ bool CVBQuorvelData::IniFileLoadOrSave(const QString &sFileName, bool bIsLoad,
         CVBProps &node = VBNeed(rVBProps);
         // Without stored names the report settings live in the settings file itself and the
         // cover is the default document.
-        VBNeed(node.VBPropInfo(VBVariant(VBPROP_KEY_FILENAME_REPORT()))).ValueDefault =
+        VBNeed(node.VBPropInfo(VBVariant(VBNodeKey::FileNameReport))).ValueDefault =
             VBVariant(sFileName);
-        VBNeed(node.VBPropInfo(VBVariant(VBPROP_KEY_FILENAME_RTF_COVER()))).ValueDefault =
+        VBNeed(node.VBPropInfo(VBVariant(VBNodeKey::FileNameRTFCover))).ValueDefault =
             VBVariant(sFileNameCover);
 
         CVBFileINIVBProps storage;

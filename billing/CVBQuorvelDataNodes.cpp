@@ -51,8 +51,8 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForRoot(const QString &sCaption, const 
         }
         node->ImageKey = sImageKey;
         node->SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(caption));
-        node->SetVBPropValue(VBVariant(VBPROP_KEY_DATA_SRC()), VBVariant(nDataSrc));
-        node->SetVBPropValue(VBVariant(VBPROP_KEY_DATA_SRC_FILE()), VBVariant(sDataSrcFile));
+        node->SetVBPropValue(VBVariant(VBNodeKey::DataSrc), VBVariant(nDataSrc));
+        node->SetVBPropValue(VBVariant(VBNodeKey::DataSrcFile), VBVariant(sDataSrcFile));
         VBNeed(node->VBPropInfos()).SummaryCaption = StrSummaryCaption;
         return node;
     });
@@ -132,7 +132,8 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        CVBQuorvelLoadState::BillItemPattern &pattern = load.BillItemPatterns[bIsTask ? 1 : 0];
+        CVBQuorvelLoadState::BillItemPattern &pattern =
+            load.State().BillItemPatterns[bIsTask ? 1 : 0];
         const VBCollection *registry = load.VBPropInfosColl.get();
         CVBPropsRef node;
         if (pattern.node && registry && pattern.node->VBPropInfosColl().get() == registry &&
@@ -143,7 +144,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
         } else {
             // A registry changed since, or a column set cleared since, gets a pattern afresh.
             pattern = {};
-            node = NewNode(TYPENAME_BILL_ITEM(), load.VBPropInfosColl,
+            node = NewNode(VBNodeKey::BillItem, load.VBPropInfosColl,
                            [this, bIsTask](const CVBPropsRef &n) {
                                return Schema().VBPropsAddDefaultForBillItem(n, bIsTask);
                            });

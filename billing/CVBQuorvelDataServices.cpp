@@ -16,8 +16,8 @@ bool CVBQuorvelData::DateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &
                                   const VBVariant &vDateEnd)
 {
     return Trap(false, [&] {
-        return VBPropsDateRangeSet(rVBProps, vDateStart, vDateEnd, VBPROP_KEY_DATE_START(),
-                                   VBPROP_KEY_DATE_END());
+        return VBPropsDateRangeSet(rVBProps, vDateStart, vDateEnd, VBNodeKey::dStart,
+                                   VBNodeKey::dEnd);
     });
 }
 
@@ -71,7 +71,7 @@ QString CVBQuorvelData::ContactInfo(const CVBPropsRef &rVBProps, bool bIsNewLine
 
 VBCollectionRef CVBQuorvelData::FileNamesColl(const CVBPropsRef &rVBProps) const
 {
-    const VBVariant value = VBNeed(rVBProps).VBPropValue(VBVariant(VBPROP_KEY_DATA_SRC_FILE()));
+    const VBVariant value = VBNeed(rVBProps).VBPropValue(VBVariant(VBNodeKey::DataSrcFile));
     VBCollectionRef names = std::make_shared<VBCollection>();
     CVBString text;
     text.VBObj()->VBObjEventListener = VBObj();
@@ -85,7 +85,7 @@ void CVBQuorvelData::SetFileNamesColl(const CVBPropsRef &rVBProps,
     CVBProps &node = VBNeed(rVBProps);
     CVBString text;
     text.VBObj()->VBObjEventListener = VBObj();
-    node.SetVBPropValue(VBVariant(VBPROP_KEY_DATA_SRC_FILE()),
+    node.SetVBPropValue(VBVariant(VBNodeKey::DataSrcFile),
                         VBVariant(text.ConcatFromTokens(rCollFileNames, FileNamesDelim(), false)));
 }
 

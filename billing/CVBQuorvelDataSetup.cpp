@@ -36,7 +36,7 @@ bool CVBQuorvelData::InitVBPropsFormat(const VBCollectionRef &rVBPropsFormatColl
              [this](const CVBPropsRef &b) { return Schema().VBPropInfosSetDefaultForRoot(b); }))
         return false;
     const CVBPropsRef billItem = CreateVBPropsForBillItem(true, QString(), rVBQuorvelLoadData);
-    if (!add(TYPENAME_BILL_ITEM(), billItem, [this](const CVBPropsRef &b) {
+    if (!add(VBNodeKey::BillItem, billItem, [this](const CVBPropsRef &b) {
             return Schema().VBPropInfosSetDefaultForBillItem(b, true);
         }))
         return false;
@@ -91,7 +91,7 @@ CVBQuorvelData::CreateVBQuorvelLoadData(qint16 nDefaultExportFormat, const QStri
         load->VBObjEventListener = rVBObjEventListener;
         InitVBQuorvelLoadDataForLoad(
             *load, false, BillItemListDelim(), FileNamesDelim(),
-            load->VBPropsFormatColl->Item(VBVariant(TYPENAME_BILL_ITEM())).ToObjectAs<CVBProps>(),
+            load->VBPropsFormatColl->Item(VBVariant(VBNodeKey::BillItem)).ToObjectAs<CVBProps>(),
             load->VBQuorvelDataVBProps, true);
     });
     return load;

@@ -26,13 +26,12 @@ const std::shared_ptr<CVBCollection> &CVBQuorvelLoadData::VBCollectionTemp() con
 
 void CVBQuorvelLoadData::InitForFullLoad()
 {
-    Options() = CVBQuorvelLoadOptions();
-    State() = CVBQuorvelLoadState();
+    m_options.Init();
+    m_state.Init(true);
 }
 
 void CVBQuorvelLoadData::InitForRelationsOnlyLoad()
 {
-    CVBPropsRef root = std::move(VBPropsRoot);
-    InitForFullLoad();
-    VBPropsRoot = std::move(root);
+    m_options.Init();
+    m_state.Init(false);
 }

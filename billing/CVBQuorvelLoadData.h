@@ -15,11 +15,15 @@
 
 // The load context: what the main window keeps for the whole run (settings bag, format bags,
 // column-set registry, data source, listener, load kind) together with the options fixed for one
-// load and the state a load changes. The engine renews options and state before every load; the
-// data source and the engine read them during the load. It owns its lists, its two services and
-// the column-set registry.
-class CVBQuorvelLoadData : public VBObject, public CVBQuorvelLoadOptions, public CVBQuorvelLoadState
+// load and the state a load changes, each its own member with its own Init. The engine renews
+// options and state before every load; the data source and the engine read them during the load.
+// It owns its lists, its two services and the column-set registry.
+class CVBQuorvelLoadData : public VBObject
 {
+    // Declared first, so that they are freed after the run's members: the tree goes last.
+    CVBQuorvelLoadOptions m_options;
+    CVBQuorvelLoadState m_state;
+
 public:
     CVBQuorvelLoadData();
     ~CVBQuorvelLoadData() override;
@@ -40,10 +44,10 @@ public:
     bool IsLoadRecursive() const { return m_isLoadRecursive; }
     void SetIsLoadRecursive(bool bIsLoadRecursive) { m_isLoadRecursive = bIsLoadRecursive; }
 
-    CVBQuorvelLoadOptions &Options() { return *this; }
-    const CVBQuorvelLoadOptions &Options() const { return *this; }
-    CVBQuorvelLoadState &State() { return *this; }
-    const CVBQuorvelLoadState &State() const { return *this; }
+    CVBQuorvelLoadOptions &Options() { return m_options; }
+    const CVBQuorvelLoadOptions &Options() const { return m_options; }
+    CVBQuorvelLoadState &State() { return m_state; }
+    const CVBQuorvelLoadState &State() const { return m_state; }
 
     // Fresh options and a fresh state, without a root: a load that builds a new tree.
     void InitForFullLoad();

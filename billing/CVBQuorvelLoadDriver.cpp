@@ -75,13 +75,13 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     Engine().Amounts().ClearParsedBillInfo();
     Trap(method, [&] {
         const QString delim = CVBQuorvelData::BillItemListDelim();
-        const CVBPropsRef billItemFormat = FormatBag(load, CVBQuorvelData::TYPENAME_BILL_ITEM());
+        const CVBPropsRef billItemFormat = FormatBag(load, VBNodeKey::BillItem);
         if (!InitForLoad(load, false, delim, CVBQuorvelData::FileNamesDelim(), billItemFormat,
                          load.VBQuorvelDataVBProps))
             return;
-        if (!VBNeed(load.VBQuorvelDataSrc).LoadMain(Engine(), load.VBPropsRoot, load))
+        if (!VBNeed(load.VBQuorvelDataSrc).LoadMain(Engine(), load.State().VBPropsRoot, load))
             return;
-        LoadVBQuorvelLoadData(load, false, delim, load.VBPropsRoot, billItemFormat,
+        LoadVBQuorvelLoadData(load, false, delim, load.State().VBPropsRoot, billItemFormat,
                               FormatBag(load, VBNodeKey::Cont));
         if (load.IsRelationsOnlyLoaded) {
             result = true;
@@ -91,12 +91,12 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
         VBObj()->Status(QStringLiteral("Grouping Entries"));
         // A holder may hold bill items next to its contacts; only contacts relate.
         auto contacts = std::make_shared<VBCollection>();
-        load.FolderContacts = std::make_shared<CVBFolderContacts>();
-        const auto forget = qScopeGuard([&] { load.FolderContacts.reset(); });
-        if (!load.VBPropsRoot ||
-            !load.FolderContacts->Append(*load.VBPropsRoot, true, true, *contacts)) {
+        load.State().FolderContacts = std::make_shared<CVBFolderContacts>();
+        const auto forget = qScopeGuard([&] { load.State().FolderContacts.reset(); });
+        if (!load.State().VBPropsRoot || !load.State().FolderContacts->Append(
+                                             *load.State().VBPropsRoot, true, true, *contacts)) {
             VBCollectionRef found = std::make_shared<VBCollection>();
-            Engine().FindAllChildMAPIFolderItems(load.VBPropsRoot, found, true, true, false,
+            Engine().FindAllChildMAPIFolderItems(load.State().VBPropsRoot, found, true, true, false,
                                                  VBNodeKey::Cont);
             for (const VBVariant &node : *found) {
                 const CVBPropsRef bag = node.ToObjectAs<CVBProps>();
@@ -104,28 +104,29 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
                     contacts->Add(node);
             }
         }
-        load.RelationTable = std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
+        load.State().RelationTable =
+            std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
         if (!Engine().Relations().LoadBillItemsByContactForMAPIFoldersRecursive(
-                load.VBPropsRoot, std::make_shared<VBCollection>(),
+                load.State().VBPropsRoot, std::make_shared<VBCollection>(),
                 std::make_shared<VBCollection>(), contacts, false, load))
             Assert(method);
-        load.RelationTable.reset();
-        if (load.IsLoadCanceled)
+        load.State().RelationTable.reset();
+        if (load.State().IsLoadCanceled)
             return;
 
         if (load.IsAggregateFoldersLoaded) {
             VBObj()->Status(QStringLiteral("Loading Subfolder Summary Entries..."));
-            if (!LoadBillItemsForSubFolderSummariesRecursive(load.VBPropsRoot, true, load))
+            if (!LoadBillItemsForSubFolderSummariesRecursive(load.State().VBPropsRoot, true, load))
                 Assert(method);
         }
-        if (load.IsLoadCanceled)
+        if (load.State().IsLoadCanceled)
             return;
 
         VBObj()->Status(QStringLiteral("Loading Billing Fields..."));
-        if (!Engine().Amounts().LoadBillItemFieldsForAllBillItems(load.VBPropsRoot,
+        if (!Engine().Amounts().LoadBillItemFieldsForAllBillItems(load.State().VBPropsRoot,
                                                                   load.VBStringTemp(), load))
             Assert(method);
-        if (load.IsLoadCanceled)
+        if (load.State().IsLoadCanceled)
             return;
         result = true;
     });
@@ -135,12 +136,10 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
         Trap(method, [&] {
             if (!load.VBQuorvelDataVBProps)
                 return;
-            const QString fileNames =
-                SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()).ToString();
-            load.VBPropsRoot = Engine().CreateVBPropsForRoot(
+            const QString fileNames = SettingOf(load, VBNodeKey::DataSrcFile).ToString();
+            load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
                 VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
-                CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true,
-                SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong(), fileNames,
+                VBNodeKey::NameSpace, true, SettingOf(load, VBNodeKey::DataSrc).ToLong(), fileNames,
                 load.VBPropInfosColl);
         });
     }
@@ -174,7 +173,7 @@ bool CVBQuorvelLoadDriver::InitDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     return Trap(false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        const qint32 kind = SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+        const qint32 kind = SettingOf(load, VBNodeKey::DataSrc).ToLong();
         if (!load.VBQuorvelDataSrc || load.VBQuorvelDataSrc->Tag() != QString::number(kind))
             return CreateDataSrc(load);
         return true;
@@ -186,7 +185,7 @@ bool CVBQuorvelLoadDriver::CreateDataSrc(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        const qint32 kind = SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+        const qint32 kind = SettingOf(load, VBNodeKey::DataSrc).ToLong();
         load.VBQuorvelDataSrc.reset();
         if (!VBDataSrcKinds::Find(kind)) {
             Assert(method);
@@ -206,8 +205,8 @@ bool CVBQuorvelLoadDriver::RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBPro
                                           const VBCollectionRef &rVBPropsFormatColl)
 {
     return Trap(false, [&] {
-        const QString keyFees = CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES();
-        const QString keyCosts = CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_COSTS();
+        const QString keyFees = VBNodeKey::BillAccountTaxPerCentFees;
+        const QString keyCosts = VBNodeKey::BillAccountTaxPerCentCosts;
         // An out-of-range per cent is cleared and reported here, before it reaches an amount.
         for (const QString &key : {keyCosts, keyFees})
             Engine().SetTaxPerCent(rVBQuorvelDataVBProps, key,
@@ -241,21 +240,21 @@ bool CVBQuorvelLoadDriver::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelL
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
         const CVBStringRef &text = load.VBStringTemp();
-        if (!load.IsRelationsOnlyLoaded && !load.RootName.isEmpty())
+        if (!load.IsRelationsOnlyLoaded && !load.State().RootName.isEmpty())
             VBNeed(rVBPropsRoot)
-                .SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(load.RootName));
+                .SetVBPropValue(VBVariant(VBNodeKey::Caption), VBVariant(load.State().RootName));
 
         settings.SetVBPropValue(
-            VBVariant(CVBQuorvelData::VBPROP_KEY_CATEGORIES_LOADED()),
-            VBVariant(text->ConcatFromTokens(load.CollCategories, sDelim, true)));
+            VBVariant(VBNodeKey::CatsForDtRng),
+            VBVariant(text->ConcatFromTokens(load.State().CollCategories, sDelim, true)));
 
         // The selected categories this load met. They decide the category groups of this load
         // only: the stored selection stays as the user made it, so a category without entries
         // in this date range is still selected for the next load, and a selection never turns
         // into "all categories" by meeting none of its categories.
         auto met = std::make_shared<VBCollection>();
-        for (const VBVariant &selected : VBNeed(load.CollCategoriesUserSelected)) {
-            for (const VBVariant &category : VBNeed(load.CollCategories)) {
+        for (const VBVariant &selected : VBNeed(load.Options().CollCategoriesUserSelected)) {
+            for (const VBVariant &category : VBNeed(load.State().CollCategories)) {
                 if (Engine().Filters().IsSortByFieldsMatching(category.ToString(),
                                                               selected.ToString(), bIsCaseSensitive,
                                                               false, QString(), text)) {
@@ -265,31 +264,31 @@ bool CVBQuorvelLoadDriver::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelL
             }
         }
         const bool isSelectionEmptied =
-            met->Count() == 0 && load.CollCategoriesUserSelected->Count() > 0;
-        const VBCollectionRef groups = isSelectionEmptied ? load.CollCategoriesUserSelected : met;
-        load.CollCategoriesUserSelected = met;
+            met->Count() == 0 && load.Options().CollCategoriesUserSelected->Count() > 0;
+        const VBCollectionRef groups =
+            isSelectionEmptied ? load.Options().CollCategoriesUserSelected : met;
+        load.Options().CollCategoriesUserSelected = met;
         const CVBPropInfosRef groupSet =
             CVBPropInfos::RegistryFind(load.VBPropInfosColl, VBNodeKey::CategoryOrContact);
         // Copies of the column share its list, so it is refilled in place.
-        VBCollection &names = VBNeed(
-            VBNeed(VBNeed(groupSet).VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
-                .GroupNamesToBeLoaded());
+        VBCollection &names =
+            VBNeed(VBNeed(VBNeed(groupSet).VBPropInfo(VBVariant(VBNodeKey::Categories)))
+                       .GroupNamesToBeLoaded());
         const std::vector<VBVariant> entries(groups->begin(), groups->end());
         names.Clear();
         for (const VBVariant &entry : entries)
             names.Add(entry);
 
-        settings.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE()),
-                                VBVariant(load.TaskLoadDateType()));
+        settings.SetVBPropValue(VBVariant(VBNodeKey::TaskLoadDateType),
+                                VBVariant(load.Options().TaskLoadDateType()));
 
         const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
-        VBNeed(billItemFormat.VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
-            .Delimiter = load.DelimCategories;
+        VBNeed(billItemFormat.VBPropInfo(VBVariant(VBNodeKey::Categories))).Delimiter =
+            load.Options().DelimCategories;
         VBNeed(billItemFormat.VBPropInfo(VBVariant(VBNodeKey::Contacts))).Delimiter =
-            load.DelimContacts;
-        VBNeed(VBNeed(rVBPropsContactFormat)
-                   .VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName())))
-            .Delimiter = load.DelimCategories;
+            load.Options().DelimContacts;
+        VBNeed(VBNeed(rVBPropsContactFormat).VBPropInfo(VBVariant(VBNodeKey::Categories)))
+            .Delimiter = load.Options().DelimCategories;
         return true;
     });
 }
@@ -298,15 +297,14 @@ bool CVBQuorvelLoadDriver::IsRootClearNeeded(CVBQuorvelLoadData &rVBQuorvelLoadD
 {
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        const CVBProps &root = VBNeed(load.VBPropsRoot);
-        const VBVariant rootKind =
-            root.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC()));
-        if (!IsSameKind(rootKind, SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC())))
+        const CVBProps &root = VBNeed(load.State().VBPropsRoot);
+        const VBVariant rootKind = root.VBPropValue(VBVariant(VBNodeKey::DataSrc));
+        if (!IsSameKind(rootKind, SettingOf(load, VBNodeKey::DataSrc)))
             return true;
         if (!Engine().IsDataSrcFileRqd(rootKind.ToLong()))
             return false;
-        return root.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE())).ToString() !=
-               SettingOf(load, CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()).ToString();
+        return root.VBPropValue(VBVariant(VBNodeKey::DataSrcFile)).ToString() !=
+               SettingOf(load, VBNodeKey::DataSrcFile).ToString();
     });
 }
 
@@ -314,17 +312,16 @@ void CVBQuorvelLoadDriver::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-    const VBVariant fileKey(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE());
-    const qint32 kind =
-        settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong();
+    const VBVariant fileKey(VBNodeKey::DataSrcFile);
+    const qint32 kind = settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToLong();
     if (!Engine().IsDataSrcFileRqd(kind))
         settings.SetVBPropValue(fileKey, VBVariant(QString()));
     if (settings.VBPropValue(fileKey).ToString() == CVBQuorvelData::DataSrcFilePlaceholder())
         settings.SetVBPropValue(fileKey, VBVariant(QString()));
     const QString fileNames = settings.VBPropValue(fileKey).ToString();
-    load.VBPropsRoot = Engine().CreateVBPropsForRoot(
+    load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
         VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
-        CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), true, kind, fileNames, load.VBPropInfosColl);
+        VBNodeKey::NameSpace, true, kind, fileNames, load.VBPropInfosColl);
 }
 
 VBCollectionRef CVBQuorvelLoadDriver::GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData)
@@ -356,15 +353,13 @@ bool CVBQuorvelLoadDriver::InitVBQuorvelLoadDataForLoad(
 
         if (!load.IsRelationsOnlyLoaded) {
             CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
-            const QString fileNames =
-                load.VBStringTemp()->ConcatFromTokens(load.CollFileNames, sDelimFileNames, false);
-            load.VBPropsRoot = Engine().CreateVBPropsForRoot(
-                VBDataSrcFileNames::CaptionOfList(fileNames, sDelimFileNames),
-                CVBQuorvelData::IMAGE_KEY_FOR_ROOT(), bIsLoadDataAppended,
-                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToLong(),
+            const QString fileNames = load.VBStringTemp()->ConcatFromTokens(
+                load.Options().CollFileNames, sDelimFileNames, false);
+            load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
+                VBDataSrcFileNames::CaptionOfList(fileNames, sDelimFileNames), VBNodeKey::NameSpace,
+                bIsLoadDataAppended, settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToLong(),
                 fileNames, load.VBPropInfosColl);
-            settings.SetVBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()),
-                                    VBVariant(fileNames));
+            settings.SetVBPropValue(VBVariant(VBNodeKey::DataSrcFile), VBVariant(fileNames));
         }
         return true;
     });
@@ -383,17 +378,16 @@ CVBQuorvelLoadOptions CVBQuorvelLoadDriver::LoadOptionsFromSettings(
     CVBQuorvelLoadOptions options;
 
     const CVBProps &billItemFormat = VBNeed(rVBPropsBillItemFormat);
-    options.DelimCategories =
-        Column(billItemFormat, CVBQuorvelData::KeyForCategoryName()).Delimiter;
+    options.DelimCategories = Column(billItemFormat, VBNodeKey::Categories).Delimiter;
     options.DelimContacts = Column(billItemFormat, VBNodeKey::Contacts).Delimiter;
     options.DelimNameValuePairs = QStringLiteral(";");
-    options.SetTaskLoadDateType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE()).ToLong());
-    options.SetTaskLoadWorkType(value(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_WORK_TYPE()).ToLong());
+    options.SetTaskLoadDateType(value(VBNodeKey::TaskLoadDateType).ToLong());
+    options.SetTaskLoadWorkType(value(VBNodeKey::TaskLoadWorkType).ToLong());
 
     Engine().ParseCategoriesIntoColl(Engine().CategoriesUserSelected(load), sCategoriesDelim,
                                      options.CollCategoriesUserSelected, text);
 
-    const qint32 kind = value(CVBQuorvelData::VBPROP_KEY_DATA_SRC()).ToLong();
+    const qint32 kind = value(VBNodeKey::DataSrc).ToLong();
     if (Engine().IsDataSrcFileRqd(kind)) {
         const VBCollectionRef files = std::make_shared<VBCollection>();
         load.VBCollectionTemp()->LoadFromCollToColl(
@@ -406,34 +400,29 @@ CVBQuorvelLoadOptions CVBQuorvelLoadDriver::LoadOptionsFromSettings(
         load.VBCollectionTemp()->LoadFromCollToColl(files, options.CollFileNames, true);
     }
 
-    options.DateEnd = value(CVBQuorvelData::VBPROP_KEY_DATE_END());
-    options.DateStart = value(CVBQuorvelData::VBPROP_KEY_DATE_START());
+    options.DateEnd = value(VBNodeKey::dEnd);
+    options.DateStart = value(VBNodeKey::dStart);
     options.IsAllItemsToBeLoaded = Engine().IsAllCategoriesUserSelected(load);
     options.IsCaseSensitive = bIsCaseSensitive;
 
-    options.ExcludeKey = value(CVBQuorvelData::VBPROP_KEY_EXCLUDE_KEY()).ToString();
-    options.HourlyRateKey = value(CVBQuorvelData::VBPROP_KEY_HOURLY_RATE_KEY()).ToString();
-    options.MileageRateKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_RATE_KEY()).ToString();
-    options.CategoryKey = value(CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()).ToString();
-    options.AccountInfoKey = value(CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY()).ToString();
-    options.BillingInfoKey = value(CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY()).ToString();
-    options.MileageInfoKey = value(CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY()).ToString();
-    options.CostKey = value(CVBQuorvelData::VBPROP_KEY_COST_KEY()).ToString();
-    options.HoursKey = value(CVBQuorvelData::VBPROP_KEY_HOURS_KEY()).ToString();
+    options.ExcludeKey = value(VBNodeKey::ExcludeKey).ToString();
+    options.HourlyRateKey = value(VBNodeKey::RateKey).ToString();
+    options.MileageRateKey = value(VBNodeKey::MileageRateKey).ToString();
+    options.CategoryKey = value(VBNodeKey::CategoryKey).ToString();
+    options.AccountInfoKey = value(VBNodeKey::AccountString).ToString();
+    options.BillingInfoKey = value(VBNodeKey::BillInfo).ToString();
+    options.MileageInfoKey = value(VBNodeKey::MileageInfo).ToString();
+    options.CostKey = value(VBNodeKey::CostKey).ToString();
+    options.HoursKey = value(VBNodeKey::Hours).ToString();
 
     for (const QString &key :
-         {CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
-          CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(), CVBQuorvelData::VBPROP_KEY_HOURS_KEY(),
-          CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
+         {VBNodeKey::BillInfo, VBNodeKey::MileageInfo, VBNodeKey::Hours, VBNodeKey::CategoryKey})
         options.CollNotesKeysForBillItem->Add(VBVariant(value(key).ToString()), key);
-    for (const QString &key :
-         {CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY(),
-          CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(),
-          CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(), CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY()})
+    for (const QString &key : {VBNodeKey::AccountString, VBNodeKey::BillInfo,
+                               VBNodeKey::MileageInfo, VBNodeKey::CategoryKey})
         options.CollNotesKeysForContact->Add(VBVariant(value(key).ToString()), key);
 
-    options.CollFoldersExcludedFromLoad =
-        text->ParseIntoTokensEx(QStringLiteral("|"), kExcludedFoldersMax,
-                                value(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS()), false);
+    options.CollFoldersExcludedFromLoad = text->ParseIntoTokensEx(
+        QStringLiteral("|"), kExcludedFoldersMax, value(VBNodeKey::ExcludedFolders), false);
     return options;
 }

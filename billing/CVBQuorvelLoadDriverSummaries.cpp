@@ -95,7 +95,7 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
         for (const VBVariant &entry : held) {
             ++position;
             const CVBProps *bag = CVBProps::BagIn(entry);
-            if (bag && bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM()) {
+            if (bag && bag->TypeNameObjRuntime() == VBNodeKey::BillItem) {
                 items.positions.push_back(position);
                 items.isChildless = items.isChildless && bag->CollRelatedVBPropsCount() == 0;
             }
@@ -151,10 +151,9 @@ bool CVBQuorvelLoadDriver::LoadSubFolderSummaries(const CVBPropsRef &rVBProps, b
                 hasOldSummary = true;
                 return summary;
             }
-            const QString caption =
-                VBNeed(rVBQuorvelLoadData.VBQuorvelDataVBProps)
-                    .VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY()))
-                    .ToString();
+            const QString caption = VBNeed(rVBQuorvelLoadData.VBQuorvelDataVBProps)
+                                        .VBPropValue(VBVariant(VBNodeKey::LblSubFoldSum))
+                                        .ToString();
             summary = Engine().CreateVBPropsForSubFolderSummary(caption,
                                                                 rVBQuorvelLoadData.VBPropInfosColl);
             // The creator has said why; nothing is hung.
@@ -187,13 +186,13 @@ bool CVBQuorvelLoadDriver::LoadSubFolderSummaries(const CVBPropsRef &rVBProps, b
                                                                  true)) {
                 VBCollectionRef found = std::make_shared<VBCollection>();
                 if (!Engine().FindAllChildMAPIFolderItems(rVBProps, found, false, true, false,
-                                                          CVBQuorvelData::TYPENAME_BILL_ITEM()))
+                                                          VBNodeKey::BillItem))
                     return false;
                 // A holder may keep contacts next to its bill items; a summary lists bill items.
                 std::vector<CVBPropsRef> items;
                 for (const VBVariant &entry : *found) {
                     CVBPropsRef bag = entry.ToObjectAs<CVBProps>();
-                    if (bag && bag->TypeNameObjRuntime() == CVBQuorvelData::TYPENAME_BILL_ITEM())
+                    if (bag && bag->TypeNameObjRuntime() == VBNodeKey::BillItem)
                         items.push_back(std::move(bag));
                 }
                 if (!items.empty()) {

@@ -420,8 +420,7 @@ void CVBQuorvelLoadFilters::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuo
         // refilled in place because copies of the column share it.
         const CVBPropInfosRef groups = CVBPropInfos::RegistryFind(
             rVBQuorvelLoadData.VBPropInfosColl, VBNodeKey::CategoryOrContact);
-        const CVBPropInfoRef column =
-            VBNeed(groups).VBPropInfo(VBVariant(CVBQuorvelData::KeyForCategoryName()));
+        const CVBPropInfoRef column = VBNeed(groups).VBPropInfo(VBVariant(VBNodeKey::Categories));
         VBCollectionRef names = VBNeed(column).GroupNamesToBeLoaded();
         ParseCategoriesIntoColl(sCategories, CVBQuorvelData::BillItemListDelim(), names,
                                 rVBQuorvelLoadData.VBStringTemp());
@@ -450,11 +449,12 @@ bool CVBQuorvelLoadFilters::IsFolderToBeLoaded(const CVBQuorvelLoadData &rVBQuor
 {
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        if (!load.CollFoldersExcludedFromLoad)
+        if (!load.Options().CollFoldersExcludedFromLoad)
             return true;
         const CVBStringRef &text = load.VBStringTemp();
-        for (const VBVariant &excluded : *load.CollFoldersExcludedFromLoad) {
-            if (text->IsEqual(excluded.ToString(), sFolderName, load.IsCaseSensitive, true))
+        for (const VBVariant &excluded : *load.Options().CollFoldersExcludedFromLoad) {
+            if (text->IsEqual(excluded.ToString(), sFolderName, load.Options().IsCaseSensitive,
+                              true))
                 return false;
         }
         return true;
@@ -470,7 +470,7 @@ bool CVBQuorvelLoadFilters::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQ
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (bIsTask) {
-            switch (load.TaskLoadDateType()) {
+            switch (load.Options().TaskLoadDateType()) {
             case 1:
                 vDate = vDateStart;
                 break;
@@ -489,8 +489,8 @@ bool CVBQuorvelLoadFilters::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQ
         const VBVariant day = DayOf(vDate);
         if (day.IsEmpty())
             return false;
-        return Engine().VBDateSpan()->DateBound(day, DayOf(load.DateStart), DayOf(load.DateEnd)) ==
-               1;
+        return Engine().VBDateSpan()->DateBound(day, DayOf(load.Options().DateStart),
+                                                DayOf(load.Options().DateEnd)) == 1;
     });
 }
 
@@ -505,13 +505,16 @@ bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
             return false;
         const CVBStringRef &text = load.VBStringTemp();
         // A keyword of blanks only would be found in every text and exclude everything.
-        if (!VBPropsTokens::TrimBlanks(load.ExcludeKey).isEmpty() && !sBillInfo.isEmpty() &&
-            text->InStrEx(1, sBillInfo, load.ExcludeKey, true, load.IsCaseSensitive) > 0)
+        if (!VBPropsTokens::TrimBlanks(load.Options().ExcludeKey).isEmpty() &&
+            !sBillInfo.isEmpty() &&
+            text->InStrEx(1, sBillInfo, load.Options().ExcludeKey, true,
+                          load.Options().IsCaseSensitive) > 0)
             return false;
-        if (load.IsAllItemsToBeLoaded)
+        if (load.Options().IsAllItemsToBeLoaded)
             return true;
-        return IsOneOfCategoriesUserSelected(sCategories, load.IsCaseSensitive,
-                                             load.CollCategoriesUserSelected, text, sDelim);
+        return IsOneOfCategoriesUserSelected(sCategories, load.Options().IsCaseSensitive,
+                                             load.Options().CollCategoriesUserSelected, text,
+                                             sDelim);
     });
 }
 
@@ -526,8 +529,8 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         if (!Engine().Notes().ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes,
                                                             sBillInfo, sCategories, true))
             Assert();
-        bIsIncluded =
-            IsBillItemToBeLoaded(sCategories, load, load.DelimCategories, sBillInfo, bIsInRange);
+        bIsIncluded = IsBillItemToBeLoaded(sCategories, load, load.Options().DelimCategories,
+                                           sBillInfo, bIsInRange);
 
         // The lists hold what the entries of the date range carry, loaded or not; the category
         // dialog offers them as the categories of the range.
@@ -542,17 +545,19 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
             const VBCollectionRef &loaded;
         };
         const List lists[] = {
-            {sCategories, load.DelimCategories, load.CollCategories,
-             load.CollCategoriesFromLoadedEntries},
-            {sContacts, load.DelimContacts, load.CollContacts, load.CollContactsFromLoadedEntries},
+            {sCategories, load.Options().DelimCategories, load.State().CollCategories,
+             load.State().CollCategoriesFromLoadedEntries},
+            {sContacts, load.Options().DelimContacts, load.State().CollContacts,
+             load.State().CollContactsFromLoadedEntries},
         };
         for (const List &list : lists) {
             if (list.text.isEmpty())
                 continue;
             const ListEntries entries = ListEntriesOf(list.text, list.delim, kListMax);
-            if (!LoadStrsUnique(entries, list.met, load.IsCaseSensitive, text))
+            if (!LoadStrsUnique(entries, list.met, load.Options().IsCaseSensitive, text))
                 return false;
-            if (bIsIncluded && !LoadStrsUnique(entries, list.loaded, load.IsCaseSensitive, text))
+            if (bIsIncluded &&
+                !LoadStrsUnique(entries, list.loaded, load.Options().IsCaseSensitive, text))
                 return false;
         }
         return true;
@@ -568,19 +573,19 @@ bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QStrin
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const CVBProps &settings = SettingsOf(load);
         const CVBStringRef &text = load.VBStringTemp();
-        const VBVariant bitMask(CVBQuorvelData::VBPROP_KEY_BITMASK());
+        const VBVariant bitMask(VBNodeKey::BitMask);
 
         if (!m_heldTexts)
             m_heldTexts = std::make_unique<HeldTexts>();
-        if (VBNeed(load.CollContactsFromLoadedEntries).Count() > 0 &&
+        if (VBNeed(load.State().CollContactsFromLoadedEntries).Count() > 0 &&
             settings.IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
                                  bitMask)) {
             QStringList sought{sFullName};
-            if (load.IsContactEmailAddrMatched)
+            if (load.Options().IsContactEmailAddrMatched)
                 sought << sEmail;
             // The names of the list with their words, read once while the list stays as it is.
-            ListTexts *held =
-                m_heldTexts->For(load.CollContactsFromLoadedEntries, load.IsCaseSensitive);
+            ListTexts *held = m_heldTexts->For(load.State().CollContactsFromLoadedEntries,
+                                               load.Options().IsCaseSensitive);
             for (const QString &name : sought) {
                 if (name.isEmpty())
                     continue;
@@ -594,15 +599,17 @@ bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QStrin
                     }
                     const std::vector<QString> nameWords = WordsOf(*text, name);
                     for (const TextWords &loaded : held->Words(*text)) {
-                        if (IsNameMatching(loaded, name, nameWords, load.IsCaseSensitive)) {
+                        if (IsNameMatching(loaded, name, nameWords,
+                                           load.Options().IsCaseSensitive)) {
                             isLoaded = true;
                             return;
                         }
                     }
                     continue;
                 }
-                for (const VBVariant &loaded : *load.CollContactsFromLoadedEntries) {
-                    if (IsSortByFieldsMatching(loaded.ToString(), name, load.IsCaseSensitive, true,
+                for (const VBVariant &loaded : *load.State().CollContactsFromLoadedEntries) {
+                    if (IsSortByFieldsMatching(loaded.ToString(), name,
+                                               load.Options().IsCaseSensitive, true,
                                                QStringLiteral(" "), text)) {
                         isLoaded = true;
                         return;
@@ -611,27 +618,28 @@ bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QStrin
             }
         }
 
-        if (VBNeed(load.CollCategoriesFromLoadedEntries).Count() == 0 ||
+        if (VBNeed(load.State().CollCategoriesFromLoadedEntries).Count() == 0 ||
             !settings.IsBitMasked(
                 VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()), bitMask) ||
             (sCategories.isEmpty() && sNotes.isEmpty()))
             return;
         const auto isSharingCategory = [&] {
             // A category of the contact's list is looked up among the held texts.
-            if (ListTexts *held =
-                    m_heldTexts->For(load.CollCategoriesFromLoadedEntries, load.IsCaseSensitive)) {
+            if (ListTexts *held = m_heldTexts->For(load.State().CollCategoriesFromLoadedEntries,
+                                                   load.Options().IsCaseSensitive)) {
                 if (sCategories.isEmpty())
                     return false;
                 const VBCollectionRef entries = text->ParseIntoTokensEx(
-                    load.DelimCategories, kListMax, VBVariant(sCategories), false);
+                    load.Options().DelimCategories, kListMax, VBVariant(sCategories), false);
                 return std::any_of(entries->begin(), entries->end(), [&](const VBVariant &e) {
                     const QString entry = e.ToString();
                     return IsMatchable(entry) && held->texts.contains(entry);
                 });
             }
-            for (const VBVariant &loaded : *load.CollCategoriesFromLoadedEntries) {
+            for (const VBVariant &loaded : *load.State().CollCategoriesFromLoadedEntries) {
                 if (IsCategoryInCategories(sCategories, loaded.ToString(), text,
-                                           load.IsCaseSensitive, load.DelimCategories))
+                                           load.Options().IsCaseSensitive,
+                                           load.Options().DelimCategories))
                     return true;
             }
             return false;

@@ -56,6 +56,10 @@ public:
     qint32 TaskLoadWorkType() const { return m_taskLoadWorkType; }
     void SetTaskLoadWorkType(qint32 nType) { m_taskLoadWorkType = nType; }
 
+    // Every member back to its start value, each list a new one: a list a caller kept from the
+    // last load never fills with the next load's names.
+    void Init() { *this = CVBQuorvelLoadOptions(); }
+
 private:
     bool m_isContactNotesSearchedForFields = false;
     bool m_isBillItemNotesSearchedForFields = false;

@@ -41,4 +41,13 @@ public:
         int wagePerHour = -1;
     };
     BillItemPattern BillItemPatterns[2];
+
+    // Every member back to its start value, each list a new one; the root only when asked, as a
+    // relations-only load relates the items of the root it keeps.
+    void Init(bool bIsVBPropsRootCleared)
+    {
+        CVBPropsRef root = bIsVBPropsRootCleared ? nullptr : std::move(VBPropsRoot);
+        *this = CVBQuorvelLoadState();
+        VBPropsRoot = std::move(root);
+    }
 };

@@ -66,8 +66,8 @@ bool CVBQuorvelNodeSchema::VBPropsAddDefaultForRoot(const CVBPropsRef &rVBProps)
     return Trap(false, [&] {
         return AddSteps(*this, rVBProps,
                         {{.parent = &S::VBPropsAddDefaultForFolder},
-                         {.keys = {{CVBQuorvelData::VBPROP_KEY_DATA_SRC(), VBVariant(qint32(1))},
-                                   {CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE(),
+                         {.keys = {{VBNodeKey::DataSrc, VBVariant(qint32(1))},
+                                   {VBNodeKey::DataSrcFile,
                                     VBVariant(CVBQuorvelData::DataSrcFilePlaceholder())}}}});
     });
 }

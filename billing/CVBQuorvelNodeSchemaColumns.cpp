@@ -224,7 +224,7 @@ bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForBillItemGroups(const CVBProps
     return Trap(false, [&] {
         CVBProps &node = VBNeed(rVBProps);
         const bool ok = VBPropInfosSetDefaultForBillItemsBy(rVBProps);
-        VBNeed(node.VBPropInfos()).ImageKeySummary = CVBQuorvelData::ImageKeySummary();
+        VBNeed(node.VBPropInfos()).ImageKeySummary = VBNodeKey::ImageKeySummary;
         VBPropInfosSetFormulas(node);
         return ok;
     });
@@ -309,7 +309,7 @@ bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForBillItemGroup(const CVBPropsR
         if (!VBPropInfosSetDefaultForCatOrContOrComp(rVBProps))
             return false;
         CVBPropInfos &set = VBNeed(node.VBPropInfos());
-        set.ImageKeySummary = CVBQuorvelData::ImageKeySummary();
+        set.ImageKeySummary = VBNodeKey::ImageKeySummary;
         // A category group finds its contact through the categories the contacts carry.
         set.CollGroupKeysToRelationKeys()->Add(VBVariant(VBNodeKey::CatForCont),
                                                VBNodeKey::Categories);
@@ -342,7 +342,7 @@ bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForBillItem(const CVBPropsRef &r
             return false;
         CVBPropInfos &set = VBNeed(node.VBPropInfos());
         set.IndexForCaptionProp = VBVariant(VBNodeKey::DateStart);
-        set.ImageKeySummary = CVBQuorvelData::ImageKeySummary();
+        set.ImageKeySummary = VBNodeKey::ImageKeySummary;
         set.SummaryCaption = Engine().StrSummaryCaption;
         const qint32 w = kWidthDefault;
         const qint32 j = kJustifyDefault;

@@ -57,35 +57,34 @@ bool CVBQuorvelNodeSchema::VBPropsAddDefault(const CVBPropsRef &rVBProps,
         const auto add = [&](const QString &key, const VBVariant &value = VBVariant()) {
             ok = node.VBPropAdd(key, value) && ok;
         };
-        add(CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES());
-        add(CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_COSTS());
+        add(VBNodeKey::BillAccountTaxPerCentFees);
+        add(VBNodeKey::BillAccountTaxPerCentCosts);
         add(VBNodeKey::IsAllCatUserSel, VBVariant(true));
         add(VBNodeKey::CatsUserSel);
-        add(CVBQuorvelData::VBPROP_KEY_HOURLY_RATE_KEY());
-        add(CVBQuorvelData::VBPROP_KEY_COST_KEY());
-        add(CVBQuorvelData::VBPROP_KEY_MILEAGE_RATE_KEY());
-        add(CVBQuorvelData::VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY());
-        add(CVBQuorvelData::VBPROP_KEY_LABEL_ALL_ENTRIES());
-        add(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE(), VBVariant(qint32(2)));
-        add(CVBQuorvelData::VBPROP_KEY_TASK_LOAD_WORK_TYPE(), VBVariant(qint32(1)));
-        add(CVBQuorvelData::VBPROP_KEY_DATA_SRC(), VBVariant(qint32(1)));
-        add(CVBQuorvelData::VBPROP_KEY_CATEGORIES_LOADED());
-        add(CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE(),
-            VBVariant(CVBQuorvelData::DataSrcFilePlaceholder()));
-        add(CVBQuorvelData::VBPROP_KEY_EXPORT_FORMAT(), VBVariant(nDefaultExportFormat));
-        add(CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY());
+        add(VBNodeKey::RateKey);
+        add(VBNodeKey::CostKey);
+        add(VBNodeKey::MileageRateKey);
+        add(VBNodeKey::LblSubFoldSum);
+        add(VBNodeKey::LblAllEnt);
+        add(VBNodeKey::TaskLoadDateType, VBVariant(qint32(2)));
+        add(VBNodeKey::TaskLoadWorkType, VBVariant(qint32(1)));
+        add(VBNodeKey::DataSrc, VBVariant(qint32(1)));
+        add(VBNodeKey::CatsForDtRng);
+        add(VBNodeKey::DataSrcFile, VBVariant(CVBQuorvelData::DataSrcFilePlaceholder()));
+        add(VBNodeKey::ExpFmt, VBVariant(nDefaultExportFormat));
+        add(VBNodeKey::CategoryKey);
         ok = g_VBPropsAddDefaultDateRange(node) && ok;
         ok = g_VBPropsAddDefaultBase(node) && ok;
-        add(CVBQuorvelData::VBPROP_KEY_EXCLUDE_KEY());
-        add(CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY());
-        add(CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY());
-        add(CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY());
-        add(CVBQuorvelData::VBPROP_KEY_HOURS_KEY());
-        add(CVBQuorvelData::VBPROP_KEY_FILENAME_REPORT());
-        add(CVBQuorvelData::VBPROP_KEY_FILENAME_RTF_COVER());
-        add(CVBQuorvelData::VBPROP_KEY_BITMASK());
-        add(CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS());
-        add(CVBQuorvelData::VBPROP_KEY_PUBLIC_FOLDER_NAME());
+        add(VBNodeKey::ExcludeKey);
+        add(VBNodeKey::AccountString);
+        add(VBNodeKey::BillInfo);
+        add(VBNodeKey::MileageInfo);
+        add(VBNodeKey::Hours);
+        add(VBNodeKey::FileNameReport);
+        add(VBNodeKey::FileNameRTFCover);
+        add(VBNodeKey::BitMask);
+        add(VBNodeKey::ExcludedFolders);
+        add(VBNodeKey::PublicFolderName);
         return ok;
     });
 }
@@ -99,67 +98,54 @@ bool CVBQuorvelNodeSchema::VBPropInfosSetDefault(const CVBPropsRef &rVBProps)
         if (!ok)
             return false;
 
-        Col(node, CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES()).SetVarType(vbSingle);
-        Col(node, CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_COSTS()).SetVarType(vbSingle);
+        Col(node, VBNodeKey::BillAccountTaxPerCentFees).SetVarType(vbSingle);
+        Col(node, VBNodeKey::BillAccountTaxPerCentCosts).SetVarType(vbSingle);
 
         Defaulted(node, VBNodeKey::IsAllCatUserSel, vbBoolean, VBVariant(true));
 
         Allowed(Col(node, VBNodeKey::CatsUserSel), QStringLiteral("Categories"));
-        Allowed(Col(node, CVBQuorvelData::VBPROP_KEY_CATEGORIES_LOADED()),
-                QStringLiteral("Categories For Date Range"));
-        Allowed(Col(node, CVBQuorvelData::VBPROP_KEY_DATA_SRC_FILE()),
-                QStringLiteral("Data Source File"));
+        Allowed(Col(node, VBNodeKey::CatsForDtRng), QStringLiteral("Categories For Date Range"));
+        Allowed(Col(node, VBNodeKey::DataSrcFile), QStringLiteral("Data Source File"));
 
         const std::pair<QString, const char *> keywords[] = {
-            {CVBQuorvelData::VBPROP_KEY_COST_KEY(), "cost"},
-            {CVBQuorvelData::VBPROP_KEY_HOURLY_RATE_KEY(), "h"},
-            {CVBQuorvelData::VBPROP_KEY_MILEAGE_RATE_KEY(), "m"},
-            {CVBQuorvelData::VBPROP_KEY_CATEGORY_KEY(), "category"},
-            {CVBQuorvelData::VBPROP_KEY_EXCLUDE_KEY(), "exclude"},
-            {CVBQuorvelData::VBPROP_KEY_ACCOUNT_INFO_KEY(), "account"},
-            {CVBQuorvelData::VBPROP_KEY_BILLING_INFO_KEY(), "billing"},
-            {CVBQuorvelData::VBPROP_KEY_MILEAGE_INFO_KEY(), "mileage"},
-            {CVBQuorvelData::VBPROP_KEY_HOURS_KEY(), "hours"},
+            {VBNodeKey::CostKey, "cost"},       {VBNodeKey::RateKey, "h"},
+            {VBNodeKey::MileageRateKey, "m"},   {VBNodeKey::CategoryKey, "category"},
+            {VBNodeKey::ExcludeKey, "exclude"}, {VBNodeKey::AccountString, "account"},
+            {VBNodeKey::BillInfo, "billing"},   {VBNodeKey::MileageInfo, "mileage"},
+            {VBNodeKey::Hours, "hours"},
         };
         for (const auto &[key, word] : keywords)
             Defaulted(node, key, vbString, VBVariant(QString::fromLatin1(word)));
 
-        Allowed(Defaulted(node, CVBQuorvelData::VBPROP_KEY_TASK_LOAD_DATE_TYPE(), vbInteger,
-                          VBVariant(qint32(2))),
+        Allowed(Defaulted(node, VBNodeKey::TaskLoadDateType, vbInteger, VBVariant(qint32(2))),
                 QStringLiteral("Task Date Used for Loading"))
             .VBEnum = ValueList({{"StartDate", "Start Date"},
                                  {"CompletedDate", "Completed Date"},
                                  {"DueDate", "Due Date"}});
-        Allowed(Defaulted(node, CVBQuorvelData::VBPROP_KEY_TASK_LOAD_WORK_TYPE(), vbInteger,
-                          VBVariant(qint32(1))),
+        Allowed(Defaulted(node, VBNodeKey::TaskLoadWorkType, vbInteger, VBVariant(qint32(1))),
                 QStringLiteral("Task Work Used for Hours"))
             .VBEnum = ValueList({{"ActualWork", "Actual Work"}, {"TotalWork", "Total Work"}});
-        Allowed(
-            Defaulted(node, CVBQuorvelData::VBPROP_KEY_DATA_SRC(), vbInteger, VBVariant(qint32(1))),
-            QStringLiteral("Data Source"))
+        Allowed(Defaulted(node, VBNodeKey::DataSrc, vbInteger, VBVariant(qint32(1))),
+                QStringLiteral("Data Source"))
             .VBEnum = DataSrcList();
 
-        Defaulted(node, CVBQuorvelData::VBPROP_KEY_LABEL_SUBFOLDER_SUMMARY(), vbString,
-                  VBVariant(QStringLiteral("Summary")));
-        Defaulted(node, CVBQuorvelData::VBPROP_KEY_LABEL_ALL_ENTRIES(), vbString,
-                  VBVariant(QStringLiteral("All")));
+        Defaulted(node, VBNodeKey::LblSubFoldSum, vbString, VBVariant(QStringLiteral("Summary")));
+        Defaulted(node, VBNodeKey::LblAllEnt, vbString, VBVariant(QStringLiteral("All")));
 
-        for (const QString &key : {CVBQuorvelData::VBPROP_KEY_FILENAME_REPORT(),
-                                   CVBQuorvelData::VBPROP_KEY_FILENAME_RTF_COVER()}) {
+        for (const QString &key : {VBNodeKey::FileNameReport, VBNodeKey::FileNameRTFCover}) {
             CVBPropInfo &c = Allowed(Col(node, key));
             c.SetVarType(vbString);
             c.IsFileName = true;
         }
 
-        Allowed(Col(node, CVBQuorvelData::VBPROP_KEY_BITMASK()));
+        Allowed(Col(node, VBNodeKey::BitMask));
         // Both relations on, stored as a 16-bit number under a long column.
-        Defaulted(node, CVBQuorvelData::VBPROP_KEY_BITMASK(), vbLong,
+        Defaulted(node, VBNodeKey::BitMask, vbLong,
                   VBVariant(qint16(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT() |
                                    CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT())));
 
-        Allowed(Col(node, CVBQuorvelData::VBPROP_KEY_EXCLUDED_FOLDERS()),
-                QStringLiteral("Excluded Folders"));
-        Allowed(Defaulted(node, CVBQuorvelData::VBPROP_KEY_PUBLIC_FOLDER_NAME(), vbString,
+        Allowed(Col(node, VBNodeKey::ExcludedFolders), QStringLiteral("Excluded Folders"));
+        Allowed(Defaulted(node, VBNodeKey::PublicFolderName, vbString,
                           VBVariant(QStringLiteral("Public Folders"))),
                 QStringLiteral("Public Folders"));
         return true;

@@ -114,41 +114,43 @@ bool CVBQuorvelNotesParser::ParseNotesFieldForBillingInfo(
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         rCollNames = std::make_shared<VBCollection>();
         rCollValues = std::make_shared<VBCollection>();
-        const bool isSearched = bIsBillItem ? load.IsBillItemNotesSearchedForFields()
-                                            : load.IsContactNotesSearchedForFields();
-        const VBCollectionRef &keywords =
-            bIsBillItem ? load.CollNotesKeysForBillItem : load.CollNotesKeysForContact;
+        const bool isSearched = bIsBillItem ? load.Options().IsBillItemNotesSearchedForFields()
+                                            : load.Options().IsContactNotesSearchedForFields();
+        const VBCollectionRef &keywords = bIsBillItem ? load.Options().CollNotesKeysForBillItem
+                                                      : load.Options().CollNotesKeysForContact;
         // Only the keywords are looked for: without any, notes tell nothing.
         if (!isSearched || !keywords || keywords->Count() == 0 || sNotes.isEmpty())
             return true;
 
         const CVBStringRef &text = load.VBStringTemp();
-        ReadNotesPairs(sNotes, *keywords, load.EqualSign, load.DelimNameValuePairs,
-                       load.IsCaseSensitive, *rCollNames, *rCollValues);
+        ReadNotesPairs(sNotes, *keywords, load.Options().EqualSign,
+                       load.Options().DelimNameValuePairs, load.Options().IsCaseSensitive,
+                       *rCollNames, *rCollValues);
         for (const VBVariant &item : *rCollNames) {
             const QString name = item.ToString();
-            const QString key = load.IsCaseSensitive ? name : VBText::FoldCase(name);
+            const QString key = load.Options().IsCaseSensitive ? name : VBText::FoldCase(name);
             if (!rCollValues->HasKey(key))
                 continue;
             const QString value = rCollValues->Item(VBVariant(key)).ToString();
-            if (name == load.BillingInfoKey) {
+            if (name == load.Options().BillingInfoKey) {
                 if (!sBillInfo.isEmpty())
-                    sBillInfo += load.DelimNameValuePairs;
+                    sBillInfo += load.Options().DelimNameValuePairs;
                 sBillInfo += value;
             }
-            if (name == load.CategoryKey) {
+            if (name == load.Options().CategoryKey) {
                 // A category the entry already has would count it twice in that group's totals.
                 VBCollectionRef categories;
-                text->ParseIntoTokens(load.DelimCategories, kCategoriesMax, VBVariant(value),
-                                      categories, false);
+                text->ParseIntoTokens(load.Options().DelimCategories, kCategoriesMax,
+                                      VBVariant(value), categories, false);
                 for (const VBVariant &category : *categories) {
                     const QString entry = VBPropsTokens::TrimBlanks(category.ToString());
                     if (entry.isEmpty() ||
-                        Engine().Filters().IsCategoryInCategories(
-                            sCategories, entry, text, load.IsCaseSensitive, load.DelimCategories))
+                        Engine().Filters().IsCategoryInCategories(sCategories, entry, text,
+                                                                  load.Options().IsCaseSensitive,
+                                                                  load.Options().DelimCategories))
                         continue;
                     if (!sCategories.isEmpty())
-                        sCategories += load.DelimCategories;
+                        sCategories += load.Options().DelimCategories;
                     sCategories += entry;
                 }
             }
@@ -186,7 +188,7 @@ bool CVBQuorvelNotesParser::LoadContactFields(const CVBPropsRef &rVBProps,
         set(VBNodeKey::Office, trimmed(F::FieldOffice));
         set(VBNodeKey::Notes, record.Field(F::FieldNotes));
 
-        if (load.IsContactNotesSearchedForFields()) {
+        if (load.Options().IsContactNotesSearchedForFields()) {
             // Working copies: a contact's own texts are extended by the fold below, and its
             // categories are not extended by its notes here.
             QString billInfo = record.Field(F::FieldBillInfo);
@@ -197,15 +199,15 @@ bool CVBQuorvelNotesParser::LoadContactFields(const CVBPropsRef &rVBProps,
                 Assert();
             for (const VBVariant &item : VBNeed(names)) {
                 const QString name = item.ToString();
-                const QString key = load.IsCaseSensitive ? name : VBText::FoldCase(name);
+                const QString key = load.Options().IsCaseSensitive ? name : VBText::FoldCase(name);
                 if (!VBNeed(values).HasKey(key))
                     continue;
                 const QString value = values->Item(VBVariant(key)).ToString();
-                if (name == load.AccountInfoKey)
+                if (name == load.Options().AccountInfoKey)
                     Fold(record, F::FieldAccountInfo, value);
-                else if (name == load.BillingInfoKey)
+                else if (name == load.Options().BillingInfoKey)
                     Fold(record, F::FieldBillInfo, value);
-                else if (name == load.MileageInfoKey)
+                else if (name == load.Options().MileageInfoKey)
                     Fold(record, F::FieldMileageInfo, value);
             }
         }
@@ -213,8 +215,8 @@ bool CVBQuorvelNotesParser::LoadContactFields(const CVBPropsRef &rVBProps,
         set(VBNodeKey::MileageInfo, record.Field(F::FieldMileageInfo));
         set(VBNodeKey::BillInfo, record.Field(F::FieldBillInfo));
         set(VBNodeKey::AccountString, record.Field(F::FieldAccountInfo));
-        Engine().Amounts().BillingParseForContact(rVBProps, record, text, load.HourlyRateKey,
-                                                  load.MileageRateKey);
+        Engine().Amounts().BillingParseForContact(
+            rVBProps, record, text, load.Options().HourlyRateKey, load.Options().MileageRateKey);
         set(VBNodeKey::ContactFields, record.ConcatFields(QStringLiteral("|")));
         return true;
     });

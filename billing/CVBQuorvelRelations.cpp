@@ -211,7 +211,7 @@ struct BillItemsWithValues
 BillItemsWithValues ReadBillItems(const CVBProps &rHolder, KeyColumns &rColumns)
 {
     BillItemsWithValues items;
-    const QString billItemType = CVBQuorvelData::TYPENAME_BILL_ITEM();
+    const QString billItemType = VBNodeKey::BillItem;
     for (const VBVariant &child : *rHolder.CollRelatedVBProps()) {
         CVBPropsRef bag = CVBProps::BagOf(child);
         if (!bag || bag->TypeNameObjRuntime() != billItemType)
@@ -598,7 +598,7 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        if (load.IsLoadCanceled)
+        if (load.State().IsLoadCanceled)
             return false;
         const CVBProps &node = VBNeed(rVBProps);
         const VBCollectionRef &A = rCollLevelContacts;
@@ -606,14 +606,15 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
         const VBCollectionRef &C = rCollAllContacts;
         // The walk's state outlives each folder; the call that begins a walk ends it.
         std::shared_ptr<Walk> outer;
-        const bool isWalkBegun = !m_walk ||
-                                 m_walk->texts.sought.IsCaseSensitive() != load.IsCaseSensitive ||
-                                 m_walk->texts.isEmailMatched != load.IsContactEmailAddrMatched;
+        const bool isWalkBegun =
+            !m_walk || m_walk->texts.sought.IsCaseSensitive() != load.Options().IsCaseSensitive ||
+            m_walk->texts.isEmailMatched != load.Options().IsContactEmailAddrMatched;
         if (isWalkBegun) {
-            outer = std::exchange(m_walk, std::make_shared<Walk>(load.IsCaseSensitive,
-                                                                 load.IsContactEmailAddrMatched));
-            m_walk->folders =
-                load.FolderContacts ? load.FolderContacts : std::make_shared<CVBFolderContacts>();
+            outer = std::exchange(m_walk,
+                                  std::make_shared<Walk>(load.Options().IsCaseSensitive,
+                                                         load.Options().IsContactEmailAddrMatched));
+            m_walk->folders = load.State().FolderContacts ? load.State().FolderContacts
+                                                          : std::make_shared<CVBFolderContacts>();
         }
         const auto restore = qScopeGuard([&] {
             if (isWalkBegun)
@@ -623,8 +624,8 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
 
         if (node.ImageKey == kMAPIFolderImageKey && node.TypeNameObjRuntime() == kFolderType &&
             (CountOf(A) > 0 || CountOf(B) > 0 || CountOf(C) > 0)) {
-            if (const CVBPropsRef holder = Engine().FindVBPropsForAllItemsFolder(
-                    rVBProps, CVBQuorvelData::TYPENAME_BILL_ITEM())) {
+            if (const CVBPropsRef holder =
+                    Engine().FindVBPropsForAllItemsFolder(rVBProps, VBNodeKey::BillItem)) {
                 const VBCollectionRef &children = holder->CollRelatedVBProps();
                 if (children->Count() > 0) {
                     const CVBPropsRef first = children->At(1).ToObjectAs<CVBProps>();
@@ -643,7 +644,7 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
 
                 // Relation by name, the nearest contacts first.
                 const CVBPropsTokenIndex byContacts(items.named, kContactsKey,
-                                                    load.IsCaseSensitive);
+                                                    load.Options().IsCaseSensitive);
                 NameMatches matches(byContacts, walk->texts);
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest})
                     matches.Add(*contacts);
@@ -667,17 +668,18 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                         continue;
                     textsSeen.insert(value);
                     const QStringList tokens =
-                        load.DelimCategories.isEmpty()
+                        load.Options().DelimCategories.isEmpty()
                             ? QStringList{value}
-                            : VBPropsTokens::Split(text, load.DelimCategories, VBVariant(value));
+                            : VBPropsTokens::Split(text, load.Options().DelimCategories,
+                                                   VBVariant(value));
                     for (const QString &token : tokens) {
                         const bool isPlain = std::all_of(
                             token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x80; });
                         const auto isEqualTo = [&](const QString &s) {
-                            return text.IsEqual(s, token, load.IsCaseSensitive, false);
+                            return text.IsEqual(s, token, load.Options().IsCaseSensitive, false);
                         };
                         const QString folded =
-                            load.IsCaseSensitive ? token : VBText::FoldCase(token);
+                            load.Options().IsCaseSensitive ? token : VBText::FoldCase(token);
                         bool isThere =
                             std::any_of(keptUnusual.begin(), keptUnusual.end(), isEqualTo);
                         if (!isThere)
@@ -694,7 +696,7 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                     }
                 }
                 const CVBPropsTokenIndex byCategories(items.categorised, kCategoriesKey,
-                                                      load.IsCaseSensitive);
+                                                      load.Options().IsCaseSensitive);
                 const CategoryHolders holders(walk->categories, {&A, &upper, &rest});
                 int list = 0;
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
@@ -728,7 +730,7 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
         for (qint32 i = 1; i <= count; ++i) {
             if (inner) {
                 if (nextInner == inner->end() || *nextInner != i) {
-                    if (load.IsLoadCanceled) {
+                    if (load.State().IsLoadCanceled) {
                         Assert(method);
                         return false;
                     }
@@ -758,8 +760,9 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         std::optional<CVBPropsTokenIndex> ownIndex;
         if (!pBillItemIndex)
-            ownIndex.emplace(rCollBillItems, kContactsKey, load.IsCaseSensitive);
-        ContactTexts texts(load.IsCaseSensitive, load.IsContactEmailAddrMatched);
+            ownIndex.emplace(rCollBillItems, kContactsKey, load.Options().IsCaseSensitive);
+        ContactTexts texts(load.Options().IsCaseSensitive,
+                           load.Options().IsContactEmailAddrMatched);
         NameMatches matches(pBillItemIndex ? *pBillItemIndex : *ownIndex, texts);
         matches.Add(rCollContacts);
         return LoadContactToBillItemRelations(rCollContacts, matches, load);
@@ -774,7 +777,7 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
                  .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
-                              VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK())))
+                              VBVariant(VBNodeKey::BitMask)))
             return true;
         if (CountOf(rCollContacts) == 0)
             return true;
@@ -828,17 +831,17 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (!VBNeed(load.VBQuorvelDataVBProps)
                  .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()),
-                              VBVariant(CVBQuorvelData::VBPROP_KEY_BITMASK())))
+                              VBVariant(VBNodeKey::BitMask)))
             return true;
         if (CountOf(rCollContacts) == 0 || CountOf(rCollCategories) == 0)
             return true;
         std::optional<CVBPropsTokenIndex> ownIndex;
         if (!pBillItemIndex)
-            ownIndex.emplace(rCollBillItems, kCategoriesKey, load.IsCaseSensitive);
+            ownIndex.emplace(rCollBillItems, kCategoriesKey, load.Options().IsCaseSensitive);
         const CVBPropsTokenIndex &items = pBillItemIndex ? *pBillItemIndex : *ownIndex;
         std::optional<CVBPropsTokenIndex> contacts;
         if (!pHolders)
-            contacts.emplace(rCollContacts, kCategoriesKey, load.IsCaseSensitive);
+            contacts.emplace(rCollContacts, kCategoriesKey, load.Options().IsCaseSensitive);
         // The list's entries by position, taken when a category first has sharers.
         std::vector<VBVariant> contactList;
 
@@ -898,9 +901,9 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     const qsizetype nameKey = keys.indexOf(kAllRelContKey);
     // Only a load's walk relates item by item: it keeps what the contacts offer and the marks.
     if (!m_walk || items.empty() || contacts.empty() || sCategory.isEmpty() ||
-        !load.RelationTable || nameKey < 0 || !items.front())
+        !load.State().RelationTable || nameKey < 0 || !items.front())
         return false;
-    CVBRelationTable &table = *load.RelationTable;
+    CVBRelationTable &table = *load.State().RelationTable;
     const CVBPropInfosRef &set = items.front()->VBPropInfos();
     const CVBRelationTable::Delims delims = table.DelimsOf(set);
     if (!delims)
@@ -965,7 +968,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         const QString &sought = table.Value(entry, nameKey);
         isPadded.push_back(!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '));
     }
-    const qint32 *ids = table.NameIds(load.IsCaseSensitive);
+    const qint32 *ids = table.NameIds(load.Options().IsCaseSensitive);
 
     // What every item takes of the contacts, found once and shared by the items: each contact's
     // entry in order, but for a name met before, which relates once. An item leaves out, besides,
@@ -1076,9 +1079,10 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
             return true;
         }
         const CVBString &text = *load.VBStringTemp();
-        if (!load.RelationTable)
-            load.RelationTable = std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
-        CVBRelationTable &table = *load.RelationTable;
+        if (!load.State().RelationTable)
+            load.State().RelationTable =
+                std::make_shared<CVBRelationTable>(Engine().CollRelationKeys());
+        CVBRelationTable &table = *load.State().RelationTable;
         const qsizetype nameKey = Engine().CollRelationKeys().indexOf(kAllRelContKey);
 
         // The contact's values, read when an entry is first made of them: most calls find the
@@ -1131,13 +1135,13 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         const auto isRelated = [&](const CVBPropsRef &item,
                                    const CVBRelationTable::Delims &delims) {
             if (!delims || item->RelationTable() != &table || !item->IsRelationBaseEmpty(nameKey))
-                return HasToken(*item, kAllRelContKey, name, load.IsCaseSensitive, text);
+                return HasToken(*item, kAllRelContKey, name, load.Options().IsCaseSensitive, text);
             // Entries are compared as trimmed tokens, which a name with blanks around is not.
             const qint32 own = entryFor(delims);
             const QString &sought = table.Value(own, nameKey);
             if (!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '))
                 return false;
-            const qint32 *ids = table.NameIds(load.IsCaseSensitive);
+            const qint32 *ids = table.NameIds(load.Options().IsCaseSensitive);
             const qint32 id = ids[own];
             const CVBRelatedEntries &related = item->RelatedEntries();
             return std::any_of(related.begin(), related.end(),
@@ -1156,7 +1160,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         }
         if (!unrelated.empty()) {
 
-            const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
+            const std::shared_ptr<const CVBRelationTable> relatedBy = load.State().RelationTable;
             // The items' columns take the contacts' labels; a missing column changes nothing.
             const CVBPropsRef firstItem = [&] {
                 for (const auto &[item, delims] : unrelated) {

@@ -96,4 +96,8 @@ inline const QString BillSubTotal = QStringLiteral("BillSubTotal");
 inline const QString Hours = QStringLiteral("Hours");
 inline const QString WagePerHour = QStringLiteral("WagePerHour");
 
+// The first and last day of the load's date range, in the settings bag and the settings file.
+inline const QString dStart = QStringLiteral("dStart");
+inline const QString dEnd = QStringLiteral("dEnd");
+
 } // namespace VBNodeKey

@@ -236,14 +236,13 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
     CVBQuorvelData &engine = rVBQuorvelData;
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     const bool result = Trap(false, [&] {
-        load.DelimCategories = QStringLiteral(",");
-        load.DelimContacts = QStringLiteral(",");
-        load.SetIsBillItemNotesSearchedForFields(true);
+        load.Options().DelimCategories = QStringLiteral(",");
+        load.Options().DelimContacts = QStringLiteral(",");
+        load.Options().SetIsBillItemNotesSearchedForFields(true);
 
         if (!IsInit()) {
             const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-            if (!Init(settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC()))
-                          .ToString()))
+            if (!Init(settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToString()))
                 return false;
         }
         if (!m_actOleDBObject)
@@ -262,7 +261,7 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             rParent->AddChild(folder);
         };
 
-        const VBCollectionRef files = load.CollFileNames;
+        const VBCollectionRef files = load.Options().CollFileNames;
         const qint32 count = files ? files->Count() : 0;
         for (qint32 i = 1; i <= count; ++i) {
             const QString fileName = files->Item(VBVariant(i)).ToString();
@@ -281,13 +280,13 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             Records groups(m_fieldIDsGroup);
             const VBActTableRef groupTable = database->Group();
             LoadTableObj(*groupTable, groups, VBActGroupTable);
-            if (load.IsLoadCanceled)
+            if (load.State().IsLoadCanceled)
                 return false;
 
             VBObj()->Status(QStringLiteral("Loading Contacts..."));
             Records contacts(m_fieldIDsContact);
             LoadTableObj(*database->CONTACT(), contacts, VBActContactTable);
-            if (load.IsLoadCanceled)
+            if (load.State().IsLoadCanceled)
                 return false;
 
             VBObj()->Status(QStringLiteral("Loading Activities..."));
@@ -296,7 +295,7 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 LoadActivities(engine, load, items, *database->ACTIVITY(), kind, groups, contacts,
                                fileName);
                 makeFolder(GetActivityTypeName(kind, true), items, fileNode);
-                if (load.IsLoadCanceled)
+                if (load.State().IsLoadCanceled)
                     return false;
             }
 

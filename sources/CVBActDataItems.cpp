@@ -132,8 +132,9 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
             bool isInRange = false;
             if (isRecurring && !start.IsEmpty()) {
                 VBVariant probe(start.ToDate().DatePart());
-                if (load.DateStart.IsDate() && probe.ToDate() < load.DateStart.ToDate())
-                    probe = VBVariant(load.DateStart.ToDate().DatePart());
+                if (load.Options().DateStart.IsDate() &&
+                    probe.ToDate() < load.Options().DateStart.ToDate())
+                    probe = VBVariant(load.Options().DateStart.ToDate().DatePart());
                 const VBVariant until = activities.Entry(record, 1001);
                 isInRange = engine.IsBillItemDateInRange(load, probe, false, VBVariant(),
                                                          VBVariant(), VBVariant()) &&
@@ -158,10 +159,11 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
             std::vector<VBVariant> dates;
             if (isRecurring) {
                 for (const VBDate &date : LoadRecurringDates(
-                         load.DateStart, load.DateEnd, VBVariant(start.ToDate().DatePart()),
-                         activities.Entry(record, 1001), activities.Entry(record, 1002),
-                         activities.Entry(record, 1003), activities.Entry(record, 1005),
-                         activities.Entry(record, 1004), activities.Entry(record, 1006)))
+                         load.Options().DateStart, load.Options().DateEnd,
+                         VBVariant(start.ToDate().DatePart()), activities.Entry(record, 1001),
+                         activities.Entry(record, 1002), activities.Entry(record, 1003),
+                         activities.Entry(record, 1005), activities.Entry(record, 1004),
+                         activities.Entry(record, 1006)))
                     dates.emplace_back(date);
             } else {
                 dates.push_back(start);

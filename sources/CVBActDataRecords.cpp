@@ -116,7 +116,7 @@ void CVBActData::AddName(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLo
 {
     const QString list = rList.ToString();
     if (rVBQuorvelData.IsCategoryInCategories(list, sName, rLoad.VBStringTemp(),
-                                              rLoad.IsCaseSensitive, QStringLiteral(",")))
+                                              rLoad.Options().IsCaseSensitive, QStringLiteral(",")))
         return;
     rList = VBVariant(list.isEmpty() ? sName : list + QStringLiteral(",") + sName);
 }

@@ -32,12 +32,12 @@ class TaskDateTypeForLoad
 public:
     explicit TaskDateTypeForLoad(CVBQuorvelLoadData &rLoad)
         : m_load(rLoad)
-        , m_saved(rLoad.TaskLoadDateType())
+        , m_saved(rLoad.Options().TaskLoadDateType())
     {
         if (m_saved == 2)
-            m_load.SetTaskLoadDateType(1);
+            m_load.Options().SetTaskLoadDateType(1);
     }
-    ~TaskDateTypeForLoad() { m_load.SetTaskLoadDateType(m_saved); }
+    ~TaskDateTypeForLoad() { m_load.Options().SetTaskLoadDateType(m_saved); }
     TaskDateTypeForLoad(const TaskDateTypeForLoad &) = delete;
     TaskDateTypeForLoad &operator=(const TaskDateTypeForLoad &) = delete;
 
@@ -165,21 +165,20 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
     CVBQuorvelData &engine = rVBQuorvelData;
     const TaskDateTypeForLoad taskDateType(load);
     const bool result = Trap(VBHere(), false, [&] {
-        load.DelimCategories = QStringLiteral(",");
-        load.DelimContacts = QStringLiteral(",");
-        load.SetIsBillItemNotesSearchedForFields(true);
-        load.SetIsContactNotesSearchedForFields(true);
-        load.IsContactEmailAddrMatched = true;
+        load.Options().DelimCategories = QStringLiteral(",");
+        load.Options().DelimContacts = QStringLiteral(",");
+        load.Options().SetIsBillItemNotesSearchedForFields(true);
+        load.Options().SetIsContactNotesSearchedForFields(true);
+        load.Options().IsContactEmailAddrMatched = true;
 
         const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-        if (!Init(
-                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
+        if (!Init(settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToString()))
             return false;
         const QString server = m_session->ServerName();
 
         auto files = std::make_shared<VBCollection>();
         const CVBCollection &collections = VBNeed(load.VBCollectionTemp());
-        collections.LoadFromCollToColl(load.CollFileNames, files, false);
+        collections.LoadFromCollToColl(load.Options().CollFileNames, files, false);
         if (!load.IsLoadRecursive()) {
             auto books = std::make_shared<VBCollection>();
             if (GetAddressBookFilePaths(m_session, true, books) && books->Count() > 0) {
@@ -302,7 +301,7 @@ bool CVBNotesData::LoadDocs(const VBNotesDatabaseRef &rDatabase, CVBQuorvelData 
         const QString itemName = GetItemNameForType(sType);
         qint32 done = 0;
         for (qint32 i = 1; i <= count; ++i) {
-            if (load.IsLoadCanceled)
+            if (load.State().IsLoadCanceled)
                 break;
             auto nodes = std::make_shared<VBCollection>();
             LoadDoc(documents->GetNthDocument(i), rVBQuorvelData, load, sType, itemName, nodes,
@@ -395,9 +394,9 @@ void CVBNotesData::LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &
                     const QString name = pairNames->Item(VBVariant(i)).ToString();
                     const VBVariant value =
                         pairValues ? pairValues->Item(VBVariant(i)) : VBVariant();
-                    if (name == load.MileageInfoKey)
+                    if (name == load.Options().MileageInfoKey)
                         mileage = value;
-                    else if (name == load.HoursKey && isTask)
+                    else if (name == load.Options().HoursKey && isTask)
                         hoursFound = value;
                 }
             }
@@ -419,7 +418,7 @@ void CVBNotesData::LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &
                                            (endDate.Serial() - endDate.DatePart().Serial())));
                 }
                 if (kind == QStringLiteral("2"))
-                    hours = VBVariant(load.HoursPerDay);
+                    hours = VBVariant(load.Options().HoursPerDay);
                 else if (kind != QStringLiteral("1") && kind != QStringLiteral("4"))
                     engine.DateDiffHours(date, end, false, hours);
             }

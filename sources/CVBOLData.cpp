@@ -213,17 +213,15 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
     const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     const bool result = Trap(method, false, [&] {
-        load.DelimCategories = QStringLiteral(",");
-        load.DelimContacts = QStringLiteral(";");
-        load.SetIsBillItemNotesSearchedForFields(true);
-        load.SetIsContactNotesSearchedForFields(true);
+        load.Options().DelimCategories = QStringLiteral(",");
+        load.Options().DelimContacts = QStringLiteral(";");
+        load.Options().SetIsBillItemNotesSearchedForFields(true);
+        load.Options().SetIsContactNotesSearchedForFields(true);
 
         const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-        if (!IsInit() &&
-            !Init(
-                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
+        if (!IsInit() && !Init(settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToString()))
             return false;
-        load.RootName = m_rootName;
+        load.State().RootName = m_rootName;
         m_nameSpace->BeginLoad();
 
         VBObj()->Status(QStringLiteral("Connecting to Folders Collection..."));
@@ -246,12 +244,10 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
             } else {
                 LoadSettings settingsOfLoad;
                 settingsOfLoad.bIsRecursive = isRecursive;
-                settingsOfLoad.vDateStart =
-                    settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_START()));
-                settingsOfLoad.vDateEnd =
-                    settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_END()));
-                settingsOfLoad.nTaskLoadDateType = load.TaskLoadDateType();
-                settingsOfLoad.nTaskLoadWorkType = load.TaskLoadWorkType();
+                settingsOfLoad.vDateStart = settings.VBPropValue(VBVariant(VBNodeKey::dStart));
+                settingsOfLoad.vDateEnd = settings.VBPropValue(VBVariant(VBNodeKey::dEnd));
+                settingsOfLoad.nTaskLoadDateType = load.Options().TaskLoadDateType();
+                settingsOfLoad.nTaskLoadWorkType = load.Options().TaskLoadWorkType();
                 settingsOfLoad.rLoad = &load;
                 settingsOfLoad.rEngine = &rVBQuorvelData;
                 settingsOfLoad.rVBString = load.VBStringTemp();
@@ -262,10 +258,10 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
                 if (!isLoaded)
                     Assert(method);
             }
-            if (load.IsLoadCanceled)
+            if (load.State().IsLoadCanceled)
                 return false;
         }
-        if (load.IsLoadCanceled)
+        if (load.State().IsLoadCanceled)
             return false;
         // The category filter needs only the names met; there are no nodes to relate.
         if (load.IsRelationsOnlyLoaded)
@@ -280,7 +276,7 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
             else if (!LoadMAPIFolderContactsRecursive(folder, rVBPropsRoot, isRecursive, load,
                                                       rVBQuorvelData, load.VBStringTemp()))
                 Assert(method);
-            if (load.IsLoadCanceled)
+            if (load.State().IsLoadCanceled)
                 return false;
         }
         return true;
@@ -370,7 +366,7 @@ bool CVBOLData::LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder,
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         CVBQuorvelData &engine = rVBQuorvelData;
-        if (load.IsLoadCanceled)
+        if (load.State().IsLoadCanceled)
             return false;
         if (!rFolder || !rVBPropsParent) {
             Assert(method);
@@ -404,12 +400,11 @@ bool CVBOLData::LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder,
         }
         if (items->Count() > 0) {
             if (countSubFolders > 0)
-                engine.AddVBPropsChildForAllItems(
-                    node, items,
-                    VBNeed(load.VBQuorvelDataVBProps)
-                        .VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_LABEL_ALL_ENTRIES()))
-                        .ToString(),
-                    load.VBPropInfosColl);
+                engine.AddVBPropsChildForAllItems(node, items,
+                                                  VBNeed(load.VBQuorvelDataVBProps)
+                                                      .VBPropValue(VBVariant(VBNodeKey::LblAllEnt))
+                                                      .ToString(),
+                                                  load.VBPropInfosColl);
             else
                 load.VBCollectionTemp()->LoadFromCollToColl(items, node->CollRelatedVBProps(),
                                                             true);
@@ -418,7 +413,7 @@ bool CVBOLData::LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder,
             for (qint32 j = 1; j <= countSubFolders; ++j) {
                 if (!LoadMAPIFolderRecursive(subFolders->Item(j), node, true, load, engine, rPass))
                     Assert(method);
-                if (load.IsLoadCanceled)
+                if (load.State().IsLoadCanceled)
                     return false;
             }
         }
@@ -456,7 +451,7 @@ bool CVBOLData::LoadMAPIFolderBillItemsCategoriesOnlyRecursive(const VBOLFolderR
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         CVBQuorvelLoadData &load = VBNeed(rSettings.rLoad);
-        if (load.IsLoadCanceled)
+        if (load.State().IsLoadCanceled)
             return false;
         if (!rFolder) {
             Assert(method);
@@ -473,7 +468,7 @@ bool CVBOLData::LoadMAPIFolderBillItemsCategoriesOnlyRecursive(const VBOLFolderR
             for (qint32 j = 1; j <= countSubFolders; ++j) {
                 if (!LoadMAPIFolderBillItemsCategoriesOnlyRecursive(subFolders->Item(j), rSettings))
                     Assert(method);
-                if (load.IsLoadCanceled)
+                if (load.State().IsLoadCanceled)
                     return false;
             }
         }
@@ -491,7 +486,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder,
         bool isLoaded = true;
         for (const qint32 itemType : VBNeed(rFolder).ItemTypes()) {
             isLoaded = LoadMAPIFolderBillItems(rFolder, itemType, rCollOut, rSettings) && isLoaded;
-            if (VBNeed(rSettings.rLoad).IsLoadCanceled)
+            if (VBNeed(rSettings.rLoad).State().IsLoadCanceled)
                 return false;
         }
         return isLoaded;
@@ -545,9 +540,9 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             // Every item is read: a folder is never cut short while the load reports success.
             const qint32 count = items->Count();
             Assert(VBHere(), QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
-            const QString delimContacts = load.DelimContacts;
+            const QString delimContacts = load.Options().DelimContacts;
             for (qint32 i = 1; i <= count; ++i) {
-                if (load.IsLoadCanceled)
+                if (load.State().IsLoadCanceled)
                     return false;
                 const VBOLItemRef &item = items->Item(i);
                 if (!item) {
@@ -648,7 +643,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                 }
 
                 StatusPerCent(i, count);
-                if (load.IsLoadCanceled)
+                if (load.State().IsLoadCanceled)
                     return false;
             }
             ResetPerCent();

@@ -49,7 +49,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
         [&] {
             CVBQuorvelLoadData &load = rVBQuorvelLoadData;
             CVBQuorvelData &engine = rVBQuorvelData;
-            if (!rFolder || !rCollOut || !load.CollCategories) {
+            if (!rFolder || !rCollOut || !load.State().CollCategories) {
                 Assert(method);
                 return false;
             }
@@ -59,7 +59,8 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                 return true;
             }
             // Without a category or a contact name met, no contact can relate to the load.
-            if (load.CollCategories->Count() == 0 && VBNeed(load.CollContacts).Count() == 0)
+            if (load.State().CollCategories->Count() == 0 &&
+                VBNeed(load.State().CollContacts).Count() == 0)
                 return true;
 
             VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + path);
@@ -75,7 +76,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
 
             CVBContactFields record;
             for (qint32 i = 1; i <= count; ++i) {
-                if (load.IsLoadCanceled)
+                if (load.State().IsLoadCanceled)
                     return false;
                 const auto contact =
                     std::dynamic_pointer_cast<const VBOLContactItem>(items->Item(i));
@@ -122,7 +123,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                     }
                 }
                 StatusPerCent(i, count);
-                if (load.IsLoadCanceled)
+                if (load.State().IsLoadCanceled)
                     return false;
             }
             ResetPerCent();

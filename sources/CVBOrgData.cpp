@@ -150,17 +150,15 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     CVBQuorvelData &engine = rVBQuorvelData;
     return Trap(VBHere(), false, [&] {
-        load.DelimCategories = QStringLiteral(",");
-        load.DelimContacts = QStringLiteral(",");
+        load.Options().DelimCategories = QStringLiteral(",");
+        load.Options().DelimContacts = QStringLiteral(",");
         const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
-        if (!IsInit() &&
-            !Init(
-                settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATA_SRC())).ToString()))
+        if (!IsInit() && !Init(settings.VBPropValue(VBVariant(VBNodeKey::DataSrc)).ToString()))
             return false;
 
         QStringList files;
-        if (load.CollFileNames) {
-            for (const VBVariant &file : *load.CollFileNames)
+        if (load.Options().CollFileNames) {
+            for (const VBVariant &file : *load.Options().CollFileNames)
                 files << file.ToString();
         }
         // One pass over every file: its sections are opened, read and closed, then the file.
@@ -182,7 +180,7 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                         VBNeed(node).AddChild(item.ToObjectAs<CVBProps>());
                     rFileNode->AddChild(node);
                 }
-                if (load.IsLoadCanceled) {
+                if (load.State().IsLoadCanceled) {
                     isCanceled = true;
                     break;
                 }
@@ -204,8 +202,7 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 file, fileNode,
                 [&](qint32 section, const OrgSectionRec &record, const VBCollectionRef &items) {
                     // Read again for every section, as the settings may be changed meanwhile.
-                    const VBVariant start =
-                        settings.VBPropValue(VBVariant(CVBQuorvelData::VBPROP_KEY_DATE_START()));
+                    const VBVariant start = settings.VBPropValue(VBVariant(VBNodeKey::dStart));
                     LoadBillItemsForSection(file, section, record, items, load, engine, start);
                 });
             if (!isDone)

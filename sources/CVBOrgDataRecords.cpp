@@ -73,7 +73,9 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
         keyField = 6;
         break;
     case kClassTodo:
-        keyField = load.TaskLoadDateType() == 2 ? 16 : load.TaskLoadDateType() == 3 ? 7 : 6;
+        keyField = load.Options().TaskLoadDateType() == 2   ? 16
+                   : load.Options().TaskLoadDateType() == 3 ? 7
+                                                            : 6;
         break;
     default:
         return true;

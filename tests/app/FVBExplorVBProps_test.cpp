@@ -200,7 +200,8 @@ TEST_F(ExplorerTest, AChangedColumnTitleReachesEveryColumnSet)
     EXPECT_EQ(grid->TextMatrix(0, col), "Time");
     // Every type's column set with that key, not only the one shown.
     int sets = 0;
-    const VBCollectionRef &registry = w->VBQuorvelLoadData()->VBPropsRoot->VBPropInfosColl();
+    const VBCollectionRef &registry =
+        w->VBQuorvelLoadData()->State().VBPropsRoot->VBPropInfosColl();
     for (const VBVariant &item : *registry) {
         const auto set = item.ToObjectAs<CVBPropInfos>();
         if (const CVBPropInfoRef info = set->FindColumn(VBVariant(QStringLiteral("Hours")))) {

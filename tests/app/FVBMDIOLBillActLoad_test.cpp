@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, LoadOfTheDemoContactDatabaseFillsTheTree)
                              VBVariant(VBActDemoDatabase()));
     SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
     ClickLoadButton(*w);
-    const CVBPropsRef &root = w->VBQuorvelLoadData()->VBPropsRoot;
+    const CVBPropsRef &root = w->VBQuorvelLoadData()->State().VBPropsRoot;
     ASSERT_FALSE(root->Children().empty());
     // The file's node shows its name; its whole path stays with the root.
     EXPECT_EQ(root->Children().front()->Caption(), "demo.dbf");
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, ChoosingASourceInOptionsLoadsItsDemoData)
         ChooseInOptions(*w, QString::fromLatin1(c.caption));
         EXPECT_EQ(Setting(*w, "OLDataSrcFile").ToString(), c.files.join(u','));
         ClickLoadButton(*w);
-        const CVBPropsRef &root = w->VBQuorvelLoadData()->VBPropsRoot;
+        const CVBPropsRef &root = w->VBQuorvelLoadData()->State().VBPropsRoot;
         EXPECT_EQ(CountOfType(root, "OLBillItem"), c.billItems);
         EXPECT_EQ(CountOfType(root, "OLCont"), c.contacts);
         const QTreeWidgetItem *top = w->Explorer()->TreeViewMain()->topLevelItem(0);

@@ -61,7 +61,10 @@ protected:
         w->VBQuorvelLoadData()->VBQuorvelDataVBProps->SetVBPropValue(
             VBVariant(QString::fromLatin1(key)), value);
     }
-    size_t RootChildren() const { return w->VBQuorvelLoadData()->VBPropsRoot->Children().size(); }
+    size_t RootChildren() const
+    {
+        return w->VBQuorvelLoadData()->State().VBPropsRoot->Children().size();
+    }
     void Command(const char *key) { w->findChild<QAction *>(QString::fromLatin1(key))->trigger(); }
     // Chooses a data source on the Options sheet, as the user does.
     void ChooseDataSource(const char *caption)

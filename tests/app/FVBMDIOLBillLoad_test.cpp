@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, StartUpShowsTheTitleAndReady)
     EXPECT_EQ(LoadButton(*w)->text(), "Load");
     EXPECT_TRUE(boxes.shown.empty());
     // No calendar data is read before Load.
-    EXPECT_EQ(w->VBQuorvelLoadData()->VBPropsRoot->Children().size(), 0u);
+    EXPECT_EQ(w->VBQuorvelLoadData()->State().VBPropsRoot->Children().size(), 0u);
     // Nothing is written at start-up.
     EXPECT_FALSE(QFile::exists(IniFile()));
 }
@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
     const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
     ASSERT_TRUE(w);
     ClickLoadButton(*w);
-    const CVBPropsRef &root = w->VBQuorvelLoadData()->VBPropsRoot;
+    const CVBPropsRef &root = w->VBQuorvelLoadData()->State().VBPropsRoot;
     EXPECT_GT(CountOfType(root, "OLBillItem"), 10);
     EXPECT_GT(CountOfType(root, "OLCont"), 0);
     EXPECT_EQ(LoadButton(*w)->text(), "Load");
@@ -139,7 +139,7 @@ TEST_F(MainWindowTest, NoticesOfALoadShowInOneListAtItsEnd)
     EXPECT_TRUE(lines[1].contains("VTIMEZONE Europe/Paris")) << lines[1].toStdString();
     EXPECT_EQ(boxes.lists[0].Title, "Quorvel");
     // Both entries loaded, and the window is idle.
-    EXPECT_EQ(CountOfType(w->VBQuorvelLoadData()->VBPropsRoot, "OLBillItem"), 2);
+    EXPECT_EQ(CountOfType(w->VBQuorvelLoadData()->State().VBPropsRoot, "OLBillItem"), 2);
     EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
     EXPECT_FALSE(w->IsBusy());
 }
@@ -198,11 +198,11 @@ TEST_F(MainWindowTest, StopInsideAStatusUpdateEndsTheLoadAndTheNextLoadReadsInFu
     EXPECT_EQ(LoadButton(*w)->toolTip(), "Load Data");
     EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
     EXPECT_FALSE(w->IsBusy());
-    EXPECT_EQ(w->VBQuorvelLoadData()->VBPropsRoot->Children().size(), 0u);
+    EXPECT_EQ(w->VBQuorvelLoadData()->State().VBPropsRoot->Children().size(), 0u);
 
     VBDoEvents::SetHook(nullptr);
     ClickLoadButton(*w);
-    EXPECT_EQ(CountOfType(w->VBQuorvelLoadData()->VBPropsRoot, "OLBillItem"), 12);
+    EXPECT_EQ(CountOfType(w->VBQuorvelLoadData()->State().VBPropsRoot, "OLBillItem"), 12);
     EXPECT_EQ(src->loads, 2);
 }
 
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, AFailedLoadShowsTheErrorAndEndsIdle)
     EXPECT_EQ(LoadButton(*w)->text(), "Load");
     EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
     EXPECT_FALSE(w->IsBusy());
-    EXPECT_EQ(w->VBQuorvelLoadData()->VBPropsRoot->Children().size(), 0u);
+    EXPECT_EQ(w->VBQuorvelLoadData()->State().VBPropsRoot->Children().size(), 0u);
 }
 
 } // namespace

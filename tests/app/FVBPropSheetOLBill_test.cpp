@@ -34,8 +34,7 @@ protected:
         load = engine->CreateVBQuorvelLoadData(2, Ini(), dir.filePath("tool.rtf"), listener, true);
         ASSERT_TRUE(load);
         settings = load->VBQuorvelDataVBProps;
-        ASSERT_TRUE(CVBQuorvelDataExport().VBPropInfosSetDefault(
-            settings, CVBQuorvelData::VBPROP_KEY_EXPORT_FORMAT()));
+        ASSERT_TRUE(CVBQuorvelDataExport().VBPropInfosSetDefault(settings, VBNodeKey::ExpFmt));
         fileINI->FileName = Ini();
     }
 
@@ -101,7 +100,7 @@ protected:
 // Every control shows its setting, by one table of keys and controls.
 TEST_F(OptionsSheetTest, ControlsShowTheSettings)
 {
-    engine->SetTaxPerCent(settings, CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES(), 7.5f);
+    engine->SetTaxPerCent(settings, VBNodeKey::BillAccountTaxPerCentFees, 7.5f);
     Set("OLDataSrc", VBVariant(qint32(4)));
     Set("OLExpFmt", VBVariant(qint32(4)));
     Set("OLRateKey", VBVariant(QStringLiteral("hr")));
@@ -171,7 +170,7 @@ TEST_F(OptionsSheetTest, ControlsShowTheSettings)
 // and other excluded folders, stay; an empty tax box is an empty setting and the rest applies.
 TEST_F(OptionsSheetTest, ApplyWritesOnlyWhatTheUserChanged)
 {
-    engine->SetTaxPerCent(settings, CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES(), 7.5f);
+    engine->SetTaxPerCent(settings, VBNodeKey::BillAccountTaxPerCentFees, 7.5f);
     Set("OLExpFmt", VBVariant(qint32(4)));
     Set("OLExcludedFolders", VBVariant(QStringLiteral("Archive|Public Folders")));
     Fill();

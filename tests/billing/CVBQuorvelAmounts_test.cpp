@@ -81,7 +81,7 @@ TEST_F(AmountsTest, BillItemAmounts)
         SCOPED_TRACE(Row(c.billInfo, c.hours, c.contactRate, c.mileage, c.mileageRate, c.hourlyKey,
                          c.costKey));
         const QString hourlyKey = QString::fromLatin1(c.hourlyKey);
-        load->HourlyRateKey = hourlyKey;
+        load->Options().HourlyRateKey = hourlyKey;
         const CVBPropsRef item = BillItem(QString::fromLatin1(c.billInfo));
         ASSERT_TRUE(item);
         item->SetVBPropValue("Hours", c.hours);

@@ -165,7 +165,7 @@ TEST_F(EngineTest, AnInvalidTaxPerCentIsStoredAsEmpty)
 {
     CVBPropsRef node = Node("Tax");
     ASSERT_TRUE(node->VBPropAdd("OLBillAccountTaxPerCentFees"));
-    const QString key = CVBQuorvelData::VBPROP_KEY_TAX_PERCENT_FEES();
+    const QString key = VBNodeKey::BillAccountTaxPerCentFees;
     EXPECT_EQ(engine->TaxPerCent(node, key), 0.0f) << "empty reads as 0";
 
     engine->SetTaxPerCent(node, key, 12.5f);

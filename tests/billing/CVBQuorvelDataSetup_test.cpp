@@ -31,8 +31,8 @@ TEST_F(SetupTest, MakesTheFormatBagsWithTheirGroupFormatsAndAFirstEmptyRoot)
     // The bill-item format is a task, so its set has the task columns.
     EXPECT_NE(Format("OLBillItem")->VBPropInfos()->FindColumn("OLActHrs"), nullptr);
 
-    EXPECT_EQ(load->VBPropsRoot->Caption(), " (load data)");
-    EXPECT_EQ(load->VBPropsRoot->ImageKey, "OLNameSpace");
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), " (load data)");
+    EXPECT_EQ(load->State().VBPropsRoot->ImageKey, "OLNameSpace");
     EXPECT_EQ(load->VBObjEventListener, listener);
     EXPECT_TRUE(load->IsLoadRecursive());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(',').toStdString();
@@ -64,15 +64,16 @@ TEST_F(SetupTest, ReadsTheSettingsFileAndTheSelectionItHolds)
                                                      dir.filePath("Cover.rtf"), listener, true);
     ASSERT_TRUE(next && next->VBQuorvelDataVBProps);
     EXPECT_EQ(other->CategoriesUserSelected(*next), "Work,Travel");
-    EXPECT_EQ(Texts(next->CollCategoriesUserSelected), (QStringList{"Work", "Travel"}));
+    EXPECT_EQ(Texts(next->Options().CollCategoriesUserSelected), (QStringList{"Work", "Travel"}));
     const CVBPropsRef group =
         next->VBPropsFormatColl->Item(VBVariant("OLCategoryOrContact")).ToObjectAs<CVBProps>();
     EXPECT_EQ(Texts(group->VBPropInfo("OLCategories")->GroupNamesToBeLoaded()),
               (QStringList{"Work", "Travel"}));
-    EXPECT_FALSE(next->IsAllItemsToBeLoaded);
-    EXPECT_EQ(Texts(next->CollFoldersExcludedFromLoad), (QStringList{"Public Folders", "Archive"}));
-    EXPECT_EQ(Texts(next->CollFileNames), (QStringList{"a.dbf", "b.dbf"}));
-    EXPECT_EQ(next->VBPropsRoot->Caption(), "a.dbf,b.dbf (load data)");
+    EXPECT_FALSE(next->Options().IsAllItemsToBeLoaded);
+    EXPECT_EQ(Texts(next->Options().CollFoldersExcludedFromLoad),
+              (QStringList{"Public Folders", "Archive"}));
+    EXPECT_EQ(Texts(next->Options().CollFileNames), (QStringList{"a.dbf", "b.dbf"}));
+    EXPECT_EQ(next->State().VBPropsRoot->Caption(), "a.dbf,b.dbf (load data)");
 }
 
 TEST_F(SetupTest, TheRefillRebuildsListsAndKeywordsAndKeepsTheTreeOnlyForRelations)
@@ -83,31 +84,32 @@ TEST_F(SetupTest, TheRefillRebuildsListsAndKeywordsAndKeepsTheTreeOnlyForRelatio
                                                     load->VBQuorvelDataVBProps, false);
     };
     SetSetting("OLBillInfo", VBVariant("bill"));
-    load->CollCategories->Add(VBVariant("stale"));
-    load->IsLoadCanceled = true;
-    const CVBPropsRef tree = load->VBPropsRoot;
+    load->State().CollCategories->Add(VBVariant("stale"));
+    load->State().IsLoadCanceled = true;
+    const CVBPropsRef tree = load->State().VBPropsRoot;
     ASSERT_TRUE(refill());
-    EXPECT_NE(load->VBPropsRoot, tree);
-    EXPECT_EQ(load->VBPropsRoot->Caption(), "");
-    EXPECT_EQ(load->CollCategories->Count(), 0);
-    EXPECT_FALSE(load->IsLoadCanceled);
-    EXPECT_EQ(load->BillingInfoKey, "bill");
-    EXPECT_EQ(load->HourlyRateKey, "h");
-    EXPECT_EQ(load->CollNotesKeysForBillItem->Item(VBVariant("OLBillInfo")).ToString(), "bill");
-    EXPECT_EQ(Texts(load->CollNotesKeysForBillItem),
+    EXPECT_NE(load->State().VBPropsRoot, tree);
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), "");
+    EXPECT_EQ(load->State().CollCategories->Count(), 0);
+    EXPECT_FALSE(load->State().IsLoadCanceled);
+    EXPECT_EQ(load->Options().BillingInfoKey, "bill");
+    EXPECT_EQ(load->Options().HourlyRateKey, "h");
+    EXPECT_EQ(load->Options().CollNotesKeysForBillItem->Item(VBVariant("OLBillInfo")).ToString(),
+              "bill");
+    EXPECT_EQ(Texts(load->Options().CollNotesKeysForBillItem),
               (QStringList{"bill", "mileage", "hours", "category"}));
-    EXPECT_EQ(Texts(load->CollNotesKeysForContact),
+    EXPECT_EQ(Texts(load->Options().CollNotesKeysForContact),
               (QStringList{"account", "bill", "mileage", "category"}));
-    EXPECT_EQ(load->DelimContacts, ";");
+    EXPECT_EQ(load->Options().DelimContacts, ";");
     EXPECT_EQ(load->VBStringTemp()->VBObj()->VBObjEventListener, listener);
     // Outlook needs no files and stores none.
-    EXPECT_EQ(load->CollFileNames->Count(), 0);
+    EXPECT_EQ(load->Options().CollFileNames->Count(), 0);
     EXPECT_EQ(Setting("OLDataSrcFile").ToString(), "");
 
     load->IsRelationsOnlyLoaded = true;
-    const CVBPropsRef kept = load->VBPropsRoot;
+    const CVBPropsRef kept = load->State().VBPropsRoot;
     ASSERT_TRUE(refill());
-    EXPECT_EQ(load->VBPropsRoot, kept);
+    EXPECT_EQ(load->State().VBPropsRoot, kept);
 }
 
 TEST_F(SetupTest, LoadOptionsAreMadeFromTheSettingsAndLeaveTheContextAlone)
@@ -122,8 +124,8 @@ TEST_F(SetupTest, LoadOptionsAreMadeFromTheSettingsAndLeaveTheContextAlone)
     SetSetting("dStart", Day(1));
     SetSetting("dEnd", Day(8));
     load->SetIsLoadRecursive(false);
-    load->HourlyRateKey = "kept";
-    load->CollCategories->Add(VBVariant("met"));
+    load->Options().HourlyRateKey = "kept";
+    load->State().CollCategories->Add(VBVariant("met"));
 
     const CVBQuorvelLoadOptions options =
         engine->Driver().LoadOptionsFromSettings(*load, false, ",", Format("OLBillItem"));
@@ -139,7 +141,7 @@ TEST_F(SetupTest, LoadOptionsAreMadeFromTheSettingsAndLeaveTheContextAlone)
     EXPECT_EQ(options.DateEnd.ToDate(), Day(8).ToDate());
     EXPECT_EQ(options.DelimCategories, ",");
     EXPECT_EQ(options.DelimContacts, ";");
-    EXPECT_EQ(load->HourlyRateKey, "kept");
-    EXPECT_EQ(Texts(load->CollCategories), QStringList{"met"});
+    EXPECT_EQ(load->Options().HourlyRateKey, "kept");
+    EXPECT_EQ(Texts(load->State().CollCategories), QStringList{"met"});
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
 }

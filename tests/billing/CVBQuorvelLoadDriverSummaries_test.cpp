@@ -43,7 +43,7 @@ TEST_F(SubFoldersTest, AFolderSummarisesOnlyTheBillItemsOfFoldersBelowIt)
     // Items directly under a folder without sub-folders, and one with only its all-items child.
     script.folders = {top, owner, Folder("flat", 1)};
     ASSERT_TRUE(Load());
-    const CVBPropsRef root = load->VBPropsRoot;
+    const CVBPropsRef root = load->State().VBPropsRoot;
     const CVBPropsRef summary = Child(Child(root, "top"), "Overview");
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(Subjects(summary), (QStringList{"left1", "left2", "left3", "right1", "right2"}));

@@ -62,7 +62,7 @@ protected:
 TEST_F(ScriptedLoadTest, BuildsFoldersAllItemsChildrenAndSubFolderSummariesOfSharedItems)
 {
     ASSERT_TRUE(Load());
-    const CVBPropsRef root = load->VBPropsRoot;
+    const CVBPropsRef root = load->State().VBPropsRoot;
     EXPECT_EQ(Captions(root), (QStringList{"Clients", "Personal", "Summary"}));
     const CVBPropsRef clients = Child(root, "Clients");
     EXPECT_EQ(Captions(clients), (QStringList{"All", "Acme", "Globex", "Summary"}));
@@ -84,7 +84,7 @@ TEST_F(ScriptedLoadTest, BuildsFoldersAllItemsChildrenAndSubFolderSummariesOfSha
 TEST_F(ScriptedLoadTest, RelatesItemsByNameAndCategoryWithTheFirstContactsRates)
 {
     ASSERT_TRUE(Load());
-    const CVBPropsRef root = load->VBPropsRoot;
+    const CVBPropsRef root = load->State().VBPropsRoot;
     const struct
     {
         const char *subject, *related, *companies, *rate, *rateFrom, *mileageRate, *mileageFrom,
@@ -138,7 +138,7 @@ TEST_F(ScriptedLoadTest, ComputesAmountsAndGroupedTotalsWithTaxes)
         EXPECT_DOUBLE_EQ(Get(Format(format), "OLBillAccountTaxPerCentFees").ToDouble(), 0.07);
         EXPECT_DOUBLE_EQ(Get(Format(format), "OLBillAccountTaxPerCentCosts").ToDouble(), 0.125);
     }
-    const CVBPropsRef root = load->VBPropsRoot;
+    const CVBPropsRef root = load->State().VBPropsRoot;
     const struct
     {
         const char *subject, *fees, *costs, *subTotal;
@@ -194,10 +194,10 @@ TEST_F(ScriptedLoadTest, AStopDuringAnyFinishingStepEndsWithTheEmptyRoot)
         SCOPED_TRACE(step);
         heard.onStatus = [&](const QString &s) {
             if (s == step)
-                load->IsLoadCanceled = true;
+                load->State().IsLoadCanceled = true;
         };
         EXPECT_FALSE(Load());
-        const CVBPropsRef root = load->VBPropsRoot;
+        const CVBPropsRef root = load->State().VBPropsRoot;
         EXPECT_EQ(root->Caption(), " (load data)");
         EXPECT_EQ(root->ImageKey, "OLNameSpace");
         EXPECT_EQ(root->CollRelatedVBProps()->Count(), 0);
@@ -209,8 +209,8 @@ TEST_F(ScriptedLoadTest, AStopDuringAnyFinishingStepEndsWithTheEmptyRoot)
     CVBPropsRef itemBuilt;
     heard.onStatus = [&](const QString &s) {
         if (s == "Grouping Entries") {
-            itemBuilt = Item(load->VBPropsRoot, "a1");
-            load->IsLoadCanceled = true;
+            itemBuilt = Item(load->State().VBPropsRoot, "a1");
+            load->State().IsLoadCanceled = true;
         }
     };
     EXPECT_FALSE(Load());
@@ -225,11 +225,11 @@ TEST_F(ScriptedLoadTest, AStopDuringAnyFinishingStepEndsWithTheEmptyRoot)
 TEST_F(ScriptedLoadTest, AStopWhileTheSourceWalksEndsWithTheEmptyRoot)
 {
     script.beforeEntry = [](CVBQuorvelLoadData &l) {
-        l.IsLoadCanceled = true;
+        l.State().IsLoadCanceled = true;
     };
     EXPECT_FALSE(Load());
-    EXPECT_EQ(load->VBPropsRoot->Caption(), " (load data)");
-    EXPECT_EQ(load->VBPropsRoot->CollRelatedVBProps()->Count(), 0);
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), " (load data)");
+    EXPECT_EQ(load->State().VBPropsRoot->CollRelatedVBProps()->Count(), 0);
 }
 
 TEST_F(ScriptedLoadTest, AFailedSourceAnUnknownKindAndAMissingReaderEndWithTheEmptyRoot)
@@ -239,8 +239,8 @@ TEST_F(ScriptedLoadTest, AFailedSourceAnUnknownKindAndAMissingReaderEndWithTheEm
     SetSetting("OLDataSrcFile", VBVariant("c:/data/one.dbf"));
     script.isFailing = true;
     EXPECT_FALSE(Load());
-    EXPECT_EQ(load->VBPropsRoot->Caption(), "c:/data/one.dbf (load data)");
-    EXPECT_EQ(Text(load->VBPropsRoot, "OLDataSrcFile"), "c:/data/one.dbf");
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), "c:/data/one.dbf (load data)");
+    EXPECT_EQ(Text(load->State().VBPropsRoot, "OLDataSrcFile"), "c:/data/one.dbf");
     EXPECT_EQ(heard.errors, QStringList{"IVBQuorvelDataSrc_LoadMain"});
     // Its Tag stayed "": the next load asks for a new reader.
     EXPECT_FALSE(Load());
@@ -252,8 +252,8 @@ TEST_F(ScriptedLoadTest, AFailedSourceAnUnknownKindAndAMissingReaderEndWithTheEm
     EXPECT_FALSE(Load());
     EXPECT_TRUE(heard.asserts.contains("CreateDataSrc"));
     EXPECT_EQ(load->VBQuorvelDataSrc, nullptr);
-    EXPECT_EQ(load->VBPropsRoot->CollRelatedVBProps()->Count(), 0);
-    EXPECT_TRUE(load->VBPropsRoot->Caption().endsWith("(load data)"));
+    EXPECT_EQ(load->State().VBPropsRoot->CollRelatedVBProps()->Count(), 0);
+    EXPECT_TRUE(load->State().VBPropsRoot->Caption().endsWith("(load data)"));
 
     // A kind whose reader the program does not have reports that it is not available.
     heard.errors.clear();
@@ -264,7 +264,7 @@ TEST_F(ScriptedLoadTest, AFailedSourceAnUnknownKindAndAMissingReaderEndWithTheEm
     EXPECT_FALSE(Load());
     EXPECT_EQ(heard.errors, QStringList{"IVBQuorvelDataSrc_LoadMain"});
     EXPECT_EQ(heard.errorTexts, QStringList{"The data source Lotus Notes is not available."});
-    EXPECT_EQ(load->VBPropsRoot->Caption(), "mail.nsf (load data)");
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), "mail.nsf (load data)");
     EXPECT_EQ(engine->GetDataSrcDBFiles(*load), nullptr);
 }
 
@@ -293,7 +293,7 @@ TEST_F(ScriptedLoadTest, RecordsWhatTheSourceMetAndTheTaskDateTypeItUsed)
     script.taskLoadDateType = 1;
     SetSetting("OLIsAllCatUserSel", VBVariant(true));
     ASSERT_TRUE(Load());
-    EXPECT_EQ(load->VBPropsRoot->Caption(), "Pat Doe");
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), "Pat Doe");
     EXPECT_EQ(Text(load->VBQuorvelDataVBProps, "OLCatsForDtRng"), "Work,Travel,Retainer");
     EXPECT_EQ(Setting("OLTaskLoadDateType").ToLong(), 1);
     EXPECT_EQ(Setting("OLDataSrcFile").ToString(), "");
@@ -314,29 +314,29 @@ TEST_F(ScriptedLoadTest, KeepsTheUsersCategorySelectionThroughLoadsThatDoNotMeet
     SetSetting("OLIsAllCatUserSel", VBVariant(false));
     engine->SetCategoriesUserSelected(*load, "Travel,Holiday");
     ASSERT_TRUE(Load());
-    EXPECT_EQ(Subjects(Child(load->VBPropsRoot, "Summary")), (QStringList{"a2", "a3"}));
+    EXPECT_EQ(Subjects(Child(load->State().VBPropsRoot, "Summary")), (QStringList{"a2", "a3"}));
     EXPECT_EQ(engine->CategoriesUserSelected(*load), "Travel,Holiday");
-    EXPECT_EQ(Texts(load->CollCategoriesUserSelected), QStringList{"Travel"});
+    EXPECT_EQ(Texts(load->Options().CollCategoriesUserSelected), QStringList{"Travel"});
     EXPECT_EQ(groupNames(), QStringList{"Travel"});
 
     // A relations-only reload over a range without any selected category keeps the tree and
     // the selection, which stays a selection: the next load still loads only its categories.
-    const CVBPropsRef tree = load->VBPropsRoot;
+    const CVBPropsRef tree = load->State().VBPropsRoot;
     ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(7), Day(8)));
     ASSERT_TRUE(Load(true));
-    EXPECT_EQ(load->VBPropsRoot, tree);
+    EXPECT_EQ(load->State().VBPropsRoot, tree);
     EXPECT_EQ(Text(load->VBQuorvelDataVBProps, "OLCatsForDtRng"), "Retainer");
     EXPECT_EQ(engine->CategoriesUserSelected(*load), "Travel,Holiday");
     EXPECT_FALSE(engine->IsAllCategoriesUserSelected(*load));
     EXPECT_EQ(groupNames(), (QStringList{"Travel", "Holiday"}));
     ASSERT_TRUE(Load());
-    EXPECT_EQ(Child(load->VBPropsRoot, "Summary"), nullptr);
-    EXPECT_EQ(Item(load->VBPropsRoot, "g2"), nullptr);
+    EXPECT_EQ(Child(load->State().VBPropsRoot, "Summary"), nullptr);
+    EXPECT_EQ(Item(load->State().VBPropsRoot, "g2"), nullptr);
 
     // Back in the wider range the selected categories are loaded again.
     ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(1), Day(31)));
     ASSERT_TRUE(Load());
-    EXPECT_EQ(Subjects(Child(load->VBPropsRoot, "Summary")), (QStringList{"a2", "a3"}));
+    EXPECT_EQ(Subjects(Child(load->State().VBPropsRoot, "Summary")), (QStringList{"a2", "a3"}));
 }
 
 TEST_F(ScriptedLoadTest, ClearsTheRootWhenTheDataSourceOrItsFilesChange)
@@ -351,13 +351,13 @@ TEST_F(ScriptedLoadTest, ClearsTheRootWhenTheDataSourceOrItsFilesChange)
     SetSetting("OLDataSrcFile", VBVariant("a.or4"));
     EXPECT_TRUE(engine->IsRootClearNeeded(*load));
     engine->ClearRoot(*load);
-    EXPECT_EQ(load->VBPropsRoot->Caption(), "a.or4 (load data)");
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), "a.or4 (load data)");
     EXPECT_FALSE(engine->IsRootClearNeeded(*load));
 
     SetSetting("OLDataSrc", VBVariant(qint32(1)));
     EXPECT_TRUE(engine->IsRootClearNeeded(*load));
     engine->ClearRoot(*load);
-    EXPECT_EQ(load->VBPropsRoot->Caption(), " (load data)");
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), " (load data)");
     EXPECT_EQ(Setting("OLDataSrcFile").ToString(), "");
     EXPECT_FALSE(engine->IsRootClearNeeded(*load));
 
@@ -366,7 +366,7 @@ TEST_F(ScriptedLoadTest, ClearsTheRootWhenTheDataSourceOrItsFilesChange)
     SetSetting("OLDataSrcFile", VBVariant("(load data)"));
     engine->ClearRoot(*load);
     EXPECT_EQ(Setting("OLDataSrcFile").ToString(), "");
-    EXPECT_EQ(load->VBPropsRoot->Caption(), " (load data)");
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), " (load data)");
 }
 
 TEST_F(ScriptedLoadTest, LoadsOnlyTheFirstFileUnlessTheLoadIsRecursive)
@@ -382,7 +382,7 @@ TEST_F(ScriptedLoadTest, LoadsOnlyTheFirstFileUnlessTheLoadIsRecursive)
     SetSetting("OLDataSrcFile", VBVariant("a.dbf, b.dbf"));
     ASSERT_TRUE(Load());
     EXPECT_EQ(source->fileNamesSeen, (QStringList{"a.dbf", "b.dbf"}));
-    EXPECT_EQ(load->VBPropsRoot->Caption(), "a.dbf,b.dbf");
+    EXPECT_EQ(load->State().VBPropsRoot->Caption(), "a.dbf,b.dbf");
 
     // The placeholder is handed to the source as a file name.
     SetSetting("OLDataSrcFile", VBVariant("(load data)"));

@@ -183,7 +183,7 @@ TEST_F(FiltersTest, TheUserSelectionDrivesTheCategoryGroups)
 TEST_F(FiltersTest, ExcludedFoldersAreSkipped)
 {
     EXPECT_TRUE(engine->IsFolderToBeLoaded(*load, "Archive"));
-    load->CollFoldersExcludedFromLoad = Of({"Public Folders", "Archive"});
+    load->Options().CollFoldersExcludedFromLoad = Of({"Public Folders", "Archive"});
     EXPECT_FALSE(engine->IsFolderToBeLoaded(*load, "  archive "));
     EXPECT_FALSE(engine->IsFolderToBeLoaded(*load, "Public Folders"));
     EXPECT_TRUE(engine->IsFolderToBeLoaded(*load, "Archive 2020"));
@@ -191,8 +191,8 @@ TEST_F(FiltersTest, ExcludedFoldersAreSkipped)
 
 TEST_F(FiltersTest, DatesInRange)
 {
-    load->DateStart = VBDate::FromParts(2024, 3, 1, 9, 30);
-    load->DateEnd = VBDate::FromParts(2024, 3, 7);
+    load->Options().DateStart = VBDate::FromParts(2024, 3, 1, 9, 30);
+    load->Options().DateEnd = VBDate::FromParts(2024, 3, 7);
     struct Case
     {
         VBVariant date;
@@ -245,7 +245,7 @@ TEST_F(FiltersTest, DatesInRange)
     };
     for (const auto &t : tasks) {
         SCOPED_TRACE(t.name);
-        load->SetTaskLoadDateType(t.dateType);
+        load->Options().SetTaskLoadDateType(t.dateType);
         VBVariant date;
         EXPECT_EQ(engine->IsBillItemDateInRange(*load, date, true, t.task.start, t.task.completed,
                                                 t.task.due),
@@ -254,7 +254,7 @@ TEST_F(FiltersTest, DatesInRange)
     }
     EXPECT_TRUE(heard.asserts.isEmpty());
     // An unknown type is reported and takes the completion date.
-    load->SetTaskLoadDateType(9);
+    load->Options().SetTaskLoadDateType(9);
     VBVariant date;
     EXPECT_TRUE(engine->IsBillItemDateInRange(*load, date, true, a.start, a.completed, a.due));
     EXPECT_EQ(date, a.completed);
@@ -268,18 +268,24 @@ TEST_F(FiltersTest, DatesInRange)
         VBVariant start, end, date;
         bool isInRange;
     } open[] = {
-        {"open start, early date", VBVariant(), load->DateEnd, VBDate::FromParts(1901, 1, 1), true},
-        {"open start, first day of the range", VBVariant(), load->DateEnd, VBDate(-657434.0), true},
-        {"open start, day before the range", VBVariant(), load->DateEnd, VBDate(-657435.0), false},
-        {"open end, last day of the range", load->DateStart, VBVariant(), VBDate(2958465.5), true},
-        {"open end, day after the range", load->DateStart, VBVariant(), VBDate(2958466.0), false},
-        {"open end, far after the range", load->DateStart, VBVariant(), VBDate(1e12), false},
+        {"open start, early date", VBVariant(), load->Options().DateEnd,
+         VBDate::FromParts(1901, 1, 1), true},
+        {"open start, first day of the range", VBVariant(), load->Options().DateEnd,
+         VBDate(-657434.0), true},
+        {"open start, day before the range", VBVariant(), load->Options().DateEnd,
+         VBDate(-657435.0), false},
+        {"open end, last day of the range", load->Options().DateStart, VBVariant(),
+         VBDate(2958465.5), true},
+        {"open end, day after the range", load->Options().DateStart, VBVariant(), VBDate(2958466.0),
+         false},
+        {"open end, far after the range", load->Options().DateStart, VBVariant(), VBDate(1e12),
+         false},
         {"both open, day after the range", VBVariant(), VBVariant(), VBDate(2958466.0), false},
     };
     for (const auto &o : open) {
         SCOPED_TRACE(o.name);
-        load->DateStart = o.start;
-        load->DateEnd = o.end;
+        load->Options().DateStart = o.start;
+        load->Options().DateEnd = o.end;
         date = o.date;
         EXPECT_EQ(engine->IsBillItemDateInRange(*load, date, false, {}, {}, {}), o.isInRange);
     }
@@ -309,20 +315,20 @@ protected:
 
 TEST_F(EntryFilterTest, WhichEntriesBecomeBillItems)
 {
-    load->IsAllItemsToBeLoaded = true;
-    load->SetIsBillItemNotesSearchedForFields(true);
+    load->Options().IsAllItemsToBeLoaded = true;
+    load->Options().SetIsBillItemNotesSearchedForFields(true);
     EXPECT_TRUE(Filter("Work", "Ann", "50/h").isIncluded);
     EXPECT_FALSE(Filter("Work", "Ann", "50/h", "", false).isIncluded);
     EXPECT_FALSE(Filter("Work", "Ann", "EXCLUDED from invoice").isIncluded);
     EXPECT_FALSE(Filter("Work", "Ann", "", "billing=exclude").isIncluded);
-    load->ExcludeKey = "";
+    load->Options().ExcludeKey = "";
     EXPECT_TRUE(Filter("Work", "Ann", "EXCLUDED from invoice").isIncluded);
-    load->ExcludeKey = "  ";
+    load->Options().ExcludeKey = "  ";
     EXPECT_TRUE(Filter("Work", "Ann", "anything").isIncluded);
 
     // With a selection in force the entry needs a selected category, its notes' ones included.
-    load->IsAllItemsToBeLoaded = false;
-    load->CollCategoriesUserSelected = Of({"Travel"});
+    load->Options().IsAllItemsToBeLoaded = false;
+    load->Options().CollCategoriesUserSelected = Of({"Travel"});
     EXPECT_FALSE(Filter("Work", "Ann", "").isIncluded);
     EXPECT_TRUE(Filter("Work,travel", "Ann", "").isIncluded);
     const Entry fromNotes = Filter("Work", "Ann", "", "category=Travel; billing=cost 20");
@@ -331,49 +337,51 @@ TEST_F(EntryFilterTest, WhichEntriesBecomeBillItems)
     EXPECT_EQ(fromNotes.billInfo, "cost 20");
     EXPECT_TRUE(fromNotes.ok);
 
-    load->CollCategoriesUserSelected = Of({});
+    load->Options().CollCategoriesUserSelected = Of({});
     EXPECT_FALSE(Filter("Travel", "Ann", "").isIncluded);
     EXPECT_TRUE(heard.errors.isEmpty());
 }
 
 TEST_F(EntryFilterTest, MetAndLoadedNamesAreRecorded)
 {
-    load->IsAllItemsToBeLoaded = true;
-    load->DelimContacts = ";";
+    load->Options().IsAllItemsToBeLoaded = true;
+    load->Options().DelimContacts = ";";
     Filter("Work,Travel", "Ann Lee; Bob", "10");
     Filter("work,Home", "bob;Cy", "excluded");
     Filter("Misc", "Dee", "10", "", false);
-    EXPECT_EQ(Texts(load->CollCategories), (QStringList{"Work", "Travel", "Home"}));
-    EXPECT_EQ(Texts(load->CollContacts), (QStringList{"Ann Lee", "Bob", "Cy"}));
-    EXPECT_EQ(Texts(load->CollCategoriesFromLoadedEntries), (QStringList{"Work", "Travel"}));
-    EXPECT_EQ(Texts(load->CollContactsFromLoadedEntries), (QStringList{"Ann Lee", "Bob"}));
+    EXPECT_EQ(Texts(load->State().CollCategories), (QStringList{"Work", "Travel", "Home"}));
+    EXPECT_EQ(Texts(load->State().CollContacts), (QStringList{"Ann Lee", "Bob", "Cy"}));
+    EXPECT_EQ(Texts(load->State().CollCategoriesFromLoadedEntries),
+              (QStringList{"Work", "Travel"}));
+    EXPECT_EQ(Texts(load->State().CollContactsFromLoadedEntries), (QStringList{"Ann Lee", "Bob"}));
 
     // A relations-only load includes nothing but still collects what it meets.
     load->IsRelationsOnlyLoaded = true;
     EXPECT_FALSE(Filter("Late", "Eve", "10").isIncluded);
-    EXPECT_TRUE(Texts(load->CollCategories).contains("Late"));
-    EXPECT_TRUE(Texts(load->CollContacts).contains("Eve"));
-    EXPECT_FALSE(Texts(load->CollContactsFromLoadedEntries).contains("Eve"));
+    EXPECT_TRUE(Texts(load->State().CollCategories).contains("Late"));
+    EXPECT_TRUE(Texts(load->State().CollContacts).contains("Eve"));
+    EXPECT_FALSE(Texts(load->State().CollContactsFromLoadedEntries).contains("Eve"));
 }
 
 TEST_F(EntryFilterTest, NamesKeepTheBlanksBeforeADelimiterAndEveryBlankNameCounts)
 {
     // Each name runs from its first non-blank to the next delimiter; a name of blanks only is
     // recorded each time it is met, any other once.
-    load->IsAllItemsToBeLoaded = true;
-    load->DelimContacts = ";";
+    load->Options().IsAllItemsToBeLoaded = true;
+    load->Options().DelimContacts = ";";
     for (int pass = 0; pass < 2; ++pass)
         Filter("  Work ,, travel ", "Ann ;;  Bob", "10");
-    EXPECT_EQ(Texts(load->CollCategories), (QStringList{"Work ", "", "travel", ""}));
-    EXPECT_EQ(Texts(load->CollContacts), (QStringList{"Ann ", "", "Bob", ""}));
-    EXPECT_EQ(Texts(load->CollContactsFromLoadedEntries), Texts(load->CollContacts));
+    EXPECT_EQ(Texts(load->State().CollCategories), (QStringList{"Work ", "", "travel", ""}));
+    EXPECT_EQ(Texts(load->State().CollContacts), (QStringList{"Ann ", "", "Bob", ""}));
+    EXPECT_EQ(Texts(load->State().CollContactsFromLoadedEntries),
+              Texts(load->State().CollContacts));
 }
 
 TEST_F(EntryFilterTest, ContactsRelateByNameOrByCategory)
 {
-    load->CollContactsFromLoadedEntries = Of({"John Smith", "ann@example.com"});
-    load->CollCategoriesFromLoadedEntries = Of({"Travel"});
-    load->SetIsContactNotesSearchedForFields(true);
+    load->State().CollContactsFromLoadedEntries = Of({"John Smith", "ann@example.com"});
+    load->State().CollCategoriesFromLoadedEntries = Of({"Travel"});
+    load->Options().SetIsContactNotesSearchedForFields(true);
     const auto isLoaded = [&](const QString &name, const QString &categories,
                               const QString &email = QString(), const QString &notes = QString()) {
         QString cats = categories;
@@ -391,7 +399,7 @@ TEST_F(EntryFilterTest, ContactsRelateByNameOrByCategory)
         engine->IsContactToBeLoaded("Mary Jones", categories, *load, "", "category=travel"));
     EXPECT_EQ(categories, "Work,travel"); // the notes' categories count as the contact's
 
-    load->IsContactEmailAddrMatched = true;
+    load->Options().IsContactEmailAddrMatched = true;
     EXPECT_TRUE(isLoaded("Ann Lee", "", "ann@example.com"));
 
     settings->SetVBPropValue("OLBitMask", qint16(1));
@@ -410,14 +418,14 @@ TEST_F(EntryFilterTest, ContactsRelateByNameOrByCategory)
 TEST_F(EntryFilterTest, ContactMatchesAgreeWithAWalk)
 {
     const auto walk = [&](const QString &name, const QString &categories) {
-        for (const VBVariant &loaded : *load->CollContactsFromLoadedEntries) {
-            if (engine->Filters().IsSortByFieldsMatching(loaded.ToString(), name,
-                                                         load->IsCaseSensitive, true, " ", nullptr))
+        for (const VBVariant &loaded : *load->State().CollContactsFromLoadedEntries) {
+            if (engine->Filters().IsSortByFieldsMatching(
+                    loaded.ToString(), name, load->Options().IsCaseSensitive, true, " ", nullptr))
                 return true;
         }
-        for (const VBVariant &loaded : *load->CollCategoriesFromLoadedEntries) {
+        for (const VBVariant &loaded : *load->State().CollCategoriesFromLoadedEntries) {
             if (engine->IsCategoryInCategories(categories, loaded.ToString(), nullptr,
-                                               load->IsCaseSensitive, ","))
+                                               load->Options().IsCaseSensitive, ","))
                 return true;
         }
         return false;
@@ -427,23 +435,24 @@ TEST_F(EntryFilterTest, ContactMatchesAgreeWithAWalk)
         "Ann",        "ann lee", "Lee Ann Marie", "Mary",  "ohn mit",   "marie"};
     const char *const categories[] = {"Work",   "travel", "Home, Travel", "Travel ",
                                       " ,Work", "",       "HOME",         "Other"};
-    load->CollContactsFromLoadedEntries = Of({"John Smith", " ", "Ann  Lee"});
-    load->CollCategoriesFromLoadedEntries = Of({"Travel", "", " "});
+    load->State().CollContactsFromLoadedEntries = Of({"John Smith", " ", "Ann  Lee"});
+    load->State().CollCategoriesFromLoadedEntries = Of({"Travel", "", " "});
     for (const bool cs : {false, true}) {
-        load->IsCaseSensitive = cs;
+        load->Options().IsCaseSensitive = cs;
         for (int round = 0; round < 3; ++round) {
             if (round == 1) { // the lists grow between contacts, as the entries fill them
                 QString none;
                 EXPECT_FALSE(engine->IsContactToBeLoaded("Nobody", none, *load, "", ""));
                 engine->Filters().LoadCollStrsUnique(Of({"Marie Lee"}),
-                                                     load->CollContactsFromLoadedEntries, cs,
-                                                     load->VBStringTemp());
-                engine->Filters().LoadCollStrsUnique(
-                    Of({"home"}), load->CollCategoriesFromLoadedEntries, cs, load->VBStringTemp());
+                                                     load->State().CollContactsFromLoadedEntries,
+                                                     cs, load->VBStringTemp());
+                engine->Filters().LoadCollStrsUnique(Of({"home"}),
+                                                     load->State().CollCategoriesFromLoadedEntries,
+                                                     cs, load->VBStringTemp());
             }
             if (round == 2) { // a list holding a number is walked as before
-                load->CollContactsFromLoadedEntries->Add(VBVariant(qint32(3)));
-                load->CollCategoriesFromLoadedEntries->Add(VBVariant(qint32(3)));
+                load->State().CollContactsFromLoadedEntries->Add(VBVariant(qint32(3)));
+                load->State().CollCategoriesFromLoadedEntries->Add(VBVariant(qint32(3)));
             }
             for (const char *name : names) {
                 for (const char *cats : categories) {
@@ -453,11 +462,11 @@ TEST_F(EntryFilterTest, ContactMatchesAgreeWithAWalk)
                         << name << " / " << cats << " case sensitive " << cs << " round " << round;
                 }
             }
-            load->CollContactsFromLoadedEntries->Remove(VBVariant(qint32(1)));
-            load->CollContactsFromLoadedEntries->Add(VBVariant("John Smith"));
+            load->State().CollContactsFromLoadedEntries->Remove(VBVariant(qint32(1)));
+            load->State().CollContactsFromLoadedEntries->Add(VBVariant("John Smith"));
         }
-        load->CollContactsFromLoadedEntries = Of({"John Smith", " ", "Ann  Lee"});
-        load->CollCategoriesFromLoadedEntries = Of({"Travel", "", " "});
+        load->State().CollContactsFromLoadedEntries = Of({"John Smith", " ", "Ann  Lee"});
+        load->State().CollCategoriesFromLoadedEntries = Of({"Travel", "", " "});
     }
     EXPECT_TRUE(heard.errors.isEmpty());
 }

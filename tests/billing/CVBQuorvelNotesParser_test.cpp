@@ -8,8 +8,8 @@ protected:
     void SetUp() override
     {
         LoadTest::SetUp();
-        load->SetIsBillItemNotesSearchedForFields(true);
-        load->SetIsContactNotesSearchedForFields(true);
+        load->Options().SetIsBillItemNotesSearchedForFields(true);
+        load->Options().SetIsContactNotesSearchedForFields(true);
     }
 
     struct Result
@@ -98,7 +98,7 @@ TEST_F(NotesTest, NamesAndValuesComeBackInReadingOrder)
 
 TEST_F(NotesTest, NothingIsReadWhenTheSourceDidNotAskForIt)
 {
-    load->SetIsBillItemNotesSearchedForFields(false);
+    load->Options().SetIsBillItemNotesSearchedForFields(false);
     const Result r = ParseItemNotes("billing=100; category=Travel", "7", "Work");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.billInfo, "7");
@@ -108,9 +108,10 @@ TEST_F(NotesTest, NothingIsReadWhenTheSourceDidNotAskForIt)
 
 TEST_F(NotesTest, OneWordForBillingAndCategoryFeedsBoth)
 {
-    load->CategoryKey = "billing";
-    load->CollNotesKeysForBillItem->Remove(VBVariant("OLCategoryKey"));
-    load->CollNotesKeysForBillItem->Add(VBVariant("billing"), QStringLiteral("OLCategoryKey"));
+    load->Options().CategoryKey = "billing";
+    load->Options().CollNotesKeysForBillItem->Remove(VBVariant("OLCategoryKey"));
+    load->Options().CollNotesKeysForBillItem->Add(VBVariant("billing"),
+                                                  QStringLiteral("OLCategoryKey"));
     const Result r = ParseItemNotes("billing=Travel", "", "Work");
     EXPECT_EQ(r.billInfo, "Travel");
     EXPECT_EQ(r.categories, "Work,Travel");
@@ -180,7 +181,7 @@ TEST_F(NotesTest, ContactFieldsFoldTheNotesValues)
 
 TEST_F(NotesTest, ContactNotesAreLeftAloneWhenTheSourceDidNotAskForThem)
 {
-    load->SetIsContactNotesSearchedForFields(false);
+    load->Options().SetIsContactNotesSearchedForFields(false);
     CVBContactFields record;
     record.SetField(CVBContactFields::FieldAccountInfo, "100");
     record.SetField(CVBContactFields::FieldNotes, "account=50; billing=90/h");

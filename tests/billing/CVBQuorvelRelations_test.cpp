@@ -53,7 +53,7 @@ protected:
             script.folders.push_back(ScriptedFolder{"Work", {}, {}, {}});
         return script.folders.front();
     }
-    CVBPropsRef ItemOf(const char *subject) { return Item(load->VBPropsRoot, subject); }
+    CVBPropsRef ItemOf(const char *subject) { return Item(load->State().VBPropsRoot, subject); }
 };
 
 } // namespace
@@ -136,7 +136,7 @@ TEST_F(RelationsTest, EmailAddressesRelateWhenTheSourceMatchesThem)
     ASSERT_TRUE(Load());
     EXPECT_EQ(Text(ItemOf("mail"), "OLAllRelCont"), "");
 
-    load->IsContactEmailAddrMatched = true;
+    load->Options().IsContactEmailAddrMatched = true;
     CVBPropsRef item = ItemOf("mail");
     // Made by hand: the contact was not loaded, as no loaded item names it.
     CVBContactFields record;
@@ -177,7 +177,7 @@ TEST_F(RelationsTest, ContactsOfTheItemsOwnLevelComeFirst)
     near.contacts.back().company = "Near Inc";
     script.folders = {near, far};
     ASSERT_TRUE(Load());
-    const CVBPropsRef item = Item(load->VBPropsRoot, "deep");
+    const CVBPropsRef item = Item(load->State().VBPropsRoot, "deep");
     EXPECT_EQ(Text(item, "WagePerHour"), "40");
     EXPECT_EQ(Text(item, "OLCompForCont"), "|");
 }
@@ -187,23 +187,24 @@ TEST_F(RelationsTest, TheWalkStopsAtACancelAndEveryLevelReportsIt)
     AddItem("one", "Ann Lee", "");
     AddContact("Ann Lee", "", "50 h");
     ASSERT_TRUE(Load());
-    load->IsLoadCanceled = true;
+    load->State().IsLoadCanceled = true;
     heard.asserts.clear();
     EXPECT_FALSE(engine->Relations().LoadBillItemsByContactForMAPIFoldersRecursive(
-        load->VBPropsRoot, std::make_shared<VBCollection>(), std::make_shared<VBCollection>(),
-        std::make_shared<VBCollection>(), false, *load));
+        load->State().VBPropsRoot, std::make_shared<VBCollection>(),
+        std::make_shared<VBCollection>(), std::make_shared<VBCollection>(), false, *load));
     EXPECT_TRUE(heard.asserts.isEmpty());
-    load->IsLoadCanceled = false;
+    load->State().IsLoadCanceled = false;
     // A cancel noticed below the root is reported by each level above it.
     int visits = 0;
     heard.onStatus = [&](const QString &s) {
         if (s.startsWith("Grouping Entries ") && ++visits == 1)
-            load->IsLoadCanceled = true;
+            load->State().IsLoadCanceled = true;
     };
     VBCollectionRef contacts = std::make_shared<VBCollection>();
     EXPECT_FALSE(engine->Relations().LoadBillItemsByContactForMAPIFoldersRecursive(
-        load->VBPropsRoot, std::make_shared<VBCollection>(), std::make_shared<VBCollection>(),
-        Of({VBVariant(Child(Child(load->VBPropsRoot, "Work"), "Ann Lee"))}), false, *load));
+        load->State().VBPropsRoot, std::make_shared<VBCollection>(),
+        std::make_shared<VBCollection>(),
+        Of({VBVariant(Child(Child(load->State().VBPropsRoot, "Work"), "Ann Lee"))}), false, *load));
     EXPECT_EQ(heard.asserts, (QStringList{"LoadBillItemsByContactForMAPIFoldersRecursive",
                                           "LoadBillItemsByContactForMAPIFoldersRecursive"}));
 }
@@ -223,7 +224,7 @@ TEST_F(RelationsTest, ACompanyWithTheDelimiterInItsNameGroupsAsOneCompany)
     EXPECT_EQ(Text(ItemOf("job"), "OLAllRelCont"), "Ann Smith;Bob Burns;");
 
     const CVBPropsRef summary =
-        load->VBPropsRoot->CollRelatedVBPropsItem(VBVariant("OLSubFolderSummary"));
+        load->State().VBPropsRoot->CollRelatedVBPropsItem(VBVariant("OLSubFolderSummary"));
     ASSERT_NE(summary, nullptr);
     const CVBPropsRef grouped = GroupAll(summary);
     ASSERT_NE(grouped, nullptr);
@@ -266,7 +267,7 @@ TEST_F(RelationsTest, ByCategoryTheNearestLevelComesFirst)
     ScriptedFolder near{"Near", {}, {bob}, {}};
     script.folders = {near, far};
     ASSERT_TRUE(Load());
-    const CVBPropsRef item = Item(load->VBPropsRoot, "deep");
+    const CVBPropsRef item = Item(load->State().VBPropsRoot, "deep");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(Text(item, "OLAllRelCont"), "Ann Lee;Bob Ray;");
     EXPECT_EQ(Text(item, "WagePerHour"), "40");

@@ -43,23 +43,23 @@ protected:
         ASSERT_TRUE(engine->Schema().VBPropInfosSetDefault(settings));
         load->VBQuorvelDataVBProps = settings;
 
-        load->HourlyRateKey = "h";
-        load->CostKey = "cost";
-        load->MileageRateKey = "m";
-        load->CategoryKey = "category";
-        load->ExcludeKey = "exclude";
-        load->AccountInfoKey = "account";
-        load->BillingInfoKey = "billing";
-        load->MileageInfoKey = "mileage";
-        load->HoursKey = "hours";
-        AddKeys(load->CollNotesKeysForBillItem, {{"OLBillInfo", "billing"},
-                                                 {"OLMileageInfo", "mileage"},
-                                                 {"Hours", "hours"},
-                                                 {"OLCategoryKey", "category"}});
-        AddKeys(load->CollNotesKeysForContact, {{"OLAccountString", "account"},
-                                                {"OLBillInfo", "billing"},
-                                                {"OLMileageInfo", "mileage"},
-                                                {"OLCategoryKey", "category"}});
+        load->Options().HourlyRateKey = "h";
+        load->Options().CostKey = "cost";
+        load->Options().MileageRateKey = "m";
+        load->Options().CategoryKey = "category";
+        load->Options().ExcludeKey = "exclude";
+        load->Options().AccountInfoKey = "account";
+        load->Options().BillingInfoKey = "billing";
+        load->Options().MileageInfoKey = "mileage";
+        load->Options().HoursKey = "hours";
+        AddKeys(load->Options().CollNotesKeysForBillItem, {{"OLBillInfo", "billing"},
+                                                           {"OLMileageInfo", "mileage"},
+                                                           {"Hours", "hours"},
+                                                           {"OLCategoryKey", "category"}});
+        AddKeys(load->Options().CollNotesKeysForContact, {{"OLAccountString", "account"},
+                                                          {"OLBillInfo", "billing"},
+                                                          {"OLMileageInfo", "mileage"},
+                                                          {"OLCategoryKey", "category"}});
         heard.errors.clear();
         heard.asserts.clear();
     }

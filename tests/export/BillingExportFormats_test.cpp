@@ -55,7 +55,7 @@ protected:
         SetSetting("OLBillAccountTaxPerCentFees", VBVariant(7.0f));
         ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(1), Day(31)));
         ASSERT_TRUE(Load());
-        const CVBPropsRef folder = Child(load->VBPropsRoot, "Clients");
+        const CVBPropsRef folder = Child(load->State().VBPropsRoot, "Clients");
         ASSERT_NE(folder, nullptr);
         const CVBPropsRef grouped = GroupAll(folder);
         ASSERT_NE(grouped, nullptr);

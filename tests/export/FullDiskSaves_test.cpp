@@ -41,7 +41,7 @@ protected:
         script.folders = {ScriptedFolder{"Clients", {entry}, {contact}, {}}};
         ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(1), Day(31)));
         ASSERT_TRUE(Load());
-        const CVBPropsRef folder = Child(load->VBPropsRoot, "Clients");
+        const CVBPropsRef folder = Child(load->State().VBPropsRoot, "Clients");
         ASSERT_NE(folder, nullptr);
         const CVBPropsRef grouped = GroupAll(folder);
         ASSERT_NE(grouped, nullptr);

@@ -126,7 +126,7 @@ protected:
         return engine->LoadMain(*load);
     }
 
-    const CVBPropsRef &Root() const { return load->VBPropsRoot; }
+    const CVBPropsRef &Root() const { return load->State().VBPropsRoot; }
 
     static QString Text(const CVBPropsRef &node, const QString &key)
     {

@@ -228,7 +228,7 @@ TEST_F(ActSourceTest, StopWhileContactsAreReadEndsBeforeTheActivities)
     SetFiles({WorkFile()});
     heard.onStatus = [&](const QString &status) {
         if (status == QStringLiteral("Loading Contacts..."))
-            load->IsLoadCanceled = true;
+            load->State().IsLoadCanceled = true;
     };
     EXPECT_FALSE(Load());
     EXPECT_TRUE(heard.statuses.contains(QStringLiteral("Loading Contacts...")));
@@ -253,7 +253,7 @@ TEST_F(ActSourceTest, RelationsOnlyLoadAddsNoNodeButMeetsTheNames)
     const int nodesBefore = int(Root()->Children().size());
     ASSERT_TRUE(Load(true));
     EXPECT_EQ(int(Root()->Children().size()), nodesBefore);
-    EXPECT_GT(load->CollCategories->Count(), 0);
+    EXPECT_GT(load->State().CollCategories->Count(), 0);
 }
 
 TEST_F(ActSourceTest, ASecondLoadMakesOnlyTheFilesDatabases)

@@ -162,7 +162,7 @@ TEST_F(NotesSourceTest, ARelationsOnlyLoadBuildsNoNodesButMeetsTheNames)
     ASSERT_TRUE(Load(true, true));
     EXPECT_TRUE(All(Root(), QStringLiteral("OLBillItem")).empty());
     QStringList categories;
-    for (const VBVariant &category : *load->CollCategories)
+    for (const VBVariant &category : *load->State().CollCategories)
         categories << category.ToString();
     EXPECT_TRUE(categories.contains(QStringLiteral("Meetings")))
         << categories.join(u'|').toStdString();

@@ -234,10 +234,10 @@ TEST_F(OLLoadTest, RelationsOnlyLoadGathersNamesOnly)
     ASSERT_TRUE(Load(true, true));
     EXPECT_EQ(Root(), loaded);
     EXPECT_EQ(Root()->CollRelatedVBProps()->Count(), children);
-    QStringList categories = Texts(load->CollCategories);
+    QStringList categories = Texts(load->State().CollCategories);
     categories.sort();
     EXPECT_EQ(categories, (QStringList{"Acme", "Beta", "Fieldwork"}));
-    EXPECT_TRUE(Texts(load->CollContacts).contains("Room 1"));
+    EXPECT_TRUE(Texts(load->State().CollContacts).contains("Room 1"));
     for (const QString &status : heard.statuses)
         EXPECT_FALSE(status.contains("Contacts")) << status.toStdString();
 }
@@ -247,7 +247,7 @@ TEST_F(OLLoadTest, StopEndsTheLoadWithAnEmptyRoot)
 {
     heard.onStatus = [this](const QString &status) {
         if (status == "Loading Work\\Journal")
-            load->IsLoadCanceled = true;
+            load->State().IsLoadCanceled = true;
     };
     EXPECT_FALSE(Load());
     EXPECT_EQ(Root()->CollRelatedVBProps()->Count(), 0);

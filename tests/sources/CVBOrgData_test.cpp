@@ -154,7 +154,7 @@ TEST_F(OrgSourceTest, ARelationsOnlyLoadBuildsNoNodesButMeetsTheNames)
     EXPECT_TRUE(All(Root(), QStringLiteral("OLBillItem")).empty());
     EXPECT_TRUE(All(Root(), QStringLiteral("OLCont")).empty());
     QStringList categories;
-    for (const VBVariant &category : *load->CollCategories)
+    for (const VBVariant &category : *load->State().CollCategories)
         categories << category.ToString();
     // From the dated sections; the address section's own category is never offered.
     EXPECT_TRUE(categories.contains(QStringLiteral("Brightline")))

@@ -83,7 +83,7 @@ protected:
         return engine->LoadMain(*load);
     }
 
-    const CVBPropsRef &Root() const { return load->VBPropsRoot; }
+    const CVBPropsRef &Root() const { return load->State().VBPropsRoot; }
 
     static QString Text(const CVBPropsRef &node, const char *key)
     {

@@ -99,14 +99,14 @@ public:
                   CVBQuorvelLoadData &rLoad) override
     {
         ++loads;
-        rLoad.DelimCategories = delimCategories;
-        rLoad.DelimContacts = delimContacts;
-        rLoad.SetIsBillItemNotesSearchedForFields(isBillItemNotesSearched);
-        rLoad.SetIsContactNotesSearchedForFields(isContactNotesSearched);
+        rLoad.Options().DelimCategories = delimCategories;
+        rLoad.Options().DelimContacts = delimContacts;
+        rLoad.Options().SetIsBillItemNotesSearchedForFields(isBillItemNotesSearched);
+        rLoad.Options().SetIsContactNotesSearchedForFields(isContactNotesSearched);
         if (!rootName.isEmpty())
-            rLoad.RootName = rootName;
+            rLoad.State().RootName = rootName;
         if (taskLoadDateType != 0)
-            rLoad.SetTaskLoadDateType(taskLoadDateType);
+            rLoad.Options().SetTaskLoadDateType(taskLoadDateType);
         if (Tag().isEmpty()) {
             SetTag(QString());
             if (isFailing) {
@@ -118,7 +118,7 @@ public:
                        .ToString());
         }
         fileNamesSeen.clear();
-        for (const VBVariant &f : *rLoad.CollFileNames)
+        for (const VBVariant &f : *rLoad.Options().CollFileNames)
             fileNamesSeen << f.ToString();
 
         m_nodes.clear();
@@ -170,7 +170,7 @@ private:
     bool WalkEntries(CVBQuorvelData &rEngine, const ScriptedFolder &folder,
                      const CVBPropsRef &parent, CVBQuorvelLoadData &rLoad)
     {
-        if (rLoad.IsLoadCanceled)
+        if (rLoad.State().IsLoadCanceled)
             return false;
         if (!rEngine.IsFolderToBeLoaded(rLoad, folder.name))
             return true;
@@ -187,7 +187,7 @@ private:
         for (const ScriptedEntry &entry : folder.entries) {
             if (beforeEntry)
                 beforeEntry(rLoad);
-            if (rLoad.IsLoadCanceled)
+            if (rLoad.State().IsLoadCanceled)
                 return false;
             VBVariant date = entry.date;
             const bool isInRange = rEngine.IsBillItemDateInRange(
@@ -232,14 +232,14 @@ private:
     bool WalkContacts(CVBQuorvelData &rEngine, const ScriptedFolder &folder,
                       CVBQuorvelLoadData &rLoad)
     {
-        if (rLoad.IsLoadCanceled)
+        if (rLoad.State().IsLoadCanceled)
             return false;
         const auto found = m_nodes.find(&folder);
         if (found == m_nodes.end())
             return true;
         auto contacts = std::make_shared<VBCollection>();
         for (const ScriptedContact &c : folder.contacts) {
-            if (rLoad.IsLoadCanceled)
+            if (rLoad.State().IsLoadCanceled)
                 return false;
             QString categories = c.categories;
             if (!rEngine.IsContactToBeLoaded(c.fullName, categories, rLoad, c.email, c.notes))
