@@ -1003,7 +1003,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         }
     }
 
-    const std::shared_ptr<const CVBRelationTable> relatedBy = load.RelationTable;
+    const std::shared_ptr<const CVBRelationTable> relatedBy = load.State().RelationTable;
     const VBVariant category(sCategory);
     // Per entry taken, the items that left it out.
     std::vector<size_t> leftOutBy(taken->size(), 0);
