@@ -134,6 +134,22 @@ void CVBOLData::ResetPerCent()
     VBObj()->StatusPerCent(0);
 }
 
+bool CVBOLData::ForEachItem(qint32 nCount, const CVBQuorvelLoadData &rLoad,
+                            const std::function<bool(qint32)> &fn)
+{
+    for (qint32 i = 1; i <= nCount; ++i) {
+        if (rLoad.IsLoadCanceled)
+            return false;
+        if (!fn(i))
+            break;
+        StatusPerCent(i, nCount);
+        if (rLoad.IsLoadCanceled)
+            return false;
+    }
+    ResetPerCent();
+    return true;
+}
+
 // --- Set-up -------------------------------------------------------------------------------
 
 bool CVBOLData::Init(const QString &sKind)
@@ -546,13 +562,12 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             const qint32 count = items->Count();
             Assert(VBHere(), QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
             const QString delimContacts = load.DelimContacts;
-            for (qint32 i = 1; i <= count; ++i) {
-                if (load.IsLoadCanceled)
-                    return false;
+            return ForEachItem(count, load, [&](qint32 i) {
                 const VBOLItemRef &item = items->Item(i);
+                // A missing item ends the folder.
                 if (!item) {
                     Assert(method);
-                    break;
+                    return false;
                 }
                 QString categories = item->Categories();
                 VBVariant dateStart, dateComp, dateDue;
@@ -647,12 +662,8 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                         rCollOut->Add(VBVariant(nodeRef));
                 }
 
-                StatusPerCent(i, count);
-                if (load.IsLoadCanceled)
-                    return false;
-            }
-            ResetPerCent();
-            return true;
+                return true;
+            });
         },
         [this] { ResetPerCent(); });
 }

@@ -141,6 +141,10 @@ protected:
     // Per cent of a folder's files as they are read.
     VBOLItems::Progress FilesPerCent();
     void ResetPerCent();
+    // Hands the items 1 to nCount to fn in turn, with the per cent after each, until fn returns
+    // false (the rest of the folder is left); false when the load is canceled on the way.
+    bool ForEachItem(qint32 nCount, const CVBQuorvelLoadData &rLoad,
+                     const std::function<bool(qint32)> &fn);
 
 private:
     friend class VBTrapForms<CVBOLData>;
