@@ -67,23 +67,13 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         LoadTableObj(rTable, activities, VBActActivityTable);
 
         VBObj()->Status(QStringLiteral("Loading ") + name + QStringLiteral(" by Group..."));
-        ScopePass byGroup;
-        byGroup.ScopeItems = &rGroups;
-        byGroup.Targets = &activities;
-        byGroup.ScopeKind = VBActGroupTable;
-        byGroup.NameField = 25;
-        byGroup.TargetField = 900;
-        LoadTableObjScope(engine, load, byGroup, rTable, VBActActivityTable);
+        LoadTableObjScope(engine, load, NewScopePass(rGroups, VBActGroupTable, activities), rTable,
+                          VBActActivityTable);
 
         VBObj()->Status(QStringLiteral("Loading ") + name + QStringLiteral(" by ") +
                         GetContactTypeName(false));
-        ScopePass byContact;
-        byContact.ScopeItems = &rContacts;
-        byContact.Targets = &activities;
-        byContact.ScopeKind = VBActContactTable;
-        byContact.NameField = 26;
-        byContact.TargetField = 901;
-        LoadTableObjScope(engine, load, byContact, rTable, VBActActivityTable);
+        LoadTableObjScope(engine, load, NewScopePass(rContacts, VBActContactTable, activities),
+                          rTable, VBActActivityTable);
 
         const QString typeName = GetActivityTypeName(nAF_Type, false);
         const qint32 notesId = ids.IdOf(VBNodeKey::Notes);
@@ -167,12 +157,8 @@ bool CVBActData::LoadContactsFromData(CVBQuorvelData &rVBQuorvelData, CVBQuorvel
         CVBQuorvelData &engine = rVBQuorvelData;
         CVBQuorvelLoadData &load = rLoad;
         VBObj()->Status(QStringLiteral("Loading Groups by Contact..."));
-        ScopePass byContact;
-        byContact.ScopeItems = &rContacts;
-        byContact.Targets = &rGroups;
-        byContact.ScopeKind = VBActContactTable;
-        byContact.NameField = 26;
-        byContact.TargetField = 901;
+        // Each group also goes into the group list of its contacts.
+        ScopePass byContact = NewScopePass(rContacts, VBActContactTable, rGroups);
         byContact.IsBack = true;
         byContact.BackField = 900;
         byContact.TargetNameField = 25;
