@@ -513,13 +513,13 @@ QString CVBString::GetNumber() const
             return Str;
         const VBCollectionRef words = ParseIntoTokensEx(QStringLiteral(" "), 255, Str, false);
         for (const VBVariant &item : *words) {
-            const QString word = item.ToString();
+            QString word = item.ToString();
             if (VBFormat::IsNumeric(word))
                 return word;
             // Without a digit there is neither a date nor a number to extract.
             if (!HasAsciiDigit(word) || VBFormat::IsDate(word))
                 continue;
-            const QString number = ExtractNumberFromString(word);
+            QString number = ExtractNumberFromString(word);
             if (!number.isEmpty())
                 return number;
         }

@@ -212,7 +212,7 @@ std::shared_ptr<VBOLApplication> CVBOLData::CreateOutlookApp()
     return Trap(method, std::shared_ptr<VBOLApplication>(), [&] {
         VBObj()->Status(QStringLiteral("Contacting Outlook..."));
         // The creation reports its own failure.
-        const auto application = std::dynamic_pointer_cast<VBOLApplication>(
+        auto application = std::dynamic_pointer_cast<VBOLApplication>(
             VBObj()->VBCreateObject(QStringLiteral("Outlook.Application")));
         if (!application)
             Assert(method);
@@ -339,7 +339,7 @@ VBOLFolderRef CVBOLData::GetDefaultFolder(const VBOLNameSpaceRef &rNameSpace, qi
     // assertion travels up; a folder that store.ini names but the store refuses is the user's
     // to mend, so that one is reported.
     bool isFailed = false;
-    const VBOLFolderRef folder = VBTrapReport(
+    VBOLFolderRef folder = VBTrapReport(
         [&](const VBErr &err) {
             isFailed = true;
             if (err.Number == vbErrPathNotFound)

@@ -266,7 +266,7 @@ QString CVBOrgData::GetFirstNonEmptyField(qint32 nSection, qint32 nRecord,
                                           const QList<qint32> &fields)
 {
     for (const qint32 field : fields) {
-        const QString text = GetField(nSection, nRecord, field);
+        QString text = GetField(nSection, nRecord, field);
         if (!text.isEmpty())
             return text;
     }

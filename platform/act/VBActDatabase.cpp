@@ -94,7 +94,7 @@ VBActTableRef VBActDatabase::ACTIVITY() const
 
 QString VBActDemoDatabase()
 {
-    const QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/act/demo.dbf"));
+    QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/act/demo.dbf"));
     if (QFileInfo(beside).isFile())
         return beside;
 #ifdef QUORVEL_SOURCE_ACT_DEMO

@@ -238,11 +238,10 @@ QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
 
 QString VBOLStore::DisplayName(const QString &entryId) const
 {
-    const QString name =
-        QString::fromUtf8(
-            VBFileRead::Head(DirOf(entryId) + u'/' + DisplayNameFile(), DisplayNameBytes))
-            .section(u'\n', 0, 0)
-            .trimmed();
+    QString name = QString::fromUtf8(VBFileRead::Head(DirOf(entryId) + u'/' + DisplayNameFile(),
+                                                      DisplayNameBytes))
+                       .section(u'\n', 0, 0)
+                       .trimmed();
     if (!name.isEmpty())
         return name;
     return entryId.section(u'/', -1);
