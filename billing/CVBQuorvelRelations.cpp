@@ -797,6 +797,7 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
                 continue;
             const std::vector<CVBPropsRef> Q = items.Bags(items.FindToken(category));
             std::vector<CVBPropsRef> sharers;
+            sharers.reserve(sharing.size());
             for (qint32 position : sharing)
                 sharers.push_back(CVBProps::BagOf(contactList[position]));
             // In a walk, many contacts sharing a category relate item by item.
@@ -920,6 +921,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     }
     const qint32 *ids = table.NameIds(load.IsCaseSensitive);
     std::vector<qint32> nameIds;
+    nameIds.reserve(entries.size());
     for (qint32 entry : entries)
         nameIds.push_back(ids[entry]);
 

@@ -290,6 +290,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             return true;
         // The columns still summed, in the columns' order.
         std::vector<Open *> open;
+        open.reserve(all.size());
         for (Open &o : all)
             open.push_back(&o);
         const qint32 count = static_cast<qint32>(rChildren.size());
