@@ -92,7 +92,7 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
                 VBVariant probe(start.ToDate().DatePart());
                 if (load.DateStart.IsDate() && probe.ToDate() < load.DateStart.ToDate())
                     probe = VBVariant(load.DateStart.ToDate().DatePart());
-                const VBVariant until = activities.Entry(record, 1001);
+                const VBVariant &until = activities.Entry(record, 1001);
                 isInRange = engine.IsBillItemDateInRange(load, probe, false, VBVariant(),
                                                          VBVariant(), VBVariant()) &&
                             (!until.IsDate() || probe.ToDate() <= until.ToDate().DatePart());
@@ -125,7 +125,7 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
                 dates.push_back(start);
             }
 
-            const VBVariant minutes = activities.Entry(record, hoursId);
+            const VBVariant &minutes = activities.Entry(record, hoursId);
             const VBVariant hours =
                 minutes.IsNumeric() ? VBVariant(minutes.ToDouble() / 60.0) : minutes;
             for (const VBVariant &date : dates) {
