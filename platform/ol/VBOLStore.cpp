@@ -16,7 +16,7 @@
 namespace {
 
 // Enough of each file to tell what it holds without reading a large store twice.
-constexpr qint64 KindScanBytes = 64 * 1024;
+constexpr qint64 KindScanBytes = qint64(64) * 1024;
 
 QString FolderMetaFile()
 {
