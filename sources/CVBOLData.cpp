@@ -291,10 +291,8 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
         for (qint32 i = 1; i <= countContacts; ++i) {
             const VBOLFolderRef folder =
                 GetMAPIFoldersItem(m_nameSpace, folders, isRecursive, true, i);
-            if (!folder)
-                Assert(method);
-            else if (!LoadMAPIFolderContactsRecursive(folder, rVBPropsRoot, isRecursive, load,
-                                                      rVBQuorvelData, load.VBStringTemp()))
+            if (!folder || !LoadMAPIFolderContactsRecursive(folder, rVBPropsRoot, isRecursive, load,
+                                                            rVBQuorvelData, load.VBStringTemp()))
                 Assert(method);
             if (load.IsLoadCanceled)
                 return false;

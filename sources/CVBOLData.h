@@ -83,6 +83,10 @@ protected:
     // entries and decides whether a new folder node without entries of its own is kept.
     struct FolderPass
     {
+        explicit FolderPass(const VBRoutine &where)
+            : routine(where)
+        {
+        }
         VBRoutine routine;
         // The first pass tells of the folders that the walk leaves out; the second would repeat.
         bool bIsFolderErrorsReported = false;
