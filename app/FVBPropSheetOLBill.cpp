@@ -82,11 +82,7 @@ void FVBPropSheetOLBill::BuildControls()
     connect(CommandCancel, &QPushButton::clicked, this, [this] { m_sheet->OnClickCancel(); });
     connect(CommandApply, &QPushButton::clicked, this, [this] { CommandApply_Click(); });
 
-    struct TabDef
-    {
-        const char *caption, *key, *toolTip;
-    };
-    const TabDef tabs[] = {
+    AddSheetTabs({
         {"General", "General", "General Options"},
         {"Taxes", "", "Tax Rates for Fees and Costs"},
         {"Billing Field Keys", "", "Billing Field Search Keys"},
@@ -95,12 +91,7 @@ void FVBPropSheetOLBill::BuildControls()
         {"Loading Tasks", "LoadingData", "Loading Tasks "},
         {"Folder Labels", "FolderLabels", "Set Folder Labels"},
         {"Comments Field Keys", "", "Comments Field Search Keys"},
-    };
-    int tab = 0;
-    for (const TabDef &t : tabs) {
-        TabStripMain->AddTab(QString::fromLatin1(t.key), QString::fromLatin1(t.caption));
-        TabStripMain->TabBar()->setTabToolTip(tab++, QString::fromLatin1(t.toolTip));
-    }
+    });
     std::array<QWidget *, 8> pages{};
     for (int i = 0; i < 8; ++i)
         pages[i] = NewPage(i);

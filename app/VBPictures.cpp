@@ -32,7 +32,7 @@ QIcon OwnPicture(const char *name, std::initializer_list<int> sizes)
 QIcon Picture(const char *theme, const char *own)
 {
     if (*theme) {
-        const QIcon themed = QIcon::fromTheme(QLatin1String(theme));
+        QIcon themed = QIcon::fromTheme(QLatin1String(theme));
         if (!themed.isNull())
             return themed;
     }

@@ -84,6 +84,7 @@ int VBQtMsgBoxProvider::Show(const QString &prompt, int style, const QString &ti
     const std::vector<Button> buttons = ButtonsOf(style);
     QMessageBox box(IconOf(style), title, prompt, QMessageBox::NoButton);
     std::vector<QPushButton *> pushButtons;
+    pushButtons.reserve(buttons.size());
     for (const Button &b : buttons)
         pushButtons.push_back(box.addButton(b.standard));
 

@@ -42,9 +42,9 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForRoot(const QString &sCaption, const 
         const QString caption = bIsLoadDataAppended && sCaption != DataSrcFilePlaceholder()
                                     ? sCaption + QStringLiteral(" ") + DataSrcFilePlaceholder()
                                     : sCaption;
-        const CVBPropsRef node =
-            NewNode(VBNodeKey::Root, rVBPropInfosColl,
-                    [this](const CVBPropsRef &n) { return Schema().VBPropsAddDefaultForRoot(n); });
+        CVBPropsRef node = NewNode(VBNodeKey::Root, rVBPropInfosColl, [this](const CVBPropsRef &n) {
+            return Schema().VBPropsAddDefaultForRoot(n);
+        });
         if (!node) {
             Assert(method);
             return nullptr;
@@ -64,7 +64,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForFolder(const QString &sCaption,
 {
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
-        const CVBPropsRef node =
+        CVBPropsRef node =
             NewNode(VBNodeKey::Folder, rVBPropInfosColl, [this](const CVBPropsRef &n) {
                 return Schema().VBPropsAddDefaultForFolder(n);
             });
@@ -175,7 +175,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForContact(CVBContactFields &rContactFi
 {
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
-        const CVBPropsRef node = NewNode(
+        CVBPropsRef node = NewNode(
             VBNodeKey::Cont, rVBQuorvelLoadData.VBPropInfosColl,
             [this](const CVBPropsRef &n) { return Schema().VBPropsAddDefaultForContact(n); });
         if (!node) {
@@ -191,7 +191,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroup(const VBCollectionRef 
 {
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
-        const CVBPropsRef node =
+        CVBPropsRef node =
             NewNode(VBNodeKey::CategoryOrContact, rVBPropInfosColl, [this](const CVBPropsRef &n) {
                 return Schema().VBPropsAddDefaultForBillItemGroup(n);
             });
@@ -205,7 +205,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItemGroups(const VBCollectionRef
 {
     const VBRoutine method = VBHere();
     return Trap(method, CVBPropsRef(), [&]() -> CVBPropsRef {
-        const CVBPropsRef node =
+        CVBPropsRef node =
             NewNode(VBNodeKey::BillBy, rVBPropInfosColl, [this](const CVBPropsRef &n) {
                 return Schema().VBPropsAddDefaultForBillItemGroups(n);
             });

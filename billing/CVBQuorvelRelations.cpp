@@ -855,6 +855,7 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
                 contactList.assign(rCollContacts->begin(), rCollContacts->end());
             const std::vector<CVBPropsRef> Q = items.Bags(items.FindToken(category));
             std::vector<CVBPropsRef> sharers;
+            sharers.reserve(sharing.size());
             for (qint32 position : sharing)
                 sharers.push_back(CVBProps::BagOf(contactList[position]));
             // In a walk, many contacts sharing a category relate item by item.

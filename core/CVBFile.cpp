@@ -118,6 +118,15 @@ bool CVBFile::IsOpenForUse(const VBRoutine &routine) const
     return false;
 }
 
+bool CVBFile::IsOpenForInput(const VBRoutine &routine) const
+{
+    if (!IsOpenForUse(routine))
+        return false;
+    if (!m_file->isReadable())
+        RaiseFileError(kErrBadFileMode);
+    return true;
+}
+
 void CVBFile::SetFileName(const QString &sFileName)
 {
     Trap(QStringLiteral("Filename"), [&] {
@@ -227,10 +236,8 @@ bool CVBFile::InputAllText(QString &rText)
 {
     rText.clear();
     return Trap(false, [&] {
-        if (!IsOpenForUse(VBHere()))
+        if (!IsOpenForInput(VBHere()))
             return false;
-        if (!m_file->isReadable())
-            RaiseFileError(kErrBadFileMode);
         if (!m_file->seek(0))
             RaiseFileError(kErrDeviceIO);
         const auto refuseIfTooLarge = [this](qint64 size) {
@@ -253,10 +260,8 @@ bool CVBFile::InputLine(QString &rText)
 {
     rText.clear();
     return Trap(false, [&] {
-        if (!IsOpenForUse(VBHere()))
+        if (!IsOpenForInput(VBHere()))
             return false;
-        if (!m_file->isReadable())
-            RaiseFileError(kErrBadFileMode);
         if (m_file->atEnd())
             RaiseFileError(kErrInputPastEnd);
         const bool atStart = m_file->pos() == 0;

@@ -77,6 +77,9 @@ public:
 
 private:
     bool IsOpenForUse(const VBRoutine &routine) const;
+    // The start of every input routine: false when no file is open; raises when the file is
+    // open for writing only.
+    bool IsOpenForInput(const VBRoutine &routine) const;
     bool Write(const VBRoutine &routine, const QString &sText);
     // Opens a text file for output or append in memory, after making sure it can be replaced.
     std::unique_ptr<QIODevice> OpenWhole(const QString &sFileName, qint16 nMode);

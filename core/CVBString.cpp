@@ -16,18 +16,6 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-// Only the space character counts as a blank; tabs, CR, LF and NUL stay.
-QString TrimBlanks(const QString &s)
-{
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s[first] == u' ')
-        ++first;
-    while (last > first && s[last - 1] == u' ')
-        --last;
-    return s.mid(first, last - first);
-}
-
 // A date or a time always holds an ASCII digit (a day, a year, an hour); a word without one
 // spares the costly date test.
 bool HasAsciiDigit(const QString &word)
@@ -169,6 +157,18 @@ CVBString::CVBString()
 {
     m_collCRLF->Add(VBVariant(kCRLF));
     m_collCRLFReplacement->Add(VBVariant(QStringLiteral(" ")));
+}
+
+// Only the space character counts as a blank; tabs, CR, LF and NUL stay.
+QString CVBString::TrimBlanks(const QString &s)
+{
+    qsizetype first = 0;
+    qsizetype last = s.size();
+    while (first < last && s[first] == u' ')
+        ++first;
+    while (last > first && s[last - 1] == u' ')
+        --last;
+    return s.mid(first, last - first);
 }
 
 bool CVBString::IsBlank(const VBVariant &vStr)
@@ -513,13 +513,13 @@ QString CVBString::GetNumber() const
             return Str;
         const VBCollectionRef words = ParseIntoTokensEx(QStringLiteral(" "), 255, Str, false);
         for (const VBVariant &item : *words) {
-            const QString word = item.ToString();
+            QString word = item.ToString();
             if (VBFormat::IsNumeric(word))
                 return word;
             // Without a digit there is neither a date nor a number to extract.
             if (!HasAsciiDigit(word) || VBFormat::IsDate(word))
                 continue;
-            const QString number = ExtractNumberFromString(word);
+            QString number = ExtractNumberFromString(word);
             if (!number.isEmpty())
                 return number;
         }

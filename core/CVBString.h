@@ -25,6 +25,8 @@ public:
     // True when the value, as text and trimmed, is "". Raises for a value that is no text (an
     // object, Null); the caller's trap reports it.
     static VBRaises<bool> IsBlank(const VBVariant &vStr);
+    // The text without its leading and trailing blanks.
+    static QString TrimBlanks(const QString &s);
 
     // Position of sToken in sSearched at or after nStart, 0 when absent or either text is "".
     // When trimmed, both texts are trimmed first and positions count in the trimmed text.

@@ -298,7 +298,7 @@ QString CVBPropsExport::NewRandomNumber(CVBString &rTemp, qint16 nLen)
     // while unused ones remain.
     const double possible = 9 * std::pow(10.0, nLen - 1);
     for (;;) {
-        const QString number = rTemp.getRandomNumberOfLen(nLen);
+        QString number = rTemp.getRandomNumberOfLen(nLen);
         if (m_setRandomNumbersUsed.size() >= possible || !m_setRandomNumbersUsed.contains(number)) {
             m_setRandomNumbersUsed.insert(number);
             return number;

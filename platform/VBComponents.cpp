@@ -16,9 +16,9 @@ QHash<QString, Factory> &Registry()
 
 } // namespace
 
-void Register(const QString &className, Factory factory)
+void Register(const QString &className, const Factory &factory)
 {
-    Registry().insert(VBText::FoldCase(className), std::move(factory));
+    Registry().insert(VBText::FoldCase(className), factory);
 }
 
 void Unregister(const QString &className)

@@ -11,7 +11,7 @@ namespace VBComponents {
 
 using Factory = std::function<VBObjectRef()>;
 
-void Register(const QString &className, Factory factory);
+void Register(const QString &className, const Factory &factory);
 void Unregister(const QString &className);
 // Raises "ActiveX component can't create object" when no factory is registered or the
 // factory gives nothing.

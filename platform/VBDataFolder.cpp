@@ -16,7 +16,7 @@ QString VBFindDataFolder(const char *variable, const QString &besideProgram,
 
 QString VBDemoDataFolder(const QString &besideProgram, const QString &fallback)
 {
-    const QString beside = QDir::cleanPath(VBApp::Path() + u'/' + besideProgram);
+    QString beside = QDir::cleanPath(VBApp::Path() + u'/' + besideProgram);
     if (QFileInfo(beside).isDir() || fallback.isEmpty())
         return beside;
     return fallback;

@@ -84,7 +84,7 @@ std::optional<QByteArray> Whole(const QString &path, QString *fault)
 QString WhyTooLarge(qint64 size)
 {
     return size > MaxFileBytes
-               ? QStringLiteral("it is larger than %1 MB").arg(MaxFileBytes / (1024 * 1024))
+               ? QStringLiteral("it is larger than %1 MB").arg(MaxFileBytes / 1024 / 1024)
                : QString();
 }
 

@@ -590,9 +590,10 @@ bool ParseDate(const QString &text, VBDate *out)
         kept.regional = regional;
     }
     if (const auto it = kept.byText.constFind(text); it != kept.byText.cend()) {
-        if (*it)
-            *out = **it;
-        return it->has_value();
+        const std::optional<VBDate> &known = *it;
+        if (known)
+            *out = *known;
+        return known.has_value();
     }
     VBDate date;
     bool isClockRead = false;

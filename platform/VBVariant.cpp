@@ -4,6 +4,7 @@
 #include "VBRegional.h"
 
 #include <cmath>
+#include <compare>
 #include <limits>
 
 namespace {
@@ -399,11 +400,11 @@ int VBVariant::Compare(const VBVariant &a, const VBVariant &b, bool caseSensitiv
     if (ra == 1) {
         if (a.VarType() == vbDate && b.VarType() == vbDate) {
             auto c = a.ToDate() <=> b.ToDate();
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+            return std::is_lt(c) ? -1 : (std::is_gt(c) ? 1 : 0);
         }
         if (a.VarType() == vbCurrency && b.VarType() == vbCurrency) {
             auto c = a.ToCurrency() <=> b.ToCurrency();
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+            return std::is_lt(c) ? -1 : (std::is_gt(c) ? 1 : 0);
         }
         const double x = a.ToDouble();
         const double y = b.ToDouble();

@@ -279,7 +279,7 @@ bool CVBPropInfo::Copy(const CVBPropInfo *rVBPropInfo)
         SetIsVisibleAllowed(src.IsVisibleAllowed());
         IsFileName = src.IsFileName;
         VBPropExportInfo()->Copy(*src.VBPropExportInfo());
-        for (qint16 p = 1; p <= CountItems(); ++p) {
+        for (qint32 p = 1; p <= CountItems(); ++p) {
             const QString key = src.KeyForIndex(p);
             SetItem(key, src.Item(key));
         }

@@ -1,7 +1,5 @@
 #include "CVBPropInfos.h"
 
-#include <unordered_map>
-
 #include "CVBPropsExportInfo.h"
 #include "VBText.h"
 #include "VBTrap.h"

@@ -108,7 +108,7 @@ CVBPropsRef CVBPropInfos::FindFirstVBPropsInColl(
         qint32 position = 0;
         for (const VBVariant &item : VBNeed(rCollVBProps)) {
             ++position;
-            const CVBPropsRef bag = item.ToObjectAs<CVBProps>();
+            CVBPropsRef bag = item.ToObjectAs<CVBProps>();
             if (IsVBPropsAMatch(bag, rCollVBPropIndexes, rCollVBPropValues, bIsConditionsAnded,
                                 bIsCaseSensitive, nOperator, rVBStringTemp, nGroupIndex)) {
                 nIndexOfFoundVBProps = position;

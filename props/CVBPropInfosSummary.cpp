@@ -188,7 +188,7 @@ QStringList CVBPropInfos::FormulaKeys(const CVBString &rVBStringTemp, const QStr
     const std::pair<QString, int> source(sKeys, nKeysMax);
     if (const auto it = m_formulaKeys.constFind(source); it != m_formulaKeys.constEnd())
         return it.value();
-    const QStringList keys =
+    QStringList keys =
         VBPropsTokens::Split(rVBStringTemp, QStringLiteral("|"), VBVariant(sKeys), nKeysMax);
     if (m_formulaKeys.size() >= 64)
         m_formulaKeys.clear();
@@ -290,6 +290,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             return true;
         // The columns still summed, in the columns' order.
         std::vector<Open *> open;
+        open.reserve(all.size());
         for (Open &o : all)
             open.push_back(&o);
         const qint32 count = static_cast<qint32>(rChildren.size());

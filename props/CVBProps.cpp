@@ -53,9 +53,9 @@ CVBProps::~CVBProps()
         }
         list->Clear();
         for (VBObjectRef &item : items) {
-            CVBProps *bag = typeid(*item) == typeid(CVBProps)
-                                ? static_cast<CVBProps *>(item.get())
-                                : dynamic_cast<CVBProps *>(item.get());
+            VBObject *object = item.get();
+            CVBProps *bag = typeid(*object) == typeid(CVBProps) ? static_cast<CVBProps *>(object)
+                                                                : dynamic_cast<CVBProps *>(object);
             if (bag && item.use_count() == 1 && bag->m_children && bag->m_children.use_count() == 1)
                 lists.push_back(std::move(bag->m_children));
             item.reset();
@@ -113,9 +113,11 @@ std::vector<CVBPropsRef> CVBProps::Children() const
 
 CVBPropsRef CVBProps::BagOf(const VBVariant &entry)
 {
-    if (const VBObjectRef *object = entry.ObjectIf();
-        object && *object && typeid(**object) == typeid(CVBProps))
-        return std::static_pointer_cast<CVBProps>(*object);
+    if (const VBObjectRef *object = entry.ObjectIf(); object && *object) {
+        const VBObject *held = object->get();
+        if (typeid(*held) == typeid(CVBProps))
+            return std::static_pointer_cast<CVBProps>(*object);
+    }
     return entry.ToObjectAs<CVBProps>();
 }
 
@@ -124,9 +126,10 @@ const CVBProps *CVBProps::BagIn(const VBVariant &entry)
     const VBObjectRef *object = entry.ObjectIf();
     if (!object || !*object)
         return nullptr;
-    if (typeid(**object) == typeid(CVBProps))
-        return static_cast<const CVBProps *>(object->get());
-    return dynamic_cast<const CVBProps *>(object->get());
+    const VBObject *held = object->get();
+    if (typeid(*held) == typeid(CVBProps))
+        return static_cast<const CVBProps *>(held);
+    return dynamic_cast<const CVBProps *>(held);
 }
 
 std::vector<CVBProp> CVBProps::Props() const

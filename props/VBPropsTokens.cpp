@@ -2,17 +2,6 @@
 
 namespace VBPropsTokens {
 
-QString TrimBlanks(const QString &s)
-{
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s[first] == u' ')
-        ++first;
-    while (last > first && s[last - 1] == u' ')
-        --last;
-    return s.mid(first, last - first);
-}
-
 QStringList Split(const CVBString &rVBString, const QString &sDelim, const VBVariant &vValue,
                   int nTokensMax)
 {

@@ -12,8 +12,11 @@ namespace VBPropsTokens {
 
 constexpr int TokensMax = 2048;
 
-// Removes leading and trailing blanks (the space character only).
-QString TrimBlanks(const QString &s);
+// Removes leading and trailing blanks (the space character only), as the text service trims.
+inline QString TrimBlanks(const QString &s)
+{
+    return CVBString::TrimBlanks(s);
+}
 inline QStringView Trimmed(QStringView s)
 {
     while (!s.isEmpty() && s.front() == u' ')

@@ -151,23 +151,14 @@ void FVBPropSheetVBReport::BuildControls()
     connect(TabStripMain, &VBTabStripControl::Click, this,
             [this] { m_sheet->OnClickTabStrip(TabStripMain, &PictureTab); });
 
-    struct TabDef
-    {
-        const char *caption, *key, *toolTip;
-    };
-    const TabDef tabs[] = {
+    AddSheetTabs({
         {"Layout", "PrintLayout", "Orientation and Layout"},
         {"Tables, Font", "PrintTable", "Itemized and Summary Table Formats"},
         {"Header, Footer, Labels", "PrintHeaderFooter", "Header and Footer Content and Font"},
         {"Cover Text (RTF)", "PrintCoverPage", "Cover Page Content and Format"},
         {"Envelope", "", "Envelope Layout"},
         {"Files", "FormatFiles", "Select Format Files"},
-    };
-    int tab = 0;
-    for (const TabDef &t : tabs) {
-        TabStripMain->AddTab(QString::fromLatin1(t.key), QString::fromLatin1(t.caption));
-        TabStripMain->TabBar()->setTabToolTip(tab++, QString::fromLatin1(t.toolTip));
-    }
+    });
     BuildLayoutTab(NewPage(0));
     BuildTablesTab(NewPage(1));
     BuildHeaderFooterTab(NewPage(2));

@@ -97,6 +97,9 @@ protected:
         qint32 BackField = 0;
         qint32 TargetNameField = 0;
     };
+    // The pass that writes the name of each group or contact (nScopeKind) into the records of
+    // rTargets it scopes.
+    static ScopePass NewScopePass(Records &rScopeItems, qint32 nScopeKind, Records &rTargets);
 
     bool Init(const QString &sKind);
     VBActDatabaseRef CreateACTOleDBObject();

@@ -95,23 +95,13 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         LoadTableObj(rTable, activities, VBActActivityTable);
 
         VBObj()->Status(QStringLiteral("Loading ") + name + QStringLiteral(" by Group..."));
-        ScopePass byGroup;
-        byGroup.ScopeItems = &rGroups;
-        byGroup.Targets = &activities;
-        byGroup.ScopeKind = VBActGroupTable;
-        byGroup.NameField = 25;
-        byGroup.TargetField = 900;
-        LoadTableObjScope(engine, load, byGroup, rTable, VBActActivityTable);
+        LoadTableObjScope(engine, load, NewScopePass(rGroups, VBActGroupTable, activities), rTable,
+                          VBActActivityTable);
 
         VBObj()->Status(QStringLiteral("Loading ") + name + QStringLiteral(" by ") +
                         GetContactTypeName(false));
-        ScopePass byContact;
-        byContact.ScopeItems = &rContacts;
-        byContact.Targets = &activities;
-        byContact.ScopeKind = VBActContactTable;
-        byContact.NameField = 26;
-        byContact.TargetField = 901;
-        LoadTableObjScope(engine, load, byContact, rTable, VBActActivityTable);
+        LoadTableObjScope(engine, load, NewScopePass(rContacts, VBActContactTable, activities),
+                          rTable, VBActActivityTable);
 
         const QString typeName = GetActivityTypeName(nAF_Type, false);
         // The items of a kind share their type and folder texts.
@@ -135,7 +125,7 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
                 if (load.Options().DateStart.IsDate() &&
                     probe.ToDate() < load.Options().DateStart.ToDate())
                     probe = VBVariant(load.Options().DateStart.ToDate().DatePart());
-                const VBVariant until = activities.Entry(record, 1001);
+                const VBVariant &until = activities.Entry(record, 1001);
                 isInRange = engine.IsBillItemDateInRange(load, probe, false, VBVariant(),
                                                          VBVariant(), VBVariant()) &&
                             (!until.IsDate() || probe.ToDate() <= until.ToDate().DatePart());
@@ -169,7 +159,7 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
                 dates.push_back(start);
             }
 
-            const VBVariant minutes = activities.Entry(record, hoursId);
+            const VBVariant &minutes = activities.Entry(record, hoursId);
             const VBVariant hours =
                 minutes.IsNumeric() ? VBVariant(minutes.ToDouble() / 60.0) : minutes;
             for (const VBVariant &date : dates) {
@@ -200,12 +190,8 @@ bool CVBActData::LoadContactsFromData(CVBQuorvelData &rVBQuorvelData, CVBQuorvel
         CVBQuorvelData &engine = rVBQuorvelData;
         CVBQuorvelLoadData &load = rLoad;
         VBObj()->Status(QStringLiteral("Loading Groups by Contact..."));
-        ScopePass byContact;
-        byContact.ScopeItems = &rContacts;
-        byContact.Targets = &rGroups;
-        byContact.ScopeKind = VBActContactTable;
-        byContact.NameField = 26;
-        byContact.TargetField = 901;
+        // Each group also goes into the group list of its contacts.
+        ScopePass byContact = NewScopePass(rContacts, VBActContactTable, rGroups);
         byContact.IsBack = true;
         byContact.BackField = 900;
         byContact.TargetNameField = 25;

@@ -121,6 +121,21 @@ void CVBActData::AddName(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLo
     rList = VBVariant(list.isEmpty() ? sName : list + QStringLiteral(",") + sName);
 }
 
+CVBActData::ScopePass CVBActData::NewScopePass(Records &rScopeItems, qint32 nScopeKind,
+                                               Records &rTargets)
+{
+    // A group's name is its field 25 and a contact's its field 26; a scoped record lists the
+    // names of its groups in its field 900 and those of its contacts in 901.
+    const bool isGroup = nScopeKind == VBActGroupTable;
+    ScopePass pass;
+    pass.ScopeItems = &rScopeItems;
+    pass.Targets = &rTargets;
+    pass.ScopeKind = nScopeKind;
+    pass.NameField = isGroup ? 25 : 26;
+    pass.TargetField = isGroup ? 900 : 901;
+    return pass;
+}
+
 bool CVBActData::LoadTableObjScope(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
                                    const ScopePass &rPass, VBActTable &rTable, qint32)
 {

@@ -104,7 +104,7 @@ VBNotesSessionRef CVBNotesData::CreateNotesSession()
     return Trap(VBHere(), VBNotesSessionRef(), [&] {
         VBObj()->Status(QStringLiteral("Creating Session..."));
         // The creation reports its own failure.
-        const auto session = std::dynamic_pointer_cast<VBNotesSession>(
+        auto session = std::dynamic_pointer_cast<VBNotesSession>(
             VBObj()->VBCreateObject(QStringLiteral("Lotus.NotesSession")));
         if (!session)
             return VBNotesSessionRef();

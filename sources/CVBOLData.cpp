@@ -134,6 +134,22 @@ void CVBOLData::ResetPerCent()
     VBObj()->StatusPerCent(0);
 }
 
+bool CVBOLData::ForEachItem(qint32 nCount, const CVBQuorvelLoadData &rLoad,
+                            const std::function<bool(qint32)> &fn)
+{
+    for (qint32 i = 1; i <= nCount; ++i) {
+        if (rLoad.State().IsLoadCanceled)
+            return false;
+        if (!fn(i))
+            break;
+        StatusPerCent(i, nCount);
+        if (rLoad.State().IsLoadCanceled)
+            return false;
+    }
+    ResetPerCent();
+    return true;
+}
+
 // --- Set-up -------------------------------------------------------------------------------
 
 bool CVBOLData::Init(const QString &sKind)
@@ -196,7 +212,7 @@ std::shared_ptr<VBOLApplication> CVBOLData::CreateOutlookApp()
     return Trap(method, std::shared_ptr<VBOLApplication>(), [&] {
         VBObj()->Status(QStringLiteral("Contacting Outlook..."));
         // The creation reports its own failure.
-        const auto application = std::dynamic_pointer_cast<VBOLApplication>(
+        auto application = std::dynamic_pointer_cast<VBOLApplication>(
             VBObj()->VBCreateObject(QStringLiteral("Outlook.Application")));
         if (!application)
             Assert(method);
@@ -271,10 +287,8 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
         for (qint32 i = 1; i <= countContacts; ++i) {
             const VBOLFolderRef folder =
                 GetMAPIFoldersItem(m_nameSpace, folders, isRecursive, true, i);
-            if (!folder)
-                Assert(method);
-            else if (!LoadMAPIFolderContactsRecursive(folder, rVBPropsRoot, isRecursive, load,
-                                                      rVBQuorvelData, load.VBStringTemp()))
+            if (!folder || !LoadMAPIFolderContactsRecursive(folder, rVBPropsRoot, isRecursive, load,
+                                                            rVBQuorvelData, load.VBStringTemp()))
                 Assert(method);
             if (load.State().IsLoadCanceled)
                 return false;
@@ -319,7 +333,7 @@ VBOLFolderRef CVBOLData::GetDefaultFolder(const VBOLNameSpaceRef &rNameSpace, qi
     // assertion travels up; a folder that store.ini names but the store refuses is the user's
     // to mend, so that one is reported.
     bool isFailed = false;
-    const VBOLFolderRef folder = VBTrapReport(
+    VBOLFolderRef folder = VBTrapReport(
         [&](const VBErr &err) {
             isFailed = true;
             if (err.Number == vbErrPathNotFound)
@@ -541,13 +555,12 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             const qint32 count = items->Count();
             Assert(VBHere(), QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
             const QString delimContacts = load.Options().DelimContacts;
-            for (qint32 i = 1; i <= count; ++i) {
-                if (load.State().IsLoadCanceled)
-                    return false;
+            return ForEachItem(count, load, [&](qint32 i) {
                 const VBOLItemRef &item = items->Item(i);
+                // A missing item ends the folder.
                 if (!item) {
                     Assert(method);
-                    break;
+                    return false;
                 }
                 QString categories = item->Categories();
                 VBVariant dateStart, dateComp, dateDue;
@@ -642,12 +655,8 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                         rCollOut->Add(VBVariant(nodeRef));
                 }
 
-                StatusPerCent(i, count);
-                if (load.State().IsLoadCanceled)
-                    return false;
-            }
-            ResetPerCent();
-            return true;
+                return true;
+            });
         },
         [this] { ResetPerCent(); });
 }

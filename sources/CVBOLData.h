@@ -83,6 +83,10 @@ protected:
     // entries and decides whether a new folder node without entries of its own is kept.
     struct FolderPass
     {
+        explicit FolderPass(const VBRoutine &where)
+            : routine(where)
+        {
+        }
         VBRoutine routine;
         // The first pass tells of the folders that the walk leaves out; the second would repeat.
         bool bIsFolderErrorsReported = false;
@@ -141,6 +145,10 @@ protected:
     // Per cent of a folder's files as they are read.
     VBOLItems::Progress FilesPerCent();
     void ResetPerCent();
+    // Hands the items 1 to nCount to fn in turn, with the per cent after each, until fn returns
+    // false (the rest of the folder is left); false when the load is canceled on the way.
+    bool ForEachItem(qint32 nCount, const CVBQuorvelLoadData &rLoad,
+                     const std::function<bool(qint32)> &fn);
 
 private:
     friend class VBTrapForms<CVBOLData>;

@@ -75,9 +75,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
             ResetPerCent();
 
             CVBContactFields record;
-            for (qint32 i = 1; i <= count; ++i) {
-                if (load.State().IsLoadCanceled)
-                    return false;
+            return ForEachItem(count, load, [&](qint32 i) {
                 const auto contact =
                     std::dynamic_pointer_cast<const VBOLContactItem>(items->Item(i));
                 // An item that is no contact has none of the members read here.
@@ -122,12 +120,8 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                             rCollOut->Add(VBVariant(node));
                     }
                 }
-                StatusPerCent(i, count);
-                if (load.State().IsLoadCanceled)
-                    return false;
-            }
-            ResetPerCent();
-            return true;
+                return true;
+            });
         },
         [this] { ResetPerCent(); });
 }

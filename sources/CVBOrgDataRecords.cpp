@@ -14,6 +14,12 @@
 
 namespace {
 
+// The API hands the places of its values as whole numbers.
+const void *AtAddress(quintptr nAddress)
+{
+    return reinterpret_cast<const void *>(nAddress); // NOLINT(performance-no-int-to-ptr)
+}
+
 constexpr qint32 kClassAppointments = 256;
 constexpr qint32 kClassPlanner = 512;
 constexpr qint32 kClassTodo = 768;
@@ -268,7 +274,7 @@ QString CVBOrgData::GetFirstNonEmptyField(qint32 nSection, qint32 nRecord,
                                           const QList<qint32> &fields)
 {
     for (const qint32 field : fields) {
-        const QString text = GetField(nSection, nRecord, field);
+        QString text = GetField(nSection, nRecord, field);
         if (!text.isEmpty())
             return text;
     }
@@ -279,7 +285,7 @@ QString CVBOrgData::GetFirstNonEmptyField(qint32 nSection, qint32 nRecord,
 
 QString CVBOrgData::PtrToText(quintptr nAddress)
 {
-    const char *text = reinterpret_cast<const char *>(nAddress);
+    const char *text = static_cast<const char *>(AtAddress(nAddress));
     QString result = TrimName(QString::fromLatin1(text, qsizetype(std::strlen(text))));
     const QString marker = QStringLiteral("\\objclass");
     const qsizetype at = result.indexOf(marker);
@@ -297,21 +303,21 @@ QString CVBOrgData::PtrToText(quintptr nAddress)
 OrgDateRec CVBOrgData::PtrToOrgDateRec(quintptr nAddress)
 {
     OrgDateRec date;
-    std::memcpy(&date, reinterpret_cast<const void *>(nAddress), sizeof date);
+    std::memcpy(&date, AtAddress(nAddress), sizeof date);
     return date;
 }
 
 qint32 CVBOrgData::Z_PtrToLong(quintptr nAddress)
 {
     qint32 value;
-    std::memcpy(&value, reinterpret_cast<const void *>(nAddress), sizeof value);
+    std::memcpy(&value, AtAddress(nAddress), sizeof value);
     return value;
 }
 
 qint16 CVBOrgData::Z_PtrToInteger(quintptr nAddress)
 {
     qint16 value;
-    std::memcpy(&value, reinterpret_cast<const void *>(nAddress), sizeof value);
+    std::memcpy(&value, AtAddress(nAddress), sizeof value);
     return value;
 }
 

@@ -76,7 +76,9 @@ QList<QWidget *> &CVBControl::LoadCollectionFromControls(const QList<QWidget *> 
                                                          QList<QWidget *> &rColl) const
 {
     Trap([&] {
-        const QList<QWidget *> from = rControls; // rColl may be rControls itself
+        // A copy: rColl may be rControls itself.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+        const QList<QWidget *> from = rControls;
         rColl.clear();
         rColl.append(from);
     });

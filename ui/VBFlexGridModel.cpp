@@ -267,7 +267,7 @@ void VBFlexGridModel::SortRows(int first, int last, int firstCol, int lastCol, i
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < width; ++c) {
             Key &k = keys[size_t(i) * size_t(width) + size_t(c)];
-            k.text = m_rows[size_t(first + i)].texts[size_t(firstCol + c)];
+            k.text = m_rows[size_t(first) + size_t(i)].texts[size_t(firstCol) + size_t(c)];
             if (parse)
                 k.number = ReadNumber(k.text);
         }
@@ -286,7 +286,7 @@ void VBFlexGridModel::SortRows(int first, int last, int firstCol, int lastCol, i
     std::vector<Row> sorted;
     sorted.reserve(size_t(count));
     for (int i : order)
-        sorted.push_back(std::move(m_rows[size_t(first + i)]));
+        sorted.push_back(std::move(m_rows[size_t(first) + size_t(i)]));
     std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
     ShapeChanged();
 }

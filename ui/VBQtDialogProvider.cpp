@@ -19,7 +19,7 @@ QStringList VBQtDialogProvider::NameFilters(const QString &filter)
     QStringList out;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts.at(i);
+        const QString &description = parts.at(i);
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         // Qt reads the patterns from the parentheses at the end of the text.

@@ -20,7 +20,7 @@ QString VBQtPrinterPlatform::CurrentName()
     const QStringList names = QPrinterInfo::availablePrinterNames();
     if (!m_chosen.isEmpty() && names.contains(m_chosen))
         return m_chosen;
-    const QString def = QPrinterInfo::defaultPrinterName();
+    QString def = QPrinterInfo::defaultPrinterName();
     if (!def.isEmpty())
         return def;
     if (!names.isEmpty())

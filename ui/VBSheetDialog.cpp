@@ -141,3 +141,12 @@ void VBPropSheetDialog::showEvent(QShowEvent *event)
     FitToPages(m_footerPixels);
     VBSheetDialog::showEvent(event);
 }
+
+void VBPropSheetDialog::AddSheetTabs(std::initializer_list<SheetTab> tabs)
+{
+    int tab = 0;
+    for (const SheetTab &t : tabs) {
+        TabStripMain->AddTab(QString::fromLatin1(t.key), QString::fromLatin1(t.caption));
+        TabStripMain->TabBar()->setTabToolTip(tab++, QString::fromLatin1(t.toolTip));
+    }
+}

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <array>
+#include <initializer_list>
 
 class VBTabStripControl;
 
@@ -80,6 +81,13 @@ protected:
     // and Ctrl+Shift+Tab step through its tabs, as on any tabbed dialog.
     void BuildSheetFrame(int widthTwips, int heightTwips);
     QWidget *NewPage(int index) { return NewSheetPage(PictureMain, PictureTab, index); }
+    // One tab of the strip: its caption, its key (may be empty) and its tool tip.
+    struct SheetTab
+    {
+        const char *caption, *key, *toolTip;
+    };
+    // Adds the tabs to the empty strip, in order.
+    void AddSheetTabs(std::initializer_list<SheetTab> tabs);
     // The designed size suits the platform's small dialog font: once its pages are filled, the
     // sheet grows to what every page and the whole row of tabs need in the fonts here, with
     // `footerPixels` below the buttons.

@@ -272,7 +272,7 @@ QIcon VBTreeViewControl::IconFor(const QString &sImage, const QString &sSelected
 {
     if (sImage.isEmpty() || !m_imageList)
         return QIcon();
-    const QIcon icon = m_imageList->Image(sImage);
+    QIcon icon = m_imageList->Image(sImage);
     if (sSelectedImage.isEmpty())
         return icon;
     // An icon of the desktop's theme takes no picture added to it, so the node's icon is made

@@ -38,7 +38,7 @@ public:
     QString Name() const override { return m_name; }
     bool IsMDIFrame() const override { return m_isMDIFrame; }
     VBFontInfo Font() const override;
-    void SetFont(const VBFontInfo &font) override;
+    void SetFont(const VBFontInfo &info) override;
     qint16 WindowState() const override;
     void SetWindowState(qint16 nState) override;
     float Top() const override;

@@ -43,6 +43,8 @@ void VBActDatabase::ValidateUser(QString &userName, QString &password)
     m_isValidated = false;
     if (!IsMultiUser())
         return;
+    // IsMultiUser saw the users' table there.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     const VBDbfTable &users = *m_fileSet->Users;
     const int nameColumn = users.FieldIndex(QStringLiteral("USERNAME"));
     const int saltColumn = users.FieldIndex(QStringLiteral("SALT"));
@@ -94,7 +96,7 @@ VBActTableRef VBActDatabase::ACTIVITY() const
 
 QString VBActDemoDatabase()
 {
-    const QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/act/demo.dbf"));
+    QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/act/demo.dbf"));
     if (QFileInfo(beside).isFile())
         return beside;
 #ifdef QUORVEL_SOURCE_ACT_DEMO

@@ -195,7 +195,7 @@ private:
 
     QString ReadText()
     {
-        const QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
         NeedWellFormed();
         return text;
     }
@@ -684,7 +684,7 @@ private:
                 if (known == raw)
                     return name;
             }
-            const QString name = Value(raw);
+            QString name = Value(raw);
             if (m_names.size() < 64)
                 m_names.append({raw, name});
             return name;

@@ -109,6 +109,7 @@ std::shared_ptr<VBOLJournalItem> VBOLItemMaker::Journal(const VBICalItem &item)
 VBOLLinksRef VBOLJournalItem::Links() const
 {
     std::vector<VBOLLinkRef> links;
+    links.reserve(m_links.size());
     for (const auto &[type, name] : m_links)
         links.push_back(std::make_shared<VBOLLink>(type, name));
     return std::make_shared<VBOLLinks>(std::move(links));

@@ -16,7 +16,7 @@
 namespace {
 
 // Enough of each file to tell what it holds without reading a large store twice.
-constexpr qint64 KindScanBytes = 64 * 1024;
+constexpr qint64 KindScanBytes = qint64(64) * 1024;
 
 QString FolderMetaFile()
 {
@@ -238,11 +238,10 @@ QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
 
 QString VBOLStore::DisplayName(const QString &entryId) const
 {
-    const QString name =
-        QString::fromUtf8(
-            VBFileRead::Head(DirOf(entryId) + u'/' + DisplayNameFile(), DisplayNameBytes))
-            .section(u'\n', 0, 0)
-            .trimmed();
+    QString name = QString::fromUtf8(VBFileRead::Head(DirOf(entryId) + u'/' + DisplayNameFile(),
+                                                      DisplayNameBytes))
+                       .section(u'\n', 0, 0)
+                       .trimmed();
     if (!name.isEmpty())
         return name;
     return entryId.section(u'/', -1);

@@ -322,6 +322,8 @@ quintptr OrgAPIFieldGet(qint32 record, qint32 field)
 void OrgAPImemcpy(void *destination, quintptr source, qint32 count)
 {
     if (destination && source && count > 0)
+        // The API hands addresses as whole numbers.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         std::memcpy(destination, reinterpret_cast<const void *>(source), size_t(count));
 }
 

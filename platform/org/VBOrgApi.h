@@ -59,11 +59,11 @@ enum OrgError : qint32 {
 // Starts the API for the application "PIM"; the other arguments are taken as they come.
 qint32 OrgAPIInit(quintptr ownerWindow, qint32, qint32, qint32 *, const char *,
                   const char *application, const char *, qint32, qint32 *apiData);
-void OrgAPITerm(qint32 api);
+void OrgAPITerm(qint32 handle);
 // Opens a file for reading; 0 when the API is not started or the file is missing, unreadable,
 // damaged or no Organizer file (OrgAPIGetErrorCode and OrgAPIGetErrorText tell which).
-qint32 OrgAPIFileOpen(qint32 api, quintptr ownerWindow, const char *fileName, const char *password,
-                      qint32 access, qint32 share);
+qint32 OrgAPIFileOpen(qint32 handle, quintptr ownerWindow, const char *fileName,
+                      const char *password, qint32 access, qint32 share);
 qint32 OrgAPIGetErrorCode();
 // The reason of the last failed open, naming the file.
 QString OrgAPIGetErrorText();

@@ -479,7 +479,7 @@ QByteArray ValueBytes(const Json &json, qint32 type, const Value &value, const W
 
 QByteArray Name(const Json &json, const Value &value, const QString &where)
 {
-    const QByteArray name = Latin1(json, value, where);
+    QByteArray name = Latin1(json, value, where);
     if (name.size() > kNameMax || name.contains('\0'))
         Fail(QStringLiteral("%1: a name of at most %2 characters is expected")
                  .arg(where)

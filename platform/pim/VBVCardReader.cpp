@@ -181,7 +181,7 @@ QString decodeValue(const VBVCardProperty &property, QByteArray value)
     if (!charsets.isEmpty()) {
         QStringDecoder decoder(charsets.first().toLatin1().constData());
         if (decoder.isValid()) {
-            const QString text = decoder(value);
+            QString text = decoder(value);
             return text;
         }
     }

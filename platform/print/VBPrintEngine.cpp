@@ -623,7 +623,7 @@ void VBPrintEngine::PlaceDocument(const std::shared_ptr<QTextDocument> &doc,
                 StartPage();
                 op = nullptr;
             } else {
-                m_y += gap;
+                m_y = int(m_y + gap);
             }
             Page &page = CurrentLayoutPage();
             MarkContent(page);
@@ -638,7 +638,7 @@ void VBPrintEngine::PlaceDocument(const std::shared_ptr<QTextDocument> &doc,
                 op->dy = m_y - top * TwipsPerPixel;
             }
             op->lastLine = i;
-            m_y += height;
+            m_y = int(m_y + height);
             prevBottom = top + line.height();
         }
     }
@@ -776,7 +776,7 @@ void VBPrintEngine::PlaceTable(const std::shared_ptr<Table> &table)
         op->y = m_y;
         op->firstRow = 1;
         op->lastRow = 0;
-        m_y += withHeader ? headerHeight : 0;
+        m_y = int(m_y + (withHeader ? headerHeight : 0));
     };
     const double firstHeight = headerHeight + (table->rows > 0 ? table->heights[1] : 0);
     if (m_y + firstHeight > BodyBottom() && m_y > BodyTop())
@@ -791,7 +791,7 @@ void VBPrintEngine::PlaceTable(const std::shared_ptr<Table> &table)
         if (op->lastRow == 0)
             op->firstRow = row;
         op->lastRow = row;
-        m_y += height;
+        m_y = int(m_y + height);
     }
 
     // The same table in the HTML output.

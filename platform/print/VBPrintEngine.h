@@ -201,7 +201,8 @@ private:
     bool m_isOpen = false;
     bool m_inTable = false;
     int m_currentPage = 0;
-    int m_y = 0; // body position on the last page
+    // Body position on the last page, in whole twips: each step down drops its fraction.
+    int m_y = 0;
 
     int m_orientation = 0;
     QSizeF m_paper;
