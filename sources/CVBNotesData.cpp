@@ -253,7 +253,9 @@ bool CVBNotesData::OpenDB(const QString &sServer, const QString &sFile,
     const QString routine = QStringLiteral("OpenDB - File = ") + sFile;
     // A database that cannot be opened is left out with a notice, as its damaged parts are;
     // the load goes on with the other files.
-    const auto leftOut = [&](const VBErr &err) { VBObj()->Notice(this, routine, err.Description); };
+    const auto leftOut = [&](const VBErr &err) {
+        VBObj()->Notice(this, routine, err.Description);
+    };
     const bool result = VBTrapReport(leftOut, false, [&] {
         if (bIsReuseTested && (!rDatabase || rDatabase->FilePath() != sFile)) {
             VBObj()->Status(QStringLiteral("Initializing Database ") + sFile +
