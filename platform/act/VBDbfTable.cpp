@@ -217,7 +217,7 @@ public:
     }
 
 private:
-    static constexpr qint64 kWindowBytes = 64 * 1024;
+    static constexpr qint64 kWindowBytes = qint64(64) * 1024;
 
     // The bytes from start (below the size) to the window's end, the window read anew from
     // start when it does not hold the wanted bytes (as many as the file has); fewer when a
