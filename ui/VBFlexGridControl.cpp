@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kEdgePixels = 3; // how near a border the pointer sizes a column or row
 
-// Draws a cell's picture at the side its alignment names: the right for 6-8, else the left.
+// Draws a cell's picture at the side its alignment names: the right for 6-8, else the left;
+// wraps a cell's text only where its row has room for more than one line.
 class CellDelegate : public QStyledItemDelegate
 {
 public:
@@ -27,6 +28,10 @@ protected:
         const int a = index.data(VBFlexGridModel::PictureAlignmentRole).toInt();
         if (a >= 6 && a <= 8)
             option->decorationPosition = QStyleOptionViewItem::Right;
+        // A row of one line would show a wrapped text's first line only, often one word;
+        // eliding keeps as much of the text as fits.
+        if (option->rect.height() < 2 * option->fontMetrics.lineSpacing())
+            option->features &= ~QStyleOptionViewItem::WrapText;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "VBFlexGridModel.h"
 
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -241,3 +242,46 @@ TEST(VBFlexGridControlTest, WhileDrawingIsOffTheViewsHearNothing)
 }
 
 } // namespace
+
+// With word wrap on, a row of one line elides its text at the cell's end, where wrapping would
+// show the first line's words and leave the rest of the cell empty; a taller row still wraps.
+TEST(VBFlexGridControlTest, WrappedTextFillsAOneLineRowAndWrapsInATallOne)
+{
+    const QString text = QStringLiteral("Chamber of commerce breakfast");
+    struct Case
+    {
+        const char *name;
+        int lines; // the row's height in lines
+    };
+    for (const Case &c : {Case{"one line", 1}, Case{"three lines", 3}}) {
+        SCOPED_TRACE(c.name);
+        Grid g({text});
+        g.grid.SetWordWrap(true);
+        const QFontMetrics fm = g.grid.fontMetrics();
+        g.grid.SetColWidth(0, 100);
+        g.grid.SetColWidth(1, qRound(VBTwips::FromPixels(fm.horizontalAdvance(text) * 2 / 3)));
+        g.grid.SetRowHeight(1, qRound(VBTwips::FromPixels(fm.lineSpacing() * c.lines + 4)));
+        g.grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g.grid));
+        const QTableView &view = g.grid;
+        const QRect cell = view.visualRect(g.grid.model()->index(1, 1));
+        const QImage shot = view.viewport()->grab(cell).toImage();
+        const QRgb paper = shot.pixel(shot.width() - 1, shot.height() - 1);
+        int rightmost = -1;
+        QSet<int> inkedLines;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width() - 1; ++x) {
+                if (qGray(shot.pixel(x, y)) < qGray(paper) - 96) {
+                    rightmost = std::max(rightmost, x);
+                    inkedLines.insert(y / fm.lineSpacing());
+                }
+            }
+        }
+        if (c.lines == 1) {
+            // Elided, the text reaches the cell's end but for less than two characters.
+            EXPECT_GT(rightmost, shot.width() - 2 * fm.averageCharWidth() - 8);
+        } else {
+            EXPECT_GT(inkedLines.size(), 1);
+        }
+    }
+}
