@@ -24,6 +24,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -159,10 +160,19 @@ private:
         const QScreen *screen = m_window->screen();
         if (!screen)
             return;
-        const QRect frame = m_window->frameGeometry();
         const QRect room = screen->availableGeometry();
+        // On a busy machine the window manager may not have placed a new window yet, and
+        // until then its frame reads as empty.
+        QTest::qWaitFor([&] { return room.contains(m_window->frameGeometry()); }, 2000);
+        const QRect frame = m_window->frameGeometry();
         if (!room.contains(frame))
-            Fault(m_window, m_window->windowTitle(), QStringLiteral("window off the screen"),
+            Fault(m_window, m_window->windowTitle(),
+                  QStringLiteral("window off the screen (frame %1,%2 on %3,%4 of %5)")
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(room.x())
+                      .arg(room.y())
+                      .arg(SizeText(room.size())),
                   frame.size(), (frame & room).size());
         // The window manager draws the title in its own bold font, beside the window's icon
         // and its buttons: the application's font made bold and four buttons of the title
