@@ -135,9 +135,9 @@ const CVBProps *CVBProps::BagIn(const VBVariant &entry)
 std::vector<CVBProp> CVBProps::Props() const
 {
     std::vector<CVBProp> props;
-    props.reserve(m_values.size());
-    for (size_t i = 0; i < m_values.size(); ++i)
-        props.push_back(CVBProp{KeyAt(int(i)), m_values[i], IsDirtyAt(i)});
+    props.reserve(PropCount());
+    for (size_t i = 0; i < PropCount(); ++i)
+        props.push_back(CVBProp{KeyAt(int(i)), StoredAt(i), IsDirtyAt(i)});
     if (m_related) {
         const std::vector<int> &positions = m_related->places->positions;
         for (size_t k = 0; k < positions.size(); ++k) {
@@ -203,7 +203,7 @@ QString CVBProps::RelationBaseText(qsizetype nKey) const
     const int pos = m_related->places->positions[size_t(nKey)];
     if (pos < 0)
         return QString();
-    const VBVariant &stored = m_values[size_t(pos)];
+    const VBVariant &stored = StoredAt(size_t(pos));
     if (!IsBlankValue(stored))
         return stored.ToString();
     return RelationBase(stored, VBPropInfos()->FindColumn(VBVariant(KeyAt(pos))).get());
@@ -259,7 +259,7 @@ VBVariant CVBProps::RelationValue(int nKey) const
 VBVariant CVBProps::ValueAt(int nProp) const
 {
     const int key = RelationKeyAt(nProp);
-    return key >= 0 ? RelationValue(key) : m_values[size_t(nProp)];
+    return key >= 0 ? RelationValue(key) : StoredAt(size_t(nProp));
 }
 
 void CVBProps::PlaceRelationKeys()
@@ -277,7 +277,7 @@ void CVBProps::PlaceRelationKeys()
         found->keys = keys;
         found->positions.assign(size_t(keys.size()), -1);
         found->columns.assign(size_t(keys.size()), -1);
-        found->keyOfProp.assign(m_values.size(), -1);
+        found->keyOfProp.assign(PropCount(), -1);
         for (qsizetype k = 0; k < keys.size(); ++k) {
             const KeyPlace place = FindKey(keys[k]);
             if (place.prop < 0)
@@ -291,18 +291,20 @@ void CVBProps::PlaceRelationKeys()
             m_layout->relationPlaces = places;
     }
     m_related->places = places;
-    m_related->baseEmpty.assign(size_t(keys.size()), 1);
+    m_related->baseEmpty.reset();
     const std::vector<CVBPropInfoRef> &columns = VBPropInfos()->Columns();
-    for (size_t k = 0; k < places->positions.size(); ++k) {
+    for (size_t k = 0; k < places->positions.size() && k < m_related->baseEmpty.size(); ++k) {
         const int pos = places->positions[k];
-        if (pos < 0)
+        if (pos < 0) {
+            m_related->baseEmpty.set(k);
             continue;
+        }
         // As RelationBaseText reads it; the key found names the property's own column.
         const int column = places->columns[k];
         const CVBPropInfo *info = column >= 0 && size_t(column) < columns.size()
                                       ? columns[size_t(column)].get()
                                       : nullptr;
-        m_related->baseEmpty[k] = RelationBase(m_values[size_t(pos)], info).isEmpty();
+        m_related->baseEmpty.set(k, RelationBase(StoredAt(size_t(pos)), info).isEmpty());
     }
 }
 
@@ -319,7 +321,7 @@ void CVBProps::StoreRelations()
     for (size_t k = 0; k < positions.size(); ++k) {
         const int pos = positions[k];
         if (pos >= 0)
-            m_values[size_t(pos)] = texts[k];
+            SetStoredAt(size_t(pos), texts[k]);
     }
     m_related.reset();
 }
@@ -451,7 +453,7 @@ int CVBProps::PropPosition(const VBVariant &Index) const
         return pos;
     }
     const qint32 pos = Index.ToLong();
-    if (pos < 1 || pos > static_cast<qint32>(m_values.size()))
+    if (pos < 1 || pos > static_cast<qint32>(PropCount()))
         VBRaise(vbErrSubscript, TypeName());
     return pos - 1;
 }
@@ -476,7 +478,7 @@ void CVBProps::RemoveAllProps()
 {
     m_related.reset();
     m_layout.reset();
-    m_values.clear();
+    m_values.Clear();
     if (m_rare)
         m_rare->dirty.clear();
     ReindexProps();
@@ -484,7 +486,7 @@ void CVBProps::RemoveAllProps()
 
 void CVBProps::ReserveVBProps(size_t count)
 {
-    m_values.reserve(count);
+    // The values' room is left to their writes: most of a bag's properties keep none.
     OwnLayout().keys.reserve(count);
 }
 
@@ -507,13 +509,19 @@ void CVBProps::SetVBPropsCollRelatedVBPropsSummary(CVBPropsRef summary)
         OwnRare().summary = std::move(summary);
 }
 
+void CVBProps::SetStoredAt(size_t nProp, const VBVariant &vValue)
+{
+    m_values.Set(nProp, vValue, m_layout->keptMost);
+    m_layout->keptMost = std::max(m_layout->keptMost, m_values.KeptCount());
+}
+
 void CVBProps::SetDirtyAt(int nProp, bool bIsDirty)
 {
     if (!bIsDirty && !IsDirtyAt(size_t(nProp)))
         return;
     std::vector<char> &dirty = OwnRare().dirty;
     if (dirty.empty())
-        dirty.assign(m_values.size(), 0);
+        dirty.assign(PropCount(), 0);
     dirty[size_t(nProp)] = bIsDirty;
 }
 
@@ -527,8 +535,7 @@ bool CVBProps::IsDirty() const
 void CVBProps::VBPropsSetEmpty()
 {
     m_related.reset();
-    for (VBVariant &v : m_values)
-        v = VBVariant();
+    m_values.Assign(std::vector<VBVariant>(PropCount()));
 }
 
 bool CVBProps::VBPropIsDirty(const VBVariant &Index) const
@@ -554,7 +561,7 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
                 if (const int key = RelationKeyAt(place.prop); key >= 0)
                     return RelationValue(key);
             }
-            const VBVariant &stored = m_values[size_t(place.prop)];
+            const VBVariant &stored = StoredAt(size_t(place.prop));
             if (!IsBlankValue(stored))
                 return stored;
             if (place.column < 0) {
@@ -568,7 +575,7 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
             if (const int key = RelationKeyAt(pos); key >= 0)
                 return RelationValue(key);
         }
-        const VBVariant &stored = m_values[size_t(pos)];
+        const VBVariant &stored = StoredAt(size_t(pos));
         if (!IsBlankValue(stored))
             return stored;
         return ColumnFor(Index)->ValueDefault;
@@ -593,7 +600,7 @@ const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const
         return nullptr;
     if (m_related && RelationKeyAt(prop) >= 0)
         return nullptr;
-    const VBVariant &stored = m_values[size_t(prop)];
+    const VBVariant &stored = StoredAt(size_t(prop));
     return IsBlankValue(stored) ? &VBPropInfos()->Columns()[size_t(nColumn)]->ValueDefault
                                 : &stored;
 }
@@ -612,7 +619,7 @@ VBVariant CVBProps::VBPropValueOfColumn(int nColumn, const QString &sKey) const
         if (const int key = RelationKeyAt(prop); key >= 0)
             return RelationValue(key);
     }
-    const VBVariant &stored = m_values[size_t(prop)];
+    const VBVariant &stored = StoredAt(size_t(prop));
     if (!IsBlankValue(stored))
         return stored;
     return VBPropInfos()->Columns()[size_t(nColumn)]->ValueDefault;
@@ -654,18 +661,15 @@ void CVBProps::StoreValueAt(int nProp, const CVBPropInfo *pColumn, const VBVaria
 {
     if (m_related && RelationKeyAt(nProp) >= 0)
         StoreRelations();
-    VBVariant &value = m_values[size_t(nProp)];
-    if (IsBlankValue(vValue)) {
-        value = pColumn ? pColumn->ValueDefault : VBVariant();
-        return;
-    }
+    if (IsBlankValue(vValue))
+        return SetStoredAt(size_t(nProp), pColumn ? pColumn->ValueDefault : VBVariant());
     if (!pColumn)
         VBRaise(vbErrSubscript, QStringLiteral("CVBPropInfos"));
     // Only names of existing files are kept in a file-name column.
     if (pColumn->IsFileName && !QFileInfo(vValue.ToString()).isFile())
-        value = pColumn->ValueDefault;
+        SetStoredAt(size_t(nProp), pColumn->ValueDefault);
     else
-        value = vValue;
+        SetStoredAt(size_t(nProp), vValue);
 }
 
 void CVBProps::NotifyValueSet(const VBVariant &Index, const VBVariant &vValue)
@@ -781,18 +785,20 @@ void CVBProps::ClearVBPropsForDates()
         return PlaceRelationKeys();
     Layout &layout = OwnLayout();
     std::vector<char> *dirty = m_rare && !m_rare->dirty.empty() ? &m_rare->dirty : nullptr;
+    std::vector<VBVariant> values = m_values.Dense(layout.keys.size());
     size_t kept = 0;
     for (size_t i = 0; i < layout.keys.size(); ++i) {
         if (isDate(layout.keys[i]))
             continue;
         layout.keys[kept] = std::move(layout.keys[i]);
-        m_values[kept] = std::move(m_values[i]);
+        values[kept] = std::move(values[i]);
         if (dirty)
             (*dirty)[kept] = (*dirty)[i];
         ++kept;
     }
     layout.keys.resize(kept);
-    m_values.resize(kept);
+    values.resize(kept);
+    m_values.Assign(values);
     if (dirty)
         dirty->resize(kept);
     ReindexProps();
@@ -820,7 +826,7 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
         const KeyPlace place = FindKey(sKey);
         if (place.prop >= 0)
             VBRaise(vbErrDuplicateKey, TypeName());
-        const size_t pos = m_values.size();
+        const size_t pos = PropCount();
         const CVBPropInfos &set = *VBPropInfos();
         const bool isNew = !m_layout;
         Layout &layout = OwnLayout();
@@ -830,7 +836,7 @@ bool CVBProps::VBPropAdd(const QString &sKey, const VBVariant &vValue)
             layout.setLayout = set.LayoutVersion();
         }
         layout.keys.push_back(sKey);
-        m_values.push_back(vValue);
+        m_values.Append(pos, vValue);
         if (m_rare && !m_rare->dirty.empty())
             m_rare->dirty.push_back(0);
         if (place.column < 0 || pos >= kSlotsMax) {
@@ -998,7 +1004,7 @@ bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
         }
         const qint32 mode = nVBPropsAndOrVBPropInfos;
         if (mode == ModeValuesAndColumns || mode == ModeValues) {
-            for (size_t i = 0; i < m_values.size(); ++i) {
+            for (size_t i = 0; i < PropCount(); ++i) {
                 const VBVariant value = src.VBPropValue(VBVariant(KeyAt(int(i))));
                 SetVBPropValue(VBVariant(qint32(i + 1)), value);
             }

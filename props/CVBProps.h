@@ -2,6 +2,7 @@
 
 #include "CVBProp.h"
 #include "CVBPropInfo.h"
+#include "CVBPropValues.h"
 #include "CVBRelatedEntries.h"
 #include "CVBRelationTable.h"
 #include "VBCollection.h"
@@ -10,6 +11,7 @@
 #include "VBTrapCore.h"
 
 #include <QString>
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <span>
@@ -58,10 +60,11 @@ public:
     bool IsSummary = false;
     bool IsVisible = true;
     bool IsVisiblePrint = true;
-    QString GroupPropKey;
-    QString GroupPropValue;
+    // Beside the other flags, so that they share one word.
     bool IsGroupsGroup = false;
     bool IsAllGroup = false;
+    QString GroupPropKey;
+    QString GroupPropValue;
 
     static bool IsCollKeyMatch(const VBCollectionRef &rColl, const VBVariant &sKey);
     bool IsVBPropsRelatedRecursive(const CVBProps *rVBProps) const;
@@ -87,7 +90,8 @@ public:
     VBVariant VBPropValueOfColumn(int nColumn, const QString &sKey) const;
     // The value VBPropValueOfColumn would give, without a copy: the stored value or the
     // column's default; nullptr when there is no property there (also for a negative position,
-    // a key without a column) or it is a relation key: such keys are read by name.
+    // a key without a column) or it is a relation key: such keys are read by name. The pointer
+    // holds until a value of the bag is written.
     const VBVariant *StoredValueOfColumn(int nColumn) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
     // SetVBPropValue of the key sKey at position nColumn of the bag's column set (as
@@ -107,7 +111,7 @@ public:
     void SetVBPropCaption(const VBVariant &Index, const VBVariant &vCaption);
     void ClearCollRelatedVBProps();
     void ClearVBPropsForDates();
-    qint16 VBPropsCount() const { return static_cast<qint16>(m_values.size()); }
+    qint16 VBPropsCount() const { return static_cast<qint16>(PropCount()); }
     // Room for this many properties, so that a node whose keys are known is not grown one key
     // at a time.
     void ReserveVBProps(size_t count);
@@ -178,7 +182,7 @@ public:
     bool IsRelationBaseEmpty(qsizetype nKey) const
     {
         return m_related && nKey >= 0 && size_t(nKey) < m_related->baseEmpty.size() &&
-               m_related->baseEmpty[size_t(nKey)];
+               m_related->baseEmpty.test(size_t(nKey));
     }
     // The position among the table's keys of a key the bag reads from its table, else -1.
     qsizetype RelationKeyOf(const QString &sKey) const;
@@ -259,7 +263,9 @@ private:
         CVBRelationTable::Delims delims;
         CVBRelatedEntries entries;
         std::shared_ptr<const RelationPlaces> places;
-        std::vector<char> baseEmpty; // per key
+        // Per key, as far as a key's position reaches (keyOfProp's width); a key beyond counts
+        // as having had text.
+        std::bitset<128> baseEmpty;
     };
     // Relates through the table with the delimiters, the entries following.
     void BeginRelating(const std::shared_ptr<const CVBRelationTable> &rTable,
@@ -285,13 +291,20 @@ private:
         bool hasOrphans = false;
         // Found for the keys as they are; dropped whenever the layout is taken to be changed.
         std::shared_ptr<const RelationPlaces> relationPlaces;
+        // The most values a bag of this layout has kept: the room a growing bag takes.
+        size_t keptMost = 0;
     };
     // The bag's own layout, made or copied first when it has none or shares it.
     Layout &OwnLayout() const;
     const QString &KeyAt(int nProp) const { return m_layout->keys[size_t(nProp)]; }
+    size_t PropCount() const { return m_layout ? m_layout->keys.size() : 0; }
+    // The stored value of a property, and its change; a change takes room for as many values
+    // as the most any bag of the layout keeps.
+    const VBVariant &StoredAt(size_t nProp) const { return m_values.At(nProp); }
+    void SetStoredAt(size_t nProp, const VBVariant &vValue);
 
     mutable std::shared_ptr<Layout> m_layout; // null while the bag has no properties
-    std::vector<VBVariant> m_values;          // per property, in the layout's order
+    CVBPropValues m_values;                   // per property, in the layout's order
     std::unique_ptr<Related> m_related;
     QString m_typeName = QStringLiteral("CVBProps");
     mutable CVBPropInfosRef m_propInfos;
