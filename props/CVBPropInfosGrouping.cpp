@@ -9,14 +9,6 @@
 
 namespace {
 
-// A new bag that takes over a template with its properties, values and columns, no children.
-CVBPropsRef CopyOf(const CVBPropsRef &rTemplate, bool *pIsCopied)
-{
-    auto bag = std::make_shared<CVBProps>();
-    *pIsCopied = bag->Copy(rTemplate, true, CVBProps::ModeValuesAndColumns, false);
-    return bag;
-}
-
 void SetCaptionValue(CVBProps &rBag, const QString &sCaption)
 {
     rBag.SetVBPropValue(VBVariant(rBag.KeyForCaptionProp()), VBVariant(sCaption));
@@ -77,7 +69,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     bool isQuiet = false; // a bag that is not grouped leaves the status alone
     Guard(this, 0, [&] {
         bool isCopied = false;
-        result = CopyOf(rVBPropsFrom, &isCopied);
+        result = CopyOf(rVBPropsFrom, CVBProps::ModeValuesAndColumns, &isCopied);
         if (!isCopied)
             return 0;
         const std::vector<CVBPropsRef> children = rVBPropsFrom->Children();
@@ -116,7 +108,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
                 levels.push_back(std::move(level));
         }
 
-        CVBPropsRef allGroup = CopyOf(rootTemplate, &isCopied);
+        CVBPropsRef allGroup = CopyOf(rootTemplate, CVBProps::ModeValuesAndColumns, &isCopied);
         if (!isCopied)
             return 0;
         SetCaptionValue(*allGroup, sAllItemsCaption);
@@ -171,7 +163,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
     return Guard(this, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropInfo &groupBy = VBNeed(rGroupBy);
         bool isCopied = false;
-        CVBPropsRef level = CopyOf(rRootTemplate, &isCopied);
+        CVBPropsRef level = CopyOf(rRootTemplate, CVBProps::ModeValuesAndColumns, &isCopied);
         if (!isCopied)
             return nullptr;
         SetCaptionValue(*level, groupBy.Label());
@@ -212,7 +204,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             if (groups->HasKey(groupKey)) {
                 group = groups->Item(VBVariant(groupKey)).ToObjectAs<CVBProps>();
             } else {
-                group = CopyOf(rGroupTemplate, &isCopied);
+                group = CopyOf(rGroupTemplate, CVBProps::ModeValuesAndColumns, &isCopied);
                 if (!isCopied || !SetGroup(group, text, key)) {
                     isFailed = true;
                     return nullptr;
