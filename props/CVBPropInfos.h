@@ -218,6 +218,10 @@ private:
     CVBPropsRef CopyOf(const CVBPropsRef &rFrom, qint32 nMode, bool *pIsCopied) const;
     // The child at nChild of those grouped has joined the group (after those noted before).
     void NoteGroupChild(const CVBProps *pGroup, size_t nChild) const;
+    // The rows of a group's children, to note them without finding the group each time
+    // (nullptr while no sums are kept).
+    std::vector<qint32> *GroupRows(const CVBProps *pGroup) const;
+    void NoteGroupChild(std::vector<qint32> *pRows, size_t nChild) const;
     void SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren, CVBProps &rTarget,
                                     const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
                                     GroupRelationEntries &rFound) const;

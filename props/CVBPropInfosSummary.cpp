@@ -120,6 +120,62 @@ struct CVBPropInfos::GroupingCache
     };
     std::vector<Copied> copied;
 
+    // Numbers read from texts, as a related contact's balance is: every summary that adds the
+    // text reads it again.
+    struct TextNumber
+    {
+        bool isNumeric = false;
+        bool hasMoney = false;
+        bool hasNumber = false;
+        VBCurrency money;
+        double number = 0;
+    };
+    static constexpr size_t kTextNumbersMax = 4096;
+    std::unordered_map<QString, TextNumber> textNumbers;
+
+    TextNumber *NumberOf(const VBVariant &rValue)
+    {
+        const QString *text = rValue.StringIf();
+        if (!text)
+            return nullptr;
+        const auto known = textNumbers.find(*text);
+        if (known != textNumbers.end())
+            return &known->second;
+        if (textNumbers.size() >= kTextNumbersMax)
+            textNumbers.clear();
+        TextNumber &n = textNumbers[*text];
+        n.isNumeric = rValue.IsNumeric();
+        return &n;
+    }
+    // VBVariant's IsNumeric, ToCurrency and ToDouble, each text read once while grouping.
+    static bool IsNumeric(GroupingCache *pCache, const VBVariant &rValue)
+    {
+        const TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
+        return n ? n->isNumeric : rValue.IsNumeric();
+    }
+    static VBCurrency Money(GroupingCache *pCache, const VBVariant &rValue)
+    {
+        TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
+        if (!n)
+            return rValue.ToCurrency();
+        if (!n->hasMoney) {
+            n->money = rValue.ToCurrency(); // a text that is no money raises every time
+            n->hasMoney = true;
+        }
+        return n->money;
+    }
+    static double Number(GroupingCache *pCache, const VBVariant &rValue)
+    {
+        TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
+        if (!n)
+            return rValue.ToDouble();
+        if (!n->hasNumber) {
+            n->number = rValue.ToDouble();
+            n->hasNumber = true;
+        }
+        return n->number;
+    }
+
     const std::vector<CopiedColumn> &CopiedFor(const CVBPropInfos &rTo, const CVBPropInfos &rFrom)
     {
         for (const Copied &c : copied) {
@@ -276,8 +332,18 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
 
 void CVBPropInfos::NoteGroupChild(const CVBProps *pGroup, size_t nChild) const
 {
-    if (m_childSums && nChild < m_childSums->rowOfChild.size())
-        m_childSums->rowsOfGroup[pGroup].push_back(m_childSums->rowOfChild[nChild]);
+    NoteGroupChild(GroupRows(pGroup), nChild);
+}
+
+std::vector<qint32> *CVBPropInfos::GroupRows(const CVBProps *pGroup) const
+{
+    return m_childSums ? &m_childSums->rowsOfGroup[pGroup] : nullptr;
+}
+
+void CVBPropInfos::NoteGroupChild(std::vector<qint32> *pRows, size_t nChild) const
+{
+    if (pRows && nChild < m_childSums->rowOfChild.size())
+        pRows->push_back(m_childSums->rowOfChild[nChild]);
 }
 
 void CVBPropInfos::EndChildSums() const
@@ -442,6 +508,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         };
         const CVBPropInfos *childSet = nullptr;
         ChildSums *sums = m_childSums;
+        GroupingCache *cache = m_grouping;
         VBVariant read;
         const std::vector<qint32> *rows =
             sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows : nullptr;
@@ -498,22 +565,22 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 };
                 const auto childIsNumeric = [&] {
                     return fact(Slot::NumericKnown, Slot::IsNumeric,
-                                [&] { return childValue.IsNumeric(); });
+                                [&] { return GroupingCache::IsNumeric(cache, childValue); });
                 };
                 const auto childMoney = [&] {
                     if (!slot)
-                        return childValue.ToCurrency();
+                        return GroupingCache::Money(cache, childValue);
                     if (!(slot->known & Slot::MoneyKnown)) {
-                        slot->money = childValue.ToCurrency();
+                        slot->money = GroupingCache::Money(cache, childValue);
                         slot->known |= Slot::MoneyKnown;
                     }
                     return slot->money;
                 };
                 const auto childNumber = [&] {
                     if (!slot)
-                        return childValue.ToDouble();
+                        return GroupingCache::Number(cache, childValue);
                     if (!(slot->known & Slot::NumberKnown)) {
-                        slot->number = childValue.ToDouble();
+                        slot->number = GroupingCache::Number(cache, childValue);
                         slot->known |= Slot::NumberKnown;
                     }
                     return slot->number;
@@ -629,6 +696,7 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
         const std::vector<CVBPropInfoRef> columns = set->Columns();
 
         GroupRelationEntries found;
+        GroupingCache *cache = m_grouping;
         for (const CVBPropInfoRef &column : columns) {
             if (column->SummaryType == vbSummaryFromChild) {
                 const VBVariant childKey = column->SummarySetFromChildPropKey;
@@ -700,11 +768,12 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                 std::optional<VBCurrency> money;
                 for (const QString &k : keys) {
                     const VBVariant value = target.VBPropValue(VBVariant(k));
-                    if (!value.IsNumeric())
+                    if (!GroupingCache::IsNumeric(cache, value))
                         continue;
-                    if (IsCurrencyColumn(*set, k) || value.VarType() == vbCurrency)
-                        money = money ? *money * value.ToCurrency() : value.ToCurrency();
-                    else
+                    if (IsCurrencyColumn(*set, k) || value.VarType() == vbCurrency) {
+                        const VBCurrency factorMoney = GroupingCache::Money(cache, value);
+                        money = money ? *money * factorMoney : factorMoney;
+                    } else
                         factor *= value.ToDoubleAsShown(); // a Single rate of 0.073 is 0.073
                 }
                 if (isMoney)
@@ -719,12 +788,12 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
             double sum = 0;
             for (const QString &k : keys) {
                 const VBVariant value = target.VBPropValue(VBVariant(k));
-                if (!value.IsNumeric())
+                if (!GroupingCache::IsNumeric(cache, value))
                     continue;
                 if (isMoney)
-                    moneySum += value.ToCurrency();
+                    moneySum += GroupingCache::Money(cache, value);
                 else
-                    sum += value.ToDouble();
+                    sum += GroupingCache::Number(cache, value);
             }
             if (rule == vbSummarySumOfPropsFloored) {
                 if (isMoney && !(moneySum > VBCurrency()))
