@@ -133,20 +133,8 @@ struct CVBPropInfos::GroupingCache
     static constexpr size_t kTextNumbersMax = 4096;
     std::unordered_map<QString, TextNumber> textNumbers;
 
-    TextNumber *NumberOf(const VBVariant &rValue)
-    {
-        const QString *text = rValue.StringIf();
-        if (!text)
-            return nullptr;
-        const auto known = textNumbers.find(*text);
-        if (known != textNumbers.end())
-            return &known->second;
-        if (textNumbers.size() >= kTextNumbersMax)
-            textNumbers.clear();
-        TextNumber &n = textNumbers[*text];
-        n.isNumeric = rValue.IsNumeric();
-        return &n;
-    }
+    // nullptr for a value that is no text.
+    TextNumber *NumberOf(const VBVariant &rValue);
     // VBVariant's IsNumeric, ToCurrency and ToDouble, each text read once while grouping.
     static bool IsNumeric(GroupingCache *pCache, const VBVariant &rValue)
     {
@@ -190,6 +178,22 @@ struct CVBPropInfos::GroupingCache
         return copied.back().columns;
     }
 };
+
+CVBPropInfos::GroupingCache::TextNumber *
+CVBPropInfos::GroupingCache::NumberOf(const VBVariant &rValue)
+{
+    const QString *text = rValue.StringIf();
+    if (!text)
+        return nullptr;
+    const auto known = textNumbers.find(*text);
+    if (known != textNumbers.end())
+        return &known->second;
+    if (textNumbers.size() >= kTextNumbersMax)
+        textNumbers.clear();
+    TextNumber &n = textNumbers[*text];
+    n.isNumeric = rValue.IsNumeric();
+    return &n;
+}
 
 CVBPropsRef CVBPropInfos::CopyOf(const CVBPropsRef &rFrom, qint32 nMode, bool *pIsCopied) const
 {
@@ -564,14 +568,16 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     return (slot->facts & fact) != 0;
                 };
                 const auto childIsNumeric = [&] {
-                    return fact(Slot::NumericKnown, Slot::IsNumeric,
-                                [&] { return GroupingCache::IsNumeric(cache, childValue); });
+                    return fact(Slot::NumericKnown, Slot::IsNumeric, [&] {
+                        return slot ? childValue.IsNumeric()
+                                    : GroupingCache::IsNumeric(cache, childValue);
+                    });
                 };
                 const auto childMoney = [&] {
                     if (!slot)
                         return GroupingCache::Money(cache, childValue);
                     if (!(slot->known & Slot::MoneyKnown)) {
-                        slot->money = GroupingCache::Money(cache, childValue);
+                        slot->money = childValue.ToCurrency();
                         slot->known |= Slot::MoneyKnown;
                     }
                     return slot->money;
@@ -580,7 +586,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     if (!slot)
                         return GroupingCache::Number(cache, childValue);
                     if (!(slot->known & Slot::NumberKnown)) {
-                        slot->number = GroupingCache::Number(cache, childValue);
+                        slot->number = childValue.ToDouble();
                         slot->known |= Slot::NumberKnown;
                     }
                     return slot->number;
