@@ -136,33 +136,9 @@ struct CVBPropInfos::GroupingCache
     // nullptr for a value that is no text.
     TextNumber *NumberOf(const VBVariant &rValue);
     // VBVariant's IsNumeric, ToCurrency and ToDouble, each text read once while grouping.
-    static bool IsNumeric(GroupingCache *pCache, const VBVariant &rValue)
-    {
-        const TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
-        return n ? n->isNumeric : rValue.IsNumeric();
-    }
-    static VBCurrency Money(GroupingCache *pCache, const VBVariant &rValue)
-    {
-        TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
-        if (!n)
-            return rValue.ToCurrency();
-        if (!n->hasMoney) {
-            n->money = rValue.ToCurrency(); // a text that is no money raises every time
-            n->hasMoney = true;
-        }
-        return n->money;
-    }
-    static double Number(GroupingCache *pCache, const VBVariant &rValue)
-    {
-        TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
-        if (!n)
-            return rValue.ToDouble();
-        if (!n->hasNumber) {
-            n->number = rValue.ToDouble();
-            n->hasNumber = true;
-        }
-        return n->number;
-    }
+    static bool IsNumeric(GroupingCache *pCache, const VBVariant &rValue);
+    static VBCurrency Money(GroupingCache *pCache, const VBVariant &rValue);
+    static double Number(GroupingCache *pCache, const VBVariant &rValue);
 
     const std::vector<CopiedColumn> &CopiedFor(const CVBPropInfos &rTo, const CVBPropInfos &rFrom)
     {
@@ -193,6 +169,36 @@ CVBPropInfos::GroupingCache::NumberOf(const VBVariant &rValue)
     TextNumber &n = textNumbers[*text];
     n.isNumeric = rValue.IsNumeric();
     return &n;
+}
+
+bool CVBPropInfos::GroupingCache::IsNumeric(GroupingCache *pCache, const VBVariant &rValue)
+{
+    const TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
+    return n ? n->isNumeric : rValue.IsNumeric();
+}
+
+VBCurrency CVBPropInfos::GroupingCache::Money(GroupingCache *pCache, const VBVariant &rValue)
+{
+    TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
+    if (!n)
+        return rValue.ToCurrency();
+    if (!n->hasMoney) {
+        n->money = rValue.ToCurrency(); // a text that is no money raises every time
+        n->hasMoney = true;
+    }
+    return n->money;
+}
+
+double CVBPropInfos::GroupingCache::Number(GroupingCache *pCache, const VBVariant &rValue)
+{
+    TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
+    if (!n)
+        return rValue.ToDouble();
+    if (!n->hasNumber) {
+        n->number = rValue.ToDouble();
+        n->hasNumber = true;
+    }
+    return n->number;
 }
 
 CVBPropsRef CVBPropInfos::CopyOf(const CVBPropsRef &rFrom, qint32 nMode, bool *pIsCopied) const
@@ -568,10 +574,10 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     return (slot->facts & fact) != 0;
                 };
                 const auto childIsNumeric = [&] {
-                    return fact(Slot::NumericKnown, Slot::IsNumeric, [&] {
-                        return slot ? childValue.IsNumeric()
-                                    : GroupingCache::IsNumeric(cache, childValue);
-                    });
+                    if (!slot)
+                        return GroupingCache::IsNumeric(cache, childValue);
+                    return fact(Slot::NumericKnown, Slot::IsNumeric,
+                                [&] { return childValue.IsNumeric(); });
                 };
                 const auto childMoney = [&] {
                     if (!slot)
