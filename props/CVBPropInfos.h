@@ -210,8 +210,18 @@ private:
     struct ChildSums;
     void BeginChildSums(const std::vector<CVBPropsRef> &rChildren) const;
     void EndChildSums() const;
+    // What grouping finds once for all its groups: patterns of the bags it makes many times
+    // over, and the columns that summaries copy.
+    struct GroupingCache;
+    // A new bag as Copy(rFrom, true, nMode, false) makes it, nMode ModeValuesAndColumns or
+    // ModeColumns: while children are grouped, from a pattern made once (CVBPropInfosSummary.cpp).
+    CVBPropsRef CopyOf(const CVBPropsRef &rFrom, qint32 nMode, bool *pIsCopied) const;
     // The child at nChild of those grouped has joined the group (after those noted before).
     void NoteGroupChild(const CVBProps *pGroup, size_t nChild) const;
+    // The rows of a group's children, to note them without finding the group each time
+    // (nullptr while no sums are kept).
+    std::vector<qint32> *GroupRows(const CVBProps *pGroup) const;
+    void NoteGroupChild(std::vector<qint32> *pRows, size_t nChild) const;
     void SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren, CVBProps &rTarget,
                                     const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
                                     GroupRelationEntries &rFound) const;
@@ -233,6 +243,7 @@ private:
     mutable QHash<std::pair<QString, int>, QStringList> m_formulaKeys;
     // Set while children are grouped; their values do not change meanwhile.
     mutable ChildSums *m_childSums = nullptr;
+    mutable GroupingCache *m_grouping = nullptr;
     QString m_typeName;
     CVBPropsRef m_groupFormatDefault;
     mutable std::shared_ptr<CVBPropsExportInfo> m_exportInfo;

@@ -9,14 +9,6 @@
 
 namespace {
 
-// A new bag that takes over a template with its properties, values and columns, no children.
-CVBPropsRef CopyOf(const CVBPropsRef &rTemplate, bool *pIsCopied)
-{
-    auto bag = std::make_shared<CVBProps>();
-    *pIsCopied = bag->Copy(rTemplate, true, CVBProps::ModeValuesAndColumns, false);
-    return bag;
-}
-
 void SetCaptionValue(CVBProps &rBag, const QString &sCaption)
 {
     rBag.SetVBPropValue(VBVariant(rBag.KeyForCaptionProp()), VBVariant(sCaption));
@@ -77,7 +69,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     bool isQuiet = false; // a bag that is not grouped leaves the status alone
     Guard(this, 0, [&] {
         bool isCopied = false;
-        result = CopyOf(rVBPropsFrom, &isCopied);
+        result = CopyOf(rVBPropsFrom, CVBProps::ModeValuesAndColumns, &isCopied);
         if (!isCopied)
             return 0;
         const std::vector<CVBPropsRef> children = rVBPropsFrom->Children();
@@ -116,7 +108,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
                 levels.push_back(std::move(level));
         }
 
-        CVBPropsRef allGroup = CopyOf(rootTemplate, &isCopied);
+        CVBPropsRef allGroup = CopyOf(rootTemplate, CVBProps::ModeValuesAndColumns, &isCopied);
         if (!isCopied)
             return 0;
         SetCaptionValue(*allGroup, sAllItemsCaption);
@@ -171,7 +163,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
     return Guard(this, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropInfo &groupBy = VBNeed(rGroupBy);
         bool isCopied = false;
-        CVBPropsRef level = CopyOf(rRootTemplate, &isCopied);
+        CVBPropsRef level = CopyOf(rRootTemplate, CVBProps::ModeValuesAndColumns, &isCopied);
         if (!isCopied)
             return nullptr;
         SetCaptionValue(*level, groupBy.Label());
@@ -193,13 +185,14 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         {
             bool isLoaded = false;
             CVBProps *group = nullptr;
+            std::vector<qint32> *rows = nullptr; // where its children's rows are noted
         };
         std::unordered_map<QString, TokenGroup, ViewHash, ViewEqual> byToken;
         bool isFailed = false;
-        const auto groupOf = [&](QStringView token) -> CVBProps * {
+        const auto groupOf = [&](QStringView token) -> const TokenGroup * {
             const auto known = byToken.find(token);
             if (known != byToken.end())
-                return known->second.isLoaded ? known->second.group : nullptr;
+                return known->second.isLoaded ? &known->second : nullptr;
             const QString text = token.toString();
             TokenGroup &found = byToken[text];
             if (names->Count() > 0 && rVBStringTemp.FindIndexOfTokenInTokens(
@@ -212,7 +205,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             if (groups->HasKey(groupKey)) {
                 group = groups->Item(VBVariant(groupKey)).ToObjectAs<CVBProps>();
             } else {
-                group = CopyOf(rGroupTemplate, &isCopied);
+                group = CopyOf(rGroupTemplate, CVBProps::ModeValuesAndColumns, &isCopied);
                 if (!isCopied || !SetGroup(group, text, key)) {
                     isFailed = true;
                     return nullptr;
@@ -221,12 +214,13 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
             found.isLoaded = true;
             found.group = group.get();
-            return found.group;
+            found.rows = GroupRows(found.group);
+            return &found;
         };
 
         std::vector<QStringView> tokens;
         QString value;
-        std::vector<CVBProps *> joined;
+        std::vector<const CVBProps *> joined;
         const CVBRelationTable *table = nullptr;
         qsizetype tableKey = -1;
         // What each entry of the table gives as a token: its group is the token's, found once
@@ -236,7 +230,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         {
             signed char shape = Unread;
             bool isGroupFound = false;
-            CVBProps *group = nullptr;
+            const TokenGroup *group = nullptr;
         };
         std::vector<EntryToken> entryTokens;
         const auto isEntryUsual = [&](qint32 entry) {
@@ -250,11 +244,11 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             return e.shape != Unusual;
         };
         size_t at = 0;
-        const auto join = [&](CVBProps *group) {
-            if (group && std::find(joined.begin(), joined.end(), group) == joined.end()) {
-                joined.push_back(group);
-                placer.Add(*group, at);
-                NoteGroupChild(group, at);
+        const auto join = [&](const TokenGroup *found) {
+            if (found && std::find(joined.begin(), joined.end(), found->group) == joined.end()) {
+                joined.push_back(found->group);
+                placer.Add(*found->group, at);
+                NoteGroupChild(found->rows, at);
             }
         };
         for (; at < children.size(); ++at) {
@@ -307,7 +301,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             for (const QStringView token : tokens) {
                 if (groupBy.IsGroupPropDelimited && token.isEmpty() && !value.isEmpty())
                     continue;
-                CVBProps *group = groupOf(token);
+                const TokenGroup *group = groupOf(token);
                 if (isFailed)
                     return nullptr;
                 join(group);

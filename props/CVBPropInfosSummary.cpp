@@ -3,6 +3,7 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,7 +44,208 @@ qsizetype IndexOfName(const QStringList &tokens, const QString &sName, bool bIsC
     return -1;
 }
 
+// The flags a copy takes from its source.
+void CopyFlags(const CVBProps &rFrom, CVBProps &rTo)
+{
+    rTo.ImageKey = rFrom.ImageKey;
+    rTo.IsAdded = rFrom.IsAdded;
+    rTo.IsSummary = rFrom.IsSummary;
+    rTo.IsVisible = rFrom.IsVisible;
+    rTo.IsVisiblePrint = rFrom.IsVisiblePrint;
+    rTo.GroupPropKey = rFrom.GroupPropKey;
+    rTo.GroupPropValue = rFrom.GroupPropValue;
+    rTo.IsGroupsGroup = rFrom.IsGroupsGroup;
+    rTo.IsAllGroup = rFrom.IsAllGroup;
+}
+
+// Whether a copy's flags are all public ones, which a bag made from a pattern can take.
+bool HasPlainFlags(const CVBProps &rBag)
+{
+    return !rBag.IsDeleted() && !rBag.IsDirtyCanceled() && !rBag.IsBeforeDirtyCanceled();
+}
+
+// A column whose value a summary copies to its group: its positions in both sets.
+struct CopiedColumn
+{
+    int to = -1;
+    int from = -1;
+    QString key;
+};
+
+std::vector<CopiedColumn> CopiedColumns(const CVBPropInfos &rTo, const CVBPropInfos &rFrom)
+{
+    std::vector<CopiedColumn> copied;
+    const std::vector<CVBPropInfoRef> &columns = rTo.Columns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i]->SummaryType == vbSummaryNone)
+            continue;
+        const int from = rFrom.ColumnPosition(columns[i]->Key);
+        if (from < 0 || rFrom.Columns()[size_t(from)]->SummaryType == vbSummaryNone)
+            continue;
+        copied.push_back({int(i), from, columns[i]->Key});
+    }
+    return copied;
+}
+
 } // namespace
+
+// Grouping makes a group bag per value and a summary bag per group, and copies a summary's
+// values to its group by the same columns every time: each is worked out once here. A bag is
+// made from a pattern, a full copy of its source made once, by taking the pattern's keys and
+// values in one step, as a load makes its bill items. A source that a pattern cannot stand for
+// (a column set of its own, a copy that reported a failure, flags a new bag cannot take) is
+// copied in full every time.
+struct CVBPropInfos::GroupingCache
+{
+    struct Pattern
+    {
+        qint32 mode = 0;
+        const CVBProps *source = nullptr; // the bag copied, for values and columns
+        CVBPropsRef model;                // a bag with the keys copied, for columns alone
+        QString typeName;
+        const CVBPropInfos *set = nullptr;
+        const ::VBCollection *registry = nullptr;
+        CVBPropsRef pattern; // nullptr: copied in full
+    };
+    static constexpr size_t kPatternsMax = 16;
+    std::vector<Pattern> patterns;
+
+    struct Copied
+    {
+        const CVBPropInfos *to = nullptr;
+        const CVBPropInfos *from = nullptr;
+        quint64 toLayout = 0;
+        quint64 fromLayout = 0;
+        std::vector<CopiedColumn> columns;
+    };
+    std::vector<Copied> copied;
+
+    // Numbers read from texts, as a related contact's balance is: every summary that adds the
+    // text reads it again.
+    struct TextNumber
+    {
+        bool isNumeric = false;
+        bool hasMoney = false;
+        bool hasNumber = false;
+        VBCurrency money;
+        double number = 0;
+    };
+    static constexpr size_t kTextNumbersMax = 4096;
+    std::unordered_map<QString, TextNumber> textNumbers;
+
+    // nullptr for a value that is no text.
+    TextNumber *NumberOf(const VBVariant &rValue);
+    // VBVariant's IsNumeric, ToCurrency and ToDouble, each text read once while grouping.
+    static bool IsNumeric(GroupingCache *pCache, const VBVariant &rValue);
+    static VBCurrency Money(GroupingCache *pCache, const VBVariant &rValue);
+    static double Number(GroupingCache *pCache, const VBVariant &rValue);
+
+    const std::vector<CopiedColumn> &CopiedFor(const CVBPropInfos &rTo, const CVBPropInfos &rFrom)
+    {
+        for (const Copied &c : copied) {
+            if (c.to == &rTo && c.from == &rFrom && c.toLayout == rTo.LayoutVersion() &&
+                c.fromLayout == rFrom.LayoutVersion())
+                return c.columns;
+        }
+        if (copied.size() >= kPatternsMax)
+            copied.clear();
+        copied.push_back(
+            {&rTo, &rFrom, rTo.LayoutVersion(), rFrom.LayoutVersion(), CopiedColumns(rTo, rFrom)});
+        return copied.back().columns;
+    }
+};
+
+CVBPropInfos::GroupingCache::TextNumber *
+CVBPropInfos::GroupingCache::NumberOf(const VBVariant &rValue)
+{
+    const QString *text = rValue.StringIf();
+    if (!text)
+        return nullptr;
+    const auto known = textNumbers.find(*text);
+    if (known != textNumbers.end())
+        return &known->second;
+    if (textNumbers.size() >= kTextNumbersMax)
+        textNumbers.clear();
+    TextNumber &n = textNumbers[*text];
+    n.isNumeric = rValue.IsNumeric();
+    return &n;
+}
+
+bool CVBPropInfos::GroupingCache::IsNumeric(GroupingCache *pCache, const VBVariant &rValue)
+{
+    const TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
+    return n ? n->isNumeric : rValue.IsNumeric();
+}
+
+VBCurrency CVBPropInfos::GroupingCache::Money(GroupingCache *pCache, const VBVariant &rValue)
+{
+    TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
+    if (!n)
+        return rValue.ToCurrency();
+    if (!n->hasMoney) {
+        n->money = rValue.ToCurrency(); // a text that is no money raises every time
+        n->hasMoney = true;
+    }
+    return n->money;
+}
+
+double CVBPropInfos::GroupingCache::Number(GroupingCache *pCache, const VBVariant &rValue)
+{
+    TextNumber *n = pCache ? pCache->NumberOf(rValue) : nullptr;
+    if (!n)
+        return rValue.ToDouble();
+    if (!n->hasNumber) {
+        n->number = rValue.ToDouble();
+        n->hasNumber = true;
+    }
+    return n->number;
+}
+
+CVBPropsRef CVBPropInfos::CopyOf(const CVBPropsRef &rFrom, qint32 nMode, bool *pIsCopied) const
+{
+    const auto copy = [&] {
+        auto bag = std::make_shared<CVBProps>();
+        *pIsCopied = bag->Copy(rFrom, true, nMode, false);
+        return bag;
+    };
+    GroupingCache *cache = m_grouping;
+    if (!cache || !rFrom || rFrom->IsVBPropInfosUnique() || !HasPlainFlags(*rFrom))
+        return copy();
+    const CVBProps &from = *rFrom;
+    const bool isValued = nMode != CVBProps::ModeColumns;
+    const CVBPropInfos *set = from.VBPropInfos().get();
+    const ::VBCollection *registry = from.VBPropInfosColl().get();
+    const auto match = [&](const GroupingCache::Pattern &p) {
+        if (p.mode != nMode)
+            return false;
+        if (isValued)
+            return p.source == &from;
+        return p.set == set && p.registry == registry && from.HasSameKeys(*p.model) &&
+               p.typeName == from.TypeNameObjRuntime();
+    };
+    const auto known = std::find_if(cache->patterns.begin(), cache->patterns.end(), match);
+    if (known != cache->patterns.end()) {
+        if (!known->pattern)
+            return copy();
+        auto bag = std::make_shared<CVBProps>();
+        bag->InitFromPattern(*known->pattern);
+        CopyFlags(from, *bag);
+        *pIsCopied = true;
+        return bag;
+    }
+    const quint64 failures = FailureReportCount();
+    CVBPropsRef bag = copy();
+    if (cache->patterns.size() >= GroupingCache::kPatternsMax)
+        return bag;
+    GroupingCache::Pattern p{nMode, &from,    rFrom,  from.TypeNameObjRuntime(),
+                             set,   registry, nullptr};
+    if (*pIsCopied && FailureReportCount() == failures && bag->VBPropInfos().get() == set) {
+        p.pattern = std::make_shared<CVBProps>();
+        p.pattern->InitFromPattern(*bag);
+    }
+    cache->patterns.push_back(std::move(p));
+    return bag;
+}
 
 // Every column of a target that takes its value from the same relation key takes it from the
 // same entry, so the children are searched once per key (the search reads no value of the
@@ -110,6 +312,7 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     EndChildSums();
     if (rChildren.empty())
         return;
+    m_grouping = new GroupingCache();
     auto sums = std::make_unique<ChildSums>();
     sums->set = rChildren.front()->VBPropInfos().get();
     const std::vector<CVBPropInfoRef> &columns = sums->set->Columns();
@@ -139,14 +342,26 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
 
 void CVBPropInfos::NoteGroupChild(const CVBProps *pGroup, size_t nChild) const
 {
-    if (m_childSums && nChild < m_childSums->rowOfChild.size())
-        m_childSums->rowsOfGroup[pGroup].push_back(m_childSums->rowOfChild[nChild]);
+    NoteGroupChild(GroupRows(pGroup), nChild);
+}
+
+std::vector<qint32> *CVBPropInfos::GroupRows(const CVBProps *pGroup) const
+{
+    return m_childSums ? &m_childSums->rowsOfGroup[pGroup] : nullptr;
+}
+
+void CVBPropInfos::NoteGroupChild(std::vector<qint32> *pRows, size_t nChild) const
+{
+    if (pRows && nChild < m_childSums->rowOfChild.size())
+        pRows->push_back(m_childSums->rowOfChild[nChild]);
 }
 
 void CVBPropInfos::EndChildSums() const
 {
     delete m_childSums;
     m_childSums = nullptr;
+    delete m_grouping;
+    m_grouping = nullptr;
 }
 
 CVBPropsRef
@@ -174,8 +389,8 @@ CVBPropsRef CVBPropInfos::SummarizeCreate(const std::vector<CVBPropsRef> &rChild
                     model = child;
             }
         }
-        summary = std::make_shared<CVBProps>();
-        summary->Copy(model, true, CVBProps::ModeColumns, false);
+        bool isCopied = false;
+        summary = CopyOf(model, CVBProps::ModeColumns, &isCopied);
         return 0;
     });
     return summary;
@@ -303,6 +518,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         };
         const CVBPropInfos *childSet = nullptr;
         ChildSums *sums = m_childSums;
+        GroupingCache *cache = m_grouping;
         VBVariant read;
         const std::vector<qint32> *rows =
             sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows : nullptr;
@@ -358,12 +574,14 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     return (slot->facts & fact) != 0;
                 };
                 const auto childIsNumeric = [&] {
+                    if (!slot)
+                        return GroupingCache::IsNumeric(cache, childValue);
                     return fact(Slot::NumericKnown, Slot::IsNumeric,
                                 [&] { return childValue.IsNumeric(); });
                 };
                 const auto childMoney = [&] {
                     if (!slot)
-                        return childValue.ToCurrency();
+                        return GroupingCache::Money(cache, childValue);
                     if (!(slot->known & Slot::MoneyKnown)) {
                         slot->money = childValue.ToCurrency();
                         slot->known |= Slot::MoneyKnown;
@@ -372,7 +590,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 };
                 const auto childNumber = [&] {
                     if (!slot)
-                        return childValue.ToDouble();
+                        return GroupingCache::Number(cache, childValue);
                     if (!(slot->known & Slot::NumberKnown)) {
                         slot->number = childValue.ToDouble();
                         slot->known |= Slot::NumberKnown;
@@ -490,6 +708,7 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
         const std::vector<CVBPropInfoRef> columns = set->Columns();
 
         GroupRelationEntries found;
+        GroupingCache *cache = m_grouping;
         for (const CVBPropInfoRef &column : columns) {
             if (column->SummaryType == vbSummaryFromChild) {
                 const VBVariant childKey = column->SummarySetFromChildPropKey;
@@ -561,11 +780,12 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
                 std::optional<VBCurrency> money;
                 for (const QString &k : keys) {
                     const VBVariant value = target.VBPropValue(VBVariant(k));
-                    if (!value.IsNumeric())
+                    if (!GroupingCache::IsNumeric(cache, value))
                         continue;
-                    if (IsCurrencyColumn(*set, k) || value.VarType() == vbCurrency)
-                        money = money ? *money * value.ToCurrency() : value.ToCurrency();
-                    else
+                    if (IsCurrencyColumn(*set, k) || value.VarType() == vbCurrency) {
+                        const VBCurrency factorMoney = GroupingCache::Money(cache, value);
+                        money = money ? *money * factorMoney : factorMoney;
+                    } else
                         factor *= value.ToDoubleAsShown(); // a Single rate of 0.073 is 0.073
                 }
                 if (isMoney)
@@ -580,12 +800,12 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
             double sum = 0;
             for (const QString &k : keys) {
                 const VBVariant value = target.VBPropValue(VBVariant(k));
-                if (!value.IsNumeric())
+                if (!GroupingCache::IsNumeric(cache, value))
                     continue;
                 if (isMoney)
-                    moneySum += value.ToCurrency();
+                    moneySum += GroupingCache::Money(cache, value);
                 else
-                    sum += value.ToDouble();
+                    sum += GroupingCache::Number(cache, value);
             }
             if (rule == vbSummarySumOfPropsFloored) {
                 if (isMoney && !(moneySum > VBCurrency()))
@@ -831,16 +1051,14 @@ bool CVBPropInfos::SummarizeCopyValues(const CVBPropsRef &rVBPropsFrom,
     return Guard(this, false, [&] {
         CVBProps &to = VBNeed(rVBPropsTo);
         const CVBProps &from = VBNeed(rVBPropsFrom);
-        const CVBPropInfosRef fromSet = from.VBPropInfos();
-        for (const CVBPropInfoRef &column : to.VBPropInfos()->Columns()) {
-            if (column->SummaryType == vbSummaryNone)
-                continue;
-            const CVBPropInfoRef fromColumn = fromSet->FindColumn(VBVariant(column->Key));
-            if (!fromColumn || fromColumn->SummaryType == vbSummaryNone)
-                continue;
-            const VBVariant key(column->Key);
-            to.SetVBPropValue(key, from.VBPropValue(key));
-        }
+        const CVBPropInfos &toSet = *to.VBPropInfos();
+        const CVBPropInfos &fromSet = *from.VBPropInfos();
+        std::vector<CopiedColumn> own;
+        const std::vector<CopiedColumn> &columns = m_grouping
+                                                       ? m_grouping->CopiedFor(toSet, fromSet)
+                                                       : (own = CopiedColumns(toSet, fromSet));
+        for (const CopiedColumn &c : columns)
+            to.SetVBPropValueOfColumn(c.to, c.key, from.VBPropValueOfColumn(c.from, c.key));
         return true;
     });
 }

@@ -954,6 +954,14 @@ void CVBProps::InitFromPattern(const CVBProps &rPattern)
         m_rare->dirty.clear();
 }
 
+bool CVBProps::HasSameKeys(const CVBProps &rOther) const
+{
+    if (m_layout == rOther.m_layout)
+        return true;
+    static const std::vector<QString> none;
+    return (m_layout ? m_layout->keys : none) == (rOther.m_layout ? rOther.m_layout->keys : none);
+}
+
 bool CVBProps::InitVBProps(const VBObject *rObj, const VBCollectionRef &rVBPropInfosColl)
 {
     return Guard(false, [&] {

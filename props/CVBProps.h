@@ -145,6 +145,9 @@ public:
     // values: the many bags of one type are made without adding each key anew. The pattern
     // relates through no table; its columns must still be in the set.
     void InitFromPattern(const CVBProps &rPattern);
+    // Whether the bag holds the same keys, spelt alike, in the same order as another: bags
+    // made from one pattern are answered without comparing their keys.
+    bool HasSameKeys(const CVBProps &rOther) const;
     bool VBPropInfosInit(const QString &sKey, const VBCollectionRef &rVBPropInfosColl);
     static QString KeyRuntimeBuild(qint32 nIDRuntime);
 

@@ -324,3 +324,46 @@ TEST_F(GroupingTest, AKeyTheChildrenLackFailsOncePerChildOfEachGroup)
     Column(group, "Client").SummarySetFromChildPropKey = VBVariant("Client");
     EXPECT_EQ(failuresOfRegroup() - without, 4u);
 }
+
+// Groups are made from the group template and summaries from each group's first child many
+// times over: each group still has the template's values and flags and a value of its own, and
+// each summary the keys of its own first child.
+TEST_F(GroupingTest, EachGroupAndSummaryIsMadeAfterItsOwnSource)
+{
+    Set(group, "Name", VBVariant("from the template"));
+    group->IsVisiblePrint = false;
+    CVBPropsRef solo = Bag("Item", registry, {"Subject", "Categories", "Hours", "Fee", "Extra"});
+    Set(solo, "Subject", VBVariant("four"));
+    Set(solo, "Categories", VBVariant("Solo"));
+    Set(solo, "Hours", VBVariant(4.0F));
+    Set(solo, "Extra", VBVariant("x"));
+    folder->AddChild(solo);
+
+    const CVBPropsRef result = Regroup();
+    ASSERT_NE(result, nullptr);
+    const CVBPropsRef byCategory = result->Children()[1];
+    EXPECT_EQ(CaptionsOf(byCategory), (QStringList{"Work", "Travel", "(none)", "Solo"}));
+    const struct
+    {
+        const char *caption;
+        int summaryKeys;
+        double hours;
+    } expected[] = {{"Work", 4, 5}, {"Travel", 4, 2}, {"(none)", 4, 1}, {"Solo", 5, 4}};
+    const std::vector<CVBPropsRef> groups = byCategory->Children();
+    ASSERT_EQ(groups.size(), std::size(expected));
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const CVBPropsRef &g = groups[i];
+        SCOPED_TRACE(expected[i].caption);
+        EXPECT_EQ(g->Caption(), QString::fromLatin1(expected[i].caption));
+        EXPECT_EQ(Get(g, "Name").ToString(), QStringLiteral("from the template"));
+        EXPECT_EQ(Get(g, "Category").ToString(), g->GroupPropValue);
+        EXPECT_FALSE(g->IsVisiblePrint);
+        EXPECT_DOUBLE_EQ(Get(g, "Hours").ToDouble(), expected[i].hours);
+        const CVBPropsRef &summary = g->VBPropsCollRelatedVBPropsSummary();
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(summary->VBPropsCount(), expected[i].summaryKeys);
+        EXPECT_TRUE(summary->IsSummary);
+    }
+    EXPECT_EQ(Get(groups[3]->VBPropsCollRelatedVBPropsSummary(), "Extra").ToString(), QString());
+    EXPECT_FALSE(groups[0]->VBPropsCollRelatedVBPropsSummary()->HasVBProp(QStringLiteral("Extra")));
+}

@@ -310,6 +310,44 @@ TEST_F(PropsTest, BagsMadeFromAPatternChangeAlone)
     EXPECT_EQ(pattern->VBPropValue(VBVariant("alpha")).ToString(), "a");
 }
 
+// Bags compare by their keys' spelling and order; bags of one pattern share them.
+TEST_F(PropsTest, SameKeysAreTheSameSpellingInTheSameOrder)
+{
+    const auto bagWith = [&](std::initializer_list<const char *> keys) {
+        CVBPropsRef bag = BagOf(QStringLiteral("K"), registry);
+        for (const char *key : keys)
+            bag->VBPropAdd(QString::fromLatin1(key));
+        return bag;
+    };
+    const CVBPropsRef pattern = bagWith({"Alpha", "Beta"});
+    auto fromPattern = std::make_shared<CVBProps>();
+    fromPattern->InitFromPattern(*pattern);
+    auto emptyCopy = std::make_shared<CVBProps>();
+    emptyCopy->InitFromPattern(*BagOf(QStringLiteral("K"), registry));
+    const struct
+    {
+        const char *name;
+        CVBPropsRef other;
+        bool isSame;
+    } cases[] = {
+        {"made from it", fromPattern, true},
+        {"the same keys added anew", bagWith({"Alpha", "Beta"}), true},
+        {"another order", bagWith({"Beta", "Alpha"}), false},
+        {"another case", bagWith({"Alpha", "BETA"}), false},
+        {"one key fewer", bagWith({"Alpha"}), false},
+        {"one key more", bagWith({"Alpha", "Beta", "Gamma"}), false},
+        {"no keys", emptyCopy, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(pattern->HasSameKeys(*c.other), c.isSame) << c.name;
+        EXPECT_EQ(c.other->HasSameKeys(*pattern), c.isSame) << c.name;
+    }
+    EXPECT_TRUE(emptyCopy->HasSameKeys(*BagOf(QStringLiteral("K"), registry)));
+    // A bag that takes a key of its own no longer shares them.
+    fromPattern->VBPropAdd(QStringLiteral("Gamma"));
+    EXPECT_FALSE(fromPattern->HasSameKeys(*pattern));
+}
+
 // A missing key, or a key whose column the set lost, is reported with the error of the value
 // look-up, and reads as Empty.
 TEST_F(PropsTest, MissingKeysAreReportedWithTheirError)
