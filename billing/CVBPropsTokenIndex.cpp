@@ -5,6 +5,7 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -408,9 +409,20 @@ std::vector<std::vector<qint32>>
 CVBPropsTokenIndex::FindTokenOrWordsAll(const Sought &rSought) const
 {
     std::vector<std::vector<qint32>> found(size_t(rSought.Count()));
+    for (auto &[id, positions] : FindTokenOrWordsFound(rSought))
+        found[size_t(id)] = std::move(positions);
+    return found;
+}
+
+CVBPropsTokenIndex::Found CVBPropsTokenIndex::FindTokenOrWordsFound(const Sought &rSought) const
+{
+    Found found;
     if (rSought.m_isCaseSensitive != m_isCaseSensitive) {
-        for (qint32 id = 0; id < rSought.Count(); ++id)
-            found[id] = FindTokenOrWords(rSought.m_texts[id].given);
+        for (qint32 id = 0; id < rSought.Count(); ++id) {
+            if (std::vector<qint32> positions = FindTokenOrWords(rSought.m_texts[id].given);
+                !positions.empty())
+                found.emplace_back(id, std::move(positions));
+        }
         return found;
     }
     SplitWords();
@@ -421,21 +433,35 @@ CVBPropsTokenIndex::FindTokenOrWordsAll(const Sought &rSought) const
         rSought.m_matchesCount = rSought.Count();
         rSought.m_triedOn.assign(size_t(rSought.Count()), -1);
     }
-    std::vector<std::vector<qint32>> tokenIds(found.size());
+    // Pairs of a text and a token it matches, the tokens ascending for each text once sorted.
+    std::vector<std::pair<qint32, qint32>> hits;
     for (qint32 tokenId = 0; tokenId < static_cast<qint32>(m_tokens.size()); ++tokenId) {
         const Token &token = m_tokens[tokenId];
         auto it = rSought.m_matches.constFind(token.text);
         if (it == rSought.m_matches.constEnd())
             it = rSought.m_matches.insert(token.text, SoughtMatching(token, rSought));
         for (qint32 soughtId : it.value())
-            tokenIds[soughtId].push_back(tokenId);
+            hits.emplace_back(soughtId, tokenId);
     }
-    for (qint32 id = 0; id < rSought.Count(); ++id) {
-        if (!tokenIds[id].empty())
-            found[id] = PositionsOf(std::move(tokenIds[id]));
+    std::sort(hits.begin(), hits.end());
+    // Texts without words match no token but are found wherever there is one.
+    const std::vector<qint32> &wordless = rSought.m_idsWordless;
+    auto nextWordless = m_positionsWithTokens.empty() ? wordless.end() : wordless.begin();
+    const auto addWordlessBefore = [&](qint32 nId) {
+        for (; nextWordless != wordless.end() && *nextWordless < nId; ++nextWordless)
+            found.emplace_back(*nextWordless, m_positionsWithTokens);
+    };
+    for (size_t from = 0; from < hits.size();) {
+        const qint32 id = hits[from].first;
+        size_t to = from;
+        std::vector<qint32> tokenIds;
+        for (; to < hits.size() && hits[to].first == id; ++to)
+            tokenIds.push_back(hits[to].second);
+        addWordlessBefore(id);
+        found.emplace_back(id, PositionsOf(std::move(tokenIds)));
+        from = to;
     }
-    for (qint32 id : rSought.m_idsWordless)
-        found[id] = m_positionsWithTokens;
+    addWordlessBefore(std::numeric_limits<qint32>::max());
     return found;
 }
 

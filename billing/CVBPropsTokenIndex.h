@@ -79,6 +79,10 @@ public:
     // For every text of rSought, by its id, what FindTokenOrWords gives for it. Each token's
     // words are walked once, and only the texts whose probe is part of one of them are tested.
     std::vector<std::vector<qint32>> FindTokenOrWordsAll(const Sought &rSought) const;
+    // The same for the texts found only, by ascending id: its cost follows the index's tokens
+    // and what they match, not the number of texts sought.
+    using Found = std::vector<std::pair<qint32, std::vector<qint32>>>;
+    Found FindTokenOrWordsFound(const Sought &rSought) const;
 
     // The bags at the positions, in their order, as a new collection.
     VBCollectionRef Collect(const std::vector<qint32> &positions) const;

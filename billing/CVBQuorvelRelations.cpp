@@ -199,6 +199,10 @@ std::vector<CVBPropsRef> BagsOf(const VBCollection &rColl)
         bags.push_back(CVBProps::BagOf(entry));
     return bags;
 }
+std::vector<CVBPropsRef> BagsOf(const VBCollectionRef &rColl)
+{
+    return rColl ? BagsOf(*rColl) : std::vector<CVBPropsRef>();
+}
 
 // The bill items among a holder's children that name contacts, and those that have categories,
 // each with that text. Contacts that share the holder are no bill items and receive no
@@ -399,6 +403,7 @@ struct CVBQuorvelRelations::ContactCategories
         }
         return serial;
     }
+    qint32 Count() const { return qint32(held.size()); }
     // The serials of the contacts holding the category, in the order read.
     const std::vector<qint32> *HoldersOf(const QString &sCategory) const
     {
@@ -428,6 +433,26 @@ struct CVBQuorvelRelations::ContactOffer
     }
 };
 
+// A list of contacts read once in a walk: each contact's serial in the walk's reading of
+// contacts, and each serial's position, so that a folder finds the few contacts of its lists
+// that relate to its items rather than walk the lists. Entries that are no bags are passed over.
+struct CVBQuorvelRelations::ContactList
+{
+    // The position in the list of the contact of the serial, -1 for none.
+    qint32 PositionOf(qint32 nSerial) const
+    {
+        const auto it = positionOf.find(nSerial);
+        return it == positionOf.end() ? -1 : it->second;
+    }
+
+    VBCollectionRef list; // held, so that its address stays its own
+    qint32 count = 0;
+    bool hasOthers = false; // entries that are no bags
+    bool isUnique = true;   // no bag twice
+    std::vector<CVBPropsRef> bags;
+    std::unordered_map<qint32, qint32> positionOf; // by serial
+};
+
 struct CVBQuorvelRelations::Walk
 {
     Walk(bool bIsCaseSensitive, bool bIsEmailMatched)
@@ -447,6 +472,58 @@ struct CVBQuorvelRelations::Walk
     qint32 listSerial = 0;
     // Per name id, its place in the list of entries marked last, -1 for none.
     std::vector<qint32> namePlaces;
+    // The contacts of each text sought, by the id of the text, as serials.
+    std::vector<std::vector<qint32>> serialsBySought;
+    // The contact's serial, its texts and categories read when it is new.
+    qint32 SerialOf(const CVBPropsRef &rContact)
+    {
+        const qint32 known = categories.Count();
+        const qint32 serial = categories.Add(rContact);
+        if (serial < known)
+            return serial;
+        const auto [name, email] = texts.Of(rContact);
+        for (const qint32 id : {name, email}) {
+            if (id < 0)
+                continue;
+            if (size_t(id) >= serialsBySought.size())
+                serialsBySought.resize(size_t(id) + 1);
+            if (serialsBySought[size_t(id)].empty() || serialsBySought[size_t(id)].back() != serial)
+                serialsBySought[size_t(id)].push_back(serial);
+        }
+        return serial;
+    }
+    // A list read; a list met before is read once. Folders share the lists of their parents.
+    std::unordered_map<const VBCollection *, ContactList> lists;
+    const ContactList &ListOf(const VBCollectionRef &rContacts)
+    {
+        static const ContactList none;
+        if (!rContacts)
+            return none;
+        ContactList &known = lists[rContacts.get()];
+        if (known.list != rContacts || known.count != rContacts->Count())
+            known = Read(rContacts);
+        return known;
+    }
+    ContactList Read(const VBCollectionRef &rContacts)
+    {
+        ContactList read;
+        if (!rContacts)
+            return read;
+        read.list = rContacts;
+        read.count = rContacts->Count();
+        read.bags = BagsOf(*rContacts);
+        read.positionOf.reserve(read.bags.size());
+        for (qint32 position = 0; position < read.count; ++position) {
+            const CVBPropsRef &bag = read.bags[size_t(position)];
+            if (!bag) {
+                read.hasOthers = true;
+                continue;
+            }
+            if (!read.positionOf.try_emplace(SerialOf(bag), position).second)
+                read.isUnique = false;
+        }
+        return read;
+    }
     // The names and rates of the contacts, read once: relating changes no contact.
     std::unordered_map<const CVBProps *, ContactOffer> offers;
     const ContactOffer &OfferOf(const CVBPropsRef &rContact)
@@ -507,6 +584,20 @@ public:
             return Found(name);
         return CVBPropsTokenIndex::Union(Found(name), Found(email));
     }
+    // The serials of the contacts whose texts some item holds, ascending.
+    std::vector<qint32> FoundSerials(const std::vector<std::vector<qint32>> &rSerialsBySought)
+    {
+        Search();
+        std::vector<qint32> serials;
+        for (const auto &[id, items] : m_found) {
+            if (size_t(id) < rSerialsBySought.size())
+                serials.insert(serials.end(), rSerialsBySought[size_t(id)].begin(),
+                               rSerialsBySought[size_t(id)].end());
+        }
+        std::sort(serials.begin(), serials.end());
+        serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
+        return serials;
+    }
     // Whether the items found by a name were related to a contact of that name, by a call for
     // all its items: a contact found by that name alone finds each of them holding it already.
     bool IsNameRelated(std::pair<qint32, qint32> texts) const
@@ -522,71 +613,79 @@ public:
     }
 
 private:
+    // Seeks every text known, again when texts were added since.
+    void Search()
+    {
+        if (m_searched == m_texts.sought.Count())
+            return;
+        m_searched = m_texts.sought.Count();
+        m_found = m_items.FindTokenOrWordsFound(m_texts.sought);
+    }
     const std::vector<qint32> &Found(qint32 nSought)
     {
-        if (size_t(nSought) >= m_found.size())
-            m_found = m_items.FindTokenOrWordsAll(m_texts.sought);
-        return m_found[size_t(nSought)];
+        static const std::vector<qint32> none;
+        if (nSought >= m_searched)
+            Search();
+        const auto it = std::lower_bound(m_found.begin(), m_found.end(), nSought,
+                                         [](const std::pair<qint32, std::vector<qint32>> &f,
+                                            qint32 id) { return f.first < id; });
+        return it != m_found.end() && it->first == nSought ? it->second : none;
     }
 
     const CVBPropsTokenIndex &m_items;
     ContactTexts &m_texts;
-    std::vector<std::vector<qint32>> m_found;
+    qint32 m_searched = -1; // the number of texts known at the last search
+    CVBPropsTokenIndex::Found m_found;
     std::vector<char> m_isNameRelated; // by the id of the name
 };
 
-// The contacts of a folder's lists that hold a category, in the order of their list, through the
-// walk's reading of each contact's categories. A contact met twice leaves the lists to an index
-// of their own.
-class CVBQuorvelRelations::CategoryHolders
+// A folder's lists of contacts, each without the contacts of the lists before it: the level's,
+// the upper levels', the load's. Their contacts are found by serial, in the order of their list.
+class CVBQuorvelRelations::FolderLists
 {
 public:
-    CategoryHolders(ContactCategories &rCategories,
-                    std::initializer_list<const VBCollectionRef *> lists)
+    FolderLists(const ContactCategories &rCategories, std::array<const ContactList *, 3> lists)
         : m_categories(rCategories)
+        , m_lists(lists)
     {
-        m_places.resize(m_categories.held.size(), kNowhere);
-        int list = 0;
-        for (const VBCollectionRef *contacts : lists) {
-            if (*contacts) {
-                qint32 position = 0;
-                for (const VBVariant &entry : **contacts) {
-                    if (const CVBPropsRef contact = CVBProps::BagOf(entry)) {
-                        const size_t serial = size_t(m_categories.Add(contact));
-                        if (serial >= m_places.size())
-                            m_places.resize(serial + 1, kNowhere);
-                        if (m_places[serial] != kNowhere)
-                            m_isUnique = false;
-                        else
-                            m_places[serial] = {list, position};
-                    }
-                    ++position;
-                }
-            }
-            ++list;
-        }
     }
-    bool IsUnique() const { return m_isUnique; }
-    // The positions in list nList of the contacts holding the category, in order.
-    std::vector<qint32> Sharing(const QString &sCategory, int nList) const
+    // Whether no list holds a bag twice: otherwise the lists are left to indexes of their own.
+    bool IsUnique() const
     {
+        return std::all_of(m_lists.begin(), m_lists.end(),
+                           [](const ContactList *list) { return list->isUnique; });
+    }
+    // The contacts of list nList among the serials, in the list's order.
+    std::vector<CVBPropsRef> Among(const std::vector<qint32> &serials, int nList) const
+    {
+        const ContactList &list = *m_lists[size_t(nList)];
         std::vector<qint32> positions;
-        if (const std::vector<qint32> *holders = m_categories.HoldersOf(sCategory)) {
-            for (const qint32 serial : *holders) {
-                if (size_t(serial) < m_places.size() && m_places[size_t(serial)].first == nList)
-                    positions.push_back(m_places[size_t(serial)].second);
-            }
+        for (const qint32 serial : serials) {
+            const qint32 position = list.PositionOf(serial);
+            if (position < 0)
+                continue;
+            if (std::none_of(
+                    m_lists.begin(), m_lists.begin() + nList,
+                    [&](const ContactList *before) { return before->PositionOf(serial) >= 0; }))
+                positions.push_back(position);
         }
         std::sort(positions.begin(), positions.end());
-        return positions;
+        std::vector<CVBPropsRef> contacts;
+        contacts.reserve(positions.size());
+        for (const qint32 position : positions)
+            contacts.push_back(list.bags[size_t(position)]);
+        return contacts;
+    }
+    // The contacts of list nList holding the category, in order.
+    std::vector<CVBPropsRef> Sharing(const QString &sCategory, int nList) const
+    {
+        const std::vector<qint32> *holders = m_categories.HoldersOf(sCategory);
+        return holders ? Among(*holders, nList) : std::vector<CVBPropsRef>();
     }
 
 private:
-    static constexpr std::pair<int, qint32> kNowhere{-1, -1};
-    ContactCategories &m_categories;
-    // Each contact's list and position in it, by its serial.
-    std::vector<std::pair<int, qint32>> m_places;
-    bool m_isUnique = true;
+    const ContactCategories &m_categories;
+    std::array<const ContactList *, 3> m_lists;
 };
 
 bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
@@ -639,18 +738,44 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                 // read once. Relating changes neither text.
                 const BillItemsWithValues items =
                     ReadBillItems(*holder, KnownColumns().billItemTexts);
-                const VBCollectionRef upper = Without(B, {&A});
-                const VBCollectionRef rest = Without(C, {&A, &B});
+                // The upper levels' contacts but the level's, then the load's but both. Lists
+                // read once a walk give the few contacts of them that relate to the folder's
+                // items. Lists holding something that is no bag, which raises, or a bag twice
+                // are shortened and taken whole.
+                const ContactList &levelList = walk->ListOf(A);
+                const ContactList &upperList = walk->ListOf(B);
+                const ContactList &allList = walk->ListOf(C);
+                const auto isPlain = [](const ContactList &list) {
+                    return !list.hasOthers && list.isUnique;
+                };
+                const bool isRead = isPlain(levelList) && isPlain(upperList) && isPlain(allList);
+                const VBCollectionRef upper = isRead ? VBCollectionRef() : Without(B, {&A});
+                const VBCollectionRef rest = isRead ? VBCollectionRef() : Without(C, {&A, &B});
+                std::array<ContactList, 2> shortened;
+                if (!isRead) {
+                    shortened[0] = walk->Read(upper);
+                    shortened[1] = walk->Read(rest);
+                }
+                const FolderLists lists(walk->categories,
+                                        {&levelList, isRead ? &upperList : &shortened[0],
+                                         isRead ? &allList : &shortened[1]});
 
                 // Relation by name, the nearest contacts first.
                 const CVBPropsTokenIndex byContacts(items.named, kContactsKey,
                                                     load.Options().IsCaseSensitive);
                 NameMatches matches(byContacts, walk->texts);
-                for (const VBCollectionRef *contacts : {&A, &upper, &rest})
-                    matches.Add(*contacts);
-                for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
-                    if (!LoadContactToBillItemRelations(*contacts, matches, load))
-                        return false;
+                if (isRead) {
+                    const std::vector<qint32> found = matches.FoundSerials(walk->serialsBySought);
+                    for (int list = 0; list < 3; ++list) {
+                        if (!LoadContactToBillItemRelations(lists.Among(found, list), matches,
+                                                            load))
+                            return false;
+                    }
+                } else {
+                    for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
+                        if (!LoadContactToBillItemRelations(BagsOf(*contacts), matches, load))
+                            return false;
+                    }
                 }
 
                 // Relation by category: the categories in order of first appearance.
@@ -697,12 +822,12 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                 }
                 const CVBPropsTokenIndex byCategories(items.categorised, kCategoriesKey,
                                                       load.Options().IsCaseSensitive);
-                const CategoryHolders holders(walk->categories, {&A, &upper, &rest});
+                const bool isUnique = lists.IsUnique();
                 int list = 0;
                 for (const VBCollectionRef *contacts : {&A, &upper, &rest}) {
-                    if (!LoadCatToContToBillItemRelations(
-                            nullptr, K, *contacts, load, &byCategories,
-                            holders.IsUnique() ? &holders : nullptr, list))
+                    if (!LoadCatToContToBillItemRelations(nullptr, K, *contacts, load,
+                                                          &byCategories,
+                                                          isUnique ? &lists : nullptr, list))
                         return false;
                     ++list;
                 }
@@ -765,11 +890,11 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
                            load.Options().IsContactEmailAddrMatched);
         NameMatches matches(pBillItemIndex ? *pBillItemIndex : *ownIndex, texts);
         matches.Add(rCollContacts);
-        return LoadContactToBillItemRelations(rCollContacts, matches, load);
+        return LoadContactToBillItemRelations(BagsOf(rCollContacts), matches, load);
     });
 }
 
-bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts,
+bool CVBQuorvelRelations::LoadContactToBillItemRelations(const std::vector<CVBPropsRef> &contacts,
                                                          NameMatches &rMatches,
                                                          CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
@@ -779,10 +904,7 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const VBCollectionRef &
                  .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CONTACT_TO_CONTACT()),
                               VBVariant(VBNodeKey::BitMask)))
             return true;
-        if (CountOf(rCollContacts) == 0)
-            return true;
-        for (const VBVariant &entry : *rCollContacts) {
-            const CVBPropsRef contact = CVBProps::BagOf(entry);
+        for (const CVBPropsRef &contact : contacts) {
             VBNeed(contact);
             // Many contacts share a name: one of them relates the items that name it, and the
             // others, offering no rate, would read each of those items again for nothing. A
@@ -821,10 +943,12 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(const VBCollectionRef
                                             rVBQuorvelLoadData, pBillItemIndex, nullptr, 0);
 }
 
-bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
-    const VBCollectionRef &rCollBillItems, const VBCollectionRef &rCollCategories,
-    const VBCollectionRef &rCollContacts, CVBQuorvelLoadData &rVBQuorvelLoadData,
-    const CVBPropsTokenIndex *pBillItemIndex, const CategoryHolders *pHolders, int nList)
+bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
+                                                           const VBCollectionRef &rCollCategories,
+                                                           const VBCollectionRef &rCollContacts,
+                                                           CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                           const CVBPropsTokenIndex *pBillItemIndex,
+                                                           const FolderLists *pHolders, int nList)
 {
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
@@ -833,7 +957,8 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
                  .IsBitMasked(VBVariant(CVBQuorvelData::BITMASK_BILL_ITEM_CATEGORY_TO_CONTACT()),
                               VBVariant(VBNodeKey::BitMask)))
             return true;
-        if (CountOf(rCollContacts) == 0 || CountOf(rCollCategories) == 0)
+        // The holders know the load's contacts without their list.
+        if ((!pHolders && CountOf(rCollContacts) == 0) || CountOf(rCollCategories) == 0)
             return true;
         std::optional<CVBPropsTokenIndex> ownIndex;
         if (!pBillItemIndex)
@@ -842,22 +967,14 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(
         std::optional<CVBPropsTokenIndex> contacts;
         if (!pHolders)
             contacts.emplace(rCollContacts, kCategoriesKey, load.Options().IsCaseSensitive);
-        // The list's entries by position, taken when a category first has sharers.
-        std::vector<VBVariant> contactList;
-
         for (const VBVariant &entry : *rCollCategories) {
             const QString category = entry.ToString();
-            const std::vector<qint32> sharing =
-                pHolders ? pHolders->Sharing(category, nList) : contacts->FindToken(category);
-            if (sharing.empty())
+            const std::vector<CVBPropsRef> sharers =
+                pHolders ? pHolders->Sharing(category, nList)
+                         : contacts->Bags(contacts->FindToken(category));
+            if (sharers.empty())
                 continue;
-            if (contactList.empty())
-                contactList.assign(rCollContacts->begin(), rCollContacts->end());
             const std::vector<CVBPropsRef> Q = items.Bags(items.FindToken(category));
-            std::vector<CVBPropsRef> sharers;
-            sharers.reserve(sharing.size());
-            for (qint32 position : sharing)
-                sharers.push_back(CVBProps::BagOf(contactList[position]));
             // In a walk, many contacts sharing a category relate item by item.
             if (pHolders && RelateItemByItem(Q, sharers, category, load))
                 continue;

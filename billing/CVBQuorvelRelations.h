@@ -48,10 +48,12 @@ private:
     };
     struct ContactCategories;
     struct ContactOffer;
+    struct ContactList;
     struct Walk;
     class NameMatches;
-    class CategoryHolders;
-    bool LoadContactToBillItemRelations(const VBCollectionRef &rCollContacts, NameMatches &rMatches,
+    class FolderLists;
+    bool LoadContactToBillItemRelations(const std::vector<CVBPropsRef> &contacts,
+                                        NameMatches &rMatches,
                                         CVBQuorvelLoadData &rVBQuorvelLoadData);
     // The contacts of list nList that share a category are found by the holders, when given.
     bool LoadCatToContToBillItemRelations(const VBCollectionRef &rCollBillItems,
@@ -59,7 +61,7 @@ private:
                                           const VBCollectionRef &rCollContacts,
                                           CVBQuorvelLoadData &rVBQuorvelLoadData,
                                           const CVBPropsTokenIndex *pBillItemIndex,
-                                          const CategoryHolders *pHolders, int nList);
+                                          const FolderLists *pHolders, int nList);
 
     bool LoadBillItemsFromContact(const std::vector<CVBPropsRef> &items,
                                   const CVBPropsRef &rVBPropsContact, const QString &sCategory,

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -29,16 +30,16 @@ public:
         const_iterator() = default;
         reference operator*() const
         {
-            return m_isInRun ? (*m_of->m_runs[m_run].list)[size_t(m_pos)] : m_of->m_own[m_own];
+            return m_isInRun ? m_of->ListAt(m_run)[size_t(m_pos)] : m_of->m_own[m_own];
         }
         const_iterator &operator++()
         {
             if (m_isInRun) {
-                if (++m_pos < m_of->m_runs[m_run].end)
+                if (++m_pos < m_of->StretchAt(m_run).end)
                     return *this;
             } else {
                 ++m_own;
-                if (m_of->m_runs.empty())
+                if (m_of->m_runCount == 0)
                     return *this;
             }
             Settle();
@@ -87,18 +88,39 @@ public:
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     const_iterator begin() const { return const_iterator(this, 0, 0); }
-    const_iterator end() const { return const_iterator(this, m_own.size(), m_runs.size()); }
+    const_iterator end() const { return const_iterator(this, m_own.size(), m_runCount); }
 
 private:
     // A stretch [begin, end) of a shared list, placed after the first `at` own entries.
-    struct Run
+    struct Stretch
     {
-        Shared list;
-        size_t at = 0;
+        qint32 at = 0;
         qint32 begin = 0;
         qint32 end = 0;
     };
+    struct Run
+    {
+        Shared list;
+        Stretch stretch;
+    };
+    // A bag mostly takes one shared list with the one name it holds already left out, which
+    // makes two stretches of it: those are held in place, without an allocation of their own.
+    static constexpr size_t kInPlace = 2;
+    const std::vector<qint32> &ListAt(size_t nRun) const
+    {
+        return m_runs ? *(*m_runs)[nRun].list : *m_list;
+    }
+    const Stretch &StretchAt(size_t nRun) const
+    {
+        return m_runs ? (*m_runs)[nRun].stretch : m_inPlace[nRun];
+    }
+    void AddRun(const Shared &rList, Stretch stretch);
+
     std::vector<qint32> m_own;
-    std::vector<Run> m_runs;
+    // The runs in place, all of one list, or else every run in m_runs.
+    Shared m_list;
+    std::array<Stretch, kInPlace> m_inPlace{};
+    std::unique_ptr<std::vector<Run>> m_runs;
+    quint32 m_runCount = 0;
     size_t m_size = 0;
 };

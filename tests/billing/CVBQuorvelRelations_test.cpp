@@ -328,3 +328,33 @@ TEST_F(RelationsTest, ByCategoryEachRateComesFromTheFirstContactOfferingIt)
         EXPECT_EQ(Text(item, "OLContMileRate"), c.mileageFrom);
     }
 }
+
+// A folder's contacts come in three lists: its level's, the upper levels' and the load's, and a
+// contact in a nearer list is left out of the further ones. Whether by name or by category,
+// each contact relates once, from its nearest list, the lists in turn, each in its own order.
+TEST_F(RelationsTest, EachContactRelatesOnceFromItsNearestList)
+{
+    const auto contact = [](const char *name, const char *categories) {
+        ScriptedContact c;
+        c.fullName = QString::fromLatin1(name);
+        c.categories = QString::fromLatin1(categories);
+        return c;
+    };
+    // "Top/Mid/Deep" holds the item. Mid's contacts are Deep's level; "Top/People", beside Mid,
+    // holds the upper level's; "Other/Side" holds contacts that are only the load's.
+    ScriptedFolder deep{"Deep", {}, {}, {}};
+    deep.entries.push_back(Entry("deep", "Sue Sims; Tom Tull; Mia Moss", "Travel"));
+    ScriptedFolder mid{"Mid", {}, {contact("Max Mohr", ""), contact("Mia Moss", "Travel")}, {deep}};
+    ScriptedFolder people{
+        "People", {}, {contact("Tom Tull", "Office"), contact("Tina Tate", "Travel")}, {}};
+    ScriptedFolder top{"Top", {}, {}, {mid, people}};
+    ScriptedFolder side{
+        "Side", {}, {contact("Sue Sims", "Travel"), contact("Sid Sol", "Office, Travel")}, {}};
+    ScriptedFolder other{"Other", {}, {}, {side}};
+    script.folders = {other, top};
+    ASSERT_TRUE(Load());
+    const CVBPropsRef item = Item(load->State().VBPropsRoot, "deep");
+    ASSERT_NE(item, nullptr);
+    // By name Mia (level), Tom (upper), Sue (load); then by category Tina (upper), Sid (load).
+    EXPECT_EQ(Text(item, "OLAllRelCont"), "Mia Moss;Tom Tull;Sue Sims;Tina Tate;Sid Sol;");
+}
