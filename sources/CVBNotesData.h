@@ -48,10 +48,14 @@ protected:
                                  const VBCollectionRef &rCollOut);
     bool OpenDB(const QString &sServer, const QString &sFile, const VBNotesSessionRef &rSession,
                 VBNotesDatabaseRef &rDatabase, bool bIsReuseTested);
-    // The documents of one type; false when the search failed or was stopped.
-    bool LoadDocs(const VBNotesDatabaseRef &rDatabase, CVBQuorvelData &rVBQuorvelData,
-                  CVBQuorvelLoadData &rVBQuorvelLoadData, const VBCollectionRef &rCollOut,
-                  const QString &sType);
+    // The documents of one type in the database; none when the search failed.
+    VBNotesDocumentCollectionRef SearchDocs(const VBNotesDatabaseRef &rDatabase,
+                                            CVBQuorvelData &rVBQuorvelData, const QString &sType);
+    // The documents a search found, of one type; false when there are none because the search
+    // failed, or when the load was stopped.
+    bool LoadDocs(const VBNotesDocumentCollectionRef &rDocuments, const QString &sFilePath,
+                  CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rVBQuorvelLoadData,
+                  const VBCollectionRef &rCollOut, const QString &sType);
     void LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &rVBQuorvelData,
                  CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sType,
                  const QString &sItemName, const VBCollectionRef &rCollOut,

@@ -123,7 +123,8 @@ TEST(VBNotesDxl, ReadsItemsWithEveryValueInOrder)
     const VBNotesDxl::Database database = VBNotesDxl::Read(kExport, QStringLiteral("c.nsf"));
     EXPECT_EQ(database.title, QStringLiteral("Calendar"));
     ASSERT_EQ(database.documents.size(), 2);
-    const VBNotesDocument &appointment = *database.documents[0];
+    const VBNotesDocumentRef first = database.documents[0];
+    const VBNotesDocument &appointment = *first;
 
     // Item names are found whatever their case.
     const QList<VBVariant> categories = appointment.GetItemValue(QStringLiteral("CATEGORIES"));
