@@ -164,6 +164,8 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     CVBQuorvelData &engine = rVBQuorvelData;
     const TaskDateTypeForLoad taskDateType(load);
+    // Date texts are kept for this load's regional settings only.
+    m_dateTexts.clear();
     const bool result = Trap(VBHere(), false, [&] {
         load.Options().DelimCategories = QStringLiteral(",");
         load.Options().DelimContacts = QStringLiteral(",");
@@ -240,6 +242,7 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
         }
         return true;
     });
+    m_dateTexts = {};
     VBObj()->Status(QString());
     return result;
 }
@@ -487,14 +490,24 @@ QString CVBNotesData::GetItemText(const VBNotesDocumentRef &rDocument, const QSt
         QString text;
         bool isFirst = true;
         VBNeed(rDocument).ForEachItemValue(sItemName, [&](const VBVariant &value) {
+            const QString piece =
+                value.VarType() == vbDate ? DateText(value.ToDate()) : value.ToString();
             if (isFirst)
-                text = value.ToString();
+                text = piece;
             else
-                text += u',' + value.ToString();
+                text += u',' + piece;
             isFirst = false;
         });
         return text.isEmpty() ? QString() : text;
     });
+}
+
+QString CVBNotesData::DateText(const VBDate &date)
+{
+    auto found = m_dateTexts.find(date.Serial());
+    if (found == m_dateTexts.end())
+        found = m_dateTexts.insert(date.Serial(), VBVariant(date).ToString());
+    return found.value();
 }
 
 bool CVBNotesData::GetItemDates(const VBNotesDocumentRef &rDocument, const QString &sItemName,

@@ -7,6 +7,7 @@
 #include "VBTrapForms.h"
 #include "VBVariant.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -66,6 +67,8 @@ protected:
 
     // Every value of the item as text, joined by ","; "" when it has none.
     QString GetItemText(const VBNotesDocumentRef &rDocument, const QString &sItemName);
+    // A date value as text; a load meets the same dates in document after document.
+    QString DateText(const VBDate &date);
     // The item's values that are dates, in order.
     bool GetItemDates(const VBNotesDocumentRef &rDocument, const QString &sItemName,
                       QList<VBVariant> &rDates);
@@ -84,4 +87,6 @@ private:
     VBNotesSessionRef m_session;
     // The databases of the running load whose faults were reported.
     QSet<QString> m_faultsReported;
+    // The texts of the dates the running load made text, by their serial.
+    QHash<double, QString> m_dateTexts;
 };
