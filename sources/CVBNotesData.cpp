@@ -9,6 +9,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "VBDataSrcFileNames.h"
 #include "VBNodeKeys.h"
+#include "VBRegional.h"
 
 #include <cmath>
 #include <utility>
@@ -164,8 +165,6 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     CVBQuorvelData &engine = rVBQuorvelData;
     const TaskDateTypeForLoad taskDateType(load);
-    // Date texts are kept for this load's regional settings only.
-    m_dateTexts.clear();
     const bool result = Trap(VBHere(), false, [&] {
         load.Options().DelimCategories = QStringLiteral(",");
         load.Options().DelimContacts = QStringLiteral(",");
@@ -504,6 +503,10 @@ QString CVBNotesData::GetItemText(const VBNotesDocumentRef &rDocument, const QSt
 
 QString CVBNotesData::DateText(const VBDate &date)
 {
+    if (const quint64 regional = VBRegional::Generation(); regional != m_dateTextsRegional) {
+        m_dateTexts.clear();
+        m_dateTextsRegional = regional;
+    }
     auto found = m_dateTexts.find(date.Serial());
     if (found == m_dateTexts.end())
         found = m_dateTexts.insert(date.Serial(), VBVariant(date).ToString());

@@ -87,6 +87,8 @@ private:
     VBNotesSessionRef m_session;
     // The databases of the running load whose faults were reported.
     QSet<QString> m_faultsReported;
-    // The texts of the dates the running load made text, by their serial.
+    // The texts of the dates the running load made text, by their serial, for the regional
+    // settings of that generation.
     QHash<double, QString> m_dateTexts;
+    quint64 m_dateTextsRegional = 0;
 };
