@@ -72,6 +72,8 @@ public:
         try {
             ReadDatabase(database);
         } catch (const Stop &stop) {
+            // What was read of the document the damage is in goes with it.
+            database.documents.Store()->DropDocument();
             const qsizetype kept = database.documents.size();
             AddFault(database,
                      kept == 0
