@@ -9,6 +9,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "VBDataSrcFileNames.h"
 #include "VBNodeKeys.h"
+#include "VBRegional.h"
 
 #include <cmath>
 #include <utility>
@@ -191,10 +192,9 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
 
         QList<CVBPropsRef> fileNodes;
         // A database that cannot be opened, or its faults, is reported once a load: the second
-        // pass leaves out what the first could not open. What the first opened, the second
-        // reads again without parsing its file again.
-        QList<bool> isOpened;
-        QList<VBNotesDatabaseRef> opened;
+        // pass leaves out what the first could not open. The first pass also finds the person
+        // documents the second reads, so that the rest of each database is freed after it.
+        QList<VBNotesDocumentCollectionRef> people;
         m_faultsReported.clear();
         const auto hang = [&](const CVBPropsRef &rParent, const QString &sType,
                               const VBCollectionRef &rNodes) {
@@ -214,34 +214,34 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
                 VBNeed(rVBPropsRoot).AddChild(fileNode);
             }
             fileNodes << fileNode;
+            people << nullptr;
             VBNotesDatabaseRef database;
-            isOpened << OpenDB(server, file, m_session, database, true);
-            opened << database;
-            if (!isOpened.last())
+            if (!OpenDB(server, file, m_session, database, true))
                 continue;
             for (const QString &type : {TypeAppointment(), TypeTask()}) {
                 auto nodes = std::make_shared<VBCollection>();
-                if (LoadDocs(database, engine, load, nodes, type) && nodes->Count() > 0 && fileNode)
+                if (LoadDocs(SearchDocs(database, engine, type), database->FilePath(), engine, load,
+                             nodes, type) &&
+                    nodes->Count() > 0 && fileNode)
                     hang(fileNode, type, nodes);
             }
+            if (!load.IsRelationsOnlyLoaded)
+                people.last() = SearchDocs(database, engine, TypePerson());
         }
         qsizetype i = 0;
         for (const VBVariant &fileValue : *files) {
             const CVBPropsRef fileNode = fileNodes.value(i);
-            VBNotesDatabaseRef database =
-                i < opened.size() ? std::exchange(opened[i], nullptr) : nullptr;
-            if (!isOpened.value(i++))
-                continue;
-            if (!OpenDB(server, fileValue.ToString(), m_session, database, true))
-                continue;
-            if (load.IsRelationsOnlyLoaded)
+            const VBNotesDocumentCollectionRef found = std::exchange(people[i++], nullptr);
+            if (!found)
                 continue;
             auto nodes = std::make_shared<VBCollection>();
-            if (LoadDocs(database, engine, load, nodes, TypePerson()) && nodes->Count() > 0)
+            if (LoadDocs(found, fileValue.ToString(), engine, load, nodes, TypePerson()) &&
+                nodes->Count() > 0)
                 hang(fileNode, TypePerson(), nodes);
         }
         return true;
     });
+    m_dateTexts = {};
     VBObj()->Status(QString());
     return result;
 }
@@ -279,35 +279,42 @@ bool CVBNotesData::OpenDB(const QString &sServer, const QString &sFile,
     return result;
 }
 
-bool CVBNotesData::LoadDocs(const VBNotesDatabaseRef &rDatabase, CVBQuorvelData &rVBQuorvelData,
+VBNotesDocumentCollectionRef CVBNotesData::SearchDocs(const VBNotesDatabaseRef &rDatabase,
+                                                      CVBQuorvelData &rVBQuorvelData,
+                                                      const QString &sType)
+{
+    return Trap(VBHere(), VBNotesDocumentCollectionRef(), [&] {
+        VBNotesDatabase &database = VBNeed(rDatabase);
+        if (!database.IsOpen())
+            database.Open();
+        VBObj()->Status(rVBQuorvelData.StrFiltering + QStringLiteral(" ") + database.FileName() +
+                        QStringLiteral(" ") + sType + QStringLiteral("..."));
+        return database.Search(GetSearchFormula(sType), VBVariant(), 0);
+    });
+}
+
+bool CVBNotesData::LoadDocs(const VBNotesDocumentCollectionRef &rDocuments,
+                            const QString &sFilePath, CVBQuorvelData &rVBQuorvelData,
                             CVBQuorvelLoadData &rVBQuorvelLoadData, const VBCollectionRef &rCollOut,
                             const QString &sType)
 {
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     return Trap(VBHere(), false, [&] {
         VBNeed(rCollOut).Clear();
-        VBNotesDatabase &database = VBNeed(rDatabase);
-        if (!database.IsOpen())
-            database.Open();
-        VBObj()->Status(rVBQuorvelData.StrFiltering + QStringLiteral(" ") + database.FileName() +
+        VBObj()->Status(rVBQuorvelData.StrLoading + QStringLiteral(" ") + sFilePath +
                         QStringLiteral(" ") + sType + QStringLiteral("..."));
-        const VBNotesDocumentCollectionRef documents =
-            database.Search(GetSearchFormula(sType), VBVariant(), 0);
-        const QString path = database.FilePath();
-        VBObj()->Status(rVBQuorvelData.StrLoading + QStringLiteral(" ") + path +
-                        QStringLiteral(" ") + sType + QStringLiteral("..."));
-        if (!documents)
-            return true;
+        if (!rDocuments)
+            return false;
         VBObj()->StatusPerCent(0);
-        const qint32 count = documents->Count();
+        const qint32 count = rDocuments->Count();
         const QString itemName = GetItemNameForType(sType);
         qint32 done = 0;
         for (qint32 i = 1; i <= count; ++i) {
             if (load.State().IsLoadCanceled)
                 break;
             auto nodes = std::make_shared<VBCollection>();
-            LoadDoc(documents->GetNthDocument(i), rVBQuorvelData, load, sType, itemName, nodes,
-                    path);
+            LoadDoc(rDocuments->GetNthDocument(i), rVBQuorvelData, load, sType, itemName, nodes,
+                    sFilePath);
             for (const VBVariant &node : *nodes)
                 rCollOut->Add(node);
             done = i;
@@ -473,13 +480,37 @@ void CVBNotesData::LoadPersonDoc(const VBNotesDocumentRef &rDocument,
 
 QString CVBNotesData::GetItemText(const VBNotesDocumentRef &rDocument, const QString &sItemName)
 {
-    return Trap(QStringLiteral("GetItemText - ") + sItemName, QString(), [&] {
+    // The routine's name is made only for a report: this runs for every item a load reads.
+    const auto report = [&](const VBErr &err) {
+        TrapReporter().HandleErr(&err, this, QStringLiteral("GetItemText - ") + sItemName);
+    };
+    return VBTrapReport(report, QString(), [&] {
         // Every value counts: names, categories and addresses are often lists.
-        QStringList texts;
-        for (const VBVariant &value : VBNeed(rDocument).GetItemValue(sItemName))
-            texts << value.ToString();
-        return texts.join(u',');
+        QString text;
+        bool isFirst = true;
+        VBNeed(rDocument).ForEachItemValue(sItemName, [&](const VBVariant &value) {
+            const QString piece =
+                value.VarType() == vbDate ? DateText(value.ToDate()) : value.ToString();
+            if (isFirst)
+                text = piece;
+            else
+                text += u',' + piece;
+            isFirst = false;
+        });
+        return text.isEmpty() ? QString() : text;
     });
+}
+
+QString CVBNotesData::DateText(const VBDate &date)
+{
+    if (const quint64 regional = VBRegional::Generation(); regional != m_dateTextsRegional) {
+        m_dateTexts.clear();
+        m_dateTextsRegional = regional;
+    }
+    auto found = m_dateTexts.find(date.Serial());
+    if (found == m_dateTexts.end())
+        found = m_dateTexts.insert(date.Serial(), VBVariant(date).ToString());
+    return found.value();
 }
 
 bool CVBNotesData::GetItemDates(const VBNotesDocumentRef &rDocument, const QString &sItemName,
@@ -487,10 +518,10 @@ bool CVBNotesData::GetItemDates(const VBNotesDocumentRef &rDocument, const QStri
 {
     return Trap(VBHere(), false, [&] {
         rDates.clear();
-        for (const VBVariant &value : VBNeed(rDocument).GetItemValue(sItemName)) {
+        VBNeed(rDocument).ForEachItemValue(sItemName, [&](const VBVariant &value) {
             if (value.IsDate())
                 rDates << value;
-        }
+        });
         return true;
     });
 }

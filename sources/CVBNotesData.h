@@ -7,6 +7,7 @@
 #include "VBTrapForms.h"
 #include "VBVariant.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -48,10 +49,14 @@ protected:
                                  const VBCollectionRef &rCollOut);
     bool OpenDB(const QString &sServer, const QString &sFile, const VBNotesSessionRef &rSession,
                 VBNotesDatabaseRef &rDatabase, bool bIsReuseTested);
-    // The documents of one type; false when the search failed or was stopped.
-    bool LoadDocs(const VBNotesDatabaseRef &rDatabase, CVBQuorvelData &rVBQuorvelData,
-                  CVBQuorvelLoadData &rVBQuorvelLoadData, const VBCollectionRef &rCollOut,
-                  const QString &sType);
+    // The documents of one type in the database; none when the search failed.
+    VBNotesDocumentCollectionRef SearchDocs(const VBNotesDatabaseRef &rDatabase,
+                                            CVBQuorvelData &rVBQuorvelData, const QString &sType);
+    // The documents a search found, of one type; false when there are none because the search
+    // failed, or when the load was stopped.
+    bool LoadDocs(const VBNotesDocumentCollectionRef &rDocuments, const QString &sFilePath,
+                  CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rVBQuorvelLoadData,
+                  const VBCollectionRef &rCollOut, const QString &sType);
     void LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &rVBQuorvelData,
                  CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sType,
                  const QString &sItemName, const VBCollectionRef &rCollOut,
@@ -62,6 +67,8 @@ protected:
 
     // Every value of the item as text, joined by ","; "" when it has none.
     QString GetItemText(const VBNotesDocumentRef &rDocument, const QString &sItemName);
+    // A date value as text; a load meets the same dates in document after document.
+    QString DateText(const VBDate &date);
     // The item's values that are dates, in order.
     bool GetItemDates(const VBNotesDocumentRef &rDocument, const QString &sItemName,
                       QList<VBVariant> &rDates);
@@ -80,4 +87,8 @@ private:
     VBNotesSessionRef m_session;
     // The databases of the running load whose faults were reported.
     QSet<QString> m_faultsReported;
+    // The texts of the dates the running load made text, by their serial, for the regional
+    // settings of that generation.
+    QHash<double, QString> m_dateTexts;
+    quint64 m_dateTextsRegional = 0;
 };

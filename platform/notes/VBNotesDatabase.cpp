@@ -45,16 +45,25 @@ VBNotesDocumentCollectionRef VBNotesDatabase::Search(const QString &formula,
                 QStringLiteral("A search limited by date is not supported"));
     if (!m_isOpen)
         Open();
-    QList<VBNotesDocumentRef> found;
-    for (const VBNotesDocumentRef &document : m_documents) {
-        if (nMax > 0 && found.size() >= nMax)
+    const VBNotesStore &store = *m_documents.Store();
+    std::vector<quint32> found;
+    for (qsizetype document = 0; document < store.Count(); ++document) {
+        if (nMax > 0 && qsizetype(found.size()) >= nMax)
             break;
-        for (const VBVariant &value : document->GetItemValue(sought.item)) {
-            if (value.IsString() && VBText::EqualsNoCase(value.ToString(), sought.text)) {
-                found << document;
+        const qsizetype item = store.FindItem(document, sought.item);
+        if (item < 0)
+            continue;
+        for (qsizetype value = store.FirstValue(item); value < store.EndValue(item); ++value) {
+            const QString *text = store.Text(value);
+            if (text && VBText::EqualsNoCase(*text, sought.text)) {
+                found.push_back(quint32(document));
                 break;
             }
         }
     }
-    return std::make_shared<VBNotesDocumentCollection>(std::move(found));
+    // A search that found nothing keeps nothing of the database alive.
+    std::shared_ptr<const VBNotesStore> kept;
+    if (!found.empty())
+        kept = m_documents.Store();
+    return std::make_shared<VBNotesDocumentCollection>(std::move(kept), std::move(found));
 }

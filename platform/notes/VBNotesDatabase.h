@@ -42,7 +42,7 @@ private:
     bool m_isPrivateAddressBook = false;
     bool m_isOpen = false;
     QString m_title;
-    QList<VBNotesDocumentRef> m_documents;
+    VBNotesDocuments m_documents;
     QStringList m_faults;
 };
 

@@ -1,23 +1,26 @@
 #include "VBNotesDocument.h"
 
-#include "VBText.h"
-
-const VBNotesDocument::Item *VBNotesDocument::Find(const QString &name) const
-{
-    for (const Item &item : m_items) {
-        if (VBText::EqualsNoCase(item.first, name))
-            return &item;
-    }
-    return nullptr;
-}
-
 QList<VBVariant> VBNotesDocument::GetItemValue(const QString &name) const
 {
-    const Item *item = Find(name);
-    return item ? item->second : QList<VBVariant>();
+    QList<VBVariant> values;
+    ForEachItemValue(name, [&](const VBVariant &value) { values << value; });
+    return values;
 }
 
 bool VBNotesDocument::HasItem(const QString &name) const
 {
-    return Find(name) != nullptr;
+    return m_store->FindItem(m_index, name) >= 0;
+}
+
+QList<VBNotesDocument::Item> VBNotesDocument::Items() const
+{
+    QList<Item> items;
+    for (qsizetype item = m_store->FirstItem(m_index), end = m_store->EndItem(m_index); item < end;
+         ++item) {
+        QList<VBVariant> values;
+        for (qsizetype v = m_store->FirstValue(item), last = m_store->EndValue(item); v < last; ++v)
+            values << m_store->Value(v);
+        items.append({m_store->ItemName(item), values});
+    }
+    return items;
 }

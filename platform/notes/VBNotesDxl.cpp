@@ -3,6 +3,7 @@
 #include "VBText.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
@@ -71,6 +72,8 @@ public:
         try {
             ReadDatabase(database);
         } catch (const Stop &stop) {
+            // What was read of the document the damage is in goes with it.
+            database.documents.Store()->DropDocument();
             const qsizetype kept = database.documents.size();
             AddFault(database,
                      kept == 0
@@ -85,6 +88,7 @@ public:
                                .arg(stop.what)
                                .arg(kept));
         }
+        database.documents.Store()->Squeeze();
         if (m_faultsLeftOut > 0)
             database.faults << QStringLiteral("The Notes database \"%1\": %2 more faults left "
                                               "out")
@@ -102,23 +106,26 @@ private:
             Fail(QStringLiteral("it is no Notes database export (its first element is <%1>)")
                      .arg(m_xml.name()));
         database.title = m_xml.attributes().value(QLatin1String("title")).toString();
+        VBNotesStore &store = *database.documents.Store();
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != u"document") {
                 m_xml.skipCurrentElement();
                 continue;
             }
             m_documentFault.clear();
-            VBNotesDocumentRef document = ReadDocument();
+            ReadDocument(store);
             // A value out of the format's form spoils its document only.
-            if (m_documentFault.isEmpty())
-                database.documents << std::move(document);
-            else
+            if (m_documentFault.isEmpty()) {
+                store.EndDocument();
+            } else {
+                store.DropDocument();
                 AddFault(database,
                          QStringLiteral("The Notes database \"%1\": line %2: %3; the document "
                                         "is left out")
                              .arg(m_fileName)
                              .arg(m_documentFaultLine)
                              .arg(m_documentFault));
+            }
         }
         NeedWellFormed();
         // Nothing may follow the database element but what XML allows after the root.
@@ -150,9 +157,8 @@ private:
         m_documentFaultLine = m_xml.lineNumber();
     }
 
-    VBNotesDocumentRef ReadDocument()
+    void ReadDocument(VBNotesStore &store)
     {
-        QList<VBNotesDocument::Item> items;
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != u"item") {
                 m_xml.skipCurrentElement();
@@ -161,32 +167,30 @@ private:
             const QString name = m_xml.attributes().value(QLatin1String("name")).toString();
             if (name.isEmpty())
                 DocumentFault(QStringLiteral("an item without a name"));
-            QList<VBVariant> values;
+            store.AddItem(store.NameNumber(name));
             while (m_xml.readNextStartElement())
-                ReadValue(values);
-            items.append({name, values});
+                ReadValue(store);
         }
         NeedWellFormed();
-        return std::make_shared<VBNotesDocument>(std::move(items));
     }
 
-    // Appends the values of one value element; an element of a kind the reader does not know
+    // Adds the values of one value element; an element of a kind the reader does not know
     // (attachments, raw item data) gives no value.
-    void ReadValue(QList<VBVariant> &values)
+    void ReadValue(VBNotesStore &store)
     {
         const QStringView kind = m_xml.name();
         if (kind == u"text") {
-            values << VBVariant(ReadText());
+            store.AddValue(VBVariant(ReadText()));
         } else if (kind == u"number") {
-            values << ReadNumber();
+            store.AddValue(ReadNumber());
         } else if (kind == u"datetime") {
-            values << ReadDate();
+            store.AddValue(ReadDate());
         } else if (kind == u"textlist" || kind == u"numberlist" || kind == u"datetimelist" ||
                    kind == u"datetimepair") {
             while (m_xml.readNextStartElement())
-                ReadValue(values);
+                ReadValue(store);
         } else if (kind == u"richtext") {
-            values << VBVariant(ReadRichText());
+            store.AddValue(VBVariant(ReadRichText()));
         } else {
             m_xml.skipCurrentElement();
         }
@@ -285,13 +289,17 @@ public:
             if (root.name != "database")
                 GiveUp();
             database.title = root.Attribute("title");
+            m_store = database.documents.Store().get();
             for (Tag child; NextChild(root, child);) {
-                if (child.name == "document")
-                    database.documents << Document(child);
-                else
+                if (child.name == "document") {
+                    Document(child);
+                    m_store->EndDocument();
+                } else {
                     Skip(child);
+                }
                 Leave();
             }
+            m_store->Squeeze();
             // Nothing may follow the database element but white space.
             SkipSpace();
             if (m_p != m_end)
@@ -652,44 +660,41 @@ private:
         }
     }
 
-    VBNotesDocumentRef Document(const Tag &tag)
+    void Document(const Tag &tag)
     {
-        QList<VBNotesDocument::Item> items;
         for (Tag child; NextChild(tag, child);) {
             if (child.name == "item") {
-                const QString name = NameOf(child);
-                if (name.isEmpty())
-                    GiveUp();
-                QList<VBVariant> values;
+                m_store->AddItem(NameOf(child));
                 for (Tag value; NextChild(child, value);) {
-                    ReadValue(value, values);
+                    ReadValue(value);
                     Leave();
                 }
-                items.append({name, values});
             } else {
                 Skip(child);
             }
             Leave();
         }
-        return std::make_shared<VBNotesDocument>(std::move(items));
     }
 
-    // Item names come back document after document: each is read once and shares its text.
-    QString NameOf(const Tag &item)
+    // Item names come back document after document: each is read once.
+    quint32 NameOf(const Tag &item)
     {
         for (const auto &[attribute, raw] : item.attributes) {
             if (attribute != "name")
                 continue;
-            for (const auto &[known, name] : std::as_const(m_names)) {
+            for (const auto &[known, number] : std::as_const(m_names)) {
                 if (known == raw)
-                    return name;
+                    return number;
             }
-            QString name = Value(raw);
+            const QString name = Value(raw);
+            if (name.isEmpty())
+                GiveUp();
+            const quint32 number = m_store->NameNumber(name);
             if (m_names.size() < 64)
-                m_names.append({raw, name});
-            return name;
+                m_names.append({raw, number});
+            return number;
         }
-        return QString();
+        GiveUp();
     }
 
     QString ElementText(const Tag &tag)
@@ -699,36 +704,58 @@ private:
         return text;
     }
 
-    void ReadValue(const Tag &tag, QList<VBVariant> &values)
+    void ReadValue(const Tag &tag)
     {
         const QByteArrayView kind = tag.name;
         if (kind == "text") {
-            values << VBVariant(ElementText(tag));
+            AddText(ElementText(tag));
         } else if (kind == "number") {
             bool isNumber = false;
             const double value = ElementText(tag).trimmed().toDouble(&isNumber);
             if (!isNumber)
                 GiveUp();
-            values << VBVariant(value);
+            m_store->AddValue(VBVariant(value));
         } else if (kind == "datetime") {
-            const std::optional<VBDate> date = VBNotesDxl::ReadDateTime(ElementText(tag).trimmed());
-            if (!date)
-                GiveUp();
-            values << VBVariant(*date);
+            m_store->AddValue(VBVariant(DateTime(ElementText(tag).trimmed())));
         } else if (kind == "textlist" || kind == "numberlist" || kind == "datetimelist" ||
                    kind == "datetimepair") {
             for (Tag child; NextChild(tag, child);) {
-                ReadValue(child, values);
+                ReadValue(child);
                 Leave();
             }
         } else if (kind == "richtext") {
             QString text;
             bool isParagraphSeen = false;
             RichText(tag, 1, text, isParagraphSeen);
-            values << VBVariant(text);
+            m_store->AddText(m_store->KeepText(text));
         } else {
             Skip(tag);
         }
+    }
+
+    // Names, categories, forms and kinds come back again and again: a short text is kept once.
+    void AddText(const QString &text)
+    {
+        if (text.size() > kMaxSharedText) {
+            m_store->AddText(m_store->KeepText(text));
+            return;
+        }
+        auto found = m_texts.find(text);
+        if (found == m_texts.end())
+            found = m_texts.insert(text, m_store->KeepText(text));
+        m_store->AddText(found.value());
+    }
+
+    // The same moments come back too, and each is converted to local time once.
+    VBDate DateTime(const QString &text)
+    {
+        if (const auto found = m_dates.constFind(text); found != m_dates.cend())
+            return found.value();
+        const std::optional<VBDate> date = VBNotesDxl::ReadDateTime(text);
+        if (!date)
+            GiveUp();
+        m_dates.insert(text, *date);
+        return *date;
     }
 
     // Paragraphs and line breaks become line ends; the characters of every run are kept, not
@@ -751,10 +778,15 @@ private:
     // Deeper nesting is left to the general reader.
     static constexpr int kMaxDepth = 200;
 
+    static constexpr qsizetype kMaxSharedText = 100;
+
     const char *m_p;
     const char *m_end;
     int m_depth = 0;
-    QList<std::pair<QByteArrayView, QString>> m_names;
+    VBNotesStore *m_store = nullptr;
+    QList<std::pair<QByteArrayView, quint32>> m_names;
+    QHash<QString, quint32> m_texts;
+    QHash<QString, VBDate> m_dates;
 };
 } // namespace
 
@@ -822,6 +854,9 @@ std::optional<VBDate> ReadDateTime(QStringView text)
         return VBDate::FromDate(*date);
     if (!offset)
         return VBDate::FromDateAndTime(*date, *time);
+    // The program's local dates pin the zone in force, so that converting to local time does
+    // not read the zone's file again each time.
+    VBDate::LocalDateTime(QDate(2000, 1, 1), QTime(0, 0));
     const QDateTime moment(*date, *time, Qt::OffsetFromUTC, *offset);
     const QDateTime local = moment.toLocalTime();
     if (!local.isValid() || local.date().year() < 100 || local.date().year() > 9999)

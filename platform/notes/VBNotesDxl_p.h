@@ -19,7 +19,7 @@ namespace VBNotesDxl {
 struct Database
 {
     QString title;
-    QList<VBNotesDocumentRef> documents;
+    VBNotesDocuments documents;
     // What could not be read, each naming the file and the line: a document holding a value
     // that is not in the format's form is left out and the reading goes on; damaged XML ends
     // the reading, keeping the documents before it; a file of another kind gives none.

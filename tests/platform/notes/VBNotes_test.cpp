@@ -123,7 +123,8 @@ TEST(VBNotesDxl, ReadsItemsWithEveryValueInOrder)
     const VBNotesDxl::Database database = VBNotesDxl::Read(kExport, QStringLiteral("c.nsf"));
     EXPECT_EQ(database.title, QStringLiteral("Calendar"));
     ASSERT_EQ(database.documents.size(), 2);
-    const VBNotesDocument &appointment = *database.documents[0];
+    const VBNotesDocumentRef first = database.documents[0];
+    const VBNotesDocument &appointment = *first;
 
     // Item names are found whatever their case.
     const QList<VBVariant> categories = appointment.GetItemValue(QStringLiteral("CATEGORIES"));
@@ -234,6 +235,61 @@ TEST(VBNotesDxl, EveryExportReadsAsTheStreamReaderReadsIt)
         const QString file = QStringLiteral("f.nsf");
         EXPECT_EQ(described(VBNotesDxl::Read(c.data, file)),
                   described(VBNotesDxl::ReadByStreamReader(c.data, file)));
+    }
+}
+
+TEST(VBNotesDxl, DocumentsKeepTheirOwnItemsWhateverTheCaseOfTheirNames)
+{
+    // Documents share one store: each must find its own items, under names written in any
+    // case, and a document left out must leave nothing behind for the next one.
+    const QByteArray documents =
+        "<document><item name='Form'><text>Appointment</text></item>"
+        "<item name='Hours'><number>nine</number></item></document>"
+        "<document><item name='FORM'><text>Task</text></item>"
+        "<item name='Subject'><textlist><text>a</text><text>b</text></textlist></item>"
+        "</document>"
+        "<document><item name='x'/><item name='form'><text>Person</text></item></document>";
+    const QByteArray good = QByteArray(documents).replace("nine", "9");
+    const QStringList all{"Form", "Hours", "FORM", "Subject", "x", "form"};
+    const QStringList lastTwo{"FORM", "Subject", "x", "form"};
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        QStringList forms, subjectCounts, itemNames;
+    };
+    const Case cases[] = {
+        {"plain",
+         "<database>" + good + "</database>",
+         {"Appointment", "Task", "Person"},
+         {"0", "2", "0"},
+         all},
+        {"by the stream reader, after a comment",
+         "<database><!-- c -->" + good + "</database>",
+         {"Appointment", "Task", "Person"},
+         {"0", "2", "0"},
+         all},
+        {"by the stream reader, the first document left out",
+         "<database>" + documents + "</database>",
+         {"Task", "Person"},
+         {"2", "0"},
+         lastTwo},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VBNotesDxl::Database database = VBNotesDxl::Read(c.data, QStringLiteral("d.nsf"));
+        QStringList forms, subjectCounts, itemNames;
+        for (const VBNotesDocumentRef &document : database.documents) {
+            forms << document->GetItemValue(QStringLiteral("Form")).value(0).ToString();
+            subjectCounts << QString::number(
+                document->GetItemValue(QStringLiteral("subject")).size());
+            for (const VBNotesDocument::Item &item : document->Items())
+                itemNames << item.first;
+        }
+        EXPECT_EQ(forms, c.forms);
+        EXPECT_EQ(subjectCounts, c.subjectCounts);
+        EXPECT_EQ(itemNames, c.itemNames);
+        EXPECT_EQ(database.faults.size(), c.forms.size() == 2 ? 1 : 0);
     }
 }
 
