@@ -517,7 +517,29 @@ struct SectionAt
     const char *sectionClass = nullptr;
     const char *fields = nullptr;
     const char *records = nullptr;
+    // Counted while the text is checked, so that the lists are made once at their size.
+    size_t recordCount = 0;
+    size_t valueCount = 0;
+    size_t valueBytes = 0;
 };
+
+// Walks the list of records at p, as SkipValue does, counting them and their values.
+const char *CountRecords(const Json &json, const char *p, int depth, SectionAt &section)
+{
+    section.recordCount = section.valueCount = section.valueBytes = 0;
+    return json.Array(p, depth, [&](const char *element, int d) {
+        ++section.recordCount;
+        if (*element != '{')
+            return json.SkipValue(element, d);
+        return json.Object(element, d, [&](const char *, const char *v, int dd) {
+            const char *after = json.SkipValue(v, dd);
+            ++section.valueCount;
+            // No value takes more than its text and a date record.
+            section.valueBytes += size_t(after - v) + sizeof(OrgDateRec);
+            return after;
+        });
+    });
+}
 
 struct RootAt
 {
@@ -565,8 +587,11 @@ RootAt Scan(const Json &json)
                         section.sectionClass = v;
                     else if (member == u"fields")
                         section.fields = v;
-                    else if (member == u"records")
+                    else if (member == u"records") {
                         section.records = v;
+                        if (*v == '[')
+                            return CountRecords(json, v, dd, section);
+                    }
                     return json.SkipValue(v, dd);
                 });
             });
@@ -668,23 +693,9 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
             Fail(where + QStringLiteral(": \"records\" must be a list"), records.at);
         return;
     }
-    // Counted first, so that the lists are made once at their size.
-    size_t recordCount = 0, valueCount = 0, valueBytes = 0;
-    json.Array(records.at, 0, [&](const char *element, int depth) {
-        ++recordCount;
-        if (*element != '{')
-            return json.SkipValue(element, depth);
-        return json.Object(element, depth, [&](const char *, const char *v, int d) {
-            const char *after = json.SkipValue(v, d);
-            ++valueCount;
-            // No value takes more than its text and a date record.
-            valueBytes += size_t(after - v) + sizeof(OrgDateRec);
-            return after;
-        });
-    });
-    section.recordStarts.reserve(recordCount + 1);
-    section.entries.reserve(valueCount);
-    Store store(section, std::min(valueBytes, kBlockBytes));
+    section.recordStarts.reserve(at.recordCount + 1);
+    section.entries.reserve(at.valueCount);
+    Store store(section, std::min(at.valueBytes, kBlockBytes));
 
     qsizetype index = 0;
     json.Array(records.at, 0, [&](const char *element, int depth) {
