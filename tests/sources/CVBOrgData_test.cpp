@@ -534,7 +534,7 @@ TEST(OrgFile, AHeldParseIsTakenAgainOnlyForTheFileAsItWas)
         const qint32 file = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
         const qint32 section = OrgAPISectionOpen(file, "Calendar");
         const qint32 record = OrgAPIRecordOpen(section, -1);
-        const QByteArray text(reinterpret_cast<const char *>(OrgAPIFieldGet(record, 8)));
+        QByteArray text(reinterpret_cast<const char *>(OrgAPIFieldGet(record, 8)));
         OrgAPIFileClose(file);
         return text;
     };
