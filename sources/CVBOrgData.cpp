@@ -189,6 +189,8 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             return !isCanceled;
         };
 
+        // Each file is parsed once, in the first pass, and its parse kept for the second.
+        const OrgAPIParseHold hold;
         QList<CVBPropsRef> fileNodes;
         for (const QString &file : files) {
             CVBPropsRef fileNode;

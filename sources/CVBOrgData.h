@@ -8,6 +8,7 @@
 #include "VBTrapForms.h"
 #include "VBVariant.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -17,7 +18,7 @@ class CVBQuorvelLoadData;
 // The data source of Organizer files (kind 2), read through the Organizer API and never
 // written. A load lists the sections of every selected file twice: the dated sections give
 // bill items, then the address sections give the contacts related to them. Each file and
-// section is closed after its pass.
+// section is closed after its pass (the file's parse is kept for the load).
 class CVBOrgData : public VBObject, public IVBQuorvelDataSrc, public VBTrapForms<CVBOrgData>
 {
 public:
@@ -57,6 +58,13 @@ protected:
     VBVariant LoadBillItemDurationHours(qint32 nSection, qint32 nRecord, qint32 nStartField,
                                         qint32 nEndField);
     QString GetField(qint32 nSection, qint32 nRecord, qint32 nField);
+    // A date field: the text GetField gives and, when that is not empty, the date it reads as.
+    struct DateField
+    {
+        QString text;
+        VBVariant value;
+    };
+    DateField GetDateField(qint32 nSection, qint32 nRecord, qint32 nField);
     QString GetFirstNonEmptyField(qint32 nSection, qint32 nRecord, const QList<qint32> &fields);
 
     static OrgDateRec DateToOrgDateRec(const VBVariant &vDate);
@@ -83,4 +91,15 @@ private:
     QString m_nullDateText;
     QList<qint32> m_billInfoFields{35, 21, 126};
     QList<qint32> m_accountFields{36, 22, 127};
+    // Date fields by the bytes of their record, for the regional settings they were made by: a
+    // load meets the same few thousand dates again and again, and each was made text and read
+    // back several times.
+    QHash<quint64, DateField> m_dateFields;
+    quint64 m_dateFieldsRegional = 0;
+
+    // The address of the record's value of the field, with its type and size; 0 when it has
+    // none.
+    static quintptr FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField, qint32 &rType,
+                                 qint32 &rSize);
+    const DateField &DateFieldAt(quintptr nAddress);
 };

@@ -7,6 +7,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "VBDate.h"
 #include "VBNodeKeys.h"
+#include "VBRegional.h"
 
 #include <QByteArray>
 
@@ -96,15 +97,17 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
             const auto field = [&](qint32 n) {
                 return GetField(nSection, record, n);
             };
-            VBVariant date(field(keyField));
-            VBVariant start, completed, due;
+            // Dates are compared as the values their texts read as, and kept as the texts.
+            const DateField key = GetDateField(nSection, record, keyField);
+            VBVariant date = key.value;
+            DateField start, completed, due;
             if (isTask) {
-                start = VBVariant(field(6));
-                completed = VBVariant(field(16));
-                due = VBVariant(field(7));
+                start = GetDateField(nSection, record, 6);
+                completed = GetDateField(nSection, record, 16);
+                due = GetDateField(nSection, record, 7);
             }
-            const bool isInRange =
-                engine.IsBillItemDateInRange(load, date, isTask, start, completed, due);
+            const bool isInRange = engine.IsBillItemDateInRange(load, date, isTask, start.value,
+                                                                completed.value, due.value);
             QString categories = field(2);
             const bool isFlagged = sectionClass == kClassCalls ? FlagText(field(21)) : true;
             bool isIncluded = false;
@@ -136,7 +139,7 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
             Set(node, VBNodeKey::Folder, VBVariant(sFileName + u'\\' + displayName));
             Set(node, VBNodeKey::Categories, VBVariant(categories));
             Set(node, VBNodeKey::Contacts, VBVariant(contacts));
-            Set(node, VBNodeKey::DateStart, isTask ? VBVariant(field(6)) : date);
+            Set(node, VBNodeKey::DateStart, VBVariant(isTask ? start.text : key.text));
             Set(node, VBNodeKey::Subject, VBVariant(field(8)));
             if (sectionClass == kClassCalls) {
                 const QString detail = field(15);
@@ -151,8 +154,8 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
                 Set(node, VBNodeKey::Hours, LoadBillItemDurationHours(nSection, record, 6, 7));
             if (isTask) {
                 Set(node, VBNodeKey::Priority, VBVariant(field(15)));
-                Set(node, VBNodeKey::DateDue, VBVariant(field(7)));
-                Set(node, VBNodeKey::DateComp, VBVariant(field(16)));
+                Set(node, VBNodeKey::DateDue, VBVariant(due.text));
+                Set(node, VBNodeKey::DateComp, VBVariant(completed.text));
             }
             VBNeed(rItems).Add(VBVariant(nodeRef));
         }
@@ -166,8 +169,8 @@ VBVariant CVBOrgData::LoadBillItemDurationHours(qint32 nSection, qint32 nRecord,
                                                 qint32 nEndField)
 {
     return Trap(VBHere(), VBVariant(), [&] {
-        const VBVariant start(GetField(nSection, nRecord, nStartField));
-        const VBVariant end(GetField(nSection, nRecord, nEndField));
+        const VBVariant start = GetDateField(nSection, nRecord, nStartField).value;
+        const VBVariant end = GetDateField(nSection, nRecord, nEndField).value;
         if (!start.IsDate() || !end.IsDate())
             return VBVariant();
         return VBVariant(double(start.ToDate().MinutesUntil(end.ToDate())) / 60.0);
@@ -229,13 +232,61 @@ bool CVBOrgData::LoadContactsForSection(const QString &sFileName, qint32 nSectio
 
 // --- Fields -------------------------------------------------------------------------------
 
+quintptr CVBOrgData::FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField, qint32 &rType,
+                                  qint32 &rSize)
+{
+    rType = OrgAPIFieldGetFieldType(nSection, nField);
+    rSize = rType == 0 ? 0 : OrgAPIFieldGetSize(nRecord, nField);
+    return rSize == 0 ? 0 : OrgAPIFieldGet(nRecord, nField);
+}
+
+const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress)
+{
+    const OrgDateRec date = PtrToOrgDateRec(nAddress);
+    const quint64 regional = VBRegional::Generation();
+    if (m_dateFieldsRegional != regional) {
+        m_dateFields.clear();
+        m_dateFieldsRegional = regional;
+    }
+    quint64 key = 0;
+    static_assert(sizeof key == sizeof date);
+    std::memcpy(&key, &date, sizeof key);
+    auto it = m_dateFields.find(key);
+    if (it == m_dateFields.end()) {
+        const QString text = OrgDateRecToText(date);
+        const VBVariant value(text);
+        DateField field;
+        if (value.IsDate() && text != m_nullDateText)
+            field = {text, VBVariant(value.ToDate())};
+        it = m_dateFields.insert(key, field);
+    }
+    return *it;
+}
+
+CVBOrgData::DateField CVBOrgData::GetDateField(qint32 nSection, qint32 nRecord, qint32 nField)
+{
+    // Reported as the field reader, which it stands for.
+    const VBRoutine method("GetField");
+    return Trap(method, DateField(), [&] {
+        qint32 type = 0, size = 0;
+        const quintptr address = FieldAddress(nSection, nRecord, nField, type, size);
+        if (address == 0) {
+            Assert(method);
+            return DateField();
+        }
+        if (type == OrgFieldDate)
+            return DateFieldAt(address);
+        const QString text = GetField(nSection, nRecord, nField);
+        return DateField{text, VBVariant(text)};
+    });
+}
+
 QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
 {
     const VBRoutine method = VBHere();
     return Trap(method, QString(), [&] {
-        const qint32 type = OrgAPIFieldGetFieldType(nSection, nField);
-        const qint32 size = type == 0 ? 0 : OrgAPIFieldGetSize(nRecord, nField);
-        const quintptr address = size == 0 ? 0 : OrgAPIFieldGet(nRecord, nField);
+        qint32 type = 0, size = 0;
+        const quintptr address = FieldAddress(nSection, nRecord, nField, type, size);
         if (address == 0) {
             Assert(method);
             return QString();
@@ -249,10 +300,8 @@ QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
             return Z_PtrToInteger(address) != 0 ? QStringLiteral("True") : QStringLiteral("False");
         case OrgFieldText:
             return PtrToText(address);
-        case OrgFieldDate: {
-            const QString text = OrgDateRecToText(PtrToOrgDateRec(address));
-            return VBVariant(text).IsDate() && text != m_nullDateText ? text : QString();
-        }
+        case OrgFieldDate:
+            return DateFieldAt(address).text;
         case OrgFieldMemo: {
             // The whole value the field reports: a memo may run past any fixed buffer.
             QByteArray memo(size, '\0');
@@ -286,7 +335,16 @@ QString CVBOrgData::GetFirstNonEmptyField(qint32 nSection, qint32 nRecord,
 QString CVBOrgData::PtrToText(quintptr nAddress)
 {
     const char *text = static_cast<const char *>(AtAddress(nAddress));
-    QString result = TrimName(QString::fromLatin1(text, qsizetype(std::strlen(text))));
+    const QByteArrayView bytes(text, qsizetype(std::strlen(text)));
+    // Most texts have nothing to trim and no embedded object: they are taken as they are.
+    const auto isEdge = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 33 || u == 0x85 || u == 0xA0;
+    };
+    if (bytes.isEmpty() || (!isEdge(bytes.front()) && !isEdge(bytes.back()) &&
+                            !bytes.contains(QByteArrayView("\\objclass"))))
+        return QString::fromLatin1(bytes);
+    QString result = TrimName(QString::fromLatin1(bytes));
     const QString marker = QStringLiteral("\\objclass");
     const qsizetype at = result.indexOf(marker);
     if (at >= 0) {

@@ -3,6 +3,8 @@
 #include "VBFileRead.h"
 #include "VBOrgFile_p.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -38,6 +40,14 @@ struct OpenRecord
     qsizetype index = 0;
 };
 
+// A parse kept while a hold lives, with what the file was like when it was read.
+struct KeptParse
+{
+    qint64 size = 0;
+    QDateTime changed;
+    std::shared_ptr<const VBOrgFile> data;
+};
+
 // The component's one state, as a library loaded into the process keeps it.
 struct Api
 {
@@ -48,26 +58,54 @@ struct Api
     QHash<qint32, OpenRecord> records;
     qint32 errorCode = OrgErrorNone;
     QString errorText;
+    int holds = 0;
+    QHash<QString, KeptParse> kept;
+    // The record and the section asked for last: a reader asks for each of a record's fields in
+    // turn, by its type, its size and its value. Handles are never given twice, and the two are
+    // forgotten whenever a section closes.
+    qint32 lastRecord = 0;
+    const VBOrgSection *lastRecordSection = nullptr;
+    qsizetype lastRecordIndex = 0;
+    qint32 lastSection = 0;
+    const VBOrgSection *lastSectionData = nullptr;
 
     qint32 NewHandle() { return ++lastHandle; }
 
-    const VBOrgSection *Section(qint32 handle) const
+    const VBOrgSection *Section(qint32 handle)
     {
+        if (handle != 0 && handle == lastSection)
+            return lastSectionData;
         const auto it = sections.constFind(handle);
         if (it == sections.cend())
             return nullptr;
         const auto file = files.constFind(it->file);
         if (file == files.cend())
             return nullptr;
-        return &file->data->sections[it->index];
+        lastSection = handle;
+        lastSectionData = &file->data->sections[size_t(it->index)];
+        return lastSectionData;
     }
-    QByteArrayView Value(qint32 record, qint32 field) const
+    QByteArrayView Value(qint32 record, qint32 field)
     {
-        const auto it = records.constFind(record);
-        if (it == records.cend())
-            return {};
-        const VBOrgSection *section = Section(it->section);
-        return section ? section->Value(it->index, field) : QByteArrayView();
+        if (record == 0 || record != lastRecord) {
+            const auto it = records.constFind(record);
+            if (it == records.cend())
+                return {};
+            const VBOrgSection *section = Section(it->section);
+            if (!section)
+                return {};
+            lastRecord = record;
+            lastRecordSection = section;
+            lastRecordIndex = it->index;
+        }
+        return lastRecordSection->Value(lastRecordIndex, field);
+    }
+    void Forget()
+    {
+        lastRecord = 0;
+        lastRecordSection = nullptr;
+        lastSection = 0;
+        lastSectionData = nullptr;
     }
     qint32 RecordHandle(qint32 section, qsizetype index)
     {
@@ -95,6 +133,7 @@ struct Api
         for (const qint32 record : std::as_const(it->recordHandles))
             records.remove(record);
         sections.erase(it);
+        Forget();
     }
     void CloseFile(qint32 file)
     {
@@ -106,6 +145,7 @@ struct Api
         for (const qint32 section : owned)
             CloseSection(section);
         files.remove(file);
+        Forget();
     }
 };
 
@@ -167,15 +207,29 @@ qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char 
     };
     if (!api.started.contains(handle))
         return fail(OrgErrorNotStarted, QStringLiteral("the API is not started"));
-    QString fault;
-    const std::optional<QByteArray> data = VBFileRead::Whole(name, &fault);
-    if (!data)
-        return fail(OrgErrorCannotRead, fault);
-    std::optional<VBOrgFile> file = VBOrgFile::Parse(*data, &fault);
-    if (!file)
-        return fail(OrgErrorNotOrganizerFile, fault);
+    // Looked at before the file is read: a change while it is read shows at the next open.
+    const QFileInfo info(name);
+    std::shared_ptr<const VBOrgFile> parsed;
+    if (api.holds > 0) {
+        const auto it = api.kept.constFind(name);
+        if (it != api.kept.cend() && info.isFile() && it->size == info.size() &&
+            it->changed == info.lastModified())
+            parsed = it->data;
+    }
+    if (!parsed) {
+        QString fault;
+        const std::optional<QByteArray> data = VBFileRead::Whole(name, &fault);
+        if (!data)
+            return fail(OrgErrorCannotRead, fault);
+        std::optional<VBOrgFile> file = VBOrgFile::Parse(*data, &fault);
+        if (!file)
+            return fail(OrgErrorNotOrganizerFile, fault);
+        parsed = std::make_shared<const VBOrgFile>(std::move(*file));
+        if (api.holds > 0)
+            api.kept.insert(name, {info.size(), info.lastModified(), parsed});
+    }
     const qint32 opened = api.NewHandle();
-    api.files.insert(opened, {handle, std::make_shared<const VBOrgFile>(std::move(*file))});
+    api.files.insert(opened, {handle, std::move(parsed)});
     api.errorCode = OrgErrorNone;
     api.errorText.clear();
     return opened;
@@ -325,6 +379,18 @@ void OrgAPImemcpy(void *destination, quintptr source, qint32 count)
         // The API hands addresses as whole numbers.
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
         std::memcpy(destination, reinterpret_cast<const void *>(source), size_t(count));
+}
+
+OrgAPIParseHold::OrgAPIParseHold()
+{
+    ++State().holds;
+}
+
+OrgAPIParseHold::~OrgAPIParseHold()
+{
+    Api &api = State();
+    if (--api.holds == 0)
+        api.kept.clear();
 }
 
 qint32 OrgAPIOpenHandleCount()

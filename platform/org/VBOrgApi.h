@@ -91,3 +91,16 @@ void OrgAPImemcpy(void *destination, quintptr source, qint32 count);
 
 // Files and sections open, for checking that a reader closes what it opens.
 qint32 OrgAPIOpenHandleCount();
+
+// While one lives, a file that was read keeps its parse after it is closed, and opening the
+// same file again unchanged (its size and time of change as they were) takes that parse
+// instead of reading the file anew. A load that lists a file in each of its passes holds one
+// for the load, so that each file is parsed once. The parses go with the last hold.
+class OrgAPIParseHold
+{
+public:
+    OrgAPIParseHold();
+    ~OrgAPIParseHold();
+    OrgAPIParseHold(const OrgAPIParseHold &) = delete;
+    OrgAPIParseHold &operator=(const OrgAPIParseHold &) = delete;
+};

@@ -452,8 +452,12 @@ QByteArray DateBytes(const Json &json, const Value &value, const Where &where)
     return Bytes(record);
 }
 
-QByteArray ValueBytes(const Json &json, qint32 type, const Value &value, const Where &where)
+// The value's bytes; *nuls is how many NULs end them when kept (a text one, a memo two), so
+// that a text need not be copied to add them.
+QByteArray ValueBytes(const Json &json, qint32 type, const Value &value, const Where &where,
+                      qsizetype *nuls)
 {
+    *nuls = 0;
     switch (type) {
     case OrgFieldInt16:
         return Bytes(qint16(WholeNumber(value, -32768, 32767, where)));
@@ -464,15 +468,17 @@ QByteArray ValueBytes(const Json &json, qint32 type, const Value &value, const W
             Fail(QStringLiteral("%1: true or false is expected").arg(where.Text()), value.at);
         return Bytes(qint16(value.flag ? 1 : 0));
     case OrgFieldText: {
-        const QByteArray text = Latin1(json, value, where);
+        QByteArray text = Latin1(json, value, where);
         // The empty text is no value.
-        return text.isEmpty() ? QByteArray() : text + '\0';
+        *nuls = text.isEmpty() ? 0 : 1;
+        return text;
     }
     case OrgFieldDate:
         return DateBytes(json, value, where);
     default: {
-        const QByteArray memo = Latin1(json, value, where);
-        return memo.isEmpty() ? QByteArray() : memo + QByteArray(2, '\0');
+        QByteArray memo = Latin1(json, value, where);
+        *nuls = memo.isEmpty() ? 0 : 2;
+        return memo;
     }
     }
 }
@@ -511,7 +517,29 @@ struct SectionAt
     const char *sectionClass = nullptr;
     const char *fields = nullptr;
     const char *records = nullptr;
+    // Counted while the text is checked, so that the lists are made once at their size.
+    size_t recordCount = 0;
+    size_t valueCount = 0;
+    size_t valueBytes = 0;
 };
+
+// Walks the list of records at p, as SkipValue does, counting them and their values.
+const char *CountRecords(const Json &json, const char *p, int depth, SectionAt &section)
+{
+    section.recordCount = section.valueCount = section.valueBytes = 0;
+    return json.Array(p, depth, [&](const char *element, int d) {
+        ++section.recordCount;
+        if (*element != '{')
+            return json.SkipValue(element, d);
+        return json.Object(element, d, [&](const char *, const char *v, int dd) {
+            const char *after = json.SkipValue(v, dd);
+            ++section.valueCount;
+            // No value takes more than its text and a date record.
+            section.valueBytes += size_t(after - v) + sizeof(OrgDateRec);
+            return after;
+        });
+    });
+}
 
 struct RootAt
 {
@@ -559,8 +587,11 @@ RootAt Scan(const Json &json)
                         section.sectionClass = v;
                     else if (member == u"fields")
                         section.fields = v;
-                    else if (member == u"records")
+                    else if (member == u"records") {
                         section.records = v;
+                        if (*v == '[')
+                            return CountRecords(json, v, dd, section);
+                    }
                     return json.SkipValue(v, dd);
                 });
             });
@@ -587,9 +618,10 @@ public:
     {
     }
 
-    const char *Keep(const QByteArray &bytes)
+    // The bytes followed by `nuls` NULs.
+    const char *Keep(const QByteArray &bytes, qsizetype nuls)
     {
-        const size_t size = size_t(bytes.size());
+        const size_t size = size_t(bytes.size() + nuls);
         if (size > m_left) {
             const size_t block = std::max(size, m_next);
             m_section.blocks.push_back(std::make_unique<char[]>(block));
@@ -598,7 +630,8 @@ public:
             m_next = kBlockBytes;
         }
         char *at = m_free;
-        std::memcpy(at, bytes.constData(), size);
+        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+        std::memset(at + bytes.size(), 0, size_t(nuls));
         m_free += size;
         m_left -= size;
         return at;
@@ -660,23 +693,9 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
             Fail(where + QStringLiteral(": \"records\" must be a list"), records.at);
         return;
     }
-    // Counted first, so that the lists are made once at their size.
-    size_t recordCount = 0, valueCount = 0, valueBytes = 0;
-    json.Array(records.at, 0, [&](const char *element, int depth) {
-        ++recordCount;
-        if (*element != '{')
-            return json.SkipValue(element, depth);
-        return json.Object(element, depth, [&](const char *, const char *v, int d) {
-            const char *after = json.SkipValue(v, d);
-            ++valueCount;
-            // No value takes more than its text and a date record.
-            valueBytes += size_t(after - v) + sizeof(OrgDateRec);
-            return after;
-        });
-    });
-    section.recordStarts.reserve(recordCount + 1);
-    section.entries.reserve(valueCount);
-    Store store(section, std::min(valueBytes, kBlockBytes));
+    section.recordStarts.reserve(at.recordCount + 1);
+    section.entries.reserve(at.valueCount);
+    Store store(section, std::min(at.valueBytes, kBlockBytes));
 
     qsizetype index = 0;
     json.Array(records.at, 0, [&](const char *element, int depth) {
@@ -696,8 +715,9 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
             const auto fieldWhere = [&] {
                 return QStringLiteral("%1 field %2").arg(recordWhere()).arg(*number);
             };
+            qsizetype nuls = 0;
             const QByteArray bytes = ValueBytes(json, section.fieldTypes.value(*number),
-                                                Value::At(json, v), Where(fieldWhere));
+                                                Value::At(json, v), Where(fieldWhere), &nuls);
             // A name given twice in one record: the last one counts.
             const auto begin = section.entries.begin() + qsizetype(first);
             section.entries.erase(std::remove_if(begin, section.entries.end(),
@@ -706,7 +726,8 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
                                                  }),
                                   section.entries.end());
             if (!bytes.isEmpty())
-                section.entries.push_back({*number, qint32(bytes.size()), store.Keep(bytes)});
+                section.entries.push_back(
+                    {*number, qint32(bytes.size() + nuls), store.Keep(bytes, nuls)});
             return json.SkipValue(v, d);
         });
         section.recordStarts.push_back(quint32(section.entries.size()));

@@ -511,3 +511,60 @@ TEST(OrgFile, MembersReadAlikeInAnyOrder)
     EXPECT_EQ(OrgAPIRecordOpen(section, -2), 0);
     OrgAPITerm(api);
 }
+
+TEST(OrgFile, AHeldParseIsTakenAgainOnlyForTheFileAsItWas)
+{
+    // Each row writes a file, opens and closes it, changes it behind the reader's back and opens
+    // it again. Setting the time of change back hides a change of the same size, which shows
+    // the parse taken again rather than the file read anew.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("held.or6"));
+    const QDateTime changed = QDateTime::currentDateTime().addDays(-1);
+    const auto write = [&](const QByteArray &subject, const QDateTime &time) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(R"({"organizer": 1, "sections": [{"name": "Calendar", "class": 256,
+                  "fields": [{"number": 8, "type": "text"}], "records": [{"8": ")" +
+                          subject + "\"}]}]}") > 0 &&
+               file.flush() && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    qint32 data = 0;
+    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+    const auto subject = [&] {
+        const qint32 file = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+        const qint32 section = OrgAPISectionOpen(file, "Calendar");
+        const qint32 record = OrgAPIRecordOpen(section, -1);
+        QByteArray text(reinterpret_cast<const char *>(OrgAPIFieldGet(record, 8)));
+        OrgAPIFileClose(file);
+        return text;
+    };
+    struct Row
+    {
+        const char *name;
+        bool isHeld;
+        QByteArray subject;
+        QDateTime time;
+        QByteArray expected;
+    };
+    const Row rows[] = {
+        {"held, the same size and time", true, "Bravo", changed, "Alpha"},
+        {"held, a new time", true, "Bravo", changed.addSecs(10), "Bravo"},
+        {"held, another size", true, "Charlie", changed, "Charlie"},
+        {"not held", false, "Bravo", changed, "Bravo"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(write("Alpha", changed));
+        std::optional<OrgAPIParseHold> hold;
+        if (row.isHeld)
+            hold.emplace();
+        EXPECT_EQ(subject(), "Alpha");
+        ASSERT_TRUE(write(row.subject, row.time));
+        EXPECT_EQ(subject(), row.expected);
+        hold.reset();
+        // With the hold gone, the file is read as it is.
+        EXPECT_EQ(subject(), row.subject);
+    }
+    EXPECT_EQ(OrgAPIOpenHandleCount(), 0);
+    OrgAPITerm(api);
+}
