@@ -500,6 +500,8 @@ private:
 
     std::string_view keep(std::string_view key)
     {
+        if (key.empty())
+            return {};
         if (m_blockLeft < key.size()) {
             m_blocks.push_back(std::make_unique<char[]>(kBlockBytes));
             m_blockNext = m_blocks.back().get();
