@@ -133,11 +133,15 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     // Entries of the folder's other kinds are read as those kinds, not left out.
     const QList<qint32> folderTypes = store.ItemTypes(entryId);
     const QStringList files = store.Files(entryId, QStringLiteral("ics"));
+    // The folder's files share the texts they repeat; a folder without files needs no table.
+    const std::shared_ptr<VBICalTexts> texts =
+        files.isEmpty() ? nullptr : VBICalReader::newSharedTexts();
     for (qsizetype i = 0; i < files.size(); ++i) {
         tell(i, files);
         const QString &path = files.at(i);
         auto reader = std::make_shared<VBICalReader>();
         reader->setWalkBudget(store.WalkSteps());
+        reader->shareTexts(texts);
         if (!reader->readFile(path)) {
             Report(items->m_errors, nameOf(path), reader->items().isEmpty(), reader->errors());
             if (reader->items().isEmpty())

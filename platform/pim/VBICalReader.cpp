@@ -461,16 +461,22 @@ QString propertyText(icalproperty *property)
     return fromUtf8(propertyBytes(property));
 }
 
-// The texts of one file by their bytes, each converted once: a calendar repeats its summaries,
-// categories, attendees and X- properties from entry to entry, and its items then share one
-// copy of each. Long texts seldom repeat and are converted every time.
+// Short texts by their bytes, each converted once: a calendar repeats its summaries,
+// categories, attendees and X- properties from entry to entry, and its items then share one copy
+// of each. Long texts seldom repeat and are converted every time. The keys' bytes lie one after
+// another in blocks that never move, so that holding a text costs no allocation of its own.
 class HeldTexts
 {
 public:
     using Convert = QString (*)(const char *);
-    explicit HeldTexts(Convert convert)
+    // With a bound the table has its room at once and never grows: past `most` texts, new ones
+    // are converted each time. Without one (0) it grows as texts come.
+    explicit HeldTexts(Convert convert, qsizetype most = 0)
         : m_convert(convert)
+        , m_most(size_t(most))
     {
+        if (m_most > 0)
+            m_texts.reserve(m_most);
     }
 
     QString operator()(const char *bytes)
@@ -480,25 +486,40 @@ public:
         const std::string_view key(bytes);
         if (key.size() > kLongestHeld)
             return m_convert(bytes);
-        auto known = m_texts.find(key);
-        if (known == m_texts.end())
-            known = m_texts.emplace(std::string(key), m_convert(bytes)).first;
-        return known->second;
+        if (const auto known = m_texts.find(key); known != m_texts.end())
+            return known->second;
+        QString text = m_convert(bytes);
+        if (m_most == 0 || m_texts.size() < m_most)
+            m_texts.emplace(keep(key), text);
+        return text;
     }
 
 private:
     static constexpr size_t kLongestHeld = 64;
-    struct Hash
+    static constexpr size_t kBlockBytes = 4096;
+
+    std::string_view keep(std::string_view key)
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view bytes) const
-        {
-            return std::hash<std::string_view>()(bytes);
+        if (key.empty())
+            return {};
+        if (m_blockLeft < key.size()) {
+            m_blocks.push_back(std::make_unique<char[]>(kBlockBytes));
+            m_blockNext = m_blocks.back().get();
+            m_blockLeft = kBlockBytes;
         }
-    };
+        std::memcpy(m_blockNext, key.data(), key.size());
+        const std::string_view kept(m_blockNext, key.size());
+        m_blockNext += key.size();
+        m_blockLeft -= key.size();
+        return kept;
+    }
 
     Convert m_convert;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    size_t m_most;
+    std::unordered_map<std::string_view, QString> m_texts;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_blockNext = nullptr;
+    size_t m_blockLeft = 0;
 };
 
 // What an attendee's or organizer's address reads as: without blanks and "mailto:".
@@ -515,13 +536,25 @@ QString upperText(const char *bytes)
     return fromUtf8(bytes).toUpper();
 }
 
-// The texts of one file that are held: plain ones, addresses and X- property names.
-struct FileTexts
+} // namespace
+
+// The texts that are held: plain ones, addresses and X- property names.
+class VBICalTexts
 {
-    HeldTexts plain{&fromUtf8};
-    HeldTexts addresses{&addressOf};
-    HeldTexts upper{&upperText};
+public:
+    explicit VBICalTexts(qsizetype most = 0)
+        : plain(&fromUtf8, most)
+        , addresses(&addressOf, most)
+        , upper(&upperText, most)
+    {
+    }
+
+    HeldTexts plain;
+    HeldTexts addresses;
+    HeldTexts upper;
 };
+
+namespace {
 
 QString firstText(icalcomponent *component, icalproperty_kind kind)
 {
@@ -618,7 +651,7 @@ QString parameterText(icalproperty *property, icalparameter_kind kind, const cha
     return held(text ? text : icalproperty_get_parameter_as_string(property, name));
 }
 
-VBICalPerson personOf(icalproperty *property, FileTexts &texts)
+VBICalPerson personOf(icalproperty *property, VBICalTexts &texts)
 {
     VBICalPerson person;
     person.name = parameterText(property, ICAL_CN_PARAMETER, "CN", texts.plain);
@@ -650,7 +683,7 @@ qint64 secondsOf(const icaldurationtype &d)
 class ItemReader
 {
 public:
-    ItemReader(ZoneResolver &zones, FileTexts &texts)
+    ItemReader(ZoneResolver &zones, VBICalTexts &texts)
         : m_zones(zones)
         , m_texts(texts)
     {
@@ -677,7 +710,7 @@ public:
 
 private:
     ZoneResolver &m_zones;
-    FileTexts &m_texts;
+    VBICalTexts &m_texts;
 };
 
 bool ItemReader::read(icalcomponent *component, const PropertyList &properties, VBICalItem &item,
@@ -1023,6 +1056,11 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
 
 VBICalReader::VBICalReader() = default;
 
+std::shared_ptr<VBICalTexts> VBICalReader::newSharedTexts()
+{
+    return std::make_shared<VBICalTexts>(MaxSharedTexts);
+}
+
 VBICalReader::~VBICalReader() = default;
 
 bool VBICalReader::readFile(const QString &path)
@@ -1052,6 +1090,9 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
     auto calendar = std::make_unique<Calendar>();
     QStringList faults;
     std::vector<int> beginLines;
+    // Room at once for the BEGIN lines of a file of entries, each over a hundred bytes: a list
+    // that grows sets off the allocator's sweeps of freed blocks in the middle of the parse.
+    beginLines.reserve(size_t(data.size() / 128) + 16);
     calendar->roots = parseComponents(data, faults, beginLines);
     for (const QString &fault : faults)
         m_report.add(where, fault);
@@ -1059,8 +1100,10 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
     // which are large, is never moved while it grows.
     m_items.reserve(qsizetype(beginLines.size()));
     calendar->entries.reserve(beginLines.size());
-    FileTexts texts;
-    const ItemReader reader(calendar->zones, texts);
+    // A reader of its own file holds the texts of that file alone.
+    const std::shared_ptr<VBICalTexts> held =
+        m_sharedTexts ? m_sharedTexts : std::make_shared<VBICalTexts>();
+    const ItemReader reader(calendar->zones, *held);
     bool calendarSeen = false;
     // The components come depth first, which is the order of their BEGIN lines.
     size_t visited = 0;
@@ -1078,6 +1121,7 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
     };
 
     std::vector<icalcomponent *> pending;
+    pending.reserve(beginLines.size() + calendar->roots.size());
     for (auto it = calendar->roots.rbegin(); it != calendar->roots.rend(); ++it)
         pending.push_back(it->get());
     while (!pending.empty()) {
@@ -1094,27 +1138,30 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
         bool isRead = false;
         if (isItem(kind)) {
             Calendar::Entry entry{component, {}, -1};
-            VBICalItem item;
+            // Read where it stays: an item is large, and moving it costs as much as reading.
+            VBICalItem &item = m_items.emplaceBack();
             isRead = reader.read(component, properties, item, entry.times, faults);
             if (isRead) {
-                item.index = m_items.size();
-                m_items.append(std::move(item));
+                item.index = m_items.size() - 1;
                 calendar->entries.push_back(entry);
+            } else {
+                m_items.removeLast();
             }
         }
         faults.append(calendar->zones.news);
         calendar->zones.news.clear();
         if (!faults.isEmpty())
             report(placeOf(component, kind, order), faults);
-        std::vector<icalcomponent *> children;
+        // The children go on the stack last first, so that the first is visited next.
+        const size_t childrenAt = pending.size();
         for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
              c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-            children.push_back(c);
+            pending.push_back(c);
+        std::reverse(pending.begin() + qsizetype(childrenAt), pending.end());
         // An item of the calendar that neither recurs nor holds components is done with: it is
         // freed while it is at hand, not with the others once the file is read.
-        if (isRead && !m_items.back().recurring && children.empty())
+        if (isRead && !m_items.back().recurring && pending.size() == childrenAt)
             releaseFromCalendar(calendar->entries.back().component);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
     if (!calendarSeen && m_items.isEmpty())
         m_report.add(where, QStringLiteral("no calendar data found"));

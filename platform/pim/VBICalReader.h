@@ -11,6 +11,9 @@
 
 #include <memory>
 
+// The short texts that readers of several files hold together (see VBICalReader::shareTexts).
+class VBICalTexts;
+
 // Reads the events, tasks and journal entries of an iCalendar file and expands recurring ones.
 // A damaged file gives the items that could be read; each fault is reported in errors(), once,
 // with the component's UID or the line it begins on. An item that cannot be placed in time (a
@@ -30,6 +33,15 @@ public:
     static constexpr qint64 MaxFileSteps = 200000;
     // Steps left to every reader that shares this budget.
     void setWalkBudget(std::shared_ptr<qint64> stepsLeft) { m_sharedSteps = std::move(stepsLeft); }
+
+    // The files of one folder repeat one another's summaries, categories, people and X-
+    // properties: readers given the same texts convert each of them once, and their items share
+    // one copy. The table has its room from the start (it never grows while files are read) and
+    // holds at most MaxSharedTexts of each kind; later texts are converted each time. Without
+    // shared texts a reader holds its own for the file it reads.
+    static constexpr qsizetype MaxSharedTexts = 8192;
+    static std::shared_ptr<VBICalTexts> newSharedTexts();
+    void shareTexts(std::shared_ptr<VBICalTexts> texts) { m_sharedTexts = std::move(texts); }
 
     VBICalReader();
     ~VBICalReader();
@@ -79,6 +91,7 @@ private:
 
     std::unique_ptr<Calendar> m_calendar;
     std::shared_ptr<qint64> m_sharedSteps;
+    std::shared_ptr<VBICalTexts> m_sharedTexts;
     QList<VBICalItem> m_items;
     VBPimReport m_report;
 };

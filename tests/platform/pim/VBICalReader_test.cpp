@@ -330,3 +330,61 @@ TEST_F(VBICalReaderTest, damagedDataGivesWhatItHoldsAndReportsTheFault)
 }
 
 } // namespace
+
+// A calendar of events named by `summaries`, each with an attendee and a billing text.
+QByteArray eventsNamed(const QStringList &summaries)
+{
+    QByteArray data = "BEGIN:VCALENDAR\n";
+    for (qsizetype i = 0; i < summaries.size(); ++i) {
+        data += "BEGIN:VEVENT\nUID:e" + QByteArray::number(i) +
+                "\nSUMMARY:" + summaries[i].toUtf8() +
+                "\nDTSTART:20261001T090000\nDTEND:20261001T100000\n"
+                "ATTENDEE;CN=Ann Abbott;ROLE=OPT-PARTICIPANT:mailto:ann@example.com\n"
+                "X-QV-BILLING:85h\nEND:VEVENT\n";
+    }
+    return data + "END:VCALENDAR\n";
+}
+
+// Readers that share their texts give the items that readers on their own give, whether a text
+// was met in an earlier file (whose bytes are gone by then) or comes after the shared table is
+// full; a text met again is one copy.
+TEST_F(VBICalReaderTest, readersSharingTextsReadAsReadersOnTheirOwn)
+{
+    QStringList many;
+    for (qsizetype i = 0; i < VBICalReader::MaxSharedTexts + 40; ++i)
+        many.append(QStringLiteral("Call %1").arg(i));
+    const struct
+    {
+        const char *label;
+        QStringList summaries;
+    } files[]{
+        {"first", {"Audit", "Review", "Audit"}},
+        {"again, and new", {"Review", "Workshop", "Audit"}},
+        {"more than the table holds", many},
+        {"after the table is full", {"Audit", "Call 9", "Planning"}},
+    };
+    const std::shared_ptr<VBICalTexts> texts = VBICalReader::newSharedTexts();
+    QList<VBICalItem> firstItems;
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.label);
+        VBICalReader shared;
+        shared.shareTexts(texts);
+        VBICalReader own;
+        // Each reader gets its own copy of the bytes, freed once it has read them.
+        ASSERT_TRUE(shared.readData(eventsNamed(file.summaries)));
+        ASSERT_TRUE(own.readData(eventsNamed(file.summaries)));
+        EXPECT_EQ(dump(shared.items()), dump(own.items()));
+        ASSERT_EQ(shared.items().size(), file.summaries.size());
+        EXPECT_EQ(shared.items().last().summary, file.summaries.last());
+        EXPECT_EQ(shared.items().last().attendees.value(0).email,
+                  QStringLiteral("ann@example.com"));
+        EXPECT_EQ(shared.items().last().xProperty(QStringLiteral("X-QV-BILLING")),
+                  QStringLiteral("85h"));
+        if (firstItems.isEmpty())
+            firstItems = shared.items();
+        for (const VBICalItem &item : shared.items()) {
+            if (item.summary == QStringLiteral("Audit"))
+                EXPECT_TRUE(item.summary.isSharedWith(firstItems[0].summary));
+        }
+    }
+}
