@@ -1,4 +1,5 @@
 #include "CVBPropInfos.h"
+#include "CVBPropsFlags.h"
 
 #include "VBPropsTokens.h"
 #include "VBText.h"
@@ -42,20 +43,6 @@ qsizetype IndexOfName(const QStringList &tokens, const QString &sName, bool bIsC
             return i;
     }
     return -1;
-}
-
-// The flags a copy takes from its source.
-void CopyFlags(const CVBProps &rFrom, CVBProps &rTo)
-{
-    rTo.ImageKey = rFrom.ImageKey;
-    rTo.IsAdded = rFrom.IsAdded;
-    rTo.IsSummary = rFrom.IsSummary;
-    rTo.IsVisible = rFrom.IsVisible;
-    rTo.IsVisiblePrint = rFrom.IsVisiblePrint;
-    rTo.GroupPropKey = rFrom.GroupPropKey;
-    rTo.GroupPropValue = rFrom.GroupPropValue;
-    rTo.IsGroupsGroup = rFrom.IsGroupsGroup;
-    rTo.IsAllGroup = rFrom.IsAllGroup;
 }
 
 // Whether a copy's flags are all public ones, which a bag made from a pattern can take.
@@ -229,7 +216,7 @@ CVBPropsRef CVBPropInfos::CopyOf(const CVBPropsRef &rFrom, qint32 nMode, bool *p
             return copy();
         auto bag = std::make_shared<CVBProps>();
         bag->InitFromPattern(*known->pattern);
-        CopyFlags(from, *bag);
+        CopyPropsFlags(from, *bag);
         *pIsCopied = true;
         return bag;
     }

@@ -1,6 +1,7 @@
 #include "CVBProps.h"
 
 #include "CVBPropInfos.h"
+#include "CVBPropsFlags.h"
 #include "VBFormat.h"
 #include "VBPropsTokens.h"
 #include "VBText.h"
@@ -1021,15 +1022,7 @@ bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
             if (!VBPropInfos()->Copy(src.VBPropInfos(), false))
                 return false;
         }
-        ImageKey = src.ImageKey;
-        IsAdded = src.IsAdded;
-        IsSummary = src.IsSummary;
-        IsVisible = src.IsVisible;
-        IsVisiblePrint = src.IsVisiblePrint;
-        GroupPropKey = src.GroupPropKey;
-        GroupPropValue = src.GroupPropValue;
-        IsGroupsGroup = src.IsGroupsGroup;
-        IsAllGroup = src.IsAllGroup;
+        CopyPropsFlags(src, *this);
         m_isDeleted = src.m_isDeleted;
         m_isBeforeDirtyCanceled = src.m_isBeforeDirtyCanceled;
         m_isDirtyCanceled = src.m_isDirtyCanceled;
@@ -1040,6 +1033,19 @@ bool CVBProps::Copy(const CVBPropsRef &rVBPropsFrom, bool bIsCreateProps,
         }
         return true;
     });
+}
+
+void CopyPropsFlags(const CVBProps &rFrom, CVBProps &rTo)
+{
+    rTo.ImageKey = rFrom.ImageKey;
+    rTo.IsAdded = rFrom.IsAdded;
+    rTo.IsSummary = rFrom.IsSummary;
+    rTo.IsVisible = rFrom.IsVisible;
+    rTo.IsVisiblePrint = rFrom.IsVisiblePrint;
+    rTo.GroupPropKey = rFrom.GroupPropKey;
+    rTo.GroupPropValue = rFrom.GroupPropValue;
+    rTo.IsGroupsGroup = rFrom.IsGroupsGroup;
+    rTo.IsAllGroup = rFrom.IsAllGroup;
 }
 
 void CVBProps::Subscribe(CVBPropsEvents *subscriber)
