@@ -3,7 +3,6 @@
 #include "CVBControl.h"
 #include "CVBPropInfos.h"
 #include "VBFormat.h"
-#include "VBMsgBox.h"
 #include "VBTabStripControl.h"
 #include "VBTwips.h"
 #include "VBVersionInfo.h"
@@ -477,16 +476,7 @@ bool FVBPropSheetOLBill::QueryUnload()
         m_sheet->OnClickCancel();
         return true;
     }
-    switch (VBMsgBox::Show(QStringLiteral("Save changes?"), vbYesNoCancel,
-                           VBVersionInfo::ProductName())) {
-    case vbYes:
-        CommandOK_Click();
-        return true;
-    case vbNo:
-        return true;
-    default:
-        return false;
-    }
+    return m_sheet->QueryCloseDirty([this] { CommandOK_Click(); });
 }
 
 void FVBPropSheetOLBill::Unload()

@@ -5,12 +5,10 @@
 #include "VBCommonDialogControl.h"
 #include "VBFormat.h"
 #include "VBHourglass_p.h"
-#include "VBMsgBox.h"
 #include "VBPicture.h"
 #include "VBRichTextBoxControl.h"
 #include "VBTabStripControl.h"
 #include "VBTwips.h"
-#include "VBVersionInfo.h"
 #include "VBWidgetPlacement.h"
 
 #include <QAction>
@@ -498,18 +496,7 @@ void FVBPropSheetVBReport::SetVBFileINI(const CVBFileINIRef &rVBFileINI)
 
 bool FVBPropSheetVBReport::QueryUnload()
 {
-    if (!m_sheet->IsDirty())
-        return true;
-    switch (VBMsgBox::Show(QStringLiteral("Save changes?"), vbYesNoCancel,
-                           VBVersionInfo::ProductName())) {
-    case vbYes:
-        CommandOK_Click();
-        return true;
-    case vbNo:
-        return true;
-    default:
-        return false;
-    }
+    return m_sheet->QueryCloseDirty([this] { CommandOK_Click(); });
 }
 
 void FVBPropSheetVBReport::Unload()

@@ -2,6 +2,8 @@
 
 #include "VBControlArray.h"
 #include "VBFormat.h"
+#include "VBMsgBox.h"
+#include "VBVersionInfo.h"
 
 #include <QAbstractButton>
 #include <QFont>
@@ -13,6 +15,22 @@ CVBPropSheet::CVBPropSheet()
     : StrButtonClose(QStringLiteral("Close"))
     , StrButtonOK(QStringLiteral("OK"))
 {
+}
+
+bool CVBPropSheet::QueryCloseDirty(const std::function<void()> &rSave) const
+{
+    if (!m_isDirty)
+        return true;
+    switch (VBMsgBox::Show(QStringLiteral("Save changes?"), vbYesNoCancel,
+                           VBVersionInfo::ProductName())) {
+    case vbYes:
+        rSave();
+        return true;
+    case vbNo:
+        return true;
+    default:
+        return false;
+    }
 }
 
 const CVBTabStripRef &CVBPropSheet::VBTabStrip() const

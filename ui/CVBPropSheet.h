@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
 class QFont;
 class QObject;
@@ -38,6 +40,9 @@ public:
                       VBControlArray *rControlArrayTab, const VBVariant &vTabsItem);
     void OnClickOk();
     void OnClickCancel();
+    // The close box with changes not applied asks "Save changes?"; false when the user cancels.
+    // rSave applies them on Yes.
+    bool QueryCloseDirty(const std::function<void()> &rSave) const;
     void OnResizeTabStripContainer(VBTabStripControl *rTabStrip, VBControlArray *rControlArray);
     bool IsLoadingControls() const { return m_isLoadingControls; }
     void SetIsLoadingControls(bool b) { m_isLoadingControls = b; }
