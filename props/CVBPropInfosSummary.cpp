@@ -74,6 +74,69 @@ std::vector<CopiedColumn> CopiedColumns(const CVBPropInfos &rTo, const CVBPropIn
     return copied;
 }
 
+// The field of each record of a relation table that a category group looks its name up in:
+// the records are split once for all the groups that search them, not once per group.
+class RecordFields
+{
+public:
+    RecordFields(const CVBRelationTable &rTable, qsizetype nKey, qsizetype nFieldAt,
+                 const QString &sRecordDelim, const QString &sFieldDelim)
+        : m_table(&rTable)
+        , m_key(nKey)
+        , m_fieldAt(nFieldAt)
+        , m_recordDelim(sRecordDelim)
+        , m_fieldDelim(sFieldDelim)
+        , m_entries(size_t(rTable.Count()))
+    {
+    }
+    bool IsFor(const CVBRelationTable &rTable, qsizetype nKey, qsizetype nFieldAt,
+               const QString &sRecordDelim, const QString &sFieldDelim) const
+    {
+        return m_table == &rTable && m_key == nKey && m_fieldAt == nFieldAt &&
+               m_recordDelim == sRecordDelim && m_fieldDelim == sFieldDelim &&
+               m_entries.size() == size_t(rTable.Count());
+    }
+    enum Shape : signed char { Unread, Unusual, NoField, Field };
+    struct Entry
+    {
+        Shape shape = Unread;
+        QStringView field; // into the table's text
+    };
+    // An entry holding the record delimiter is unusual: its text splits into more records.
+    const Entry &Of(qint32 nEntry)
+    {
+        Entry &e = m_entries[size_t(nEntry)];
+        if (e.shape != Unread)
+            return e;
+        const QString &value = m_table->Value(nEntry, m_key);
+        if (value.contains(m_recordDelim)) {
+            e.shape = Unusual;
+            return e;
+        }
+        e.shape = NoField;
+        if (m_fieldAt < 0)
+            return e;
+        qsizetype n = 0;
+        VBPropsTokens::ForEachToken(VBPropsTokens::Trimmed(value), m_fieldDelim,
+                                    VBPropsTokens::TokensMax, [&](QStringView f) {
+                                        if (n++ < m_fieldAt)
+                                            return true;
+                                        e.field = f;
+                                        e.shape = Field;
+                                        return false;
+                                    });
+        return e;
+    }
+
+private:
+    const CVBRelationTable *m_table;
+    qsizetype m_key;
+    qsizetype m_fieldAt;
+    QString m_recordDelim;
+    QString m_fieldDelim;
+    std::vector<Entry> m_entries;
+};
+
 } // namespace
 
 // Grouping makes a group bag per value and a summary bag per group, and copies a summary's
@@ -119,6 +182,22 @@ struct CVBPropInfos::GroupingCache
     };
     static constexpr size_t kTextNumbersMax = 4096;
     std::unordered_map<QString, TextNumber> textNumbers;
+
+    // The relation tables' records split for the groups' search of their own record.
+    std::vector<std::unique_ptr<RecordFields>> recordFields;
+    RecordFields &FieldsFor(const CVBRelationTable &rTable, qsizetype nKey, qsizetype nFieldAt,
+                            const QString &sRecordDelim, const QString &sFieldDelim)
+    {
+        for (const auto &f : recordFields) {
+            if (f->IsFor(rTable, nKey, nFieldAt, sRecordDelim, sFieldDelim))
+                return *f;
+        }
+        if (recordFields.size() >= kPatternsMax)
+            recordFields.clear();
+        recordFields.push_back(
+            std::make_unique<RecordFields>(rTable, nKey, nFieldAt, sRecordDelim, sFieldDelim));
+        return *recordFields.back();
+    }
 
     // nullptr for a value that is no text.
     TextNumber *NumberOf(const VBVariant &rValue);
@@ -241,7 +320,12 @@ struct CVBPropInfos::GroupRelationEntries
 {
     std::map<QString, std::optional<QString>> byRelationKey;
     // The fields of each entry found, split once for all the columns that parse it.
-    std::map<QString, QStringList> fieldsOfEntry;
+    struct Fields
+    {
+        QStringList texts; // what views point into when the key cannot hold them
+        std::vector<QStringView> views;
+    };
+    std::map<QString, Fields> fieldsOfEntry;
 };
 
 // Each child joins a group per grouping column, and every group sums it again: a child's value
@@ -862,6 +946,16 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
                                    : name.compare(groupName, Qt::CaseInsensitive) == 0;
         };
         const qsizetype fieldAt = fieldColumn ? fieldColumn->SummarySetFromGroupParseIndex - 1 : 0;
+        // Whether a record's field names the group.
+        const auto isFieldNamed = [&](QStringView field) {
+            bool isNamed = false;
+            VBPropsTokens::ForEachToken(field, itemColumn->Delimiter, VBPropsTokens::TokensMax,
+                                        [&](QStringView name) {
+                                            isNamed = isName(name);
+                                            return !isNamed;
+                                        });
+            return isNamed;
+        };
         // Whether the field of a record names the group.
         const auto isRecordNamed = [&](QStringView record) {
             if (fieldAt < 0)
@@ -875,15 +969,7 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
                                             field = f;
                                             return false;
                                         });
-            if (!field)
-                return false;
-            bool isNamed = false;
-            VBPropsTokens::ForEachToken(*field, itemColumn->Delimiter, VBPropsTokens::TokensMax,
-                                        [&](QStringView name) {
-                                            isNamed = isName(name);
-                                            return !isNamed;
-                                        });
-            return isNamed;
+            return field && isFieldNamed(*field);
         };
         std::optional<QString> entry;
         // Children that relate through a table read their records there, as the tokens of the
@@ -892,6 +978,8 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         const CVBRelationTable *testedIn = nullptr;
         qsizetype keyInTable = -1;
         std::vector<signed char> tested;
+        std::unique_ptr<RecordFields> ownFields;
+        RecordFields *fields = nullptr;
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
             if (!table)
@@ -900,19 +988,29 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
                 testedIn = table;
                 keyInTable = table->KeyPosition(relationKey);
                 tested.assign(size_t(table->Count()), Unknown);
+                fields = nullptr;
             }
             const qsizetype k = keyInTable;
             if (k < 0 || !child.IsRelationSplitBy(table, k, relationColumn->Delimiter))
                 return false;
             const CVBRelatedEntries &related = child.RelatedEntries();
-            const QString &delim = relationColumn->Delimiter;
+            if (!fields) {
+                const QString &delim = relationColumn->Delimiter;
+                if (m_grouping) {
+                    fields = &m_grouping->FieldsFor(*table, k, fieldAt, delim, parseDelim);
+                } else {
+                    ownFields =
+                        std::make_unique<RecordFields>(*table, k, fieldAt, delim, parseDelim);
+                    fields = ownFields.get();
+                }
+            }
             for (qint32 e : related) {
                 signed char &state = tested[size_t(e)];
                 if (state == Unknown) {
-                    const QString &value = table->Value(e, k);
-                    state = value.contains(delim)                          ? Unusual
-                            : isRecordNamed(VBPropsTokens::Trimmed(value)) ? Named
-                                                                           : NotNamed;
+                    const RecordFields::Entry &f = fields->Of(e);
+                    state = f.shape == RecordFields::Unusual                          ? Unusual
+                            : f.shape == RecordFields::Field && isFieldNamed(f.field) ? Named
+                                                                                      : NotNamed;
                 }
                 if (state == Unusual)
                     return false;
@@ -1011,17 +1109,29 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
     QString related = *entry;
     if (rColumn.SummarySetFromGroupIsParsed) {
         auto known = rFound.fieldsOfEntry.find(related);
-        if (known == rFound.fieldsOfEntry.end())
-            known = rFound.fieldsOfEntry
-                        .emplace(related, VBPropsTokens::Split(rVBStringTemp, parseDelim,
-                                                               VBVariant(related)))
-                        .first;
-        const QStringList &pieces = known->second;
+        if (known == rFound.fieldsOfEntry.end()) {
+            known = rFound.fieldsOfEntry.emplace(related, GroupRelationEntries::Fields()).first;
+            GroupRelationEntries::Fields &fields = known->second;
+            // Views into the key, which the map keeps in place; a delimiter the views cannot
+            // split by takes the text service's way.
+            if (parseDelim.isEmpty()) {
+                fields.texts = VBPropsTokens::Split(rVBStringTemp, parseDelim, VBVariant(related));
+                for (const QString &text : std::as_const(fields.texts))
+                    fields.views.push_back(text);
+            } else {
+                VBPropsTokens::ForEachToken(known->first, parseDelim, VBPropsTokens::TokensMax,
+                                            [&](QStringView field) {
+                                                fields.views.push_back(field);
+                                                return true;
+                                            });
+            }
+        }
+        const std::vector<QStringView> &pieces = known->second.views;
         const qsizetype at = rColumn.SummarySetFromGroupParseIndex - 1;
         // A record too short for this field gives this column no value; the others go on.
-        if (at < 0 || at >= pieces.size())
+        if (at < 0 || size_t(at) >= pieces.size())
             return;
-        related = pieces[at];
+        related = pieces[size_t(at)].toString();
     }
     rTarget.SetVBPropValue(VBVariant(rColumn.Key),
                            VBVariant(rColumn.Key == groupKey ? groupName : related));
