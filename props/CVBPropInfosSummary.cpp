@@ -353,6 +353,9 @@ struct CVBPropInfos::ChildSums
     const CVBPropInfos *set = nullptr;
     std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
     size_t slotsPerRow = 0;
+    // The child of each row, and the rows by child, made when first asked for: a grouping
+    // sums its groups by the rows it noted and mostly never asks.
+    std::vector<const CVBProps *> childOfRow;
     std::unordered_map<const CVBProps *, size_t> rowOf;
     std::vector<Slot> cells;
     // Rows by the children's positions among those grouped (-1: none), and the rows of each
@@ -373,6 +376,13 @@ struct CVBPropInfos::ChildSums
     // grouping changes no child's columns.
     Slot *RowOf(const CVBProps *pChild)
     {
+        if (pChild->VBPropInfos().get() != set)
+            return nullptr;
+        if (rowOf.empty()) {
+            rowOf.reserve(childOfRow.size());
+            for (size_t row = 0; row < childOfRow.size(); ++row)
+                rowOf.emplace(childOfRow[row], row);
+        }
         const auto it = rowOf.find(pChild);
         return it == rowOf.end() ? nullptr : &cells[it->second * slotsPerRow];
     }
@@ -396,18 +406,18 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     if (sums->slotsPerRow == 0)
         return;
     sums->layoutVersion = sums->set->LayoutVersion();
-    sums->rowOf.reserve(rChildren.size());
+    sums->childOfRow.reserve(rChildren.size());
     sums->rowOfChild.reserve(rChildren.size());
     for (const CVBPropsRef &child : rChildren) {
         qint32 row = -1;
         if (child->VBPropInfos().get() == sums->set) {
-            row = qint32(sums->rowOf.size());
-            sums->rowOf.emplace(child.get(), size_t(row));
+            row = qint32(sums->childOfRow.size());
+            sums->childOfRow.push_back(child.get());
             sums->hasOrphans.push_back(child->HasOrphanKeys());
         }
         sums->rowOfChild.push_back(row);
     }
-    sums->cells.resize(sums->rowOf.size() * sums->slotsPerRow);
+    sums->cells.resize(sums->childOfRow.size() * sums->slotsPerRow);
     m_childSums = sums.release();
 }
 
@@ -593,7 +603,72 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         VBVariant read;
         const std::vector<qint32> *rows =
             sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows : nullptr;
+        using Slot = ChildSums::Slot;
+        // Once every open column runs its sum as money or a number and reads its children's
+        // values from their rows, the children are summed here from what their rows hold, in
+        // the same order, until a child does not fit: it takes the general way below.
+        const auto sumKept = [&](size_t k) {
+            for (; k < rChildren.size(); ++k) {
+                Slot *row = sums->Row((*rows)[k]);
+                if (!row)
+                    return k;
+                const CVBProps &child = *rChildren[k];
+                for (const Open *o : open) {
+                    Slot &s = row[o->slot];
+                    if (!(s.known & Slot::Fetched)) {
+                        s.stored = child.StoredValueOfColumn(o->childColumn);
+                        s.known |= Slot::Fetched;
+                    }
+                    if (!s.stored)
+                        return k;
+                }
+                for (Open *o : open) {
+                    Slot &s = row[o->slot];
+                    const VBVariant &value = *s.stored;
+                    const auto isNumeric = [&] {
+                        if (!(s.known & Slot::NumericKnown)) {
+                            s.facts = value.IsNumeric() ? quint8(s.facts | Slot::IsNumeric)
+                                                        : quint8(s.facts & ~Slot::IsNumeric);
+                            s.known |= Slot::NumericKnown;
+                        }
+                        return (s.facts & Slot::IsNumeric) != 0;
+                    };
+                    if (o->acc == Acc::Money) {
+                        if (!(s.known & Slot::MoneyAddedKnown)) {
+                            const bool is = value.VarType() == vbCurrency || isNumeric();
+                            s.facts = is ? quint8(s.facts | Slot::IsMoneyAdded)
+                                         : quint8(s.facts & ~Slot::IsMoneyAdded);
+                            s.known |= Slot::MoneyAddedKnown;
+                        }
+                        if (!(s.facts & Slot::IsMoneyAdded))
+                            continue;
+                        if (!(s.known & Slot::MoneyKnown)) {
+                            s.money = value.ToCurrency();
+                            s.known |= Slot::MoneyKnown;
+                        }
+                        o->money = o->money + s.money;
+                    } else {
+                        if (!isNumeric())
+                            continue;
+                        if (!(s.known & Slot::NumberKnown)) {
+                            s.number = value.ToDouble();
+                            s.known |= Slot::NumberKnown;
+                        }
+                        o->number = o->number + s.number;
+                    }
+                    o->isChanged = true;
+                }
+            }
+            return k;
+        };
+        bool isKeptSum = false;
         for (size_t k = 0; k < rChildren.size(); ++k) {
+            if (isKeptSum) {
+                isKeptSum = false;
+                k = sumKept(k);
+                if (k >= rChildren.size())
+                    break;
+            }
             const CVBPropsRef &child = rChildren[k];
             if (open.empty())
                 break;
@@ -633,7 +708,6 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 }
                 const VBVariant &childValue = *stored;
                 // Read once per slot; every time for a value without one.
-                using Slot = ChildSums::Slot;
                 const auto fact = [&](quint8 known, quint8 fact, auto read) {
                     if (!slot)
                         return bool(read());
@@ -750,6 +824,10 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     open[kept++] = &o;
             }
             open.resize(kept);
+            isKeptSum = rows && row && !open.empty() &&
+                        std::all_of(open.begin(), open.end(), [](const Open *o) {
+                            return o->acc != Acc::Value && o->slot >= 0;
+                        });
         }
         for (const Open &o : all) {
             if (o.meanSeen) {
