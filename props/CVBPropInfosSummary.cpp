@@ -342,6 +342,9 @@ struct CVBPropInfos::ChildSums
             MoneyKnown = 4,
             NumberKnown = 8,
             MoneyAddedKnown = 16,
+            // A stored value whose facts for a sum of money (of a number) are all known.
+            MoneyReady = 32,
+            NumberReady = 64,
         };
         enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2 };
         const VBVariant *stored = nullptr;
@@ -608,55 +611,93 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         // values from their rows, the children are summed here from what their rows hold, in
         // the same order, until a child does not fit: it takes the general way below.
         const auto sumKept = [&](size_t k) {
+            // The sums run in locals and go back to their columns at the end.
+            struct Kept
+            {
+                Open *open;
+                int slot;
+                quint8 ready;
+                VBCurrency money;
+                double number;
+                bool isChanged;
+            };
+            std::vector<Kept> kept;
+            kept.reserve(open.size());
+            for (Open *o : open) {
+                const bool isMoney = o->acc == Acc::Money;
+                kept.push_back({o, o->slot, isMoney ? Slot::MoneyReady : Slot::NumberReady,
+                                o->money, o->number, o->isChanged});
+            }
+            struct Back
+            {
+                std::vector<Kept> &kept;
+                ~Back()
+                {
+                    for (const Kept &c : kept) {
+                        c.open->money = c.money;
+                        c.open->number = c.number;
+                        c.open->isChanged = c.isChanged;
+                    }
+                }
+            } back{kept};
+            // Reads what a sum needs of a child's stored value, once per slot.
+            const auto ready = [](Slot &s, quint8 mark) {
+                const VBVariant &value = *s.stored;
+                const auto isNumeric = [&] {
+                    if (!(s.known & Slot::NumericKnown)) {
+                        s.facts = value.IsNumeric() ? quint8(s.facts | Slot::IsNumeric)
+                                                    : quint8(s.facts & ~Slot::IsNumeric);
+                        s.known |= Slot::NumericKnown;
+                    }
+                    return (s.facts & Slot::IsNumeric) != 0;
+                };
+                if (mark == Slot::MoneyReady) {
+                    if (!(s.known & Slot::MoneyAddedKnown)) {
+                        const bool is = value.VarType() == vbCurrency || isNumeric();
+                        s.facts = is ? quint8(s.facts | Slot::IsMoneyAdded)
+                                     : quint8(s.facts & ~Slot::IsMoneyAdded);
+                        s.known |= Slot::MoneyAddedKnown;
+                    }
+                    if ((s.facts & Slot::IsMoneyAdded) && !(s.known & Slot::MoneyKnown)) {
+                        s.money = value.ToCurrency();
+                        s.known |= Slot::MoneyKnown;
+                    }
+                } else if (isNumeric() && !(s.known & Slot::NumberKnown)) {
+                    s.number = value.ToDouble();
+                    s.known |= Slot::NumberKnown;
+                }
+                s.known |= mark;
+            };
             for (; k < rChildren.size(); ++k) {
                 Slot *row = sums->Row((*rows)[k]);
                 if (!row)
                     return k;
-                const CVBProps &child = *rChildren[k];
-                for (const Open *o : open) {
-                    Slot &s = row[o->slot];
+                bool isReady = true;
+                for (const Kept &c : kept) {
+                    Slot &s = row[c.slot];
+                    if (s.known & c.ready)
+                        continue;
+                    isReady = false;
                     if (!(s.known & Slot::Fetched)) {
-                        s.stored = child.StoredValueOfColumn(o->childColumn);
+                        s.stored = rChildren[k]->StoredValueOfColumn(c.open->childColumn);
                         s.known |= Slot::Fetched;
                     }
                     if (!s.stored)
                         return k;
                 }
-                for (Open *o : open) {
-                    Slot &s = row[o->slot];
-                    const VBVariant &value = *s.stored;
-                    const auto isNumeric = [&] {
-                        if (!(s.known & Slot::NumericKnown)) {
-                            s.facts = value.IsNumeric() ? quint8(s.facts | Slot::IsNumeric)
-                                                        : quint8(s.facts & ~Slot::IsNumeric);
-                            s.known |= Slot::NumericKnown;
+                for (Kept &c : kept) {
+                    Slot &s = row[c.slot];
+                    if (!isReady && !(s.known & c.ready))
+                        ready(s, c.ready);
+                    if (c.ready == Slot::MoneyReady) {
+                        if (s.facts & Slot::IsMoneyAdded) {
+                            c.money = c.money + s.money;
+                            c.isChanged = true;
                         }
-                        return (s.facts & Slot::IsNumeric) != 0;
-                    };
-                    if (o->acc == Acc::Money) {
-                        if (!(s.known & Slot::MoneyAddedKnown)) {
-                            const bool is = value.VarType() == vbCurrency || isNumeric();
-                            s.facts = is ? quint8(s.facts | Slot::IsMoneyAdded)
-                                         : quint8(s.facts & ~Slot::IsMoneyAdded);
-                            s.known |= Slot::MoneyAddedKnown;
-                        }
-                        if (!(s.facts & Slot::IsMoneyAdded))
-                            continue;
-                        if (!(s.known & Slot::MoneyKnown)) {
-                            s.money = value.ToCurrency();
-                            s.known |= Slot::MoneyKnown;
-                        }
-                        o->money = o->money + s.money;
-                    } else {
-                        if (!isNumeric())
-                            continue;
-                        if (!(s.known & Slot::NumberKnown)) {
-                            s.number = value.ToDouble();
-                            s.known |= Slot::NumberKnown;
-                        }
-                        o->number = o->number + s.number;
+                    } else if (s.facts & Slot::IsNumeric) {
+                        c.number = c.number + s.number;
+                        c.isChanged = true;
                     }
-                    o->isChanged = true;
                 }
             }
             return k;
