@@ -186,7 +186,10 @@ private:
     void ClearReferences();
 
     // Grouping.
-    CVBPropsRef LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom, const CVBPropInfoRef &rGroupBy,
+    // rChildren: the children of rVBPropsFrom, listed once for all the grouping columns.
+    CVBPropsRef LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom,
+                                    const std::vector<CVBPropsRef> &rChildren,
+                                    const CVBPropInfoRef &rGroupBy,
                                     const CVBPropsRef &rRootTemplate,
                                     const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
                                     bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,

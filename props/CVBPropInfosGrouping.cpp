@@ -102,8 +102,8 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
         for (const CVBPropInfoRef &groupBy : FindGroupVBPropInfos(firstChild->VBPropInfos())) {
             status(QStringLiteral("Grouping ") + sGroupPrefix + groupBy->Label());
             CVBPropsRef level =
-                LoadChildrenGroupBy(rVBPropsFrom, groupBy, rootTemplate, groupTemplate, text,
-                                    bIsNoneGroupLoaded, sNoneGroupCaption, bIsCaseSensitive);
+                LoadChildrenGroupBy(rVBPropsFrom, children, groupBy, rootTemplate, groupTemplate,
+                                    text, bIsNoneGroupLoaded, sNoneGroupCaption, bIsCaseSensitive);
             if (level && level->CollRelatedVBPropsCount() > 0)
                 levels.push_back(std::move(level));
         }
@@ -156,9 +156,10 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
 }
 
 CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
-    const CVBPropsRef &rVBPropsFrom, const CVBPropInfoRef &rGroupBy,
-    const CVBPropsRef &rRootTemplate, const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
-    bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption, bool bIsCaseSensitive) const
+    const CVBPropsRef &rVBPropsFrom, const std::vector<CVBPropsRef> &rChildren,
+    const CVBPropInfoRef &rGroupBy, const CVBPropsRef &rRootTemplate,
+    const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp, bool bIsNoneGroupLoaded,
+    const QString &sNoneGroupCaption, bool bIsCaseSensitive) const
 {
     return Guard(this, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropInfo &groupBy = VBNeed(rGroupBy);
@@ -167,10 +168,10 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         if (!isCopied)
             return nullptr;
         SetCaptionValue(*level, groupBy.Label());
-        const std::vector<CVBPropsRef> children = VBNeed(rVBPropsFrom).Children();
+        const std::vector<CVBPropsRef> &children = rChildren;
         if (children.empty())
             return nullptr;
-        const ChildPlacer placer(*rVBPropsFrom, children);
+        const ChildPlacer placer(VBNeed(rVBPropsFrom), children);
 
         const QString key = groupBy.Key;
         const VBVariant keyIndex(key);
@@ -220,6 +221,8 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
 
         std::vector<QStringView> tokens;
         QString value;
+        const CVBPropInfos *valueSet = nullptr;
+        int valueColumn = -1;
         std::vector<const CVBProps *> joined;
         const CVBRelationTable *table = nullptr;
         qsizetype tableKey = -1;
@@ -282,7 +285,14 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                 }
             }
             tokens.clear();
-            value = child->VBPropValue(keyIndex).ToString();
+            // The key's column is found once per column set and the value read by position.
+            if (child->VBPropInfos().get() != valueSet) {
+                valueSet = child->VBPropInfos().get();
+                valueColumn = valueSet->ColumnPosition(key);
+            }
+            const VBVariant *stored = child->StoredValueOfColumn(valueColumn);
+            value = stored ? stored->ToString()
+                           : child->VBPropValueOfColumn(valueColumn, key).ToString();
             if (value.isEmpty()) {
                 if (bIsNoneGroupLoaded)
                     tokens.push_back(sNoneGroupCaption);

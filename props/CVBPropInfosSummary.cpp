@@ -74,6 +74,69 @@ std::vector<CopiedColumn> CopiedColumns(const CVBPropInfos &rTo, const CVBPropIn
     return copied;
 }
 
+// The field of each record of a relation table that a category group looks its name up in:
+// the records are split once for all the groups that search them, not once per group.
+class RecordFields
+{
+public:
+    RecordFields(const CVBRelationTable &rTable, qsizetype nKey, qsizetype nFieldAt,
+                 const QString &sRecordDelim, const QString &sFieldDelim)
+        : m_table(&rTable)
+        , m_key(nKey)
+        , m_fieldAt(nFieldAt)
+        , m_recordDelim(sRecordDelim)
+        , m_fieldDelim(sFieldDelim)
+        , m_entries(size_t(rTable.Count()))
+    {
+    }
+    bool IsFor(const CVBRelationTable &rTable, qsizetype nKey, qsizetype nFieldAt,
+               const QString &sRecordDelim, const QString &sFieldDelim) const
+    {
+        return m_table == &rTable && m_key == nKey && m_fieldAt == nFieldAt &&
+               m_recordDelim == sRecordDelim && m_fieldDelim == sFieldDelim &&
+               m_entries.size() == size_t(rTable.Count());
+    }
+    enum Shape : signed char { Unread, Unusual, NoField, Field };
+    struct Entry
+    {
+        Shape shape = Unread;
+        QStringView field; // into the table's text
+    };
+    // An entry holding the record delimiter is unusual: its text splits into more records.
+    const Entry &Of(qint32 nEntry)
+    {
+        Entry &e = m_entries[size_t(nEntry)];
+        if (e.shape != Unread)
+            return e;
+        const QString &value = m_table->Value(nEntry, m_key);
+        if (value.contains(m_recordDelim)) {
+            e.shape = Unusual;
+            return e;
+        }
+        e.shape = NoField;
+        if (m_fieldAt < 0)
+            return e;
+        qsizetype n = 0;
+        VBPropsTokens::ForEachToken(VBPropsTokens::Trimmed(value), m_fieldDelim,
+                                    VBPropsTokens::TokensMax, [&](QStringView f) {
+                                        if (n++ < m_fieldAt)
+                                            return true;
+                                        e.field = f;
+                                        e.shape = Field;
+                                        return false;
+                                    });
+        return e;
+    }
+
+private:
+    const CVBRelationTable *m_table;
+    qsizetype m_key;
+    qsizetype m_fieldAt;
+    QString m_recordDelim;
+    QString m_fieldDelim;
+    std::vector<Entry> m_entries;
+};
+
 } // namespace
 
 // Grouping makes a group bag per value and a summary bag per group, and copies a summary's
@@ -119,6 +182,22 @@ struct CVBPropInfos::GroupingCache
     };
     static constexpr size_t kTextNumbersMax = 4096;
     std::unordered_map<QString, TextNumber> textNumbers;
+
+    // The relation tables' records split for the groups' search of their own record.
+    std::vector<std::unique_ptr<RecordFields>> recordFields;
+    RecordFields &FieldsFor(const CVBRelationTable &rTable, qsizetype nKey, qsizetype nFieldAt,
+                            const QString &sRecordDelim, const QString &sFieldDelim)
+    {
+        for (const auto &f : recordFields) {
+            if (f->IsFor(rTable, nKey, nFieldAt, sRecordDelim, sFieldDelim))
+                return *f;
+        }
+        if (recordFields.size() >= kPatternsMax)
+            recordFields.clear();
+        recordFields.push_back(
+            std::make_unique<RecordFields>(rTable, nKey, nFieldAt, sRecordDelim, sFieldDelim));
+        return *recordFields.back();
+    }
 
     // nullptr for a value that is no text.
     TextNumber *NumberOf(const VBVariant &rValue);
@@ -241,7 +320,12 @@ struct CVBPropInfos::GroupRelationEntries
 {
     std::map<QString, std::optional<QString>> byRelationKey;
     // The fields of each entry found, split once for all the columns that parse it.
-    std::map<QString, QStringList> fieldsOfEntry;
+    struct Fields
+    {
+        QStringList texts; // what views point into when the key cannot hold them
+        std::vector<QStringView> views;
+    };
+    std::map<QString, Fields> fieldsOfEntry;
 };
 
 // Each child joins a group per grouping column, and every group sums it again: a child's value
@@ -258,6 +342,9 @@ struct CVBPropInfos::ChildSums
             MoneyKnown = 4,
             NumberKnown = 8,
             MoneyAddedKnown = 16,
+            // A stored value whose facts for a sum of money (of a number) are all known.
+            MoneyReady = 32,
+            NumberReady = 64,
         };
         enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2 };
         const VBVariant *stored = nullptr;
@@ -269,6 +356,9 @@ struct CVBPropInfos::ChildSums
     const CVBPropInfos *set = nullptr;
     std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
     size_t slotsPerRow = 0;
+    // The child of each row, and the rows by child, made when first asked for: a grouping
+    // sums its groups by the rows it noted and mostly never asks.
+    std::vector<const CVBProps *> childOfRow;
     std::unordered_map<const CVBProps *, size_t> rowOf;
     std::vector<Slot> cells;
     // Rows by the children's positions among those grouped (-1: none), and the rows of each
@@ -289,6 +379,13 @@ struct CVBPropInfos::ChildSums
     // grouping changes no child's columns.
     Slot *RowOf(const CVBProps *pChild)
     {
+        if (pChild->VBPropInfos().get() != set)
+            return nullptr;
+        if (rowOf.empty()) {
+            rowOf.reserve(childOfRow.size());
+            for (size_t row = 0; row < childOfRow.size(); ++row)
+                rowOf.emplace(childOfRow[row], row);
+        }
         const auto it = rowOf.find(pChild);
         return it == rowOf.end() ? nullptr : &cells[it->second * slotsPerRow];
     }
@@ -312,18 +409,18 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     if (sums->slotsPerRow == 0)
         return;
     sums->layoutVersion = sums->set->LayoutVersion();
-    sums->rowOf.reserve(rChildren.size());
+    sums->childOfRow.reserve(rChildren.size());
     sums->rowOfChild.reserve(rChildren.size());
     for (const CVBPropsRef &child : rChildren) {
         qint32 row = -1;
         if (child->VBPropInfos().get() == sums->set) {
-            row = qint32(sums->rowOf.size());
-            sums->rowOf.emplace(child.get(), size_t(row));
+            row = qint32(sums->childOfRow.size());
+            sums->childOfRow.push_back(child.get());
             sums->hasOrphans.push_back(child->HasOrphanKeys());
         }
         sums->rowOfChild.push_back(row);
     }
-    sums->cells.resize(sums->rowOf.size() * sums->slotsPerRow);
+    sums->cells.resize(sums->childOfRow.size() * sums->slotsPerRow);
     m_childSums = sums.release();
 }
 
@@ -509,7 +606,110 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
         VBVariant read;
         const std::vector<qint32> *rows =
             sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows : nullptr;
+        using Slot = ChildSums::Slot;
+        // Once every open column runs its sum as money or a number and reads its children's
+        // values from their rows, the children are summed here from what their rows hold, in
+        // the same order, until a child does not fit: it takes the general way below.
+        const auto sumKept = [&](size_t k) {
+            // The sums run in locals and go back to their columns at the end.
+            struct Kept
+            {
+                Open *open;
+                int slot;
+                quint8 ready;
+                VBCurrency money;
+                double number;
+                bool isChanged;
+            };
+            std::vector<Kept> kept;
+            kept.reserve(open.size());
+            for (Open *o : open) {
+                const bool isMoney = o->acc == Acc::Money;
+                kept.push_back({o, o->slot, isMoney ? Slot::MoneyReady : Slot::NumberReady,
+                                o->money, o->number, o->isChanged});
+            }
+            struct Back
+            {
+                std::vector<Kept> &kept;
+                ~Back()
+                {
+                    for (const Kept &c : kept) {
+                        c.open->money = c.money;
+                        c.open->number = c.number;
+                        c.open->isChanged = c.isChanged;
+                    }
+                }
+            } back{kept};
+            // Reads what a sum needs of a child's stored value, once per slot.
+            const auto ready = [](Slot &s, quint8 mark) {
+                const VBVariant &value = *s.stored;
+                const auto isNumeric = [&] {
+                    if (!(s.known & Slot::NumericKnown)) {
+                        s.facts = value.IsNumeric() ? quint8(s.facts | Slot::IsNumeric)
+                                                    : quint8(s.facts & ~Slot::IsNumeric);
+                        s.known |= Slot::NumericKnown;
+                    }
+                    return (s.facts & Slot::IsNumeric) != 0;
+                };
+                if (mark == Slot::MoneyReady) {
+                    if (!(s.known & Slot::MoneyAddedKnown)) {
+                        const bool is = value.VarType() == vbCurrency || isNumeric();
+                        s.facts = is ? quint8(s.facts | Slot::IsMoneyAdded)
+                                     : quint8(s.facts & ~Slot::IsMoneyAdded);
+                        s.known |= Slot::MoneyAddedKnown;
+                    }
+                    if ((s.facts & Slot::IsMoneyAdded) && !(s.known & Slot::MoneyKnown)) {
+                        s.money = value.ToCurrency();
+                        s.known |= Slot::MoneyKnown;
+                    }
+                } else if (isNumeric() && !(s.known & Slot::NumberKnown)) {
+                    s.number = value.ToDouble();
+                    s.known |= Slot::NumberKnown;
+                }
+                s.known |= mark;
+            };
+            for (; k < rChildren.size(); ++k) {
+                Slot *row = sums->Row((*rows)[k]);
+                if (!row)
+                    return k;
+                bool isReady = true;
+                for (const Kept &c : kept) {
+                    Slot &s = row[c.slot];
+                    if (s.known & c.ready)
+                        continue;
+                    isReady = false;
+                    if (!(s.known & Slot::Fetched)) {
+                        s.stored = rChildren[k]->StoredValueOfColumn(c.open->childColumn);
+                        s.known |= Slot::Fetched;
+                    }
+                    if (!s.stored)
+                        return k;
+                }
+                for (Kept &c : kept) {
+                    Slot &s = row[c.slot];
+                    if (!isReady && !(s.known & c.ready))
+                        ready(s, c.ready);
+                    if (c.ready == Slot::MoneyReady) {
+                        if (s.facts & Slot::IsMoneyAdded) {
+                            c.money = c.money + s.money;
+                            c.isChanged = true;
+                        }
+                    } else if (s.facts & Slot::IsNumeric) {
+                        c.number = c.number + s.number;
+                        c.isChanged = true;
+                    }
+                }
+            }
+            return k;
+        };
+        bool isKeptSum = false;
         for (size_t k = 0; k < rChildren.size(); ++k) {
+            if (isKeptSum) {
+                isKeptSum = false;
+                k = sumKept(k);
+                if (k >= rChildren.size())
+                    break;
+            }
             const CVBPropsRef &child = rChildren[k];
             if (open.empty())
                 break;
@@ -549,7 +749,6 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 }
                 const VBVariant &childValue = *stored;
                 // Read once per slot; every time for a value without one.
-                using Slot = ChildSums::Slot;
                 const auto fact = [&](quint8 known, quint8 fact, auto read) {
                     if (!slot)
                         return bool(read());
@@ -666,6 +865,10 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                     open[kept++] = &o;
             }
             open.resize(kept);
+            isKeptSum = rows && row && !open.empty() &&
+                        std::all_of(open.begin(), open.end(), [](const Open *o) {
+                            return o->acc != Acc::Value && o->slot >= 0;
+                        });
         }
         for (const Open &o : all) {
             if (o.meanSeen) {
@@ -862,6 +1065,16 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
                                    : name.compare(groupName, Qt::CaseInsensitive) == 0;
         };
         const qsizetype fieldAt = fieldColumn ? fieldColumn->SummarySetFromGroupParseIndex - 1 : 0;
+        // Whether a record's field names the group.
+        const auto isFieldNamed = [&](QStringView field) {
+            bool isNamed = false;
+            VBPropsTokens::ForEachToken(field, itemColumn->Delimiter, VBPropsTokens::TokensMax,
+                                        [&](QStringView name) {
+                                            isNamed = isName(name);
+                                            return !isNamed;
+                                        });
+            return isNamed;
+        };
         // Whether the field of a record names the group.
         const auto isRecordNamed = [&](QStringView record) {
             if (fieldAt < 0)
@@ -875,15 +1088,7 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
                                             field = f;
                                             return false;
                                         });
-            if (!field)
-                return false;
-            bool isNamed = false;
-            VBPropsTokens::ForEachToken(*field, itemColumn->Delimiter, VBPropsTokens::TokensMax,
-                                        [&](QStringView name) {
-                                            isNamed = isName(name);
-                                            return !isNamed;
-                                        });
-            return isNamed;
+            return field && isFieldNamed(*field);
         };
         std::optional<QString> entry;
         // Children that relate through a table read their records there, as the tokens of the
@@ -892,6 +1097,8 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         const CVBRelationTable *testedIn = nullptr;
         qsizetype keyInTable = -1;
         std::vector<signed char> tested;
+        std::unique_ptr<RecordFields> ownFields;
+        RecordFields *fields = nullptr;
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
             if (!table)
@@ -900,19 +1107,29 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
                 testedIn = table;
                 keyInTable = table->KeyPosition(relationKey);
                 tested.assign(size_t(table->Count()), Unknown);
+                fields = nullptr;
             }
             const qsizetype k = keyInTable;
             if (k < 0 || !child.IsRelationSplitBy(table, k, relationColumn->Delimiter))
                 return false;
             const CVBRelatedEntries &related = child.RelatedEntries();
-            const QString &delim = relationColumn->Delimiter;
+            if (!fields) {
+                const QString &delim = relationColumn->Delimiter;
+                if (m_grouping) {
+                    fields = &m_grouping->FieldsFor(*table, k, fieldAt, delim, parseDelim);
+                } else {
+                    ownFields =
+                        std::make_unique<RecordFields>(*table, k, fieldAt, delim, parseDelim);
+                    fields = ownFields.get();
+                }
+            }
             for (qint32 e : related) {
                 signed char &state = tested[size_t(e)];
                 if (state == Unknown) {
-                    const QString &value = table->Value(e, k);
-                    state = value.contains(delim)                          ? Unusual
-                            : isRecordNamed(VBPropsTokens::Trimmed(value)) ? Named
-                                                                           : NotNamed;
+                    const RecordFields::Entry &f = fields->Of(e);
+                    state = f.shape == RecordFields::Unusual                          ? Unusual
+                            : f.shape == RecordFields::Field && isFieldNamed(f.field) ? Named
+                                                                                      : NotNamed;
                 }
                 if (state == Unusual)
                     return false;
@@ -1011,17 +1228,29 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
     QString related = *entry;
     if (rColumn.SummarySetFromGroupIsParsed) {
         auto known = rFound.fieldsOfEntry.find(related);
-        if (known == rFound.fieldsOfEntry.end())
-            known = rFound.fieldsOfEntry
-                        .emplace(related, VBPropsTokens::Split(rVBStringTemp, parseDelim,
-                                                               VBVariant(related)))
-                        .first;
-        const QStringList &pieces = known->second;
+        if (known == rFound.fieldsOfEntry.end()) {
+            known = rFound.fieldsOfEntry.emplace(related, GroupRelationEntries::Fields()).first;
+            GroupRelationEntries::Fields &fields = known->second;
+            // Views into the key, which the map keeps in place; a delimiter the views cannot
+            // split by takes the text service's way.
+            if (parseDelim.isEmpty()) {
+                fields.texts = VBPropsTokens::Split(rVBStringTemp, parseDelim, VBVariant(related));
+                for (const QString &text : std::as_const(fields.texts))
+                    fields.views.push_back(text);
+            } else {
+                VBPropsTokens::ForEachToken(known->first, parseDelim, VBPropsTokens::TokensMax,
+                                            [&](QStringView field) {
+                                                fields.views.push_back(field);
+                                                return true;
+                                            });
+            }
+        }
+        const std::vector<QStringView> &pieces = known->second.views;
         const qsizetype at = rColumn.SummarySetFromGroupParseIndex - 1;
         // A record too short for this field gives this column no value; the others go on.
-        if (at < 0 || at >= pieces.size())
+        if (at < 0 || size_t(at) >= pieces.size())
             return;
-        related = pieces[at];
+        related = pieces[size_t(at)].toString();
     }
     rTarget.SetVBPropValue(VBVariant(rColumn.Key),
                            VBVariant(rColumn.Key == groupKey ? groupName : related));

@@ -358,3 +358,31 @@ TEST_F(RelationsTest, EachContactRelatesOnceFromItsNearestList)
     // By name Mia (level), Tom (upper), Sue (load); then by category Tina (upper), Sid (load).
     EXPECT_EQ(Text(item, "OLAllRelCont"), "Mia Moss;Tom Tull;Sue Sims;Tina Tate;Sid Sol;");
 }
+
+// Each category group of one grouping takes the record of the contact whose categories name it,
+// however many groups search the same records before it; a name no record holds takes none.
+TEST_F(RelationsTest, EachCategoryGroupTakesItsOwnContactsRecord)
+{
+    AddItem("job", "Ann Smith; Bob Burns", "Design, Travel, Admin");
+    AddItem("trip", "Bob Burns; Ann Smith", "Travel, Design");
+    AddContact("Ann Smith", "Design", "50 h").company = "Ann Co";
+    AddContact("Bob Burns", "Office, Travel", "70 h").company = "Burns Co";
+    ASSERT_TRUE(Load());
+    const CVBPropsRef summary =
+        load->State().VBPropsRoot->CollRelatedVBPropsItem(VBVariant("OLSubFolderSummary"));
+    ASSERT_NE(summary, nullptr);
+    const CVBPropsRef categories = Child(GroupAll(summary), "Category");
+    ASSERT_NE(categories, nullptr);
+    const struct
+    {
+        const char *category, *name, *company;
+    } groups[] = {
+        {"Design", "Ann Smith", "Ann Co"}, {"Travel", "Bob Burns", "Burns Co"}, {"Admin", "", ""}};
+    for (const auto &g : groups) {
+        SCOPED_TRACE(g.category);
+        const CVBPropsRef group = Child(categories, g.category);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(Text(group, "OLFullName"), g.name);
+        EXPECT_EQ(Text(group, "OLCompanyName"), g.company);
+    }
+}

@@ -167,6 +167,32 @@ TEST_F(GroupingTest, AChildJoinsAGroupOnceAndTokensAreTrimmed)
     EXPECT_EQ(Get(work, "Fee"), Money("150.25"));
 }
 
+// A child the folder lists twice is summed twice, and the child after it with its own values.
+TEST_F(GroupingTest, AChildListedTwiceLeavesTheNextChildItsOwnSums)
+{
+    const std::vector<CVBPropsRef> items = folder->Children();
+    folder->ClearCollRelatedVBProps();
+    for (const CVBPropsRef &item : {items[0], items[0], items[1], items[2]})
+        folder->AddChild(item);
+    const CVBPropsRef result = Regroup();
+    const CVBPropsRef byCategory = result->Children()[1];
+    ASSERT_EQ(CaptionsOf(byCategory), (QStringList{"Work", "Travel", "(none)"}));
+    const struct
+    {
+        CVBPropsRef bag;
+        double hours;
+        const char *fee;
+    } totals[] = {{result->Children()[0], 8, "260.25"},
+                  {byCategory->Children()[0], 7, "250.25"},
+                  {byCategory->Children()[1], 4, "200"},
+                  {byCategory->Children()[2], 1, "10"}};
+    for (const auto &t : totals) {
+        SCOPED_TRACE(t.bag->Caption().toStdString());
+        EXPECT_DOUBLE_EQ(Get(t.bag, "Hours").ToDouble(), t.hours);
+        EXPECT_EQ(Get(t.bag, "Fee"), Money(t.fee));
+    }
+}
+
 // Empty and blank tokens between delimiters name no group.
 TEST_F(GroupingTest, EmptyTokensMakeNoGroup)
 {
