@@ -44,6 +44,17 @@ VBVariant ValueOfColumn(const CVBProps &rItem, int nColumn, const QString &sKey)
                         : rItem.VBPropValue(VBVariant(sKey));
 }
 
+// The same without a copy where the item holds the value plainly: the reference holds until a
+// value of the item is written. Another value is read as ValueOfColumn reads it, into rHeld.
+const VBVariant &ReadOfColumn(const CVBProps &rItem, int nColumn, const QString &sKey,
+                              VBVariant &rHeld)
+{
+    if (const VBVariant *stored = rItem.StoredValueOfColumn(nColumn))
+        return *stored;
+    rHeld = ValueOfColumn(rItem, nColumn, sKey);
+    return rHeld;
+}
+
 } // namespace
 
 // A number of a property as a real number; none for a blank value or one that is no number.
@@ -122,12 +133,31 @@ CVBQuorvelAmounts::BillInfoNumbers &CVBQuorvelAmounts::ParsedBillInfo(const QStr
                                                                       const QString &sHourlyRateKey,
                                                                       CVBString &rText)
 {
-    const std::pair<QString, QString> source(sBillInfo, sHourlyRateKey);
-    if (const auto known = m_billInfoNumbers.find(source); known != m_billInfoNumbers.end())
+    BillInfoTable &table = m_billInfoNumbers;
+    if (table.rateKey != sHourlyRateKey) {
+        table.texts.clear();
+        table.rateKey = sHourlyRateKey;
+    }
+    if (const auto known = table.texts.find(sBillInfo); known != table.texts.end())
         return known.value();
     rText.Str = sBillInfo;
-    BillInfoNumbers numbers{rText.GetNumber(), rText.GetWagePerHourCurrency(sHourlyRateKey), {}};
-    return m_billInfoNumbers.insert(source, numbers).value();
+    BillInfoNumbers numbers{
+        rText.GetNumber(), rText.GetWagePerHourCurrency(sHourlyRateKey), {}, {}};
+    return table.texts.insert(sBillInfo, numbers).value();
+}
+
+bool CVBQuorvelAmounts::IsCostText(BillInfoNumbers &rNumbers, const QString &sBillInfo,
+                                   const QString &sCostKey, const CVBString &rText)
+{
+    BillInfoTable &table = m_billInfoNumbers;
+    if (table.costKey != sCostKey) {
+        for (BillInfoNumbers &numbers : table.texts)
+            numbers.isCost.reset();
+        table.costKey = sCostKey;
+    }
+    if (!rNumbers.isCost)
+        rNumbers.isCost = rText.InStrEx(1, sBillInfo, sCostKey, false, false) > 0;
+    return *rNumbers.isCost;
 }
 
 void CVBQuorvelAmounts::BillingParseForContact(const CVBPropsRef &rVBProps,
@@ -176,10 +206,14 @@ void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBPr
             columns.Sync(item);
             item.SetVBPropValueOfColumn(columns.*column, sKey, value);
         };
+        // Values read in place until the first write; those that cannot be are held here.
+        VBVariant held[3];
+        const auto read = [&](int column, const QString &sKey, VBVariant &rHeld) {
+            return ReadOfColumn(item, column, sKey, rHeld);
+        };
 
         text.Str.clear();
-        const QString billInfo =
-            ValueOfColumn(item, columns.billInfo, VBNodeKey::BillInfo).ToString();
+        const QString billInfo = read(columns.billInfo, VBNodeKey::BillInfo, held[0]).ToString();
         QString number;
         VBVariant rate;
         BillInfoNumbers *numbers = nullptr;
@@ -198,34 +232,33 @@ void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBPr
             if (!numbers->amount)
                 numbers->amount = VBVariant(number).ToCurrency();
             const VBCurrency amount = *numbers->amount;
-            const bool isCost = text.InStrEx(1, billInfo, sCostKey, false, false) > 0;
-            if (ValueOfColumn(item, columns.fixed, VBNodeKey::BillFixed).IsBlank() &&
+            const bool isCost = IsCostText(*numbers, billInfo, sCostKey, text);
+            if (read(columns.fixed, VBNodeKey::BillFixed, held[0]).IsBlank() &&
                 amount >= VBCurrency() && isCost)
                 fixed = amount;
-            if (ValueOfColumn(item, columns.payment, VBNodeKey::BillPayment).IsBlank() &&
+            if (read(columns.payment, VBNodeKey::BillPayment, held[0]).IsBlank() &&
                 amount < VBCurrency())
                 payment = amount;
             if (amount >= VBCurrency() && !isCost)
                 flatFee = amount;
         }
-        if (!billInfo.isEmpty() &&
-            ValueOfColumn(item, columns.rate, VBNodeKey::WagePerHour).IsBlank() && !rate.IsBlank())
+        if (!billInfo.isEmpty() && read(columns.rate, VBNodeKey::WagePerHour, held[0]).IsBlank() &&
+            !rate.IsBlank())
             write(&ColumnsRead::rate, VBNodeKey::WagePerHour, rate);
 
         // Hours or a rate that cannot be read as numbers give no hourly amount; the item keeps
         // whatever else its texts tell.
         const std::optional<double> hours =
-            NumberOf(ValueOfColumn(item, columns.hours, VBNodeKey::Hours), m_numbersRead);
-        const VBVariant wage = ValueOfColumn(item, columns.rate, VBNodeKey::WagePerHour);
+            NumberOf(read(columns.hours, VBNodeKey::Hours, held[0]), m_numbersRead);
+        const VBVariant &wage = read(columns.rate, VBNodeKey::WagePerHour, held[1]);
         const std::optional<double> wageNumber = NumberOf(wage, m_numbersRead);
         if (hours && wageNumber && *hours > 0 && *wageNumber > 0)
             hourly = AmountOf(*hours, wage, wageNumber);
 
         // No mileage gives no mileage amount; a mileage without a rate counts the rate as 0.
         const std::optional<double> mileage =
-            NumberOf(ValueOfColumn(item, columns.mileage, VBNodeKey::Mileage), m_numbersRead);
-        const VBVariant mileageRate =
-            ValueOfColumn(item, columns.mileageRate, VBNodeKey::MileageRate);
+            NumberOf(read(columns.mileage, VBNodeKey::Mileage, held[0]), m_numbersRead);
+        const VBVariant &mileageRate = read(columns.mileageRate, VBNodeKey::MileageRate, held[2]);
         if (mileage) {
             const std::optional<double> mileageRateNumber = NumberOf(mileageRate, m_numbersRead);
             if (mileageRate.IsBlank() || mileageRateNumber)
@@ -263,11 +296,13 @@ bool CVBQuorvelAmounts::LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVB
         QSet<const CVBProps *> done;
         done.reserve(VBNeed(items).Count());
         for (const VBVariant &entry : VBNeed(items)) {
-            const CVBPropsRef item = entry.ToObjectAs<CVBProps>();
-            if (!item || item->TypeNameObjRuntime() != VBNodeKey::BillItem ||
-                done.contains(item.get()))
+            const CVBPropsRef item = CVBProps::BagOf(entry);
+            if (!item || item->TypeNameObjRuntime() != VBNodeKey::BillItem)
                 continue;
+            const qsizetype doneBefore = done.size();
             done.insert(item.get());
+            if (done.size() == doneBefore)
+                continue;
             VBCurrency subTotal;
             LoadBillItemTotalCalcForVBProps(item, rVBString, hourlyRateKey, costKey, subTotal);
         }

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QString>
 #include <optional>
-#include <utility>
 
 class CVBContactFields;
 class CVBPropInfos;
@@ -52,11 +51,16 @@ private:
     {
         QString number;
         VBVariant rate;
-        // The number as money, once an item needs it.
+        // The number as money, and whether the text names the cost key of BillInfoTable, once
+        // an item needs them.
         std::optional<VBCurrency> amount;
+        std::optional<bool> isCost;
     };
     BillInfoNumbers &ParsedBillInfo(const QString &sBillInfo, const QString &sHourlyRateKey,
                                     CVBString &rText);
+    // Whether a billing text names the cost key, as its number's kind is told.
+    bool IsCostText(BillInfoNumbers &rNumbers, const QString &sBillInfo, const QString &sCostKey,
+                    const CVBString &rText);
 
     // The columns of the values a bill item's amounts read, found once for the items of a
     // column set rather than by key at every read; -1 for a column the set lacks.
@@ -69,7 +73,16 @@ private:
         void Sync(const CVBProps &rItem);
     };
 
-    QHash<std::pair<QString, QString>, BillInfoNumbers> m_billInfoNumbers;
+    // The texts read under one rate key (a load has one); asked under another, they are read
+    // anew. Their kinds are told for one cost key the same way.
+    struct BillInfoTable
+    {
+        QHash<QString, BillInfoNumbers> texts;
+        QString rateKey;
+        QString costKey;
+        void clear() { texts.clear(); }
+    };
+    BillInfoTable m_billInfoNumbers;
     // Values read as real numbers in a load, by what they are: single-precision values by
     // their bits, as the numbers they show, and texts as the numbers they give, if any.
     struct NumbersRead

@@ -1,8 +1,76 @@
 #include "CVBPropValues.h"
 
 #include <algorithm>
-#include <bit>
-#include <iterator>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace {
+
+// Moves nCount values from pFrom to pTo, which may overlap, as bytes (see the header): the
+// values at pFrom are not destroyed, and those at pTo not constructed.
+void Relocate(VBVariant *pTo, const VBVariant *pFrom, size_t nCount)
+{
+    if (nCount != 0)
+        std::memmove(static_cast<void *>(pTo), static_cast<const void *>(pFrom),
+                     nCount * sizeof(VBVariant));
+}
+
+} // namespace
+
+CVBPropValues::CVBPropValues(const CVBPropValues &rOther)
+    : m_present(rOther.m_present)
+{
+    const size_t size = rOther.KeptCount();
+    if (size == 0)
+        return;
+    // Exactly the other's values: a pattern's copies are many.
+    m_block = Allocate(size);
+    std::uninitialized_copy_n(rOther.Values(), size, Values());
+    m_block->size = quint32(size);
+}
+
+CVBPropValues::CVBPropValues(CVBPropValues &&rOther) noexcept
+    : m_present(std::exchange(rOther.m_present, 0))
+    , m_block(std::exchange(rOther.m_block, nullptr))
+{
+}
+
+CVBPropValues &CVBPropValues::operator=(const CVBPropValues &rOther)
+{
+    if (this == &rOther)
+        return *this;
+    const size_t size = rOther.KeptCount();
+    if (size > Capacity()) {
+        CVBPropValues copy(rOther);
+        return *this = std::move(copy);
+    }
+    // Room enough: kept, as a list's assignment keeps it.
+    Clear();
+    if (size != 0) {
+        std::uninitialized_copy_n(rOther.Values(), size, Values());
+        m_block->size = quint32(size);
+    }
+    m_present = rOther.m_present;
+    return *this;
+}
+
+CVBPropValues &CVBPropValues::operator=(CVBPropValues &&rOther) noexcept
+{
+    if (this != &rOther) {
+        Release();
+        m_present = std::exchange(rOther.m_present, 0);
+        m_block = std::exchange(rOther.m_block, nullptr);
+    }
+    return *this;
+}
+
+CVBPropValues::~CVBPropValues()
+{
+    Release();
+}
 
 const VBVariant &CVBPropValues::Empty()
 {
@@ -10,57 +78,123 @@ const VBVariant &CVBPropValues::Empty()
     return empty;
 }
 
-size_t CVBPropValues::KeptBefore(quint64 bit) const
+CVBPropValues::Head *CVBPropValues::Allocate(size_t nCapacity)
 {
-    return size_t(std::popcount(m_present & (bit - 1)));
+    auto *block = static_cast<Head *>(::operator new(sizeof(Head) + nCapacity * sizeof(VBVariant)));
+    block->size = 0;
+    block->capacity = quint32(nCapacity);
+    return block;
 }
 
-size_t CVBPropValues::MaskedCount() const
+void CVBPropValues::Release()
 {
-    return size_t(std::popcount(m_present));
+    if (!m_block)
+        return;
+    std::destroy_n(Values(), KeptCount());
+    ::operator delete(m_block);
+    m_block = nullptr;
+}
+
+void CVBPropValues::Clear()
+{
+    if (m_block) {
+        std::destroy_n(Values(), KeptCount());
+        m_block->size = 0;
+    }
+    m_present = 0;
+}
+
+void CVBPropValues::Regrow(size_t nCapacity)
+{
+    Head *grown = Allocate(nCapacity);
+    const size_t size = KeptCount();
+    if (m_block) {
+        Relocate(ValuesOf(grown), Values(), size);
+        ::operator delete(m_block);
+    }
+    grown->size = quint32(size);
+    m_block = grown;
+}
+
+void CVBPropValues::Reserve(size_t nCount)
+{
+    if (nCount > Capacity())
+        Regrow(nCount);
+}
+
+void CVBPropValues::Insert(size_t nAt, const VBVariant &vValue, size_t nHint)
+{
+    const size_t size = KeptCount();
+    if (size == Capacity()) {
+        // Grown by the hint, else one at a time: a bag keeps few values, and doubling would
+        // leave a third of them unused. The value is made before the old block goes, as it
+        // may be one of its values.
+        Head *grown = Allocate(std::max(size + 1, nHint));
+        VBVariant *to = ValuesOf(grown);
+        new (to + nAt) VBVariant(vValue);
+        if (m_block) {
+            Relocate(to, Values(), nAt);
+            Relocate(to + nAt + 1, Values() + nAt, size - nAt);
+            ::operator delete(m_block);
+        }
+        grown->size = quint32(size + 1);
+        m_block = grown;
+        return;
+    }
+    VBVariant *values = Values();
+    const std::less<const VBVariant *> before;
+    if (!before(&vValue, values) && before(&vValue, values + size)) {
+        // One of the values about to move.
+        VBVariant copy(vValue);
+        Relocate(values + nAt + 1, values + nAt, size - nAt);
+        new (values + nAt) VBVariant(std::move(copy));
+    } else {
+        Relocate(values + nAt + 1, values + nAt, size - nAt);
+        new (values + nAt) VBVariant(vValue);
+    }
+    m_block->size = quint32(size + 1);
+}
+
+void CVBPropValues::Erase(size_t nAt)
+{
+    VBVariant *values = Values();
+    std::destroy_at(values + nAt);
+    Relocate(values + nAt, values + nAt + 1, KeptCount() - nAt - 1);
+    --m_block->size;
 }
 
 void CVBPropValues::Set(size_t nProp, const VBVariant &vValue, size_t nHint)
 {
     if (nProp >= kMasked) {
-        m_kept[MaskedCount() + (nProp - kMasked)] = vValue;
+        Values()[MaskedCount() + (nProp - kMasked)] = vValue;
         return;
     }
     const quint64 bit = quint64(1) << nProp;
-    const auto at = std::next(m_kept.begin(), std::ptrdiff_t(KeptBefore(bit)));
+    const size_t at = KeptBefore(bit);
     if ((m_present & bit) != 0) {
         if (vValue.IsEmpty()) {
-            m_kept.erase(at);
+            Erase(at);
             m_present &= ~bit;
         } else {
-            *at = vValue;
+            Values()[at] = vValue;
         }
         return;
     }
     if (vValue.IsEmpty())
         return;
-    if (m_kept.size() == m_kept.capacity()) {
-        // Grown by the hint, else one at a time: a bag keeps few values, and doubling would
-        // leave a third of them unused.
-        const size_t index = size_t(at - m_kept.begin());
-        m_kept.reserve(std::max(m_kept.size() + 1, nHint));
-        m_kept.insert(std::next(m_kept.begin(), std::ptrdiff_t(index)), vValue);
-    } else {
-        m_kept.insert(at, vValue);
-    }
+    Insert(at, vValue, nHint);
     m_present |= bit;
 }
 
 void CVBPropValues::Append(size_t nProp, const VBVariant &vValue)
 {
-    if (nProp >= kMasked) {
-        m_kept.push_back(vValue);
+    if (nProp < kMasked && vValue.IsEmpty())
         return;
-    }
-    if (vValue.IsEmpty())
-        return;
-    m_kept.push_back(vValue);
-    m_present |= quint64(1) << nProp;
+    // Doubled, as a list grows: bags given their keys one by one are few (patterns, summaries).
+    const size_t size = KeptCount();
+    Insert(size, vValue, std::max<size_t>(1, 2 * size));
+    if (nProp < kMasked)
+        m_present |= quint64(1) << nProp;
 }
 
 std::vector<VBVariant> CVBPropValues::Dense(size_t nCount) const
@@ -78,7 +212,7 @@ void CVBPropValues::Assign(const std::vector<VBVariant> &values)
     size_t kept = 0;
     for (size_t p = 0; p < values.size(); ++p)
         kept += p >= kMasked || !values[p].IsEmpty() ? 1 : 0;
-    m_kept.reserve(kept);
+    Reserve(kept);
     for (size_t p = 0; p < values.size(); ++p)
         Append(p, values[p]);
 }

@@ -3,6 +3,7 @@
 #include "VBVariant.h"
 
 #include <QtGlobal>
+#include <bit>
 #include <cstddef>
 #include <vector>
 
@@ -11,19 +12,31 @@
 // a mask says whether property p holds one. Properties from position 64 on, beyond the mask,
 // always keep theirs. The number of properties is the bag's (its layout's keys): the calls that
 // need it are given it.
+//
+// The kept values lie in one block behind its count and room, so that a bag holds two words.
+// A value written where none was kept moves the values after it; they are moved as bytes, as Qt
+// moves the relocatable values of its lists: a VBVariant holds its alternative in place, and none
+// of them (numbers, dates, QString, std::shared_ptr) points into itself.
 class CVBPropValues
 {
 public:
     static constexpr size_t kMasked = 64;
+
+    CVBPropValues() = default;
+    CVBPropValues(const CVBPropValues &rOther);
+    CVBPropValues(CVBPropValues &&rOther) noexcept;
+    CVBPropValues &operator=(const CVBPropValues &rOther);
+    CVBPropValues &operator=(CVBPropValues &&rOther) noexcept;
+    ~CVBPropValues();
 
     // The value at nProp, Empty for one not kept. The reference holds until the next change.
     const VBVariant &At(size_t nProp) const
     {
         if (nProp < kMasked) {
             const quint64 bit = quint64(1) << nProp;
-            return (m_present & bit) != 0 ? m_kept[KeptBefore(bit)] : Empty();
+            return (m_present & bit) != 0 ? Values()[KeptBefore(bit)] : Empty();
         }
-        return m_kept[MaskedCount() + (nProp - kMasked)];
+        return Values()[MaskedCount() + (nProp - kMasked)];
     }
     // Sets the value at nProp, an existing property; nHint is room to take when the kept values
     // must grow, so that bags filled alike grow once.
@@ -33,20 +46,33 @@ public:
     // Every value in order, for nCount properties; and the reverse, from such a list.
     std::vector<VBVariant> Dense(size_t nCount) const;
     void Assign(const std::vector<VBVariant> &values);
-    void Clear()
-    {
-        m_present = 0;
-        m_kept.clear();
-    }
-    void Reserve(size_t nCount) { m_kept.reserve(nCount); }
-    // How many values are kept.
-    size_t KeptCount() const { return m_kept.size(); }
+    // Drops every value; the room stays.
+    void Clear();
+    void Reserve(size_t nCount);
+    // How many values are kept, and room for how many.
+    size_t KeptCount() const { return m_block ? m_block->size : 0; }
+    size_t Capacity() const { return m_block ? m_block->capacity : 0; }
 
 private:
+    struct Head
+    {
+        quint32 size;
+        quint32 capacity;
+    };
+    static_assert(sizeof(Head) % alignof(VBVariant) == 0);
+
     static const VBVariant &Empty();
-    size_t KeptBefore(quint64 bit) const;
-    size_t MaskedCount() const;
+    static Head *Allocate(size_t nCapacity);
+    static VBVariant *ValuesOf(Head *pBlock) { return reinterpret_cast<VBVariant *>(pBlock + 1); }
+    VBVariant *Values() const { return ValuesOf(m_block); }
+    size_t KeptBefore(quint64 bit) const { return size_t(std::popcount(m_present & (bit - 1))); }
+    size_t MaskedCount() const { return size_t(std::popcount(m_present)); }
+    // The block made to hold nCapacity values, the kept ones moved into it.
+    void Regrow(size_t nCapacity);
+    void Insert(size_t nAt, const VBVariant &vValue, size_t nHint);
+    void Erase(size_t nAt);
+    void Release();
 
     quint64 m_present = 0;
-    std::vector<VBVariant> m_kept;
+    Head *m_block = nullptr;
 };

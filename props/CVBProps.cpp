@@ -697,7 +697,8 @@ void CVBProps::SetVBPropValueOfColumn(int nColumn, const QString &sKey, const VB
         StoreValueAt(prop, VBPropInfos()->Columns()[size_t(nColumn)].get(), vValue);
         return true;
     });
-    if (stored)
+    // The key is made a value only for those who hear of the change.
+    if (stored && m_rare && !m_rare->subscribers.empty())
         NotifyValueSet(VBVariant(sKey), vValue);
 }
 

@@ -90,3 +90,60 @@ TEST(PropValuesTest, BagBeyondTheMask)
     for (const CVBProp &p : bag->Props())
         EXPECT_TRUE(p.Value.IsEmpty()) << qPrintable(p.Key);
 }
+
+// A value written from the same values: the kept values move while it is placed, in their room
+// or into a grown one, and it must arrive as it was read. Copies and assignments keep every value
+// apart from their source.
+TEST(PropValuesTest, ValueTakenFromTheSameValues)
+{
+    struct Case
+    {
+        const char *name;
+        size_t room; // extra room taken first
+        size_t from, to;
+    };
+    const Case cases[] = {
+        {"in place, written before its source", 4, 6, 1},
+        {"in place, written after its source", 4, 2, 7},
+        {"grown, written before its source", 0, 6, 1},
+        {"grown, written after its source", 0, 2, 7},
+        {"grown, from beyond the mask", 0, 70, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CVBPropValues built;
+        std::vector<VBVariant> plain;
+        for (size_t p = 0; p < 72; ++p) {
+            // Every even property keeps a text, the odd ones below the mask none.
+            plain.push_back(p % 2 == 0 || p >= CVBPropValues::kMasked
+                                ? VBVariant(QStringLiteral("v%1").arg(p))
+                                : VBVariant());
+            built.Append(p, plain.back());
+        }
+        CVBPropValues values(built); // room for its values only
+        values.Reserve(values.KeptCount() + c.room);
+        ASSERT_EQ(values.Capacity(), values.KeptCount() + c.room);
+        values.Set(c.to, values.At(c.from));
+        plain[c.to] = plain[c.from];
+        for (size_t p = 0; p < plain.size(); ++p)
+            ASSERT_EQ(Shown(values.At(p)), Shown(plain[p])) << p;
+
+        const CVBPropValues copy(values);
+        CVBPropValues assigned;
+        assigned.Reserve(100); // room enough: the assignment keeps it
+        assigned = values;
+        CVBPropValues small;
+        small.Append(0, VBVariant("x"));
+        small = copy; // room too small: grown
+        values.Set(0, VBVariant("changed"));
+        values.Clear();
+        for (size_t p = 0; p < plain.size(); ++p) {
+            ASSERT_EQ(Shown(copy.At(p)), Shown(plain[p])) << p;
+            ASSERT_EQ(Shown(assigned.At(p)), Shown(plain[p])) << p;
+            ASSERT_EQ(Shown(small.At(p)), Shown(plain[p])) << p;
+        }
+        CVBPropValues moved(std::move(assigned));
+        EXPECT_EQ(moved.KeptCount(), copy.KeptCount());
+        EXPECT_EQ(Shown(moved.At(c.to)), Shown(plain[c.from]));
+    }
+}
