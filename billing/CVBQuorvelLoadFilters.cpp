@@ -52,31 +52,51 @@ using ListEntries = CVBQuorvelLoadFilters::ListEntries;
 
 // The entries of a list text as the text service's ParseIntoTokens gives them (line breaks
 // kept): the whole text trimmed of blanks, each entry from its first non-blank to the next
-// delimiter; views into the text, without a collection in between.
-ListEntries ListEntriesOf(const QString &sText, const QString &sDelim, int nMax)
+// delimiter; views into the text, each handed to fn until fn returns false.
+template <class F>
+void ForEachListEntry(const QString &sText, const QString &sDelim, int nMax, F &&fn)
 {
-    ListEntries entries;
     if (nMax <= 0 || sText.isEmpty())
-        return entries;
+        return;
     if (sDelim.isEmpty()) {
-        entries.append(sText);
-        return entries;
+        fn(QStringView(sText));
+        return;
     }
     const QStringView work = VBPropsTokens::Trimmed(sText);
     qsizetype pos = 0;
-    while (entries.size() < nMax) {
+    for (int count = 0; count < nMax; ++count) {
         while (pos < work.size() && work[pos] == u' ')
             ++pos;
         const qsizetype at = work.indexOf(sDelim, pos);
         if (at < 0) {
             if (pos < work.size())
-                entries.append(work.sliced(pos));
-            break;
+                fn(work.sliced(pos));
+            return;
         }
-        entries.append(work.sliced(pos, at - pos));
+        if (!fn(work.sliced(pos, at - pos)))
+            return;
         pos = at + sDelim.size();
     }
+}
+
+ListEntries ListEntriesOf(const QString &sText, const QString &sDelim, int nMax)
+{
+    ListEntries entries;
+    ForEachListEntry(sText, sDelim, nMax, [&entries](QStringView entry) {
+        entries.append(entry);
+        return true;
+    });
     return entries;
+}
+
+// The match of an entry of a list with a category, as IsSortByFieldsMatching compares them
+// without words: neither only blanks, and equal as they stand.
+bool IsEntryMatching(QStringView entry, const QString &sCategory, bool bIsCaseSensitive)
+{
+    if (!IsMatchable(entry))
+        return false;
+    return bIsCaseSensitive ? entry == sCategory
+                            : entry.compare(sCategory, Qt::CaseInsensitive) == 0;
 }
 
 using VBText::ViewEqual;
@@ -327,19 +347,18 @@ bool CVBQuorvelLoadFilters::IsCategoryInCategories(const QString &sCategories,
                                                    const CVBStringRef &rVBString,
                                                    bool bIsCaseSensitive, const QString &sDelim)
 {
+    Q_UNUSED(rVBString);
     return Trap(false, [&] {
-        if (sCategories.isEmpty() || sCategory.isEmpty())
+        if (sCategories.isEmpty() || !IsMatchable(sCategory))
             return false;
-        CVBStringRef holder;
-        CVBString &text = TextOf(rVBString, holder);
-        const VBCollectionRef entries =
-            text.ParseIntoTokensEx(sDelim, kListMax, VBVariant(sCategories), false);
-        for (const VBVariant &entry : *entries) {
-            if (IsSortByFieldsMatching(entry.ToString(), sCategory, bIsCaseSensitive, false,
-                                       QString(), rVBString))
-                return true;
-        }
-        return false;
+        // The entries are compared where they lie in the text: a list may be long and grow by
+        // one name at a time.
+        bool isFound = false;
+        ForEachListEntry(sCategories, sDelim, kListMax, [&](QStringView entry) {
+            isFound = IsEntryMatching(entry, sCategory, bIsCaseSensitive);
+            return !isFound;
+        });
+        return isFound;
     });
 }
 
@@ -349,11 +368,21 @@ bool CVBQuorvelLoadFilters::IsOneOfCategoriesUserSelected(const QString &sCatego
                                                           const CVBStringRef &rVBString,
                                                           const QString &sDelim)
 {
+    Q_UNUSED(rVBString);
     return Trap(false, [&] {
-        for (const VBVariant &selected : VBNeed(rCollSelected)) {
-            if (IsCategoryInCategories(sCategories, selected.ToString(), rVBString,
-                                       bIsCaseSensitive, sDelim))
-                return true;
+        const VBCollection &selection = VBNeed(rCollSelected);
+        if (sCategories.isEmpty())
+            return false;
+        // The item's categories are split once for all the selected names.
+        const ListEntries entries = ListEntriesOf(sCategories, sDelim, kListMax);
+        for (const VBVariant &item : selection) {
+            const QString selected = item.ToString();
+            if (!IsMatchable(selected))
+                continue;
+            for (const QStringView entry : entries) {
+                if (IsEntryMatching(entry, selected, bIsCaseSensitive))
+                    return true;
+            }
         }
         return false;
     });
