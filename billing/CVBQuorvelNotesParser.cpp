@@ -8,6 +8,7 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,7 +27,12 @@ constexpr qsizetype kNameMax = 255;
 QString PairText(const QString &notes, qsizetype from, qsizetype to)
 {
     // A line break inside a pair counts as one blank; only the pair delimiter ends a pair.
-    QString text = notes.mid(from, to - from);
+    const QStringView pair = QStringView(notes).sliced(from, to - from);
+    if (!pair.contains(u"\r\n")) {
+        // Without a line break the blanks go before the text is copied.
+        return VBPropsTokens::Trimmed(pair).toString();
+    }
+    QString text = pair.toString();
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return VBPropsTokens::TrimBlanks(text);
 }
@@ -160,7 +166,12 @@ void ReadNotesPairs(const QString &notes, const std::vector<Keyword> &keywords,
             return notes.indexOf(keyword.text, from, cs);
         if (keyword.asciiFolded.isEmpty())
             return -1;
-        return QStringView(rLowered).indexOf(keyword.asciiFolded, from, Qt::CaseSensitive);
+        // Short keywords in short notes: a plain walk costs less than the general search.
+        const size_t at = std::u16string_view(reinterpret_cast<const char16_t *>(rLowered.utf16()),
+                                              size_t(rLowered.size()))
+                              .find(reinterpret_cast<const char16_t *>(keyword.asciiFolded.utf16()),
+                                    size_t(from), size_t(keyword.asciiFolded.size()));
+        return at == std::u16string_view::npos ? -1 : qsizetype(at);
     };
     const bool isPaired = !equalSign.isEmpty() && notes.contains(equalSign);
 
