@@ -99,6 +99,25 @@ bool IsEntryMatching(QStringView entry, const QString &sCategory, bool bIsCaseSe
                             : entry.compare(sCategory, Qt::CaseInsensitive) == 0;
 }
 
+// Whether some entry of a list matches one of the selected names: the list split once for
+// all of them.
+bool IsOneOfEntriesSelected(const ListEntries &entries, const VBCollection &selection,
+                            bool bIsCaseSensitive)
+{
+    if (entries.isEmpty())
+        return false;
+    for (const VBVariant &item : selection) {
+        const QString selected = item.ToString();
+        if (!IsMatchable(selected))
+            continue;
+        for (const QStringView entry : entries) {
+            if (IsEntryMatching(entry, selected, bIsCaseSensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
 using VBText::ViewEqual;
 using VBText::ViewHash;
 
@@ -371,20 +390,8 @@ bool CVBQuorvelLoadFilters::IsOneOfCategoriesUserSelected(const QString &sCatego
     Q_UNUSED(rVBString);
     return Trap(false, [&] {
         const VBCollection &selection = VBNeed(rCollSelected);
-        if (sCategories.isEmpty())
-            return false;
-        // The item's categories are split once for all the selected names.
-        const ListEntries entries = ListEntriesOf(sCategories, sDelim, kListMax);
-        for (const VBVariant &item : selection) {
-            const QString selected = item.ToString();
-            if (!IsMatchable(selected))
-                continue;
-            for (const QStringView entry : entries) {
-                if (IsEntryMatching(entry, selected, bIsCaseSensitive))
-                    return true;
-            }
-        }
-        return false;
+        return IsOneOfEntriesSelected(ListEntriesOf(sCategories, sDelim, kListMax), selection,
+                                      bIsCaseSensitive);
     });
 }
 
@@ -528,6 +535,16 @@ bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
                                                  const QString &sDelim, const QString &sBillInfo,
                                                  bool bIsInRange)
 {
+    return IsBillItemToBeLoaded(sCategories, nullptr, rVBQuorvelLoadData, sDelim, sBillInfo,
+                                bIsInRange);
+}
+
+bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
+                                                 const ListEntries *pEntries,
+                                                 const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                 const QString &sDelim, const QString &sBillInfo,
+                                                 bool bIsInRange)
+{
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (load.IsRelationsOnlyLoaded || !bIsInRange)
@@ -541,6 +558,11 @@ bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
             return false;
         if (load.Options().IsAllItemsToBeLoaded)
             return true;
+        if (pEntries) {
+            return IsOneOfEntriesSelected(*pEntries,
+                                          VBNeed(load.Options().CollCategoriesUserSelected),
+                                          load.Options().IsCaseSensitive);
+        }
         return IsOneOfCategoriesUserSelected(sCategories, load.Options().IsCaseSensitive,
                                              load.Options().CollCategoriesUserSelected, text,
                                              sDelim);
@@ -558,8 +580,12 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         if (!Engine().Notes().ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes,
                                                             sBillInfo, sCategories, true))
             Assert();
-        bIsIncluded = IsBillItemToBeLoaded(sCategories, load, load.Options().DelimCategories,
-                                           sBillInfo, bIsInRange);
+        // The categories are split once, for the selection and for the lists.
+        const ListEntries categories =
+            bIsInRange ? ListEntriesOf(sCategories, load.Options().DelimCategories, kListMax)
+                       : ListEntries();
+        bIsIncluded = IsBillItemToBeLoaded(sCategories, &categories, load,
+                                           load.Options().DelimCategories, sBillInfo, bIsInRange);
 
         // The lists hold what the entries of the date range carry, loaded or not; the category
         // dialog offers them as the categories of the range.
@@ -582,7 +608,9 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         for (const List &list : lists) {
             if (list.text.isEmpty())
                 continue;
-            const ListEntries entries = ListEntriesOf(list.text, list.delim, kListMax);
+            const ListEntries entries = &list.text == &sCategories
+                                            ? categories
+                                            : ListEntriesOf(list.text, list.delim, kListMax);
             if (!LoadStrsUnique(entries, list.met, load.Options().IsCaseSensitive, text))
                 return false;
             if (bIsIncluded &&
