@@ -119,7 +119,20 @@ bool IsOneOfEntriesSelected(const ListEntries &entries, const VBCollection &sele
 }
 
 using VBText::ViewEqual;
-using VBText::ViewHash;
+
+// An exact hash of short names, a few instructions a character: every category and contact of
+// every entry is looked up, and the general hash's set-up costs more than the names.
+struct NameHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView s) const
+    {
+        quint64 hash = 14695981039346656037ULL;
+        for (const QChar c : s)
+            hash = (hash ^ c.unicode()) * 1099511628211ULL;
+        return size_t(hash);
+    }
+};
 
 // Texts under the comparison of the load filters: exact, or without regard to case.
 struct TextHash
@@ -183,7 +196,7 @@ struct ListTexts
     std::unordered_set<QString, TextHash, TextEqual> texts;
     // Texts met in exactly this form, each equal to one of texts: the same names come back
     // entry after entry, and finding them exactly spares the comparison without case.
-    std::unordered_set<QString, ViewHash, ViewEqual> met;
+    std::unordered_set<QString, NameHash, ViewEqual> met;
     std::vector<TextWords> words;
     quint64 wordsVersion = 0;
     bool isWordsRead = false;
