@@ -52,35 +52,87 @@ using ListEntries = CVBQuorvelLoadFilters::ListEntries;
 
 // The entries of a list text as the text service's ParseIntoTokens gives them (line breaks
 // kept): the whole text trimmed of blanks, each entry from its first non-blank to the next
-// delimiter; views into the text, without a collection in between.
-ListEntries ListEntriesOf(const QString &sText, const QString &sDelim, int nMax)
+// delimiter; views into the text, each handed to fn until fn returns false.
+template <class F>
+void ForEachListEntry(const QString &sText, const QString &sDelim, int nMax, F &&fn)
 {
-    ListEntries entries;
     if (nMax <= 0 || sText.isEmpty())
-        return entries;
+        return;
     if (sDelim.isEmpty()) {
-        entries.append(sText);
-        return entries;
+        fn(QStringView(sText));
+        return;
     }
     const QStringView work = VBPropsTokens::Trimmed(sText);
     qsizetype pos = 0;
-    while (entries.size() < nMax) {
+    for (int count = 0; count < nMax; ++count) {
         while (pos < work.size() && work[pos] == u' ')
             ++pos;
         const qsizetype at = work.indexOf(sDelim, pos);
         if (at < 0) {
             if (pos < work.size())
-                entries.append(work.sliced(pos));
-            break;
+                fn(work.sliced(pos));
+            return;
         }
-        entries.append(work.sliced(pos, at - pos));
+        if (!fn(work.sliced(pos, at - pos)))
+            return;
         pos = at + sDelim.size();
     }
+}
+
+ListEntries ListEntriesOf(const QString &sText, const QString &sDelim, int nMax)
+{
+    ListEntries entries;
+    ForEachListEntry(sText, sDelim, nMax, [&entries](QStringView entry) {
+        entries.append(entry);
+        return true;
+    });
     return entries;
 }
 
+// The match of an entry of a list with a category, as IsSortByFieldsMatching compares them
+// without words: neither only blanks, and equal as they stand.
+bool IsEntryMatching(QStringView entry, const QString &sCategory, bool bIsCaseSensitive)
+{
+    if (!IsMatchable(entry))
+        return false;
+    return bIsCaseSensitive ? entry == sCategory
+                            : entry.compare(sCategory, Qt::CaseInsensitive) == 0;
+}
+
+// Whether some entry of a list matches one of the selected names: the list split once for
+// all of them.
+bool IsOneOfEntriesSelected(const ListEntries &entries, const VBCollection &selection,
+                            bool bIsCaseSensitive)
+{
+    if (entries.isEmpty())
+        return false;
+    for (const VBVariant &item : selection) {
+        const QString selected = item.ToString();
+        if (!IsMatchable(selected))
+            continue;
+        for (const QStringView entry : entries) {
+            if (IsEntryMatching(entry, selected, bIsCaseSensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
 using VBText::ViewEqual;
-using VBText::ViewHash;
+
+// An exact hash of short names, a few instructions a character: every category and contact of
+// every entry is looked up, and the general hash's set-up costs more than the names.
+struct NameHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView s) const
+    {
+        quint64 hash = 14695981039346656037ULL;
+        for (const QChar c : s)
+            hash = (hash ^ c.unicode()) * 1099511628211ULL;
+        return size_t(hash);
+    }
+};
 
 // Texts under the comparison of the load filters: exact, or without regard to case.
 struct TextHash
@@ -144,7 +196,7 @@ struct ListTexts
     std::unordered_set<QString, TextHash, TextEqual> texts;
     // Texts met in exactly this form, each equal to one of texts: the same names come back
     // entry after entry, and finding them exactly spares the comparison without case.
-    std::unordered_set<QString, ViewHash, ViewEqual> met;
+    std::unordered_set<QString, NameHash, ViewEqual> met;
     std::vector<TextWords> words;
     quint64 wordsVersion = 0;
     bool isWordsRead = false;
@@ -327,19 +379,18 @@ bool CVBQuorvelLoadFilters::IsCategoryInCategories(const QString &sCategories,
                                                    const CVBStringRef &rVBString,
                                                    bool bIsCaseSensitive, const QString &sDelim)
 {
+    Q_UNUSED(rVBString);
     return Trap(false, [&] {
-        if (sCategories.isEmpty() || sCategory.isEmpty())
+        if (sCategories.isEmpty() || !IsMatchable(sCategory))
             return false;
-        CVBStringRef holder;
-        CVBString &text = TextOf(rVBString, holder);
-        const VBCollectionRef entries =
-            text.ParseIntoTokensEx(sDelim, kListMax, VBVariant(sCategories), false);
-        for (const VBVariant &entry : *entries) {
-            if (IsSortByFieldsMatching(entry.ToString(), sCategory, bIsCaseSensitive, false,
-                                       QString(), rVBString))
-                return true;
-        }
-        return false;
+        // The entries are compared where they lie in the text: a list may be long and grow by
+        // one name at a time.
+        bool isFound = false;
+        ForEachListEntry(sCategories, sDelim, kListMax, [&](QStringView entry) {
+            isFound = IsEntryMatching(entry, sCategory, bIsCaseSensitive);
+            return !isFound;
+        });
+        return isFound;
     });
 }
 
@@ -349,13 +400,11 @@ bool CVBQuorvelLoadFilters::IsOneOfCategoriesUserSelected(const QString &sCatego
                                                           const CVBStringRef &rVBString,
                                                           const QString &sDelim)
 {
+    Q_UNUSED(rVBString);
     return Trap(false, [&] {
-        for (const VBVariant &selected : VBNeed(rCollSelected)) {
-            if (IsCategoryInCategories(sCategories, selected.ToString(), rVBString,
-                                       bIsCaseSensitive, sDelim))
-                return true;
-        }
-        return false;
+        const VBCollection &selection = VBNeed(rCollSelected);
+        return IsOneOfEntriesSelected(ListEntriesOf(sCategories, sDelim, kListMax), selection,
+                                      bIsCaseSensitive);
     });
 }
 
@@ -499,6 +548,16 @@ bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
                                                  const QString &sDelim, const QString &sBillInfo,
                                                  bool bIsInRange)
 {
+    return IsBillItemToBeLoaded(sCategories, nullptr, rVBQuorvelLoadData, sDelim, sBillInfo,
+                                bIsInRange);
+}
+
+bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
+                                                 const ListEntries *pEntries,
+                                                 const CVBQuorvelLoadData &rVBQuorvelLoadData,
+                                                 const QString &sDelim, const QString &sBillInfo,
+                                                 bool bIsInRange)
+{
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         if (load.IsRelationsOnlyLoaded || !bIsInRange)
@@ -512,6 +571,11 @@ bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
             return false;
         if (load.Options().IsAllItemsToBeLoaded)
             return true;
+        if (pEntries) {
+            return IsOneOfEntriesSelected(*pEntries,
+                                          VBNeed(load.Options().CollCategoriesUserSelected),
+                                          load.Options().IsCaseSensitive);
+        }
         return IsOneOfCategoriesUserSelected(sCategories, load.Options().IsCaseSensitive,
                                              load.Options().CollCategoriesUserSelected, text,
                                              sDelim);
@@ -529,8 +593,12 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         if (!Engine().Notes().ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes,
                                                             sBillInfo, sCategories, true))
             Assert();
-        bIsIncluded = IsBillItemToBeLoaded(sCategories, load, load.Options().DelimCategories,
-                                           sBillInfo, bIsInRange);
+        // The categories are split once, for the selection and for the lists.
+        const ListEntries categories =
+            bIsInRange ? ListEntriesOf(sCategories, load.Options().DelimCategories, kListMax)
+                       : ListEntries();
+        bIsIncluded = IsBillItemToBeLoaded(sCategories, &categories, load,
+                                           load.Options().DelimCategories, sBillInfo, bIsInRange);
 
         // The lists hold what the entries of the date range carry, loaded or not; the category
         // dialog offers them as the categories of the range.
@@ -553,7 +621,9 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         for (const List &list : lists) {
             if (list.text.isEmpty())
                 continue;
-            const ListEntries entries = ListEntriesOf(list.text, list.delim, kListMax);
+            const ListEntries entries = &list.text == &sCategories
+                                            ? categories
+                                            : ListEntriesOf(list.text, list.delim, kListMax);
             if (!LoadStrsUnique(entries, list.met, load.Options().IsCaseSensitive, text))
                 return false;
             if (bIsIncluded &&

@@ -84,6 +84,11 @@ public:
                              const QString &sNotes);
 
 private:
+    // The same, with the categories already split when pEntries is given.
+    bool IsBillItemToBeLoaded(const QString &sCategories, const ListEntries *pEntries,
+                              const CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sDelim,
+                              const QString &sBillInfo, bool bIsInRange);
+
     // The texts already held by the lists that LoadCollStrsUnique fills, for finding a text
     // without a walk over the whole list.
     struct HeldTexts;

@@ -8,6 +8,9 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,48 +27,177 @@ constexpr qsizetype kNameMax = 255;
 QString PairText(const QString &notes, qsizetype from, qsizetype to)
 {
     // A line break inside a pair counts as one blank; only the pair delimiter ends a pair.
-    QString text = notes.mid(from, to - from);
+    const QStringView pair = QStringView(notes).sliced(from, to - from);
+    if (!pair.contains(u"\r\n")) {
+        // Without a line break the blanks go before the text is copied.
+        return VBPropsTokens::Trimmed(pair).toString();
+    }
+    QString text = pair.toString();
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return VBPropsTokens::TrimBlanks(text);
 }
+
+// A keyword as the notes are searched for it.
+struct Keyword
+{
+    QString text;
+    // The name's key in the collections of names and values.
+    QString key;
+    // Its form in a text of plain ASCII folded to lower case, where it is found exactly: each
+    // character folded as the comparison without case folds it. Empty when some character folds
+    // to none of ASCII, so that no plain text holds it.
+    QString asciiFolded;
+};
+
+QString AsciiFolded(const QString &keyword)
+{
+    QString folded(keyword.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < keyword.size(); ++i) {
+        const char16_t u = keyword[i].unicode();
+        if (QChar::isSurrogate(u))
+            return {};
+        const char32_t f = QChar::toCaseFolded(char32_t(u));
+        if (f >= 0x80)
+            return {};
+        folded[i] = QChar(char16_t(f));
+    }
+    return folded;
+}
+
+// The text in lower case into rOut when it is plain ASCII; false otherwise.
+bool LowerAscii(QStringView text, QString &rOut)
+{
+    rOut.resize(text.size());
+    char16_t *out = reinterpret_cast<char16_t *>(rOut.data());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80)
+            return false;
+        out[i] = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    return true;
+}
+
+// The names read from one note, each with its value once one is read, under the collections'
+// rule for keys (without regard to case): a note names a few, but a huge one may name many.
+class NotesPairs
+{
+public:
+    struct Named
+    {
+        QString name, key, value;
+        bool hasValue = false;
+    };
+
+    // The entry of the key, added with its name when new.
+    Named &Add(const QString &name, const QString &key)
+    {
+        if (const int at = Find(key); at >= 0)
+            return m_named[size_t(at)];
+        m_named.push_back({name, key, {}, false});
+        if (!m_index.empty() || m_named.size() > kScanned)
+            Index();
+        return m_named.back();
+    }
+    // The value under the key its own name gives.
+    void SetValue(Named &named, const QString &value, const QString &key)
+    {
+        named.value = value;
+        named.hasValue = true;
+        m_valueOrder.push_back({int(&named - m_named.data()), key});
+    }
+    const std::vector<Named> &Names() const { return m_named; }
+
+    // Into the collections: names in the order first met, values in the order read.
+    void Write(VBCollection &names, VBCollection &values) const
+    {
+        for (const Named &named : m_named)
+            names.Add(VBVariant(named.name), named.key);
+        for (const auto &[at, key] : m_valueOrder)
+            values.Add(VBVariant(m_named[size_t(at)].value), key);
+    }
+
+private:
+    static constexpr size_t kScanned = 8;
+
+    int Find(const QString &key) const
+    {
+        if (!m_index.empty()) {
+            const auto it = m_index.find(key);
+            return it == m_index.end() ? -1 : it->second;
+        }
+        for (size_t i = 0; i < m_named.size(); ++i) {
+            if (VBText::EqualsFolded(m_named[i].key, key))
+                return int(i);
+        }
+        return -1;
+    }
+    void Index()
+    {
+        for (size_t i = m_index.size(); i < m_named.size(); ++i)
+            m_index.emplace(m_named[i].key, int(i));
+    }
+
+    std::vector<Named> m_named;
+    std::vector<std::pair<int, QString>> m_valueOrder;
+    std::unordered_map<QString, int, VBText::FoldedHash, VBText::FoldedEqual> m_index;
+};
 
 // The notes convention: every occurrence of a keyword, anywhere, starts a candidate pair that
 // runs to the next pair delimiter; a candidate with the equal sign gives a name (the text before
 // it) and a value (the text after it). Names found are the keywords that occur, in list order,
 // then every other name read; the first value read for a name wins, reading keyword by keyword
 // and for one keyword in order of occurrence. Each keyword costs one pass over the notes, so
-// huge notes take no more than their length.
-void ReadNotesPairs(const QString &notes, const VBCollection &keywords, const QString &equalSign,
-                    const QString &delim, bool bIsCaseSensitive, VBCollection &names,
-                    VBCollection &values)
+// huge notes take no more than their length. A note without the equal sign names only the
+// keywords it holds.
+void ReadNotesPairs(const QString &notes, const std::vector<Keyword> &keywords,
+                    const QString &equalSign, const QString &delim, bool bIsCaseSensitive,
+                    QString &rLowered, NotesPairs &pairs)
 {
     const auto keyOf = [bIsCaseSensitive](const QString &name) {
         return bIsCaseSensitive ? name : VBText::FoldCase(name);
     };
+    // Without regard to case a plain note is searched in lower case, exactly: far cheaper than
+    // folding each character at every comparison, and the same places.
+    const bool isLowered = !bIsCaseSensitive && LowerAscii(notes, rLowered);
     const Qt::CaseSensitivity cs = bIsCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const auto find = [&](const Keyword &keyword, qsizetype from) -> qsizetype {
+        if (!isLowered)
+            return notes.indexOf(keyword.text, from, cs);
+        if (keyword.asciiFolded.isEmpty())
+            return -1;
+        // Short keywords in short notes: a plain walk costs less than the general search.
+        const size_t at = std::u16string_view(reinterpret_cast<const char16_t *>(rLowered.utf16()),
+                                              size_t(rLowered.size()))
+                              .find(reinterpret_cast<const char16_t *>(keyword.asciiFolded.utf16()),
+                                    size_t(from), size_t(keyword.asciiFolded.size()));
+        return at == std::u16string_view::npos ? -1 : qsizetype(at);
+    };
+    const bool isPaired = !equalSign.isEmpty() && notes.contains(equalSign);
+
     struct Candidate
     {
         qsizetype at, end;
     };
     std::vector<Candidate> candidates;
-    for (const VBVariant &item : keywords) {
-        const QString keyword = item.ToString();
-        if (keyword.isEmpty())
+    for (const Keyword &keyword : keywords) {
+        qsizetype at = find(keyword, 0);
+        if (at < 0)
+            continue;
+        pairs.Add(keyword.text, keyword.key);
+        if (!isPaired)
             continue;
         qsizetype end = -1;
-        for (qsizetype at = notes.indexOf(keyword, 0, cs); at >= 0;
-             at = notes.indexOf(keyword, at + keyword.size(), cs)) {
+        for (; at >= 0; at = find(keyword, at + keyword.text.size())) {
             if (at >= end) {
                 end = delim.isEmpty() ? -1 : notes.indexOf(delim, at);
                 if (end < 0)
                     end = notes.size();
             }
             candidates.push_back({at, end});
-            if (!names.HasKey(keyOf(keyword)))
-                names.Add(VBVariant(keyword), keyOf(keyword));
         }
     }
-    if (equalSign.isEmpty())
+    if (!isPaired)
         return;
 
     // The equal sign after a candidate's start; candidates of one keyword come in order, so the
@@ -85,15 +217,14 @@ void ReadNotesPairs(const QString &notes, const VBCollection &keywords, const QS
         if (name.isEmpty())
             continue;
         const QString key = keyOf(name);
-        if (!names.HasKey(key))
-            names.Add(VBVariant(name), key);
-        if (values.HasKey(key))
+        NotesPairs::Named &named = pairs.Add(name, key);
+        if (named.hasValue)
             continue;
         if (valueOfEqualAt != equalAt) {
             value = PairText(notes, equalAt + equalSign.size(), c.end);
             valueOfEqualAt = equalAt;
         }
-        values.Add(VBVariant(value), key);
+        pairs.SetValue(named, value, key);
     }
 }
 
@@ -104,6 +235,47 @@ void Fold(CVBContactFields &record, qint32 nField, const QString &value)
 }
 
 } // namespace
+
+struct CVBQuorvelNotesParser::KeywordLists
+{
+    struct List
+    {
+        std::weak_ptr<VBCollection> list;
+        quint64 version = 0;
+        bool isCaseSensitive = false;
+        std::vector<Keyword> keywords;
+    };
+    // A bill item's and a contact's.
+    List lists[2];
+    // The note in lower case, kept for its room.
+    QString lowered;
+
+    const std::vector<Keyword> &For(const VBCollectionRef &rList, bool bIsCaseSensitive,
+                                    bool bIsBillItem)
+    {
+        List &held = lists[bIsBillItem ? 0 : 1];
+        if (held.list.lock() == rList && held.version == rList->Version() &&
+            held.isCaseSensitive == bIsCaseSensitive)
+            return held.keywords;
+        held = {rList, rList->Version(), bIsCaseSensitive, {}};
+        for (const VBVariant &item : *rList) {
+            QString text = item.ToString();
+            if (text.isEmpty())
+                continue;
+            QString key = bIsCaseSensitive ? text : VBText::FoldCase(text);
+            QString folded = AsciiFolded(text);
+            held.keywords.push_back({std::move(text), std::move(key), std::move(folded)});
+        }
+        return held.keywords;
+    }
+};
+
+CVBQuorvelNotesParser::CVBQuorvelNotesParser(CVBQuorvelData &rEngine)
+    : CVBQuorvelDataPart(rEngine)
+{
+}
+
+CVBQuorvelNotesParser::~CVBQuorvelNotesParser() = default;
 
 bool CVBQuorvelNotesParser::ParseNotesFieldForBillingInfo(
     VBCollectionRef &rCollNames, VBCollectionRef &rCollValues,
@@ -116,38 +288,39 @@ bool CVBQuorvelNotesParser::ParseNotesFieldForBillingInfo(
         rCollValues = std::make_shared<VBCollection>();
         const bool isSearched = bIsBillItem ? load.Options().IsBillItemNotesSearchedForFields()
                                             : load.Options().IsContactNotesSearchedForFields();
-        const VBCollectionRef &keywords = bIsBillItem ? load.Options().CollNotesKeysForBillItem
-                                                      : load.Options().CollNotesKeysForContact;
+        const VBCollectionRef &keywordList = bIsBillItem ? load.Options().CollNotesKeysForBillItem
+                                                         : load.Options().CollNotesKeysForContact;
         // Only the keywords are looked for: without any, notes tell nothing.
-        if (!isSearched || !keywords || keywords->Count() == 0 || sNotes.isEmpty())
+        if (!isSearched || !keywordList || keywordList->Count() == 0 || sNotes.isEmpty())
             return true;
 
+        if (!m_keywords)
+            m_keywords = std::make_unique<KeywordLists>();
+        const bool isCaseSensitive = load.Options().IsCaseSensitive;
+        NotesPairs pairs;
+        ReadNotesPairs(sNotes, m_keywords->For(keywordList, isCaseSensitive, bIsBillItem),
+                       load.Options().EqualSign, load.Options().DelimNameValuePairs,
+                       isCaseSensitive, m_keywords->lowered, pairs);
+        pairs.Write(*rCollNames, *rCollValues);
         const CVBStringRef &text = load.VBStringTemp();
-        ReadNotesPairs(sNotes, *keywords, load.Options().EqualSign,
-                       load.Options().DelimNameValuePairs, load.Options().IsCaseSensitive,
-                       *rCollNames, *rCollValues);
-        for (const VBVariant &item : *rCollNames) {
-            const QString name = item.ToString();
-            const QString key = load.Options().IsCaseSensitive ? name : VBText::FoldCase(name);
-            if (!rCollValues->HasKey(key))
+        for (const NotesPairs::Named &named : pairs.Names()) {
+            if (!named.hasValue)
                 continue;
-            const QString value = rCollValues->Item(VBVariant(key)).ToString();
-            if (name == load.Options().BillingInfoKey) {
+            if (named.name == load.Options().BillingInfoKey) {
                 if (!sBillInfo.isEmpty())
                     sBillInfo += load.Options().DelimNameValuePairs;
-                sBillInfo += value;
+                sBillInfo += named.value;
             }
-            if (name == load.Options().CategoryKey) {
+            if (named.name == load.Options().CategoryKey) {
                 // A category the entry already has would count it twice in that group's totals.
                 VBCollectionRef categories;
                 text->ParseIntoTokens(load.Options().DelimCategories, kCategoriesMax,
-                                      VBVariant(value), categories, false);
+                                      VBVariant(named.value), categories, false);
                 for (const VBVariant &category : *categories) {
                     const QString entry = VBPropsTokens::TrimBlanks(category.ToString());
-                    if (entry.isEmpty() ||
-                        Engine().Filters().IsCategoryInCategories(sCategories, entry, text,
-                                                                  load.Options().IsCaseSensitive,
-                                                                  load.Options().DelimCategories))
+                    if (entry.isEmpty() || Engine().Filters().IsCategoryInCategories(
+                                               sCategories, entry, text, isCaseSensitive,
+                                               load.Options().DelimCategories))
                         continue;
                     if (!sCategories.isEmpty())
                         sCategories += load.Options().DelimCategories;

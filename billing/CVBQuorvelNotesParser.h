@@ -5,6 +5,7 @@
 #include "VBCollection.h"
 
 #include <QString>
+#include <memory>
 
 class CVBContactFields;
 class CVBQuorvelLoadData;
@@ -14,7 +15,8 @@ class CVBQuorvelLoadData;
 class CVBQuorvelNotesParser : public CVBQuorvelDataPart
 {
 public:
-    using CVBQuorvelDataPart::CVBQuorvelDataPart;
+    explicit CVBQuorvelNotesParser(CVBQuorvelData &rEngine);
+    ~CVBQuorvelNotesParser() override;
 
     // The names and values of the notes' pairs; the billing text and the categories of the
     // entry are extended by theirs (a category the entry already has is not added again).
@@ -26,4 +28,10 @@ public:
     // rates they give.
     bool LoadContactFields(const CVBPropsRef &rVBProps, CVBContactFields &rContactFields,
                            CVBQuorvelLoadData &rVBQuorvelLoadData);
+
+private:
+    // The keywords of the lists the notes were last read with, each prepared for the search
+    // once a load rather than once a note.
+    struct KeywordLists;
+    std::unique_ptr<KeywordLists> m_keywords;
 };

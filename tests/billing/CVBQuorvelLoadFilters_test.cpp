@@ -59,6 +59,40 @@ TEST_F(FiltersTest, CategoryInCategoryList)
             << c.list << " / " << c.category;
     }
 
+    // Entries are compared where they lie in the list: delimiters, blanks, case and the most
+    // entries a list is read for.
+    struct Listed
+    {
+        const char *name;
+        QString list, category, delim;
+        bool isCaseSensitive, expected;
+    };
+    const QString many = QStringLiteral("x,").repeated(1023);
+    const Listed listed[] = {
+        {"other delimiter", "Work;Travel", "Travel", ";", false, true},
+        {"no delimiter: the whole list", "Work,Travel", "Work,Travel", "", false, true},
+        {"blanks only", "  ,  ", " ", ",", false, false},
+        {"the list's last blanks go", "Work, Travel  ", "Travel", ",", false, true},
+        {"empty entries between", "Work,, ,Travel", "Travel", ",", false, true},
+        {"case kept", "Work,Travel", "travel", ",", true, false},
+        {"case kept, equal", "Work,Travel", "Travel", ",", true, true},
+        {"letters beyond ASCII", QString::fromUtf16(u"Wörk,Travel"), QString::fromUtf16(u"WÖRK"),
+         ",", false, true},
+        {"a line break stays", "Work\r\n,Travel", "Work", ",", false, false},
+        {"the 1,024th entry", many + "Late", "Late", ",", false, true},
+        {"past the 1,024th entry", many + "x,Late", "Late", ",", false, false},
+    };
+    for (const Listed &c : listed) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine->IsCategoryInCategories(c.list, c.category, load->VBStringTemp(),
+                                                 c.isCaseSensitive, c.delim),
+                  c.expected);
+        EXPECT_EQ(engine->Filters().IsOneOfCategoriesUserSelected(c.list, c.isCaseSensitive,
+                                                                  Of({" ", "Home", c.category}),
+                                                                  load->VBStringTemp(), c.delim),
+                  c.expected);
+    }
+
     const VBCollectionRef selected = Of({"Home", "travel"});
     EXPECT_TRUE(engine->Filters().IsOneOfCategoriesUserSelected("Work,Travel", false, selected,
                                                                 load->VBStringTemp(), ","));

@@ -96,6 +96,77 @@ TEST_F(NotesTest, NamesAndValuesComeBackInReadingOrder)
     EXPECT_EQ(Texts(values), QStringList{"250"});
 }
 
+TEST_F(NotesTest, CaseSeparatorsAndLettersBeyondAscii)
+{
+    // Plain notes are searched for the keywords in lower case, others character by character;
+    // both must find what the comparison without case finds, and only that.
+    struct Case
+    {
+        const char *name;
+        const char16_t *notes;
+        bool isCaseSensitive;
+        QStringList names, values;
+        const char *billInfo;
+    };
+    const Case cases[] = {
+        {"no equal sign names the keywords held",
+         u"Billing later, HOURS too",
+         false,
+         {"billing", "hours"},
+         {},
+         ""},
+        {"capitals",
+         u"BILLING=40/h; Mileage=7",
+         false,
+         {"billing", "mileage"},
+         {"40/h", "7"},
+         "40/h"},
+        {"capitals, case kept", u"Billing=5; billing=6", true, {"billing"}, {"6"}, "6"},
+        {"capitals, case ignored", u"Billing=5; billing=6", false, {"billing"}, {"5"}, "5"},
+        {"letters beyond ASCII",
+         u"Gebühr billing=12; MILEAGE=3 km",
+         false,
+         {"billing", "mileage"},
+         {"12", "3 km"},
+         "12"},
+        // The long s folds to s: the keyword "hours" is in "hourſ".
+        {"a letter that folds to ASCII",
+         u"mileage=5; hour\u017F=2",
+         false,
+         {"mileage", "hours"},
+         {"5", "2"},
+         ""},
+        {"quotes are no part of the convention",
+         u"billing=\"50/h; travel\"; hours=2",
+         false,
+         {"billing", "hours"},
+         {"\"50/h", "2"},
+         "\"50/h"},
+        {"other separators stay in the name",
+         u"billing : 5, hours=1",
+         false,
+         {"billing", "hours", "billing : 5, hours"},
+         {"1", "1"},
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load->Options().IsCaseSensitive = c.isCaseSensitive;
+        const Result r = ParseItemNotes(QString::fromUtf16(c.notes), "", "");
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.names, c.names);
+        EXPECT_EQ(r.values, c.values);
+        EXPECT_EQ(r.billInfo, c.billInfo);
+    }
+
+    // A keyword taken off the list between two notes is no longer looked for.
+    load->Options().IsCaseSensitive = false;
+    load->Options().CollNotesKeysForBillItem->Remove(VBVariant("OLMileageInfo"));
+    const Result r = ParseItemNotes("billing=1; mileage=2", "", "");
+    EXPECT_EQ(r.names, QStringList{"billing"});
+    EXPECT_EQ(r.values, QStringList{"1"});
+}
+
 TEST_F(NotesTest, NothingIsReadWhenTheSourceDidNotAskForIt)
 {
     load->Options().SetIsBillItemNotesSearchedForFields(false);
