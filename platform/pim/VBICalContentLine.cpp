@@ -1,5 +1,7 @@
 #include "VBICalContentLine.h"
 
+#include <QtGlobal>
+
 #include <cstring>
 
 namespace {
@@ -15,6 +17,21 @@ bool isPlainText(std::string_view text)
     const auto *b = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = b + text.size();
     while (b < end) {
+        // Eight bytes at a time while they are printable ASCII: none below a blank, none with
+        // the high bit, no DEL.
+        constexpr quint64 ones = 0x0101010101010101u;
+        constexpr quint64 highs = 0x8080808080808080u;
+        while (end - b >= 8) {
+            quint64 x = 0;
+            std::memcpy(&x, b, 8);
+            const quint64 below = (x - ones * 0x20) & ~x & highs;
+            const quint64 del = ((x ^ (ones * 0x7F)) - ones) & ~(x ^ (ones * 0x7F)) & highs;
+            if ((below | del | (x & highs)) != 0)
+                break;
+            b += 8;
+        }
+        if (b == end)
+            break;
         const unsigned char c = *b;
         if (c < 0x80) {
             if ((c < 0x20 && c != '\t') || c == 0x7F)
@@ -106,18 +123,6 @@ bool VBICalContentLine::split(std::string_view line)
     m_value = line.substr(at + 1);
     // libical drops the blanks at the start of a value as well.
     return m_value.empty() || (m_value.front() != ' ' && m_value.front() != '\t');
-}
-
-bool VBICalContentLine::isNamed(std::string_view text, std::string_view upper)
-{
-    if (text.size() != upper.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != upper[i])
-            return false;
-    }
-    return true;
 }
 
 bool VBICalContentLine::unescapeText(std::string_view value, std::string &out)

@@ -27,7 +27,17 @@ public:
     std::string_view value() const { return m_value; }
 
     // Whether text is upper, a name in upper case, in any case.
-    static bool isNamed(std::string_view text, std::string_view upper);
+    static bool isNamed(std::string_view text, std::string_view upper)
+    {
+        if (text.size() != upper.size())
+            return false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != upper[i])
+                return false;
+        }
+        return true;
+    }
 
     // A TEXT value without its escapes (\\ \; \, \n \N) into out. False for any other escape,
     // which libical mends in a way of its own.

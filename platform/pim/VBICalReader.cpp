@@ -998,9 +998,19 @@ struct DirectTime
         if (!isDate && (numberOf(v.substr(9, 2)) > 23 || numberOf(v.substr(11, 2)) > 59 ||
                         numberOf(v.substr(13, 2)) > 59))
             return false;
-        char text[17] = {};
-        std::memcpy(text, v.data(), v.size());
-        time = icaltime_from_string(text);
+        // What icaltime_from_string makes of the plain forms, without its sscanf.
+        time = icaltime_null_time();
+        time.year = year;
+        time.month = month;
+        time.day = day;
+        time.is_date = isDate ? 1 : 0;
+        if (!isDate) {
+            time.hour = numberOf(v.substr(9, 2));
+            time.minute = numberOf(v.substr(11, 2));
+            time.second = numberOf(v.substr(13, 2));
+        }
+        if (isUtc)
+            time.zone = icaltimezone_get_utc_timezone();
         tzid.assign(zone);
         isSet = true;
         return true;
