@@ -1361,9 +1361,11 @@ bool DirectItem::take(const Line &line)
 class DirectProperties
 {
 public:
-    DirectProperties(const DirectItem &item, ZoneResolver &zones)
+    // fileZones: a calendar that holds the file's VTIMEZONEs, or null.
+    DirectProperties(const DirectItem &item, ZoneResolver &zones, icalcomponent *fileZones)
         : m_item(item)
         , m_zones(zones)
+        , m_fileZones(fileZones)
     {
     }
 
@@ -1383,7 +1385,7 @@ public:
             return icaltime_null_time();
         if (time->time.is_date || icaltime_is_utc(time->time) || time->tzid.empty())
             return time->time;
-        return m_zones.resolveNamed(nullptr, time->tzid.c_str(), time->time);
+        return m_zones.resolveNamed(m_fileZones, time->tzid.c_str(), time->time);
     }
     std::optional<icaldurationtype> duration() const { return m_item.duration(); }
     std::optional<int> number(icalproperty_kind kind) const { return m_item.number(kind); }
@@ -1418,7 +1420,59 @@ private:
 
     const DirectItem &m_item;
     ZoneResolver &m_zones;
+    icalcomponent *m_fileZones;
 };
+
+bool holdsFault(icalcomponent *component)
+{
+    if (icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY))
+        return true;
+    for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        if (holdsFault(c))
+            return true;
+    }
+    return false;
+}
+
+// The calendar libical makes of lines of a file, the file's time zones and a body, wrapped in a
+// calendar of their own; null when libical finds a fault in them, which its path over the whole
+// file reports in its own way.
+ComponentPtr parseWrapped(QByteArrayView zones, QByteArrayView body, char lineEnd)
+{
+    QByteArray text = "BEGIN:VCALENDAR" + QByteArray(1, lineEnd);
+    for (const QByteArrayView part : {zones, body}) {
+        text += part;
+        if (!text.endsWith(lineEnd))
+            text += lineEnd;
+    }
+    text += "END:VCALENDAR";
+    QStringList structure;
+    std::vector<int> beginLines;
+    std::vector<ComponentPtr> roots = parseComponents(text, structure, beginLines);
+    if (!structure.isEmpty() || roots.size() != 1 || holdsFault(roots.front().get()))
+        return nullptr;
+    return std::move(roots.front());
+}
+
+// Whether the file's zones, parsed by parseWrapped, are each named once and have complete rules:
+// the path over the whole file would report the others.
+bool areUsableZones(icalcomponent *calendar)
+{
+    QSet<QByteArray> names;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+        icalproperty *id = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+        const char *name = id ? icalproperty_get_tzid(id) : nullptr;
+        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT || !name || names.contains(name))
+            return false;
+        names.insert(name);
+        icaltimezone *zone = icalcomponent_get_timezone(calendar, name);
+        if (!zone || rulesOf(zone) != ZoneRules::Complete)
+            return false;
+    }
+    return true;
+}
 
 bool isItem(icalcomponent_kind kind)
 {
@@ -1681,7 +1735,7 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
     m_items.reserve(begins);
     calendar->entries.reserve(size_t(begins));
 
-    enum class Place { Before, InCalendar, InItem, InAlarm, After };
+    enum class Place { Before, InCalendar, InZone, InItem, InAlarm, After };
     Place place = Place::Before;
     const char lineEnd = data.contains('\n') ? '\n' : '\r';
     Line line;
@@ -1715,28 +1769,38 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
     };
     // A recurring item is read by libical alone, for its occurrences: false when libical finds
     // a fault in it, which its path reports in its own way.
+    // The file's VTIMEZONEs, which come before its items, and the calendar libical makes of them.
+    QByteArray zonesText;
+    icalcomponent *fileZones = nullptr;
+    qsizetype zoneFrom = 0;
+    int zoneDepth = 0;
+    auto readZones = [&] {
+        if (zonesText.isEmpty() || fileZones)
+            return true;
+        ComponentPtr zones = parseWrapped(zonesText, {}, lineEnd);
+        if (!zones || !areUsableZones(zones.get()))
+            return false;
+        fileZones = zones.get();
+        calendar->roots.push_back(std::move(zones));
+        return true;
+    };
+    // A recurring item is read by libical alone, for its occurrences.
     auto readRecurring = [&](qsizetype to) {
-        QByteArray text = "BEGIN:VCALENDAR" + QByteArray(1, lineEnd);
-        text += QByteArrayView(data).sliced(itemFrom, to - itemFrom);
-        if (!text.endsWith(lineEnd))
-            text += lineEnd;
-        text += "END:VCALENDAR";
-        QStringList structure;
-        std::vector<int> beginLines;
-        std::vector<ComponentPtr> roots = parseComponents(text, structure, beginLines);
-        if (!structure.isEmpty() || roots.size() != 1)
+        ComponentPtr root =
+            parseWrapped(zonesText, QByteArrayView(data).sliced(itemFrom, to - itemFrom), lineEnd);
+        if (!root)
             return false;
-        icalcomponent *root = roots.front().get();
-        icalcomponent *component = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT);
-        if (!component || icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT) ||
-            icalcomponent_get_first_property(root, ICAL_XLICERROR_PROPERTY) ||
-            icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY))
-            return false;
-        for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
-             c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
-            if (icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY))
-                return false;
+        icalcomponent *component = nullptr;
+        for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT);
+             c; c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+            if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT) {
+                if (component)
+                    return false;
+                component = c;
+            }
         }
+        if (!component)
+            return false;
         Calendar::Entry entry{component, {}, -1};
         VBICalItem &item = m_items.emplaceBack();
         faults.clear();
@@ -1744,15 +1808,15 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
         const bool isRead = reader.read(ComponentProperties(component, properties, calendar->zones),
                                         item, entry.times, faults);
         keep(item, entry, isRead);
-        calendar->roots.push_back(std::move(roots.front()));
+        calendar->roots.push_back(std::move(root));
         return true;
     };
     auto readDirect = [&] {
         Calendar::Entry entry{nullptr, {}, -1};
         VBICalItem &item = m_items.emplaceBack();
         faults.clear();
-        const bool isRead =
-            reader.read(DirectProperties(direct, calendar->zones), item, entry.times, faults);
+        const bool isRead = reader.read(DirectProperties(direct, calendar->zones, fileZones), item,
+                                        entry.times, faults);
         keep(item, entry, isRead);
     };
     // The component a BEGIN or END line names, without parameters.
@@ -1796,10 +1860,15 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
         case Place::InCalendar:
             if (names("END", "VCALENDAR")) {
                 place = Place::After;
-                isKnown = true;
+                isKnown = readZones();
+            } else if (names("BEGIN", "VTIMEZONE")) {
+                // libical finds a zone written after an item as well; those files are its own.
+                isKnown = itemLine == 0;
+                zoneFrom = from;
+                place = Place::InZone;
             } else if (isBegin()) {
                 for (const auto &[name, kind] : itemKinds) {
-                    if (names("BEGIN", name)) {
+                    if (names("BEGIN", name) && readZones()) {
                         direct.start(kind);
                         itemLine = number;
                         itemFrom = from;
@@ -1841,6 +1910,21 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
                           oneOf(line.value(), {"AUDIO", "DISPLAY", "EMAIL"});
             } else {
                 isKnown = isPlainX() || isPlainText("DESCRIPTION") || isPlainText("SUMMARY");
+            }
+            break;
+        case Place::InZone:
+            // libical reads the zone; its faults make the file libical's.
+            isKnown = true;
+            if (isBegin()) {
+                ++zoneDepth;
+            } else if (isEnd() && zoneDepth > 0) {
+                --zoneDepth;
+            } else if (isEnd()) {
+                isKnown = names("END", "VTIMEZONE");
+                zonesText += QByteArrayView(data).sliced(zoneFrom, to - zoneFrom);
+                if (!zonesText.endsWith(lineEnd))
+                    zonesText += lineEnd;
+                place = Place::InCalendar;
             }
             break;
         case Place::After:

@@ -81,6 +81,16 @@ QByteArray event(const QByteArray &lines)
     return calendar("BEGIN:VEVENT\r\nUID:e1\r\n" + lines + "END:VEVENT\r\n");
 }
 
+// Two zones of the file's own, one with daylight saving, ending it a day after the system's.
+const QByteArray kZones =
+    "BEGIN:VTIMEZONE\r\nTZID:Local\r\nBEGIN:STANDARD\r\nDTSTART:19701026T030000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1MO\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+    "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+    "END:DAYLIGHT\r\nEND:VTIMEZONE\r\nBEGIN:VTIMEZONE\r\nTZID:Other\r\nBEGIN:STANDARD\r\n"
+    "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0530\r\nTZOFFSETTO:+0530\r\nEND:STANDARD\r\n"
+    "END:VTIMEZONE\r\n";
+
 struct DirectCase
 {
     const char *name;
@@ -90,6 +100,11 @@ struct DirectCase
 
 const QByteArray kPlain = "SUMMARY:Workshop\r\nCATEGORIES:Harbor Logistics\r\n"
                           "DTSTART:20260914T090000\r\nDTEND:20260914T103000\r\n";
+
+void PrintTo(const DirectCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const DirectCase kCases[] = {
     {"plain event", event(kPlain), true},
@@ -176,12 +191,23 @@ const DirectCase kCases[] = {
               "ed\r\nDTSTART:20260914T090000\r\nX-QV-END:20260914T093000\r\nEND:VJOURNAL\r\n"),
      true},
 
-    {"a time zone of the file",
-     "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Local\r\n"
-     "BEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
-     "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
-     "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:z\r\n"
-     "DTSTART;TZID=Local:20260914T090000\r\nEND:VEVENT\r\n"
+    {"time zones of the file",
+     "BEGIN:VCALENDAR\r\n" + kZones +
+         "BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Local:20261024T090000\r\n"
+         "DTEND;TZID=Other:20261026T090000\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:r\r\n"
+         "DTSTART;TZID=Local:20261020T090000\r\nRRULE:FREQ=DAILY;COUNT=9\r\n"
+         "EXDATE;TZID=Local:20261021T090000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+     true},
+
+    {"a time zone after an item",
+     "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Local:20261024T090000\r\n"
+     "END:VEVENT\r\n" +
+         kZones + "END:VCALENDAR\r\n",
+     false},
+    {"a time zone with incomplete rules",
+     "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\n"
+     "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+     "BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Europe/Berlin:20261024T090000\r\nEND:VEVENT\r\n"
      "END:VCALENDAR\r\n",
      false},
     {"an unknown property", event(kPlain + "FOO:bar\r\n"), false},
