@@ -1190,13 +1190,12 @@ bool DirectItem::takePerson(const Line &line, DirectPerson &person, bool isAtten
     bool hasState = false;
     bool hasReply = false;
     for (const Line::Parameter &p : line.parameters()) {
-        if (p.value.empty())
+        // The organizer has a name alone.
+        if (p.value.empty() || (!isAttendee && !Line::isNamed(p.name, "CN")))
             return false;
         if (Line::isNamed(p.name, "CN") && !person.hasName) {
             person.name.assign(p.value);
             person.hasName = true;
-        } else if (!isAttendee) {
-            return false;
         } else if (Line::isNamed(p.name, "ROLE") && !person.role) {
             person.role =
                 oneOf(p.value, {"CHAIR", "REQ-PARTICIPANT", "OPT-PARTICIPANT", "NON-PARTICIPANT"});

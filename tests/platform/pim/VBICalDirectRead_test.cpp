@@ -267,7 +267,7 @@ TEST(DirectReadFiles, EveryRepositoryFileGivesWhatLibicalGives)
     PinnedTimeZone zone("America/New_York");
     const QString root = QStringLiteral(QUORVEL_TEST_DATA "/../..");
     int files = 0;
-    for (const QString folder : {QStringLiteral("/tests/data"), QStringLiteral("/data")}) {
+    for (const QString &folder : {QStringLiteral("/tests/data"), QStringLiteral("/data")}) {
         QDirIterator it(root + folder, {QStringLiteral("*.ics")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
