@@ -1,6 +1,7 @@
 #include "VBICalReader.h"
 
 #include "VBDate.h"
+#include "VBICalContentLine.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -167,11 +169,65 @@ void markOutOfRangeDuration(QByteArray &line)
     }
 }
 
+// Hands each logical line of the data, unfolded, to pass(line, number, from, to): the number of
+// its first physical line and the bytes of the data it takes, its line ends included. Blank lines
+// are passed over; NUL bytes, which would end a line early inside libical, become blanks. Each
+// logical line is built in one buffer that the next one reuses. pass returns false to stop.
+template <typename Pass> void forEachLogicalLine(const QByteArray &data, Pass pass)
+{
+    QByteArray line;    // the logical line being unfolded
+    int lineNumber = 0; // of its first physical line; 0 while there is none
+    qsizetype lineFrom = 0;
+    qsizetype lineTo = 0;
+    const char lineEnd = data.contains('\n') ? '\n' : '\r';
+    const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const char *text = data.constData();
+    int number = 0;
+    // Each physical line is looked at where it lies; only the logical line is copied.
+    for (qsizetype from = begin; from <= data.size();) {
+        ++number;
+        qsizetype end = data.indexOf(lineEnd, from);
+        if (end < 0)
+            end = data.size();
+        const qsizetype next = end + 1;
+        if (end > from && text[end - 1] == '\r')
+            --end;
+        const char *physical = text + from;
+        const qsizetype length = end - from;
+        const qsizetype physicalFrom = from;
+        from = next;
+        if (length > 0 && lineNumber > 0 &&
+            (physical[0] == ' ' || physical[0] == '\t' || physical[0] == '\0')) {
+            const qsizetype at = line.size();
+            line.append(physical + 1, length - 1);
+            if (std::memchr(physical + 1, '\0', size_t(length - 1)))
+                std::replace(line.begin() + at, line.end(), '\0', ' ');
+            lineTo = qMin(next, data.size());
+            continue;
+        }
+        const bool isBlank = std::all_of(physical, physical + length, [](char c) {
+            return c == '\0' || std::isspace(static_cast<unsigned char>(c));
+        });
+        if (isBlank)
+            continue;
+        if (lineNumber > 0 && !pass(line, lineNumber, lineFrom, lineTo))
+            return;
+        line.resize(0);
+        line.append(physical, length);
+        if (std::memchr(physical, '\0', size_t(length)))
+            line.replace('\0', ' ');
+        lineNumber = number;
+        lineFrom = physicalFrom;
+        lineTo = qMin(next, data.size());
+    }
+    if (lineNumber > 0)
+        pass(line, lineNumber, lineFrom, lineTo);
+}
+
 // Gives libical's parser the content lines of the data, unfolded, with BEGIN and END paired:
 // libical's parser mishandles a stray END and leaves unclosed components in a state that is
-// hard to free. NUL bytes would end a line early inside libical. The line number of each BEGIN
-// that is kept goes to beginLines, in file order. Each logical line is built in one buffer that
-// the next one reuses: libical copies what it keeps.
+// hard to free. The line number of each BEGIN that is kept goes to beginLines, in file order.
+// libical copies what it keeps of each line.
 std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &faults,
                                           std::vector<int> &beginLines)
 {
@@ -231,47 +287,10 @@ std::vector<ComponentPtr> parseComponents(const QByteArray &data, QStringList &f
         feed(line);
     };
 
-    QByteArray line;    // the logical line being unfolded
-    int lineNumber = 0; // of its first physical line; 0 while there is none
-    const char lineEnd = data.contains('\n') ? '\n' : '\r';
-    const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const char *text = data.constData();
-    int number = 0;
-    // Each physical line is looked at where it lies; only the logical line is copied.
-    for (qsizetype from = begin; from <= data.size();) {
-        ++number;
-        qsizetype end = data.indexOf(lineEnd, from);
-        if (end < 0)
-            end = data.size();
-        const qsizetype next = end + 1;
-        if (end > from && text[end - 1] == '\r')
-            --end;
-        const char *physical = text + from;
-        const qsizetype length = end - from;
-        from = next;
-        if (length > 0 && lineNumber > 0 &&
-            (physical[0] == ' ' || physical[0] == '\t' || physical[0] == '\0')) {
-            const qsizetype at = line.size();
-            line.append(physical + 1, length - 1);
-            if (std::memchr(physical + 1, '\0', size_t(length - 1)))
-                std::replace(line.begin() + at, line.end(), '\0', ' ');
-            continue;
-        }
-        const bool isBlank = std::all_of(physical, physical + length, [](char c) {
-            return c == '\0' || std::isspace(static_cast<unsigned char>(c));
-        });
-        if (isBlank)
-            continue;
-        if (lineNumber > 0)
-            pass(line, lineNumber);
-        line.resize(0);
-        line.append(physical, length);
-        if (std::memchr(physical, '\0', size_t(length)))
-            line.replace('\0', ' ');
-        lineNumber = number;
-    }
-    if (lineNumber > 0)
-        pass(line, lineNumber);
+    forEachLogicalLine(data, [&](QByteArray &line, int number, qsizetype, qsizetype) {
+        pass(line, number);
+        return true;
+    });
     closeUpTo(0);
 
     icalparser_free(parser);
@@ -329,7 +348,13 @@ public:
         icalparameter *parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
         if (!parameter)
             return time;
-        const char *tzid = icalparameter_get_tzid(parameter);
+        return resolveNamed(component, icalparameter_get_tzid(parameter), time);
+    }
+
+    // The same for a time whose TZID is known; component, which may be null, is the one the
+    // time is read from, where the zones of the file are looked for.
+    icaltimetype resolveNamed(icalcomponent *component, const char *tzid, icaltimetype time)
+    {
         icaltimezone *zone = nullptr;
         for (icalcomponent *c = component; c && !zone; c = icalcomponent_get_parent(c))
             zone = icalcomponent_get_timezone(c, tzid);
@@ -594,26 +619,6 @@ public:
                 visit(p);
         }
     }
-    QString firstText(icalproperty_kind kind) const
-    {
-        icalproperty *property = first(kind);
-        return property ? propertyText(property) : QString();
-    }
-    QString firstText(icalproperty_kind kind, HeldTexts &held) const
-    {
-        icalproperty *property = first(kind);
-        return property ? held(propertyBytes(property)) : QString();
-    }
-    QStringList allTexts(icalproperty_kind kind, HeldTexts &held) const
-    {
-        QStringList texts;
-        forEach(kind, [&](icalproperty *p) {
-            const QString text = held(propertyBytes(p)).trimmed();
-            if (!text.isEmpty())
-                texts.append(text);
-        });
-        return texts;
-    }
 
 private:
     QVarLengthArray<std::pair<icalproperty_kind, icalproperty *>, 32> m_properties;
@@ -680,6 +685,101 @@ qint64 secondsOf(const icaldurationtype &d)
     return d.is_neg ? -seconds : seconds;
 }
 
+VBICalItem::Kind itemKindOf(icalcomponent_kind kind)
+{
+    switch (kind) {
+    case ICAL_VTODO_COMPONENT:
+        return VBICalItem::Kind::Todo;
+    case ICAL_VJOURNAL_COMPONENT:
+        return VBICalItem::Kind::Journal;
+    default:
+        return VBICalItem::Kind::Event;
+    }
+}
+
+// The properties of an item as libical read them, for ItemReader.
+class ComponentProperties
+{
+public:
+    ComponentProperties(icalcomponent *component, const PropertyList &properties,
+                        ZoneResolver &zones)
+        : m_component(component)
+        , m_properties(properties)
+        , m_zones(zones)
+    {
+    }
+
+    VBICalItem::Kind kind() const { return itemKindOf(icalcomponent_isa(m_component)); }
+    bool has(icalproperty_kind kind) const { return m_properties.first(kind) != nullptr; }
+    // The bytes of the first property of that kind; nullptr when there is none or it has no
+    // value.
+    const char *bytes(icalproperty_kind kind) const
+    {
+        icalproperty *property = m_properties.first(kind);
+        return property ? propertyBytes(property) : nullptr;
+    }
+    template <typename Visit> void forEachBytes(icalproperty_kind kind, Visit visit) const
+    {
+        m_properties.forEach(kind, [&](icalproperty *p) { visit(propertyBytes(p)); });
+    }
+    qsizetype xCount() const { return m_properties.count(ICAL_X_PROPERTY); }
+    template <typename Visit> void forEachX(Visit visit) const
+    {
+        m_properties.forEach(ICAL_X_PROPERTY, [&](icalproperty *p) {
+            visit(icalproperty_get_x_name(p), propertyBytes(p));
+        });
+    }
+    icaltimetype time(icalproperty_kind kind) const
+    {
+        icalproperty *property = m_properties.first(kind);
+        if (!property)
+            return icaltime_null_time();
+        const icalvalue *value = icalproperty_get_value(property);
+        if (!value)
+            return icaltime_null_time();
+        const icaltimetype time = icalvalue_isa(value) == ICAL_DATE_VALUE
+                                      ? icalvalue_get_date(value)
+                                      : icalvalue_get_datetime(value);
+        return m_zones.resolve(m_component, property, time);
+    }
+    std::optional<icaldurationtype> duration() const
+    {
+        icalproperty *property = m_properties.first(ICAL_DURATION_PROPERTY);
+        return property ? std::optional(icalproperty_get_duration(property)) : std::nullopt;
+    }
+    std::optional<int> number(icalproperty_kind kind) const
+    {
+        icalproperty *property = m_properties.first(kind);
+        if (!property)
+            return std::nullopt;
+        return kind == ICAL_PRIORITY_PROPERTY ? icalproperty_get_priority(property)
+                                              : icalproperty_get_percentcomplete(property);
+    }
+    std::optional<VBICalPerson> organizer(VBICalTexts &texts) const
+    {
+        icalproperty *property = m_properties.first(ICAL_ORGANIZER_PROPERTY);
+        return property ? std::optional(personOf(property, texts)) : std::nullopt;
+    }
+    qsizetype attendeeCount() const { return m_properties.count(ICAL_ATTENDEE_PROPERTY); }
+    // Each attendee, its role and type as written; empty when not written.
+    template <typename Visit> void forEachAttendee(VBICalTexts &texts, Visit visit) const
+    {
+        m_properties.forEach(ICAL_ATTENDEE_PROPERTY, [&](icalproperty *p) {
+            VBICalPerson attendee = personOf(p, texts);
+            attendee.role = parameterText(p, ICAL_ROLE_PARAMETER, "ROLE", texts.upper);
+            attendee.type = parameterText(p, ICAL_CUTYPE_PARAMETER, "CUTYPE", texts.upper);
+            visit(std::move(attendee));
+        });
+    }
+
+private:
+    icalcomponent *m_component;
+    const PropertyList &m_properties;
+    ZoneResolver &m_zones;
+};
+
+// Makes the items of a file from their properties, as libical read them or as the direct
+// reader took them from the lines.
 class ItemReader
 {
 public:
@@ -689,57 +789,49 @@ public:
     {
     }
 
-    icaltimetype time(icalcomponent *component, const PropertyList &properties,
-                      icalproperty_kind kind) const
-    {
-        icalproperty *property = properties.first(kind);
-        if (!property)
-            return icaltime_null_time();
-        const icalvalue *value = icalproperty_get_value(property);
-        if (!value)
-            return icaltime_null_time();
-        const icaltimetype time = icalvalue_isa(value) == ICAL_DATE_VALUE
-                                      ? icalvalue_get_date(value)
-                                      : icalvalue_get_datetime(value);
-        return m_zones.resolve(component, property, time);
-    }
+    ZoneResolver &zones() const { return m_zones; }
 
     // False when the item cannot be placed in time and is left out; each fault goes to faults.
-    bool read(icalcomponent *component, const PropertyList &properties, VBICalItem &item,
-              ItemTimes &times, QStringList &faults) const;
+    template <typename Properties>
+    bool read(const Properties &properties, VBICalItem &item, ItemTimes &times,
+              QStringList &faults) const;
 
 private:
+    QString text(const char *bytes, HeldTexts &held) const
+    {
+        return bytes ? held(bytes) : QString();
+    }
+
     ZoneResolver &m_zones;
     VBICalTexts &m_texts;
 };
 
-bool ItemReader::read(icalcomponent *component, const PropertyList &properties, VBICalItem &item,
-                      ItemTimes &times, QStringList &faults) const
+template <typename Properties>
+bool ItemReader::read(const Properties &properties, VBICalItem &item, ItemTimes &times,
+                      QStringList &faults) const
 {
-    switch (icalcomponent_isa(component)) {
-    case ICAL_VTODO_COMPONENT:
-        item.kind = VBICalItem::Kind::Todo;
-        break;
-    case ICAL_VJOURNAL_COMPONENT:
-        item.kind = VBICalItem::Kind::Journal;
-        break;
-    default:
-        item.kind = VBICalItem::Kind::Event;
-        break;
-    }
-    item.uid = properties.firstText(ICAL_UID_PROPERTY);
-    item.summary = properties.firstText(ICAL_SUMMARY_PROPERTY, m_texts.plain);
-    item.description = properties.firstText(ICAL_DESCRIPTION_PROPERTY, m_texts.plain);
-    item.location = properties.firstText(ICAL_LOCATION_PROPERTY, m_texts.plain);
-    item.categories = properties.allTexts(ICAL_CATEGORIES_PROPERTY, m_texts.plain);
-    item.resources = properties.allTexts(ICAL_RESOURCES_PROPERTY, m_texts.plain);
-    item.contacts = properties.allTexts(ICAL_CONTACT_PROPERTY, m_texts.plain);
+    item.kind = properties.kind();
+    item.uid = fromUtf8(properties.bytes(ICAL_UID_PROPERTY));
+    item.summary = text(properties.bytes(ICAL_SUMMARY_PROPERTY), m_texts.plain);
+    item.description = text(properties.bytes(ICAL_DESCRIPTION_PROPERTY), m_texts.plain);
+    item.location = text(properties.bytes(ICAL_LOCATION_PROPERTY), m_texts.plain);
+    auto allTexts = [&](icalproperty_kind kind) {
+        QStringList texts;
+        properties.forEachBytes(kind, [&](const char *bytes) {
+            const QString text = m_texts.plain(bytes).trimmed();
+            if (!text.isEmpty())
+                texts.append(text);
+        });
+        return texts;
+    };
+    item.categories = allTexts(ICAL_CATEGORIES_PROPERTY);
+    item.resources = allTexts(ICAL_RESOURCES_PROPERTY);
+    item.contacts = allTexts(ICAL_CONTACT_PROPERTY);
 
-    if (const qsizetype count = properties.count(ICAL_X_PROPERTY))
+    if (const qsizetype count = properties.xCount())
         item.xProperties.reserve(count);
-    properties.forEach(ICAL_X_PROPERTY, [&](icalproperty *p) {
-        item.xProperties.append(
-            {m_texts.upper(icalproperty_get_x_name(p)), m_texts.plain(propertyBytes(p))});
+    properties.forEachX([&](const char *name, const char *value) {
+        item.xProperties.append({m_texts.upper(name), m_texts.plain(value)});
     });
     if (!item.xProperty(QLatin1String(kBadDuration)).isNull()) {
         faults.append(QStringLiteral("DURATION %1 is out of range; the entry is left out")
@@ -747,15 +839,14 @@ bool ItemReader::read(icalcomponent *component, const PropertyList &properties, 
         return false;
     }
 
-    times.start = time(component, properties, ICAL_DTSTART_PROPERTY);
-    times.end = time(component, properties, ICAL_DTEND_PROPERTY);
-    times.due = time(component, properties, ICAL_DUE_PROPERTY);
-    times.recurrenceId = time(component, properties, ICAL_RECURRENCEID_PROPERTY);
+    times.start = properties.time(ICAL_DTSTART_PROPERTY);
+    times.end = properties.time(ICAL_DTEND_PROPERTY);
+    times.due = properties.time(ICAL_DUE_PROPERTY);
+    times.recurrenceId = properties.time(ICAL_RECURRENCEID_PROPERTY);
     item.start = toLocal(times.start);
     item.allDay = item.start.isValid() && times.start.is_date;
-    std::optional<icaldurationtype> duration;
-    if (icalproperty *p = properties.first(ICAL_DURATION_PROPERTY)) {
-        duration = icalproperty_get_duration(p);
+    const std::optional<icaldurationtype> duration = properties.duration();
+    if (duration) {
         if (std::abs(secondsOf(*duration)) > MaxSpanSeconds) {
             faults.append(QStringLiteral("DURATION %1 is out of range; the entry is left out")
                               .arg(fromUtf8(icaldurationtype_as_ical_string(*duration))));
@@ -808,33 +899,577 @@ bool ItemReader::read(icalcomponent *component, const PropertyList &properties, 
         item.durationSeconds = secondsFromStart(item.end, endTime);
     }
 
-    if (icalproperty *p = properties.first(ICAL_ORGANIZER_PROPERTY))
-        item.organizer = personOf(p, m_texts);
-    if (const qsizetype count = properties.count(ICAL_ATTENDEE_PROPERTY))
+    if (std::optional<VBICalPerson> organizer = properties.organizer(m_texts))
+        item.organizer = std::move(*organizer);
+    if (const qsizetype count = properties.attendeeCount())
         item.attendees.reserve(count);
-    properties.forEach(ICAL_ATTENDEE_PROPERTY, [&](icalproperty *p) {
-        VBICalPerson attendee = personOf(p, m_texts);
-        attendee.role = parameterText(p, ICAL_ROLE_PARAMETER, "ROLE", m_texts.upper);
+    properties.forEachAttendee(m_texts, [&](VBICalPerson &&attendee) {
         if (attendee.role.isEmpty())
             attendee.role = QStringLiteral("REQ-PARTICIPANT");
-        attendee.type = parameterText(p, ICAL_CUTYPE_PARAMETER, "CUTYPE", m_texts.upper);
         if (attendee.type.isEmpty())
             attendee.type = QStringLiteral("INDIVIDUAL");
         item.attendees.append(std::move(attendee));
     });
 
-    item.status = properties.firstText(ICAL_STATUS_PROPERTY, m_texts.plain);
-    if (icalproperty *p = properties.first(ICAL_PERCENTCOMPLETE_PROPERTY))
-        item.percentComplete = icalproperty_get_percentcomplete(p);
-    item.completed = toLocal(time(component, properties, ICAL_COMPLETED_PROPERTY));
-    if (icalproperty *p = properties.first(ICAL_PRIORITY_PROPERTY))
-        item.priority = icalproperty_get_priority(p);
-    item.classification = properties.firstText(ICAL_CLASS_PROPERTY, m_texts.plain);
-    item.created = toLocal(time(component, properties, ICAL_CREATED_PROPERTY));
-    item.lastModified = toLocal(time(component, properties, ICAL_LASTMODIFIED_PROPERTY));
+    item.status = text(properties.bytes(ICAL_STATUS_PROPERTY), m_texts.plain);
+    if (const std::optional<int> percent = properties.number(ICAL_PERCENTCOMPLETE_PROPERTY))
+        item.percentComplete = *percent;
+    item.completed = toLocal(properties.time(ICAL_COMPLETED_PROPERTY));
+    if (const std::optional<int> priority = properties.number(ICAL_PRIORITY_PROPERTY))
+        item.priority = *priority;
+    item.classification = text(properties.bytes(ICAL_CLASS_PROPERTY), m_texts.plain);
+    item.created = toLocal(properties.time(ICAL_CREATED_PROPERTY));
+    item.lastModified = toLocal(properties.time(ICAL_LASTMODIFIED_PROPERTY));
     item.recurrenceId = toLocal(times.recurrenceId);
-    item.recurring = item.recurrenceId.isValid() || properties.first(ICAL_RRULE_PROPERTY) ||
-                     properties.first(ICAL_RDATE_PROPERTY);
+    item.recurring = item.recurrenceId.isValid() || properties.has(ICAL_RRULE_PROPERTY) ||
+                     properties.has(ICAL_RDATE_PROPERTY);
+    return true;
+}
+
+// The direct reader: items made from the content lines of a file without libical's parser, for
+// the files whose every line is of a form it knows to read as libical would. Each line of
+// another form makes the reader decline the file, which libical then reads.
+
+using Line = VBICalContentLine;
+
+bool isDigits(std::string_view text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int numberOf(std::string_view digits)
+{
+    int n = 0;
+    for (const char c : digits)
+        n = n * 10 + (c - '0');
+    return n;
+}
+
+// The one of the names that value is, written as it is; nullptr for none.
+const char *oneOf(std::string_view value, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        if (value == name)
+            return name;
+    }
+    return nullptr;
+}
+
+// A DATE (with VALUE=DATE) or DATE-TIME value of the plain forms, with its TZID when it has one.
+struct DirectTime
+{
+    bool isSet = false;
+    icaltimetype time = icaltime_null_time();
+    std::string tzid;
+
+    bool read(const Line &line)
+    {
+        bool isDate = false;
+        bool hasValue = false;
+        bool hasZone = false;
+        std::string_view zone;
+        for (const Line::Parameter &p : line.parameters()) {
+            if (Line::isNamed(p.name, "VALUE") && !hasValue) {
+                hasValue = true;
+                isDate = Line::isNamed(p.value, "DATE");
+                if (!isDate && !Line::isNamed(p.value, "DATE-TIME"))
+                    return false;
+            } else if (Line::isNamed(p.name, "TZID") && !hasZone && !p.value.empty()) {
+                hasZone = true;
+                zone = p.value;
+            } else {
+                return false;
+            }
+        }
+        const std::string_view v = line.value();
+        const bool isUtc = v.size() == 16 && v[15] == 'Z';
+        if (isDate ? v.size() != 8 || hasZone
+                   : (v.size() != 15 && !isUtc) || (isUtc && hasZone) || v[8] != 'T')
+            return false;
+        if (!isDigits(v.substr(0, 8)) || (!isDate && !isDigits(v.substr(9, 6))))
+            return false;
+        const int year = numberOf(v.substr(0, 4));
+        const int month = numberOf(v.substr(4, 2));
+        const int day = numberOf(v.substr(6, 2));
+        if (year < 1900 || year > 2199 || month < 1 || month > 12 || day < 1 ||
+            day > icaltime_days_in_month(month, year))
+            return false;
+        if (!isDate && (numberOf(v.substr(9, 2)) > 23 || numberOf(v.substr(11, 2)) > 59 ||
+                        numberOf(v.substr(13, 2)) > 59))
+            return false;
+        // What icaltime_from_string makes of the plain forms, without its sscanf.
+        time = icaltime_null_time();
+        time.year = year;
+        time.month = month;
+        time.day = day;
+        time.is_date = isDate ? 1 : 0;
+        if (!isDate) {
+            time.hour = numberOf(v.substr(9, 2));
+            time.minute = numberOf(v.substr(11, 2));
+            time.second = numberOf(v.substr(13, 2));
+        }
+        if (isUtc)
+            time.zone = icaltimezone_get_utc_timezone();
+        tzid.assign(zone);
+        isSet = true;
+        return true;
+    }
+};
+
+// A DURATION or TRIGGER value: signs, digits and the letters of a duration, each run of digits
+// short enough for libical, and one that libical reads.
+std::optional<icaldurationtype> durationOf(std::string_view value)
+{
+    int digits = 0;
+    for (const char c : value) {
+        digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+        if (digits > 9 || (digits == 0 && !std::strchr("+-PTWDHMS", c)))
+            return std::nullopt;
+    }
+    if (value.empty() || value.size() > 40)
+        return std::nullopt;
+    char text[48] = {};
+    std::memcpy(text, value.data(), value.size());
+    const icaldurationtype duration = icaldurationtype_from_string(text);
+    if (icaldurationtype_is_bad_duration(duration))
+        return std::nullopt;
+    return duration;
+}
+
+// Texts of one kind of an item; the strings keep their room from item to item.
+struct DirectTexts
+{
+    std::vector<std::string> values;
+    size_t count = 0;
+
+    std::string &add()
+    {
+        if (count == values.size())
+            values.emplace_back();
+        return values[count++];
+    }
+    bool isEmpty() const { return count == 0; }
+};
+
+struct DirectPerson
+{
+    std::string address;
+    std::string name;
+    bool hasName = false;
+    const char *role = nullptr; // as written, one of the names libical knows
+    const char *type = nullptr;
+};
+
+// What the direct reader took of one item's lines, read by ItemReader as libical's properties
+// are.
+class DirectItem
+{
+public:
+    // For the next item; what the last one held keeps its room.
+    void start(VBICalItem::Kind kind)
+    {
+        m_kind = kind;
+        m_single.fill(false);
+        for (DirectTexts *texts : {&m_categories, &m_resources, &m_contacts, &m_xNames, &m_xValues})
+            texts->count = 0;
+        for (DirectTime *time : {&m_start, &m_end, &m_due, &m_completed, &m_created, &m_modified})
+            time->isSet = false;
+        m_duration.reset();
+        m_percent.reset();
+        m_priority.reset();
+        m_hasOrganizer = false;
+        m_attendees = 0;
+        isRecurring = false;
+    }
+
+    // False when the line is not one the direct reader knows to read as libical does.
+    bool take(const Line &line);
+
+    VBICalItem::Kind kind() const { return m_kind; }
+    bool has(icalproperty_kind) const { return false; } // a recurring item is libical's
+    const char *bytes(icalproperty_kind kind) const
+    {
+        const int slot = singleSlot(kind);
+        return slot >= 0 && m_single[size_t(slot)] ? m_texts[size_t(slot)].c_str() : nullptr;
+    }
+    template <typename Visit> void forEachBytes(icalproperty_kind kind, Visit visit) const
+    {
+        const DirectTexts &texts = kind == ICAL_CATEGORIES_PROPERTY  ? m_categories
+                                   : kind == ICAL_RESOURCES_PROPERTY ? m_resources
+                                                                     : m_contacts;
+        for (size_t i = 0; i < texts.count; ++i)
+            visit(texts.values[i].c_str());
+    }
+    qsizetype xCount() const { return qsizetype(m_xNames.count); }
+    template <typename Visit> void forEachX(Visit visit) const
+    {
+        for (size_t i = 0; i < m_xNames.count; ++i)
+            visit(m_xNames.values[i].c_str(), m_xValues.values[i].c_str());
+    }
+    const DirectTime *timeOf(icalproperty_kind kind) const
+    {
+        switch (kind) {
+        case ICAL_DTSTART_PROPERTY:
+            return &m_start;
+        case ICAL_DTEND_PROPERTY:
+            return &m_end;
+        case ICAL_DUE_PROPERTY:
+            return &m_due;
+        case ICAL_COMPLETED_PROPERTY:
+            return &m_completed;
+        case ICAL_CREATED_PROPERTY:
+            return &m_created;
+        case ICAL_LASTMODIFIED_PROPERTY:
+            return &m_modified;
+        default:
+            return nullptr;
+        }
+    }
+    std::optional<icaldurationtype> duration() const { return m_duration; }
+    std::optional<int> number(icalproperty_kind kind) const
+    {
+        return kind == ICAL_PRIORITY_PROPERTY ? m_priority : m_percent;
+    }
+    const DirectPerson *organizer() const { return m_hasOrganizer ? &m_organizer : nullptr; }
+    qsizetype attendeeCount() const { return qsizetype(m_attendees); }
+    const DirectPerson &attendee(size_t i) const { return m_attendeeList[i]; }
+
+    // RRULE, RDATE, EXDATE or RECURRENCE-ID: libical reads the item, for its occurrences.
+    bool isRecurring = false;
+
+private:
+    static constexpr icalproperty_kind kSingles[] = {
+        ICAL_UID_PROPERTY,      ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY,
+        ICAL_LOCATION_PROPERTY, ICAL_STATUS_PROPERTY,  ICAL_CLASS_PROPERTY};
+    static int singleSlot(icalproperty_kind kind)
+    {
+        for (size_t i = 0; i < std::size(kSingles); ++i) {
+            if (kSingles[i] == kind)
+                return int(i);
+        }
+        return -1;
+    }
+    bool takeSingleText(icalproperty_kind kind, const Line &line);
+    bool takePerson(const Line &line, DirectPerson &person, bool isAttendee);
+
+    VBICalItem::Kind m_kind = VBICalItem::Kind::Event;
+    std::array<bool, std::size(kSingles)> m_single{};
+    std::array<std::string, std::size(kSingles)> m_texts;
+    DirectTexts m_categories, m_resources, m_contacts, m_xNames, m_xValues;
+    DirectTime m_start, m_end, m_due, m_completed, m_created, m_modified;
+    std::optional<icaldurationtype> m_duration;
+    std::optional<int> m_percent, m_priority;
+    bool m_hasOrganizer = false;
+    DirectPerson m_organizer;
+    std::vector<DirectPerson> m_attendeeList;
+    size_t m_attendees = 0;
+    std::string m_scratch;
+};
+
+bool DirectItem::takeSingleText(icalproperty_kind kind, const Line &line)
+{
+    const auto slot = size_t(singleSlot(kind));
+    if (!line.parameters().isEmpty() || line.value().empty())
+        return false;
+    if (m_single[slot]) // libical reads the first; the rest only need to be plain
+        return Line::unescapeText(line.value(), m_scratch);
+    m_single[slot] = Line::unescapeText(line.value(), m_texts[slot]);
+    return m_single[slot];
+}
+
+bool DirectItem::takePerson(const Line &line, DirectPerson &person, bool isAttendee)
+{
+    const std::string_view value = line.value();
+    if (value.empty() || value.find_first_of("\\,;\"") != std::string_view::npos)
+        return false;
+    person.address.assign(value);
+    person.hasName = false;
+    person.role = nullptr;
+    person.type = nullptr;
+    bool hasState = false;
+    bool hasReply = false;
+    for (const Line::Parameter &p : line.parameters()) {
+        // The organizer has a name alone.
+        if (p.value.empty() || (!isAttendee && !Line::isNamed(p.name, "CN")))
+            return false;
+        if (Line::isNamed(p.name, "CN") && !person.hasName) {
+            person.name.assign(p.value);
+            person.hasName = true;
+        } else if (Line::isNamed(p.name, "ROLE") && !person.role) {
+            person.role =
+                oneOf(p.value, {"CHAIR", "REQ-PARTICIPANT", "OPT-PARTICIPANT", "NON-PARTICIPANT"});
+            if (!person.role)
+                return false;
+        } else if (Line::isNamed(p.name, "CUTYPE") && !person.type) {
+            person.type = oneOf(p.value, {"INDIVIDUAL", "GROUP", "RESOURCE", "ROOM", "UNKNOWN"});
+            if (!person.type)
+                return false;
+        } else if (Line::isNamed(p.name, "PARTSTAT") && !hasState &&
+                   oneOf(p.value, {"NEEDS-ACTION", "ACCEPTED", "DECLINED", "TENTATIVE", "DELEGATED",
+                                   "COMPLETED", "IN-PROCESS"})) {
+            hasState = true;
+        } else if (Line::isNamed(p.name, "RSVP") && !hasReply &&
+                   oneOf(p.value, {"TRUE", "FALSE"})) {
+            hasReply = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DirectItem::take(const Line &line)
+{
+    const std::string_view name = line.name();
+    const std::string_view value = line.value();
+    const bool isPlain = line.parameters().isEmpty() && !value.empty();
+    auto takeTime = [&](DirectTime &time) {
+        DirectTime scratch;
+        return (time.isSet ? scratch : time).read(line);
+    };
+    auto takeNumber = [&](std::optional<int> &number) {
+        if (!isPlain || !isDigits(value) || value.size() > 3)
+            return false;
+        if (!number)
+            number = numberOf(value);
+        return true;
+    };
+    // libical makes a property of each value of CATEGORIES.
+    auto takeList = [&](DirectTexts &texts) {
+        if (!isPlain)
+            return false;
+        for (size_t from = 0; from <= value.size();) {
+            const size_t end = Line::listValueEnd(value, from);
+            if (end == from || !Line::unescapeText(value.substr(from, end - from), texts.add()))
+                return false;
+            from = end + 1;
+        }
+        return true;
+    };
+
+    // libical takes only "X-" in upper case for an X- property.
+    if (name.size() > 2 && name.substr(0, 2) == "X-") {
+        // libical's own X-LIC- properties are not plain X- properties.
+        if (!isPlain || Line::isNamed(name.substr(0, std::min<size_t>(name.size(), 6)), "X-LIC-"))
+            return false;
+        m_xNames.add().assign(name);
+        return Line::unescapeText(value, m_xValues.add());
+    }
+    switch (name.size()) {
+    case 3:
+        if (Line::isNamed(name, "UID"))
+            return takeSingleText(ICAL_UID_PROPERTY, line);
+        if (Line::isNamed(name, "DUE"))
+            return takeTime(m_due);
+        break;
+    case 5:
+        if (Line::isNamed(name, "DTEND"))
+            return takeTime(m_end);
+        if (Line::isNamed(name, "CLASS"))
+            return isPlain && oneOf(value, {"PUBLIC", "PRIVATE", "CONFIDENTIAL"}) &&
+                   takeSingleText(ICAL_CLASS_PROPERTY, line);
+        if (Line::isNamed(name, "RRULE") || Line::isNamed(name, "RDATE"))
+            return isRecurring = true;
+        break;
+    case 6:
+        if (Line::isNamed(name, "STATUS"))
+            return isPlain &&
+                   oneOf(value, {"TENTATIVE", "CONFIRMED", "CANCELLED", "NEEDS-ACTION", "COMPLETED",
+                                 "IN-PROCESS", "DRAFT", "FINAL"}) &&
+                   takeSingleText(ICAL_STATUS_PROPERTY, line);
+        if (Line::isNamed(name, "EXDATE"))
+            return isRecurring = true;
+        break;
+    case 7:
+        if (Line::isNamed(name, "SUMMARY"))
+            return takeSingleText(ICAL_SUMMARY_PROPERTY, line);
+        if (Line::isNamed(name, "DTSTART"))
+            return takeTime(m_start);
+        if (Line::isNamed(name, "DTSTAMP")) {
+            DirectTime stamp;
+            return stamp.read(line);
+        }
+        if (Line::isNamed(name, "CREATED"))
+            return takeTime(m_created);
+        if (Line::isNamed(name, "CONTACT"))
+            return isPlain && Line::unescapeText(value, m_contacts.add());
+        break;
+    case 8:
+        if (Line::isNamed(name, "LOCATION"))
+            return takeSingleText(ICAL_LOCATION_PROPERTY, line);
+        if (Line::isNamed(name, "PRIORITY"))
+            return takeNumber(m_priority);
+        if (Line::isNamed(name, "SEQUENCE")) {
+            std::optional<int> sequence;
+            return takeNumber(sequence);
+        }
+        if (Line::isNamed(name, "DURATION")) {
+            const std::optional<icaldurationtype> duration = durationOf(value);
+            if (!isPlain || !duration)
+                return false;
+            if (!m_duration)
+                m_duration = duration;
+            return true;
+        }
+        if (Line::isNamed(name, "ATTENDEE")) {
+            if (m_attendees == m_attendeeList.size())
+                m_attendeeList.emplace_back();
+            return takePerson(line, m_attendeeList[m_attendees++], true);
+        }
+        break;
+    case 9:
+        if (Line::isNamed(name, "COMPLETED"))
+            return takeTime(m_completed);
+        if (Line::isNamed(name, "RESOURCES")) // one value, commas and all
+            return isPlain && Line::unescapeText(value, m_resources.add());
+        if (Line::isNamed(name, "ORGANIZER")) {
+            DirectPerson scratch;
+            const bool isFirst = !m_hasOrganizer;
+            m_hasOrganizer = true;
+            return takePerson(line, isFirst ? m_organizer : scratch, false);
+        }
+        break;
+    case 10:
+        if (Line::isNamed(name, "CATEGORIES"))
+            return takeList(m_categories);
+        if (Line::isNamed(name, "TRANSP"))
+            return isPlain && oneOf(value, {"OPAQUE", "TRANSPARENT"});
+        break;
+    case 11:
+        if (Line::isNamed(name, "DESCRIPTION"))
+            return takeSingleText(ICAL_DESCRIPTION_PROPERTY, line);
+        break;
+    case 13:
+        if (Line::isNamed(name, "LAST-MODIFIED"))
+            return takeTime(m_modified);
+        if (Line::isNamed(name, "RECURRENCE-ID"))
+            return isRecurring = true;
+        break;
+    case 16:
+        if (Line::isNamed(name, "PERCENT-COMPLETE"))
+            return takeNumber(m_percent);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// A direct item's properties for ItemReader, with the file's zones for its times.
+class DirectProperties
+{
+public:
+    // fileZones: a calendar that holds the file's VTIMEZONEs, or null.
+    DirectProperties(const DirectItem &item, ZoneResolver &zones, icalcomponent *fileZones)
+        : m_item(item)
+        , m_zones(zones)
+        , m_fileZones(fileZones)
+    {
+    }
+
+    VBICalItem::Kind kind() const { return m_item.kind(); }
+    bool has(icalproperty_kind kind) const { return m_item.has(kind); }
+    const char *bytes(icalproperty_kind kind) const { return m_item.bytes(kind); }
+    template <typename Visit> void forEachBytes(icalproperty_kind kind, Visit visit) const
+    {
+        m_item.forEachBytes(kind, visit);
+    }
+    qsizetype xCount() const { return m_item.xCount(); }
+    template <typename Visit> void forEachX(Visit visit) const { m_item.forEachX(visit); }
+    icaltimetype time(icalproperty_kind kind) const
+    {
+        const DirectTime *time = m_item.timeOf(kind);
+        if (!time || !time->isSet)
+            return icaltime_null_time();
+        if (time->time.is_date || icaltime_is_utc(time->time) || time->tzid.empty())
+            return time->time;
+        return m_zones.resolveNamed(m_fileZones, time->tzid.c_str(), time->time);
+    }
+    std::optional<icaldurationtype> duration() const { return m_item.duration(); }
+    std::optional<int> number(icalproperty_kind kind) const { return m_item.number(kind); }
+    std::optional<VBICalPerson> organizer(VBICalTexts &texts) const
+    {
+        const DirectPerson *person = m_item.organizer();
+        return person ? std::optional(personOf(*person, texts)) : std::nullopt;
+    }
+    qsizetype attendeeCount() const { return m_item.attendeeCount(); }
+    template <typename Visit> void forEachAttendee(VBICalTexts &texts, Visit visit) const
+    {
+        for (size_t i = 0; i < size_t(m_item.attendeeCount()); ++i) {
+            const DirectPerson &person = m_item.attendee(i);
+            VBICalPerson attendee = personOf(person, texts);
+            if (person.role)
+                attendee.role = texts.upper(person.role);
+            if (person.type)
+                attendee.type = texts.upper(person.type);
+            visit(std::move(attendee));
+        }
+    }
+
+private:
+    static VBICalPerson personOf(const DirectPerson &person, VBICalTexts &texts)
+    {
+        VBICalPerson made;
+        if (person.hasName)
+            made.name = texts.plain(person.name.c_str());
+        made.email = texts.addresses(person.address.c_str());
+        return made;
+    }
+
+    const DirectItem &m_item;
+    ZoneResolver &m_zones;
+    icalcomponent *m_fileZones;
+};
+
+bool holdsFault(icalcomponent *component)
+{
+    if (icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY))
+        return true;
+    for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        if (holdsFault(c))
+            return true;
+    }
+    return false;
+}
+
+// The calendar libical makes of lines of a file, the file's time zones and a body, wrapped in a
+// calendar of their own; null when libical finds a fault in them, which its path over the whole
+// file reports in its own way.
+ComponentPtr parseWrapped(QByteArrayView zones, QByteArrayView body, char lineEnd)
+{
+    QByteArray text = "BEGIN:VCALENDAR" + QByteArray(1, lineEnd);
+    for (const QByteArrayView part : {zones, body}) {
+        text += part;
+        if (!text.endsWith(lineEnd))
+            text += lineEnd;
+    }
+    text += "END:VCALENDAR";
+    QStringList structure;
+    std::vector<int> beginLines;
+    std::vector<ComponentPtr> roots = parseComponents(text, structure, beginLines);
+    if (!structure.isEmpty() || roots.size() != 1 || holdsFault(roots.front().get()))
+        return nullptr;
+    return std::move(roots.front());
+}
+
+// Whether the file's zones, parsed by parseWrapped, are each named once and have complete rules:
+// the path over the whole file would report the others.
+bool areUsableZones(icalcomponent *calendar)
+{
+    QSet<QByteArray> names;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+        icalproperty *id = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+        const char *name = id ? icalproperty_get_tzid(id) : nullptr;
+        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT || !name || names.contains(name))
+            return false;
+        names.insert(name);
+        icaltimezone *zone = icalcomponent_get_timezone(calendar, name);
+        if (!zone || rulesOf(zone) != ZoneRules::Complete)
+            return false;
+    }
     return true;
 }
 
@@ -1068,6 +1703,7 @@ bool VBICalReader::readFile(const QString &path)
     m_calendar.reset();
     m_items.clear();
     m_report.clear();
+    m_isReadDirectly = false;
     const VBRoutine routine = VBHere();
     return m_report.guard(routine, [&] {
         const std::optional<QByteArray> data = m_report.readFile(path, routine);
@@ -1080,13 +1716,241 @@ bool VBICalReader::readData(const QByteArray &data)
     m_calendar.reset();
     m_items.clear();
     m_report.clear();
+    m_isReadDirectly = false;
     const VBRoutine routine = VBHere();
     return m_report.guard(routine, [&] { return parse(data, routine); });
+}
+
+bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
+{
+    auto calendar = std::make_unique<Calendar>();
+    const std::shared_ptr<VBICalTexts> held =
+        m_sharedTexts ? m_sharedTexts : std::make_shared<VBICalTexts>();
+    const ItemReader reader(calendar->zones, *held);
+    // Room for the items at once, as libical's path makes it.
+    qsizetype begins = 0;
+    for (qsizetype at = data.indexOf("BEGIN:V"); at >= 0; at = data.indexOf("BEGIN:V", at + 7))
+        ++begins;
+    m_items.reserve(begins);
+    calendar->entries.reserve(size_t(begins));
+
+    enum class Place { Before, InCalendar, InZone, InItem, InAlarm, After };
+    Place place = Place::Before;
+    const char lineEnd = data.contains('\n') ? '\n' : '\r';
+    Line line;
+    DirectItem direct;
+    QStringList faults;
+    QStringList messages;
+    int itemLine = 0;
+    qsizetype itemFrom = 0;
+    bool isDeclined = false;
+
+    // Reports the faults of the item just read, or leaves it out, as libical's path does.
+    auto keep = [&](VBICalItem &item, Calendar::Entry &entry, bool isRead) {
+        if (isRead) {
+            item.index = m_items.size() - 1;
+            calendar->entries.push_back(entry);
+        } else {
+            m_items.removeLast();
+        }
+        faults.append(calendar->zones.news);
+        calendar->zones.news.clear();
+        if (faults.isEmpty())
+            return;
+        QString at = QLatin1String(icalcomponent_kind_to_string(
+            direct.kind() == VBICalItem::Kind::Todo      ? ICAL_VTODO_COMPONENT
+            : direct.kind() == VBICalItem::Kind::Journal ? ICAL_VJOURNAL_COMPONENT
+                                                         : ICAL_VEVENT_COMPONENT));
+        const QString uid = fromUtf8(direct.bytes(ICAL_UID_PROPERTY));
+        at += uid.isEmpty() ? QStringLiteral(" at line %1").arg(itemLine) : u' ' + uid;
+        for (const QString &fault : faults)
+            messages.append(at + QStringLiteral(": ") + fault);
+    };
+    // A recurring item is read by libical alone, for its occurrences: false when libical finds
+    // a fault in it, which its path reports in its own way.
+    // The file's VTIMEZONEs, which come before its items, and the calendar libical makes of them.
+    QByteArray zonesText;
+    icalcomponent *fileZones = nullptr;
+    qsizetype zoneFrom = 0;
+    int zoneDepth = 0;
+    auto readZones = [&] {
+        if (zonesText.isEmpty() || fileZones)
+            return true;
+        ComponentPtr zones = parseWrapped(zonesText, {}, lineEnd);
+        if (!zones || !areUsableZones(zones.get()))
+            return false;
+        fileZones = zones.get();
+        calendar->roots.push_back(std::move(zones));
+        return true;
+    };
+    // A recurring item is read by libical alone, for its occurrences.
+    auto readRecurring = [&](qsizetype to) {
+        ComponentPtr root =
+            parseWrapped(zonesText, QByteArrayView(data).sliced(itemFrom, to - itemFrom), lineEnd);
+        if (!root)
+            return false;
+        icalcomponent *component = nullptr;
+        for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT);
+             c; c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+            if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT) {
+                if (component)
+                    return false;
+                component = c;
+            }
+        }
+        if (!component)
+            return false;
+        Calendar::Entry entry{component, {}, -1};
+        VBICalItem &item = m_items.emplaceBack();
+        faults.clear();
+        const PropertyList properties(component);
+        const bool isRead = reader.read(ComponentProperties(component, properties, calendar->zones),
+                                        item, entry.times, faults);
+        keep(item, entry, isRead);
+        calendar->roots.push_back(std::move(root));
+        return true;
+    };
+    auto readDirect = [&] {
+        Calendar::Entry entry{nullptr, {}, -1};
+        VBICalItem &item = m_items.emplaceBack();
+        faults.clear();
+        const bool isRead = reader.read(DirectProperties(direct, calendar->zones, fileZones), item,
+                                        entry.times, faults);
+        keep(item, entry, isRead);
+    };
+    // The component a BEGIN or END line names, without parameters.
+    auto names = [&](std::string_view marker, std::string_view component) {
+        return Line::isNamed(line.name(), marker) && line.parameters().isEmpty() &&
+               Line::isNamed(line.value(), component);
+    };
+    auto isPlainX = [&] {
+        std::string text;
+        const std::string_view name = line.name();
+        return name.size() > 2 && name.substr(0, 2) == "X-" &&
+               !Line::isNamed(name.substr(0, std::min<size_t>(name.size(), 6)), "X-LIC-") &&
+               line.parameters().isEmpty() && !line.value().empty() &&
+               Line::unescapeText(line.value(), text);
+    };
+    auto isPlainText = [&](std::string_view name) {
+        std::string text;
+        return Line::isNamed(line.name(), name) && line.parameters().isEmpty() &&
+               !line.value().empty() && Line::unescapeText(line.value(), text);
+    };
+    auto isBegin = [&] {
+        return Line::isNamed(line.name(), "BEGIN");
+    };
+    auto isEnd = [&] {
+        return Line::isNamed(line.name(), "END");
+    };
+    const std::pair<const char *, VBICalItem::Kind> itemKinds[] = {
+        {"VEVENT", VBICalItem::Kind::Event},
+        {"VTODO", VBICalItem::Kind::Todo},
+        {"VJOURNAL", VBICalItem::Kind::Journal}};
+
+    forEachLogicalLine(data, [&](QByteArray &bytes, int number, qsizetype from, qsizetype to) {
+        if (!line.split(std::string_view(bytes.constData(), size_t(bytes.size()))))
+            return !(isDeclined = true);
+        bool isKnown = false;
+        switch (place) {
+        case Place::Before:
+            isKnown = names("BEGIN", "VCALENDAR");
+            place = Place::InCalendar;
+            break;
+        case Place::InCalendar:
+            if (names("END", "VCALENDAR")) {
+                place = Place::After;
+                isKnown = readZones();
+            } else if (names("BEGIN", "VTIMEZONE")) {
+                // libical finds a zone written after an item as well; those files are its own.
+                isKnown = itemLine == 0;
+                zoneFrom = from;
+                place = Place::InZone;
+            } else if (isBegin()) {
+                for (const auto &[name, kind] : itemKinds) {
+                    if (names("BEGIN", name) && readZones()) {
+                        direct.start(kind);
+                        itemLine = number;
+                        itemFrom = from;
+                        place = Place::InItem;
+                        isKnown = true;
+                    }
+                }
+            } else {
+                isKnown = isPlainX() || isPlainText("PRODID") || isPlainText("VERSION") ||
+                          (isPlainText("CALSCALE") && line.value() == "GREGORIAN") ||
+                          (isPlainText("METHOD") &&
+                           oneOf(line.value(), {"PUBLISH", "REQUEST", "REPLY", "ADD", "CANCEL",
+                                                "REFRESH", "COUNTER", "DECLINECOUNTER"}));
+            }
+            break;
+        case Place::InItem:
+            if (isBegin()) {
+                isKnown = names("BEGIN", "VALARM");
+                place = Place::InAlarm;
+            } else if (isEnd()) {
+                isKnown = names("END", itemKinds[int(direct.kind())].first);
+                if (isKnown && direct.isRecurring)
+                    isKnown = readRecurring(to);
+                else if (isKnown)
+                    readDirect();
+                place = Place::InCalendar;
+            } else {
+                isKnown = direct.take(line);
+            }
+            break;
+        case Place::InAlarm:
+            if (names("END", "VALARM")) {
+                place = Place::InItem;
+                isKnown = true;
+            } else if (Line::isNamed(line.name(), "TRIGGER")) {
+                isKnown = line.parameters().isEmpty() && durationOf(line.value());
+            } else if (Line::isNamed(line.name(), "ACTION")) {
+                isKnown = line.parameters().isEmpty() &&
+                          oneOf(line.value(), {"AUDIO", "DISPLAY", "EMAIL"});
+            } else {
+                isKnown = isPlainX() || isPlainText("DESCRIPTION") || isPlainText("SUMMARY");
+            }
+            break;
+        case Place::InZone:
+            // libical reads the zone; its faults make the file libical's.
+            isKnown = true;
+            if (isBegin()) {
+                ++zoneDepth;
+            } else if (isEnd() && zoneDepth > 0) {
+                --zoneDepth;
+            } else if (isEnd()) {
+                isKnown = names("END", "VTIMEZONE");
+                zonesText += QByteArrayView(data).sliced(zoneFrom, to - zoneFrom);
+                if (!zonesText.endsWith(lineEnd))
+                    zonesText += lineEnd;
+                place = Place::InCalendar;
+            }
+            break;
+        case Place::After:
+            break;
+        }
+        if (!isKnown)
+            isDeclined = true;
+        return !isDeclined;
+    });
+    if (isDeclined || place != Place::After) {
+        m_items.clear();
+        return false;
+    }
+    for (const QString &message : messages)
+        m_report.add(where, message);
+    tieInstances(*calendar);
+    releaseUnexpanded(*calendar);
+    m_calendar = std::move(calendar);
+    return true;
 }
 
 bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
 {
     const QString where = routine.Name();
+    m_isReadDirectly = m_isDirectAllowed && parseDirect(data, where);
+    if (m_isReadDirectly)
+        return m_report.messages().isEmpty();
     auto calendar = std::make_unique<Calendar>();
     QStringList faults;
     std::vector<int> beginLines;
@@ -1140,7 +2004,8 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
             Calendar::Entry entry{component, {}, -1};
             // Read where it stays: an item is large, and moving it costs as much as reading.
             VBICalItem &item = m_items.emplaceBack();
-            isRead = reader.read(component, properties, item, entry.times, faults);
+            isRead = reader.read(ComponentProperties(component, properties, calendar->zones), item,
+                                 entry.times, faults);
             if (isRead) {
                 item.index = m_items.size() - 1;
                 calendar->entries.push_back(entry);

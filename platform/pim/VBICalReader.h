@@ -48,6 +48,13 @@ public:
     VBICalReader(const VBICalReader &) = delete;
     VBICalReader &operator=(const VBICalReader &) = delete;
 
+    // Files whose every line is of a plain form that the reader knows to read as libical does
+    // are read from their lines directly, the others by libical; both give the same items and
+    // faults. Reading every file by libical is for comparing the two.
+    void setDirectRead(bool isAllowed) { m_isDirectAllowed = isAllowed; }
+    // Whether the last file was read directly.
+    bool isReadDirectly() const { return m_isReadDirectly; }
+
     // True when the file was read without a fault.
     bool readFile(const QString &path);
     bool readData(const QByteArray &data);
@@ -81,6 +88,8 @@ private:
     struct Calendar;
 
     bool parse(const QByteArray &data, const VBRoutine &routine);
+    // Reads the file from its lines, or declines it (false) and leaves the reader as it was.
+    bool parseDirect(const QByteArray &data, const QString &where);
     // Marks the items that expand and ties each overriding instance to its series.
     void tieInstances(Calendar &calendar);
     // Frees the components of the items that do not expand and were not freed as they were read
@@ -94,4 +103,6 @@ private:
     std::shared_ptr<VBICalTexts> m_sharedTexts;
     QList<VBICalItem> m_items;
     VBPimReport m_report;
+    bool m_isDirectAllowed = true;
+    bool m_isReadDirectly = false;
 };

@@ -52,19 +52,25 @@ QList<LogicalLine> logicalLines(const QByteArray &data)
     QList<LogicalLine> lines;
     bool softBreak = false;
     int number = 0;
-    for (QByteArray physical : data.split('\n')) {
+    // Each physical line is looked at where it lies; only the logical lines are copied.
+    for (qsizetype from = 0; from <= data.size();) {
+        qsizetype end = data.indexOf('\n', from);
+        if (end < 0)
+            end = data.size();
+        QByteArrayView physical = QByteArrayView(data).sliced(from, end - from);
+        from = end + 1;
         ++number;
         if (physical.endsWith('\r'))
             physical.chop(1);
         if (softBreak) {
             lines.last().text.chop(1);
-            lines.last().text += physical;
+            lines.last().text.append(physical);
         } else if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t'))) {
-            lines.last().text += physical.mid(1);
+            lines.last().text.append(physical.sliced(1));
         } else if (physical.trimmed().isEmpty()) {
             continue;
         } else {
-            lines.append({physical, number});
+            lines.append({physical.toByteArray(), number});
         }
         softBreak = endsWithSoftBreak(lines.last().text);
     }
@@ -191,6 +197,8 @@ QString decodeValue(const VBVCardProperty &property, QByteArray value)
 QString unescape(QStringView text)
 {
     QString result;
+    if (!text.contains(u'\\'))
+        return text.toString();
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -286,7 +294,7 @@ VBVCard finished(PendingCard pending)
             card.uid = property.value.trimmed();
         }
     }
-    return card;
+    return std::move(card);
 }
 
 bool isVCardMarker(const VBVCardProperty &property, const QByteArray &value, const char *name)
@@ -348,8 +356,9 @@ bool VBVCardReader::parse(const QByteArray &data, const VBRoutine &routine)
             fault(line.number, QStringLiteral("outside a card"));
         } else {
             const QString text = decodeValue(property, value);
-            property.value = unescape(text);
-            pending->card.properties.append(property);
+            // A value without escapes is kept as it is, not copied.
+            property.value = text.contains(u'\\') ? unescape(text) : text;
+            pending->card.properties.append(std::move(property));
             pending->escapedValues.append(text);
         }
     }
