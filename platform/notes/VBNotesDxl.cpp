@@ -4,9 +4,11 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QIODevice>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -277,6 +279,13 @@ public:
     explicit PlainReader(const QByteArray &data)
         : m_p(data.constData())
         , m_end(data.constData() + data.size())
+        , m_whole(m_end)
+    {
+    }
+    // Reads the file in pieces of about pieceSize bytes, each holding whole documents.
+    PlainReader(QIODevice &file, qsizetype pieceSize)
+        : m_file(&file)
+        , m_pieceSize(std::max(pieceSize, qsizetype(1)))
     {
     }
 
@@ -284,13 +293,22 @@ public:
     {
         try {
             VBNotesDxl::Database database;
+            Fill();
             Prolog();
             Tag root = StartTag();
             if (root.name != "database")
                 GiveUp();
             database.title = root.Attribute("title");
+            // The root's name outlives the piece it was read from.
+            m_rootName = root.name.toByteArray();
+            root.name = m_rootName;
+            root.attributes.clear();
             m_store = database.documents.Store().get();
-            for (Tag child; NextChild(root, child);) {
+            for (;;) {
+                Fill();
+                Tag child;
+                if (!NextChild(root, child))
+                    break;
                 if (child.name == "document") {
                     Document(child);
                     m_store->EndDocument();
@@ -302,7 +320,7 @@ public:
             m_store->Squeeze();
             // Nothing may follow the database element but white space.
             SkipSpace();
-            if (m_p != m_end)
+            if (m_p != m_end || (m_file && !m_isAtEnd))
                 GiveUp();
             return database;
         } catch (const GivenUp &) {
@@ -315,6 +333,45 @@ private:
     {
     };
     [[noreturn]] static void GiveUp() { throw GivenUp{}; }
+
+    // Reading a file in pieces: makes the piece in memory hold the next element of the
+    // database whole, that is up to the end of a document after the reading's place, or up to
+    // the file's end. An element that does not end there (a document in a document) runs into
+    // the piece's end and the reading gives up, as at the end of a file cut short.
+    void Fill()
+    {
+        if (!m_file || m_p < m_whole || m_isAtEnd)
+            return;
+        static constexpr QByteArrayView kEnd("</document>");
+        for (;;) {
+            const qsizetype kept = m_end - m_p;
+            if (kept + m_pieceSize > m_buffer.size()) {
+                QByteArray bigger(std::max(kept + m_pieceSize, 2 * m_buffer.size()),
+                                  Qt::Uninitialized);
+                if (kept > 0)
+                    std::memcpy(bigger.data(), m_p, size_t(kept));
+                m_buffer.swap(bigger);
+            } else if (kept > 0) {
+                std::memmove(m_buffer.data(), m_p, size_t(kept));
+            }
+            const qint64 got = m_file->read(m_buffer.data() + kept, m_buffer.size() - kept);
+            if (got < 0)
+                GiveUp();
+            m_p = m_buffer.constData();
+            m_end = m_p + kept + got;
+            if (got == 0) {
+                m_isAtEnd = true;
+                m_whole = m_end;
+                return;
+            }
+            // The last document's end in the piece: all before it is whole.
+            const qsizetype last = QByteArrayView(m_p, m_end - m_p).lastIndexOf(kEnd);
+            if (last >= 0) {
+                m_whole = m_p + last + kEnd.size();
+                return;
+            }
+        }
+    }
 
     // A start tag: its name, its attributes' names and raw values, whether it is empty.
     struct Tag
@@ -691,7 +748,7 @@ private:
                 GiveUp();
             const quint32 number = m_store->NameNumber(name);
             if (m_names.size() < 64)
-                m_names.append({raw, number});
+                m_names.append({raw.toByteArray(), number});
             return number;
         }
         GiveUp();
@@ -780,11 +837,18 @@ private:
 
     static constexpr qsizetype kMaxSharedText = 100;
 
-    const char *m_p;
-    const char *m_end;
+    const char *m_p = nullptr;
+    const char *m_end = nullptr;
+    // The end of what is read whole in memory.
+    const char *m_whole = nullptr;
+    QIODevice *m_file = nullptr;
+    qsizetype m_pieceSize = 0;
+    QByteArray m_buffer;
+    bool m_isAtEnd = false;
+    QByteArray m_rootName;
     int m_depth = 0;
     VBNotesStore *m_store = nullptr;
-    QList<std::pair<QByteArrayView, quint32>> m_names;
+    QList<std::pair<QByteArray, quint32>> m_names;
     QHash<QString, quint32> m_texts;
     QHash<QString, VBDate> m_dates;
 };
@@ -797,6 +861,11 @@ Database Read(const QByteArray &data, const QString &fileName)
     if (std::optional<Database> plain = PlainReader(data).Read())
         return std::move(*plain);
     return ReadByStreamReader(data, fileName);
+}
+
+std::optional<Database> ReadPlain(QIODevice &file, qsizetype pieceSize)
+{
+    return PlainReader(file, pieceSize).Read();
 }
 
 Database ReadByStreamReader(const QByteArray &data, const QString &fileName)
