@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -170,6 +171,103 @@ struct DateKeyHash
     size_t operator()(const DateKey &k) const { return qHashMulti(0, k.day, k.msecs, k.format); }
 };
 
+// What a locale writes for the fields of a format of numbers, beside the numbers.
+struct NumericTexts
+{
+    bool isAsciiDigits = false;
+    // Before and after noon, in capitals ("AP") and in small letters ("ap").
+    QString am[2], pm[2];
+
+    explicit NumericTexts(const QLocale &locale)
+        : isAsciiDigits(locale.zeroDigit() == u"0")
+        , am{locale.amText().toUpper(), locale.amText().toLower()}
+        , pm{locale.pmText().toUpper(), locale.pmText().toLower()}
+    {
+    }
+};
+
+// The text the locale writes for the date and time by a format of numeric fields alone (d, dd,
+// M, MM, yy, yyyy, h, hh, H, HH, m, mm, s, ss, AP, ap) and characters other than letters and
+// quotes, as the regional short date and time formats are: the locale's general formatting
+// takes about ten thousand instructions a text. std::nullopt for another format, a locale
+// that writes other digits, or a date before the year 1, which the locale writes itself.
+std::optional<QString> NumericDateText(const QDate &date, const QTime &time, QStringView format,
+                                       const NumericTexts &texts)
+{
+    if (!texts.isAsciiDigits || !date.isValid() || !time.isValid() || date.year() < 1)
+        return std::nullopt;
+    const bool isTwelveHour = format.contains(u'A') || format.contains(u'a');
+    QVarLengthArray<QChar, 64> out;
+    const auto number = [&out](int value, qsizetype width) {
+        char digits[12];
+        qsizetype count = 0;
+        do {
+            digits[count++] = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        for (qsizetype i = count; i < width; ++i)
+            out.append(u'0');
+        while (count > 0)
+            out.append(QLatin1Char(digits[--count]));
+    };
+    const int dayHour = time.hour();
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype repeat = 1;
+        while (i + repeat < format.size() && format[i + repeat] == c)
+            ++repeat;
+        int hour = dayHour;
+        switch (c.unicode()) {
+        case u'y':
+            if (repeat != 2 && repeat != 4)
+                return std::nullopt;
+            number(repeat == 4 ? date.year() : date.year() % 100, repeat);
+            break;
+        case u'M':
+        case u'd':
+        case u'H':
+        case u'm':
+        case u's':
+            if (repeat > 2)
+                return std::nullopt;
+            number(c == u'M'   ? date.month()
+                   : c == u'd' ? date.day()
+                   : c == u'H' ? hour
+                   : c == u'm' ? time.minute()
+                               : time.second(),
+                   repeat);
+            break;
+        case u'h':
+            if (repeat > 2)
+                return std::nullopt;
+            if (isTwelveHour && hour > 12)
+                hour -= 12;
+            else if (isTwelveHour && hour == 0)
+                hour = 12;
+            number(hour, repeat);
+            break;
+        case u'A':
+        case u'a': {
+            const bool isSmall = c == u'a';
+            if (repeat != 1 || i + 1 >= format.size() || format[i + 1] != (isSmall ? u'p' : u'P'))
+                return std::nullopt;
+            const QString &noon = hour < 12 ? texts.am[isSmall] : texts.pm[isSmall];
+            out.append(noon.constData(), noon.size());
+            repeat = 2;
+            break;
+        }
+        default:
+            if (c.isLetter() || c == u'\'' || c.isSurrogate())
+                return std::nullopt;
+            for (qsizetype n = 0; n < repeat; ++n)
+                out.append(c);
+            break;
+        }
+        i += repeat;
+    }
+    return QString(out.constData(), out.size());
+}
+
 QString DateWith(const VBDate &d, const QString &format)
 {
     const VBRegional &r = VBRegional::Current();
@@ -178,19 +276,24 @@ QString DateWith(const VBDate &d, const QString &format)
     struct Texts
     {
         QLocale locale;
+        std::optional<NumericTexts> numeric;
         std::unordered_map<DateKey, QString, DateKeyHash> byKey;
     };
     thread_local Texts texts;
-    if (texts.locale != r.Locale() || texts.byKey.size() >= 4096) {
+    if (!texts.numeric || texts.locale != r.Locale() || texts.byKey.size() >= 4096) {
         texts.byKey.clear();
         texts.locale = r.Locale();
+        texts.numeric.emplace(texts.locale);
     }
     const QDate date = d.Date();
     const QTime time = d.Time();
     auto [at, isNew] = texts.byKey.try_emplace(
         DateKey{date.toJulianDay(), time.isValid() ? time.msecsSinceStartOfDay() : -1, format});
-    // The fields as UTC: a local date-time would not exist where the clocks skip an hour.
-    if (isNew)
+    if (!isNew)
+        return at->second;
+    if (std::optional<QString> numeric = NumericDateText(date, time, format, *texts.numeric))
+        at->second = std::move(*numeric);
+    else // The fields as UTC: a local date-time would not exist where the clocks skip an hour.
         at->second = r.Locale().toString(QDateTime(date, time, Qt::UTC), format);
     return at->second;
 }

@@ -318,6 +318,44 @@ TEST_F(ValueTest, DateTextsReadBackAsTheirDates)
     }
 }
 
+TEST_F(ValueTest, DateTextsAreWhatEachLocaleWrites)
+{
+    // The named date formats write what the locale's own formatting writes, in every locale.
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    const QDateTime moments[] = {
+        QDateTime(QDate(2026, 9, 5), QTime(0, 0, 7), Qt::UTC),
+        QDateTime(QDate(2026, 12, 25), QTime(9, 5), Qt::UTC),
+        QDateTime(QDate(1999, 1, 31), QTime(12, 30, 59), Qt::UTC),
+        QDateTime(QDate(2031, 10, 10), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(305, 2, 3), QTime(13, 1, 2), Qt::UTC),
+    };
+    for (const QLocale &locale : locales) {
+        SCOPED_TRACE(Row(locale.name()));
+        VBRegional::SetCurrent(locale);
+        const VBRegional &r = VBRegional::Current();
+        for (const QDateTime &moment : moments) {
+            const VBVariant value(VBDate::FromDateTime(moment));
+            struct Named
+            {
+                const char *name;
+                QString format;
+            } named[] = {{"General Date", r.ShortDateFormat + u' ' + r.LongTimeFormat},
+                         {"Short Date", r.ShortDateFormat},
+                         {"Medium Date", r.MediumDateFormat},
+                         {"Long Date", r.LongDateFormat},
+                         {"Short Time", r.ShortTimeFormat},
+                         {"Long Time", r.LongTimeFormat}};
+            for (const Named &n : named) {
+                ASSERT_EQ(VBFormat::Format(value, QString::fromLatin1(n.name)),
+                          locale.toString(moment, n.format))
+                    << n.name << " of " << moment.toString(Qt::ISODate).toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(ValueTest, ConversionsBetweenKinds)
 {
     // Whole-number conversions round half to even.
