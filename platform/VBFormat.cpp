@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -170,6 +171,103 @@ struct DateKeyHash
     size_t operator()(const DateKey &k) const { return qHashMulti(0, k.day, k.msecs, k.format); }
 };
 
+// What a locale writes for the fields of a format of numbers, beside the numbers.
+struct NumericTexts
+{
+    bool isAsciiDigits = false;
+    // Before and after noon, in capitals ("AP") and in small letters ("ap").
+    QString am[2], pm[2];
+
+    explicit NumericTexts(const QLocale &locale)
+        : isAsciiDigits(locale.zeroDigit() == u"0")
+        , am{locale.amText().toUpper(), locale.amText().toLower()}
+        , pm{locale.pmText().toUpper(), locale.pmText().toLower()}
+    {
+    }
+};
+
+// The text the locale writes for the date and time by a format of numeric fields alone (d, dd,
+// M, MM, yy, yyyy, h, hh, H, HH, m, mm, s, ss, AP, ap) and characters other than letters and
+// quotes, as the regional short date and time formats are: the locale's general formatting
+// takes about ten thousand instructions a text. std::nullopt for another format, a locale
+// that writes other digits, or a date before the year 1, which the locale writes itself.
+std::optional<QString> NumericDateText(const QDate &date, const QTime &time, QStringView format,
+                                       const NumericTexts &texts)
+{
+    if (!texts.isAsciiDigits || !date.isValid() || !time.isValid() || date.year() < 1)
+        return std::nullopt;
+    const bool isTwelveHour = format.contains(u'A') || format.contains(u'a');
+    QVarLengthArray<QChar, 64> out;
+    const auto number = [&out](int value, qsizetype width) {
+        char digits[12];
+        qsizetype count = 0;
+        do {
+            digits[count++] = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        for (qsizetype i = count; i < width; ++i)
+            out.append(u'0');
+        while (count > 0)
+            out.append(QLatin1Char(digits[--count]));
+    };
+    const int dayHour = time.hour();
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype repeat = 1;
+        while (i + repeat < format.size() && format[i + repeat] == c)
+            ++repeat;
+        int hour = dayHour;
+        switch (c.unicode()) {
+        case u'y':
+            if (repeat != 2 && repeat != 4)
+                return std::nullopt;
+            number(repeat == 4 ? date.year() : date.year() % 100, repeat);
+            break;
+        case u'M':
+        case u'd':
+        case u'H':
+        case u'm':
+        case u's':
+            if (repeat > 2)
+                return std::nullopt;
+            number(c == u'M'   ? date.month()
+                   : c == u'd' ? date.day()
+                   : c == u'H' ? hour
+                   : c == u'm' ? time.minute()
+                               : time.second(),
+                   repeat);
+            break;
+        case u'h':
+            if (repeat > 2)
+                return std::nullopt;
+            if (isTwelveHour && hour > 12)
+                hour -= 12;
+            else if (isTwelveHour && hour == 0)
+                hour = 12;
+            number(hour, repeat);
+            break;
+        case u'A':
+        case u'a': {
+            const bool isSmall = c == u'a';
+            if (repeat != 1 || i + 1 >= format.size() || format[i + 1] != (isSmall ? u'p' : u'P'))
+                return std::nullopt;
+            const QString &noon = hour < 12 ? texts.am[isSmall] : texts.pm[isSmall];
+            out.append(noon.constData(), noon.size());
+            repeat = 2;
+            break;
+        }
+        default:
+            if (c.isLetter() || c == u'\'' || c.isSurrogate())
+                return std::nullopt;
+            for (qsizetype n = 0; n < repeat; ++n)
+                out.append(c);
+            break;
+        }
+        i += repeat;
+    }
+    return QString(out.constData(), out.size());
+}
+
 QString DateWith(const VBDate &d, const QString &format)
 {
     const VBRegional &r = VBRegional::Current();
@@ -178,19 +276,24 @@ QString DateWith(const VBDate &d, const QString &format)
     struct Texts
     {
         QLocale locale;
+        std::optional<NumericTexts> numeric;
         std::unordered_map<DateKey, QString, DateKeyHash> byKey;
     };
     thread_local Texts texts;
-    if (texts.locale != r.Locale() || texts.byKey.size() >= 4096) {
+    if (!texts.numeric || texts.locale != r.Locale() || texts.byKey.size() >= 4096) {
         texts.byKey.clear();
         texts.locale = r.Locale();
+        texts.numeric.emplace(texts.locale);
     }
     const QDate date = d.Date();
     const QTime time = d.Time();
     auto [at, isNew] = texts.byKey.try_emplace(
         DateKey{date.toJulianDay(), time.isValid() ? time.msecsSinceStartOfDay() : -1, format});
-    // The fields as UTC: a local date-time would not exist where the clocks skip an hour.
-    if (isNew)
+    if (!isNew)
+        return at->second;
+    if (std::optional<QString> numeric = NumericDateText(date, time, format, *texts.numeric))
+        at->second = std::move(*numeric);
+    else // The fields as UTC: a local date-time would not exist where the clocks skip an hour.
         at->second = r.Locale().toString(QDateTime(date, time, Qt::UTC), format);
     return at->second;
 }
@@ -247,12 +350,55 @@ bool IsWeekdayWord(const QString &word)
     return false;
 }
 
-int FullYear(const QString &token)
+// The year a number of so many digits stands for: two digits or fewer are 1930 to 2029.
+int FullYear(int y, qsizetype digits)
 {
-    const int y = token.toInt();
-    if (token.size() <= 2)
+    if (digits <= 2)
         return y < 30 ? 2000 + y : 1900 + y;
     return y;
+}
+
+int FullYear(const QString &token)
+{
+    return FullYear(token.toInt(), token.size());
+}
+
+// A 12-hour clock's hour made the day's hour by the word after it (its dots left out): the
+// region's or the English word for before or after noon, or their first letter. False for
+// another word or an hour out of 1 to 12.
+bool ToDayHour(QStringView word, int *hour)
+{
+    const VBRegional &r = VBRegional::Current();
+    // As the case-insensitive comparison, letter by letter where both are ASCII: a word is
+    // read for every time of a reader's dates.
+    const auto is = [word](QStringView other) {
+        if (word.size() != other.size())
+            return false;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const char16_t a = word[i].unicode(), b = other[i].unicode();
+            if (a >= 0x80 || b >= 0x80)
+                return word.compare(other, Qt::CaseInsensitive) == 0;
+            const char16_t lower = a | 0x20;
+            const bool isSameLetter = lower == (b | 0x20) && lower >= u'a' && lower <= u'z';
+            if (a != b && !isSameLetter)
+                return false;
+        }
+        return true;
+    };
+    const bool pm = is(r.PMText) || is(u"PM") || is(u"P");
+    const bool am = is(r.AMText) || is(u"AM") || is(u"A");
+    if ((!pm && !am) || *hour < 1 || *hour > 12)
+        return false;
+    *hour = *hour % 12 + (pm ? 12 : 0);
+    return true;
+}
+
+bool MakeTime(int h, int min, int s, QTime *out)
+{
+    if (h > 23 || min > 59 || s > 59)
+        return false;
+    *out = QTime(h, min, s);
+    return true;
 }
 
 bool ParseTime(const QString &text, QTime *out)
@@ -269,23 +415,12 @@ bool ParseTime(const QString &text, QTime *out)
     const int min = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
     const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
     if (!ampm.isEmpty()) {
-        const VBRegional &r = VBRegional::Current();
         QString a = ampm;
         a.remove(u'.');
-        const bool pm = VBText::EqualsNoCase(a, r.PMText) ||
-                        VBText::EqualsNoCase(a, QStringLiteral("PM")) ||
-                        VBText::EqualsNoCase(a, QStringLiteral("P"));
-        const bool am = VBText::EqualsNoCase(a, r.AMText) ||
-                        VBText::EqualsNoCase(a, QStringLiteral("AM")) ||
-                        VBText::EqualsNoCase(a, QStringLiteral("A"));
-        if ((!pm && !am) || h < 1 || h > 12)
+        if (!ToDayHour(a, &h))
             return false;
-        h = h % 12 + (pm ? 12 : 0);
     }
-    if (h > 23 || min > 59 || s > 59)
-        return false;
-    *out = QTime(h, min, s);
-    return true;
+    return MakeTime(h, min, s, out);
 }
 
 bool MakeDate(int y, int m, int d, QDate *out)
@@ -307,6 +442,8 @@ struct DateSeparators
     QChar decimalSep;
     QRegularExpression split;
     QRegularExpression any;
+    // The characters that part a date's numbers, as they are.
+    QString plain;
 };
 
 const DateSeparators &DateSeparatorsOf(const VBRegional &r)
@@ -317,11 +454,14 @@ const DateSeparators &DateSeparatorsOf(const VBRegional &r)
         return cached;
     // Numeric dates need a date separator; "10.5" must stay a number where "." is decimal.
     QString seps = QStringLiteral("/\\-");
+    cached.plain = QStringLiteral("/-");
     const QString shortSep =
         QString(r.ShortDateFormat).remove(QRegularExpression(QStringLiteral("[dMy]")));
     for (QChar c : shortSep) {
-        if (!seps.contains(c) && c != u' ' && c != r.DecimalSep)
+        if (!seps.contains(c) && c != u' ' && c != r.DecimalSep) {
             seps += QRegularExpression::escape(QString(c));
+            cached.plain += c;
+        }
     }
     cached.shortDateFormat = r.ShortDateFormat;
     cached.decimalSep = r.DecimalSep;
@@ -329,6 +469,41 @@ const DateSeparators &DateSeparatorsOf(const VBRegional &r)
     cached.any = QRegularExpression(QStringLiteral("[%1]").arg(seps));
     isBuilt = true;
     return cached;
+}
+
+// A number of a date as written: its value and its digits.
+struct DateNumber
+{
+    int value;
+    qsizetype digits;
+};
+
+// The date of three numbers parted by date separators. A first number of more than two digits,
+// or over 31, is the year, followed by the month and the day; otherwise the year comes last,
+// and the region puts the day or the month first.
+bool DateOfThree(const DateNumber (&parts)[3], VBRegional::DateOrder order, QDate *out)
+{
+    int a = parts[0].value, b = parts[1].value;
+    if (parts[0].digits > 2 || a > 31)
+        return MakeDate(FullYear(a, parts[0].digits), b, parts[2].value, out);
+    const int year = FullYear(parts[2].value, parts[2].digits);
+    if (order == VBRegional::DateOrder::DMY)
+        std::swap(a, b);
+    // a is the month now; a month over 12 with a plausible day means the user swapped them.
+    if (MakeDate(year, a, b, out))
+        return true;
+    return MakeDate(year, b, a, out);
+}
+
+// The date, the time, or the date and time read: a time alone is one of the first day.
+VBDate Joined(const QDate *date, const QTime *time)
+{
+    VBDate result = date ? VBDate::FromDate(*date) : VBDate(0);
+    if (time) {
+        const double frac = time->msecsSinceStartOfDay() / 86400000.0;
+        result = VBDate(result.Serial() >= 0 ? result.Serial() + frac : result.Serial() - frac);
+    }
+    return result;
 }
 
 // isClockRead is set when the date took its year from the clock.
@@ -374,17 +549,10 @@ bool ParseDatePart(const QString &text, QDate *out, bool *isClockRead)
     if (!hasSeparator)
         return false;
     if (numbers.size() == 3) {
-        int a = numbers[0].toInt(), b = numbers[1].toInt();
-        const int c = numbers[2].toInt();
-        if (numbers[0].size() > 2 || a > 31)
-            return MakeDate(FullYear(numbers[0]), b, c, out);
-        const QString &yearTok = numbers[2];
-        if (r.Order == VBRegional::DateOrder::DMY)
-            std::swap(a, b);
-        // a is the month now; a month over 12 with a plausible day means the user swapped them.
-        if (MakeDate(FullYear(yearTok), a, b, out))
-            return true;
-        return MakeDate(FullYear(yearTok), b, a, out);
+        const DateNumber parts[3] = {{numbers[0].toInt(), numbers[0].size()},
+                                     {numbers[1].toInt(), numbers[1].size()},
+                                     {numbers[2].toInt(), numbers[2].size()}};
+        return DateOfThree(parts, r.Order, out);
     }
     if (numbers.size() == 2) {
         int a = numbers[0].toInt(), b = numbers[1].toInt();
@@ -433,13 +601,92 @@ bool ParseDateText(const QString &text, VBDate *out, bool *isClockRead)
     } else if (!hasTime) {
         return false;
     }
-    VBDate result = datePart.isEmpty() ? VBDate(0) : VBDate::FromDate(date);
-    if (hasTime) {
-        const double frac = time.msecsSinceStartOfDay() / 86400000.0;
-        result = VBDate(result.Serial() >= 0 ? result.Serial() + frac : result.Serial() - frac);
-    }
-    *out = result;
+    *out = Joined(datePart.isEmpty() ? nullptr : &date, hasTime ? &time : nullptr);
     return true;
+}
+
+// A number of 1 to maxDigits ASCII digits at *at, which it passes; false for anything else.
+bool ReadNumber(QStringView text, qsizetype *at, qsizetype maxDigits, DateNumber *out)
+{
+    qsizetype i = *at;
+    int value = 0;
+    while (i < text.size() && i - *at <= maxDigits && text[i] >= u'0' && text[i] <= u'9')
+        value = value * 10 + (text[i++].unicode() - u'0');
+    if (i == *at || i - *at > maxDigits)
+        return false;
+    out->digits = i - *at;
+    out->value = value;
+    *at = i;
+    return true;
+}
+
+// A time from *at to the text's end: hours and minutes, perhaps seconds, perhaps a word for
+// before or after noon after at most one space.
+bool ReadPlainTime(QStringView text, qsizetype at, QTime *out)
+{
+    DateNumber parts[3] = {{0, 0}, {0, 0}, {0, 0}};
+    int count = 0;
+    for (; count < 3; ++count) {
+        if (count > 0) {
+            if (at >= text.size() || text[at] != u':')
+                break;
+            ++at;
+        }
+        if (!ReadNumber(text, &at, 2, &parts[count]))
+            return false;
+    }
+    if (count < 2)
+        return false;
+    int hour = parts[0].value;
+    if (at < text.size()) {
+        if (text[at] == u' ')
+            ++at;
+        const QStringView word = text.sliced(at);
+        if (word.isEmpty() || !std::all_of(word.begin(), word.end(), [](QChar c) {
+                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+            }))
+            return false;
+        if (!ToDayHour(word, &hour))
+            return false;
+    }
+    return MakeTime(hour, parts[1].value, parts[2].value, out);
+}
+
+// The texts the program writes itself, read without the general reading's pattern matches: a
+// date of three numbers parted by the date separators, a time, or the date, one space and the
+// time, each in ASCII digits. They are read by the very rules of the general reading, which
+// gives the same for them; std::nullopt for any other text, or one these rules refuse, which
+// is left to it.
+std::optional<VBDate> ParsePlainDateText(QStringView text)
+{
+    const VBRegional &r = VBRegional::Current();
+    qsizetype at = 0;
+    DateNumber first{};
+    if (!ReadNumber(text, &at, 4, &first))
+        return std::nullopt;
+    QTime time;
+    if (at < text.size() && text[at] == u':') {
+        if (!ReadPlainTime(text, 0, &time))
+            return std::nullopt;
+        return Joined(nullptr, &time);
+    }
+    const QString &separators = DateSeparatorsOf(r).plain;
+    DateNumber parts[3] = {first, {0, 0}, {0, 0}};
+    for (int i = 1; i < 3; ++i) {
+        if (at >= text.size() || text[at] == u':' || !separators.contains(text[at]))
+            return std::nullopt;
+        ++at;
+        if (!ReadNumber(text, &at, 4, &parts[i]))
+            return std::nullopt;
+    }
+    QDate date;
+    if (!DateOfThree(parts, r.Order, &date))
+        return std::nullopt;
+    if (at == text.size())
+        return Joined(&date, nullptr);
+    if (text[at] != u' ' || !ReadPlainTime(text, at + 1, &time))
+        return std::nullopt;
+    return Joined(&date, &time);
 }
 
 } // namespace
@@ -575,8 +822,9 @@ bool ParseNumber(const QString &text, double *out)
 bool ParseDate(const QString &text, VBDate *out)
 {
     // Readers meet the same few thousand date texts again and again, each checked by several
-    // steps, and a parse takes several pattern matches: results are kept per text for the
-    // regional settings they were parsed by. A date that took its year from the clock is not.
+    // steps: results are kept per text for the regional settings they were parsed by. A date
+    // that took its year from the clock is not. The texts the program writes itself are read
+    // without the general parse, which takes several pattern matches.
     struct Kept
     {
         quint64 regional = 0;
@@ -597,7 +845,11 @@ bool ParseDate(const QString &text, VBDate *out)
     }
     VBDate date;
     bool isClockRead = false;
-    const bool isDate = ParseDateText(text, &date, &isClockRead);
+    bool isDate = true;
+    if (const std::optional<VBDate> plain = ParsePlainDateText(text))
+        date = *plain;
+    else
+        isDate = ParseDateText(text, &date, &isClockRead);
     if (!isClockRead && text.size() <= kMaxKeptLength)
         kept.byText.insert(text, isDate ? std::optional(date) : std::nullopt);
     if (isDate)

@@ -371,8 +371,9 @@ void CVBNotesData::LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &
                 continue;
             QString categories = GetItemText(rDocument, QStringLiteral("Categories"));
             QStringList names;
-            for (const char *item : {"Principal", "SendTo", "AssignedTo"}) {
-                const QString text = GetItemText(rDocument, QString::fromLatin1(item));
+            for (const QString &item : {QStringLiteral("Principal"), QStringLiteral("SendTo"),
+                                        QStringLiteral("AssignedTo")}) {
+                const QString text = GetItemText(rDocument, item);
                 if (!text.trimmed().isEmpty())
                     names << text;
             }
@@ -390,7 +391,8 @@ void CVBNotesData::LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &
 
             const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(isTask, billInfo, load);
             CVBProps &node = VBNeed(nodeRef);
-            Set(node, VBNodeKey::Subject, VBVariant(GetItemText(rDocument, "Subject")));
+            Set(node, VBNodeKey::Subject,
+                VBVariant(GetItemText(rDocument, QStringLiteral("Subject"))));
             Set(node, VBNodeKey::DateStart, date);
             Set(node, VBNodeKey::Notes, VBVariant(notes));
             Set(node, VBNodeKey::Categories, VBVariant(categories));
@@ -414,8 +416,10 @@ void CVBNotesData::LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &
                 Set(node, VBNodeKey::DateDue, due);
                 Set(node, VBNodeKey::DateStart, start);
                 Set(node, VBNodeKey::DateComp, VBVariant(QString()));
-                Set(node, VBNodeKey::ItemType, VBVariant(GetItemText(rDocument, "TaskType")));
-                Set(node, VBNodeKey::Priority, VBVariant(GetItemText(rDocument, "Importance")));
+                Set(node, VBNodeKey::ItemType,
+                    VBVariant(GetItemText(rDocument, QStringLiteral("TaskType"))));
+                Set(node, VBNodeKey::Priority,
+                    VBVariant(GetItemText(rDocument, QStringLiteral("Importance"))));
                 hours = hoursFound;
             } else {
                 VBVariant end(GetItemText(rDocument, QStringLiteral("EndDate")));

@@ -4,10 +4,16 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QIODevice>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -277,6 +283,13 @@ public:
     explicit PlainReader(const QByteArray &data)
         : m_p(data.constData())
         , m_end(data.constData() + data.size())
+        , m_whole(m_end)
+    {
+    }
+    // Reads the file in pieces of about pieceSize bytes, each holding whole documents.
+    PlainReader(QIODevice &file, qsizetype pieceSize)
+        : m_file(&file)
+        , m_pieceSize(std::max(pieceSize, qsizetype(1)))
     {
     }
 
@@ -284,13 +297,22 @@ public:
     {
         try {
             VBNotesDxl::Database database;
+            Fill();
             Prolog();
             Tag root = StartTag();
             if (root.name != "database")
                 GiveUp();
             database.title = root.Attribute("title");
+            // The root's name outlives the piece it was read from.
+            m_rootName = root.name.toByteArray();
+            root.name = m_rootName;
+            root.attributes.clear();
             m_store = database.documents.Store().get();
-            for (Tag child; NextChild(root, child);) {
+            for (;;) {
+                Fill();
+                Tag child;
+                if (!NextChild(root, child))
+                    break;
                 if (child.name == "document") {
                     Document(child);
                     m_store->EndDocument();
@@ -302,7 +324,7 @@ public:
             m_store->Squeeze();
             // Nothing may follow the database element but white space.
             SkipSpace();
-            if (m_p != m_end)
+            if (m_p != m_end || (m_file && !m_isAtEnd))
                 GiveUp();
             return database;
         } catch (const GivenUp &) {
@@ -315,6 +337,45 @@ private:
     {
     };
     [[noreturn]] static void GiveUp() { throw GivenUp{}; }
+
+    // Reading a file in pieces: makes the piece in memory hold the next element of the
+    // database whole, that is up to the end of a document after the reading's place, or up to
+    // the file's end. An element that does not end there (a document in a document) runs into
+    // the piece's end and the reading gives up, as at the end of a file cut short.
+    void Fill()
+    {
+        if (!m_file || m_p < m_whole || m_isAtEnd)
+            return;
+        static constexpr QByteArrayView kEnd("</document>");
+        for (;;) {
+            const qsizetype kept = m_end - m_p;
+            if (kept + m_pieceSize > m_buffer.size()) {
+                QByteArray bigger(std::max(kept + m_pieceSize, 2 * m_buffer.size()),
+                                  Qt::Uninitialized);
+                if (kept > 0)
+                    std::memcpy(bigger.data(), m_p, size_t(kept));
+                m_buffer.swap(bigger);
+            } else if (kept > 0) {
+                std::memmove(m_buffer.data(), m_p, size_t(kept));
+            }
+            const qint64 got = m_file->read(m_buffer.data() + kept, m_buffer.size() - kept);
+            if (got < 0)
+                GiveUp();
+            m_p = m_buffer.constData();
+            m_end = m_p + kept + got;
+            if (got == 0) {
+                m_isAtEnd = true;
+                m_whole = m_end;
+                return;
+            }
+            // The last document's end in the piece: all before it is whole.
+            const qsizetype last = QByteArrayView(m_p, m_end - m_p).lastIndexOf(kEnd);
+            if (last >= 0) {
+                m_whole = m_p + last + kEnd.size();
+                return;
+            }
+        }
+    }
 
     // A start tag: its name, its attributes' names and raw values, whether it is empty.
     struct Tag
@@ -334,15 +395,34 @@ private:
         }
     };
 
-    static bool IsNameStart(char c)
+    // What each byte can be, looked up rather than worked out for every byte of the file.
+    enum ByteClass : unsigned char {
+        kNameStart = 1,
+        kNameByte = 2,
+        kSpace = 4,
+        // Ends a run of character data that stands for itself.
+        kTextStop = 8,
+    };
+    static constexpr std::array<unsigned char, 256> kByteClasses = [] {
+        std::array<unsigned char, 256> classes{};
+        for (int c = 0; c < 256; ++c) {
+            const bool isStart = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+            const bool isName = isStart || (c >= '0' && c <= '9') || c == '.' || c == '-';
+            const bool isSpace = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+            const bool isStop = c == '<' || c == '&' || c == '\r' || c == ']' || c >= 0x80 ||
+                                (c < 0x20 && c != '\n' && c != '\t');
+            classes[size_t(c)] = (isStart ? kNameStart : 0) | (isName ? kNameByte : 0) |
+                                 (isSpace ? kSpace : 0) | (isStop ? kTextStop : 0);
+        }
+        return classes;
+    }();
+    static bool IsOf(char c, ByteClass byteClass)
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
     }
-    static bool IsNameByte(char c)
-    {
-        return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
-    }
-    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool IsNameStart(char c) { return IsOf(c, kNameStart); }
+    static bool IsNameByte(char c) { return IsOf(c, kNameByte); }
+    static bool IsSpace(char c) { return IsOf(c, kSpace); }
     // The characters XML allows.
     static bool IsXmlChar(char32_t c)
     {
@@ -546,13 +626,8 @@ private:
         const char *p = m_p;
         while (p < m_end && *p != '<') {
             const char *run = p;
-            while (p < m_end) {
-                const unsigned char c = static_cast<unsigned char>(*p);
-                if (c == '<' || c == '&' || c == '\r' || c == ']' || c >= 0x80 ||
-                    (c < 0x20 && c != '\n' && c != '\t'))
-                    break;
+            while (p < m_end && !IsOf(*p, kTextStop))
                 ++p;
-            }
             if (out && p > run)
                 out->append(QLatin1StringView(run, p - run));
             if (p >= m_end || *p == '<')
@@ -691,7 +766,7 @@ private:
                 GiveUp();
             const quint32 number = m_store->NameNumber(name);
             if (m_names.size() < 64)
-                m_names.append({raw, number});
+                m_names.append({raw.toByteArray(), number});
             return number;
         }
         GiveUp();
@@ -708,7 +783,10 @@ private:
     {
         const QByteArrayView kind = tag.name;
         if (kind == "text") {
-            AddText(ElementText(tag));
+            if (const std::optional<QByteArrayView> raw = PlainElementText(tag, "</text>"))
+                AddText(*raw);
+            else
+                AddText(ElementText(tag));
         } else if (kind == "number") {
             bool isNumber = false;
             const double value = ElementText(tag).trimmed().toDouble(&isNumber);
@@ -716,7 +794,11 @@ private:
                 GiveUp();
             m_store->AddValue(VBVariant(value));
         } else if (kind == "datetime") {
-            m_store->AddValue(VBVariant(DateTime(ElementText(tag).trimmed())));
+            const std::optional<QByteArrayView> raw = PlainElementText(tag, "</datetime>");
+            if (raw && std::none_of(raw->begin(), raw->end(), IsSpace))
+                m_store->AddValue(VBVariant(DateTime(*raw)));
+            else
+                m_store->AddValue(VBVariant(DateTime(ElementText(tag).trimmed())));
         } else if (kind == "textlist" || kind == "numberlist" || kind == "datetimelist" ||
                    kind == "datetimepair") {
             for (Tag child; NextChild(tag, child);) {
@@ -731,6 +813,52 @@ private:
         } else {
             Skip(tag);
         }
+    }
+
+    // The text of an element that holds nothing but characters standing for themselves, right
+    // before its end tag `end`, as its bytes, the element being read then; std::nullopt,
+    // reading nothing, for anything else.
+    std::optional<QByteArrayView> PlainElementText(const Tag &tag, QByteArrayView end)
+    {
+        if (tag.isEmpty)
+            return std::nullopt;
+        const char *p = m_p;
+        while (p < m_end && !IsOf(*p, kTextStop))
+            ++p;
+        // An empty text is left to the general reading, which makes it a null text.
+        if (p == m_p || m_end - p < end.size() || QByteArrayView(p, end.size()) != end)
+            return std::nullopt;
+        const QByteArrayView text(m_p, p - m_p);
+        m_p = p + end.size();
+        return text;
+    }
+
+    // A short text met before is looked up by its bytes, without making it text again.
+    void AddText(QByteArrayView raw)
+    {
+        if (raw.size() > kMaxSharedText) {
+            AddText(QString::fromLatin1(raw));
+            return;
+        }
+        const std::string_view key(raw.data(), size_t(raw.size()));
+        auto found = m_rawTexts.find(key);
+        if (found == m_rawTexts.end()) {
+            const QString text = QString::fromLatin1(raw);
+            auto known = m_texts.find(text);
+            if (known == m_texts.end())
+                known = m_texts.insert(text, m_store->KeepText(text));
+            found = m_rawTexts.emplace(key, known.value()).first;
+        }
+        m_store->AddText(found->second);
+    }
+
+    VBDate DateTime(QByteArrayView raw)
+    {
+        const std::string_view key(raw.data(), size_t(raw.size()));
+        auto found = m_rawDates.find(key);
+        if (found == m_rawDates.end())
+            found = m_rawDates.emplace(key, DateTime(QString::fromLatin1(raw))).first;
+        return found->second;
     }
 
     // Names, categories, forms and kinds come back again and again: a short text is kept once.
@@ -780,13 +908,31 @@ private:
 
     static constexpr qsizetype kMaxSharedText = 100;
 
-    const char *m_p;
-    const char *m_end;
+    const char *m_p = nullptr;
+    const char *m_end = nullptr;
+    // The end of what is read whole in memory.
+    const char *m_whole = nullptr;
+    QIODevice *m_file = nullptr;
+    qsizetype m_pieceSize = 0;
+    QByteArray m_buffer;
+    bool m_isAtEnd = false;
+    QByteArray m_rootName;
     int m_depth = 0;
     VBNotesStore *m_store = nullptr;
-    QList<std::pair<QByteArrayView, quint32>> m_names;
+    QList<std::pair<QByteArray, quint32>> m_names;
     QHash<QString, quint32> m_texts;
     QHash<QString, VBDate> m_dates;
+    // The same by the bytes of texts that stand for themselves.
+    struct BytesHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const
+        {
+            return std::hash<std::string_view>{}(bytes);
+        }
+    };
+    std::unordered_map<std::string, quint32, BytesHash, std::equal_to<>> m_rawTexts;
+    std::unordered_map<std::string, VBDate, BytesHash, std::equal_to<>> m_rawDates;
 };
 } // namespace
 
@@ -797,6 +943,11 @@ Database Read(const QByteArray &data, const QString &fileName)
     if (std::optional<Database> plain = PlainReader(data).Read())
         return std::move(*plain);
     return ReadByStreamReader(data, fileName);
+}
+
+std::optional<Database> ReadPlain(QIODevice &file, qsizetype pieceSize)
+{
+    return PlainReader(file, pieceSize).Read();
 }
 
 Database ReadByStreamReader(const QByteArray &data, const QString &fileName)

@@ -5,6 +5,7 @@
 #include "VBNotesDocument.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,10 @@ struct Database
 
 // The documents of an export that could be read, and the faults met.
 Database Read(const QByteArray &data, const QString &fileName);
+// A plain export (see Read) read from its start in pieces of about pieceSize bytes, so that
+// the file is never in memory whole; std::nullopt at anything else, which Read then reads
+// from the whole file.
+std::optional<Database> ReadPlain(QIODevice &file, qsizetype pieceSize = qsizetype(1) << 20);
 // The same by QXmlStreamReader alone, which Read leaves plain exports to its own faster
 // reading of: what Read gives for any file.
 Database ReadByStreamReader(const QByteArray &data, const QString &fileName);

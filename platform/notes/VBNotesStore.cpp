@@ -18,6 +18,7 @@ quint32 VBNotesStore::NameNumber(const QString &name)
     m_folded << folded;
     m_nameNumbers.insert(name, number);
     m_sought.clear();
+    m_asked = {};
     return number;
 }
 
@@ -81,8 +82,15 @@ void VBNotesStore::Squeeze()
 
 qint64 VBNotesStore::FoldedNumber(const QString &name) const
 {
-    if (const auto found = m_sought.constFind(name); found != m_sought.cend())
+    // The slot of the name's place; the text is still compared, as a text made of raw data
+    // may change in place.
+    Asked &asked = m_asked[(quintptr(name.constData()) >> 4) % m_asked.size()];
+    if (asked.name.constData() == name.constData() && asked.name == name)
+        return asked.folded;
+    if (const auto found = m_sought.constFind(name); found != m_sought.cend()) {
+        asked = {name, found.value()};
         return found.value();
+    }
     qint64 folded = -1;
     for (qsizetype i = 0; i < m_names.size(); ++i) {
         if (VBText::EqualsNoCase(m_names[i], name)) {
@@ -91,6 +99,7 @@ qint64 VBNotesStore::FoldedNumber(const QString &name) const
         }
     }
     m_sought.insert(name, folded);
+    asked = {name, folded};
     return folded;
 }
 

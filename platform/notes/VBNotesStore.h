@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <array>
 #include <vector>
 
 // The documents of one database in one block: the items of every document in one list, their
@@ -77,4 +78,13 @@ private:
     QList<QString> m_texts;
     // The names asked for, as asked, with their folded numbers (-1: no such name).
     mutable QHash<QString, qint64> m_sought;
+    // The same for the names asked for last, found by where their text lies without hashing
+    // it: a reader asks for the same few names, each written once in its code, in every
+    // document.
+    struct Asked
+    {
+        QString name;
+        qint64 folded = -1;
+    };
+    mutable std::array<Asked, 32> m_asked;
 };

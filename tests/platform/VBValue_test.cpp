@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -212,6 +213,146 @@ TEST_F(ValueTest, ParsesDates)
         if (c.ok)
             EXPECT_EQ(d, c.expected)
                 << c.text << " gave " << d.ToDateTime().toString().toStdString();
+    }
+}
+
+TEST_F(ValueTest, ParsesDatesAndTimesByTheRegionalFormats)
+{
+    // Serials worked out by hand: days since 30 December 1899, the time as seconds of the day.
+    const auto at = [](double day, int h, int m, int s = 0) {
+        return day + (h * 3600 + m * 60 + s) / 86400.0;
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct Case
+    {
+        const char *name;
+        const QLocale *locale;
+        const char *text;
+        std::optional<double> serial;
+    } cases[] = {
+        {"date", &us, "9/15/2026", 46280},
+        {"date with leading zeros", &us, "09/05/2026", 46270},
+        {"date and time with seconds", &us, "9/15/2026 9:30:15 AM", at(46280, 9, 30, 15)},
+        {"date and time without seconds", &us, "9/15/2026 9:30 PM", at(46280, 21, 30)},
+        {"midnight on a 12-hour clock", &us, "12/5/2026 12:00:00 AM", 46361},
+        {"noon on a 12-hour clock", &us, "12/5/2026 12:00:00 PM", 46361.5},
+        {"lower case and no space", &us, "12/5/2026 1:05pm", at(46361, 13, 5)},
+        {"24-hour time", &us, "12/5/2026 14:30:15", at(46361, 14, 30, 15)},
+        {"two-digit year, this century", &us, "12/5/26", 46361},
+        {"two-digit year 29", &us, "12/5/29", 47457},
+        {"two-digit year 30", &us, "12/5/30", 11297},
+        {"two-digit year, last century", &us, "5/13/99 6:00 AM", at(36293, 6, 0)},
+        {"year first", &us, "2026-12-05", 46361},
+        {"year first with a time", &us, "2026/12/5 8:15", at(46361, 8, 15)},
+        {"month over 12 read as the day", &us, "13/5/2026", 46155},
+        {"leap day", &us, "2/29/2024", 45351},
+        {"before the epoch the time still counts forward", &us, "12/29/1899 6:00 AM", -1.25},
+        {"the first year", &us, "1/1/0100 6:00:00 AM", -657434.25},
+        {"time alone", &us, "10:30", 0.4375},
+        {"time alone with seconds and PM", &us, "10:30:15 PM", at(0, 22, 30, 15)},
+        {"time alone at midnight", &us, "12:00 AM", 0},
+        {"spaces around and between", &us, "  9/15/2026   9:30 AM ", at(46280, 9, 30)},
+        {"comma before the time", &us, "9/15/2026, 9:30 AM", at(46280, 9, 30)},
+        {"day first", &uk, "15/09/2026 09:30:15", at(46280, 9, 30, 15)},
+        {"day first, both under 13", &uk, "05/12/2026", 46361},
+        {"dots where the region parts dates by them", &de, "15.09.2026 21:30:00",
+         at(46280, 21, 30)},
+        {"dots, two-digit year", &de, "5.12.26", 46361},
+        {"no day 30 in February", &us, "2/30/2026", std::nullopt},
+        {"neither order a date", &us, "13/25/2026", std::nullopt},
+        {"month 0", &us, "0/5/2026", std::nullopt},
+        {"three-digit year", &us, "9/15/026", std::nullopt},
+        {"year 12", &us, "0012/5/1", std::nullopt},
+        {"five-digit number", &us, "9/15/20266", std::nullopt},
+        {"four numbers", &us, "1/2/3/4", std::nullopt},
+        {"hour 25", &us, "9/15/2026 25:00", std::nullopt},
+        {"hour 13 PM", &us, "9/15/2026 13:00 PM", std::nullopt},
+        {"minute 60", &us, "9/15/2026 9:60", std::nullopt},
+        {"second 60", &us, "9/15/2026 9:30:60", std::nullopt},
+        {"unknown word after the time", &us, "9/15/2026 9:30 XM", std::nullopt},
+        {"time before the date", &us, "9:30 9/15/2026", std::nullopt},
+        {"dots where they are decimal", &us, "15.09.2026", std::nullopt},
+        {"separator after the year", &us, "9/15/2026/", 46280},
+        {"hour of three digits", &us, "100:30", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Row(c.name));
+        VBRegional::SetCurrent(*c.locale);
+        VBDate d;
+        const bool isDate = VBFormat::ParseDate(QString::fromUtf8(c.text), &d);
+        EXPECT_EQ(isDate, c.serial.has_value()) << c.text;
+        if (isDate && c.serial)
+            EXPECT_EQ(d.Serial(), *c.serial) << c.text;
+    }
+}
+
+TEST_F(ValueTest, DateTextsReadBackAsTheirDates)
+{
+    // What the program writes by each region's formats, a date alone or with its time, reads
+    // back as the date and time it was made from.
+    const QList<QLocale> locales = {
+        QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::French, QLocale::France),
+        QLocale(QLocale::Dutch, QLocale::Netherlands),
+        QLocale(QLocale::Japanese, QLocale::Japan),
+    };
+    for (const QLocale &locale : locales) {
+        SCOPED_TRACE(Row(locale.name()));
+        VBRegional::SetCurrent(locale);
+        for (int day = 0; day < 400; day += 7) {
+            for (const QTime &time : {QTime(0, 0, 1), QTime(9, 5), QTime(12, 0), QTime(12, 59, 59),
+                                      QTime(13, 0), QTime(23, 59, 59)}) {
+                const VBDate date = VBDate::FromDateAndTime(QDate(2026, 1, 1).addDays(day), time);
+                for (const VBDate &written : {date, date.DatePart()}) {
+                    const QString text = VBFormat::DateText(written);
+                    VBDate read;
+                    ASSERT_TRUE(VBFormat::ParseDate(text, &read)) << text.toStdString();
+                    ASSERT_EQ(read, written) << text.toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ValueTest, DateTextsAreWhatEachLocaleWrites)
+{
+    // The named date formats write what the locale's own formatting writes, in every locale.
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    const QDateTime moments[] = {
+        QDateTime(QDate(2026, 9, 5), QTime(0, 0, 7), Qt::UTC),
+        QDateTime(QDate(2026, 12, 25), QTime(9, 5), Qt::UTC),
+        QDateTime(QDate(1999, 1, 31), QTime(12, 30, 59), Qt::UTC),
+        QDateTime(QDate(2031, 10, 10), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(305, 2, 3), QTime(13, 1, 2), Qt::UTC),
+    };
+    for (const QLocale &locale : locales) {
+        SCOPED_TRACE(Row(locale.name()));
+        VBRegional::SetCurrent(locale);
+        const VBRegional &r = VBRegional::Current();
+        for (const QDateTime &moment : moments) {
+            const VBVariant value(VBDate::FromDateTime(moment));
+            struct Named
+            {
+                const char *name;
+                QString format;
+            } named[] = {{"General Date", r.ShortDateFormat + u' ' + r.LongTimeFormat},
+                         {"Short Date", r.ShortDateFormat},
+                         {"Medium Date", r.MediumDateFormat},
+                         {"Long Date", r.LongDateFormat},
+                         {"Short Time", r.ShortTimeFormat},
+                         {"Long Time", r.LongTimeFormat}};
+            for (const Named &n : named) {
+                ASSERT_EQ(VBFormat::Format(value, QString::fromLatin1(n.name)),
+                          locale.toString(moment, n.format))
+                    << n.name << " of " << moment.toString(Qt::ISODate).toStdString();
+            }
+        }
     }
 }
 

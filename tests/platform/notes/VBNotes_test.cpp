@@ -6,6 +6,7 @@
 #include "VBNotesDxl_p.h"
 #include "VBNotesSession.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +36,24 @@ void WriteFile(const QString &path, const QByteArray &data)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
+}
+
+// Every document, item and value of a database, with the faults met, one to a line.
+QStringList Described(const VBNotesDxl::Database &database)
+{
+    QStringList lines{database.title};
+    for (const VBNotesDocumentRef &document : database.documents) {
+        lines << QStringLiteral("document");
+        for (const VBNotesDocument::Item &item : document->Items()) {
+            QStringList values;
+            for (const VBVariant &value : item.second)
+                values << QString::number(value.VarType()) + u':' + value.ToString() +
+                              (value.IsDate() ? u'@' + QString::number(value.ToDate().Serial())
+                                              : QString());
+            lines << item.first + u'=' + values.join(u'|');
+        }
+    }
+    return lines + database.faults;
 }
 
 // An export as the Notes client writes one, trimmed to what the reader looks at.
@@ -158,21 +177,7 @@ TEST(VBNotesDxl, EveryExportReadsAsTheStreamReaderReadsIt)
     // Plain exports are read without QXmlStreamReader; what it would read is the reference,
     // and anything outside the plain form is left to it.
     PinnedTimeZone zone("Europe/Berlin");
-    const auto described = [](const VBNotesDxl::Database &database) {
-        QStringList lines{database.title};
-        for (const VBNotesDocumentRef &document : database.documents) {
-            lines << QStringLiteral("document");
-            for (const VBNotesDocument::Item &item : document->Items()) {
-                QStringList values;
-                for (const VBVariant &value : item.second)
-                    values << QString::number(value.VarType()) + u':' + value.ToString() +
-                                  (value.IsDate() ? u'@' + QString::number(value.ToDate().Serial())
-                                                  : QString());
-                lines << item.first + u'=' + values.join(u'|');
-            }
-        }
-        return lines + database.faults;
-    };
+    const auto described = Described;
     const QByteArray head = "<?xml version='1.0' encoding='utf-8'?>\n<database title='T'>";
     const auto in = [&](const QByteArray &items) {
         return head + "<document>" + items + "</document></database>\n";
@@ -235,6 +240,65 @@ TEST(VBNotesDxl, EveryExportReadsAsTheStreamReaderReadsIt)
         const QString file = QStringLiteral("f.nsf");
         EXPECT_EQ(described(VBNotesDxl::Read(c.data, file)),
                   described(VBNotesDxl::ReadByStreamReader(c.data, file)));
+    }
+}
+
+TEST(VBNotesDxl, ExportsReadInPiecesReadAsWhole)
+{
+    // A file is read in pieces, each holding whole documents: wherever a piece ends, what is
+    // read is what the whole file gives, and what the pieces cannot hold whole is left to it.
+    PinnedTimeZone zone("Europe/Berlin");
+    QByteArray many = "<?xml version='1.0' encoding='utf-8'?>\n<database title='Many'>\n";
+    for (int i = 0; i < 40; ++i)
+        many += "<document><item name='Form'><text>Task</text></item><item name='Subject'><text>"
+                "entry " +
+                QByteArray::number(i) + " &amp; more</text></item><item name='N" +
+                QByteArray::number(i % 5) + "'><number>" + QByteArray::number(i) +
+                "</number><datetime>20260915T0900" + QByteArray::number(10 + i) +
+                ",00+02</datetime></item></document>\n";
+    many += "</database>\n";
+    const QByteArray one = "<database title='T'><document><item name='a'><text>x</text></item>";
+    enum class Plain { Read, Left, Either };
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        Plain plain;
+    };
+    const Case cases[] = {
+        {"the client's export", kExport, Plain::Read},
+        {"many documents", many, Plain::Read},
+        {"elements between documents",
+         QByteArray(many).replace("</document>\n<document>",
+                                  "</document><view name='v'><x>y</x></view><document>"),
+         Plain::Read},
+        {"no documents", "<database title='T'><databaseinfo/>\n</database>", Plain::Read},
+        {"end tags with spaces", QByteArray(many).replace("</document>", "</document >"),
+         Plain::Read},
+        // Read whole, the inner document is skipped; in pieces, its end may end a piece.
+        {"a document in a document",
+         one + "<document><item name='b'/></document><item name='c'/></document></database>",
+         Plain::Either},
+        {"text after the end", many + "x", Plain::Left},
+        {"a document after the end", many + one + "</document>", Plain::Left},
+        {"cut short", many.chopped(30), Plain::Left},
+        {"a comment", QByteArray(many).replace("<item name='N3'>", "<!--c--><item name='N3'>"),
+         Plain::Left},
+    };
+    for (const Case &c : cases) {
+        for (const qsizetype pieceSize : {1, 7, 100, 1 << 20}) {
+            SCOPED_TRACE(Row(c.name, pieceSize));
+            QBuffer file;
+            file.setData(c.data);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::optional<VBNotesDxl::Database> pieces =
+                VBNotesDxl::ReadPlain(file, pieceSize);
+            if (c.plain != Plain::Either)
+                ASSERT_EQ(pieces.has_value(), c.plain == Plain::Read);
+            if (pieces)
+                EXPECT_EQ(Described(*pieces),
+                          Described(VBNotesDxl::Read(c.data, QStringLiteral("f.nsf"))));
+        }
     }
 }
 
