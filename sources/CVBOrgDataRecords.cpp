@@ -3,6 +3,7 @@
 
 #include "CVBOrgData.h"
 
+#include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBDate.h"
@@ -11,7 +12,10 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -26,11 +30,48 @@ constexpr qint32 kClassPlanner = 512;
 constexpr qint32 kClassTodo = 768;
 constexpr qint32 kClassAddress = 1024;
 constexpr qint32 kClassCalls = 1792;
+constexpr size_t kTextsMax = 65536;
 
-void Set(CVBProps &rNode, const QString &sKey, const VBVariant &vValue)
+// A bill item's values written by their columns, found once per column set, instead of
+// looking each key up again for every item.
+class ItemWriter
 {
-    rNode.SetVBPropValue(VBVariant(sKey), vValue);
-}
+public:
+    enum Key {
+        ItemType,
+        Folder,
+        Categories,
+        Contacts,
+        DateStart,
+        Subject,
+        Hours,
+        Priority,
+        Due,
+        Comp
+    };
+
+    void Set(CVBProps &rNode, Key nKey, const VBVariant &vValue)
+    {
+        // The set as it is at this write: a write may reach subscribers.
+        const CVBPropInfos &set = *rNode.VBPropInfos();
+        if (&set != m_set || set.LayoutVersion() != m_layout) {
+            m_set = &set;
+            m_layout = set.LayoutVersion();
+            for (size_t i = 0; i < m_columns.size(); ++i)
+                m_columns[i] = set.ColumnPosition(*kKeys[i]);
+        }
+        rNode.SetVBPropValueOfColumn(m_columns[nKey], *kKeys[nKey], vValue);
+    }
+
+private:
+    static constexpr std::array<const QString *, 10> kKeys = {
+        &VBNodeKey::ItemType,  &VBNodeKey::Folder,  &VBNodeKey::Categories, &VBNodeKey::Contacts,
+        &VBNodeKey::DateStart, &VBNodeKey::Subject, &VBNodeKey::Hours,      &VBNodeKey::Priority,
+        &VBNodeKey::DateDue,   &VBNodeKey::DateComp};
+    const CVBPropInfos *m_set = nullptr;
+    quint64 m_layout = 0;
+    std::array<int, 10> m_columns{};
+};
 
 // "True", "False" or a number, not 0 being true; anything else raises.
 bool FlagText(const QString &text)
@@ -55,6 +96,49 @@ int FullYear(int year)
     if (year >= 30 && year < 100)
         return 1900 + year;
     return year;
+}
+
+// The date and time a record stands for; std::nullopt when its year cannot be shown.
+std::optional<VBDate> DateOfRec(const OrgDateRec &rDate)
+{
+    QDate date(FullYear(rDate.year), rDate.month, rDate.day);
+    if (date.isValid() && (date.year() < 100 || date.year() > 9999))
+        return std::nullopt;
+    QTime time(rDate.hour, rDate.minute, rDate.second);
+    // A part that makes no date or no time counts as 0.
+    if (!date.isValid())
+        date = QDate(1899, 12, 30);
+    if (!time.isValid())
+        time = QTime(0, 0);
+    return VBDate::FromDateAndTime(date, time);
+}
+
+// Whether the texts of dates read back as the dates they were made from under the current
+// regional settings. The settings' short date shows four-digit years and their long time the
+// seconds, so they do; the dates on the edges of the reading (years of one to four digits,
+// days that could be months, noon and midnight, times without a date, days before the
+// calendar's start) confirm it for the settings in force.
+bool IsDateTextExact()
+{
+    const VBDate dates[] = {
+        VBDate::FromParts(100, 1, 1),
+        VBDate::FromParts(999, 12, 31, 23, 59, 59),
+        VBDate::FromParts(1000, 1, 1, 0, 0, 1),
+        VBDate::FromParts(1899, 12, 29, 6, 0, 0),
+        VBDate::FromParts(1899, 12, 30, 12, 0, 0),
+        VBDate::FromParts(1900, 2, 28, 0, 30, 0),
+        VBDate::FromParts(1929, 7, 4, 11, 59, 59),
+        VBDate::FromParts(1930, 1, 1, 12, 0, 0),
+        VBDate::FromParts(2002, 2, 2, 2, 2, 2),
+        VBDate::FromParts(2026, 1, 2, 13, 0, 0),
+        VBDate::FromParts(2026, 9, 15, 9, 5, 30),
+        VBDate::FromParts(2026, 12, 31, 23, 59, 59),
+        VBDate::FromParts(9999, 12, 31, 23, 59, 59),
+    };
+    return std::all_of(std::begin(dates), std::end(dates), [](const VBDate &date) {
+        const VBVariant text(VBVariant(date).ToString());
+        return text.IsDate() && text.ToDate().Serial() == date.Serial();
+    });
 }
 
 } // namespace
@@ -90,6 +174,9 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
     const bool result = Trap(method, false, [&] {
         const bool isTask = sectionClass == kClassTodo;
         const QString displayName = DisplayName(rSection);
+        const VBVariant itemType(displayName);
+        const VBVariant folder(sFileName + u'\\' + displayName);
+        ItemWriter writer;
         VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + displayName);
         const OrgDateRec from = DateToOrgDateRec(vDateStart);
         for (qint32 record = OrgAPIRecordFindFirst(nSection, keyField, &from, 2); record != 0;
@@ -135,27 +222,28 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
                 continue;
             const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(isTask, billInfo, load);
             CVBProps &node = VBNeed(nodeRef);
-            Set(node, VBNodeKey::ItemType, VBVariant(displayName));
-            Set(node, VBNodeKey::Folder, VBVariant(sFileName + u'\\' + displayName));
-            Set(node, VBNodeKey::Categories, VBVariant(categories));
-            Set(node, VBNodeKey::Contacts, VBVariant(contacts));
-            Set(node, VBNodeKey::DateStart, VBVariant(isTask ? start.text : key.text));
-            Set(node, VBNodeKey::Subject, VBVariant(field(8)));
+            writer.Set(node, ItemWriter::ItemType, itemType);
+            writer.Set(node, ItemWriter::Folder, folder);
+            writer.Set(node, ItemWriter::Categories, VBVariant(categories));
+            writer.Set(node, ItemWriter::Contacts, VBVariant(contacts));
+            writer.Set(node, ItemWriter::DateStart, VBVariant(isTask ? start.text : key.text));
+            writer.Set(node, ItemWriter::Subject, VBVariant(field(8)));
             if (sectionClass == kClassCalls) {
                 const QString detail = field(15);
                 if (!detail.isEmpty()) {
                     const QString prefix = field(22);
-                    Set(node, VBNodeKey::ItemType,
-                        VBVariant(displayName + u' ' +
-                                  (prefix.isEmpty() ? QString() : prefix + u'-') + detail));
+                    writer.Set(node, ItemWriter::ItemType,
+                               VBVariant(displayName + u' ' +
+                                         (prefix.isEmpty() ? QString() : prefix + u'-') + detail));
                 }
             }
             if (sectionClass == kClassAppointments || sectionClass == kClassCalls)
-                Set(node, VBNodeKey::Hours, LoadBillItemDurationHours(nSection, record, 6, 7));
+                writer.Set(node, ItemWriter::Hours,
+                           LoadBillItemDurationHours(nSection, record, 6, 7));
             if (isTask) {
-                Set(node, VBNodeKey::Priority, VBVariant(field(15)));
-                Set(node, VBNodeKey::DateDue, VBVariant(due.text));
-                Set(node, VBNodeKey::DateComp, VBVariant(completed.text));
+                writer.Set(node, ItemWriter::Priority, VBVariant(field(15)));
+                writer.Set(node, ItemWriter::Due, VBVariant(due.text));
+                writer.Set(node, ItemWriter::Comp, VBVariant(completed.text));
             }
             VBNeed(rItems).Add(VBVariant(nodeRef));
         }
@@ -232,12 +320,42 @@ bool CVBOrgData::LoadContactsForSection(const QString &sFileName, qint32 nSectio
 
 // --- Fields -------------------------------------------------------------------------------
 
+qint32 CVBOrgData::FieldType(qint32 nSection, qint32 nField)
+{
+    if (nSection != m_typesSection) {
+        m_types.clear();
+        m_typesSection = nSection;
+    }
+    auto it = m_types.constFind(nField);
+    if (it == m_types.cend())
+        it = m_types.insert(nField, OrgAPIFieldGetFieldType(nSection, nField));
+    return *it;
+}
+
 quintptr CVBOrgData::FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField, qint32 &rType,
                                   qint32 &rSize)
 {
-    rType = OrgAPIFieldGetFieldType(nSection, nField);
-    rSize = rType == 0 ? 0 : OrgAPIFieldGetSize(nRecord, nField);
-    return rSize == 0 ? 0 : OrgAPIFieldGet(nRecord, nField);
+    rType = FieldType(nSection, nField);
+    rSize = 0;
+    if (rType == 0)
+        return 0;
+    // The address is 0 exactly when the record has no value there; only a memo needs its size.
+    const quintptr address = OrgAPIFieldGet(nRecord, nField);
+    if (address != 0)
+        rSize = rType == OrgFieldMemo ? OrgAPIFieldGetSize(nRecord, nField) : 1;
+    return rSize == 0 ? 0 : address;
+}
+
+QString CVBOrgData::TextAt(quintptr nAddress)
+{
+    const std::string_view bytes(static_cast<const char *>(AtAddress(nAddress)));
+    if (const auto it = m_texts.find(bytes); it != m_texts.end())
+        return it->second;
+    QString text = PtrToText(nAddress);
+    if (m_texts.size() >= kTextsMax)
+        m_texts.clear();
+    m_texts.emplace(bytes, text);
+    return text;
 }
 
 const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress)
@@ -247,17 +365,23 @@ const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress)
     if (m_dateFieldsRegional != regional) {
         m_dateFields.clear();
         m_dateFieldsRegional = regional;
+        m_isDateTextExact = IsDateTextExact();
     }
     quint64 key = 0;
     static_assert(sizeof key == sizeof date);
     std::memcpy(&key, &date, sizeof key);
     auto it = m_dateFields.find(key);
     if (it == m_dateFields.end()) {
-        const QString text = OrgDateRecToText(date);
-        const VBVariant value(text);
+        const std::optional<VBDate> value = DateOfRec(date);
+        const QString text = value ? VBVariant(*value).ToString() : QString();
         DateField field;
-        if (value.IsDate() && text != m_nullDateText)
-            field = {text, VBVariant(value.ToDate())};
+        if (!text.isEmpty() && text != m_nullDateText) {
+            if (m_isDateTextExact) {
+                field = {text, VBVariant(*value)};
+            } else if (const VBVariant read(text); read.IsDate()) {
+                field = {text, VBVariant(read.ToDate())};
+            }
+        }
         it = m_dateFields.insert(key, field);
     }
     return *it;
@@ -299,7 +423,7 @@ QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
         case OrgFieldFlag:
             return Z_PtrToInteger(address) != 0 ? QStringLiteral("True") : QStringLiteral("False");
         case OrgFieldText:
-            return PtrToText(address);
+            return TextAt(address);
         case OrgFieldDate:
             return DateFieldAt(address).text;
         case OrgFieldMemo: {
@@ -410,15 +534,6 @@ OrgDateRec CVBOrgData::DateToOrgDateRec(const VBVariant &vDate)
 
 QString CVBOrgData::OrgDateRecToText(const OrgDateRec &rDate)
 {
-    QDate date(FullYear(rDate.year), rDate.month, rDate.day);
-    if (date.isValid() && (date.year() < 100 || date.year() > 9999))
-        return QString();
-    QTime time(rDate.hour, rDate.minute, rDate.second);
-    // A part that makes no date or no time counts as 0.
-    if (!date.isValid())
-        date = QDate(1899, 12, 30);
-    if (!time.isValid())
-        time = QTime(0, 0);
-    const VBDate sum = VBDate::FromDateAndTime(date, time);
-    return VBVariant(sum).ToString();
+    const std::optional<VBDate> date = DateOfRec(rDate);
+    return date ? VBVariant(*date).ToString() : QString();
 }

@@ -346,6 +346,69 @@ TEST(OrgDateRec, DatesAndRecordsConvertBothWays)
     EXPECT_EQ(Reader::TrimName(QStringLiteral("  To Do \x01\x1f  ")), QStringLiteral("To Do"));
 }
 
+// A date field's value is the date its text reads back as, whatever the regional settings: the
+// reader takes it from the record without reading the text back only where the two agree.
+TEST(OrgDateField, TheValueIsTheDateItsTextReadsAs)
+{
+    const char *dates[] = {"0100-01-01",          "1899-12-29T06:00:00", "1899-12-30T12:00",
+                           "1900-02-28T00:30",    "1929-07-04T11:59:59", "1930-01-01",
+                           "2026-01-02T13:00",    "2026-09-15T09:05:30", "2026-12-31T23:59:59",
+                           "2026-10-05T00:00:01", "9999-12-31T23:59:59"};
+    QJsonArray fields;
+    QJsonObject values;
+    for (int n = 1; n <= int(std::size(dates)); ++n) {
+        fields.append(QJsonObject{{"number", n}, {"type", "date"}});
+        values.insert(QString::number(n), QString::fromLatin1(dates[n - 1]));
+    }
+    const QJsonObject file{{"organizer", 1},
+                           {"sections", QJsonArray{QJsonObject{{"name", "All"},
+                                                               {"class", 256},
+                                                               {"fields", fields},
+                                                               {"records", QJsonArray{values}}}}}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dates.or6"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(file).toJson());
+    out.close();
+    struct Reader : CVBOrgData
+    {
+        using CVBOrgData::GetDateField;
+    };
+    const QLocale locales[] = {
+        QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::French, QLocale::France),
+        QLocale(QLocale::Japanese, QLocale::Japan),
+        QLocale(QLocale::Finnish, QLocale::Finland),
+        QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Korean, QLocale::SouthKorea),
+    };
+    for (const QLocale &locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        VBRegional::SetCurrent(locale);
+        Reader reader;
+        qint32 data = 0;
+        const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+        const qint32 handle = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+        const qint32 section = OrgAPISectionOpen(handle, "All");
+        const qint32 record = OrgAPIRecordOpen(section, -1);
+        ASSERT_NE(record, 0);
+        for (int n = 1; n <= int(std::size(dates)); ++n) {
+            SCOPED_TRACE(dates[n - 1]);
+            const auto field = reader.GetDateField(section, record, n);
+            // Where the settings' texts do not read as dates (Arabic digits), there is none.
+            const VBVariant read(field.text);
+            ASSERT_EQ(field.value.IsDate(), read.IsDate());
+            if (read.IsDate())
+                EXPECT_EQ(field.value.ToDate().Serial(), read.ToDate().Serial());
+        }
+        OrgAPITerm(api);
+    }
+    PinUSRegional();
+}
+
 TEST_F(OrgSourceTest, TheDemoFileLoads)
 {
     EXPECT_TRUE(DemoDataFiles(1).isEmpty());
