@@ -218,10 +218,10 @@ qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char 
     }
     if (!parsed) {
         QString fault;
-        const std::optional<QByteArray> data = VBFileRead::Whole(name, &fault);
+        std::optional<QByteArray> data = VBFileRead::Whole(name, &fault);
         if (!data)
             return fail(OrgErrorCannotRead, fault);
-        std::optional<VBOrgFile> file = VBOrgFile::Parse(*data, &fault);
+        std::optional<VBOrgFile> file = VBOrgFile::Parse(std::move(*data), &fault);
         if (!file)
             return fail(OrgErrorNotOrganizerFile, fault);
         parsed = std::make_shared<const VBOrgFile>(std::move(*file));
