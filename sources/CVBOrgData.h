@@ -98,8 +98,14 @@ private:
     // Date fields by the bytes of their record, for the regional settings they were made by: a
     // load meets the same few thousand dates again and again, and each was made text and read
     // back several times.
-    QHash<quint64, DateField> m_dateFields;
+    struct KeptDate
+    {
+        DateField field;
+        bool isTextMade = false;
+    };
+    QHash<quint64, KeptDate> m_dateFields;
     quint64 m_dateFieldsRegional = 0;
+    VBDate m_nullDate;
     // Whether a date's text reads back as the date it was made from under these settings, so
     // that the date is taken as it is rather than read back from its text.
     bool m_isDateTextExact = false;
@@ -124,6 +130,8 @@ private:
     quintptr FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField, qint32 &rType,
                           qint32 &rSize);
     qint32 FieldType(qint32 nSection, qint32 nField);
-    const DateField &DateFieldAt(quintptr nAddress);
+    // A date field's text is made only when bIsTextNeeded; its date always.
+    const DateField &DateFieldAt(quintptr nAddress, bool bIsTextNeeded);
+    DateField DateFieldOf(qint32 nSection, qint32 nRecord, qint32 nField, bool bIsTextNeeded);
     QString TextAt(quintptr nAddress);
 };

@@ -257,8 +257,8 @@ VBVariant CVBOrgData::LoadBillItemDurationHours(qint32 nSection, qint32 nRecord,
                                                 qint32 nEndField)
 {
     return Trap(VBHere(), VBVariant(), [&] {
-        const VBVariant start = GetDateField(nSection, nRecord, nStartField).value;
-        const VBVariant end = GetDateField(nSection, nRecord, nEndField).value;
+        const VBVariant start = DateFieldOf(nSection, nRecord, nStartField, false).value;
+        const VBVariant end = DateFieldOf(nSection, nRecord, nEndField, false).value;
         if (!start.IsDate() || !end.IsDate())
             return VBVariant();
         return VBVariant(double(start.ToDate().MinutesUntil(end.ToDate())) / 60.0);
@@ -358,7 +358,7 @@ QString CVBOrgData::TextAt(quintptr nAddress)
     return text;
 }
 
-const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress)
+const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress, bool bIsTextNeeded)
 {
     const OrgDateRec date = PtrToOrgDateRec(nAddress);
     const quint64 regional = VBRegional::Generation();
@@ -366,6 +366,7 @@ const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress)
         m_dateFields.clear();
         m_dateFieldsRegional = regional;
         m_isDateTextExact = IsDateTextExact();
+        m_nullDate = DateOfRec(SetOrgDateRecNull()).value_or(VBDate());
     }
     quint64 key = 0;
     static_assert(sizeof key == sizeof date);
@@ -373,21 +374,32 @@ const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress)
     auto it = m_dateFields.find(key);
     if (it == m_dateFields.end()) {
         const std::optional<VBDate> value = DateOfRec(date);
-        const QString text = value ? VBVariant(*value).ToString() : QString();
-        DateField field;
-        if (!text.isEmpty() && text != m_nullDateText) {
-            if (m_isDateTextExact) {
-                field = {text, VBVariant(*value)};
-            } else if (const VBVariant read(text); read.IsDate()) {
-                field = {text, VBVariant(read.ToDate())};
+        KeptDate kept;
+        if (m_isDateTextExact) {
+            // Texts and dates match one to one: the "no date" text is the "no date" date's, and
+            // the text is made when first asked for (the hours need only the dates).
+            if (value && value->Serial() != m_nullDate.Serial())
+                kept.field.value = VBVariant(*value);
+        } else {
+            const QString text = value ? VBVariant(*value).ToString() : QString();
+            if (!text.isEmpty() && text != m_nullDateText) {
+                if (const VBVariant read(text); read.IsDate())
+                    kept.field = {text, VBVariant(read.ToDate())};
             }
+            kept.isTextMade = true;
         }
-        it = m_dateFields.insert(key, field);
+        it = m_dateFields.insert(key, kept);
     }
-    return *it;
+    if (bIsTextNeeded && !it->isTextMade) {
+        if (!it->field.value.IsEmpty())
+            it->field.text = it->field.value.ToString();
+        it->isTextMade = true;
+    }
+    return it->field;
 }
 
-CVBOrgData::DateField CVBOrgData::GetDateField(qint32 nSection, qint32 nRecord, qint32 nField)
+CVBOrgData::DateField CVBOrgData::DateFieldOf(qint32 nSection, qint32 nRecord, qint32 nField,
+                                              bool bIsTextNeeded)
 {
     // Reported as the field reader, which it stands for.
     const VBRoutine method("GetField");
@@ -399,10 +411,15 @@ CVBOrgData::DateField CVBOrgData::GetDateField(qint32 nSection, qint32 nRecord, 
             return DateField();
         }
         if (type == OrgFieldDate)
-            return DateFieldAt(address);
+            return DateFieldAt(address, bIsTextNeeded);
         const QString text = GetField(nSection, nRecord, nField);
         return DateField{text, VBVariant(text)};
     });
+}
+
+CVBOrgData::DateField CVBOrgData::GetDateField(qint32 nSection, qint32 nRecord, qint32 nField)
+{
+    return DateFieldOf(nSection, nRecord, nField, true);
 }
 
 QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
@@ -425,7 +442,7 @@ QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
         case OrgFieldText:
             return TextAt(address);
         case OrgFieldDate:
-            return DateFieldAt(address).text;
+            return DateFieldAt(address, true).text;
         case OrgFieldMemo: {
             // The whole value the field reports: a memo may run past any fixed buffer.
             QByteArray memo(size, '\0');
