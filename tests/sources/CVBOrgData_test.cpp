@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 namespace {
 
@@ -572,6 +573,64 @@ TEST(OrgFile, MembersReadAlikeInAnyOrder)
     EXPECT_EQ(OrgAPIFieldGetSize(first, 2), 0);
     EXPECT_EQ(value(OrgAPIRecordOpen(section, -2), 8), QByteArray("Second", 7));
     EXPECT_EQ(OrgAPIRecordOpen(section, -2), 0);
+    OrgAPITerm(api);
+}
+
+TEST(OrgFile, RecordsOfSectionsOpenTogetherKeepTheirOwnValues)
+{
+    // Texts written plainly, with escapes, beyond ASCII and as memos end in their NULs alike;
+    // the section "A" is opened twice, so that three walks hand out records at once.
+    const QByteArray text = R"({"organizer": 1, "sections": [
+        {"name": "A", "class": 256, "fields": [{"number": 8, "type": "text"},
+                                               {"number": 9, "type": "memo"}],
+         "records": [{"8": "plain", "9": "memo"}, {"8": "tab\there", "9": "caf\u00e9"}]},
+        {"name": "B", "class": 768, "fields": [{"number": 8, "type": "text"}],
+         "records": [{"8": "b1"}, {"8": "Café"}, {"8": "b3"}]}]})";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.or6"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    qint32 data = 0;
+    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+    const qint32 handle = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+    ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
+    const qint32 a = OrgAPISectionOpen(handle, "A");
+    const qint32 b = OrgAPISectionOpen(handle, "B");
+    const qint32 again = OrgAPISectionOpen(handle, "A");
+    const auto value = [](qint32 record, qint32 field) {
+        return QByteArray(reinterpret_cast<const char *>(OrgAPIFieldGet(record, field)),
+                          OrgAPIFieldGetSize(record, field));
+    };
+    const qint32 a1 = OrgAPIRecordOpen(a, -1), b1 = OrgAPIRecordOpen(b, -1);
+    const qint32 again1 = OrgAPIRecordOpen(again, -1), b2 = OrgAPIRecordOpen(b, -2);
+    const qint32 a2 = OrgAPIRecordOpen(a, -2);
+    EXPECT_EQ(QSet<qint32>({a1, a2, b1, b2, again1}).size(), 5);
+    struct Row
+    {
+        const char *name;
+        qint32 record, field;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"plain text", a1, 8, QByteArray("plain", 6)},
+        {"plain memo", a1, 9, QByteArray("memo\0", 6)},
+        {"escaped text", a2, 8, QByteArray("tab\there", 9)},
+        {"memo beyond ASCII", a2, 9, QByteArray("caf\xe9\0", 6)},
+        {"the other section", b1, 8, QByteArray("b1", 3)},
+        {"text beyond ASCII", b2, 8, QByteArray("Caf\xe9", 5)},
+        {"the section opened again", again1, 8, QByteArray("plain", 6)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(value(row.record, row.field), row.bytes);
+    }
+    // A closed section's records have no values; the others' keep theirs.
+    OrgAPISectionClose(a);
+    EXPECT_EQ(OrgAPIFieldGet(a1, 8), 0u);
+    EXPECT_EQ(value(again1, 8), QByteArray("plain", 6));
+    EXPECT_EQ(value(b2, 8), QByteArray("Caf\xe9", 5));
     OrgAPITerm(api);
 }
 
