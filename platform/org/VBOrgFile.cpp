@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -88,7 +89,9 @@ public:
 
     const char *Ws(const char *p) const
     {
-        while (p < m_end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        // Most positions hold no blank at all: one comparison sends them on.
+        while (p < m_end && static_cast<unsigned char>(*p) <= ' ' &&
+               (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r'))
             ++p;
         return p;
     }
@@ -175,6 +178,11 @@ public:
     {
         const char *start = p++;
         while (p < m_end && *p != '"') {
+            // Runs of plain characters, the bulk of every text, one test each.
+            while (p < m_end && IsPlain(*p))
+                ++p;
+            if (p >= m_end || *p == '"')
+                break;
             const auto c = static_cast<unsigned char>(*p);
             if (c == '\\') {
                 if (++p >= m_end)
@@ -295,6 +303,18 @@ public:
         if (end < m_end && *end == '"')
             return QByteArray(start, end - start);
         return String(p).toLatin1();
+    }
+
+    // Neither the end of a text, nor an escape, nor part of a longer UTF-8 character.
+    static bool IsPlain(char c)
+    {
+        static constexpr auto kPlain = [] {
+            std::array<bool, 256> plain{};
+            for (int i = 0; i < 0x80; ++i)
+                plain[size_t(i)] = i != '"' && i != '\\';
+            return plain;
+        }();
+        return kPlain[static_cast<unsigned char>(c)];
     }
 
 private:
@@ -632,8 +652,7 @@ std::optional<VBOrgSection::Entry> ReadValue(const Json &json, qint32 field, qin
         // Most texts are plain: no escapes, nothing beyond ASCII.
         const char *start = p + 1;
         const char *end = start;
-        while (end < json.End() && *end != '"' && *end != '\\' &&
-               static_cast<unsigned char>(*end) < 0x80)
+        while (end < json.End() && Json::IsPlain(*end))
             ++end;
         if (end < json.End() && *end == '"') {
             *after = end + 1;
