@@ -17,6 +17,15 @@ QString FixtureOrgPath()
     return QStringLiteral(QUORVEL_TEST_DATA "/organizer/fixture.or6");
 }
 
+// The bytes of a record's value as the API hands them out, by the size it reports.
+QByteArray FieldBytes(qint32 record, qint32 field)
+{
+    // The API hands addresses as whole numbers.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return QByteArray(reinterpret_cast<const char *>(OrgAPIFieldGet(record, field)),
+                      OrgAPIFieldGetSize(record, field));
+}
+
 } // namespace
 
 class OrgSourceTest : public OLSourceTest
@@ -561,17 +570,13 @@ TEST(OrgFile, MembersReadAlikeInAnyOrder)
     ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
     const qint32 section = OrgAPISectionOpen(handle, "Calendar");
     ASSERT_NE(section, 0);
-    const auto value = [](qint32 record, qint32 field) {
-        return QByteArray(reinterpret_cast<const char *>(OrgAPIFieldGet(record, field)),
-                          OrgAPIFieldGetSize(record, field));
-    };
     const qint32 first = OrgAPIRecordOpen(section, -1);
-    EXPECT_EQ(value(first, 8), QByteArray("Kept", 5));
+    EXPECT_EQ(FieldBytes(first, 8), QByteArray("Kept", 5));
     const OrgDateRec start{2026, 9, 15, 9, 30, 0, 0};
-    EXPECT_EQ(value(first, 6), QByteArray(reinterpret_cast<const char *>(&start), 8));
+    EXPECT_EQ(FieldBytes(first, 6), QByteArray(reinterpret_cast<const char *>(&start), 8));
     // The empty text is no value.
     EXPECT_EQ(OrgAPIFieldGetSize(first, 2), 0);
-    EXPECT_EQ(value(OrgAPIRecordOpen(section, -2), 8), QByteArray("Second", 7));
+    EXPECT_EQ(FieldBytes(OrgAPIRecordOpen(section, -2), 8), QByteArray("Second", 7));
     EXPECT_EQ(OrgAPIRecordOpen(section, -2), 0);
     OrgAPITerm(api);
 }
@@ -599,10 +604,6 @@ TEST(OrgFile, RecordsOfSectionsOpenTogetherKeepTheirOwnValues)
     const qint32 a = OrgAPISectionOpen(handle, "A");
     const qint32 b = OrgAPISectionOpen(handle, "B");
     const qint32 again = OrgAPISectionOpen(handle, "A");
-    const auto value = [](qint32 record, qint32 field) {
-        return QByteArray(reinterpret_cast<const char *>(OrgAPIFieldGet(record, field)),
-                          OrgAPIFieldGetSize(record, field));
-    };
     const qint32 a1 = OrgAPIRecordOpen(a, -1), b1 = OrgAPIRecordOpen(b, -1);
     const qint32 again1 = OrgAPIRecordOpen(again, -1), b2 = OrgAPIRecordOpen(b, -2);
     const qint32 a2 = OrgAPIRecordOpen(a, -2);
@@ -624,13 +625,13 @@ TEST(OrgFile, RecordsOfSectionsOpenTogetherKeepTheirOwnValues)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(value(row.record, row.field), row.bytes);
+        EXPECT_EQ(FieldBytes(row.record, row.field), row.bytes);
     }
     // A closed section's records have no values; the others' keep theirs.
     OrgAPISectionClose(a);
     EXPECT_EQ(OrgAPIFieldGet(a1, 8), 0u);
-    EXPECT_EQ(value(again1, 8), QByteArray("plain", 6));
-    EXPECT_EQ(value(b2, 8), QByteArray("Caf\xe9", 5));
+    EXPECT_EQ(FieldBytes(again1, 8), QByteArray("plain", 6));
+    EXPECT_EQ(FieldBytes(b2, 8), QByteArray("Caf\xe9", 5));
     OrgAPITerm(api);
 }
 
@@ -656,6 +657,7 @@ TEST(OrgFile, AHeldParseIsTakenAgainOnlyForTheFileAsItWas)
         const qint32 file = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
         const qint32 section = OrgAPISectionOpen(file, "Calendar");
         const qint32 record = OrgAPIRecordOpen(section, -1);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the API hands addresses as numbers.
         QByteArray text(reinterpret_cast<const char *>(OrgAPIFieldGet(record, 8)));
         OrgAPIFileClose(file);
         return text;
