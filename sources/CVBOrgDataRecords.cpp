@@ -3,7 +3,7 @@
 
 #include "CVBOrgData.h"
 
-#include "CVBPropInfos.h"
+#include "CVBColumnWriter.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBDate.h"
@@ -32,11 +32,13 @@ constexpr qint32 kClassAddress = 1024;
 constexpr qint32 kClassCalls = 1792;
 constexpr size_t kTextsMax = 65536;
 
-// A bill item's values written by their columns, found once per column set, instead of
-// looking each key up again for every item.
-class ItemWriter
+// A bill item's values by their keys below.
+constexpr std::array<const QString *, 10> kItemKeys = {
+    &VBNodeKey::ItemType,  &VBNodeKey::Folder,  &VBNodeKey::Categories, &VBNodeKey::Contacts,
+    &VBNodeKey::DateStart, &VBNodeKey::Subject, &VBNodeKey::Hours,      &VBNodeKey::Priority,
+    &VBNodeKey::DateDue,   &VBNodeKey::DateComp};
+struct ItemWriter : CVBColumnWriter<kItemKeys>
 {
-public:
     enum Key {
         ItemType,
         Folder,
@@ -49,28 +51,6 @@ public:
         Due,
         Comp
     };
-
-    void Set(CVBProps &rNode, Key nKey, const VBVariant &vValue)
-    {
-        // The set as it is at this write: a write may reach subscribers.
-        const CVBPropInfos &set = *rNode.VBPropInfos();
-        if (&set != m_set || set.LayoutVersion() != m_layout) {
-            m_set = &set;
-            m_layout = set.LayoutVersion();
-            for (size_t i = 0; i < m_columns.size(); ++i)
-                m_columns[i] = set.ColumnPosition(*kKeys[i]);
-        }
-        rNode.SetVBPropValueOfColumn(m_columns[nKey], *kKeys[nKey], vValue);
-    }
-
-private:
-    static constexpr std::array<const QString *, 10> kKeys = {
-        &VBNodeKey::ItemType,  &VBNodeKey::Folder,  &VBNodeKey::Categories, &VBNodeKey::Contacts,
-        &VBNodeKey::DateStart, &VBNodeKey::Subject, &VBNodeKey::Hours,      &VBNodeKey::Priority,
-        &VBNodeKey::DateDue,   &VBNodeKey::DateComp};
-    const CVBPropInfos *m_set = nullptr;
-    quint64 m_layout = 0;
-    std::array<int, 10> m_columns{};
 };
 
 // "True", "False" or a number, not 0 being true; anything else raises.

@@ -26,6 +26,20 @@ QByteArray FieldBytes(qint32 record, qint32 field)
                       OrgAPIFieldGetSize(record, field));
 }
 
+// Writes the text as a file of the folder and opens it through an API started for it (*api);
+// 0 when either fails.
+qint32 OpenWritten(const QTemporaryDir &dir, const QByteArray &text, qint32 *api)
+{
+    const QString path = dir.filePath(QStringLiteral("written.or6"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return 0;
+    file.close();
+    qint32 data = 0;
+    *api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+    return OrgAPIFileOpen(*api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+}
+
 } // namespace
 
 class OrgSourceTest : public OLSourceTest
@@ -376,11 +390,6 @@ TEST(OrgDateField, TheValueIsTheDateItsTextReadsAs)
                                                                {"fields", fields},
                                                                {"records", QJsonArray{values}}}}}};
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dates.or6"));
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QJsonDocument(file).toJson());
-    out.close();
     struct Reader : CVBOrgData
     {
         using CVBOrgData::GetDateField;
@@ -399,9 +408,8 @@ TEST(OrgDateField, TheValueIsTheDateItsTextReadsAs)
         SCOPED_TRACE(locale.name().toStdString());
         VBRegional::SetCurrent(locale);
         Reader reader;
-        qint32 data = 0;
-        const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
-        const qint32 handle = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+        qint32 api = 0;
+        const qint32 handle = OpenWritten(dir, QJsonDocument(file).toJson(), &api);
         const qint32 section = OrgAPISectionOpen(handle, "All");
         const qint32 record = OrgAPIRecordOpen(section, -1);
         ASSERT_NE(record, 0);
@@ -559,14 +567,8 @@ TEST(OrgFile, MembersReadAlikeInAnyOrder)
                    {"number": 2, "type": "text"}]}],
         "organizer": 1})";
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("order.or6"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    qint32 data = 0;
-    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
-    const qint32 handle = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+    qint32 api = 0;
+    const qint32 handle = OpenWritten(dir, text, &api);
     ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
     const qint32 section = OrgAPISectionOpen(handle, "Calendar");
     ASSERT_NE(section, 0);
@@ -592,14 +594,8 @@ TEST(OrgFile, RecordsOfSectionsOpenTogetherKeepTheirOwnValues)
         {"name": "B", "class": 768, "fields": [{"number": 8, "type": "text"}],
          "records": [{"8": "b1"}, {"8": "Café"}, {"8": "b3"}]}]})";
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("two.or6"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    qint32 data = 0;
-    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
-    const qint32 handle = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+    qint32 api = 0;
+    const qint32 handle = OpenWritten(dir, text, &api);
     ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
     const qint32 a = OrgAPISectionOpen(handle, "A");
     const qint32 b = OrgAPISectionOpen(handle, "B");
