@@ -4,6 +4,7 @@
 
 #include "CVBActData.h"
 
+#include "CVBColumnWriter.h"
 #include "CVBContactFields.h"
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
@@ -15,34 +16,14 @@
 
 namespace {
 
-// A bill item's values written by their columns, found once per column set: looking each key
-// up again for every item cost more than storing the values.
-class ItemWriter
+// A bill item's values by their keys below.
+constexpr std::array<const QString *, 9> kItemKeys = {
+    &VBNodeKey::ItemType,   &VBNodeKey::Folder,   &VBNodeKey::DateStart,
+    &VBNodeKey::Categories, &VBNodeKey::Contacts, &VBNodeKey::Subject,
+    &VBNodeKey::Notes,      &VBNodeKey::Priority, &VBNodeKey::Hours};
+struct ItemWriter : CVBColumnWriter<kItemKeys>
 {
-public:
     enum Key { ItemType, Folder, DateStart, Categories, Contacts, Subject, Notes, Priority, Hours };
-
-    void Set(CVBProps &rNode, Key nKey, const VBVariant &vValue)
-    {
-        // The set as it is at this write: a write may reach subscribers.
-        const CVBPropInfos &set = *rNode.VBPropInfos();
-        if (&set != m_set || set.LayoutVersion() != m_layout) {
-            m_set = &set;
-            m_layout = set.LayoutVersion();
-            for (size_t i = 0; i < m_columns.size(); ++i)
-                m_columns[i] = set.ColumnPosition(*kKeys[i]);
-        }
-        rNode.SetVBPropValueOfColumn(m_columns[nKey], *kKeys[nKey], vValue);
-    }
-
-private:
-    static constexpr std::array<const QString *, 9> kKeys = {
-        &VBNodeKey::ItemType,   &VBNodeKey::Folder,   &VBNodeKey::DateStart,
-        &VBNodeKey::Categories, &VBNodeKey::Contacts, &VBNodeKey::Subject,
-        &VBNodeKey::Notes,      &VBNodeKey::Priority, &VBNodeKey::Hours};
-    const CVBPropInfos *m_set = nullptr;
-    quint64 m_layout = 0;
-    std::array<int, 9> m_columns{};
 };
 
 } // namespace

@@ -191,6 +191,17 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
 
         // Each file is parsed once, in the first pass, and its parse kept for the second.
         const OrgAPIParseHold hold;
+        // The texts held for the load are let go with it.
+        const struct TextsDropped
+        {
+            CVBOrgData &reader;
+            ~TextsDropped()
+            {
+                reader.m_texts.clear();
+                reader.m_types.clear();
+                reader.m_typesSection = 0;
+            }
+        } dropped{*this};
         QList<CVBPropsRef> fileNodes;
         for (const QString &file : files) {
             CVBPropsRef fileNode;

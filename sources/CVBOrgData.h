@@ -12,6 +12,10 @@
 #include <QList>
 #include <QString>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 class CVBQuorvelData;
 class CVBQuorvelLoadData;
 
@@ -94,12 +98,40 @@ private:
     // Date fields by the bytes of their record, for the regional settings they were made by: a
     // load meets the same few thousand dates again and again, and each was made text and read
     // back several times.
-    QHash<quint64, DateField> m_dateFields;
+    struct KeptDate
+    {
+        DateField field;
+        bool isTextMade = false;
+    };
+    QHash<quint64, KeptDate> m_dateFields;
     quint64 m_dateFieldsRegional = 0;
+    VBDate m_nullDate;
+    // Whether a date's text reads back as the date it was made from under these settings, so
+    // that the date is taken as it is rather than read back from its text.
+    bool m_isDateTextExact = false;
+    // The types of the fields of the section asked for last: a section's fields keep their
+    // types while it is open, and a load asks for the same few fields of every record.
+    qint32 m_typesSection = 0;
+    QHash<qint32, qint32> m_types;
+    // Texts by their bytes: a file repeats the same clients, people and billing texts in
+    // record after record, and each is made text once. Bounded, and dropped after a load.
+    struct BytesHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const
+        {
+            return std::hash<std::string_view>()(bytes);
+        }
+    };
+    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_texts;
 
     // The address of the record's value of the field, with its type and size; 0 when it has
     // none.
-    static quintptr FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField, qint32 &rType,
-                                 qint32 &rSize);
-    const DateField &DateFieldAt(quintptr nAddress);
+    quintptr FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField, qint32 &rType,
+                          qint32 &rSize);
+    qint32 FieldType(qint32 nSection, qint32 nField);
+    // A date field's text is made only when bIsTextNeeded; its date always.
+    const DateField &DateFieldAt(quintptr nAddress, bool bIsTextNeeded);
+    DateField DateFieldOf(qint32 nSection, qint32 nRecord, qint32 nField, bool bIsTextNeeded);
+    QString TextAt(quintptr nAddress);
 };

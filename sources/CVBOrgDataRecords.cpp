@@ -3,6 +3,7 @@
 
 #include "CVBOrgData.h"
 
+#include "CVBColumnWriter.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBDate.h"
@@ -11,7 +12,10 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -26,11 +30,28 @@ constexpr qint32 kClassPlanner = 512;
 constexpr qint32 kClassTodo = 768;
 constexpr qint32 kClassAddress = 1024;
 constexpr qint32 kClassCalls = 1792;
+constexpr size_t kTextsMax = 65536;
 
-void Set(CVBProps &rNode, const QString &sKey, const VBVariant &vValue)
+// A bill item's values by their keys below.
+constexpr std::array<const QString *, 10> kItemKeys = {
+    &VBNodeKey::ItemType,  &VBNodeKey::Folder,  &VBNodeKey::Categories, &VBNodeKey::Contacts,
+    &VBNodeKey::DateStart, &VBNodeKey::Subject, &VBNodeKey::Hours,      &VBNodeKey::Priority,
+    &VBNodeKey::DateDue,   &VBNodeKey::DateComp};
+struct ItemWriter : CVBColumnWriter<kItemKeys>
 {
-    rNode.SetVBPropValue(VBVariant(sKey), vValue);
-}
+    enum Key {
+        ItemType,
+        Folder,
+        Categories,
+        Contacts,
+        DateStart,
+        Subject,
+        Hours,
+        Priority,
+        Due,
+        Comp
+    };
+};
 
 // "True", "False" or a number, not 0 being true; anything else raises.
 bool FlagText(const QString &text)
@@ -55,6 +76,49 @@ int FullYear(int year)
     if (year >= 30 && year < 100)
         return 1900 + year;
     return year;
+}
+
+// The date and time a record stands for; std::nullopt when its year cannot be shown.
+std::optional<VBDate> DateOfRec(const OrgDateRec &rDate)
+{
+    QDate date(FullYear(rDate.year), rDate.month, rDate.day);
+    if (date.isValid() && (date.year() < 100 || date.year() > 9999))
+        return std::nullopt;
+    QTime time(rDate.hour, rDate.minute, rDate.second);
+    // A part that makes no date or no time counts as 0.
+    if (!date.isValid())
+        date = QDate(1899, 12, 30);
+    if (!time.isValid())
+        time = QTime(0, 0);
+    return VBDate::FromDateAndTime(date, time);
+}
+
+// Whether the texts of dates read back as the dates they were made from under the current
+// regional settings. The settings' short date shows four-digit years and their long time the
+// seconds, so they do; the dates on the edges of the reading (years of one to four digits,
+// days that could be months, noon and midnight, times without a date, days before the
+// calendar's start) confirm it for the settings in force.
+bool IsDateTextExact()
+{
+    const VBDate dates[] = {
+        VBDate::FromParts(100, 1, 1),
+        VBDate::FromParts(999, 12, 31, 23, 59, 59),
+        VBDate::FromParts(1000, 1, 1, 0, 0, 1),
+        VBDate::FromParts(1899, 12, 29, 6, 0, 0),
+        VBDate::FromParts(1899, 12, 30, 12, 0, 0),
+        VBDate::FromParts(1900, 2, 28, 0, 30, 0),
+        VBDate::FromParts(1929, 7, 4, 11, 59, 59),
+        VBDate::FromParts(1930, 1, 1, 12, 0, 0),
+        VBDate::FromParts(2002, 2, 2, 2, 2, 2),
+        VBDate::FromParts(2026, 1, 2, 13, 0, 0),
+        VBDate::FromParts(2026, 9, 15, 9, 5, 30),
+        VBDate::FromParts(2026, 12, 31, 23, 59, 59),
+        VBDate::FromParts(9999, 12, 31, 23, 59, 59),
+    };
+    return std::all_of(std::begin(dates), std::end(dates), [](const VBDate &date) {
+        const VBVariant text(VBVariant(date).ToString());
+        return text.IsDate() && text.ToDate().Serial() == date.Serial();
+    });
 }
 
 } // namespace
@@ -90,6 +154,9 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
     const bool result = Trap(method, false, [&] {
         const bool isTask = sectionClass == kClassTodo;
         const QString displayName = DisplayName(rSection);
+        const VBVariant itemType(displayName);
+        const VBVariant folder(sFileName + u'\\' + displayName);
+        ItemWriter writer;
         VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + displayName);
         const OrgDateRec from = DateToOrgDateRec(vDateStart);
         for (qint32 record = OrgAPIRecordFindFirst(nSection, keyField, &from, 2); record != 0;
@@ -135,27 +202,28 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
                 continue;
             const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(isTask, billInfo, load);
             CVBProps &node = VBNeed(nodeRef);
-            Set(node, VBNodeKey::ItemType, VBVariant(displayName));
-            Set(node, VBNodeKey::Folder, VBVariant(sFileName + u'\\' + displayName));
-            Set(node, VBNodeKey::Categories, VBVariant(categories));
-            Set(node, VBNodeKey::Contacts, VBVariant(contacts));
-            Set(node, VBNodeKey::DateStart, VBVariant(isTask ? start.text : key.text));
-            Set(node, VBNodeKey::Subject, VBVariant(field(8)));
+            writer.Set(node, ItemWriter::ItemType, itemType);
+            writer.Set(node, ItemWriter::Folder, folder);
+            writer.Set(node, ItemWriter::Categories, VBVariant(categories));
+            writer.Set(node, ItemWriter::Contacts, VBVariant(contacts));
+            writer.Set(node, ItemWriter::DateStart, VBVariant(isTask ? start.text : key.text));
+            writer.Set(node, ItemWriter::Subject, VBVariant(field(8)));
             if (sectionClass == kClassCalls) {
                 const QString detail = field(15);
                 if (!detail.isEmpty()) {
                     const QString prefix = field(22);
-                    Set(node, VBNodeKey::ItemType,
-                        VBVariant(displayName + u' ' +
-                                  (prefix.isEmpty() ? QString() : prefix + u'-') + detail));
+                    writer.Set(node, ItemWriter::ItemType,
+                               VBVariant(displayName + u' ' +
+                                         (prefix.isEmpty() ? QString() : prefix + u'-') + detail));
                 }
             }
             if (sectionClass == kClassAppointments || sectionClass == kClassCalls)
-                Set(node, VBNodeKey::Hours, LoadBillItemDurationHours(nSection, record, 6, 7));
+                writer.Set(node, ItemWriter::Hours,
+                           LoadBillItemDurationHours(nSection, record, 6, 7));
             if (isTask) {
-                Set(node, VBNodeKey::Priority, VBVariant(field(15)));
-                Set(node, VBNodeKey::DateDue, VBVariant(due.text));
-                Set(node, VBNodeKey::DateComp, VBVariant(completed.text));
+                writer.Set(node, ItemWriter::Priority, VBVariant(field(15)));
+                writer.Set(node, ItemWriter::Due, VBVariant(due.text));
+                writer.Set(node, ItemWriter::Comp, VBVariant(completed.text));
             }
             VBNeed(rItems).Add(VBVariant(nodeRef));
         }
@@ -169,8 +237,8 @@ VBVariant CVBOrgData::LoadBillItemDurationHours(qint32 nSection, qint32 nRecord,
                                                 qint32 nEndField)
 {
     return Trap(VBHere(), VBVariant(), [&] {
-        const VBVariant start = GetDateField(nSection, nRecord, nStartField).value;
-        const VBVariant end = GetDateField(nSection, nRecord, nEndField).value;
+        const VBVariant start = DateFieldOf(nSection, nRecord, nStartField, false).value;
+        const VBVariant end = DateFieldOf(nSection, nRecord, nEndField, false).value;
         if (!start.IsDate() || !end.IsDate())
             return VBVariant();
         return VBVariant(double(start.ToDate().MinutesUntil(end.ToDate())) / 60.0);
@@ -232,38 +300,86 @@ bool CVBOrgData::LoadContactsForSection(const QString &sFileName, qint32 nSectio
 
 // --- Fields -------------------------------------------------------------------------------
 
+qint32 CVBOrgData::FieldType(qint32 nSection, qint32 nField)
+{
+    if (nSection != m_typesSection) {
+        m_types.clear();
+        m_typesSection = nSection;
+    }
+    auto it = m_types.constFind(nField);
+    if (it == m_types.cend())
+        it = m_types.insert(nField, OrgAPIFieldGetFieldType(nSection, nField));
+    return *it;
+}
+
 quintptr CVBOrgData::FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField, qint32 &rType,
                                   qint32 &rSize)
 {
-    rType = OrgAPIFieldGetFieldType(nSection, nField);
-    rSize = rType == 0 ? 0 : OrgAPIFieldGetSize(nRecord, nField);
-    return rSize == 0 ? 0 : OrgAPIFieldGet(nRecord, nField);
+    rType = FieldType(nSection, nField);
+    rSize = 0;
+    if (rType == 0)
+        return 0;
+    // The address is 0 exactly when the record has no value there; only a memo needs its size.
+    const quintptr address = OrgAPIFieldGet(nRecord, nField);
+    if (address != 0)
+        rSize = rType == OrgFieldMemo ? OrgAPIFieldGetSize(nRecord, nField) : 1;
+    return rSize == 0 ? 0 : address;
 }
 
-const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress)
+QString CVBOrgData::TextAt(quintptr nAddress)
+{
+    const std::string_view bytes(static_cast<const char *>(AtAddress(nAddress)));
+    if (const auto it = m_texts.find(bytes); it != m_texts.end())
+        return it->second;
+    QString text = PtrToText(nAddress);
+    if (m_texts.size() >= kTextsMax)
+        m_texts.clear();
+    m_texts.emplace(bytes, text);
+    return text;
+}
+
+const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress, bool bIsTextNeeded)
 {
     const OrgDateRec date = PtrToOrgDateRec(nAddress);
     const quint64 regional = VBRegional::Generation();
     if (m_dateFieldsRegional != regional) {
         m_dateFields.clear();
         m_dateFieldsRegional = regional;
+        m_isDateTextExact = IsDateTextExact();
+        m_nullDate = DateOfRec(SetOrgDateRecNull()).value_or(VBDate());
     }
     quint64 key = 0;
     static_assert(sizeof key == sizeof date);
     std::memcpy(&key, &date, sizeof key);
     auto it = m_dateFields.find(key);
     if (it == m_dateFields.end()) {
-        const QString text = OrgDateRecToText(date);
-        const VBVariant value(text);
-        DateField field;
-        if (value.IsDate() && text != m_nullDateText)
-            field = {text, VBVariant(value.ToDate())};
-        it = m_dateFields.insert(key, field);
+        const std::optional<VBDate> value = DateOfRec(date);
+        KeptDate kept;
+        if (m_isDateTextExact) {
+            // Texts and dates match one to one: the "no date" text is the "no date" date's, and
+            // the text is made when first asked for (the hours need only the dates).
+            if (value && value->Serial() != m_nullDate.Serial())
+                kept.field.value = VBVariant(*value);
+        } else {
+            const QString text = value ? VBVariant(*value).ToString() : QString();
+            if (!text.isEmpty() && text != m_nullDateText) {
+                if (const VBVariant read(text); read.IsDate())
+                    kept.field = {text, VBVariant(read.ToDate())};
+            }
+            kept.isTextMade = true;
+        }
+        it = m_dateFields.insert(key, kept);
     }
-    return *it;
+    if (bIsTextNeeded && !it->isTextMade) {
+        if (!it->field.value.IsEmpty())
+            it->field.text = it->field.value.ToString();
+        it->isTextMade = true;
+    }
+    return it->field;
 }
 
-CVBOrgData::DateField CVBOrgData::GetDateField(qint32 nSection, qint32 nRecord, qint32 nField)
+CVBOrgData::DateField CVBOrgData::DateFieldOf(qint32 nSection, qint32 nRecord, qint32 nField,
+                                              bool bIsTextNeeded)
 {
     // Reported as the field reader, which it stands for.
     const VBRoutine method("GetField");
@@ -275,10 +391,15 @@ CVBOrgData::DateField CVBOrgData::GetDateField(qint32 nSection, qint32 nRecord, 
             return DateField();
         }
         if (type == OrgFieldDate)
-            return DateFieldAt(address);
+            return DateFieldAt(address, bIsTextNeeded);
         const QString text = GetField(nSection, nRecord, nField);
         return DateField{text, VBVariant(text)};
     });
+}
+
+CVBOrgData::DateField CVBOrgData::GetDateField(qint32 nSection, qint32 nRecord, qint32 nField)
+{
+    return DateFieldOf(nSection, nRecord, nField, true);
 }
 
 QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
@@ -299,9 +420,9 @@ QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
         case OrgFieldFlag:
             return Z_PtrToInteger(address) != 0 ? QStringLiteral("True") : QStringLiteral("False");
         case OrgFieldText:
-            return PtrToText(address);
+            return TextAt(address);
         case OrgFieldDate:
-            return DateFieldAt(address).text;
+            return DateFieldAt(address, true).text;
         case OrgFieldMemo: {
             // The whole value the field reports: a memo may run past any fixed buffer.
             QByteArray memo(size, '\0');
@@ -410,15 +531,6 @@ OrgDateRec CVBOrgData::DateToOrgDateRec(const VBVariant &vDate)
 
 QString CVBOrgData::OrgDateRecToText(const OrgDateRec &rDate)
 {
-    QDate date(FullYear(rDate.year), rDate.month, rDate.day);
-    if (date.isValid() && (date.year() < 100 || date.year() > 9999))
-        return QString();
-    QTime time(rDate.hour, rDate.minute, rDate.second);
-    // A part that makes no date or no time counts as 0.
-    if (!date.isValid())
-        date = QDate(1899, 12, 30);
-    if (!time.isValid())
-        time = QTime(0, 0);
-    const VBDate sum = VBDate::FromDateAndTime(date, time);
-    return VBVariant(sum).ToString();
+    const std::optional<VBDate> date = DateOfRec(rDate);
+    return date ? VBVariant(*date).ToString() : QString();
 }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -30,14 +29,11 @@ struct OpenSection
     std::vector<qsizetype> order;
     size_t next = 0;
     qint32 keyField = 0;
-    // A record's handle, given once per record while the section is open.
-    QHash<qsizetype, qint32> recordHandles;
-};
-
-struct OpenRecord
-{
-    qint32 section = 0;
-    qsizetype index = 0;
+    // A record's handle is the first record's plus its index: the section takes a handle for
+    // each of its records when it first hands one out, and each record keeps its handle while
+    // the section is open.
+    qint32 firstRecord = 0;
+    qint32 recordCount = 0;
 };
 
 // A parse kept while a hold lives, with what the file was like when it was read.
@@ -55,7 +51,6 @@ struct Api
     QSet<qint32> started;
     QHash<qint32, OpenFile> files;
     QHash<qint32, OpenSection> sections;
-    QHash<qint32, OpenRecord> records;
     qint32 errorCode = OrgErrorNone;
     QString errorText;
     int holds = 0;
@@ -68,6 +63,7 @@ struct Api
     qsizetype lastRecordIndex = 0;
     qint32 lastSection = 0;
     const VBOrgSection *lastSectionData = nullptr;
+    qint32 lastHanding = 0;
 
     qint32 NewHandle() { return ++lastHandle; }
 
@@ -88,15 +84,23 @@ struct Api
     QByteArrayView Value(qint32 record, qint32 field)
     {
         if (record == 0 || record != lastRecord) {
-            const auto it = records.constFind(record);
-            if (it == records.cend())
+            const auto holds = [record](const OpenSection &s) {
+                return s.recordCount > 0 && record >= s.firstRecord &&
+                       qint64(record) < qint64(s.firstRecord) + s.recordCount;
+            };
+            // Mostly a record of the section that handed out a record last, else another open
+            // one whose records' handles hold it.
+            auto it = sections.constFind(lastHanding);
+            if (it == sections.cend() || !holds(*it))
+                it = std::find_if(sections.cbegin(), sections.cend(), holds);
+            if (it == sections.cend())
                 return {};
-            const VBOrgSection *section = Section(it->section);
+            const VBOrgSection *section = Section(it.key());
             if (!section)
                 return {};
             lastRecord = record;
             lastRecordSection = section;
-            lastRecordIndex = it->index;
+            lastRecordIndex = record - it->firstRecord;
         }
         return lastRecordSection->Value(lastRecordIndex, field);
     }
@@ -107,31 +111,26 @@ struct Api
         lastSection = 0;
         lastSectionData = nullptr;
     }
-    qint32 RecordHandle(qint32 section, qsizetype index)
-    {
-        OpenSection &open = sections[section];
-        if (const auto it = open.recordHandles.constFind(index); it != open.recordHandles.cend())
-            return *it;
-        const qint32 handle = NewHandle();
-        open.recordHandles.insert(index, handle);
-        records.insert(handle, {section, index});
-        return handle;
-    }
     qint32 Next(qint32 section)
     {
         const auto it = sections.find(section);
         if (it == sections.end() || it->next >= it->order.size())
             return 0;
         const qsizetype index = it->order[it->next++];
-        return RecordHandle(section, index);
+        lastHanding = section;
+        if (it->recordCount == 0) {
+            const VBOrgSection *data = Section(section);
+            it->recordCount = data ? qint32(data->RecordCount()) : 0;
+            it->firstRecord = lastHandle + 1;
+            lastHandle += it->recordCount;
+        }
+        return it->firstRecord + qint32(index);
     }
     void CloseSection(qint32 section)
     {
         const auto it = sections.find(section);
         if (it == sections.end())
             return;
-        for (const qint32 record : std::as_const(it->recordHandles))
-            records.remove(record);
         sections.erase(it);
         Forget();
     }
@@ -160,9 +159,12 @@ QString Text(const char *text)
     return text ? QString::fromLatin1(text) : QString();
 }
 
-std::tuple<int, int, int, int, int, int> Key(const OrgDateRec &d)
+// A date's place in time as one number: year, month, day, hour, minute and second in turn.
+qint64 Key(const OrgDateRec &d)
 {
-    return {d.year, d.month, d.day, d.hour, d.minute, d.second};
+    return (((((qint64(d.year) * 256 + d.month) * 256 + d.day) * 256 + d.hour) * 256 + d.minute) *
+            256) +
+           d.second;
 }
 
 } // namespace
@@ -218,10 +220,10 @@ qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char 
     }
     if (!parsed) {
         QString fault;
-        const std::optional<QByteArray> data = VBFileRead::Whole(name, &fault);
+        std::optional<QByteArray> data = VBFileRead::Whole(name, &fault);
         if (!data)
             return fail(OrgErrorCannotRead, fault);
-        std::optional<VBOrgFile> file = VBOrgFile::Parse(*data, &fault);
+        std::optional<VBOrgFile> file = VBOrgFile::Parse(std::move(*data), &fault);
         if (!file)
             return fail(OrgErrorNotOrganizerFile, fault);
         parsed = std::make_shared<const VBOrgFile>(std::move(*file));
@@ -290,7 +292,7 @@ qint32 OrgAPISectionOpen(qint32 file, const char *openName)
     for (qsizetype i = 0; i < qsizetype(sections.size()); ++i) {
         if (!sought.isEmpty() && sections[i].openName == sought) {
             const qint32 handle = api.NewHandle();
-            api.sections.insert(handle, {file, i, {}, 0, 0, {}});
+            api.sections.insert(handle, {file, i, {}, 0, 0, 0, 0});
             return handle;
         }
     }
@@ -309,20 +311,23 @@ qint32 OrgAPIRecordFindFirst(qint32 section, qint32 keyField, const OrgDateRec *
     if (!data || !from || data->fieldTypes.value(keyField) != OrgFieldDate)
         return 0;
     OpenSection &open = api.sections[section];
-    std::vector<std::pair<OrgDateRec, qsizetype>> found;
+    std::vector<std::pair<qint64, qsizetype>> found;
+    const qint64 fromKey = Key(*from);
     for (qsizetype i = 0; i < data->RecordCount(); ++i) {
         const QByteArrayView value = data->Value(i, keyField);
         if (value.size() != qsizetype(sizeof(OrgDateRec)))
             continue;
         OrgDateRec date;
         std::memcpy(&date, value.constData(), sizeof date);
-        if (Key(date) >= Key(*from))
-            found.push_back({date, i});
+        if (const qint64 key = Key(date); key >= fromKey)
+            found.push_back({key, i});
     }
+    // Records of one date stay in file order.
     std::stable_sort(found.begin(), found.end(),
-                     [](const auto &a, const auto &b) { return Key(a.first) < Key(b.first); });
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     open.order.clear();
-    for (const auto &[date, index] : found)
+    open.order.reserve(found.size());
+    for (const auto &[key, index] : found)
         open.order.push_back(index);
     open.next = 0;
     open.keyField = keyField;

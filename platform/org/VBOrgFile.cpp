@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -73,18 +74,24 @@ qint32 TypeOf(const QString &name)
 class Json
 {
 public:
-    explicit Json(const QByteArray &text)
-        : m_begin(text.constData())
-        , m_end(text.constData() + text.size())
+    explicit Json(QByteArray &text)
+        : m_text(text.data())
+        , m_begin(m_text)
+        , m_end(m_text + text.size())
     {
     }
+
+    // Ends a plain text where its closing quote is: the walk is past it and never comes back.
+    void EndTextAt(const char *quote) const { m_text[quote - m_begin] = '\0'; }
 
     const char *Begin() const { return m_begin; }
     const char *End() const { return m_end; }
 
     const char *Ws(const char *p) const
     {
-        while (p < m_end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        // Most positions hold no blank at all: one comparison sends them on.
+        while (p < m_end && static_cast<unsigned char>(*p) <= ' ' &&
+               (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r'))
             ++p;
         return p;
     }
@@ -171,6 +178,11 @@ public:
     {
         const char *start = p++;
         while (p < m_end && *p != '"') {
+            // Runs of plain characters, the bulk of every text, one test each.
+            while (p < m_end && IsPlain(*p))
+                ++p;
+            if (p >= m_end || *p == '"')
+                break;
             const auto c = static_cast<unsigned char>(*p);
             if (c == '\\') {
                 if (++p >= m_end)
@@ -293,6 +305,18 @@ public:
         return String(p).toLatin1();
     }
 
+    // Neither the end of a text, nor an escape, nor part of a longer UTF-8 character.
+    static bool IsPlain(char c)
+    {
+        static constexpr auto kPlain = [] {
+            std::array<bool, 256> plain{};
+            for (int i = 0; i < 0x80; ++i)
+                plain[size_t(i)] = i != '"' && i != '\\';
+            return plain;
+        }();
+        return kPlain[static_cast<unsigned char>(c)];
+    }
+
 private:
     const char *Literal(const char *p, const char *word) const
     {
@@ -311,6 +335,7 @@ private:
         return p + size;
     }
 
+    char *m_text;
     const char *m_begin;
     const char *m_end;
 };
@@ -323,6 +348,8 @@ struct Value
     double number = 0;
     bool flag = false;
     const char *at = nullptr;
+    // Where a number or a literal ends (the text checked); null for the other kinds.
+    const char *end = nullptr;
 
     static Value At(const Json &json, const char *p)
     {
@@ -336,9 +363,11 @@ struct Value
         case 'f':
             value.kind = Bool;
             value.flag = *p == 't';
+            value.end = p + (value.flag ? 4 : 5);
             break;
         case 'n':
             value.kind = Null;
+            value.end = p + 4;
             break;
         case '{':
         case '[':
@@ -346,17 +375,12 @@ struct Value
             break;
         default:
             value.kind = Number;
-            json.SkipNumber(p, &value.number);
+            value.end = json.SkipNumber(p, &value.number);
             break;
         }
         return value;
     }
 };
-
-template <class T> QByteArray Bytes(const T &value)
-{
-    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
-}
 
 qint64 WholeNumber(const Value &value, qint64 low, qint64 high, const Where &where)
 {
@@ -418,16 +442,16 @@ std::optional<OrgDateRec> PlainDate(const Json &json, const char *quote)
 }
 
 // "2026-09-15", "2026-09-15T09:00" or "2026-09-15T09:00:30"; null is the "no date" record.
-QByteArray DateBytes(const Json &json, const Value &value, const Where &where)
+OrgDateRec DateRecord(const Json &json, const Value &value, const Where &where)
 {
     OrgDateRec record{};
     if (value.kind == Value::Null) {
         record = {2, 2, 2, 2, 2, 2, 2};
-        return Bytes(record);
+        return record;
     }
     if (value.kind == Value::String) {
         if (const std::optional<OrgDateRec> plain = PlainDate(json, value.at))
-            return Bytes(*plain);
+            return *plain;
     }
     const QString text = value.kind == Value::String ? json.String(value.at) : QString();
     const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
@@ -449,38 +473,7 @@ QByteArray DateBytes(const Json &json, const Value &value, const Where &where)
     record.hour = quint8(time.hour());
     record.minute = quint8(time.minute());
     record.second = quint8(time.second());
-    return Bytes(record);
-}
-
-// The value's bytes; *nuls is how many NULs end them when kept (a text one, a memo two), so
-// that a text need not be copied to add them.
-QByteArray ValueBytes(const Json &json, qint32 type, const Value &value, const Where &where,
-                      qsizetype *nuls)
-{
-    *nuls = 0;
-    switch (type) {
-    case OrgFieldInt16:
-        return Bytes(qint16(WholeNumber(value, -32768, 32767, where)));
-    case OrgFieldInt32:
-        return Bytes(qint32(WholeNumber(value, -2147483648LL, 2147483647LL, where)));
-    case OrgFieldFlag:
-        if (value.kind != Value::Bool)
-            Fail(QStringLiteral("%1: true or false is expected").arg(where.Text()), value.at);
-        return Bytes(qint16(value.flag ? 1 : 0));
-    case OrgFieldText: {
-        QByteArray text = Latin1(json, value, where);
-        // The empty text is no value.
-        *nuls = text.isEmpty() ? 0 : 1;
-        return text;
-    }
-    case OrgFieldDate:
-        return DateBytes(json, value, where);
-    default: {
-        QByteArray memo = Latin1(json, value, where);
-        *nuls = memo.isEmpty() ? 0 : 2;
-        return memo;
-    }
-    }
+    return record;
 }
 
 QByteArray Name(const Json &json, const Value &value, const QString &where)
@@ -619,9 +612,9 @@ public:
     }
 
     // The bytes followed by `nuls` NULs.
-    const char *Keep(const QByteArray &bytes, qsizetype nuls)
+    const char *Keep(const void *bytes, size_t count, size_t nuls)
     {
-        const size_t size = size_t(bytes.size() + nuls);
+        const size_t size = count + nuls;
         if (size > m_left) {
             const size_t block = std::max(size, m_next);
             m_section.blocks.push_back(std::make_unique<char[]>(block));
@@ -630,11 +623,15 @@ public:
             m_next = kBlockBytes;
         }
         char *at = m_free;
-        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
-        std::memset(at + bytes.size(), 0, size_t(nuls));
+        std::memcpy(at, bytes, count);
+        std::memset(at + count, 0, nuls);
         m_free += size;
         m_left -= size;
         return at;
+    }
+    template <class T> VBOrgSection::Entry Fixed(qint32 field, const T &value)
+    {
+        return {field, qint32(sizeof value), Keep(&value, sizeof value, 0)};
     }
 
 private:
@@ -643,6 +640,58 @@ private:
     char *m_free = nullptr;
     size_t m_left = 0;
 };
+
+// A record's value of a field of the type, as the API hands it out: a number or a flag in 2 or
+// 4 bytes, a date record, a text ended by a NUL, a memo by two; no entry for the empty text.
+// *after is the position after the value.
+std::optional<VBOrgSection::Entry> ReadValue(const Json &json, qint32 field, qint32 type,
+                                             const char *p, const Where &where, Store &store,
+                                             const char **after)
+{
+    if ((type == OrgFieldText || type == OrgFieldMemo) && *p == '"') {
+        // Most texts are plain: no escapes, nothing beyond ASCII.
+        const char *start = p + 1;
+        const char *end = start;
+        while (end < json.End() && Json::IsPlain(*end))
+            ++end;
+        if (end < json.End() && *end == '"') {
+            *after = end + 1;
+            const size_t size = size_t(end - start);
+            if (size == 0)
+                return std::nullopt;
+            if (type == OrgFieldMemo)
+                return VBOrgSection::Entry{field, qint32(size + 2), store.Keep(start, size, 2)};
+            json.EndTextAt(end);
+            return VBOrgSection::Entry{field, qint32(size + 1), start};
+        }
+    }
+    const Value value = Value::At(json, p);
+    switch (type) {
+    case OrgFieldInt16:
+        *after = value.end;
+        return store.Fixed(field, qint16(WholeNumber(value, -32768, 32767, where)));
+    case OrgFieldInt32:
+        *after = value.end;
+        return store.Fixed(field, qint32(WholeNumber(value, -2147483648LL, 2147483647LL, where)));
+    case OrgFieldFlag:
+        if (value.kind != Value::Bool)
+            Fail(QStringLiteral("%1: true or false is expected").arg(where.Text()), value.at);
+        *after = value.end;
+        return store.Fixed(field, qint16(value.flag ? 1 : 0));
+    case OrgFieldDate:
+        *after = value.kind == Value::String ? json.SkipString(p) : value.end;
+        return store.Fixed(field, DateRecord(json, value, where));
+    default: {
+        const QByteArray text = Latin1(json, value, where);
+        *after = json.SkipString(p);
+        if (text.isEmpty())
+            return std::nullopt;
+        const size_t nuls = type == OrgFieldText ? 1 : 2;
+        return VBOrgSection::Entry{field, qint32(size_t(text.size()) + nuls),
+                                   store.Keep(text.constData(), size_t(text.size()), nuls)};
+    }
+    }
+}
 
 void ReadFields(const Json &json, const SectionAt &at, const QString &where, VBOrgSection &section)
 {
@@ -696,6 +745,13 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
     section.recordStarts.reserve(at.recordCount + 1);
     section.entries.reserve(at.valueCount);
     Store store(section, std::min(at.valueBytes, kBlockBytes));
+    // The types by field number, for a look-up per value without hashing.
+    std::vector<qint32> types;
+    for (auto it = section.fieldTypes.cbegin(); it != section.fieldTypes.cend(); ++it) {
+        if (size_t(it.key()) >= types.size())
+            types.resize(size_t(it.key()) + 1, OrgFieldNone);
+        types[size_t(it.key())] = it.value();
+    }
 
     qsizetype index = 0;
     json.Array(records.at, 0, [&](const char *element, int depth) {
@@ -708,27 +764,29 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
         const size_t first = section.entries.size();
         const char *after = json.Object(element, depth, [&](const char *k, const char *v, int d) {
             const std::optional<qint32> number = FieldNumber(json, k);
-            if (!number || !section.fieldTypes.contains(*number))
+            const qint32 type = number && *number >= 0 && size_t(*number) < types.size()
+                                    ? types[size_t(*number)]
+                                    : OrgFieldNone;
+            if (type == OrgFieldNone)
                 Fail(QStringLiteral("%1: the section has no field \"%2\"")
                          .arg(recordWhere(), json.String(k)),
                      k);
             const auto fieldWhere = [&] {
                 return QStringLiteral("%1 field %2").arg(recordWhere()).arg(*number);
             };
-            qsizetype nuls = 0;
-            const QByteArray bytes = ValueBytes(json, section.fieldTypes.value(*number),
-                                                Value::At(json, v), Where(fieldWhere), &nuls);
+            const char *after = nullptr;
+            const std::optional<VBOrgSection::Entry> entry =
+                ReadValue(json, *number, type, v, Where(fieldWhere), store, &after);
             // A name given twice in one record: the last one counts.
-            const auto begin = section.entries.begin() + qsizetype(first);
-            section.entries.erase(std::remove_if(begin, section.entries.end(),
-                                                 [&](const VBOrgSection::Entry &entry) {
-                                                     return entry.field == *number;
-                                                 }),
-                                  section.entries.end());
-            if (!bytes.isEmpty())
-                section.entries.push_back(
-                    {*number, qint32(bytes.size() + nuls), store.Keep(bytes, nuls)});
-            return json.SkipValue(v, d);
+            for (size_t i = first; i < section.entries.size(); ++i) {
+                if (section.entries[i].field == *number) {
+                    section.entries.erase(section.entries.begin() + qsizetype(i));
+                    break;
+                }
+            }
+            if (entry)
+                section.entries.push_back(*entry);
+            return after ? after : json.SkipValue(v, d);
         });
         section.recordStarts.push_back(quint32(section.entries.size()));
         return after;
@@ -773,7 +831,7 @@ QByteArrayView VBOrgSection::Value(qsizetype record, qint32 field) const
     return {};
 }
 
-std::optional<VBOrgFile> VBOrgFile::Parse(const QByteArray &json, QString *fault)
+std::optional<VBOrgFile> VBOrgFile::Parse(QByteArray json, QString *fault)
 {
     const Json text(json);
     RootAt root;
@@ -800,6 +858,8 @@ std::optional<VBOrgFile> VBOrgFile::Parse(const QByteArray &json, QString *fault
                 Fail(where + QStringLiteral(": an object is expected"), at.object);
             file.sections.push_back(ReadSection(text, at, where));
         }
+        // The texts handed out in place go with the parse; moving keeps the bytes where they are.
+        file.text = std::move(json);
         return file;
     } catch (const Fault &f) {
         *fault = f.at ? QStringLiteral("%1 (at %2)").arg(f.what, Place(json, f.at)) : f.what;

@@ -38,9 +38,12 @@ struct VBOrgSection
 
 struct VBOrgFile
 {
+    // The file's text. A text value written plainly (no escapes, nothing beyond ASCII) is
+    // handed out where it lies, its closing quote made its NUL, rather than copied.
+    QByteArray text;
     std::vector<VBOrgSection> sections;
 
     // std::nullopt, with the reason in *fault, for text that is not such a file; the reason
     // names the line and column where the text goes wrong.
-    static std::optional<VBOrgFile> Parse(const QByteArray &json, QString *fault);
+    static std::optional<VBOrgFile> Parse(QByteArray json, QString *fault);
 };

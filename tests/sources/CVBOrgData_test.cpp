@@ -8,12 +8,36 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 namespace {
 
 QString FixtureOrgPath()
 {
     return QStringLiteral(QUORVEL_TEST_DATA "/organizer/fixture.or6");
+}
+
+// The bytes of a record's value as the API hands them out, by the size it reports.
+QByteArray FieldBytes(qint32 record, qint32 field)
+{
+    // The API hands addresses as whole numbers.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return QByteArray(reinterpret_cast<const char *>(OrgAPIFieldGet(record, field)),
+                      OrgAPIFieldGetSize(record, field));
+}
+
+// Writes the text as a file of the folder and opens it through an API started for it (*api);
+// 0 when either fails.
+qint32 OpenWritten(const QTemporaryDir &dir, const QByteArray &text, qint32 *api)
+{
+    const QString path = dir.filePath(QStringLiteral("written.or6"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return 0;
+    file.close();
+    qint32 data = 0;
+    *api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+    return OrgAPIFileOpen(*api, 0, path.toLocal8Bit().constData(), "", 2, 2);
 }
 
 } // namespace
@@ -346,6 +370,63 @@ TEST(OrgDateRec, DatesAndRecordsConvertBothWays)
     EXPECT_EQ(Reader::TrimName(QStringLiteral("  To Do \x01\x1f  ")), QStringLiteral("To Do"));
 }
 
+// A date field's value is the date its text reads back as, whatever the regional settings: the
+// reader takes it from the record without reading the text back only where the two agree.
+TEST(OrgDateField, TheValueIsTheDateItsTextReadsAs)
+{
+    const char *dates[] = {"0100-01-01",          "1899-12-29T06:00:00", "1899-12-30T12:00",
+                           "1900-02-28T00:30",    "1929-07-04T11:59:59", "1930-01-01",
+                           "2026-01-02T13:00",    "2026-09-15T09:05:30", "2026-12-31T23:59:59",
+                           "2026-10-05T00:00:01", "9999-12-31T23:59:59"};
+    QJsonArray fields;
+    QJsonObject values;
+    for (int n = 1; n <= int(std::size(dates)); ++n) {
+        fields.append(QJsonObject{{"number", n}, {"type", "date"}});
+        values.insert(QString::number(n), QString::fromLatin1(dates[n - 1]));
+    }
+    const QJsonObject file{{"organizer", 1},
+                           {"sections", QJsonArray{QJsonObject{{"name", "All"},
+                                                               {"class", 256},
+                                                               {"fields", fields},
+                                                               {"records", QJsonArray{values}}}}}};
+    QTemporaryDir dir;
+    struct Reader : CVBOrgData
+    {
+        using CVBOrgData::GetDateField;
+    };
+    const QLocale locales[] = {
+        QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::French, QLocale::France),
+        QLocale(QLocale::Japanese, QLocale::Japan),
+        QLocale(QLocale::Finnish, QLocale::Finland),
+        QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Korean, QLocale::SouthKorea),
+    };
+    for (const QLocale &locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        VBRegional::SetCurrent(locale);
+        Reader reader;
+        qint32 api = 0;
+        const qint32 handle = OpenWritten(dir, QJsonDocument(file).toJson(), &api);
+        const qint32 section = OrgAPISectionOpen(handle, "All");
+        const qint32 record = OrgAPIRecordOpen(section, -1);
+        ASSERT_NE(record, 0);
+        for (int n = 1; n <= int(std::size(dates)); ++n) {
+            SCOPED_TRACE(dates[n - 1]);
+            const auto field = reader.GetDateField(section, record, n);
+            // Where the settings' texts do not read as dates (Arabic digits), there is none.
+            const VBVariant read(field.text);
+            ASSERT_EQ(field.value.IsDate(), read.IsDate());
+            if (read.IsDate())
+                EXPECT_EQ(field.value.ToDate().Serial(), read.ToDate().Serial());
+        }
+        OrgAPITerm(api);
+    }
+    PinUSRegional();
+}
+
 TEST_F(OrgSourceTest, TheDemoFileLoads)
 {
     EXPECT_TRUE(DemoDataFiles(1).isEmpty());
@@ -486,29 +567,67 @@ TEST(OrgFile, MembersReadAlikeInAnyOrder)
                    {"number": 2, "type": "text"}]}],
         "organizer": 1})";
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("order.or6"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    qint32 data = 0;
-    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
-    const qint32 handle = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
+    qint32 api = 0;
+    const qint32 handle = OpenWritten(dir, text, &api);
     ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
     const qint32 section = OrgAPISectionOpen(handle, "Calendar");
     ASSERT_NE(section, 0);
-    const auto value = [](qint32 record, qint32 field) {
-        return QByteArray(reinterpret_cast<const char *>(OrgAPIFieldGet(record, field)),
-                          OrgAPIFieldGetSize(record, field));
-    };
     const qint32 first = OrgAPIRecordOpen(section, -1);
-    EXPECT_EQ(value(first, 8), QByteArray("Kept", 5));
+    EXPECT_EQ(FieldBytes(first, 8), QByteArray("Kept", 5));
     const OrgDateRec start{2026, 9, 15, 9, 30, 0, 0};
-    EXPECT_EQ(value(first, 6), QByteArray(reinterpret_cast<const char *>(&start), 8));
+    EXPECT_EQ(FieldBytes(first, 6), QByteArray(reinterpret_cast<const char *>(&start), 8));
     // The empty text is no value.
     EXPECT_EQ(OrgAPIFieldGetSize(first, 2), 0);
-    EXPECT_EQ(value(OrgAPIRecordOpen(section, -2), 8), QByteArray("Second", 7));
+    EXPECT_EQ(FieldBytes(OrgAPIRecordOpen(section, -2), 8), QByteArray("Second", 7));
     EXPECT_EQ(OrgAPIRecordOpen(section, -2), 0);
+    OrgAPITerm(api);
+}
+
+TEST(OrgFile, RecordsOfSectionsOpenTogetherKeepTheirOwnValues)
+{
+    // Texts written plainly, with escapes, beyond ASCII and as memos end in their NULs alike;
+    // the section "A" is opened twice, so that three walks hand out records at once.
+    const QByteArray text = R"({"organizer": 1, "sections": [
+        {"name": "A", "class": 256, "fields": [{"number": 8, "type": "text"},
+                                               {"number": 9, "type": "memo"}],
+         "records": [{"8": "plain", "9": "memo"}, {"8": "tab\there", "9": "caf\u00e9"}]},
+        {"name": "B", "class": 768, "fields": [{"number": 8, "type": "text"}],
+         "records": [{"8": "b1"}, {"8": "Café"}, {"8": "b3"}]}]})";
+    QTemporaryDir dir;
+    qint32 api = 0;
+    const qint32 handle = OpenWritten(dir, text, &api);
+    ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
+    const qint32 a = OrgAPISectionOpen(handle, "A");
+    const qint32 b = OrgAPISectionOpen(handle, "B");
+    const qint32 again = OrgAPISectionOpen(handle, "A");
+    const qint32 a1 = OrgAPIRecordOpen(a, -1), b1 = OrgAPIRecordOpen(b, -1);
+    const qint32 again1 = OrgAPIRecordOpen(again, -1), b2 = OrgAPIRecordOpen(b, -2);
+    const qint32 a2 = OrgAPIRecordOpen(a, -2);
+    EXPECT_EQ(QSet<qint32>({a1, a2, b1, b2, again1}).size(), 5);
+    struct Row
+    {
+        const char *name;
+        qint32 record, field;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"plain text", a1, 8, QByteArray("plain", 6)},
+        {"plain memo", a1, 9, QByteArray("memo\0", 6)},
+        {"escaped text", a2, 8, QByteArray("tab\there", 9)},
+        {"memo beyond ASCII", a2, 9, QByteArray("caf\xe9\0", 6)},
+        {"the other section", b1, 8, QByteArray("b1", 3)},
+        {"text beyond ASCII", b2, 8, QByteArray("Caf\xe9", 5)},
+        {"the section opened again", again1, 8, QByteArray("plain", 6)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FieldBytes(row.record, row.field), row.bytes);
+    }
+    // A closed section's records have no values; the others' keep theirs.
+    OrgAPISectionClose(a);
+    EXPECT_EQ(OrgAPIFieldGet(a1, 8), 0u);
+    EXPECT_EQ(FieldBytes(again1, 8), QByteArray("plain", 6));
+    EXPECT_EQ(FieldBytes(b2, 8), QByteArray("Caf\xe9", 5));
     OrgAPITerm(api);
 }
 
@@ -534,6 +653,7 @@ TEST(OrgFile, AHeldParseIsTakenAgainOnlyForTheFileAsItWas)
         const qint32 file = OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2);
         const qint32 section = OrgAPISectionOpen(file, "Calendar");
         const qint32 record = OrgAPIRecordOpen(section, -1);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the API hands addresses as numbers.
         QByteArray text(reinterpret_cast<const char *>(OrgAPIFieldGet(record, 8)));
         OrgAPIFileClose(file);
         return text;
