@@ -1566,6 +1566,17 @@ struct VBICalReader::Calendar
     void expand(int index, const VBICalItem &master, const QDateTime &from, const QDateTime &to,
                 const QSet<qint64> &overridden, QList<VBICalItem> &out, VBPimReport &report,
                 WalkBudget &budget) const;
+
+    // Keeps the item just read, the last of items, with its entry; or drops it when unread.
+    void keepLast(QList<VBICalItem> &items, const Entry &entry, bool isRead)
+    {
+        if (isRead) {
+            items.last().index = items.size() - 1;
+            entries.push_back(entry);
+        } else {
+            items.removeLast();
+        }
+    }
 };
 
 void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const QDateTime &from,
@@ -1746,13 +1757,8 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
     bool isDeclined = false;
 
     // Reports the faults of the item just read, or leaves it out, as libical's path does.
-    auto keep = [&](VBICalItem &item, Calendar::Entry &entry, bool isRead) {
-        if (isRead) {
-            item.index = m_items.size() - 1;
-            calendar->entries.push_back(entry);
-        } else {
-            m_items.removeLast();
-        }
+    auto keep = [&](const Calendar::Entry &entry, bool isRead) {
+        calendar->keepLast(m_items, entry, isRead);
         faults.append(calendar->zones.news);
         calendar->zones.news.clear();
         if (faults.isEmpty())
@@ -1806,7 +1812,7 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
         const PropertyList properties(component);
         const bool isRead = reader.read(ComponentProperties(component, properties, calendar->zones),
                                         item, entry.times, faults);
-        keep(item, entry, isRead);
+        keep(entry, isRead);
         calendar->roots.push_back(std::move(root));
         return true;
     };
@@ -1816,7 +1822,7 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
         faults.clear();
         const bool isRead = reader.read(DirectProperties(direct, calendar->zones, fileZones), item,
                                         entry.times, faults);
-        keep(item, entry, isRead);
+        keep(entry, isRead);
     };
     // The component a BEGIN or END line names, without parameters.
     auto names = [&](std::string_view marker, std::string_view component) {
@@ -2006,12 +2012,7 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
             VBICalItem &item = m_items.emplaceBack();
             isRead = reader.read(ComponentProperties(component, properties, calendar->zones), item,
                                  entry.times, faults);
-            if (isRead) {
-                item.index = m_items.size() - 1;
-                calendar->entries.push_back(entry);
-            } else {
-                m_items.removeLast();
-            }
+            calendar->keepLast(m_items, entry, isRead);
         }
         faults.append(calendar->zones.news);
         calendar->zones.news.clear();
