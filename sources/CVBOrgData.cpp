@@ -197,8 +197,9 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             CVBOrgData &reader;
             ~TextsDropped()
             {
-                reader.m_texts.clear();
+                reader.DropTexts();
                 reader.m_types.clear();
+                reader.m_typesByField.fill(kTypeUnknown);
                 reader.m_typesSection = 0;
             }
         } dropped{*this};

@@ -12,9 +12,10 @@
 #include <QList>
 #include <QString>
 
-#include <string>
+#include <array>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class CVBQuorvelData;
 class CVBQuorvelLoadData;
@@ -112,18 +113,46 @@ private:
     // The types of the fields of the section asked for last: a section's fields keep their
     // types while it is open, and a load asks for the same few fields of every record.
     qint32 m_typesSection = 0;
+    static constexpr qint32 kTypeUnknown = -1;
+    std::array<qint32, 256> m_typesByField = MakeTypesByField();
     QHash<qint32, qint32> m_types;
-    // Texts by their bytes: a file repeats the same clients, people and billing texts in
-    // record after record, and each is made text once. Bounded, and dropped after a load.
-    struct BytesHash
+    static constexpr std::array<qint32, 256> MakeTypesByField()
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view bytes) const
+        std::array<qint32, 256> types{};
+        types.fill(kTypeUnknown);
+        return types;
+    }
+    // Texts by their bytes: a file repeats the same clients, people and billing texts in
+    // record after record, and each is made text once. Bounded, and dropped after a load. An
+    // open table of its own, the bytes of its keys kept in blocks: no allocation per text, and
+    // a hash of whole words.
+    class TextTable
+    {
+    public:
+        const QString *Find(std::string_view bytes, size_t hash) const;
+        void Insert(std::string_view bytes, size_t hash, const QString &text);
+        size_t Size() const { return m_kept.size(); }
+        void Clear();
+        static size_t Hash(std::string_view bytes);
+
+    private:
+        struct Kept
         {
-            return std::hash<std::string_view>()(bytes);
-        }
+            size_t hash = 0;
+            std::string_view bytes;
+            QString text;
+        };
+        // Each slot holds one more than the index of its text in m_kept, 0 when free.
+        std::vector<quint32> m_slots;
+        std::vector<Kept> m_kept;
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        char *m_free = nullptr;
+        size_t m_left = 0;
+        void Grow();
+        void Place(size_t nKept);
     };
-    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_texts;
+    TextTable m_texts;
+    void DropTexts();
 
     // The address of the record's value of the field, with its type and size; 0 when it has
     // none.
@@ -134,4 +163,9 @@ private:
     const DateField &DateFieldAt(quintptr nAddress, bool bIsTextNeeded);
     DateField DateFieldOf(qint32 nSection, qint32 nRecord, qint32 nField, bool bIsTextNeeded);
     QString TextAt(quintptr nAddress);
+    // The hours from a start already read to the record's end field.
+    VBVariant DurationHours(const VBVariant &vStart, qint32 nSection, qint32 nRecord,
+                            qint32 nEndField);
+    static VBVariant HoursBetween(const VBVariant &vStart, const VBVariant &vEnd);
+    static QString FieldRoutineName() { return QStringLiteral("GetField"); }
 };

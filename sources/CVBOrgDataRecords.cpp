@@ -31,6 +31,7 @@ constexpr qint32 kClassTodo = 768;
 constexpr qint32 kClassAddress = 1024;
 constexpr qint32 kClassCalls = 1792;
 constexpr size_t kTextsMax = 65536;
+constexpr size_t kTextBlockBytes = 65536;
 
 // A bill item's values by their keys below.
 constexpr std::array<const QString *, 10> kItemKeys = {
@@ -217,9 +218,9 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
                                          (prefix.isEmpty() ? QString() : prefix + u'-') + detail));
                 }
             }
+            // Their key field is the start: its date is the key's.
             if (sectionClass == kClassAppointments || sectionClass == kClassCalls)
-                writer.Set(node, ItemWriter::Hours,
-                           LoadBillItemDurationHours(nSection, record, 6, 7));
+                writer.Set(node, ItemWriter::Hours, DurationHours(key.value, nSection, record, 7));
             if (isTask) {
                 writer.Set(node, ItemWriter::Priority, VBVariant(field(15)));
                 writer.Set(node, ItemWriter::Due, VBVariant(due.text));
@@ -238,11 +239,24 @@ VBVariant CVBOrgData::LoadBillItemDurationHours(qint32 nSection, qint32 nRecord,
 {
     return Trap(VBHere(), VBVariant(), [&] {
         const VBVariant start = DateFieldOf(nSection, nRecord, nStartField, false).value;
-        const VBVariant end = DateFieldOf(nSection, nRecord, nEndField, false).value;
-        if (!start.IsDate() || !end.IsDate())
-            return VBVariant();
-        return VBVariant(double(start.ToDate().MinutesUntil(end.ToDate())) / 60.0);
+        return HoursBetween(start, DateFieldOf(nSection, nRecord, nEndField, false).value);
     });
+}
+
+VBVariant CVBOrgData::DurationHours(const VBVariant &vStart, qint32 nSection, qint32 nRecord,
+                                    qint32 nEndField)
+{
+    // Reported as the routine it stands for.
+    return Trap(VBRoutine(QStringLiteral("LoadBillItemDurationHours")), VBVariant(), [&] {
+        return HoursBetween(vStart, DateFieldOf(nSection, nRecord, nEndField, false).value);
+    });
+}
+
+VBVariant CVBOrgData::HoursBetween(const VBVariant &vStart, const VBVariant &vEnd)
+{
+    if (!vStart.IsDate() || !vEnd.IsDate())
+        return VBVariant();
+    return VBVariant(double(vStart.ToDate().MinutesUntil(vEnd.ToDate())) / 60.0);
 }
 
 // --- Contacts -----------------------------------------------------------------------------
@@ -304,7 +318,15 @@ qint32 CVBOrgData::FieldType(qint32 nSection, qint32 nField)
 {
     if (nSection != m_typesSection) {
         m_types.clear();
+        m_typesByField.fill(kTypeUnknown);
         m_typesSection = nSection;
+    }
+    // The fields a load reads have small numbers: those are found by their place.
+    if (nField >= 0 && size_t(nField) < m_typesByField.size()) {
+        qint32 &type = m_typesByField[size_t(nField)];
+        if (type == kTypeUnknown)
+            type = OrgAPIFieldGetFieldType(nSection, nField);
+        return type;
     }
     auto it = m_types.constFind(nField);
     if (it == m_types.cend())
@@ -329,13 +351,97 @@ quintptr CVBOrgData::FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField
 QString CVBOrgData::TextAt(quintptr nAddress)
 {
     const std::string_view bytes(static_cast<const char *>(AtAddress(nAddress)));
-    if (const auto it = m_texts.find(bytes); it != m_texts.end())
-        return it->second;
+    const size_t hash = TextTable::Hash(bytes);
+    if (const QString *kept = m_texts.Find(bytes, hash))
+        return *kept;
     QString text = PtrToText(nAddress);
-    if (m_texts.size() >= kTextsMax)
-        m_texts.clear();
-    m_texts.emplace(bytes, text);
+    if (m_texts.Size() >= kTextsMax)
+        m_texts.Clear();
+    m_texts.Insert(bytes, hash, text);
     return text;
+}
+
+void CVBOrgData::DropTexts()
+{
+    m_texts.Clear();
+}
+
+size_t CVBOrgData::TextTable::Hash(std::string_view bytes)
+{
+    // Eight bytes at a time, each word mixed in by a multiplication.
+    constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
+    quint64 hash = bytes.size() * kMix;
+    const char *p = bytes.data();
+    size_t left = bytes.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        hash = (hash ^ word) * kMix;
+        hash ^= hash >> 29;
+    }
+    if (left > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, p, left);
+        hash = (hash ^ word) * kMix;
+        hash ^= hash >> 29;
+    }
+    return size_t(hash);
+}
+
+const QString *CVBOrgData::TextTable::Find(std::string_view bytes, size_t hash) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask; m_slots[i] != 0; i = (i + 1) & mask) {
+        const Kept &kept = m_kept[m_slots[i] - 1];
+        if (kept.hash == hash && kept.bytes == bytes)
+            return &kept.text;
+    }
+    return nullptr;
+}
+
+void CVBOrgData::TextTable::Insert(std::string_view bytes, size_t hash, const QString &text)
+{
+    // At most half full, so that a search ends soon.
+    if (2 * (m_kept.size() + 1) > m_slots.size())
+        Grow();
+    if (bytes.size() > m_left || !m_free) {
+        const size_t block = std::max(bytes.size(), kTextBlockBytes);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+        m_free = m_blocks.back().get();
+        m_left = block;
+    }
+    std::memcpy(m_free, bytes.data(), bytes.size());
+    m_kept.push_back({hash, std::string_view(m_free, bytes.size()), text});
+    m_free += bytes.size();
+    m_left -= bytes.size();
+    Place(m_kept.size() - 1);
+}
+
+void CVBOrgData::TextTable::Place(size_t nKept)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = m_kept[nKept].hash & mask;
+    while (m_slots[i] != 0)
+        i = (i + 1) & mask;
+    m_slots[i] = quint32(nKept + 1);
+}
+
+void CVBOrgData::TextTable::Grow()
+{
+    m_slots.assign(std::max<size_t>(1024, 2 * m_slots.size()), 0);
+    for (size_t kept = 0; kept < m_kept.size(); ++kept)
+        Place(kept);
+}
+
+void CVBOrgData::TextTable::Clear()
+{
+    m_slots.clear();
+    m_kept.clear();
+    m_blocks.clear();
+    m_free = nullptr;
+    m_left = 0;
 }
 
 const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress, bool bIsTextNeeded)
@@ -382,7 +488,7 @@ CVBOrgData::DateField CVBOrgData::DateFieldOf(qint32 nSection, qint32 nRecord, q
                                               bool bIsTextNeeded)
 {
     // Reported as the field reader, which it stands for.
-    const VBRoutine method("GetField");
+    const VBRoutine method(FieldRoutineName());
     return Trap(method, DateField(), [&] {
         qint32 type = 0, size = 0;
         const quintptr address = FieldAddress(nSection, nRecord, nField, type, size);
@@ -404,7 +510,8 @@ CVBOrgData::DateField CVBOrgData::GetDateField(qint32 nSection, qint32 nRecord, 
 
 QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
 {
-    const VBRoutine method = VBHere();
+    // Named as text that needs no making: a load reports tens of thousands of absent fields.
+    const VBRoutine method(FieldRoutineName());
     return Trap(method, QString(), [&] {
         qint32 type = 0, size = 0;
         const quintptr address = FieldAddress(nSection, nRecord, nField, type, size);

@@ -9,13 +9,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 // The file is read in two passes over its text, never as a document tree: the first checks
 // that the whole text is JSON and notes where the root's and the sections' members lie, the
 // second reads each section in a fixed order (names, class, fields, then records) straight
-// into the compact records. A tree of a big file would take several times its size.
+// into the compact records. A tree of a big file would take several times its size. The
+// records, the bulk of a file, are mostly read in the first pass already, where they come
+// after their fields; any fault, and the text is read again in the two passes, which find
+// and name it.
 
 namespace {
 
@@ -24,6 +29,10 @@ constexpr qint32 kFieldMax = 32767;
 // As deep as Qt's own JSON reader goes.
 constexpr int kDepthMax = 1024;
 constexpr size_t kBlockBytes = size_t(1) << 20;
+// Bytes in a word: eight blanks, eight ones, eight high bits.
+constexpr quint64 kBlanks = 0x2020202020202020ULL;
+constexpr quint64 kOnes = 0x0101010101010101ULL;
+constexpr quint64 kHighs = 0x8080808080808080ULL;
 
 struct Fault
 {
@@ -83,16 +92,32 @@ public:
 
     // Ends a plain text where its closing quote is: the walk is past it and never comes back.
     void EndTextAt(const char *quote) const { m_text[quote - m_begin] = '\0'; }
+    // Undoes EndTextAt for a value handed out in place, its NUL at its last byte.
+    void RestoreEnd(const char *bytes, qint32 size) const
+    {
+        if (bytes >= m_begin && bytes < m_end && size > 0)
+            m_text[bytes + size - 1 - m_begin] = '"';
+    }
 
     const char *Begin() const { return m_begin; }
     const char *End() const { return m_end; }
 
     const char *Ws(const char *p) const
     {
-        // Most positions hold no blank at all: one comparison sends them on.
-        while (p < m_end && static_cast<unsigned char>(*p) <= ' ' &&
-               (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r'))
-            ++p;
+        // Most positions hold no blank at all: one comparison sends them on. The blanks of an
+        // indented text come in runs, taken eight at a time.
+        while (p < m_end && static_cast<unsigned char>(*p) <= ' ') {
+            if (*p == ' ' && m_end - p >= 8) {
+                quint64 word;
+                std::memcpy(&word, p, 8);
+                const quint64 other = word ^ kBlanks;
+                p += other == 0 ? 8 : std::countr_zero(other) / 8;
+            } else if (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r') {
+                ++p;
+            } else {
+                break;
+            }
+        }
         return p;
     }
 
@@ -178,9 +203,8 @@ public:
     {
         const char *start = p++;
         while (p < m_end && *p != '"') {
-            // Runs of plain characters, the bulk of every text, one test each.
-            while (p < m_end && IsPlain(*p))
-                ++p;
+            // Runs of plain characters, the bulk of every text.
+            p = PlainRunEnd(p, m_end);
             if (p >= m_end || *p == '"')
                 break;
             const auto c = static_cast<unsigned char>(*p);
@@ -305,6 +329,28 @@ public:
         return String(p).toLatin1();
     }
 
+    // The first position from p on, before end, whose byte is not plain; eight bytes at a time
+    // while they last.
+    static const char *PlainRunEnd(const char *p, const char *end)
+    {
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            // A byte of 0x80 or more, or one equal to '"' or '\\', each flagged by its high
+            // bit; the lowest flag is exact.
+            const quint64 quote = word ^ (kOnes * '"');
+            const quint64 escape = word ^ (kOnes * '\\');
+            const quint64 flags =
+                (word | ((quote - kOnes) & ~quote) | ((escape - kOnes) & ~escape)) & kHighs;
+            if (flags != 0)
+                return p + std::countr_zero(flags) / 8;
+            p += 8;
+        }
+        while (p < end && IsPlain(*p))
+            ++p;
+        return p;
+    }
+
     // Neither the end of a text, nor an escape, nor part of a longer UTF-8 character.
     static bool IsPlain(char c)
     {
@@ -317,7 +363,6 @@ public:
         return kPlain[static_cast<unsigned char>(c)];
     }
 
-private:
     const char *Literal(const char *p, const char *word) const
     {
         const size_t size = std::strlen(word);
@@ -326,6 +371,7 @@ private:
         return p + size;
     }
 
+private:
     // One UTF-8 character of two to four bytes, as the standard allows them.
     const char *SkipUtf8(const char *p) const
     {
@@ -363,11 +409,11 @@ struct Value
         case 'f':
             value.kind = Bool;
             value.flag = *p == 't';
-            value.end = p + (value.flag ? 4 : 5);
+            value.end = json.Literal(p, value.flag ? "true" : "false");
             break;
         case 'n':
             value.kind = Null;
-            value.end = p + 4;
+            value.end = json.Literal(p, "null");
             break;
         case '{':
         case '[':
@@ -514,6 +560,11 @@ struct SectionAt
     size_t recordCount = 0;
     size_t valueCount = 0;
     size_t valueBytes = 0;
+    // The records read while the text was checked, and the lists of fields and records they
+    // were read from.
+    std::unique_ptr<VBOrgSection> read;
+    const char *readFields = nullptr;
+    const char *readRecords = nullptr;
 };
 
 // Walks the list of records at p, as SkipValue does, counting them and their values.
@@ -542,10 +593,12 @@ struct RootAt
     std::vector<SectionAt> sectionList;
 };
 
-// The first pass: the whole text checked, and the places of what the second pass reads.
-RootAt Scan(const Json &json)
+const char *ReadRecordsEarly(const Json &json, const char *p, int depth, SectionAt &at);
+
+// The first pass: the whole text checked, and the places of what the second pass reads. With
+// bIsReading, a section's records that come after its fields are read as they are met.
+void Scan(const Json &json, RootAt &root, bool bIsReading)
 {
-    RootAt root;
     const char *p = json.Ws(json.Begin());
     if (p >= json.End() || (*p != '{' && *p != '['))
         json.Syntax(p, "an object or a list is expected");
@@ -560,13 +613,15 @@ RootAt Scan(const Json &json)
             if (name != u"sections")
                 return json.SkipValue(value, depth);
             root.sections = value;
+            if (bIsReading && !root.sectionList.empty())
+                Fail(QStringLiteral("the sections are given twice"));
             root.sectionList.clear();
             if (*value != '[')
                 return json.SkipValue(value, depth);
             return json.Array(value, depth, [&](const char *element, int d) {
                 SectionAt at;
                 at.object = element;
-                root.sectionList.push_back(at);
+                root.sectionList.push_back(std::move(at));
                 if (*element != '{')
                     return json.SkipValue(element, d);
                 return json.Object(element, d, [&](const char *k, const char *v, int dd) {
@@ -578,10 +633,14 @@ RootAt Scan(const Json &json)
                         section.open = v;
                     else if (member == u"class")
                         section.sectionClass = v;
-                    else if (member == u"fields")
+                    else if (member == u"fields") {
+                        if (section.read)
+                            Fail(QStringLiteral("the fields follow their records"));
                         section.fields = v;
-                    else if (member == u"records") {
+                    } else if (member == u"records") {
                         section.records = v;
+                        if (*v == '[' && bIsReading && section.fields)
+                            return ReadRecordsEarly(json, v, dd, section);
                         if (*v == '[')
                             return CountRecords(json, v, dd, section);
                     }
@@ -593,7 +652,6 @@ RootAt Scan(const Json &json)
     p = json.Ws(p);
     if (p < json.End())
         json.Syntax(p, "text follows the end");
-    return root;
 }
 
 Value ValueAt(const Json &json, const char *p)
@@ -617,7 +675,8 @@ public:
         const size_t size = count + nuls;
         if (size > m_left) {
             const size_t block = std::max(size, m_next);
-            m_section.blocks.push_back(std::make_unique<char[]>(block));
+            // Left as it comes: a block sized for what may come is touched only where it is used.
+            m_section.blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
             m_free = m_section.blocks.back().get();
             m_left = block;
             m_next = kBlockBytes;
@@ -651,9 +710,7 @@ std::optional<VBOrgSection::Entry> ReadValue(const Json &json, qint32 field, qin
     if ((type == OrgFieldText || type == OrgFieldMemo) && *p == '"') {
         // Most texts are plain: no escapes, nothing beyond ASCII.
         const char *start = p + 1;
-        const char *end = start;
-        while (end < json.End() && Json::IsPlain(*end))
-            ++end;
+        const char *end = Json::PlainRunEnd(start, json.End());
         if (end < json.End() && *end == '"') {
             *after = end + 1;
             const size_t size = size_t(end - start);
@@ -734,17 +791,23 @@ void ReadFields(const Json &json, const SectionAt &at, const QString &where, VBO
     });
 }
 
-void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VBOrgSection &section)
+// The list of records at p into the section, as counted (recordCount and valueCount, 0 when
+// not counted) and with valueBytes of the values' bytes at most; the position after the list.
+const char *ReadRecordList(const Json &json, const char *p, int depth, const QString &where,
+                           VBOrgSection &section, size_t recordCount, size_t valueCount,
+                           size_t valueBytes)
 {
-    const Value records = ValueAt(json, at.records);
-    if (records.kind != Value::Other || *records.at != '[') {
-        if (records.kind != Value::Undefined)
-            Fail(where + QStringLiteral(": \"records\" must be a list"), records.at);
-        return;
+    if (recordCount == 0 && valueCount == 0) {
+        // Not counted: room for as many as the rest of the text is likely to hold (no more
+        // than it is touched), the lists growing beyond that.
+        const auto left = size_t(json.End() - p);
+        recordCount = left / 64;
+        valueCount = left / 16;
+        valueBytes = kBlockBytes;
     }
-    section.recordStarts.reserve(at.recordCount + 1);
-    section.entries.reserve(at.valueCount);
-    Store store(section, std::min(at.valueBytes, kBlockBytes));
+    section.recordStarts.reserve(recordCount + 1);
+    section.entries.reserve(valueCount);
+    Store store(section, std::min(valueBytes, kBlockBytes));
     // The types by field number, for a look-up per value without hashing.
     std::vector<qint32> types;
     for (auto it = section.fieldTypes.cbegin(); it != section.fieldTypes.cend(); ++it) {
@@ -754,15 +817,17 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
     }
 
     qsizetype index = 0;
-    json.Array(records.at, 0, [&](const char *element, int depth) {
+    return json.Array(p, depth, [&](const char *element, int d) {
         ++index;
         const auto recordWhere = [&] {
             return QStringLiteral("%1 record %2").arg(where).arg(index);
         };
+        if (element >= json.End())
+            json.Syntax(element, "a value is expected");
         if (*element != '{')
             Fail(recordWhere() + QStringLiteral(": an object is expected"), element);
         const size_t first = section.entries.size();
-        const char *after = json.Object(element, depth, [&](const char *k, const char *v, int d) {
+        const char *after = json.Object(element, d, [&](const char *k, const char *v, int dd) {
             const std::optional<qint32> number = FieldNumber(json, k);
             const qint32 type = number && *number >= 0 && size_t(*number) < types.size()
                                     ? types[size_t(*number)]
@@ -771,6 +836,8 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
                 Fail(QStringLiteral("%1: the section has no field \"%2\"")
                          .arg(recordWhere(), json.String(k)),
                      k);
+            if (v >= json.End())
+                json.Syntax(v, "a value is expected");
             const auto fieldWhere = [&] {
                 return QStringLiteral("%1 field %2").arg(recordWhere()).arg(*number);
             };
@@ -780,22 +847,50 @@ void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VB
             // A name given twice in one record: the last one counts.
             for (size_t i = first; i < section.entries.size(); ++i) {
                 if (section.entries[i].field == *number) {
+                    const VBOrgSection::Entry &dropped = section.entries[i];
+                    json.RestoreEnd(dropped.bytes, dropped.size);
                     section.entries.erase(section.entries.begin() + qsizetype(i));
                     break;
                 }
             }
             if (entry)
                 section.entries.push_back(*entry);
-            return after ? after : json.SkipValue(v, d);
+            return after ? after : json.SkipValue(v, dd);
         });
         section.recordStarts.push_back(quint32(section.entries.size()));
         return after;
     });
 }
 
-VBOrgSection ReadSection(const Json &json, const SectionAt &at, const QString &where)
+void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VBOrgSection &section)
 {
-    VBOrgSection section;
+    const Value records = ValueAt(json, at.records);
+    if (records.kind != Value::Other || *records.at != '[') {
+        if (records.kind != Value::Undefined)
+            Fail(where + QStringLiteral(": \"records\" must be a list"), records.at);
+        return;
+    }
+    ReadRecordList(json, records.at, 0, where, section, at.recordCount, at.valueCount,
+                   at.valueBytes);
+}
+
+// The records at p of a section whose fields came before them, read while the text is checked
+// rather than counted and read again; the position after them.
+const char *ReadRecordsEarly(const Json &json, const char *p, int depth, SectionAt &at)
+{
+    if (at.read)
+        Fail(QStringLiteral("the records are given twice"));
+    // Kept before it is filled, so that what is read is found again when a fault stops it.
+    at.read = std::make_unique<VBOrgSection>();
+    const QString where = QStringLiteral("a section");
+    ReadFields(json, at, where, *at.read);
+    at.readFields = at.fields;
+    at.readRecords = p;
+    return ReadRecordList(json, p, depth, where, *at.read, 0, 0, 0);
+}
+
+void ReadSection(const Json &json, SectionAt &at, const QString &where, VBOrgSection &section)
+{
     section.displayName = Name(json, ValueAt(json, at.name), where + QStringLiteral(" name"));
     section.openName =
         at.open ? Name(json, ValueAt(json, at.open), where + QStringLiteral(" open name"))
@@ -803,8 +898,16 @@ VBOrgSection ReadSection(const Json &json, const SectionAt &at, const QString &w
     section.sectionClass = qint32(WholeNumber(ValueAt(json, at.sectionClass), -2147483648LL,
                                               2147483647LL, where + QStringLiteral(" class")));
     ReadFields(json, at, where, section);
+    if (at.read && at.readFields == at.fields && at.readRecords == at.records) {
+        section.entries = std::move(at.read->entries);
+        section.recordStarts = std::move(at.read->recordStarts);
+        section.blocks = std::move(at.read->blocks);
+        at.read.reset();
+        return;
+    }
+    if (at.read)
+        Fail(QStringLiteral("the records read are not the section's"));
     ReadRecords(json, at, where, section);
-    return section;
 }
 
 // "line 3, column 17": where in the text a fault lies.
@@ -814,6 +917,44 @@ QString Place(const QByteArray &text, const char *at)
     const qsizetype lineStart = text.lastIndexOf('\n', offset - 1) + 1;
     const qsizetype line = text.left(offset).count('\n') + 1;
     return QStringLiteral("line %1, column %2").arg(line).arg(offset - lineStart + 1);
+}
+
+bool IsOrganizer(const Json &json, const RootAt &root)
+{
+    const Value organizer = ValueAt(json, root.organizer);
+    return root.isObject && organizer.kind == Value::Number && organizer.number == 1;
+}
+
+// The second pass: each section read into the file's list in turn.
+void ReadSections(const Json &json, RootAt &root, VBOrgFile &file)
+{
+    if (!root.sections || *root.sections != '[')
+        Fail(QStringLiteral("\"sections\" must be a list"), root.sections);
+    // Made at their number, so that a section being read stays where it is.
+    file.sections.reserve(root.sectionList.size());
+    qsizetype index = 0;
+    for (SectionAt &at : root.sectionList) {
+        const QString where = QStringLiteral("section %1").arg(++index);
+        if (*at.object != '{')
+            Fail(where + QStringLiteral(": an object is expected"), at.object);
+        ReadSection(json, at, where, file.sections.emplace_back());
+    }
+}
+
+// Gives back the closing quotes of the texts handed out in place by what was read, so that the
+// text can be walked again.
+void RestoreEnds(const Json &json, const RootAt &root, const VBOrgFile &file)
+{
+    const auto restore = [&](const VBOrgSection &section) {
+        for (const VBOrgSection::Entry &entry : section.entries)
+            json.RestoreEnd(entry.bytes, entry.size);
+    };
+    for (const SectionAt &at : root.sectionList) {
+        if (at.read)
+            restore(*at.read);
+    }
+    for (const VBOrgSection &section : file.sections)
+        restore(section);
 }
 
 } // namespace
@@ -834,31 +975,39 @@ QByteArrayView VBOrgSection::Value(qsizetype record, qint32 field) const
 std::optional<VBOrgFile> VBOrgFile::Parse(QByteArray json, QString *fault)
 {
     const Json text(json);
+    // Mostly in one walk, each section's records read as the text is checked. Text that is no
+    // such file, or whose sections give their records before their fields or a member twice,
+    // is walked again in two passes, which name the fault as they always have.
+    {
+        RootAt root;
+        VBOrgFile file;
+        try {
+            Scan(text, root, true);
+            if (IsOrganizer(text, root)) {
+                ReadSections(text, root, file);
+                // The texts handed out in place go with the parse; moving keeps the bytes where
+                // they are.
+                file.text = std::move(json);
+                return file;
+            }
+        } catch (const Fault &) {
+        }
+        RestoreEnds(text, root, file);
+    }
     RootAt root;
     try {
-        root = Scan(text);
+        Scan(text, root, false);
     } catch (const Fault &f) {
         *fault = QStringLiteral("it is no JSON text (%1 at %2)").arg(f.what, Place(json, f.at));
         return std::nullopt;
     }
-    const Value organizer = ValueAt(text, root.organizer);
-    if (!root.isObject || organizer.kind != Value::Number || organizer.number != 1) {
+    if (!IsOrganizer(text, root)) {
         *fault = QStringLiteral("it is no Organizer file (\"organizer\": 1 is missing)");
         return std::nullopt;
     }
     try {
         VBOrgFile file;
-        if (!root.sections || *root.sections != '[')
-            Fail(QStringLiteral("\"sections\" must be a list"), root.sections);
-        file.sections.reserve(root.sectionList.size());
-        qsizetype index = 0;
-        for (const SectionAt &at : root.sectionList) {
-            const QString where = QStringLiteral("section %1").arg(++index);
-            if (*at.object != '{')
-                Fail(where + QStringLiteral(": an object is expected"), at.object);
-            file.sections.push_back(ReadSection(text, at, where));
-        }
-        // The texts handed out in place go with the parse; moving keeps the bytes where they are.
+        ReadSections(text, root, file);
         file.text = std::move(json);
         return file;
     } catch (const Fault &f) {

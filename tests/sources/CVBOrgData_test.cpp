@@ -334,6 +334,39 @@ TEST_F(OrgFieldTest, AListingGivesTheLastSectionAskedFor)
     EXPECT_EQ(DisplayName(ListSections(handle)[0]), QStringLiteral("All"));
 }
 
+TEST(OrgFieldTexts, ManyDistinctTextsEachReadAsTheirOwn)
+{
+    // Thousands of distinct texts between repeats of one: each is made text once and kept by
+    // its bytes, so texts met before must come back as they were, as more are kept.
+    QByteArray records;
+    for (int i = 0; i < 3000; ++i)
+        records += (i > 0 ? "," : "") + QByteArray(R"({"8": "Client )") + QByteArray::number(i) +
+                   R"("}, {"8": "The same"})";
+    const QByteArray text = R"({"organizer": 1, "sections": [{"name": "A", "class": 256,
+        "fields": [{"number": 8, "type": "text"}], "records": [)" +
+                            records + "]}]}";
+    QTemporaryDir dir;
+    qint32 api = 0;
+    const qint32 handle = OpenWritten(dir, text, &api);
+    ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
+    struct Reader : CVBOrgData
+    {
+        using CVBOrgData::GetField;
+    } reader;
+    const qint32 section = OrgAPISectionOpen(handle, "A");
+    // Twice over, the second time every text already kept.
+    for (int round = 0; round < 2; ++round) {
+        qint32 record = OrgAPIRecordOpen(section, -1);
+        for (int i = 0; i < 3000; ++i) {
+            ASSERT_EQ(reader.GetField(section, record, 8), QStringLiteral("Client %1").arg(i));
+            record = OrgAPIRecordOpen(section, -2);
+            ASSERT_EQ(reader.GetField(section, record, 8), QStringLiteral("The same"));
+            record = OrgAPIRecordOpen(section, -2);
+        }
+    }
+    OrgAPITerm(api);
+}
+
 TEST(OrgDateRec, DatesAndRecordsConvertBothWays)
 {
     PinUSRegional();
@@ -583,6 +616,54 @@ TEST(OrgFile, MembersReadAlikeInAnyOrder)
     OrgAPITerm(api);
 }
 
+TEST(OrgFile, AMemberGivenAgainAfterTheRecordsIsTheOneThatCounts)
+{
+    // Records are read as soon as their fields are known; a member that comes again after them
+    // changes what they read as, and the text is read again, its plain texts as written.
+    struct Case
+    {
+        const char *name;
+        QByteArray section;
+        QByteArray bytes;
+    };
+    const QByteArray text8 = R"("fields": [{"number": 8, "type": "text"}])";
+    const QByteArray memo8 = R"("fields": [{"number": 8, "type": "memo"}])";
+    const Case cases[] = {
+        {"the fields again, as a memo",
+         text8 + R"(, "records": [{"8": "plain", "8": "last"}], )" + memo8,
+         QByteArray("last\0\0", 6)},
+        {"the records again", text8 + R"(, "records": [{"8": "first"}], "records": [{"8": "b"}])",
+         QByteArray("b", 2)},
+        {"the records again, empty", text8 + R"(, "records": [{"8": "first"}], "records": [])",
+         QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray section = R"({"name": "A", "class": 256, )" + c.section + "}";
+        // Each also with the sections given twice, the first list read and dropped.
+        for (const QByteArray &sections :
+             {"[" + section + "]", R"([{"name": "Z", "class": 256, )" + text8 +
+                                       R"(, "records": [{"8": "dropped"}]}], "sections": [)" +
+                                       section + "]"}) {
+            QTemporaryDir dir;
+            qint32 api = 0;
+            const qint32 handle =
+                OpenWritten(dir, R"({"organizer": 1, "sections": )" + sections + "}", &api);
+            ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
+            const qint32 open = OrgAPISectionOpen(handle, "A");
+            ASSERT_NE(open, 0);
+            EXPECT_EQ(OrgAPISectionOpen(handle, "Z"), 0);
+            const qint32 record = OrgAPIRecordOpen(open, -1);
+            if (c.bytes.isEmpty()) {
+                EXPECT_EQ(record, 0);
+            } else {
+                EXPECT_EQ(FieldBytes(record, 8), c.bytes);
+            }
+            OrgAPITerm(api);
+        }
+    }
+}
+
 TEST(OrgFile, RecordsOfSectionsOpenTogetherKeepTheirOwnValues)
 {
     // Texts written plainly, with escapes, beyond ASCII and as memos end in their NULs alike;
@@ -628,6 +709,61 @@ TEST(OrgFile, RecordsOfSectionsOpenTogetherKeepTheirOwnValues)
     EXPECT_EQ(OrgAPIFieldGet(a1, 8), 0u);
     EXPECT_EQ(FieldBytes(again1, 8), QByteArray("plain", 6));
     EXPECT_EQ(FieldBytes(b2, 8), QByteArray("Caf\xe9", 5));
+    OrgAPITerm(api);
+}
+
+TEST(OrgFile, TextsAndBlanksReadAlikeWhereverTheirBytesFall)
+{
+    // A quote, a backslash, a character beyond ASCII or the closing quote itself at every place
+    // of a text up to 17 bytes in, each record's members parted by runs of 0 to 17 blanks and
+    // line ends: the text is walked several bytes at a time, so every place in a word counts.
+    struct Special
+    {
+        const char *name;
+        QByteArray written, read;
+    };
+    const Special specials[] = {
+        {"nothing", "", ""},
+        {"an escaped quote", R"(\")", "\""},
+        {"an escaped backslash", R"(\\)", "\\"},
+        {"a character beyond ASCII", "\xc3\xa9", "\xe9"},
+        {"a tab escaped", R"(\t)", "\t"},
+    };
+    QByteArray records;
+    QList<QByteArray> expected;
+    for (const Special &special : specials) {
+        for (int at = 0; at <= 17; ++at) {
+            const QByteArray blanks = QByteArray(at, ' ');
+            const QByteArray head(at, 'x');
+            const QByteArray tail = special.written.isEmpty() ? QByteArray() : "yyyyyyyyy";
+            if (!records.isEmpty())
+                records += ",\n" + blanks;
+            records += "{" + blanks + R"("8")" + blanks + ":" + blanks + "\"" + head +
+                       special.written + tail + "\"" + blanks + ",\r\n\t" + blanks + R"("9": ")" +
+                       head + "\"" + blanks + "}";
+            expected << head + special.read + tail;
+        }
+    }
+    const QByteArray text = R"({"organizer": 1, "sections": [{"name": "A", "class": 256,
+        "fields": [{"number": 8, "type": "text"}, {"number": 9, "type": "text"}],
+        "records": [)" + records +
+                            "]}]}";
+    QTemporaryDir dir;
+    qint32 api = 0;
+    const qint32 handle = OpenWritten(dir, text, &api);
+    ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
+    const qint32 section = OrgAPISectionOpen(handle, "A");
+    qint32 record = OrgAPIRecordOpen(section, -1);
+    for (qsizetype i = 0; i < expected.size(); ++i, record = OrgAPIRecordOpen(section, -2)) {
+        const Special &special = specials[i / 18];
+        SCOPED_TRACE(std::string(special.name) + " at " + std::to_string(i % 18));
+        ASSERT_NE(record, 0);
+        // The empty text is no value.
+        EXPECT_EQ(FieldBytes(record, 8), expected[i].isEmpty() ? QByteArray() : expected[i] + '\0');
+        const QByteArray head(i % 18, 'x');
+        EXPECT_EQ(FieldBytes(record, 9), head.isEmpty() ? QByteArray() : head + '\0');
+    }
+    EXPECT_EQ(OrgAPIRecordOpen(section, -2), 0);
     OrgAPITerm(api);
 }
 
