@@ -798,12 +798,12 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
                            size_t valueBytes)
 {
     if (recordCount == 0 && valueCount == 0) {
-        // Not counted: room for as many as the rest of the text is likely to hold (no more
-        // than it is touched), the lists growing beyond that.
+        // Not counted: a little room, the lists growing as they are read. Room for what the
+        // rest of the text might hold would be taken again by every section of a file of many.
         const auto left = size_t(json.End() - p);
-        recordCount = left / 64;
-        valueCount = left / 16;
-        valueBytes = kBlockBytes;
+        recordCount = std::min<size_t>(left / 64, 1024);
+        valueCount = std::min<size_t>(left / 16, 4096);
+        valueBytes = std::min<size_t>(left, 4096);
     }
     section.recordStarts.reserve(recordCount + 1);
     section.entries.reserve(valueCount);
