@@ -14,9 +14,19 @@ bool IsFieldNumber(qint32 nField)
 
 QString CVBContactFields::ConcatFields(const QString &sDelim) const
 {
-    QString joined;
+    // One text of its final length: the fields are joined for every contact of a load.
+    qsizetype length = 0;
     for (const QString &field : m_fields)
-        joined += DelimSafeText(field, sDelim) + sDelim;
+        length += field.size() + sDelim.size();
+    QString joined;
+    joined.reserve(length);
+    for (const QString &field : m_fields) {
+        if (IsDelimSafe(field, sDelim))
+            joined += field;
+        else
+            joined += DelimSafeText(field, sDelim);
+        joined += sDelim;
+    }
     return joined;
 }
 
@@ -47,8 +57,18 @@ void CVBContactFields::Clear()
     m_fields.fill(QString());
 }
 
+bool CVBContactFields::IsDelimSafe(const QString &sText, const QString &sDelim)
+{
+    const bool isOther = !sDelim.isEmpty() && sDelim != kBar && sDelim != kTab;
+    return !sText.contains(u'|') && !sText.contains(u'\t') &&
+           !(isOther && sText.contains(sDelim));
+}
+
 QString CVBContactFields::DelimSafeText(const QString &sText, const QString &sDelim)
 {
+    // Most texts hold nothing to replace: they are kept without a search for each rule.
+    if (IsDelimSafe(sText, sDelim))
+        return sText;
     QString safe = sText;
     safe.replace(kBar, QStringLiteral("/"));
     safe.replace(kTab, QStringLiteral(" "));

@@ -197,6 +197,10 @@ struct ListTexts
     // Texts met in exactly this form, each equal to one of texts: the same names come back
     // entry after entry, and finding them exactly spares the comparison without case.
     std::unordered_set<QString, NameHash, ViewEqual> met;
+    // Whole list texts split at wholeDelim whose every entry is held and matchable: such a text
+    // adds nothing again, and the entries of a load repeat their lists.
+    std::unordered_set<QString, NameHash, ViewEqual> whole;
+    QString wholeDelim;
     std::vector<TextWords> words;
     quint64 wordsVersion = 0;
     bool isWordsRead = false;
@@ -593,10 +597,14 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         if (!Engine().Notes().ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes,
                                                             sBillInfo, sCategories, true))
             Assert();
-        // The categories are split once, for the selection and for the lists.
-        const ListEntries categories =
-            bIsInRange ? ListEntriesOf(sCategories, load.Options().DelimCategories, kListMax)
-                       : ListEntries();
+        // The categories are split once, for the selection and for the lists, and only when
+        // something reads them.
+        ListEntries categories;
+        bool isSplit = false;
+        if (bIsInRange && !load.Options().IsAllItemsToBeLoaded) {
+            categories = ListEntriesOf(sCategories, load.Options().DelimCategories, kListMax);
+            isSplit = true;
+        }
         bIsIncluded = IsBillItemToBeLoaded(sCategories, &categories, load,
                                            load.Options().DelimCategories, sBillInfo, bIsInRange);
 
@@ -621,17 +629,47 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         for (const List &list : lists) {
             if (list.text.isEmpty())
                 continue;
-            const ListEntries entries = &list.text == &sCategories
-                                            ? categories
-                                            : ListEntriesOf(list.text, list.delim, kListMax);
-            if (!LoadStrsUnique(entries, list.met, load.Options().IsCaseSensitive, text))
+            ListEntries other;
+            const bool isCategories = &list.text == &sCategories;
+            ListText entries{list.text, list.delim, isCategories ? categories : other,
+                             isCategories && isSplit};
+            if (!LoadListUnique(entries, list.met, load.Options().IsCaseSensitive, text))
                 return false;
             if (bIsIncluded &&
-                !LoadStrsUnique(entries, list.loaded, load.Options().IsCaseSensitive, text))
+                !LoadListUnique(entries, list.loaded, load.Options().IsCaseSensitive, text))
                 return false;
         }
         return true;
     });
+}
+
+bool CVBQuorvelLoadFilters::LoadListUnique(ListText &rList, const VBCollectionRef &rCollTo,
+                                           bool bIsCaseSensitive, const CVBStringRef &rVBString)
+{
+    if (!m_heldTexts)
+        m_heldTexts = std::make_unique<HeldTexts>();
+    const auto heldFor = [&]() -> ListTexts * {
+        ListTexts *held = rCollTo ? m_heldTexts->For(rCollTo, bIsCaseSensitive) : nullptr;
+        if (held && held->wholeDelim != rList.delim) {
+            held->whole.clear();
+            held->wholeDelim = rList.delim;
+        }
+        return held;
+    };
+    if (ListTexts *held = heldFor(); held && held->whole.contains(QStringView(rList.text)))
+        return true;
+    if (!rList.isSplit) {
+        rList.entries = ListEntriesOf(rList.text, rList.delim, kListMax);
+        rList.isSplit = true;
+    }
+    if (!LoadStrsUnique(rList.entries, rCollTo, bIsCaseSensitive, rVBString))
+        return false;
+    // A text with an entry of blanks only adds it every time, so it is not taken as held.
+    if (std::all_of(rList.entries.begin(), rList.entries.end(), IsMatchable)) {
+        if (ListTexts *held = heldFor())
+            held->whole.insert(rList.text);
+    }
+    return true;
 }
 
 bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QString &sCategories,
