@@ -60,8 +60,7 @@ void CVBContactFields::Clear()
 bool CVBContactFields::IsDelimSafe(const QString &sText, const QString &sDelim)
 {
     const bool isOther = !sDelim.isEmpty() && sDelim != kBar && sDelim != kTab;
-    return !sText.contains(u'|') && !sText.contains(u'\t') &&
-           !(isOther && sText.contains(sDelim));
+    return !sText.contains(u'|') && !sText.contains(u'\t') && !(isOther && sText.contains(sDelim));
 }
 
 QString CVBContactFields::DelimSafeText(const QString &sText, const QString &sDelim)

@@ -411,6 +411,36 @@ TEST_F(EntryFilterTest, NamesKeepTheBlanksBeforeADelimiterAndEveryBlankNameCount
               Texts(load->State().CollContacts));
 }
 
+TEST_F(EntryFilterTest, ARepeatedListIsTakenAgainWhenItsListOrDelimiterChanged)
+{
+    // Entries repeat their lists; what a list holds must still follow every change to it.
+    load->Options().IsAllItemsToBeLoaded = true;
+    const auto categories = [this] {
+        return Texts(load->State().CollCategories);
+    };
+    Filter("Work,Travel", "", "10");
+    Filter("Work,Travel", "", "10");
+    EXPECT_EQ(categories(), (QStringList{"Work", "Travel"}));
+
+    // A name taken out of the list by someone else comes back with the next entry naming it.
+    load->State().CollCategories->Remove(VBVariant(2));
+    Filter("Work,Travel", "", "10");
+    EXPECT_EQ(categories(), (QStringList{"Work", "Travel"}));
+
+    // The same text under another delimiter holds other names.
+    Filter("Home;Misc", "", "10");
+    load->Options().DelimCategories = ";";
+    Filter("Home;Misc", "", "10");
+    EXPECT_EQ(categories(), (QStringList{"Work", "Travel", "Home;Misc", "Home", "Misc"}));
+
+    // A new list, as a new load has, starts empty and takes the text again.
+    load->State().Init(true);
+    Filter("Home;Misc", "", "10");
+    EXPECT_EQ(categories(), (QStringList{"Home", "Misc"}));
+    EXPECT_EQ(Texts(load->State().CollCategoriesFromLoadedEntries), (QStringList{"Home", "Misc"}));
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
 TEST_F(EntryFilterTest, ContactsRelateByNameOrByCategory)
 {
     load->State().CollContactsFromLoadedEntries = Of({"John Smith", "ann@example.com"});
