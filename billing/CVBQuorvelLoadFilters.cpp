@@ -10,6 +10,7 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,15 +32,15 @@ CVBProps &SettingsOf(const CVBQuorvelLoadData &load)
     return VBNeed(load.VBQuorvelDataVBProps);
 }
 
-// The date part of a value that holds a date of the platform's range; Empty otherwise.
-VBVariant DayOf(const VBVariant &v)
+// The date part of a value that holds a date of the platform's range; none otherwise.
+std::optional<VBDate> DayOf(const VBVariant &v)
 {
     if (!v.IsDate())
-        return VBVariant();
+        return std::nullopt;
     const VBDate date = v.ToDate();
     if (!(date.Serial() >= kDateSerialMin && date.Serial() <= kDateSerialMax))
-        return VBVariant();
-    return VBVariant(date.DatePart());
+        return std::nullopt;
+    return date.DatePart();
 }
 
 // A text that could match another: one with more than blanks.
@@ -197,10 +198,6 @@ struct ListTexts
     // Texts met in exactly this form, each equal to one of texts: the same names come back
     // entry after entry, and finding them exactly spares the comparison without case.
     std::unordered_set<QString, NameHash, ViewEqual> met;
-    // Whole list texts split at wholeDelim whose every entry is held and matchable: such a text
-    // adds nothing again, and the entries of a load repeat their lists.
-    std::unordered_set<QString, NameHash, ViewEqual> whole;
-    QString wholeDelim;
     std::vector<TextWords> words;
     quint64 wordsVersion = 0;
     bool isWordsRead = false;
@@ -242,7 +239,9 @@ struct CVBQuorvelLoadFilters::HeldTexts
     ListTexts *For(const VBCollectionRef &rList, bool bIsCaseSensitive)
     {
         auto it = lists.find(rList.get());
-        if (it != lists.end() && it->second.list.lock() == rList &&
+        // While the list held is alive no other one can have its address: its expiry alone
+        // tells it apart, without taking a share of it for every look-up.
+        if (it != lists.end() && !it->second.list.expired() &&
             it->second.version == rList->Version() &&
             it->second.IsCaseSensitive() == bIsCaseSensitive)
             return &it->second;
@@ -539,11 +538,16 @@ bool CVBQuorvelLoadFilters::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQ
                 break;
             }
         }
-        const VBVariant day = DayOf(vDate);
-        if (day.IsEmpty())
+        // Days compared as the date span bounds them, an open end bounding nothing, without
+        // a value made for each: every entry of a load is tested.
+        const std::optional<VBDate> day = DayOf(vDate);
+        if (!day)
             return false;
-        return Engine().VBDateSpan()->DateBound(day, DayOf(load.Options().DateStart),
-                                                DayOf(load.Options().DateEnd)) == 1;
+        const std::optional<VBDate> first = DayOf(load.Options().DateStart);
+        if (first && *day < *first)
+            return false;
+        const std::optional<VBDate> last = DayOf(load.Options().DateEnd);
+        return !(last && *day > *last);
     });
 }
 
@@ -568,8 +572,7 @@ bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
             return false;
         const CVBStringRef &text = load.VBStringTemp();
         // A keyword of blanks only would be found in every text and exclude everything.
-        if (!VBPropsTokens::TrimBlanks(load.Options().ExcludeKey).isEmpty() &&
-            !sBillInfo.isEmpty() &&
+        if (!VBPropsTokens::Trimmed(load.Options().ExcludeKey).isEmpty() && !sBillInfo.isEmpty() &&
             text->InStrEx(1, sBillInfo, load.Options().ExcludeKey, true,
                           load.Options().IsCaseSensitive) > 0)
             return false;
@@ -629,47 +632,17 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         for (const List &list : lists) {
             if (list.text.isEmpty())
                 continue;
-            ListEntries other;
-            const bool isCategories = &list.text == &sCategories;
-            ListText entries{list.text, list.delim, isCategories ? categories : other,
-                             isCategories && isSplit};
-            if (!LoadListUnique(entries, list.met, load.Options().IsCaseSensitive, text))
+            const ListEntries entries = &list.text == &sCategories && isSplit
+                                            ? categories
+                                            : ListEntriesOf(list.text, list.delim, kListMax);
+            if (!LoadStrsUnique(entries, list.met, load.Options().IsCaseSensitive, text))
                 return false;
             if (bIsIncluded &&
-                !LoadListUnique(entries, list.loaded, load.Options().IsCaseSensitive, text))
+                !LoadStrsUnique(entries, list.loaded, load.Options().IsCaseSensitive, text))
                 return false;
         }
         return true;
     });
-}
-
-bool CVBQuorvelLoadFilters::LoadListUnique(ListText &rList, const VBCollectionRef &rCollTo,
-                                           bool bIsCaseSensitive, const CVBStringRef &rVBString)
-{
-    if (!m_heldTexts)
-        m_heldTexts = std::make_unique<HeldTexts>();
-    const auto heldFor = [&]() -> ListTexts * {
-        ListTexts *held = rCollTo ? m_heldTexts->For(rCollTo, bIsCaseSensitive) : nullptr;
-        if (held && held->wholeDelim != rList.delim) {
-            held->whole.clear();
-            held->wholeDelim = rList.delim;
-        }
-        return held;
-    };
-    if (ListTexts *held = heldFor(); held && held->whole.contains(QStringView(rList.text)))
-        return true;
-    if (!rList.isSplit) {
-        rList.entries = ListEntriesOf(rList.text, rList.delim, kListMax);
-        rList.isSplit = true;
-    }
-    if (!LoadStrsUnique(rList.entries, rCollTo, bIsCaseSensitive, rVBString))
-        return false;
-    // A text with an entry of blanks only adds it every time, so it is not taken as held.
-    if (std::all_of(rList.entries.begin(), rList.entries.end(), IsMatchable)) {
-        if (ListTexts *held = heldFor())
-            held->whole.insert(rList.text);
-    }
-    return true;
 }
 
 bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QString &sCategories,

@@ -89,19 +89,6 @@ private:
                               const CVBQuorvelLoadData &rVBQuorvelLoadData, const QString &sDelim,
                               const QString &sBillInfo, bool bIsInRange);
 
-    // A list text, split into rEntries when isSplit.
-    struct ListText
-    {
-        const QString &text;
-        const QString &delim;
-        ListEntries &entries;
-        bool isSplit;
-    };
-    // LoadStrsUnique for the entries of a list text; a text whose entries the list holds
-    // already is found whole, without a split.
-    bool LoadListUnique(ListText &rList, const VBCollectionRef &rCollTo, bool bIsCaseSensitive,
-                        const CVBStringRef &rVBString);
-
     // The texts already held by the lists that LoadCollStrsUnique fills, for finding a text
     // without a walk over the whole list.
     struct HeldTexts;
