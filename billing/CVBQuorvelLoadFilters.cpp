@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -154,11 +155,32 @@ struct TextEqual
     }
 };
 
+// Words in lower case when every character of them is ASCII, else none: between texts all in
+// ASCII a search without case is an exact search of their lower case, which no other
+// character's folding can enter.
+std::vector<std::u16string> AsciiLowered(const std::vector<QString> &words)
+{
+    std::vector<std::u16string> lowered;
+    lowered.reserve(words.size());
+    for (const QString &word : words) {
+        std::u16string low(size_t(word.size()), u' ');
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const char16_t c = word[i].unicode();
+            if (c >= 0x80)
+                return {};
+            low[size_t(i)] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        }
+        lowered.push_back(std::move(low));
+    }
+    return lowered;
+}
+
 // A matchable text of a list with its words, split as the match by words splits them.
 struct TextWords
 {
     QString text;
     std::vector<QString> words;
+    std::vector<std::u16string> lowered; // AsciiLowered(words)
 };
 
 std::vector<QString> WordsOf(const CVBString &rText, const QString &s)
@@ -175,12 +197,24 @@ std::vector<QString> WordsOf(const CVBString &rText, const QString &s)
 // The match of two names by IsSortByFieldsMatching with words, the first one's words read
 // before: equal texts, or every word of the second inside some word of the first.
 bool IsNameMatching(const TextWords &first, const QString &second,
-                    const std::vector<QString> &secondWords, bool bIsCaseSensitive)
+                    const std::vector<QString> &secondWords,
+                    const std::vector<std::u16string> &secondLowered, bool bIsCaseSensitive)
 {
     if (bIsCaseSensitive ? first.text == second : VBText::EqualsNoCase(first.text, second))
         return true;
     if (first.words.size() < secondWords.size())
         return false;
+    if (!bIsCaseSensitive && first.lowered.size() == first.words.size() &&
+        secondLowered.size() == secondWords.size()) {
+        // Both in ASCII: their lower cases are searched exactly.
+        return std::all_of(
+            secondLowered.begin(), secondLowered.end(), [&](const std::u16string &sought) {
+                return std::any_of(first.lowered.begin(), first.lowered.end(),
+                                   [&](const std::u16string &word) {
+                                       return word.find(sought) != std::u16string::npos;
+                                   });
+            });
+    }
     const Qt::CaseSensitivity cs = bIsCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     return std::all_of(secondWords.begin(), secondWords.end(), [&](const QString &sought) {
         return std::any_of(first.words.begin(), first.words.end(),
@@ -211,8 +245,11 @@ struct ListTexts
         if (held) {
             for (const VBVariant &item : *held) {
                 const QString text = item.ToString();
-                if (IsMatchable(text))
-                    words.push_back(TextWords{text, WordsOf(rText, text)});
+                if (IsMatchable(text)) {
+                    std::vector<QString> textWords = WordsOf(rText, text);
+                    std::vector<std::u16string> lowered = AsciiLowered(textWords);
+                    words.push_back(TextWords{text, std::move(textWords), std::move(lowered)});
+                }
             }
             wordsVersion = held->Version();
         }
@@ -679,8 +716,9 @@ bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QStrin
                         return;
                     }
                     const std::vector<QString> nameWords = WordsOf(*text, name);
+                    const std::vector<std::u16string> nameLowered = AsciiLowered(nameWords);
                     for (const TextWords &loaded : held->Words(*text)) {
-                        if (IsNameMatching(loaded, name, nameWords,
+                        if (IsNameMatching(loaded, name, nameWords, nameLowered,
                                            load.Options().IsCaseSensitive)) {
                             isLoaded = true;
                             return;

@@ -536,3 +536,26 @@ TEST_F(EntryFilterTest, ContactMatchesAgreeWithAWalk)
 }
 
 } // namespace
+
+TEST_F(EntryFilterTest, ContactMatchesWithoutCaseAgreeWithAWalkBeyondAscii)
+{
+    // Names outside ASCII, on either side, match without case as the walk's comparison has them.
+    load->Options().IsCaseSensitive = false;
+    load->State().CollContactsFromLoadedEntries =
+        Of({"Zo\u00eb \u00d6hman", "Kelvin Ross", "\u00c5sa Lind", "Stra\u00dfe Mo"});
+    const char16_t *const names[] = {
+        u"zo\u00eb",    u"\u00f6HMAN", u"ZOE",         u"\u212aelvin", u"kelvin ROSS",
+        u"\u00e5sa li", u"\u00c5SA",   u"asa",         u"strasse",     u"STRA\u00dfE",
+        u"Ross Kel",    u"Ohman Zoe",  u"lind \u00e5", u"elvi",        u"\u017fTRA\u00dfe"};
+    for (const char16_t *n : names) {
+        const QString name = QString::fromUtf16(n);
+        bool isWalked = false;
+        for (const VBVariant &loaded : *load->State().CollContactsFromLoadedEntries)
+            isWalked = isWalked || engine->Filters().IsSortByFieldsMatching(
+                                       loaded.ToString(), name, false, true, " ", nullptr);
+        QString none;
+        EXPECT_EQ(engine->IsContactToBeLoaded(name, none, *load, "", ""), isWalked)
+            << name.toStdString();
+    }
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
