@@ -162,10 +162,8 @@ TEST(PropValuesTest, CopiedWithRoomAndWrittenByMoves)
         const char *name;
         size_t room, before;
     } cases[] = {
-        {"no room asked, empty target", 0, 0},
-        {"less room than the values", 1, 0},
-        {"more room, empty target", 5, 0},
-        {"more room, target held more", 5, 4},
+        {"no room asked, empty target", 0, 0}, {"less room than the values", 1, 0},
+        {"more room, empty target", 5, 0},     {"more room, target held more", 5, 4},
         {"target has room to spare", 2, 6},
     };
     for (const auto &c : cases) {
