@@ -61,6 +61,8 @@ public:
     // Otherwise a company such as "Smith | Sons" would shift every later field of the record.
     // ConcatFields applies it to every field, so a joined record is safe as it is.
     static QString DelimSafeText(const QString &sText, const QString &sDelim = QString());
+    // Whether DelimSafeText leaves the text as it is.
+    static bool IsDelimSafe(const QString &sText, const QString &sDelim = QString());
 
 private:
     std::array<QString, FieldsCount> m_fields;

@@ -10,6 +10,8 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,15 +33,15 @@ CVBProps &SettingsOf(const CVBQuorvelLoadData &load)
     return VBNeed(load.VBQuorvelDataVBProps);
 }
 
-// The date part of a value that holds a date of the platform's range; Empty otherwise.
-VBVariant DayOf(const VBVariant &v)
+// The date part of a value that holds a date of the platform's range; none otherwise.
+std::optional<VBDate> DayOf(const VBVariant &v)
 {
     if (!v.IsDate())
-        return VBVariant();
+        return std::nullopt;
     const VBDate date = v.ToDate();
     if (!(date.Serial() >= kDateSerialMin && date.Serial() <= kDateSerialMax))
-        return VBVariant();
-    return VBVariant(date.DatePart());
+        return std::nullopt;
+    return date.DatePart();
 }
 
 // A text that could match another: one with more than blanks.
@@ -153,11 +155,32 @@ struct TextEqual
     }
 };
 
+// Words in lower case when every character of them is ASCII, else none: between texts all in
+// ASCII a search without case is an exact search of their lower case, which no other
+// character's folding can enter.
+std::vector<std::u16string> AsciiLowered(const std::vector<QString> &words)
+{
+    std::vector<std::u16string> lowered;
+    lowered.reserve(words.size());
+    for (const QString &word : words) {
+        std::u16string low(size_t(word.size()), u' ');
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const char16_t c = word[i].unicode();
+            if (c >= 0x80)
+                return {};
+            low[size_t(i)] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        }
+        lowered.push_back(std::move(low));
+    }
+    return lowered;
+}
+
 // A matchable text of a list with its words, split as the match by words splits them.
 struct TextWords
 {
     QString text;
     std::vector<QString> words;
+    std::vector<std::u16string> lowered; // AsciiLowered(words)
 };
 
 std::vector<QString> WordsOf(const CVBString &rText, const QString &s)
@@ -174,12 +197,24 @@ std::vector<QString> WordsOf(const CVBString &rText, const QString &s)
 // The match of two names by IsSortByFieldsMatching with words, the first one's words read
 // before: equal texts, or every word of the second inside some word of the first.
 bool IsNameMatching(const TextWords &first, const QString &second,
-                    const std::vector<QString> &secondWords, bool bIsCaseSensitive)
+                    const std::vector<QString> &secondWords,
+                    const std::vector<std::u16string> &secondLowered, bool bIsCaseSensitive)
 {
     if (bIsCaseSensitive ? first.text == second : VBText::EqualsNoCase(first.text, second))
         return true;
     if (first.words.size() < secondWords.size())
         return false;
+    if (!bIsCaseSensitive && first.lowered.size() == first.words.size() &&
+        secondLowered.size() == secondWords.size()) {
+        // Both in ASCII: their lower cases are searched exactly.
+        return std::all_of(
+            secondLowered.begin(), secondLowered.end(), [&](const std::u16string &sought) {
+                return std::any_of(first.lowered.begin(), first.lowered.end(),
+                                   [&](const std::u16string &word) {
+                                       return word.find(sought) != std::u16string::npos;
+                                   });
+            });
+    }
     const Qt::CaseSensitivity cs = bIsCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     return std::all_of(secondWords.begin(), secondWords.end(), [&](const QString &sought) {
         return std::any_of(first.words.begin(), first.words.end(),
@@ -210,8 +245,11 @@ struct ListTexts
         if (held) {
             for (const VBVariant &item : *held) {
                 const QString text = item.ToString();
-                if (IsMatchable(text))
-                    words.push_back(TextWords{text, WordsOf(rText, text)});
+                if (IsMatchable(text)) {
+                    std::vector<QString> textWords = WordsOf(rText, text);
+                    std::vector<std::u16string> lowered = AsciiLowered(textWords);
+                    words.push_back(TextWords{text, std::move(textWords), std::move(lowered)});
+                }
             }
             wordsVersion = held->Version();
         }
@@ -238,7 +276,9 @@ struct CVBQuorvelLoadFilters::HeldTexts
     ListTexts *For(const VBCollectionRef &rList, bool bIsCaseSensitive)
     {
         auto it = lists.find(rList.get());
-        if (it != lists.end() && it->second.list.lock() == rList &&
+        // While the list held is alive no other one can have its address: its expiry alone
+        // tells it apart, without taking a share of it for every look-up.
+        if (it != lists.end() && !it->second.list.expired() &&
             it->second.version == rList->Version() &&
             it->second.IsCaseSensitive() == bIsCaseSensitive)
             return &it->second;
@@ -535,11 +575,16 @@ bool CVBQuorvelLoadFilters::IsBillItemDateInRange(const CVBQuorvelLoadData &rVBQ
                 break;
             }
         }
-        const VBVariant day = DayOf(vDate);
-        if (day.IsEmpty())
+        // Days compared as the date span bounds them, an open end bounding nothing, without
+        // a value made for each: every entry of a load is tested.
+        const std::optional<VBDate> day = DayOf(vDate);
+        if (!day)
             return false;
-        return Engine().VBDateSpan()->DateBound(day, DayOf(load.Options().DateStart),
-                                                DayOf(load.Options().DateEnd)) == 1;
+        const std::optional<VBDate> first = DayOf(load.Options().DateStart);
+        if (first && *day < *first)
+            return false;
+        const std::optional<VBDate> last = DayOf(load.Options().DateEnd);
+        return !(last && *day > *last);
     });
 }
 
@@ -564,8 +609,7 @@ bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
             return false;
         const CVBStringRef &text = load.VBStringTemp();
         // A keyword of blanks only would be found in every text and exclude everything.
-        if (!VBPropsTokens::TrimBlanks(load.Options().ExcludeKey).isEmpty() &&
-            !sBillInfo.isEmpty() &&
+        if (!VBPropsTokens::Trimmed(load.Options().ExcludeKey).isEmpty() && !sBillInfo.isEmpty() &&
             text->InStrEx(1, sBillInfo, load.Options().ExcludeKey, true,
                           load.Options().IsCaseSensitive) > 0)
             return false;
@@ -593,10 +637,14 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         if (!Engine().Notes().ParseNotesFieldForBillingInfo(rCollNames, rCollValues, load, sNotes,
                                                             sBillInfo, sCategories, true))
             Assert();
-        // The categories are split once, for the selection and for the lists.
-        const ListEntries categories =
-            bIsInRange ? ListEntriesOf(sCategories, load.Options().DelimCategories, kListMax)
-                       : ListEntries();
+        // The categories are split once, for the selection and for the lists, and only when
+        // something reads them.
+        ListEntries categories;
+        bool isSplit = false;
+        if (bIsInRange && !load.Options().IsAllItemsToBeLoaded) {
+            categories = ListEntriesOf(sCategories, load.Options().DelimCategories, kListMax);
+            isSplit = true;
+        }
         bIsIncluded = IsBillItemToBeLoaded(sCategories, &categories, load,
                                            load.Options().DelimCategories, sBillInfo, bIsInRange);
 
@@ -621,7 +669,7 @@ bool CVBQuorvelLoadFilters::LoadCategoriesFromBillItemCategoryString(
         for (const List &list : lists) {
             if (list.text.isEmpty())
                 continue;
-            const ListEntries entries = &list.text == &sCategories
+            const ListEntries entries = &list.text == &sCategories && isSplit
                                             ? categories
                                             : ListEntriesOf(list.text, list.delim, kListMax);
             if (!LoadStrsUnique(entries, list.met, load.Options().IsCaseSensitive, text))
@@ -668,8 +716,9 @@ bool CVBQuorvelLoadFilters::IsContactToBeLoaded(const QString &sFullName, QStrin
                         return;
                     }
                     const std::vector<QString> nameWords = WordsOf(*text, name);
+                    const std::vector<std::u16string> nameLowered = AsciiLowered(nameWords);
                     for (const TextWords &loaded : held->Words(*text)) {
-                        if (IsNameMatching(loaded, name, nameWords,
+                        if (IsNameMatching(loaded, name, nameWords, nameLowered,
                                            load.Options().IsCaseSensitive)) {
                             isLoaded = true;
                             return;

@@ -1,6 +1,7 @@
 #include "CVBQuorvelNotesParser.h"
 
 #include "CVBContactFields.h"
+#include "CVBPropInfos.h"
 #include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
@@ -8,6 +9,7 @@
 #include "VBPropsTokens.h"
 #include "VBText.h"
 
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -332,6 +334,58 @@ bool CVBQuorvelNotesParser::ParseNotesFieldForBillingInfo(
     });
 }
 
+namespace {
+
+// The keys a contact's record writes, in the order LoadContactFields writes them.
+enum ContactKey : size_t {
+    KeyCategories,
+    KeyFolder,
+    KeyFullName,
+    KeyCompanyName,
+    KeyMailingAddress,
+    KeyEmail,
+    KeyDept,
+    KeyOffice,
+    KeyNotes,
+    KeyMileageInfo,
+    KeyBillInfo,
+    KeyAccountString,
+    KeyContactFields,
+    ContactKeysCount
+};
+
+} // namespace
+
+struct CVBQuorvelNotesParser::ContactColumns
+{
+    const CVBPropInfos *set = nullptr;
+    quint64 layout = 0;
+    std::array<int, ContactKeysCount> columns{};
+
+    static const QString &Key(size_t nKey)
+    {
+        static const std::array<const QString *, ContactKeysCount> keys{
+            &VBNodeKey::Categories,   &VBNodeKey::Folder,         &VBNodeKey::FullName,
+            &VBNodeKey::CompanyName,  &VBNodeKey::MailingAddress, &VBNodeKey::Email,
+            &VBNodeKey::Dept,         &VBNodeKey::Office,         &VBNodeKey::Notes,
+            &VBNodeKey::MileageInfo,  &VBNodeKey::BillInfo,       &VBNodeKey::AccountString,
+            &VBNodeKey::ContactFields};
+        return *keys[nKey];
+    }
+    // The column of a key in the node's set as it is now.
+    int Of(const CVBProps &rNode, size_t nKey)
+    {
+        const CVBPropInfos &now = *rNode.VBPropInfos();
+        if (&now != set || now.LayoutVersion() != layout) {
+            set = &now;
+            layout = now.LayoutVersion();
+            for (size_t k = 0; k < columns.size(); ++k)
+                columns[k] = now.ColumnPosition(Key(k));
+        }
+        return columns[nKey];
+    }
+};
+
 bool CVBQuorvelNotesParser::LoadContactFields(const CVBPropsRef &rVBProps,
                                               CVBContactFields &rContactFields,
                                               CVBQuorvelLoadData &rVBQuorvelLoadData)
@@ -342,24 +396,30 @@ bool CVBQuorvelNotesParser::LoadContactFields(const CVBPropsRef &rVBProps,
         CVBContactFields &record = rContactFields;
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
         const CVBStringRef &text = load.VBStringTemp();
-        const auto set = [&node](const QString &key, const QString &value) {
-            node.SetVBPropValue(VBVariant(key), VBVariant(value));
+        if (!m_contactColumns)
+            m_contactColumns = std::make_unique<ContactColumns>();
+        ContactColumns &columns = *m_contactColumns;
+        // Each key written by its column, as the node's set places it, without looking the key
+        // up by name for every contact.
+        const auto set = [&node, &columns](size_t nKey, const QString &value) {
+            node.SetVBPropValueOfColumn(columns.Of(node, nKey), ContactColumns::Key(nKey),
+                                        VBVariant(value));
         };
         const auto trimmed = [&record](qint32 nField) {
             return VBPropsTokens::TrimBlanks(record.Field(nField));
         };
 
-        set(VBNodeKey::Categories, record.Field(F::FieldCategories));
-        set(VBNodeKey::Folder, record.Field(F::FieldFolder));
-        set(VBNodeKey::FullName, trimmed(F::FieldFullName));
-        set(VBNodeKey::CompanyName, trimmed(F::FieldCompany));
+        set(KeyCategories, record.Field(F::FieldCategories));
+        set(KeyFolder, record.Field(F::FieldFolder));
+        set(KeyFullName, trimmed(F::FieldFullName));
+        set(KeyCompanyName, trimmed(F::FieldCompany));
         const QString address = record.FullAddr(text);
         record.SetField(F::FieldMailingAddress, address);
-        set(VBNodeKey::MailingAddress, address);
-        set(VBNodeKey::Email, trimmed(F::FieldEmail));
-        set(VBNodeKey::Dept, trimmed(F::FieldDepartment));
-        set(VBNodeKey::Office, trimmed(F::FieldOffice));
-        set(VBNodeKey::Notes, record.Field(F::FieldNotes));
+        set(KeyMailingAddress, address);
+        set(KeyEmail, trimmed(F::FieldEmail));
+        set(KeyDept, trimmed(F::FieldDepartment));
+        set(KeyOffice, trimmed(F::FieldOffice));
+        set(KeyNotes, record.Field(F::FieldNotes));
 
         if (load.Options().IsContactNotesSearchedForFields()) {
             // Working copies: a contact's own texts are extended by the fold below, and its
@@ -385,12 +445,12 @@ bool CVBQuorvelNotesParser::LoadContactFields(const CVBPropsRef &rVBProps,
             }
         }
 
-        set(VBNodeKey::MileageInfo, record.Field(F::FieldMileageInfo));
-        set(VBNodeKey::BillInfo, record.Field(F::FieldBillInfo));
-        set(VBNodeKey::AccountString, record.Field(F::FieldAccountInfo));
+        set(KeyMileageInfo, record.Field(F::FieldMileageInfo));
+        set(KeyBillInfo, record.Field(F::FieldBillInfo));
+        set(KeyAccountString, record.Field(F::FieldAccountInfo));
         Engine().Amounts().BillingParseForContact(
             rVBProps, record, text, load.Options().HourlyRateKey, load.Options().MileageRateKey);
-        set(VBNodeKey::ContactFields, record.ConcatFields(QStringLiteral("|")));
+        set(KeyContactFields, record.ConcatFields(QStringLiteral("|")));
         return true;
     });
 }

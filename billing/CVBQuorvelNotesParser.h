@@ -34,4 +34,7 @@ private:
     // once a load rather than once a note.
     struct KeywordLists;
     std::unique_ptr<KeywordLists> m_keywords;
+    // Where a contact's keys are in its column set, found once per set and layout.
+    struct ContactColumns;
+    std::unique_ptr<ContactColumns> m_contactColumns;
 };

@@ -122,7 +122,7 @@ void CVBPropValues::Reserve(size_t nCount)
         Regrow(nCount);
 }
 
-void CVBPropValues::Insert(size_t nAt, const VBVariant &vValue, size_t nHint)
+template <class V> void CVBPropValues::Insert(size_t nAt, V &&vValue, size_t nHint)
 {
     const size_t size = KeptCount();
     if (size == Capacity()) {
@@ -131,7 +131,7 @@ void CVBPropValues::Insert(size_t nAt, const VBVariant &vValue, size_t nHint)
         // may be one of its values.
         Head *grown = Allocate(std::max(size + 1, nHint));
         VBVariant *to = ValuesOf(grown);
-        new (to + nAt) VBVariant(vValue);
+        new (to + nAt) VBVariant(std::forward<V>(vValue));
         if (m_block) {
             Relocate(to, Values(), nAt);
             Relocate(to + nAt + 1, Values() + nAt, size - nAt);
@@ -145,12 +145,12 @@ void CVBPropValues::Insert(size_t nAt, const VBVariant &vValue, size_t nHint)
     const std::less<const VBVariant *> before;
     if (!before(&vValue, values) && before(&vValue, values + size)) {
         // One of the values about to move.
-        VBVariant copy(vValue);
+        VBVariant copy(std::forward<V>(vValue));
         Relocate(values + nAt + 1, values + nAt, size - nAt);
         new (values + nAt) VBVariant(std::move(copy));
     } else {
         Relocate(values + nAt + 1, values + nAt, size - nAt);
-        new (values + nAt) VBVariant(vValue);
+        new (values + nAt) VBVariant(std::forward<V>(vValue));
     }
     m_block->size = quint32(size + 1);
 }
@@ -163,10 +163,10 @@ void CVBPropValues::Erase(size_t nAt)
     --m_block->size;
 }
 
-void CVBPropValues::Set(size_t nProp, const VBVariant &vValue, size_t nHint)
+template <class V> void CVBPropValues::SetValue(size_t nProp, V &&vValue, size_t nHint)
 {
     if (nProp >= kMasked) {
-        Values()[MaskedCount() + (nProp - kMasked)] = vValue;
+        Values()[MaskedCount() + (nProp - kMasked)] = std::forward<V>(vValue);
         return;
     }
     const quint64 bit = quint64(1) << nProp;
@@ -176,14 +176,24 @@ void CVBPropValues::Set(size_t nProp, const VBVariant &vValue, size_t nHint)
             Erase(at);
             m_present &= ~bit;
         } else {
-            Values()[at] = vValue;
+            Values()[at] = std::forward<V>(vValue);
         }
         return;
     }
     if (vValue.IsEmpty())
         return;
-    Insert(at, vValue, nHint);
+    Insert(at, std::forward<V>(vValue), nHint);
     m_present |= bit;
+}
+
+void CVBPropValues::Set(size_t nProp, const VBVariant &vValue, size_t nHint)
+{
+    SetValue(nProp, vValue, nHint);
+}
+
+void CVBPropValues::Set(size_t nProp, VBVariant &&vValue, size_t nHint)
+{
+    SetValue(nProp, std::move(vValue), nHint);
 }
 
 void CVBPropValues::Append(size_t nProp, const VBVariant &vValue)
@@ -215,4 +225,24 @@ void CVBPropValues::Assign(const std::vector<VBVariant> &values)
     Reserve(kept);
     for (size_t p = 0; p < values.size(); ++p)
         Append(p, values[p]);
+}
+
+void CVBPropValues::AssignWithRoom(const CVBPropValues &rOther, size_t nRoom)
+{
+    if (this == &rOther)
+        return;
+    const size_t size = rOther.KeptCount();
+    const size_t room = std::max(size, nRoom);
+    if (room > Capacity()) {
+        Release();
+        if (room != 0)
+            m_block = Allocate(room);
+    } else {
+        Clear();
+    }
+    if (size != 0) {
+        std::uninitialized_copy_n(rOther.Values(), size, Values());
+        m_block->size = quint32(size);
+    }
+    m_present = rOther.m_present;
 }

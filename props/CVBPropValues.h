@@ -41,11 +41,16 @@ public:
     // Sets the value at nProp, an existing property; nHint is room to take when the kept values
     // must grow, so that bags filled alike grow once.
     void Set(size_t nProp, const VBVariant &vValue, size_t nHint = 0);
+    // The same, the value moved in rather than copied.
+    void Set(size_t nProp, VBVariant &&vValue, size_t nHint = 0);
     // Adds the value of a new last property at nProp, the number of properties before it.
     void Append(size_t nProp, const VBVariant &vValue);
     // Every value in order, for nCount properties; and the reverse, from such a list.
     std::vector<VBVariant> Dense(size_t nCount) const;
     void Assign(const std::vector<VBVariant> &values);
+    // A copy of another's values with room for at least nRoom: a bag made from a pattern is
+    // written at once, and would grow at its first write.
+    void AssignWithRoom(const CVBPropValues &rOther, size_t nRoom);
     // Drops every value; the room stays.
     void Clear();
     void Reserve(size_t nCount);
@@ -69,7 +74,8 @@ private:
     size_t MaskedCount() const { return size_t(std::popcount(m_present)); }
     // The block made to hold nCapacity values, the kept ones moved into it.
     void Regrow(size_t nCapacity);
-    void Insert(size_t nAt, const VBVariant &vValue, size_t nHint);
+    template <class V> void Insert(size_t nAt, V &&vValue, size_t nHint);
+    template <class V> void SetValue(size_t nProp, V &&vValue, size_t nHint);
     void Erase(size_t nAt);
     void Release();
 

@@ -510,9 +510,9 @@ void CVBProps::SetVBPropsCollRelatedVBPropsSummary(CVBPropsRef summary)
         OwnRare().summary = std::move(summary);
 }
 
-void CVBProps::SetStoredAt(size_t nProp, const VBVariant &vValue)
+template <class V> void CVBProps::SetStoredAt(size_t nProp, V &&vValue)
 {
-    m_values.Set(nProp, vValue, m_layout->keptMost);
+    m_values.Set(nProp, std::forward<V>(vValue), m_layout->keptMost);
     m_layout->keptMost = std::max(m_layout->keptMost, m_values.KeptCount());
 }
 
@@ -658,7 +658,7 @@ bool CVBProps::StoreValue(const VBVariant &Index, const VBVariant &vValue)
     return true;
 }
 
-void CVBProps::StoreValueAt(int nProp, const CVBPropInfo *pColumn, const VBVariant &vValue)
+template <class V> void CVBProps::StoreValueAt(int nProp, const CVBPropInfo *pColumn, V &&vValue)
 {
     if (m_related && RelationKeyAt(nProp) >= 0)
         StoreRelations();
@@ -670,7 +670,7 @@ void CVBProps::StoreValueAt(int nProp, const CVBPropInfo *pColumn, const VBVaria
     if (pColumn->IsFileName && !QFileInfo(vValue.ToString()).isFile())
         SetStoredAt(size_t(nProp), pColumn->ValueDefault);
     else
-        SetStoredAt(size_t(nProp), vValue);
+        SetStoredAt(size_t(nProp), std::forward<V>(vValue));
 }
 
 void CVBProps::NotifyValueSet(const VBVariant &Index, const VBVariant &vValue)
@@ -700,6 +700,17 @@ void CVBProps::SetVBPropValueOfColumn(int nColumn, const QString &sKey, const VB
     // The key is made a value only for those who hear of the change.
     if (stored && m_rare && !m_rare->subscribers.empty())
         NotifyValueSet(VBVariant(sKey), vValue);
+}
+
+void CVBProps::SetVBPropValueOfColumn(int nColumn, const QString &sKey, VBVariant &&vValue)
+{
+    const int prop = PropOfColumn(nColumn);
+    // Subscribers hear of the value after it is stored, so it is copied for them.
+    if (prop < 0 || (m_rare && !m_rare->subscribers.empty()))
+        return SetVBPropValueOfColumn(nColumn, sKey, std::as_const(vValue));
+    Guard("VBPropValue", [&] {
+        StoreValueAt(prop, VBPropInfos()->Columns()[size_t(nColumn)].get(), std::move(vValue));
+    });
 }
 
 QString CVBProps::VBPropKey(const VBVariant &Index) const
@@ -946,10 +957,10 @@ void CVBProps::InitFromPattern(const CVBProps &rPattern)
     m_propInfos = rPattern.m_propInfos;
     m_propInfosColl = rPattern.m_propInfosColl;
     m_related.reset();
-    // The keys are shared; room for the pattern's values only, as the bags a pattern makes
-    // are many.
+    // The keys are shared. The values take the room the bags of the layout come to keep: such
+    // a bag is written at once, and its first write would grow it to that room anyway.
     m_layout = rPattern.m_layout;
-    m_values = rPattern.m_values;
+    m_values.AssignWithRoom(rPattern.m_values, m_layout ? m_layout->keptMost : 0);
     if (rPattern.m_rare && !rPattern.m_rare->dirty.empty())
         OwnRare().dirty = rPattern.m_rare->dirty;
     else if (m_rare)

@@ -97,6 +97,8 @@ public:
     // SetVBPropValue of the key sKey at position nColumn of the bag's column set (as
     // ColumnPosition gives it), without looking the key up again.
     void SetVBPropValueOfColumn(int nColumn, const QString &sKey, const VBVariant &vValue);
+    // The same, the value moved into its place.
+    void SetVBPropValueOfColumn(int nColumn, const QString &sKey, VBVariant &&vValue);
     QString VBPropKey(const VBVariant &Index) const;
     // Whether a property has the key; nothing is reported when none has.
     bool HasVBProp(const QString &sKey) const { return FindKey(sKey).prop >= 0; }
@@ -231,7 +233,7 @@ private:
     VBRaises<CVBPropInfoRef> ColumnFor(const VBVariant &Index) const; // raises when absent
     bool StoreValue(const VBVariant &Index, const VBVariant &vValue); // false when reported
     // Stores into the property at nProp, whose column (nullptr: none) reads blank values.
-    void StoreValueAt(int nProp, const CVBPropInfo *pColumn, const VBVariant &vValue);
+    template <class V> void StoreValueAt(int nProp, const CVBPropInfo *pColumn, V &&vValue);
     void NotifyValueSet(const VBVariant &Index, const VBVariant &vValue);
     const CVBPropInfosRef &MakeVBPropInfos() const;
     void RemoveAllProps();
@@ -304,7 +306,7 @@ private:
     // The stored value of a property, and its change; a change takes room for as many values
     // as the most any bag of the layout keeps.
     const VBVariant &StoredAt(size_t nProp) const { return m_values.At(nProp); }
-    void SetStoredAt(size_t nProp, const VBVariant &vValue);
+    template <class V> void SetStoredAt(size_t nProp, V &&vValue);
 
     mutable std::shared_ptr<Layout> m_layout; // null while the bag has no properties
     CVBPropValues m_values;                   // per property, in the layout's order

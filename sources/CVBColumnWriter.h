@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 // A reader's writes of a node's values by their columns, found once per column set: looking
 // each key up again for every node cost more than storing the values. kKeys are the keys, a
@@ -16,6 +17,17 @@ template <const auto &kKeys> class CVBColumnWriter
 public:
     void Set(CVBProps &rNode, size_t nKey, const VBVariant &vValue)
     {
+        rNode.SetVBPropValueOfColumn(ColumnOf(rNode, nKey), *kKeys[nKey], vValue);
+    }
+    // A value made for the write is moved into its place.
+    void Set(CVBProps &rNode, size_t nKey, VBVariant &&vValue)
+    {
+        rNode.SetVBPropValueOfColumn(ColumnOf(rNode, nKey), *kKeys[nKey], std::move(vValue));
+    }
+
+private:
+    int ColumnOf(const CVBProps &rNode, size_t nKey)
+    {
         // The set as it is at this write: a write may reach subscribers.
         const CVBPropInfos &set = *rNode.VBPropInfos();
         if (&set != m_set || set.LayoutVersion() != m_layout) {
@@ -24,10 +36,9 @@ public:
             for (size_t i = 0; i < m_columns.size(); ++i)
                 m_columns[i] = set.ColumnPosition(*kKeys[i]);
         }
-        rNode.SetVBPropValueOfColumn(m_columns[nKey], *kKeys[nKey], vValue);
+        return m_columns[nKey];
     }
 
-private:
     const CVBPropInfos *m_set = nullptr;
     quint64 m_layout = 0;
     std::array<int, std::size(kKeys)> m_columns{};

@@ -411,6 +411,36 @@ TEST_F(EntryFilterTest, NamesKeepTheBlanksBeforeADelimiterAndEveryBlankNameCount
               Texts(load->State().CollContacts));
 }
 
+TEST_F(EntryFilterTest, ARepeatedListIsTakenAgainWhenItsListOrDelimiterChanged)
+{
+    // Entries repeat their lists; what a list holds must still follow every change to it.
+    load->Options().IsAllItemsToBeLoaded = true;
+    const auto categories = [this] {
+        return Texts(load->State().CollCategories);
+    };
+    Filter("Work,Travel", "", "10");
+    Filter("Work,Travel", "", "10");
+    EXPECT_EQ(categories(), (QStringList{"Work", "Travel"}));
+
+    // A name taken out of the list by someone else comes back with the next entry naming it.
+    load->State().CollCategories->Remove(VBVariant(2));
+    Filter("Work,Travel", "", "10");
+    EXPECT_EQ(categories(), (QStringList{"Work", "Travel"}));
+
+    // The same text under another delimiter holds other names.
+    Filter("Home;Misc", "", "10");
+    load->Options().DelimCategories = ";";
+    Filter("Home;Misc", "", "10");
+    EXPECT_EQ(categories(), (QStringList{"Work", "Travel", "Home;Misc", "Home", "Misc"}));
+
+    // A new list, as a new load has, starts empty and takes the text again.
+    load->State().Init(true);
+    Filter("Home;Misc", "", "10");
+    EXPECT_EQ(categories(), (QStringList{"Home", "Misc"}));
+    EXPECT_EQ(Texts(load->State().CollCategoriesFromLoadedEntries), (QStringList{"Home", "Misc"}));
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
 TEST_F(EntryFilterTest, ContactsRelateByNameOrByCategory)
 {
     load->State().CollContactsFromLoadedEntries = Of({"John Smith", "ann@example.com"});
@@ -506,3 +536,26 @@ TEST_F(EntryFilterTest, ContactMatchesAgreeWithAWalk)
 }
 
 } // namespace
+
+TEST_F(EntryFilterTest, ContactMatchesWithoutCaseAgreeWithAWalkBeyondAscii)
+{
+    // Names outside ASCII, on either side, match without case as the walk's comparison has them.
+    load->Options().IsCaseSensitive = false;
+    load->State().CollContactsFromLoadedEntries =
+        Of({"Zo\u00eb \u00d6hman", "Kelvin Ross", "\u00c5sa Lind", "Stra\u00dfe Mo"});
+    const char16_t *const names[] = {
+        u"zo\u00eb",    u"\u00f6HMAN", u"ZOE",         u"\u212aelvin", u"kelvin ROSS",
+        u"\u00e5sa li", u"\u00c5SA",   u"asa",         u"strasse",     u"STRA\u00dfE",
+        u"Ross Kel",    u"Ohman Zoe",  u"lind \u00e5", u"elvi",        u"\u017fTRA\u00dfe"};
+    for (const char16_t *n : names) {
+        const QString name = QString::fromUtf16(n);
+        bool isWalked = false;
+        for (const VBVariant &loaded : *load->State().CollContactsFromLoadedEntries)
+            isWalked = isWalked || engine->Filters().IsSortByFieldsMatching(
+                                       loaded.ToString(), name, false, true, " ", nullptr);
+        QString none;
+        EXPECT_EQ(engine->IsContactToBeLoaded(name, none, *load, "", ""), isWalked)
+            << name.toStdString();
+    }
+    EXPECT_TRUE(heard.errors.isEmpty());
+}

@@ -147,3 +147,44 @@ TEST(PropValuesTest, ValueTakenFromTheSameValues)
         EXPECT_EQ(Shown(moved.At(c.to)), Shown(plain[c.from]));
     }
 }
+
+// A copy with room holds the other's values, takes at least the room asked for and is written
+// up to it without growing; values moved in read as those copied in would.
+TEST(PropValuesTest, CopiedWithRoomAndWrittenByMoves)
+{
+    CVBPropValues pattern;
+    const std::vector<VBVariant> kept{VBVariant("a"), VBVariant(), VBVariant(2.5), VBVariant()};
+    for (size_t p = 0; p < kept.size(); ++p)
+        pattern.Append(p, kept[p]);
+    pattern.Append(kept.size(), VBVariant()); // five properties, two values kept
+    const struct
+    {
+        const char *name;
+        size_t room, before;
+    } cases[] = {
+        {"no room asked, empty target", 0, 0}, {"less room than the values", 1, 0},
+        {"more room, empty target", 5, 0},     {"more room, target held more", 5, 4},
+        {"target has room to spare", 2, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CVBPropValues values;
+        for (size_t p = 0; p < c.before; ++p)
+            values.Append(p, VBVariant(QString::number(p)));
+        values.AssignWithRoom(pattern, c.room);
+        EXPECT_EQ(values.KeptCount(), size_t(2));
+        EXPECT_GE(values.Capacity(), std::max<size_t>(2, c.room));
+        const size_t capacity = values.Capacity();
+        std::vector<VBVariant> plain = pattern.Dense(5);
+        for (size_t p : {size_t(4), size_t(1), size_t(3)}) {
+            if (values.KeptCount() == capacity)
+                break;
+            VBVariant moved(QStringLiteral("v%1").arg(p));
+            plain[p] = moved;
+            values.Set(p, std::move(moved));
+        }
+        EXPECT_EQ(values.Capacity(), capacity);
+        for (size_t p = 0; p < plain.size(); ++p)
+            EXPECT_EQ(Shown(values.At(p)), Shown(plain[p])) << p;
+    }
+}
