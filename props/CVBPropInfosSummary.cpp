@@ -361,15 +361,18 @@ struct CVBPropInfos::ChildSums
     std::vector<const CVBProps *> childOfRow;
     std::unordered_map<const CVBProps *, size_t> rowOf;
     std::vector<Slot> cells;
-    // Rows by the children's positions among those grouped (-1: none), and the rows of each
-    // group's children in the order they joined, so that a group's children are summed
-    // without looking each one up.
+    // The children grouped, and rows by their positions among them (-1: none). When every
+    // child has a row, a child's row is its position.
+    const std::vector<CVBPropsRef> *grouped = nullptr;
     std::vector<qint32> rowOfChild;
+    bool isRowPerChild = true;
     // By row: whether the child has properties outside its columns, under the set's layout
     // when the sums began.
     std::vector<char> hasOrphans;
     quint64 layoutVersion = 0;
-    std::unordered_map<const CVBProps *, std::vector<qint32>> rowsOfGroup;
+    // The positions of each group's children among those grouped, in the order they joined, so
+    // that a group's children are neither listed nor looked up again to be summed.
+    std::unordered_map<const CVBProps *, std::vector<qint32>> childrenOfGroup;
     // The rows of the children summed now, when known.
     const std::vector<qint32> *rows = nullptr;
 
@@ -409,6 +412,7 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     if (sums->slotsPerRow == 0)
         return;
     sums->layoutVersion = sums->set->LayoutVersion();
+    sums->grouped = &rChildren;
     sums->childOfRow.reserve(rChildren.size());
     sums->rowOfChild.reserve(rChildren.size());
     for (const CVBPropsRef &child : rChildren) {
@@ -417,6 +421,8 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
             row = qint32(sums->childOfRow.size());
             sums->childOfRow.push_back(child.get());
             sums->hasOrphans.push_back(child->HasOrphanKeys());
+        } else {
+            sums->isRowPerChild = false;
         }
         sums->rowOfChild.push_back(row);
     }
@@ -424,20 +430,15 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     m_childSums = sums.release();
 }
 
-void CVBPropInfos::NoteGroupChild(const CVBProps *pGroup, size_t nChild) const
+void CVBPropInfos::NoteGroupChildren(const CVBProps *pGroup, std::vector<qint32> &&rChildren) const
 {
-    NoteGroupChild(GroupRows(pGroup), nChild);
-}
-
-std::vector<qint32> *CVBPropInfos::GroupRows(const CVBProps *pGroup) const
-{
-    return m_childSums ? &m_childSums->rowsOfGroup[pGroup] : nullptr;
-}
-
-void CVBPropInfos::NoteGroupChild(std::vector<qint32> *pRows, size_t nChild) const
-{
-    if (pRows && nChild < m_childSums->rowOfChild.size())
-        pRows->push_back(m_childSums->rowOfChild[nChild]);
+    if (!m_childSums)
+        return;
+    std::vector<qint32> &noted = m_childSums->childrenOfGroup[pGroup];
+    if (noted.empty())
+        noted = std::move(rChildren);
+    else
+        noted.insert(noted.end(), rChildren.begin(), rChildren.end());
 }
 
 void CVBPropInfos::EndChildSums() const
@@ -459,11 +460,11 @@ CVBPropInfos::SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBPro
     return SummarizeCreate(children);
 }
 
-CVBPropsRef CVBPropInfos::SummarizeCreate(const std::vector<CVBPropsRef> &rChildren) const
+CVBPropsRef CVBPropInfos::SummarizeCreate(const ChildList &rChildren) const
 {
     CVBPropsRef summary;
     Guard(this, QStringLiteral("SummarizeCreateVBPropsCollRelatedVBProps"), 0, [&] {
-        const std::vector<CVBPropsRef> &children = rChildren;
+        const ChildList &children = rChildren;
         if (children.empty())
             return 0;
         CVBPropsRef model = children.front();
@@ -503,10 +504,8 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
     CVBStringRef ownString;
     CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
     return Guard(this, false, [&] {
-        const std::vector<CVBPropsRef> children = rVBProps->Children();
-        if (children.empty())
-            return true;
-        // A group whose children were noted as they joined is summed by their rows.
+        // A group whose children were noted as they joined, and holds them alone, is summed by
+        // their rows without listing them again.
         struct Rows
         {
             ChildSums *sums;
@@ -516,11 +515,31 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
                     sums->rows = nullptr;
             }
         } rows{m_childSums};
+        const std::vector<qint32> *noted = nullptr;
         if (rows.sums) {
-            const auto it = rows.sums->rowsOfGroup.find(rVBProps.get());
-            if (it != rows.sums->rowsOfGroup.end() && it->second.size() == children.size())
-                rows.sums->rows = &it->second;
+            const auto it = rows.sums->childrenOfGroup.find(rVBProps.get());
+            if (it != rows.sums->childrenOfGroup.end() &&
+                it->second.size() == size_t(rVBProps->CollRelatedVBPropsCount()))
+                noted = &it->second;
         }
+        std::vector<CVBPropsRef> listed;
+        std::vector<qint32> rowsOfNoted;
+        if (noted) {
+            if (rows.sums->isRowPerChild) {
+                rows.sums->rows = noted;
+            } else {
+                rowsOfNoted.reserve(noted->size());
+                for (const qint32 at : *noted)
+                    rowsOfNoted.push_back(rows.sums->rowOfChild[size_t(at)]);
+                rows.sums->rows = &rowsOfNoted;
+            }
+        } else {
+            listed = rVBProps->Children();
+        }
+        const ChildList children =
+            noted ? ChildList(*rows.sums->grouped, *noted) : ChildList(listed);
+        if (children.empty())
+            return true;
         const CVBPropsRef summary = SummarizeCreate(children);
         rVBProps->SetVBPropsCollRelatedVBPropsSummary(summary);
         if (!summary)
@@ -533,7 +552,7 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
     });
 }
 
-bool CVBPropInfos::Summarize(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
+bool CVBPropInfos::Summarize(const ChildList &rChildren, const CVBPropsRef &rTarget,
                              CVBString &rVBStringTemp, bool bIsChildPassRun) const
 {
     return Guard(this, false, [&] {
@@ -543,8 +562,7 @@ bool CVBPropInfos::Summarize(const std::vector<CVBPropsRef> &rChildren, const CV
     });
 }
 
-bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
-                                 const CVBPropsRef &rTarget) const
+bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &rTarget) const
 {
     return Guard(this, false, [&] {
         CVBProps &target = VBNeed(rTarget);
@@ -887,8 +905,8 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
     });
 }
 
-bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
-                                     const CVBPropsRef &rTarget, CVBString &rVBStringTemp) const
+bool CVBPropInfos::SummarizeSetProps(const ChildList &rChildren, const CVBPropsRef &rTarget,
+                                     CVBString &rVBStringTemp) const
 {
     return Guard(this, false, [&] {
         CVBProps &target = VBNeed(rTarget);
@@ -1013,9 +1031,8 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
 // The value a group takes from the relation of its children: entry i of every relation key of
 // a bill item belongs to the same related contact, so the group's own entry is found first and
 // the relation key's entry at the same position is the one taken.
-void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren,
-                                              CVBProps &rTarget, const CVBPropInfo &rColumn,
-                                              CVBString &rVBStringTemp,
+void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBProps &rTarget,
+                                              const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
                                               GroupRelationEntries &rFound) const
 {
     const QString groupKey = rTarget.GroupPropKey;
