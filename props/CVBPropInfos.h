@@ -218,6 +218,9 @@ private:
             return m_at ? (*m_all)[size_t((*m_at)[k])] : (*m_all)[k];
         }
         const CVBPropsRef &front() const { return (*this)[0]; }
+        // The list the children are taken from, and a child's position in it.
+        const std::vector<CVBPropsRef> *All() const { return m_all; }
+        qint32 PositionAt(size_t k) const { return m_at ? (*m_at)[k] : qint32(k); }
         class const_iterator
         {
         public:

@@ -337,7 +337,7 @@ struct CVBPropInfos::ChildSums
     struct Slot
     {
         enum : quint8 {
-            Fetched = 1,
+            Fetched = 1, // whether the value is stored is known
             NumericKnown = 2,
             MoneyKnown = 4,
             NumberKnown = 8,
@@ -346,12 +346,32 @@ struct CVBPropInfos::ChildSums
             MoneyReady = 32,
             NumberReady = 64,
         };
-        enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2 };
-        const VBVariant *stored = nullptr;
-        VBCurrency money;
-        double number = 0;
+        enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2, IsStored = 4 };
+        // A value is summed as money or as a number, so a slot keeps the one read last and
+        // reads the other again if asked for it: a row of slots takes half the memory.
+        union Read {
+            Read()
+                : number(0)
+            {
+            }
+            VBCurrency money;
+            double number;
+        } read;
         quint8 known = 0;
         quint8 facts = 0;
+
+        VBCurrency Money() const { return read.money; }
+        double Number() const { return read.number; }
+        void SetMoney(VBCurrency money)
+        {
+            read.money = money;
+            known = quint8((known | MoneyKnown) & ~(NumberKnown | NumberReady));
+        }
+        void SetNumber(double number)
+        {
+            read.number = number;
+            known = quint8((known | NumberKnown) & ~(MoneyKnown | MoneyReady));
+        }
     };
     const CVBPropInfos *set = nullptr;
     std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
@@ -369,6 +389,9 @@ struct CVBPropInfos::ChildSums
     // By row: whether the child has properties outside its columns, under the set's layout
     // when the sums began.
     std::vector<char> hasOrphans;
+    // By position: how many properties the child has, which every summary of a group whose
+    // children may differ in that compares.
+    std::vector<qint32> propCounts;
     quint64 layoutVersion = 0;
     // The positions of each group's children among those grouped, in the order they joined, so
     // that a group's children are neither listed nor looked up again to be summed.
@@ -415,7 +438,9 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     sums->grouped = &rChildren;
     sums->childOfRow.reserve(rChildren.size());
     sums->rowOfChild.reserve(rChildren.size());
+    sums->propCounts.reserve(rChildren.size());
     for (const CVBPropsRef &child : rChildren) {
+        sums->propCounts.push_back(child->VBPropsCount());
         qint32 row = -1;
         if (child->VBPropInfos().get() == sums->set) {
             row = qint32(sums->childOfRow.size());
@@ -467,13 +492,24 @@ CVBPropsRef CVBPropInfos::SummarizeCreate(const ChildList &rChildren) const
         const ChildList &children = rChildren;
         if (children.empty())
             return 0;
-        CVBPropsRef model = children.front();
-        if (model->VBPropInfos()->IsVaryingChildrenPropCountAllowed) {
-            for (const CVBPropsRef &child : children) {
-                if (child->VBPropsCount() > model->VBPropsCount())
-                    model = child;
+        size_t modelAt = 0;
+        if (children.front()->VBPropInfos()->IsVaryingChildrenPropCountAllowed) {
+            const ChildSums *sums = m_childSums;
+            const bool isCounted = sums && children.All() == sums->grouped;
+            const auto countOf = [&](size_t k) {
+                return isCounted ? sums->propCounts[size_t(children.PositionAt(k))]
+                                 : children[k]->VBPropsCount();
+            };
+            qint32 most = countOf(0);
+            for (size_t k = 1; k < children.size(); ++k) {
+                const qint32 count = countOf(k);
+                if (count > most) {
+                    most = count;
+                    modelAt = k;
+                }
             }
         }
+        const CVBPropsRef &model = children[modelAt];
         bool isCopied = false;
         summary = CopyOf(model, CVBProps::ModeColumns, &isCopied);
         return 0;
@@ -659,8 +695,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                 }
             } back{kept};
             // Reads what a sum needs of a child's stored value, once per slot.
-            const auto ready = [](Slot &s, quint8 mark) {
-                const VBVariant &value = *s.stored;
+            const auto ready = [](Slot &s, const VBVariant &value, quint8 mark) {
                 const auto isNumeric = [&] {
                     if (!(s.known & Slot::NumericKnown)) {
                         s.facts = value.IsNumeric() ? quint8(s.facts | Slot::IsNumeric)
@@ -676,44 +711,45 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                                      : quint8(s.facts & ~Slot::IsMoneyAdded);
                         s.known |= Slot::MoneyAddedKnown;
                     }
-                    if ((s.facts & Slot::IsMoneyAdded) && !(s.known & Slot::MoneyKnown)) {
-                        s.money = value.ToCurrency();
-                        s.known |= Slot::MoneyKnown;
-                    }
+                    if ((s.facts & Slot::IsMoneyAdded) && !(s.known & Slot::MoneyKnown))
+                        s.SetMoney(value.ToCurrency());
                 } else if (isNumeric() && !(s.known & Slot::NumberKnown)) {
-                    s.number = value.ToDouble();
-                    s.known |= Slot::NumberKnown;
+                    s.SetNumber(value.ToDouble());
                 }
                 s.known |= mark;
             };
+            // The stored values of the slots not ready, by kept column.
+            std::vector<const VBVariant *> fetched(kept.size());
             for (; k < rChildren.size(); ++k) {
                 Slot *row = sums->Row((*rows)[k]);
                 if (!row)
                     return k;
                 bool isReady = true;
-                for (const Kept &c : kept) {
-                    Slot &s = row[c.slot];
-                    if (s.known & c.ready)
+                for (size_t i = 0; i < kept.size(); ++i) {
+                    Slot &s = row[kept[i].slot];
+                    if (s.known & kept[i].ready)
                         continue;
                     isReady = false;
-                    if (!(s.known & Slot::Fetched)) {
-                        s.stored = rChildren[k]->StoredValueOfColumn(c.open->childColumn);
-                        s.known |= Slot::Fetched;
-                    }
-                    if (!s.stored)
+                    if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
                         return k;
+                    fetched[i] = rChildren[k]->StoredValueOfColumn(kept[i].open->childColumn);
+                    s.known |= Slot::Fetched;
+                    if (!fetched[i])
+                        return k;
+                    s.facts |= Slot::IsStored;
                 }
-                for (Kept &c : kept) {
+                for (size_t i = 0; i < kept.size(); ++i) {
+                    Kept &c = kept[i];
                     Slot &s = row[c.slot];
                     if (!isReady && !(s.known & c.ready))
-                        ready(s, c.ready);
+                        ready(s, *fetched[i], c.ready);
                     if (c.ready == Slot::MoneyReady) {
                         if (s.facts & Slot::IsMoneyAdded) {
-                            c.money = c.money + s.money;
+                            c.money = c.money + s.Money();
                             c.isChanged = true;
                         }
                     } else if (s.facts & Slot::IsNumeric) {
-                        c.number = c.number + s.number;
+                        c.number = c.number + s.Number();
                         c.isChanged = true;
                     }
                 }
@@ -749,18 +785,13 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                 Open &o = *open[n];
                 bool isOpen = true;
                 const CVBPropInfo &column = *o.column;
-                ChildSums::Slot *slot = nullptr;
-                if (row && o.slot >= 0) {
-                    slot = &row[o.slot];
-                    if (!(slot->known & ChildSums::Slot::Fetched)) {
-                        slot->stored = child->StoredValueOfColumn(o.childColumn);
-                        slot->known |= ChildSums::Slot::Fetched;
-                    }
-                    if (!slot->stored)
-                        slot = nullptr;
+                const VBVariant *stored = child->StoredValueOfColumn(o.childColumn);
+                // Only a stored value has its facts kept in a slot.
+                ChildSums::Slot *slot = row && o.slot >= 0 && stored ? &row[o.slot] : nullptr;
+                if (slot) {
+                    slot->known |= Slot::Fetched;
+                    slot->facts |= Slot::IsStored;
                 }
-                const VBVariant *stored =
-                    slot ? slot->stored : child->StoredValueOfColumn(o.childColumn);
                 if (!stored) {
                     read = child->VBPropValueOfColumn(o.childColumn, column.Key);
                     stored = &read;
@@ -786,20 +817,16 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                 const auto childMoney = [&] {
                     if (!slot)
                         return GroupingCache::Money(cache, childValue);
-                    if (!(slot->known & Slot::MoneyKnown)) {
-                        slot->money = childValue.ToCurrency();
-                        slot->known |= Slot::MoneyKnown;
-                    }
-                    return slot->money;
+                    if (!(slot->known & Slot::MoneyKnown))
+                        slot->SetMoney(childValue.ToCurrency());
+                    return slot->Money();
                 };
                 const auto childNumber = [&] {
                     if (!slot)
                         return GroupingCache::Number(cache, childValue);
-                    if (!(slot->known & Slot::NumberKnown)) {
-                        slot->number = childValue.ToDouble();
-                        slot->known |= Slot::NumberKnown;
-                    }
-                    return slot->number;
+                    if (!(slot->known & Slot::NumberKnown))
+                        slot->SetNumber(childValue.ToDouble());
+                    return slot->Number();
                 };
                 if (o.acc == Acc::Money) {
                     // A Currency child is added as it is, any other number as money.
