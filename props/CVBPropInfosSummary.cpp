@@ -380,7 +380,9 @@ struct CVBPropInfos::ChildSums
     // sums its groups by the rows it noted and mostly never asks.
     std::vector<const CVBProps *> childOfRow;
     std::unordered_map<const CVBProps *, size_t> rowOf;
-    std::vector<Slot> cells;
+    // The slots by column, each made when first summed: a column that no summary sums by its
+    // slots takes no memory.
+    std::vector<std::vector<Slot>> slotsOfColumn;
     // The children grouped, and rows by their positions among them (-1: none). When every
     // child has a row, a child's row is its position.
     const std::vector<CVBPropsRef> *grouped = nullptr;
@@ -399,21 +401,44 @@ struct CVBPropInfos::ChildSums
     // The rows of the children summed now, when known.
     const std::vector<qint32> *rows = nullptr;
 
-    Slot *Row(qint32 nRow) { return nRow < 0 ? nullptr : &cells[size_t(nRow) * slotsPerRow]; }
+    Slot &At(qint32 nRow, int nSlot)
+    {
+        std::vector<Slot> &column = slotsOfColumn[size_t(nSlot)];
+        if (column.empty())
+            column.resize(childOfRow.size());
+        return column[size_t(nRow)];
+    }
+    // The slots of one row, by slot.
+    class Row
+    {
+    public:
+        Row(ChildSums *pSums, qint32 nRow)
+            : m_sums(pSums)
+            , m_row(nRow)
+        {
+        }
+        explicit operator bool() const { return m_row >= 0; }
+        Slot &operator[](int nSlot) const { return m_sums->At(m_row, nSlot); }
+
+    private:
+        ChildSums *m_sums;
+        qint32 m_row;
+    };
+    Row RowAt(qint32 nRow) { return {this, nRow}; }
 
     // The row of a child met when the sums began; such a child has the set it had then, as
     // grouping changes no child's columns.
-    Slot *RowOf(const CVBProps *pChild)
+    Row RowOf(const CVBProps *pChild)
     {
         if (pChild->VBPropInfos().get() != set)
-            return nullptr;
+            return {this, -1};
         if (rowOf.empty()) {
             rowOf.reserve(childOfRow.size());
             for (size_t row = 0; row < childOfRow.size(); ++row)
                 rowOf.emplace(childOfRow[row], row);
         }
         const auto it = rowOf.find(pChild);
-        return it == rowOf.end() ? nullptr : &cells[it->second * slotsPerRow];
+        return {this, it == rowOf.end() ? -1 : qint32(it->second)};
     }
 };
 
@@ -451,7 +476,7 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
         }
         sums->rowOfChild.push_back(row);
     }
-    sums->cells.resize(sums->childOfRow.size() * sums->slotsPerRow);
+    sums->slotsOfColumn.resize(sums->slotsPerRow);
     m_childSums = sums.release();
 }
 
@@ -721,7 +746,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             // The stored values of the slots not ready, by kept column.
             std::vector<const VBVariant *> fetched(kept.size());
             for (; k < rChildren.size(); ++k) {
-                Slot *row = sums->Row((*rows)[k]);
+                const ChildSums::Row row = sums->RowAt((*rows)[k]);
                 if (!row)
                     return k;
                 bool isReady = true;
@@ -767,9 +792,9 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             const CVBPropsRef &child = rChildren[k];
             if (open.empty())
                 break;
-            ChildSums::Slot *row = rows   ? sums->Row((*rows)[k])
-                                   : sums ? sums->RowOf(child.get())
-                                          : nullptr;
+            const ChildSums::Row row = rows   ? sums->RowAt((*rows)[k])
+                                       : sums ? sums->RowOf(child.get())
+                                              : ChildSums::Row(nullptr, -1);
             const CVBPropInfos *set = row ? sums->set : child->VBPropInfos().get();
             if (set != childSet) {
                 childSet = set;
@@ -1189,8 +1214,15 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
         const VBVariant itemKeyIndex(itemKey);
         const CVBPropInfos *checkedSet = nullptr;
         bool isItemKeyValid = false;
+        // Children grouped that all have the set of the sums are not visited to learn it.
+        const ChildSums *sums = m_childSums;
+        const bool isOneSet = sums && sums->isRowPerChild && rChildren.All() == sums->grouped;
+        if (isOneSet) {
+            checkedSet = sums->set;
+            isItemKeyValid = checkedSet->IsIndexValid(itemKeyIndex);
+        }
         for (const CVBPropsRef &child : rChildren) {
-            if (child->VBPropInfos().get() != checkedSet) {
+            if (!isOneSet && child->VBPropInfos().get() != checkedSet) {
                 checkedSet = child->VBPropInfos().get();
                 isItemKeyValid = checkedSet->IsIndexValid(itemKeyIndex);
             }
