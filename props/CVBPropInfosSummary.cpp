@@ -694,7 +694,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             struct Kept
             {
                 Open *open;
-                int slot;
+                Slot *cells; // the column's slots by row
                 quint8 ready;
                 VBCurrency money;
                 double number;
@@ -704,8 +704,9 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             kept.reserve(open.size());
             for (Open *o : open) {
                 const bool isMoney = o->acc == Acc::Money;
-                kept.push_back({o, o->slot, isMoney ? Slot::MoneyReady : Slot::NumberReady,
-                                o->money, o->number, o->isChanged});
+                kept.push_back({o, &sums->At(0, o->slot),
+                                isMoney ? Slot::MoneyReady : Slot::NumberReady, o->money, o->number,
+                                o->isChanged});
             }
             struct Back
             {
@@ -746,12 +747,12 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             // The stored values of the slots not ready, by kept column.
             std::vector<const VBVariant *> fetched(kept.size());
             for (; k < rChildren.size(); ++k) {
-                const ChildSums::Row row = sums->RowAt((*rows)[k]);
-                if (!row)
+                const qint32 row = (*rows)[k];
+                if (row < 0)
                     return k;
                 bool isReady = true;
                 for (size_t i = 0; i < kept.size(); ++i) {
-                    Slot &s = row[kept[i].slot];
+                    Slot &s = kept[i].cells[row];
                     if (s.known & kept[i].ready)
                         continue;
                     isReady = false;
@@ -765,7 +766,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                 }
                 for (size_t i = 0; i < kept.size(); ++i) {
                     Kept &c = kept[i];
-                    Slot &s = row[c.slot];
+                    Slot &s = c.cells[row];
                     if (!isReady && !(s.known & c.ready))
                         ready(s, *fetched[i], c.ready);
                     if (c.ready == Slot::MoneyReady) {
