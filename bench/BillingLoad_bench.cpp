@@ -245,6 +245,15 @@ double PeakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
+// Pages the process has touched for the first time so far: on a virtual machine each costs
+// far more than the instructions that touch it.
+double PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
+}
+
 void BM_WholeLoad(benchmark::State &state)
 {
     Bench bench;
@@ -274,6 +283,7 @@ void BM_GroupBiggestNode(benchmark::State &state)
     const CVBPropsRef biggest = bench.Biggest();
     const CVBStringRef text = std::make_shared<CVBString>();
     qint32 levels = 0;
+    const double faultsBefore = PageFaults();
     for (auto _ : state) {
         const CVBPropsRef grouped = biggest->VBPropInfos()->LoadChildrenGroups(
             biggest, "All", "By ", true, "(none)", false, true, nullptr, text);
@@ -283,6 +293,7 @@ void BM_GroupBiggestNode(benchmark::State &state)
     }
     state.counters["items"] = double(biggest->CollRelatedVBProps()->Count());
     state.counters["levels"] = levels;
+    state.counters["page_faults"] = PageFaults() - faultsBefore;
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_GroupBiggestNode)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -70,12 +70,30 @@ void VBCollection::AppendFrom(const VBCollection &from, int position)
 {
     if (position < 1 || position > from.Count())
         VBRaise(vbErrSubscript, kSource);
-    const std::shared_ptr<VBCollectionEntry> entry = from.m_items[size_t(position - 1)];
+    const std::shared_ptr<VBCollectionEntry> &entry = from.m_items[size_t(position - 1)];
     if (entry->Key) {
         Append(entry->Value);
         return;
     }
     m_items.push_back(entry);
+    m_version = NextVersion();
+}
+
+void VBCollection::AppendEachFrom(const VBCollection &from, std::span<const qint32> indexes)
+{
+    for (const qint32 index : indexes) {
+        if (index < 0 || index >= from.Count())
+            VBRaise(vbErrSubscript, kSource);
+    }
+    m_items.reserve(m_items.size() + indexes.size());
+    for (const qint32 index : indexes) {
+        const std::shared_ptr<VBCollectionEntry> &entry = from.m_items[size_t(index)];
+        if (entry->Key)
+            m_items.push_back(
+                std::make_shared<VBCollectionEntry>(VBCollectionEntry{entry->Value, nullptr}));
+        else
+            m_items.push_back(entry);
+    }
     m_version = NextVersion();
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // a key is shared with that collection rather than copied, so that a list made of another's
     // items costs a pointer per item.
     void AppendFrom(const VBCollection &from, int position);
+    // AppendFrom of the items at several 0-based indexes of another collection, in their
+    // order, with room made once for all of them.
+    void AppendEachFrom(const VBCollection &from, std::span<const qint32> indexes);
     VBVariant Item(const VBVariant &index) const;
     void Remove(const VBVariant &index);
     void Clear();

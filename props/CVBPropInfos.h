@@ -197,15 +197,67 @@ private:
     bool SetGroup(const CVBPropsRef &rGroup, const QString &sToken, const QString &sKey) const;
     std::vector<CVBPropInfoRef> FindGroupVBPropInfos(const CVBPropInfosRef &rVBPropInfos) const;
 
+    // The children summed: a list of bags, or the bags at positions of such a list (a group's
+    // children among those grouped, which are not listed again for each group).
+    class ChildList
+    {
+    public:
+        ChildList(const std::vector<CVBPropsRef> &rAll)
+            : m_all(&rAll)
+        {
+        }
+        ChildList(const std::vector<CVBPropsRef> &rAll, const std::vector<qint32> &rAt)
+            : m_all(&rAll)
+            , m_at(&rAt)
+        {
+        }
+        size_t size() const { return m_at ? m_at->size() : m_all->size(); }
+        bool empty() const { return size() == 0; }
+        const CVBPropsRef &operator[](size_t k) const
+        {
+            return m_at ? (*m_all)[size_t((*m_at)[k])] : (*m_all)[k];
+        }
+        const CVBPropsRef &front() const { return (*this)[0]; }
+        // The list the children are taken from, and a child's position in it.
+        const std::vector<CVBPropsRef> *All() const { return m_all; }
+        qint32 PositionAt(size_t k) const { return m_at ? (*m_at)[k] : qint32(k); }
+        class const_iterator
+        {
+        public:
+            const_iterator(const ChildList *pList, size_t k)
+                : m_list(pList)
+                , m_k(k)
+            {
+            }
+            const CVBPropsRef &operator*() const { return (*m_list)[m_k]; }
+            const_iterator &operator++()
+            {
+                ++m_k;
+                return *this;
+            }
+            bool operator!=(const const_iterator &o) const { return m_k != o.m_k; }
+
+        private:
+            const ChildList *m_list;
+            size_t m_k;
+        };
+        const_iterator begin() const { return {this, 0}; }
+        const_iterator end() const { return {this, size()}; }
+
+    private:
+        const std::vector<CVBPropsRef> *m_all;
+        const std::vector<qint32> *m_at = nullptr;
+    };
+
     // Summaries: the summary bag made after a model child, the child pass, the derived pass, and
     // both in turn.
-    CVBPropsRef SummarizeCreate(const std::vector<CVBPropsRef> &rChildren) const;
+    CVBPropsRef SummarizeCreate(const ChildList &rChildren) const;
     QStringList FormulaKeys(const CVBString &rVBStringTemp, const QString &sKeys,
                             int nKeysMax) const;
-    bool Summarize(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
-                   CVBString &rVBStringTemp, bool bIsChildPassRun) const;
-    bool SummarizeColl(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget) const;
-    bool SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
+    bool Summarize(const ChildList &rChildren, const CVBPropsRef &rTarget, CVBString &rVBStringTemp,
+                   bool bIsChildPassRun) const;
+    bool SummarizeColl(const ChildList &rChildren, const CVBPropsRef &rTarget) const;
+    bool SummarizeSetProps(const ChildList &rChildren, const CVBPropsRef &rTarget,
                            CVBString &rVBStringTemp) const;
     // The related entries already found for one target, by relation key.
     struct GroupRelationEntries;
@@ -219,13 +271,10 @@ private:
     // A new bag as Copy(rFrom, true, nMode, false) makes it, nMode ModeValuesAndColumns or
     // ModeColumns: while children are grouped, from a pattern made once (CVBPropInfosSummary.cpp).
     CVBPropsRef CopyOf(const CVBPropsRef &rFrom, qint32 nMode, bool *pIsCopied) const;
-    // The child at nChild of those grouped has joined the group (after those noted before).
-    void NoteGroupChild(const CVBProps *pGroup, size_t nChild) const;
-    // The rows of a group's children, to note them without finding the group each time
-    // (nullptr while no sums are kept).
-    std::vector<qint32> *GroupRows(const CVBProps *pGroup) const;
-    void NoteGroupChild(std::vector<qint32> *pRows, size_t nChild) const;
-    void SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren, CVBProps &rTarget,
+    // The children at these positions among those grouped have joined the group, in this order,
+    // after any noted before.
+    void NoteGroupChildren(const CVBProps *pGroup, std::vector<qint32> &&rChildren) const;
+    void SummarizeFromGroupRelation(const ChildList &rChildren, CVBProps &rTarget,
                                     const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
                                     GroupRelationEntries &rFound) const;
 

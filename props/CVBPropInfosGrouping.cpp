@@ -4,6 +4,7 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -31,12 +32,15 @@ public:
         , m_isShared(size_t(m_items->Count()) == rChildren.size())
     {
     }
-    void Add(CVBProps &rGroup, size_t nChild) const
+    // The children at these positions, in their order.
+    void Add(CVBProps &rGroup, const std::vector<qint32> &rAt) const
     {
-        if (m_isShared)
-            rGroup.CollRelatedVBProps()->AppendFrom(*m_items, int(nChild + 1));
-        else
-            rGroup.AddChild(m_children[nChild]);
+        if (m_isShared) {
+            rGroup.CollRelatedVBProps()->AppendEachFrom(*m_items, rAt);
+            return;
+        }
+        for (const qint32 at : rAt)
+            rGroup.AddChild(m_children[size_t(at)]);
     }
     void AddAll(CVBProps &rGroup) const
     {
@@ -115,8 +119,9 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
         allGroup->IsGroupsGroup = true;
         allGroup->IsAllGroup = true;
         placer.AddAll(*allGroup);
-        for (size_t i = 0; i < children.size(); ++i)
-            NoteGroupChild(allGroup.get(), i);
+        std::vector<qint32> all(children.size());
+        std::iota(all.begin(), all.end(), 0);
+        NoteGroupChildren(allGroup.get(), std::move(all));
 
         if (!levels.empty()) {
             result->AddChild(allGroup);
@@ -180,13 +185,21 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                                                      : std::make_shared<::VBCollection>();
         const VBCollectionRef &groups = level->CollRelatedVBProps();
 
+        // The children of each group, by their positions, placed once all are known so that
+        // each group's list is made at its size.
+        struct Joined
+        {
+            CVBProps *group = nullptr;
+            std::vector<qint32> children;
+        };
+        std::vector<Joined> groupsJoined;
+        std::unordered_map<const CVBProps *, size_t> joinedOf;
         // Each distinct token is looked up in the names to load and in the groups once; the
         // group it finds stays its group, as groups are only ever added.
         struct TokenGroup
         {
             bool isLoaded = false;
-            CVBProps *group = nullptr;
-            std::vector<qint32> *rows = nullptr; // where its children's rows are noted
+            size_t joined = 0; // its group's place in groupsJoined
         };
         std::unordered_map<QString, TokenGroup, ViewHash, ViewEqual> byToken;
         bool isFailed = false;
@@ -214,8 +227,10 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                 groups->Add(VBVariant(group), groupKey);
             }
             found.isLoaded = true;
-            found.group = group.get();
-            found.rows = GroupRows(found.group);
+            const auto [place, isNew] = joinedOf.emplace(group.get(), groupsJoined.size());
+            if (isNew)
+                groupsJoined.push_back({group.get(), {}});
+            found.joined = place->second;
             return &found;
         };
 
@@ -223,7 +238,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         QString value;
         const CVBPropInfos *valueSet = nullptr;
         int valueColumn = -1;
-        std::vector<const CVBProps *> joined;
+        std::vector<size_t> joined;
         const CVBRelationTable *table = nullptr;
         qsizetype tableKey = -1;
         // What each entry of the table gives as a token: its group is the token's, found once
@@ -248,10 +263,9 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         };
         size_t at = 0;
         const auto join = [&](const TokenGroup *found) {
-            if (found && std::find(joined.begin(), joined.end(), found->group) == joined.end()) {
-                joined.push_back(found->group);
-                placer.Add(*found->group, at);
-                NoteGroupChild(found->rows, at);
+            if (found && std::find(joined.begin(), joined.end(), found->joined) == joined.end()) {
+                joined.push_back(found->joined);
+                groupsJoined[found->joined].children.push_back(qint32(at));
             }
         };
         for (; at < children.size(); ++at) {
@@ -316,6 +330,10 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                     return nullptr;
                 join(group);
             }
+        }
+        for (Joined &j : groupsJoined) {
+            placer.Add(*j.group, j.children);
+            NoteGroupChildren(j.group, std::move(j.children));
         }
         return level;
     });

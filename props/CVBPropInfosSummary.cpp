@@ -337,7 +337,7 @@ struct CVBPropInfos::ChildSums
     struct Slot
     {
         enum : quint8 {
-            Fetched = 1,
+            Fetched = 1, // whether the value is stored is known
             NumericKnown = 2,
             MoneyKnown = 4,
             NumberKnown = 8,
@@ -346,12 +346,32 @@ struct CVBPropInfos::ChildSums
             MoneyReady = 32,
             NumberReady = 64,
         };
-        enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2 };
-        const VBVariant *stored = nullptr;
-        VBCurrency money;
-        double number = 0;
+        enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2, IsStored = 4 };
+        // A value is summed as money or as a number, so a slot keeps the one read last and
+        // reads the other again if asked for it: a row of slots takes half the memory.
+        union Read {
+            Read()
+                : number(0)
+            {
+            }
+            VBCurrency money;
+            double number;
+        } read;
         quint8 known = 0;
         quint8 facts = 0;
+
+        VBCurrency Money() const { return read.money; }
+        double Number() const { return read.number; }
+        void SetMoney(VBCurrency money)
+        {
+            read.money = money;
+            known = quint8((known | MoneyKnown) & ~(NumberKnown | NumberReady));
+        }
+        void SetNumber(double number)
+        {
+            read.number = number;
+            known = quint8((known | NumberKnown) & ~(MoneyKnown | MoneyReady));
+        }
     };
     const CVBPropInfos *set = nullptr;
     std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
@@ -360,34 +380,65 @@ struct CVBPropInfos::ChildSums
     // sums its groups by the rows it noted and mostly never asks.
     std::vector<const CVBProps *> childOfRow;
     std::unordered_map<const CVBProps *, size_t> rowOf;
-    std::vector<Slot> cells;
-    // Rows by the children's positions among those grouped (-1: none), and the rows of each
-    // group's children in the order they joined, so that a group's children are summed
-    // without looking each one up.
+    // The slots by column, each made when first summed: a column that no summary sums by its
+    // slots takes no memory.
+    std::vector<std::vector<Slot>> slotsOfColumn;
+    // The children grouped, and rows by their positions among them (-1: none). When every
+    // child has a row, a child's row is its position.
+    const std::vector<CVBPropsRef> *grouped = nullptr;
     std::vector<qint32> rowOfChild;
+    bool isRowPerChild = true;
     // By row: whether the child has properties outside its columns, under the set's layout
     // when the sums began.
     std::vector<char> hasOrphans;
+    // By position: how many properties the child has, which every summary of a group whose
+    // children may differ in that compares.
+    std::vector<qint32> propCounts;
     quint64 layoutVersion = 0;
-    std::unordered_map<const CVBProps *, std::vector<qint32>> rowsOfGroup;
+    // The positions of each group's children among those grouped, in the order they joined, so
+    // that a group's children are neither listed nor looked up again to be summed.
+    std::unordered_map<const CVBProps *, std::vector<qint32>> childrenOfGroup;
     // The rows of the children summed now, when known.
     const std::vector<qint32> *rows = nullptr;
 
-    Slot *Row(qint32 nRow) { return nRow < 0 ? nullptr : &cells[size_t(nRow) * slotsPerRow]; }
+    Slot &At(qint32 nRow, int nSlot)
+    {
+        std::vector<Slot> &column = slotsOfColumn[size_t(nSlot)];
+        if (column.empty())
+            column.resize(childOfRow.size());
+        return column[size_t(nRow)];
+    }
+    // The slots of one row, by slot.
+    class Row
+    {
+    public:
+        Row(ChildSums *pSums, qint32 nRow)
+            : m_sums(pSums)
+            , m_row(nRow)
+        {
+        }
+        explicit operator bool() const { return m_row >= 0; }
+        Slot &operator[](int nSlot) const { return m_sums->At(m_row, nSlot); }
+
+    private:
+        ChildSums *m_sums;
+        qint32 m_row;
+    };
+    Row RowAt(qint32 nRow) { return {this, nRow}; }
 
     // The row of a child met when the sums began; such a child has the set it had then, as
     // grouping changes no child's columns.
-    Slot *RowOf(const CVBProps *pChild)
+    Row RowOf(const CVBProps *pChild)
     {
         if (pChild->VBPropInfos().get() != set)
-            return nullptr;
+            return {this, -1};
         if (rowOf.empty()) {
             rowOf.reserve(childOfRow.size());
             for (size_t row = 0; row < childOfRow.size(); ++row)
                 rowOf.emplace(childOfRow[row], row);
         }
         const auto it = rowOf.find(pChild);
-        return it == rowOf.end() ? nullptr : &cells[it->second * slotsPerRow];
+        return {this, it == rowOf.end() ? -1 : qint32(it->second)};
     }
 };
 
@@ -409,35 +460,35 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     if (sums->slotsPerRow == 0)
         return;
     sums->layoutVersion = sums->set->LayoutVersion();
+    sums->grouped = &rChildren;
     sums->childOfRow.reserve(rChildren.size());
     sums->rowOfChild.reserve(rChildren.size());
+    sums->propCounts.reserve(rChildren.size());
     for (const CVBPropsRef &child : rChildren) {
+        sums->propCounts.push_back(child->VBPropsCount());
         qint32 row = -1;
         if (child->VBPropInfos().get() == sums->set) {
             row = qint32(sums->childOfRow.size());
             sums->childOfRow.push_back(child.get());
             sums->hasOrphans.push_back(child->HasOrphanKeys());
+        } else {
+            sums->isRowPerChild = false;
         }
         sums->rowOfChild.push_back(row);
     }
-    sums->cells.resize(sums->childOfRow.size() * sums->slotsPerRow);
+    sums->slotsOfColumn.resize(sums->slotsPerRow);
     m_childSums = sums.release();
 }
 
-void CVBPropInfos::NoteGroupChild(const CVBProps *pGroup, size_t nChild) const
+void CVBPropInfos::NoteGroupChildren(const CVBProps *pGroup, std::vector<qint32> &&rChildren) const
 {
-    NoteGroupChild(GroupRows(pGroup), nChild);
-}
-
-std::vector<qint32> *CVBPropInfos::GroupRows(const CVBProps *pGroup) const
-{
-    return m_childSums ? &m_childSums->rowsOfGroup[pGroup] : nullptr;
-}
-
-void CVBPropInfos::NoteGroupChild(std::vector<qint32> *pRows, size_t nChild) const
-{
-    if (pRows && nChild < m_childSums->rowOfChild.size())
-        pRows->push_back(m_childSums->rowOfChild[nChild]);
+    if (!m_childSums)
+        return;
+    std::vector<qint32> &noted = m_childSums->childrenOfGroup[pGroup];
+    if (noted.empty())
+        noted = std::move(rChildren);
+    else
+        noted.insert(noted.end(), rChildren.begin(), rChildren.end());
 }
 
 void CVBPropInfos::EndChildSums() const
@@ -459,20 +510,31 @@ CVBPropInfos::SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBPro
     return SummarizeCreate(children);
 }
 
-CVBPropsRef CVBPropInfos::SummarizeCreate(const std::vector<CVBPropsRef> &rChildren) const
+CVBPropsRef CVBPropInfos::SummarizeCreate(const ChildList &rChildren) const
 {
     CVBPropsRef summary;
     Guard(this, QStringLiteral("SummarizeCreateVBPropsCollRelatedVBProps"), 0, [&] {
-        const std::vector<CVBPropsRef> &children = rChildren;
+        const ChildList &children = rChildren;
         if (children.empty())
             return 0;
-        CVBPropsRef model = children.front();
-        if (model->VBPropInfos()->IsVaryingChildrenPropCountAllowed) {
-            for (const CVBPropsRef &child : children) {
-                if (child->VBPropsCount() > model->VBPropsCount())
-                    model = child;
+        size_t modelAt = 0;
+        if (children.front()->VBPropInfos()->IsVaryingChildrenPropCountAllowed) {
+            const ChildSums *sums = m_childSums;
+            const bool isCounted = sums && children.All() == sums->grouped;
+            const auto countOf = [&](size_t k) {
+                return isCounted ? sums->propCounts[size_t(children.PositionAt(k))]
+                                 : children[k]->VBPropsCount();
+            };
+            qint32 most = countOf(0);
+            for (size_t k = 1; k < children.size(); ++k) {
+                const qint32 count = countOf(k);
+                if (count > most) {
+                    most = count;
+                    modelAt = k;
+                }
             }
         }
+        const CVBPropsRef &model = children[modelAt];
         bool isCopied = false;
         summary = CopyOf(model, CVBProps::ModeColumns, &isCopied);
         return 0;
@@ -503,10 +565,8 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
     CVBStringRef ownString;
     CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
     return Guard(this, false, [&] {
-        const std::vector<CVBPropsRef> children = rVBProps->Children();
-        if (children.empty())
-            return true;
-        // A group whose children were noted as they joined is summed by their rows.
+        // A group whose children were noted as they joined, and holds them alone, is summed by
+        // their rows without listing them again.
         struct Rows
         {
             ChildSums *sums;
@@ -516,11 +576,31 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
                     sums->rows = nullptr;
             }
         } rows{m_childSums};
+        const std::vector<qint32> *noted = nullptr;
         if (rows.sums) {
-            const auto it = rows.sums->rowsOfGroup.find(rVBProps.get());
-            if (it != rows.sums->rowsOfGroup.end() && it->second.size() == children.size())
-                rows.sums->rows = &it->second;
+            const auto it = rows.sums->childrenOfGroup.find(rVBProps.get());
+            if (it != rows.sums->childrenOfGroup.end() &&
+                it->second.size() == size_t(rVBProps->CollRelatedVBPropsCount()))
+                noted = &it->second;
         }
+        std::vector<CVBPropsRef> listed;
+        std::vector<qint32> rowsOfNoted;
+        if (noted) {
+            if (rows.sums->isRowPerChild) {
+                rows.sums->rows = noted;
+            } else {
+                rowsOfNoted.reserve(noted->size());
+                for (const qint32 at : *noted)
+                    rowsOfNoted.push_back(rows.sums->rowOfChild[size_t(at)]);
+                rows.sums->rows = &rowsOfNoted;
+            }
+        } else {
+            listed = rVBProps->Children();
+        }
+        const ChildList children =
+            noted ? ChildList(*rows.sums->grouped, *noted) : ChildList(listed);
+        if (children.empty())
+            return true;
         const CVBPropsRef summary = SummarizeCreate(children);
         rVBProps->SetVBPropsCollRelatedVBPropsSummary(summary);
         if (!summary)
@@ -533,7 +613,7 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
     });
 }
 
-bool CVBPropInfos::Summarize(const std::vector<CVBPropsRef> &rChildren, const CVBPropsRef &rTarget,
+bool CVBPropInfos::Summarize(const ChildList &rChildren, const CVBPropsRef &rTarget,
                              CVBString &rVBStringTemp, bool bIsChildPassRun) const
 {
     return Guard(this, false, [&] {
@@ -543,8 +623,7 @@ bool CVBPropInfos::Summarize(const std::vector<CVBPropsRef> &rChildren, const CV
     });
 }
 
-bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
-                                 const CVBPropsRef &rTarget) const
+bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &rTarget) const
 {
     return Guard(this, false, [&] {
         CVBProps &target = VBNeed(rTarget);
@@ -615,7 +694,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             struct Kept
             {
                 Open *open;
-                int slot;
+                Slot *cells; // the column's slots by row
                 quint8 ready;
                 VBCurrency money;
                 double number;
@@ -625,8 +704,9 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             kept.reserve(open.size());
             for (Open *o : open) {
                 const bool isMoney = o->acc == Acc::Money;
-                kept.push_back({o, o->slot, isMoney ? Slot::MoneyReady : Slot::NumberReady,
-                                o->money, o->number, o->isChanged});
+                kept.push_back({o, &sums->At(0, o->slot),
+                                isMoney ? Slot::MoneyReady : Slot::NumberReady, o->money, o->number,
+                                o->isChanged});
             }
             struct Back
             {
@@ -641,8 +721,7 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 }
             } back{kept};
             // Reads what a sum needs of a child's stored value, once per slot.
-            const auto ready = [](Slot &s, quint8 mark) {
-                const VBVariant &value = *s.stored;
+            const auto ready = [](Slot &s, const VBVariant &value, quint8 mark) {
                 const auto isNumeric = [&] {
                     if (!(s.known & Slot::NumericKnown)) {
                         s.facts = value.IsNumeric() ? quint8(s.facts | Slot::IsNumeric)
@@ -658,44 +737,45 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                                      : quint8(s.facts & ~Slot::IsMoneyAdded);
                         s.known |= Slot::MoneyAddedKnown;
                     }
-                    if ((s.facts & Slot::IsMoneyAdded) && !(s.known & Slot::MoneyKnown)) {
-                        s.money = value.ToCurrency();
-                        s.known |= Slot::MoneyKnown;
-                    }
+                    if ((s.facts & Slot::IsMoneyAdded) && !(s.known & Slot::MoneyKnown))
+                        s.SetMoney(value.ToCurrency());
                 } else if (isNumeric() && !(s.known & Slot::NumberKnown)) {
-                    s.number = value.ToDouble();
-                    s.known |= Slot::NumberKnown;
+                    s.SetNumber(value.ToDouble());
                 }
                 s.known |= mark;
             };
+            // The stored values of the slots not ready, by kept column.
+            std::vector<const VBVariant *> fetched(kept.size());
             for (; k < rChildren.size(); ++k) {
-                Slot *row = sums->Row((*rows)[k]);
-                if (!row)
+                const qint32 row = (*rows)[k];
+                if (row < 0)
                     return k;
                 bool isReady = true;
-                for (const Kept &c : kept) {
-                    Slot &s = row[c.slot];
-                    if (s.known & c.ready)
+                for (size_t i = 0; i < kept.size(); ++i) {
+                    Slot &s = kept[i].cells[row];
+                    if (s.known & kept[i].ready)
                         continue;
                     isReady = false;
-                    if (!(s.known & Slot::Fetched)) {
-                        s.stored = rChildren[k]->StoredValueOfColumn(c.open->childColumn);
-                        s.known |= Slot::Fetched;
-                    }
-                    if (!s.stored)
+                    if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
                         return k;
+                    fetched[i] = rChildren[k]->StoredValueOfColumn(kept[i].open->childColumn);
+                    s.known |= Slot::Fetched;
+                    if (!fetched[i])
+                        return k;
+                    s.facts |= Slot::IsStored;
                 }
-                for (Kept &c : kept) {
-                    Slot &s = row[c.slot];
+                for (size_t i = 0; i < kept.size(); ++i) {
+                    Kept &c = kept[i];
+                    Slot &s = c.cells[row];
                     if (!isReady && !(s.known & c.ready))
-                        ready(s, c.ready);
+                        ready(s, *fetched[i], c.ready);
                     if (c.ready == Slot::MoneyReady) {
                         if (s.facts & Slot::IsMoneyAdded) {
-                            c.money = c.money + s.money;
+                            c.money = c.money + s.Money();
                             c.isChanged = true;
                         }
                     } else if (s.facts & Slot::IsNumeric) {
-                        c.number = c.number + s.number;
+                        c.number = c.number + s.Number();
                         c.isChanged = true;
                     }
                 }
@@ -713,9 +793,9 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
             const CVBPropsRef &child = rChildren[k];
             if (open.empty())
                 break;
-            ChildSums::Slot *row = rows   ? sums->Row((*rows)[k])
-                                   : sums ? sums->RowOf(child.get())
-                                          : nullptr;
+            const ChildSums::Row row = rows   ? sums->RowAt((*rows)[k])
+                                       : sums ? sums->RowOf(child.get())
+                                              : ChildSums::Row(nullptr, -1);
             const CVBPropInfos *set = row ? sums->set : child->VBPropInfos().get();
             if (set != childSet) {
                 childSet = set;
@@ -731,18 +811,13 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 Open &o = *open[n];
                 bool isOpen = true;
                 const CVBPropInfo &column = *o.column;
-                ChildSums::Slot *slot = nullptr;
-                if (row && o.slot >= 0) {
-                    slot = &row[o.slot];
-                    if (!(slot->known & ChildSums::Slot::Fetched)) {
-                        slot->stored = child->StoredValueOfColumn(o.childColumn);
-                        slot->known |= ChildSums::Slot::Fetched;
-                    }
-                    if (!slot->stored)
-                        slot = nullptr;
+                const VBVariant *stored = child->StoredValueOfColumn(o.childColumn);
+                // Only a stored value has its facts kept in a slot.
+                ChildSums::Slot *slot = row && o.slot >= 0 && stored ? &row[o.slot] : nullptr;
+                if (slot) {
+                    slot->known |= Slot::Fetched;
+                    slot->facts |= Slot::IsStored;
                 }
-                const VBVariant *stored =
-                    slot ? slot->stored : child->StoredValueOfColumn(o.childColumn);
                 if (!stored) {
                     read = child->VBPropValueOfColumn(o.childColumn, column.Key);
                     stored = &read;
@@ -768,20 +843,16 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
                 const auto childMoney = [&] {
                     if (!slot)
                         return GroupingCache::Money(cache, childValue);
-                    if (!(slot->known & Slot::MoneyKnown)) {
-                        slot->money = childValue.ToCurrency();
-                        slot->known |= Slot::MoneyKnown;
-                    }
-                    return slot->money;
+                    if (!(slot->known & Slot::MoneyKnown))
+                        slot->SetMoney(childValue.ToCurrency());
+                    return slot->Money();
                 };
                 const auto childNumber = [&] {
                     if (!slot)
                         return GroupingCache::Number(cache, childValue);
-                    if (!(slot->known & Slot::NumberKnown)) {
-                        slot->number = childValue.ToDouble();
-                        slot->known |= Slot::NumberKnown;
-                    }
-                    return slot->number;
+                    if (!(slot->known & Slot::NumberKnown))
+                        slot->SetNumber(childValue.ToDouble());
+                    return slot->Number();
                 };
                 if (o.acc == Acc::Money) {
                     // A Currency child is added as it is, any other number as money.
@@ -887,8 +958,8 @@ bool CVBPropInfos::SummarizeColl(const std::vector<CVBPropsRef> &rChildren,
     });
 }
 
-bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
-                                     const CVBPropsRef &rTarget, CVBString &rVBStringTemp) const
+bool CVBPropInfos::SummarizeSetProps(const ChildList &rChildren, const CVBPropsRef &rTarget,
+                                     CVBString &rVBStringTemp) const
 {
     return Guard(this, false, [&] {
         CVBProps &target = VBNeed(rTarget);
@@ -1013,9 +1084,8 @@ bool CVBPropInfos::SummarizeSetProps(const std::vector<CVBPropsRef> &rChildren,
 // The value a group takes from the relation of its children: entry i of every relation key of
 // a bill item belongs to the same related contact, so the group's own entry is found first and
 // the relation key's entry at the same position is the one taken.
-void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rChildren,
-                                              CVBProps &rTarget, const CVBPropInfo &rColumn,
-                                              CVBString &rVBStringTemp,
+void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBProps &rTarget,
+                                              const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
                                               GroupRelationEntries &rFound) const
 {
     const QString groupKey = rTarget.GroupPropKey;
@@ -1145,8 +1215,15 @@ void CVBPropInfos::SummarizeFromGroupRelation(const std::vector<CVBPropsRef> &rC
         const VBVariant itemKeyIndex(itemKey);
         const CVBPropInfos *checkedSet = nullptr;
         bool isItemKeyValid = false;
+        // Children grouped that all have the set of the sums are not visited to learn it.
+        const ChildSums *sums = m_childSums;
+        const bool isOneSet = sums && sums->isRowPerChild && rChildren.All() == sums->grouped;
+        if (isOneSet) {
+            checkedSet = sums->set;
+            isItemKeyValid = checkedSet->IsIndexValid(itemKeyIndex);
+        }
         for (const CVBPropsRef &child : rChildren) {
-            if (child->VBPropInfos().get() != checkedSet) {
+            if (!isOneSet && child->VBPropInfos().get() != checkedSet) {
                 checkedSet = child->VBPropInfos().get();
                 isItemKeyValid = checkedSet->IsIndexValid(itemKeyIndex);
             }

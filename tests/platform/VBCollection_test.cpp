@@ -93,3 +93,28 @@ TEST(VBUniqueIdTest, IdsAreInRangeAndDistinct)
         VBUniqueId::Release(id);
     EXPECT_EQ(VBUniqueId::InUse(), before);
 }
+
+// Items taken by their 0-based indexes come in the order given, as AppendFrom takes them; an
+// index out of range raises before anything is taken.
+TEST(VBCollectionTest, AppendEachFromTakesTheItemsAtTheIndexesInTheirOrder)
+{
+    VBCollection from;
+    from.Add(VBVariant("a"), QStringLiteral("KeyA"));
+    from.Append(VBVariant("b"));
+    from.Append(VBVariant("c"));
+    VBCollection to;
+    to.Append(VBVariant("own"));
+    const quint64 version = to.Version();
+    to.AppendEachFrom(from, std::vector<qint32>{2, 0, 2});
+    EXPECT_EQ(Texts(to), (QStringList{"own", "c", "a", "c"}));
+    EXPECT_EQ(to.KeyAt(3), std::nullopt);
+    EXPECT_FALSE(to.HasKey(QStringLiteral("KeyA")));
+    EXPECT_NE(to.Version(), version);
+
+    for (const std::vector<qint32> &indexes : {std::vector<qint32>{0, 3}, {-1}}) {
+        EXPECT_EQ(ErrorOf([&] { to.AppendEachFrom(from, indexes); }), vbErrSubscript);
+        EXPECT_EQ(to.Count(), 4);
+    }
+    from.Clear();
+    EXPECT_EQ(Texts(to), (QStringList{"own", "c", "a", "c"}));
+}

@@ -23,6 +23,14 @@ QStringList SubjectsOf(const CVBPropsRef &bag)
     return out;
 }
 
+// A bag's totals of the hours and the fees.
+void ExpectTotals(const CVBPropsRef &bag, double hours, const char *fee)
+{
+    SCOPED_TRACE(bag->Caption().toStdString());
+    EXPECT_DOUBLE_EQ(Get(bag, "Hours").ToDouble(), hours);
+    EXPECT_EQ(Get(bag, "Fee"), Money(fee));
+}
+
 // A folder of three items grouped by a delimited category column; groups and levels total the
 // hours and the fees.
 class GroupingTest : public ::testing::Test
@@ -76,6 +84,13 @@ protected:
     }
 
     CVBPropInfosRef itemSet() const { return folder->Children().front()->VBPropInfos(); }
+    // The folder lists these children in place of those it had.
+    void ListChildren(std::initializer_list<CVBPropsRef> children)
+    {
+        folder->ClearCollRelatedVBProps();
+        for (const CVBPropsRef &child : children)
+            folder->AddChild(child);
+    }
     CVBPropsRef Regroup(bool isNoneGroupLoaded = true, bool isSummarized = true,
                         bool isCaseSensitive = false)
     {
@@ -171,9 +186,7 @@ TEST_F(GroupingTest, AChildJoinsAGroupOnceAndTokensAreTrimmed)
 TEST_F(GroupingTest, AChildListedTwiceLeavesTheNextChildItsOwnSums)
 {
     const std::vector<CVBPropsRef> items = folder->Children();
-    folder->ClearCollRelatedVBProps();
-    for (const CVBPropsRef &item : {items[0], items[0], items[1], items[2]})
-        folder->AddChild(item);
+    ListChildren({items[0], items[0], items[1], items[2]});
     const CVBPropsRef result = Regroup();
     const CVBPropsRef byCategory = result->Children()[1];
     ASSERT_EQ(CaptionsOf(byCategory), (QStringList{"Work", "Travel", "(none)"}));
@@ -186,11 +199,8 @@ TEST_F(GroupingTest, AChildListedTwiceLeavesTheNextChildItsOwnSums)
                   {byCategory->Children()[0], 7, "250.25"},
                   {byCategory->Children()[1], 4, "200"},
                   {byCategory->Children()[2], 1, "10"}};
-    for (const auto &t : totals) {
-        SCOPED_TRACE(t.bag->Caption().toStdString());
-        EXPECT_DOUBLE_EQ(Get(t.bag, "Hours").ToDouble(), t.hours);
-        EXPECT_EQ(Get(t.bag, "Fee"), Money(t.fee));
-    }
+    for (const auto &t : totals)
+        ExpectTotals(t.bag, t.hours, t.fee);
 }
 
 // Empty and blank tokens between delimiters name no group.
@@ -392,4 +402,66 @@ TEST_F(GroupingTest, EachGroupAndSummaryIsMadeAfterItsOwnSource)
     }
     EXPECT_EQ(Get(groups[3]->VBPropsCollRelatedVBPropsSummary(), "Extra").ToString(), QString());
     EXPECT_FALSE(groups[0]->VBPropsCollRelatedVBPropsSummary()->HasVBProp(QStringLiteral("Extra")));
+}
+
+// A child of another kind, with the same keys, joins its groups among the others and is summed
+// by its own columns.
+TEST_F(GroupingTest, AChildOfAnotherKindIsGroupedAndSummedInItsPlace)
+{
+    const std::vector<CVBPropsRef> items = folder->Children();
+    CVBPropsRef other = Bag("Other", registry, {"Subject", "Categories", "Hours", "Fee"});
+    Set(other, "Subject", VBVariant("other"));
+    Set(other, "Categories", VBVariant("Travel,Work"));
+    Set(other, "Hours", VBVariant(4.0F));
+    Set(other, "Fee", Money("40"));
+    ListChildren({items[0], other, items[1], items[2]});
+
+    const CVBPropsRef result = Regroup();
+    const CVBPropsRef byCategory = result->Children()[1];
+    ASSERT_EQ(CaptionsOf(byCategory), (QStringList{"Work", "Travel", "(none)"}));
+    const struct
+    {
+        CVBPropsRef bag;
+        QStringList subjects;
+        double hours;
+        const char *fee;
+    } totals[] = {{result->Children()[0], {"one", "other", "two", "three"}, 10, "200.25"},
+                  {byCategory->Children()[0], {"one", "other", "two"}, 9, "190.25"},
+                  {byCategory->Children()[1], {"one", "other"}, 6, "140"},
+                  {byCategory->Children()[2], {"three"}, 1, "10"}};
+    for (const auto &t : totals) {
+        EXPECT_EQ(SubjectsOf(t.bag), t.subjects) << t.bag->Caption().toStdString();
+        ExpectTotals(t.bag, t.hours, t.fee);
+    }
+}
+
+// Where children may hold different keys, each group's summary is made after its child with
+// the most, wherever that child stands among the group's children.
+TEST_F(GroupingTest, AGroupsSummaryFollowsItsChildWithTheMostKeys)
+{
+    itemSet()->IsVaryingChildrenPropCountAllowed = true;
+    CVBPropsRef four = Bag("Item", registry, {"Subject", "Categories", "Hours", "Fee", "Extra"});
+    Set(four, "Subject", VBVariant("four"));
+    Set(four, "Categories", VBVariant("Work"));
+    Set(four, "Hours", VBVariant(1.0F));
+    folder->AddChild(four);
+
+    const CVBPropsRef result = Regroup();
+    const CVBPropsRef byCategory = result->Children()[1];
+    ASSERT_EQ(CaptionsOf(byCategory), (QStringList{"Work", "Travel", "(none)"}));
+    const struct
+    {
+        CVBPropsRef bag;
+        bool hasExtra;
+    } summaries[] = {{result->Children()[0], true},
+                     {byCategory->Children()[0], true},
+                     {byCategory->Children()[1], false},
+                     {byCategory->Children()[2], false}};
+    for (const auto &s : summaries) {
+        SCOPED_TRACE(s.bag->Caption().toStdString());
+        const CVBPropsRef &summary = s.bag->VBPropsCollRelatedVBPropsSummary();
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(summary->HasVBProp(QStringLiteral("Extra")), s.hasExtra);
+    }
+    EXPECT_DOUBLE_EQ(Get(byCategory->Children()[0], "Hours").ToDouble(), 6);
 }
