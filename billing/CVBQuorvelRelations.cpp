@@ -494,17 +494,11 @@ struct CVBQuorvelRelations::Sharers
         CVBRelationTable::Delims delims; // held, so that its address stays its own
         CVBRelatedEntries::Shared entries;
         std::vector<size_t> from; // the contact of each entry taken
-        // The place among the entries of each name taken, by name id, unless it is padded (an
-        // item leaves a padded name in all the same).
+        // The place among the entries of each name taken, with its name id, but for padded
+        // names (an item leaves a padded name in all the same).
         std::vector<std::pair<qint32, qint32>> places;
         // The places where the contacts' column set changes, the first included.
         std::vector<qint32> runs;
-        qint32 PlaceOf(qint32 nName) const
-        {
-            const auto it =
-                std::lower_bound(places.begin(), places.end(), std::make_pair(nName, qint32(-1)));
-            return it != places.end() && it->first == nName ? it->second : -1;
-        }
     };
 
     std::vector<CVBPropsRef> contacts;
@@ -528,8 +522,8 @@ struct CVBQuorvelRelations::Walk
     std::shared_ptr<CVBFolderContacts> folders;
     // The column sets, of a contact and of bill items, whose labels were copied last.
     std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled{};
-    // Per name id, the last list of sharing contacts that holds the name, by the list's serial
-    // in the walk: lists are marked in turn without clearing the marks of those before.
+    // Per name id, the last call relating sharing contacts that holds the name, by the call's
+    // serial in the walk: calls mark in turn without clearing the marks of those before.
     std::vector<qint32> nameMarks;
     qint32 listSerial = 0;
     // Per name id, its place in the list of entries marked last, -1 for none.
@@ -1211,10 +1205,20 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
             if (place >= 0)
                 taken.places.emplace_back(id, place);
         }
-        std::sort(taken.places.begin(), taken.places.end());
         taken.entries = std::move(list);
     }
     const qint32 *ids = table.NameIds(load.Options().IsCaseSensitive);
+    // The names' places are marked with the call's serial, so that an item finds each of its
+    // entries' places at once.
+    std::vector<qint32> &markedFor = m_walk->nameMarks;
+    std::vector<qint32> &placeOf = m_walk->namePlaces;
+    markedFor.resize(std::max(markedFor.size(), size_t(table.Count())), 0);
+    placeOf.resize(markedFor.size(), -1);
+    const qint32 stamp = ++m_walk->listSerial;
+    for (const auto &[id, place] : taken.places) {
+        markedFor[size_t(id)] = stamp;
+        placeOf[size_t(id)] = place;
+    }
 
     const std::shared_ptr<const CVBRelationTable> relatedBy = load.State().RelationTable;
     const VBVariant category(sCategory);
@@ -1225,9 +1229,9 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         skipped.clear();
         if (item->RelationTable() == &table) {
             for (qint32 entry : item->RelatedEntries()) {
-                const qint32 place = taken.PlaceOf(ids[entry]);
-                if (place >= 0)
-                    skipped.push_back(place);
+                const size_t id = size_t(ids[entry]);
+                if (markedFor[id] == stamp)
+                    skipped.push_back(placeOf[id]);
             }
             std::sort(skipped.begin(), skipped.end());
             skipped.erase(std::unique(skipped.begin(), skipped.end()), skipped.end());
