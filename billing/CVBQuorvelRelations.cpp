@@ -765,8 +765,8 @@ public:
         if (token < 0)
             return nullptr;
         std::array<qint32, 5> key{token, nList, -1, -1, -1};
-        for (int list = 0; list <= nList; ++list)
-            key[size_t(2 + list)] = m_lists[size_t(list)]->id;
+        for (size_t list = 0; list <= size_t(nList); ++list)
+            key[2 + list] = m_lists[list]->id;
         std::unique_ptr<Sharers> &known = m_walk.sharers[key];
         if (!known) {
             known = std::make_unique<Sharers>();
