@@ -386,3 +386,33 @@ TEST_F(RelationsTest, EachCategoryGroupTakesItsOwnContactsRecord)
         EXPECT_EQ(Text(group, "OLCompanyName"), g.company);
     }
 }
+
+// Namesakes relate once, by the first of them in the list; a later namesake offering a rate
+// still gives it to an item that has none.
+TEST_F(RelationsTest, TheFirstNamesakeRelatesAndALaterOneStillGivesItsRate)
+{
+    const struct
+    {
+        const char *subject, *name;
+        const char *rates[3];
+        const char *rate;
+    } cases[] = {{"first offers", "Ann Lee", {"50 h", "", ""}, "50"},
+                 {"a later one offers", "Bob Ray", {"", "", "70 h"}, "70"},
+                 {"none offers", "Cy Day", {"", "", ""}, ""}};
+    const char *companies[] = {"Alpha", "Beta", "Gamma"};
+    for (const auto &c : cases) {
+        AddItem(c.subject, c.name, "");
+        for (size_t n = 0; n < std::size(companies); ++n)
+            AddContact(c.name, "", c.rates[n]).company = companies[n];
+    }
+    ASSERT_TRUE(Load());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.subject);
+        const CVBPropsRef item = ItemOf(c.subject);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Text(item, "OLAllRelCont"), QString::fromLatin1(c.name) + ";");
+        EXPECT_EQ(Text(item, "OLCompForCont"), "Alpha|");
+        EXPECT_EQ(Text(item, "WagePerHour"), c.rate);
+        EXPECT_EQ(Text(item, "OLContactRate"), *c.rate ? QString::fromLatin1(c.name) : "");
+    }
+}
