@@ -462,14 +462,24 @@ struct CVBQuorvelRelations::ContactList
         return it == positionOf.end() ? -1 : it->second;
     }
 
-    // The positions of the contacts holding one text sought, ascending: those found by their
-    // name alone that offer no rate and keep their name apart from the others. Of the former,
-    // the first one found relates, and the others find its name related already.
-    struct Holders
+    // A contact holding a text sought.
+    struct Holder
     {
-        std::vector<qint32> namesakes;
-        std::vector<qint32> others;
+        qint32 text; // the id of the text sought
+        qint32 position;
+        bool operator<(const Holder &other) const
+        {
+            return text != other.text ? text < other.text : position < other.position;
+        }
     };
+    // The holders of the text, by position.
+    std::pair<const Holder *, const Holder *> HoldersOf(qint32 nText) const
+    {
+        const auto [from, to] =
+            std::equal_range(holders.begin(), holders.end(), Holder{nText, -1},
+                             [](const Holder &a, const Holder &b) { return a.text < b.text; });
+        return {holders.data() + (from - holders.begin()), holders.data() + (to - holders.begin())};
+    }
 
     VBCollectionRef list; // held, so that its address stays its own
     qint32 id = -1;       // unique in the walk
@@ -479,7 +489,7 @@ struct CVBQuorvelRelations::ContactList
     std::vector<CVBPropsRef> bags;
     std::vector<qint32> serials;                   // by position, -1 for entries that are no bags
     std::unordered_map<qint32, qint32> positionOf; // by serial
-    std::unordered_map<qint32, Holders> byText;    // by the id of the text sought
+    std::vector<Holder> holders;                   // by text and position
 };
 
 // The contacts of a list that share a category, without those of the nearer lists, found once
@@ -529,8 +539,38 @@ struct CVBQuorvelRelations::Walk
     // Per name id, its place in the list of entries marked last, -1 for none.
     std::vector<qint32> namePlaces;
     qint32 listsRead = 0;
-    // The contacts sharing each category, by its id, the list and the ids of the lists up to it.
-    std::map<std::array<qint32, 5>, std::unique_ptr<Sharers>> sharers;
+    // Per contact serial, the ids of its texts sought and whether it is a namesake, -1 until
+    // asked.
+    struct SoughtTexts
+    {
+        qint32 name;
+        qint32 email;
+        qint8 isNamesake;
+    };
+    std::vector<SoughtTexts> textsBySerial;
+    // Whether the contact is found by its name alone, offers no rate and keeps its name apart
+    // from the others: of such namesakes the first one found relates, and the others find its
+    // name related already.
+    bool IsNamesake(const CVBPropsRef &rContact, qint32 nSerial)
+    {
+        SoughtTexts &known = textsBySerial[size_t(nSerial)];
+        if (known.isNamesake < 0) {
+            const ContactOffer &offer = OfferOf(rContact);
+            known.isNamesake = known.email < 0 && !offer.IsOffering() && offer.isNameKept ? 1 : 0;
+        }
+        return known.isNamesake > 0;
+    }
+    // Per list and the lists before it, the first folder that met them and, once another meets
+    // them too, the contacts sharing each category, by its id: kept only where folders share
+    // their lists, as a folder with lists of its own would keep them for nothing.
+    struct SharedLists
+    {
+        qint32 firstFolder = -1;
+        bool isShared = false;
+        std::vector<std::unique_ptr<Sharers>> byCategory;
+    };
+    std::map<std::array<qint32, 4>, SharedLists> sharedLists;
+    qint32 foldersMet = 0;
     // A list read; a list met before is read once. Folders share the lists of their parents.
     std::unordered_map<const VBCollection *, ContactList> lists;
     const ContactList &ListOf(const VBCollectionRef &rContacts)
@@ -564,14 +604,19 @@ struct CVBQuorvelRelations::Walk
             read.serials[size_t(position)] = serial;
             if (!read.positionOf.try_emplace(serial, position).second)
                 read.isUnique = false;
-            const auto [name, email] = texts.Of(bag);
-            const ContactOffer &offer = OfferOf(bag);
-            ContactList::Holders &named = read.byText[name];
-            (email < 0 && !offer.IsOffering() && offer.isNameKept ? named.namesakes : named.others)
-                .push_back(position);
-            if (email >= 0)
-                read.byText[email].others.push_back(position);
+            // A contact's texts are read once, when it is first met.
+            if (size_t(serial) == textsBySerial.size()) {
+                const auto [name, email] = texts.Of(bag);
+                textsBySerial.push_back({name, email, -1});
+            }
+            const SoughtTexts &held = textsBySerial[size_t(serial)];
+            read.holders.push_back({held.name, position});
+            if (held.email >= 0)
+                read.holders.push_back({held.email, position});
         }
+        // Lists mostly hold their contacts in the order their texts were first sought.
+        if (!std::is_sorted(read.holders.begin(), read.holders.end()))
+            std::sort(read.holders.begin(), read.holders.end());
         return read;
     }
     // The names and rates of the contacts, read once: relating changes no contact.
@@ -694,6 +739,7 @@ public:
     FolderLists(Walk &rWalk, std::array<const ContactList *, 3> lists)
         : m_walk(rWalk)
         , m_lists(lists)
+        , m_folder(rWalk.foldersMet++)
     {
     }
     // Whether no list holds a bag twice: otherwise the lists are left to indexes of their own.
@@ -737,17 +783,21 @@ public:
         };
         std::vector<qint32> positions;
         for (const qint32 text : texts) {
-            const auto holders = list.byText.find(text);
-            if (holders == list.byText.end())
-                continue;
-            for (const qint32 position : holders->second.others) {
-                if (!isNearer(position))
-                    positions.push_back(position);
+            const auto [from, to] = list.HoldersOf(text);
+            // A text held once has no namesakes to pass over.
+            const bool isShared = to - from > 1;
+            bool isNamesakeTaken = false;
+            for (const ContactList::Holder *holder = from; holder != to; ++holder) {
+                const size_t position = size_t(holder->position);
+                if (isNearer(holder->position))
+                    continue;
+                const bool isNamesake =
+                    isShared && m_walk.IsNamesake(list.bags[position], list.serials[position]);
+                if (isNamesake && isNamesakeTaken)
+                    continue;
+                isNamesakeTaken = isNamesakeTaken || isNamesake;
+                positions.push_back(holder->position);
             }
-            const auto first = std::find_if_not(holders->second.namesakes.begin(),
-                                                holders->second.namesakes.end(), isNearer);
-            if (first != holders->second.namesakes.end())
-                positions.push_back(*first);
         }
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -759,15 +809,20 @@ public:
     }
     // The contacts of list nList holding the category, in order, found once for the walk's
     // folders with the same lists up to it; none when no contact holds it.
-    Sharers *Sharing(const QString &sCategory, int nList) const
+    // Lists of the folder's own take rOwn.
+    Sharers *Sharing(const QString &sCategory, int nList, Sharers &rOwn) const
     {
         const qint32 token = m_walk.categories.TokenOf(sCategory);
         if (token < 0)
             return nullptr;
-        std::array<qint32, 5> key{token, nList, -1, -1, -1};
-        for (size_t list = 0; list <= size_t(nList); ++list)
-            key[2 + list] = m_lists[list]->id;
-        std::unique_ptr<Sharers> &known = m_walk.sharers[key];
+        Walk::SharedLists &shared = SharedOf(nList);
+        if (!shared.isShared) {
+            rOwn.contacts = Among(m_walk.categories.HoldersOf(token), nList);
+            return &rOwn;
+        }
+        if (size_t(token) >= shared.byCategory.size())
+            shared.byCategory.resize(size_t(token) + 1);
+        std::unique_ptr<Sharers> &known = shared.byCategory[size_t(token)];
         if (!known) {
             known = std::make_unique<Sharers>();
             known->contacts = Among(m_walk.categories.HoldersOf(token), nList);
@@ -776,8 +831,25 @@ public:
     }
 
 private:
+    Walk::SharedLists &SharedOf(int nList) const
+    {
+        Walk::SharedLists *&known = m_shared[size_t(nList)];
+        if (!known) {
+            std::array<qint32, 4> key{nList, -1, -1, -1};
+            for (size_t list = 0; list <= size_t(nList); ++list)
+                key[1 + list] = m_lists[list]->id;
+            known = &m_walk.sharedLists[key];
+            if (known->firstFolder < 0)
+                known->firstFolder = m_folder;
+            known->isShared = known->isShared || known->firstFolder != m_folder;
+        }
+        return *known;
+    }
+
     Walk &m_walk;
     std::array<const ContactList *, 3> m_lists;
+    qint32 m_folder; // the folder's serial in the walk
+    mutable std::array<Walk::SharedLists *, 3> m_shared{};
 };
 
 bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
@@ -1053,7 +1125,7 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(const VBCollectionRef
         for (const VBVariant &entry : *rCollCategories) {
             const QString category = entry.ToString();
             Sharers own;
-            Sharers *sharers = pHolders ? pHolders->Sharing(category, nList) : &own;
+            Sharers *sharers = pHolders ? pHolders->Sharing(category, nList, own) : &own;
             if (!pHolders)
                 own.contacts = contacts->Bags(contacts->FindToken(category));
             if (!sharers || sharers->contacts.empty())
@@ -1184,26 +1256,25 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
                                (sought.front() == u' ' || sought.back() == u' '));
         }
         const qint32 *ids = table.NameIds(load.Options().IsCaseSensitive);
-        // Each name's place, -1 for a padded one: a padded name is taken each time, a name met
-        // before it is not.
-        std::unordered_map<qint32, qint32> placeOf;
+        // Each name's place but a padded one's: a padded name is taken each time, a name met
+        // before it is not. Names met are marked with a serial of the walk.
+        std::vector<qint32> &isMet = m_walk->nameMarks;
+        isMet.resize(std::max(isMet.size(), size_t(table.Count())), 0);
+        const qint32 met = ++m_walk->listSerial;
         auto list = std::make_shared<std::vector<qint32>>();
         for (size_t c = 0; c < contacts.size(); ++c) {
-            const qint32 id = ids[entries[c]];
-            const auto [known, isNew] = placeOf.try_emplace(id, -1);
+            const size_t id = size_t(ids[entries[c]]);
+            const bool isNew = isMet[id] != met;
             if (!isNew && !isPadded[c])
                 continue;
+            isMet[id] = met;
             if (isNew && !isPadded[c])
-                known->second = qint32(list->size());
+                taken.places.emplace_back(qint32(id), qint32(list->size()));
             if (taken.from.empty() ||
                 contacts[c]->VBPropInfos() != contacts[taken.from.back()]->VBPropInfos())
                 taken.runs.push_back(qint32(list->size()));
             list->push_back(entries[c]);
             taken.from.push_back(c);
-        }
-        for (const auto &[id, place] : placeOf) {
-            if (place >= 0)
-                taken.places.emplace_back(id, place);
         }
         taken.entries = std::move(list);
     }
@@ -1222,8 +1293,8 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
 
     const std::shared_ptr<const CVBRelationTable> relatedBy = load.State().RelationTable;
     const VBVariant category(sCategory);
-    // The places left out, once per item that left each out.
-    std::vector<qint32> leftOut;
+    // Per place, the items that left it out.
+    std::vector<size_t> leftOutBy(taken.from.size(), 0);
     std::vector<qint32> skipped;
     for (const CVBPropsRef &item : items) {
         skipped.clear();
@@ -1235,7 +1306,8 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
             }
             std::sort(skipped.begin(), skipped.end());
             skipped.erase(std::unique(skipped.begin(), skipped.end()), skipped.end());
-            leftOut.insert(leftOut.end(), skipped.begin(), skipped.end());
+            for (const qint32 place : skipped)
+                ++leftOutBy[size_t(place)];
         }
         item->RelateTo(relatedBy, delims, taken.entries, skipped);
         for (size_t k = 0; k < std::size(kRates); ++k) {
@@ -1250,21 +1322,14 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     }
     // The items' columns take the labels of the contacts some item related to, in order; of a
     // run of contacts of one column set the first gives them.
-    std::vector<qint32> unrelated; // places every item left out
-    std::sort(leftOut.begin(), leftOut.end());
-    for (auto from = leftOut.begin(); from != leftOut.end();) {
-        const auto to = std::upper_bound(from, leftOut.end(), *from);
-        if (size_t(to - from) == items.size())
-            unrelated.push_back(*from);
-        from = to;
-    }
-    if (unrelated.empty()) {
+    if (std::none_of(leftOutBy.begin(), leftOutBy.end(),
+                     [&](size_t count) { return count == items.size(); })) {
         for (const qint32 place : taken.runs)
             CopyLabels(*contacts[taken.from[size_t(place)]], items.front());
         return true;
     }
     for (size_t place = 0; place < taken.from.size(); ++place) {
-        if (!std::binary_search(unrelated.begin(), unrelated.end(), qint32(place)))
+        if (leftOutBy[place] < items.size())
             CopyLabels(*contacts[taken.from[place]], items.front());
     }
     return true;
