@@ -416,3 +416,44 @@ TEST_F(RelationsTest, TheFirstNamesakeRelatesAndALaterOneStillGivesItsRate)
         EXPECT_EQ(Text(item, "OLContactRate"), *c.rate ? QString::fromLatin1(c.name) : "");
     }
 }
+
+// Folders beside each other share their lists of contacts; each still relates its own items by
+// name first and by category after, leaving out the names its items hold already.
+TEST_F(RelationsTest, FoldersSharingTheirListsEachRelateTheirOwnItems)
+{
+    const auto contact = [](const char *name, const char *billInfo) {
+        ScriptedContact c;
+        c.fullName = QString::fromLatin1(name);
+        c.categories = QStringLiteral("Travel");
+        c.billInfo = QString::fromLatin1(billInfo);
+        return c;
+    };
+    const struct
+    {
+        const char *folder, *contacts, *related, *rate, *rateFrom, *rateCategory;
+    } cases[] = {
+        {"First", "", "Ann Lee;Bob Ray;", "40", "Ann Lee", "Travel"},
+        {"Second", "Bob Ray", "Bob Ray;Ann Lee;", "40", "Ann Lee", "Travel"},
+        {"Third", "Ann Lee", "Ann Lee;Bob Ray;", "40", "Ann Lee", ""},
+        {"Fourth", "Cy Day", "Ann Lee;Bob Ray;", "40", "Ann Lee", "Travel"},
+    };
+    ScriptedFolder clients{"Clients", {}, {}, {}};
+    clients.folders.push_back(
+        ScriptedFolder{"People", {}, {contact("Ann Lee", "40 h"), contact("Bob Ray", "")}, {}});
+    for (const auto &c : cases) {
+        ScriptedFolder folder{QString::fromLatin1(c.folder), {}, {}, {}};
+        folder.entries.push_back(Entry(c.folder, c.contacts, "Travel"));
+        clients.folders.push_back(folder);
+    }
+    script.folders = {clients};
+    ASSERT_TRUE(Load());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const CVBPropsRef item = ItemOf(c.folder);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Text(item, "OLAllRelCont"), c.related);
+        EXPECT_EQ(Text(item, "WagePerHour"), c.rate);
+        EXPECT_EQ(Text(item, "OLContactRate"), c.rateFrom);
+        EXPECT_EQ(Text(item, "OLCategoryBilling"), c.rateCategory);
+    }
+}
