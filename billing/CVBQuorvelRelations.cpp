@@ -19,6 +19,8 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -307,6 +309,15 @@ bool HasSurrogates(const QString &s)
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
+// Many contacts share a name: one of them relates the items that name it, and the others,
+// offering no rate, would read each of those items again for nothing. A name whose ends a
+// delimiter could turn into blanks is compared as padded, and is always related contact by
+// contact.
+bool IsNameKept(const QString &sName)
+{
+    return !sName.isEmpty() && sName.front().isLetterOrNumber() && sName.back().isLetterOrNumber();
+}
+
 // Whether a bag's relation key holds an entry for the contact value, as the property model's
 // token match tests it.
 bool HasToken(const CVBProps &rVBProps, const QString &sKey, const QString &sName,
@@ -397,27 +408,32 @@ struct CVBQuorvelRelations::ContactCategories
         if (!tokens)
             return serial;
         for (const QString &token : *tokens) {
-            std::vector<qint32> &holders = byToken[token];
-            if (holders.empty() || holders.back() != serial)
-                holders.push_back(serial);
+            auto id = tokenIds.constFind(token);
+            if (id == tokenIds.constEnd()) {
+                id = tokenIds.insert(token, qint32(holders.size()));
+                holders.emplace_back();
+            }
+            std::vector<qint32> &ofToken = holders[size_t(id.value())];
+            if (ofToken.empty() || ofToken.back() != serial)
+                ofToken.push_back(serial);
         }
         return serial;
     }
-    qint32 Count() const { return qint32(held.size()); }
-    // The serials of the contacts holding the category, in the order read.
-    const std::vector<qint32> *HoldersOf(const QString &sCategory) const
+    // The id of the category among the contacts' categories, -1 for none.
+    qint32 TokenOf(const QString &sCategory) const
     {
-        const auto it =
-            byToken.constFind(isCaseSensitive ? sCategory : VBText::FoldCase(sCategory));
-        return it == byToken.constEnd() ? nullptr : &it.value();
+        return tokenIds.value(isCaseSensitive ? sCategory : VBText::FoldCase(sCategory), -1);
     }
+    // The serials of the contacts holding the category of the id, in the order read.
+    const std::vector<qint32> &HoldersOf(qint32 nToken) const { return holders[size_t(nToken)]; }
 
     bool isCaseSensitive;
     CVBString text;
     // The contacts read, by serial, held so that their addresses stay their own.
     std::unordered_map<const CVBProps *, qint32> serials;
     std::vector<CVBPropsRef> held;
-    QHash<QString, std::vector<qint32>> byToken;
+    QHash<QString, qint32> tokenIds;
+    std::vector<std::vector<qint32>> holders; // by the id of the category
 };
 
 // A contact's name and the rates it offers, held with the contact.
@@ -426,6 +442,7 @@ struct CVBQuorvelRelations::ContactOffer
     CVBPropsRef contact;
     VBVariant name; // the full name as a text, as each rate it gives is told
     std::array<VBVariant, std::size(kRates)> rates;
+    bool isNameKept = false;
     bool IsOffering() const
     {
         return std::any_of(rates.begin(), rates.end(),
@@ -445,12 +462,61 @@ struct CVBQuorvelRelations::ContactList
         return it == positionOf.end() ? -1 : it->second;
     }
 
+    // A contact holding a text sought.
+    struct Holder
+    {
+        qint32 text; // the id of the text sought
+        qint32 position;
+        bool operator<(const Holder &other) const
+        {
+            return text != other.text ? text < other.text : position < other.position;
+        }
+    };
+    // The holders of the text, by position.
+    std::pair<const Holder *, const Holder *> HoldersOf(qint32 nText) const
+    {
+        const auto [from, to] =
+            std::equal_range(holders.begin(), holders.end(), Holder{nText, -1},
+                             [](const Holder &a, const Holder &b) { return a.text < b.text; });
+        return {holders.data() + (from - holders.begin()), holders.data() + (to - holders.begin())};
+    }
+
     VBCollectionRef list; // held, so that its address stays its own
+    qint32 id = -1;       // unique in the walk
     qint32 count = 0;
     bool hasOthers = false; // entries that are no bags
     bool isUnique = true;   // no bag twice
     std::vector<CVBPropsRef> bags;
+    std::vector<qint32> serials;                   // by position, -1 for entries that are no bags
     std::unordered_map<qint32, qint32> positionOf; // by serial
+    std::vector<Holder> holders;                   // by text and position
+};
+
+// The contacts of a list that share a category, without those of the nearer lists, found once
+// a walk for every folder with those lists, and what relating them item by item takes of them.
+struct CVBQuorvelRelations::Sharers
+{
+    // The entries the contacts relate by for items of one column set: each contact's entry in
+    // order, but for a name met before, which relates once.
+    struct Taken
+    {
+        const CVBRelationTable *table = nullptr;
+        CVBRelationTable::Delims delims; // held, so that its address stays its own
+        CVBRelatedEntries::Shared entries;
+        std::vector<size_t> from; // the contact of each entry taken
+        // The place among the entries of each name taken, with its name id, but for padded
+        // names (an item leaves a padded name in all the same).
+        std::vector<std::pair<qint32, qint32>> places;
+        // The places where the contacts' column set changes, the first included.
+        std::vector<qint32> runs;
+    };
+
+    std::vector<CVBPropsRef> contacts;
+    // Their names and rates, once read; whether any offers each rate, and the first that does.
+    std::vector<const ContactOffer *> offers;
+    std::array<bool, std::size(kRates)> isOffered{};
+    std::array<const ContactOffer *, std::size(kRates)> firstOffer{};
+    std::map<const QStringList *, Taken> taken; // by the delimiters of the items' columns
 };
 
 struct CVBQuorvelRelations::Walk
@@ -466,32 +532,45 @@ struct CVBQuorvelRelations::Walk
     std::shared_ptr<CVBFolderContacts> folders;
     // The column sets, of a contact and of bill items, whose labels were copied last.
     std::pair<const CVBPropInfos *, const CVBPropInfos *> labelled{};
-    // Per name id, the last list of sharing contacts that holds the name, by the list's serial
-    // in the walk: lists are marked in turn without clearing the marks of those before.
+    // Per name id, the last call relating sharing contacts that holds the name, by the call's
+    // serial in the walk: calls mark in turn without clearing the marks of those before.
     std::vector<qint32> nameMarks;
     qint32 listSerial = 0;
     // Per name id, its place in the list of entries marked last, -1 for none.
     std::vector<qint32> namePlaces;
-    // The contacts of each text sought, by the id of the text, as serials.
-    std::vector<std::vector<qint32>> serialsBySought;
-    // The contact's serial, its texts and categories read when it is new.
-    qint32 SerialOf(const CVBPropsRef &rContact)
+    qint32 listsRead = 0;
+    // Per contact serial, the ids of its texts sought and whether it is a namesake, -1 until
+    // asked.
+    struct SoughtTexts
     {
-        const qint32 known = categories.Count();
-        const qint32 serial = categories.Add(rContact);
-        if (serial < known)
-            return serial;
-        const auto [name, email] = texts.Of(rContact);
-        for (const qint32 id : {name, email}) {
-            if (id < 0)
-                continue;
-            if (size_t(id) >= serialsBySought.size())
-                serialsBySought.resize(size_t(id) + 1);
-            if (serialsBySought[size_t(id)].empty() || serialsBySought[size_t(id)].back() != serial)
-                serialsBySought[size_t(id)].push_back(serial);
+        qint32 name;
+        qint32 email;
+        qint8 isNamesake;
+    };
+    std::vector<SoughtTexts> textsBySerial;
+    // Whether the contact is found by its name alone, offers no rate and keeps its name apart
+    // from the others: of such namesakes the first one found relates, and the others find its
+    // name related already.
+    bool IsNamesake(const CVBPropsRef &rContact, qint32 nSerial)
+    {
+        SoughtTexts &known = textsBySerial[size_t(nSerial)];
+        if (known.isNamesake < 0) {
+            const ContactOffer &offer = OfferOf(rContact);
+            known.isNamesake = known.email < 0 && !offer.IsOffering() && offer.isNameKept ? 1 : 0;
         }
-        return serial;
+        return known.isNamesake > 0;
     }
+    // Per list and the lists before it, the first folder that met them and, once another meets
+    // them too, the contacts sharing each category, by its id: kept only where folders share
+    // their lists, as a folder with lists of its own would keep them for nothing.
+    struct SharedLists
+    {
+        qint32 firstFolder = -1;
+        bool isShared = false;
+        std::vector<std::unique_ptr<Sharers>> byCategory;
+    };
+    std::map<std::array<qint32, 4>, SharedLists> sharedLists;
+    qint32 foldersMet = 0;
     // A list read; a list met before is read once. Folders share the lists of their parents.
     std::unordered_map<const VBCollection *, ContactList> lists;
     const ContactList &ListOf(const VBCollectionRef &rContacts)
@@ -510,8 +589,10 @@ struct CVBQuorvelRelations::Walk
         if (!rContacts)
             return read;
         read.list = rContacts;
+        read.id = listsRead++;
         read.count = rContacts->Count();
         read.bags = BagsOf(*rContacts);
+        read.serials.assign(read.bags.size(), -1);
         read.positionOf.reserve(read.bags.size());
         for (qint32 position = 0; position < read.count; ++position) {
             const CVBPropsRef &bag = read.bags[size_t(position)];
@@ -519,9 +600,23 @@ struct CVBQuorvelRelations::Walk
                 read.hasOthers = true;
                 continue;
             }
-            if (!read.positionOf.try_emplace(SerialOf(bag), position).second)
+            const qint32 serial = categories.Add(bag);
+            read.serials[size_t(position)] = serial;
+            if (!read.positionOf.try_emplace(serial, position).second)
                 read.isUnique = false;
+            // A contact's texts are read once, when it is first met.
+            if (size_t(serial) == textsBySerial.size()) {
+                const auto [name, email] = texts.Of(bag);
+                textsBySerial.push_back({name, email, -1});
+            }
+            const SoughtTexts &held = textsBySerial[size_t(serial)];
+            read.holders.push_back({held.name, position});
+            if (held.email >= 0)
+                read.holders.push_back({held.email, position});
         }
+        // Lists mostly hold their contacts in the order their texts were first sought.
+        if (!std::is_sorted(read.holders.begin(), read.holders.end()))
+            std::sort(read.holders.begin(), read.holders.end());
         return read;
     }
     // The names and rates of the contacts, read once: relating changes no contact.
@@ -535,6 +630,7 @@ struct CVBQuorvelRelations::Walk
             offer.name = VBVariant(rContact->VBPropValue(VBVariant(kFullNameKey)).ToString());
             for (size_t k = 0; k < std::size(kRates); ++k)
                 offer.rates[k] = rContact->VBPropValue(VBVariant(kRates[k].rate));
+            offer.isNameKept = IsNameKept(offer.name.ToString());
         }
         return offer;
     }
@@ -584,19 +680,15 @@ public:
             return Found(name);
         return CVBPropsTokenIndex::Union(Found(name), Found(email));
     }
-    // The serials of the contacts whose texts some item holds, ascending.
-    std::vector<qint32> FoundSerials(const std::vector<std::vector<qint32>> &rSerialsBySought)
+    // The ids of the texts that some item holds, ascending.
+    std::vector<qint32> FoundTexts()
     {
         Search();
-        std::vector<qint32> serials;
-        for (const auto &[id, items] : m_found) {
-            if (size_t(id) < rSerialsBySought.size())
-                serials.insert(serials.end(), rSerialsBySought[size_t(id)].begin(),
-                               rSerialsBySought[size_t(id)].end());
-        }
-        std::sort(serials.begin(), serials.end());
-        serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
-        return serials;
+        std::vector<qint32> texts;
+        texts.reserve(m_found.size());
+        for (const auto &found : m_found)
+            texts.push_back(found.first);
+        return texts;
     }
     // Whether the items found by a name were related to a contact of that name, by a call for
     // all its items: a contact found by that name alone finds each of them holding it already.
@@ -644,9 +736,10 @@ private:
 class CVBQuorvelRelations::FolderLists
 {
 public:
-    FolderLists(const ContactCategories &rCategories, std::array<const ContactList *, 3> lists)
-        : m_categories(rCategories)
+    FolderLists(Walk &rWalk, std::array<const ContactList *, 3> lists)
+        : m_walk(rWalk)
         , m_lists(lists)
+        , m_folder(rWalk.foldersMet++)
     {
     }
     // Whether no list holds a bag twice: otherwise the lists are left to indexes of their own.
@@ -676,16 +769,87 @@ public:
             contacts.push_back(list.bags[size_t(position)]);
         return contacts;
     }
-    // The contacts of list nList holding the category, in order.
-    std::vector<CVBPropsRef> Sharing(const QString &sCategory, int nList) const
+    // The contacts of list nList that hold one of the texts (ascending ids) and may relate, in
+    // the list's order: of the namesakes of a text only the first, as the others would find
+    // the items naming it related to that name already.
+    std::vector<CVBPropsRef> Named(const std::vector<qint32> &texts, int nList) const
     {
-        const std::vector<qint32> *holders = m_categories.HoldersOf(sCategory);
-        return holders ? Among(*holders, nList) : std::vector<CVBPropsRef>();
+        const ContactList &list = *m_lists[size_t(nList)];
+        const auto isNearer = [&](qint32 nPosition) {
+            const qint32 serial = list.serials[size_t(nPosition)];
+            return std::any_of(
+                m_lists.begin(), m_lists.begin() + nList,
+                [&](const ContactList *before) { return before->PositionOf(serial) >= 0; });
+        };
+        std::vector<qint32> positions;
+        for (const qint32 text : texts) {
+            const auto [from, to] = list.HoldersOf(text);
+            // A text held once has no namesakes to pass over.
+            const bool isShared = to - from > 1;
+            bool isNamesakeTaken = false;
+            for (const ContactList::Holder *holder = from; holder != to; ++holder) {
+                const size_t position = size_t(holder->position);
+                if (isNearer(holder->position))
+                    continue;
+                const bool isNamesake =
+                    isShared && m_walk.IsNamesake(list.bags[position], list.serials[position]);
+                if (isNamesake && isNamesakeTaken)
+                    continue;
+                isNamesakeTaken = isNamesakeTaken || isNamesake;
+                positions.push_back(holder->position);
+            }
+        }
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        std::vector<CVBPropsRef> contacts;
+        contacts.reserve(positions.size());
+        for (const qint32 position : positions)
+            contacts.push_back(list.bags[size_t(position)]);
+        return contacts;
+    }
+    // The contacts of list nList holding the category, in order, found once for the walk's
+    // folders with the same lists up to it; none when no contact holds it.
+    // Lists of the folder's own take rOwn.
+    Sharers *Sharing(const QString &sCategory, int nList, Sharers &rOwn) const
+    {
+        const qint32 token = m_walk.categories.TokenOf(sCategory);
+        if (token < 0)
+            return nullptr;
+        Walk::SharedLists &shared = SharedOf(nList);
+        if (!shared.isShared) {
+            rOwn.contacts = Among(m_walk.categories.HoldersOf(token), nList);
+            return &rOwn;
+        }
+        if (size_t(token) >= shared.byCategory.size())
+            shared.byCategory.resize(size_t(token) + 1);
+        std::unique_ptr<Sharers> &known = shared.byCategory[size_t(token)];
+        if (!known) {
+            known = std::make_unique<Sharers>();
+            known->contacts = Among(m_walk.categories.HoldersOf(token), nList);
+        }
+        return known.get();
     }
 
 private:
-    const ContactCategories &m_categories;
+    Walk::SharedLists &SharedOf(int nList) const
+    {
+        Walk::SharedLists *&known = m_shared[size_t(nList)];
+        if (!known) {
+            std::array<qint32, 4> key{nList, -1, -1, -1};
+            for (size_t list = 0; list <= size_t(nList); ++list)
+                key[1 + list] = m_lists[list]->id;
+            known = &m_walk.sharedLists[key];
+            if (known->firstFolder < 0)
+                known->firstFolder = m_folder;
+            known->isShared = known->isShared || known->firstFolder != m_folder;
+        }
+        return *known;
+    }
+
+    Walk &m_walk;
     std::array<const ContactList *, 3> m_lists;
+    qint32 m_folder; // the folder's serial in the walk
+    mutable std::array<Walk::SharedLists *, 3> m_shared{};
 };
 
 bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
@@ -756,18 +920,17 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
                     shortened[0] = walk->Read(upper);
                     shortened[1] = walk->Read(rest);
                 }
-                const FolderLists lists(walk->categories,
-                                        {&levelList, isRead ? &upperList : &shortened[0],
-                                         isRead ? &allList : &shortened[1]});
+                const FolderLists lists(*walk, {&levelList, isRead ? &upperList : &shortened[0],
+                                                isRead ? &allList : &shortened[1]});
 
                 // Relation by name, the nearest contacts first.
                 const CVBPropsTokenIndex byContacts(items.named, kContactsKey,
                                                     load.Options().IsCaseSensitive);
                 NameMatches matches(byContacts, walk->texts);
                 if (isRead) {
-                    const std::vector<qint32> found = matches.FoundSerials(walk->serialsBySought);
+                    const std::vector<qint32> found = matches.FoundTexts();
                     for (int list = 0; list < 3; ++list) {
-                        if (!LoadContactToBillItemRelations(lists.Among(found, list), matches,
+                        if (!LoadContactToBillItemRelations(lists.Named(found, list), matches,
                                                             load))
                             return false;
                     }
@@ -906,18 +1069,10 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const std::vector<CVBPr
             return true;
         for (const CVBPropsRef &contact : contacts) {
             VBNeed(contact);
-            // Many contacts share a name: one of them relates the items that name it, and the
-            // others, offering no rate, would read each of those items again for nothing. A
-            // name whose ends a delimiter could turn into blanks is compared as padded, and is
-            // always related contact by contact.
-            const auto isNameKept = [](const QString &name) {
-                return !name.isEmpty() && name.front().isLetterOrNumber() &&
-                       name.back().isLetterOrNumber();
-            };
             const std::pair<qint32, qint32> texts = rMatches.TextsOf(contact);
             if (m_walk && rMatches.IsNameRelated(texts)) {
                 const ContactOffer &offer = m_walk->OfferOf(contact);
-                if (!offer.IsOffering() && isNameKept(offer.name.ToString()))
+                if (!offer.IsOffering() && offer.isNameKept)
                     continue;
             }
             const std::vector<qint32> found = rMatches.Of(texts);
@@ -926,7 +1081,7 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const std::vector<CVBPr
             if (!LoadBillItemsFromContact(rMatches.Items().Bags(found), contact, QString(), load,
                                           nullptr))
                 return false;
-            if (m_walk && isNameKept(m_walk->OfferOf(contact).name.ToString()))
+            if (m_walk && m_walk->OfferOf(contact).isNameKept)
                 rMatches.SetNameRelated(texts.first);
         }
         return true;
@@ -969,17 +1124,18 @@ bool CVBQuorvelRelations::LoadCatToContToBillItemRelations(const VBCollectionRef
             contacts.emplace(rCollContacts, kCategoriesKey, load.Options().IsCaseSensitive);
         for (const VBVariant &entry : *rCollCategories) {
             const QString category = entry.ToString();
-            const std::vector<CVBPropsRef> sharers =
-                pHolders ? pHolders->Sharing(category, nList)
-                         : contacts->Bags(contacts->FindToken(category));
-            if (sharers.empty())
+            Sharers own;
+            Sharers *sharers = pHolders ? pHolders->Sharing(category, nList, own) : &own;
+            if (!pHolders)
+                own.contacts = contacts->Bags(contacts->FindToken(category));
+            if (!sharers || sharers->contacts.empty())
                 continue;
             const std::vector<CVBPropsRef> Q = items.Bags(items.FindToken(category));
             // In a walk, many contacts sharing a category relate item by item.
-            if (pHolders && RelateItemByItem(Q, sharers, category, load))
+            if (pHolders && RelateItemByItem(Q, *sharers, category, load))
                 continue;
             RatesGiven ratesGiven;
-            for (const CVBPropsRef &contact : sharers) {
+            for (const CVBPropsRef &contact : sharers->contacts) {
                 if (!LoadBillItemsFromContact(Q, contact, category, load, &ratesGiven)) {
                     Assert(method);
                     return false;
@@ -1009,15 +1165,15 @@ void CVBQuorvelRelations::CopyLabels(const CVBProps &rContact, const CVBPropsRef
     }
 }
 
-bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items,
-                                           const std::vector<CVBPropsRef> &contacts,
+bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items, Sharers &rSharers,
                                            const QString &sCategory,
                                            CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    const std::vector<CVBPropsRef> &contacts = rSharers.contacts;
     const QStringList &keys = Engine().CollRelationKeys();
     const qsizetype nameKey = keys.indexOf(kAllRelContKey);
-    // Only a load's walk relates item by item: it keeps what the contacts offer and the marks.
+    // Only a load's walk relates item by item: it keeps what the contacts offer.
     if (!m_walk || items.empty() || contacts.empty() || sCategory.isEmpty() ||
         !load.State().RelationTable || nameKey < 0 || !items.front())
         return false;
@@ -1027,17 +1183,21 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     if (!delims)
         return false;
 
-    // The contacts' names and rates.
-    std::vector<const ContactOffer *> offers;
-    std::array<bool, std::size(kRates)> isOffered{};
-    for (const CVBPropsRef &contact : contacts) {
-        if (!contact)
+    // The contacts' names and rates, read once for every folder they relate to.
+    if (rSharers.offers.size() != contacts.size()) {
+        if (std::find(contacts.begin(), contacts.end(), nullptr) != contacts.end())
             return false;
-        const ContactOffer &offer = m_walk->OfferOf(contact);
-        offers.push_back(&offer);
-        for (size_t k = 0; k < std::size(kRates); ++k)
-            isOffered[k] = isOffered[k] || !offer.rates[k].IsBlank();
+        for (const CVBPropsRef &contact : contacts) {
+            const ContactOffer &offer = m_walk->OfferOf(contact);
+            rSharers.offers.push_back(&offer);
+            for (size_t k = 0; k < std::size(kRates); ++k) {
+                if (!rSharers.firstOffer[k] && !offer.rates[k].IsBlank())
+                    rSharers.firstOffer[k] = &offer;
+                rSharers.isOffered[k] = rSharers.isOffered[k] || !offer.rates[k].IsBlank();
+            }
+        }
     }
+    const std::array<bool, std::size(kRates)> &isOffered = rSharers.isOffered;
     // Every item relates through the table alone: it relates through it already with no text
     // before its entries, or it is new to it with every key and no relation text; and it holds
     // the keys of the rates offered. The items share one set, so each key's column is found
@@ -1074,87 +1234,103 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         }
     }
 
-    // The contacts' entries, made in their order as contact after contact makes them.
-    std::vector<qint32> entries;
-    std::vector<char> isPadded;
-    for (const CVBPropsRef &contact : contacts) {
-        qint32 entry = table.Find(contact, delims);
-        if (entry < 0)
-            entry = AddEntry(table, contact, delims, nameKey, ValuesOf(*contact, keys));
-        entries.push_back(entry);
-        // Entries are compared as trimmed tokens, which a name with blanks around is not.
-        const QString &sought = table.Value(entry, nameKey);
-        isPadded.push_back(!sought.isEmpty() && (sought.front() == u' ' || sought.back() == u' '));
+    // What every item takes of the contacts, found once and shared by the items of every
+    // folder: an item leaves out, besides, the names it holds already, and no more, so its own
+    // cost does not grow with the contacts.
+    Sharers::Taken &taken = rSharers.taken[delims.get()];
+    if (taken.table != &table) {
+        taken = Sharers::Taken{};
+        taken.table = &table;
+        taken.delims = delims;
+        // The contacts' entries, made in their order as contact after contact makes them.
+        std::vector<qint32> entries;
+        std::vector<char> isPadded;
+        for (const CVBPropsRef &contact : contacts) {
+            qint32 entry = table.Find(contact, delims);
+            if (entry < 0)
+                entry = AddEntry(table, contact, delims, nameKey, ValuesOf(*contact, keys));
+            entries.push_back(entry);
+            // Entries are compared as trimmed tokens, which a name with blanks around is not.
+            const QString &sought = table.Value(entry, nameKey);
+            isPadded.push_back(!sought.isEmpty() &&
+                               (sought.front() == u' ' || sought.back() == u' '));
+        }
+        const qint32 *ids = table.NameIds(load.Options().IsCaseSensitive);
+        // Each name's place but a padded one's: a padded name is taken each time, a name met
+        // before it is not. Names met are marked with a serial of the walk.
+        std::vector<qint32> &isMet = m_walk->nameMarks;
+        isMet.resize(std::max(isMet.size(), size_t(table.Count())), 0);
+        const qint32 met = ++m_walk->listSerial;
+        auto list = std::make_shared<std::vector<qint32>>();
+        for (size_t c = 0; c < contacts.size(); ++c) {
+            const size_t id = size_t(ids[entries[c]]);
+            const bool isNew = isMet[id] != met;
+            if (!isNew && !isPadded[c])
+                continue;
+            isMet[id] = met;
+            if (isNew && !isPadded[c])
+                taken.places.emplace_back(qint32(id), qint32(list->size()));
+            if (taken.from.empty() ||
+                contacts[c]->VBPropInfos() != contacts[taken.from.back()]->VBPropInfos())
+                taken.runs.push_back(qint32(list->size()));
+            list->push_back(entries[c]);
+            taken.from.push_back(c);
+        }
+        taken.entries = std::move(list);
     }
     const qint32 *ids = table.NameIds(load.Options().IsCaseSensitive);
-
-    // What every item takes of the contacts, found once and shared by the items: each contact's
-    // entry in order, but for a name met before, which relates once. An item leaves out, besides,
-    // the names it holds already, and no more: its own cost does not grow with the contacts.
-    // Names are marked with the list's serial; each marked name's place in the list is noted
-    // unless it is padded, as an item leaves a padded name in all the same.
+    // The names' places are marked with the call's serial, so that an item finds each of its
+    // entries' places at once.
     std::vector<qint32> &markedFor = m_walk->nameMarks;
     std::vector<qint32> &placeOf = m_walk->namePlaces;
     markedFor.resize(std::max(markedFor.size(), size_t(table.Count())), 0);
     placeOf.resize(markedFor.size(), -1);
     const qint32 stamp = ++m_walk->listSerial;
-    auto taken = std::make_shared<std::vector<qint32>>();
-    std::vector<size_t> takenFrom; // the contact of each entry taken
-    for (size_t c = 0; c < contacts.size(); ++c) {
-        const qint32 id = ids[entries[c]];
-        if (!isPadded[c] && markedFor[size_t(id)] == stamp)
-            continue;
-        if (markedFor[size_t(id)] != stamp)
-            placeOf[size_t(id)] = isPadded[c] ? -1 : qint32(taken->size());
+    for (const auto &[id, place] : taken.places) {
         markedFor[size_t(id)] = stamp;
-        taken->push_back(entries[c]);
-        takenFrom.push_back(c);
-    }
-    // Each rate comes from the first contact offering it, to an item without one.
-    std::array<const ContactOffer *, std::size(kRates)> firstOffer{};
-    for (size_t k = 0; k < std::size(kRates); ++k) {
-        for (const ContactOffer *offer : offers) {
-            if (!offer->rates[k].IsBlank()) {
-                firstOffer[k] = offer;
-                break;
-            }
-        }
+        placeOf[size_t(id)] = place;
     }
 
     const std::shared_ptr<const CVBRelationTable> relatedBy = load.State().RelationTable;
     const VBVariant category(sCategory);
-    // Per entry taken, the items that left it out.
-    std::vector<size_t> leftOutBy(taken->size(), 0);
+    // Per place, the items that left it out.
+    std::vector<size_t> leftOutBy(taken.from.size(), 0);
     std::vector<qint32> skipped;
     for (const CVBPropsRef &item : items) {
         skipped.clear();
         if (item->RelationTable() == &table) {
             for (qint32 entry : item->RelatedEntries()) {
                 const size_t id = size_t(ids[entry]);
-                if (markedFor[id] == stamp && placeOf[id] >= 0)
+                if (markedFor[id] == stamp)
                     skipped.push_back(placeOf[id]);
             }
             std::sort(skipped.begin(), skipped.end());
             skipped.erase(std::unique(skipped.begin(), skipped.end()), skipped.end());
-            for (qint32 place : skipped)
+            for (const qint32 place : skipped)
                 ++leftOutBy[size_t(place)];
         }
-        item->RelateTo(relatedBy, delims, taken, skipped);
+        item->RelateTo(relatedBy, delims, taken.entries, skipped);
         for (size_t k = 0; k < std::size(kRates); ++k) {
-            if (!firstOffer[k])
+            const ContactOffer *first = rSharers.firstOffer[k];
+            if (!first)
                 continue;
             // Writes may reach subscribers, so the columns are checked for each item.
             if (!IsBlankAt(*item, rateColumns.Of(*item, rateKeys)[3 * k], kRates[k].rate))
                 continue;
-            GiveRate(*item, rateColumns, k, firstOffer[k]->rates[k], firstOffer[k]->name, category);
+            GiveRate(*item, rateColumns, k, first->rates[k], first->name, category);
         }
     }
-    std::vector<char> hasRelated(contacts.size(), 0);
-    for (size_t place = 0; place < taken->size(); ++place)
-        hasRelated[takenFrom[place]] = leftOutBy[place] < items.size();
-    for (size_t c = 0; c < contacts.size(); ++c) {
-        if (hasRelated[c])
-            CopyLabels(*contacts[c], items.front());
+    // The items' columns take the labels of the contacts some item related to, in order; of a
+    // run of contacts of one column set the first gives them.
+    if (std::none_of(leftOutBy.begin(), leftOutBy.end(),
+                     [&](size_t count) { return count == items.size(); })) {
+        for (const qint32 place : taken.runs)
+            CopyLabels(*contacts[taken.from[size_t(place)]], items.front());
+        return true;
+    }
+    for (size_t place = 0; place < taken.from.size(); ++place) {
+        if (leftOutBy[place] < items.size())
+            CopyLabels(*contacts[taken.from[place]], items.front());
     }
     return true;
 }

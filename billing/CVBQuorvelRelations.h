@@ -49,6 +49,7 @@ private:
     struct ContactCategories;
     struct ContactOffer;
     struct ContactList;
+    struct Sharers;
     struct Walk;
     class NameMatches;
     class FolderLists;
@@ -71,10 +72,10 @@ private:
     void CopyLabels(const CVBProps &rContact, const CVBPropsRef &rItem);
     // The contacts sharing a category relate to its items and give them their rates item by
     // item, as contact after contact would, for items that all relate through the load's table
-    // by one column set; false, with nothing changed, for others.
-    bool RelateItemByItem(const std::vector<CVBPropsRef> &items,
-                          const std::vector<CVBPropsRef> &contacts, const QString &sCategory,
-                          CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // by one column set; false, with nothing changed, for others. What the contacts offer and
+    // the entries they take are kept with them for the walk's other folders.
+    bool RelateItemByItem(const std::vector<CVBPropsRef> &items, Sharers &rSharers,
+                          const QString &sCategory, CVBQuorvelLoadData &rVBQuorvelLoadData);
 
     // What one walk over the folders reads once and keeps, while the walk lasts.
     std::shared_ptr<Walk> m_walk;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CVBProps;
@@ -73,7 +74,16 @@ private:
     QHash<QString, qint32> m_namesExact;
     QHash<QString, qint32> m_namesFolded;
     // The related bags and column sets are held, so that no address is met again for another.
-    std::map<std::pair<const void *, const void *>, qint32> m_found;
+    struct PairHash
+    {
+        size_t operator()(const std::pair<const void *, const void *> &key) const
+        {
+            const size_t first = std::hash<const void *>()(key.first);
+            return first ^ (std::hash<const void *>()(key.second) + 0x9e3779b97f4a7c15ULL +
+                            (first << 6) + (first >> 2));
+        }
+    };
+    std::unordered_map<std::pair<const void *, const void *>, qint32, PairHash> m_found;
     std::vector<CVBPropsRef> m_related;
     std::map<const CVBPropInfos *, std::pair<CVBPropInfosRef, Delims>> m_delims;
 };

@@ -386,3 +386,74 @@ TEST_F(RelationsTest, EachCategoryGroupTakesItsOwnContactsRecord)
         EXPECT_EQ(Text(group, "OLCompanyName"), g.company);
     }
 }
+
+// Namesakes relate once, by the first of them in the list; a later namesake offering a rate
+// still gives it to an item that has none.
+TEST_F(RelationsTest, TheFirstNamesakeRelatesAndALaterOneStillGivesItsRate)
+{
+    const struct
+    {
+        const char *subject, *name;
+        const char *rates[3];
+        const char *rate;
+    } cases[] = {{"first offers", "Ann Lee", {"50 h", "", ""}, "50"},
+                 {"a later one offers", "Bob Ray", {"", "", "70 h"}, "70"},
+                 {"none offers", "Cy Day", {"", "", ""}, ""}};
+    const char *companies[] = {"Alpha", "Beta", "Gamma"};
+    for (const auto &c : cases) {
+        AddItem(c.subject, c.name, "");
+        for (size_t n = 0; n < std::size(companies); ++n)
+            AddContact(c.name, "", c.rates[n]).company = companies[n];
+    }
+    ASSERT_TRUE(Load());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.subject);
+        const CVBPropsRef item = ItemOf(c.subject);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Text(item, "OLAllRelCont"), QString::fromLatin1(c.name) + ";");
+        EXPECT_EQ(Text(item, "OLCompForCont"), "Alpha|");
+        EXPECT_EQ(Text(item, "WagePerHour"), c.rate);
+        EXPECT_EQ(Text(item, "OLContactRate"), *c.rate ? QString::fromLatin1(c.name) : "");
+    }
+}
+
+// Folders beside each other share their lists of contacts; each still relates its own items by
+// name first and by category after, leaving out the names its items hold already.
+TEST_F(RelationsTest, FoldersSharingTheirListsEachRelateTheirOwnItems)
+{
+    const auto contact = [](const char *name, const char *billInfo) {
+        ScriptedContact c;
+        c.fullName = QString::fromLatin1(name);
+        c.categories = QStringLiteral("Travel");
+        c.billInfo = QString::fromLatin1(billInfo);
+        return c;
+    };
+    const struct
+    {
+        const char *folder, *contacts, *related, *rate, *rateFrom, *rateCategory;
+    } cases[] = {
+        {"First", "", "Ann Lee;Bob Ray;", "40", "Ann Lee", "Travel"},
+        {"Second", "Bob Ray", "Bob Ray;Ann Lee;", "40", "Ann Lee", "Travel"},
+        {"Third", "Ann Lee", "Ann Lee;Bob Ray;", "40", "Ann Lee", ""},
+        {"Fourth", "Cy Day", "Ann Lee;Bob Ray;", "40", "Ann Lee", "Travel"},
+    };
+    ScriptedFolder clients{"Clients", {}, {}, {}};
+    clients.folders.push_back(
+        ScriptedFolder{"People", {}, {contact("Ann Lee", "40 h"), contact("Bob Ray", "")}, {}});
+    for (const auto &c : cases) {
+        ScriptedFolder folder{QString::fromLatin1(c.folder), {}, {}, {}};
+        folder.entries.push_back(Entry(c.folder, c.contacts, "Travel"));
+        clients.folders.push_back(folder);
+    }
+    script.folders = {clients};
+    ASSERT_TRUE(Load());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const CVBPropsRef item = ItemOf(c.folder);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Text(item, "OLAllRelCont"), c.related);
+        EXPECT_EQ(Text(item, "WagePerHour"), c.rate);
+        EXPECT_EQ(Text(item, "OLContactRate"), c.rateFrom);
+        EXPECT_EQ(Text(item, "OLCategoryBilling"), c.rateCategory);
+    }
+}
