@@ -70,8 +70,10 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     bool result = false;
-    // The sources parse dates by the hundred thousand; the clock is read once a load.
+    // The sources parse dates by the hundred thousand; the clock and the zone are read once a
+    // load.
     const VBDate::PinnedToday today;
+    const VBDate::PinnedZone zone;
     Engine().Amounts().ClearParsedBillInfo();
     Trap(method, [&] {
         const QString delim = CVBQuorvelData::BillItemListDelim();

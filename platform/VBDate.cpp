@@ -55,10 +55,12 @@ public:
         std::optional<qint64> secs;
     };
 
-    // The slot of d and t, its value computed when the table does not hold it yet.
+    // The slot of d and t, its value computed when the table does not hold it yet: compute
+    // returns the local date-time and may set the slot's seconds.
     template <typename Compute> Slot &Get(const QDate &d, const QTime &t, Compute compute)
     {
-        Follow();
+        if (m_pins == 0)
+            Follow();
         const qint64 key = d.toJulianDay() * kMSecsPerDay + t.msecsSinceStartOfDay();
         size_t at = SlotOf(key);
         for (; m_slots[at].key != kNoKey; at = (at + 1) & Mask()) {
@@ -73,9 +75,20 @@ public:
             at = Free(key);
         }
         ++m_count;
-        m_slots[at] = {key, compute(), std::nullopt};
-        return m_slots[at];
+        Slot &slot = m_slots[at];
+        slot.key = key;
+        slot.secs.reset();
+        slot.value = compute(slot.secs);
+        return slot;
     }
+
+    // The zone is looked at now and not again until the last pin ends.
+    void Pin()
+    {
+        Follow();
+        ++m_pins;
+    }
+    void Unpin() { --m_pins; }
 
 private:
     static constexpr qint64 kMSecsPerDay = 86400000;
@@ -137,6 +150,7 @@ private:
     int m_bits = 0;
     size_t m_count = 0;
     std::string m_zone;
+    int m_pins = 0;
 };
 
 // The local zone of this thread.
@@ -206,6 +220,16 @@ VBDate::PinnedToday::~PinnedToday()
     t_pinnedToday = m_outer;
 }
 
+VBDate::PinnedZone::PinnedZone()
+{
+    Zone().Pin();
+}
+
+VBDate::PinnedZone::~PinnedZone()
+{
+    Zone().Unpin();
+}
+
 void VBDate::SetClock(std::function<QDateTime()> clock)
 {
     Clock() = std::move(clock);
@@ -234,32 +258,41 @@ QDateTime VBDate::LocalDateTime(const QDate &d, const QTime &t)
     // Invalid fields are not kept: they are rare and their key would not tell them apart.
     if (!d.isValid() || !t.isValid())
         return LocalDateTimeOf(d, t);
-    return Zone().Get(d, t, [&] { return LocalDateTimeOf(d, t); }).value;
+    return Zone()
+        .Get(d, t, [&](std::optional<qint64> &secs) { return LocalDateTimeOf(d, t, &secs); })
+        .value;
 }
 
 qint64 VBDate::LocalSecsSinceEpoch(const QDate &d, const QTime &t)
 {
     if (!d.isValid() || !t.isValid())
         return LocalDateTimeOf(d, t).toSecsSinceEpoch();
-    auto &slot = Zone().Get(d, t, [&] { return LocalDateTimeOf(d, t); });
+    auto &slot =
+        Zone().Get(d, t, [&](std::optional<qint64> &secs) { return LocalDateTimeOf(d, t, &secs); });
     if (!slot.secs)
         slot.secs = slot.value.toSecsSinceEpoch();
     return *slot.secs;
 }
 
-QDateTime VBDate::LocalDateTimeOf(const QDate &d, const QTime &t)
+QDateTime VBDate::LocalDateTimeOf(const QDate &d, const QTime &t, std::optional<qint64> *secs)
 {
     QDateTime local(d, t);
     if (local.isValid()) {
         // Read twice where the clocks go back: the first reading counts, as in iCalendar.
-        const qint64 secs = local.toSecsSinceEpoch();
+        const qint64 localSecs = local.toSecsSinceEpoch();
         const int offset = local.offsetFromUtc();
-        const int before = QDateTime::fromSecsSinceEpoch(secs - 86400).offsetFromUtc();
+        const int before = QDateTime::fromSecsSinceEpoch(localSecs - 86400).offsetFromUtc();
         if (before > offset) {
-            QDateTime first = QDateTime::fromSecsSinceEpoch(secs - (before - offset));
-            if (first.date() == d && first.time() == t)
+            const qint64 firstSecs = localSecs - (before - offset);
+            QDateTime first = QDateTime::fromSecsSinceEpoch(firstSecs);
+            if (first.date() == d && first.time() == t) {
+                if (secs)
+                    *secs = firstSecs;
                 return first;
+            }
         }
+        if (secs)
+            *secs = localSecs;
         return local;
     }
     if (!d.isValid() || !t.isValid())

@@ -43,6 +43,20 @@ public:
         std::optional<double> m_outer;
     };
 
+    // While one lives, local date-times on the thread that made it no longer look at TZ for a
+    // change: a load converts dates by the hundred thousand, and looking at TZ each time cost
+    // more than a conversion kept from before. The zone is looked at when one is made (and the
+    // system's pinned when TZ names none); a zone set in TZ while one lives counts from the
+    // first conversion after the last of them ends.
+    class PinnedZone
+    {
+    public:
+        PinnedZone();
+        ~PinnedZone();
+        PinnedZone(const PinnedZone &) = delete;
+        PinnedZone &operator=(const PinnedZone &) = delete;
+    };
+
     double Serial() const { return m_serial; }
     QDate Date() const;
     QTime Time() const;
@@ -69,7 +83,10 @@ public:
     bool operator==(const VBDate &o) const { return Linear() == o.Linear(); }
 
 private:
-    static QDateTime LocalDateTimeOf(const QDate &d, const QTime &t);
+    // With secs, the moment's seconds since the epoch where working them out was part of the
+    // conversion; left as it was otherwise.
+    static QDateTime LocalDateTimeOf(const QDate &d, const QTime &t,
+                                     std::optional<qint64> *secs = nullptr);
     qint64 DayNumber() const;
     double TimeFraction() const;
     // Monotonic position in time, which the raw serial is not before 1899.

@@ -4,11 +4,13 @@
 #include "CVBOLData.h"
 
 #include "CVBCollection.h"
+#include "CVBColumnWriter.h"
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBDate.h"
 #include "VBFormat.h"
+#include "VBNodeKeys.h"
 #include "VBOLAppointmentItem.h"
 #include "VBOLConstants.h"
 #include "VBOLJournalItem.h"
@@ -18,6 +20,7 @@
 #include <QHash>
 #include <QStringBuilder>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -43,9 +46,55 @@ VBDate WindowBound(const VBVariant &vDate, bool bIsStart)
     return bIsStart ? VBDate::FromParts(1900, 1, 1) : VBDate::FromParts(4500, 12, 31);
 }
 
-void Set(CVBProps &rNode, const QString &sKey, const VBVariant &vValue)
+// A bill item's values by their keys below, in the order they are written.
+constexpr std::array<const QString *, 15> kItemKeys = {
+    &VBNodeKey::PerCentDone, &VBNodeKey::Priority,  &VBNodeKey::ItemType,   &VBNodeKey::Subject,
+    &VBNodeKey::Mileage,     &VBNodeKey::Notes,     &VBNodeKey::Categories, &VBNodeKey::Contacts,
+    &VBNodeKey::Folder,      &VBNodeKey::DateStart, &VBNodeKey::DateComp,   &VBNodeKey::DateDue,
+    &VBNodeKey::ActHrs,      &VBNodeKey::TotHrs,    &VBNodeKey::Hours};
+struct ItemWriter : CVBColumnWriter<kItemKeys>
 {
-    rNode.SetVBPropValue(VBVariant(sKey), vValue);
+    enum Key {
+        PerCentDone,
+        Priority,
+        ItemType,
+        Subject,
+        Mileage,
+        Notes,
+        Categories,
+        Contacts,
+        Folder,
+        DateStart,
+        DateComp,
+        DateDue,
+        ActHrs,
+        TotHrs,
+        Hours
+    };
+};
+
+// The number of each mileage text met: a store repeats a few dozen texts in every folder.
+class MileageNumbers
+{
+public:
+    const QString &Of(const QString &sMileage, CVBString &rText)
+    {
+        auto it = m_numbers.constFind(sMileage);
+        if (it == m_numbers.constEnd()) {
+            rText.Str = sMileage;
+            it = m_numbers.insert(sMileage, rText.GetNumber());
+        }
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> m_numbers;
+};
+
+// The store's dates as a bill item holds them: its no-date value becomes an empty value.
+VBVariant ItemDate(const VBDate &date)
+{
+    return date == VBOL::NoDate() ? VBVariant() : VBVariant(date);
 }
 
 } // namespace
@@ -555,6 +604,8 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             const qint32 count = items->Count();
             Assert(VBHere(), QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
             const QString delimContacts = load.Options().DelimContacts;
+            ItemWriter writer;
+            MileageNumbers mileages;
             return ForEachItem(count, load, [&](qint32 i) {
                 const VBOLItemRef &item = items->Item(i);
                 // A missing item ends the folder.
@@ -568,8 +619,8 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                 switch (itemType) {
                 case olAppointmentItem: {
                     const auto &appointment = ItemAs<VBOLAppointmentItem>(item);
-                    dateStart = ConvertOLDateToVariant(VBVariant(appointment.Start()));
-                    dateComp = ConvertOLDateToVariant(VBVariant(appointment.End()));
+                    dateStart = ItemDate(appointment.Start());
+                    dateComp = ItemDate(appointment.End());
                     // Built at once, without a text for each join.
                     contacts = appointment.RequiredAttendees() % delimContacts %
                                appointment.OptionalAttendees() % delimContacts %
@@ -578,16 +629,16 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                 }
                 case olTaskItem: {
                     const auto &task = ItemAs<VBOLTaskItem>(item);
-                    dateStart = ConvertOLDateToVariant(VBVariant(task.StartDate()));
-                    dateComp = ConvertOLDateToVariant(VBVariant(task.DateCompleted()));
-                    dateDue = ConvertOLDateToVariant(VBVariant(task.DueDate()));
+                    dateStart = ItemDate(task.StartDate());
+                    dateComp = ItemDate(task.DateCompleted());
+                    dateDue = ItemDate(task.DueDate());
                     contacts = GetTaskContacts(task, delimContacts);
                     break;
                 }
                 default: {
                     const auto &entry = ItemAs<VBOLJournalItem>(item);
-                    dateStart = ConvertOLDateToVariant(VBVariant(entry.Start()));
-                    dateComp = ConvertOLDateToVariant(VBVariant(entry.End()));
+                    dateStart = ItemDate(entry.Start());
+                    dateComp = ItemDate(entry.End());
                     contacts = GetJournalContacts(entry);
                     break;
                 }
@@ -611,8 +662,9 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                     QString itemTypeText = folderName;
                     if (isTask) {
                         const auto &task = ItemAs<VBOLTaskItem>(item);
-                        Set(node, VBNodeKey::PerCentDone, VBVariant(task.PercentComplete()));
-                        Set(node, VBNodeKey::Priority, VBVariant(task.Importance()));
+                        writer.Set(node, ItemWriter::PerCentDone,
+                                   VBVariant(task.PercentComplete()));
+                        writer.Set(node, ItemWriter::Priority, VBVariant(task.Importance()));
                         switch (rSettings.nTaskLoadWorkType) {
                         case 1:
                             minutes = task.ActualWork();
@@ -632,25 +684,28 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                     } else {
                         minutes = ItemAs<VBOLAppointmentItem>(item).Duration();
                     }
-                    Set(node, VBNodeKey::ItemType, VBVariant(itemTypeText));
-                    Set(node, VBNodeKey::Subject, VBVariant(item->Subject()));
+                    writer.Set(node, ItemWriter::ItemType, VBVariant(itemTypeText));
+                    writer.Set(node, ItemWriter::Subject, VBVariant(item->Subject()));
                     // Without a mileage text there is no number to look for.
-                    text.Str = item->Mileage();
-                    Set(node, VBNodeKey::Mileage,
-                        VBVariant(text.Str.isEmpty() ? QString() : text.GetNumber()));
-                    Set(node, VBNodeKey::Notes, VBVariant(notes));
-                    Set(node, VBNodeKey::Categories, VBVariant(categories));
-                    Set(node, VBNodeKey::Contacts, VBVariant(contacts));
-                    Set(node, VBNodeKey::Folder, VBVariant(path));
-                    Set(node, VBNodeKey::DateStart, dateStart);
-                    Set(node, VBNodeKey::DateComp, dateComp);
-                    Set(node, VBNodeKey::DateDue, dateDue);
+                    const QString mileage = item->Mileage();
+                    writer.Set(
+                        node, ItemWriter::Mileage,
+                        VBVariant(mileage.isEmpty() ? QString() : mileages.Of(mileage, text)));
+                    writer.Set(node, ItemWriter::Notes, VBVariant(notes));
+                    writer.Set(node, ItemWriter::Categories, VBVariant(categories));
+                    writer.Set(node, ItemWriter::Contacts, VBVariant(contacts));
+                    writer.Set(node, ItemWriter::Folder, VBVariant(path));
+                    writer.Set(node, ItemWriter::DateStart, dateStart);
+                    writer.Set(node, ItemWriter::DateComp, dateComp);
+                    writer.Set(node, ItemWriter::DateDue, dateDue);
                     if (isTask) {
                         const auto &task = ItemAs<VBOLTaskItem>(item);
-                        Set(node, VBNodeKey::ActHrs, VBVariant(double(task.ActualWork()) / 60.0));
-                        Set(node, VBNodeKey::TotHrs, VBVariant(double(task.TotalWork()) / 60.0));
+                        writer.Set(node, ItemWriter::ActHrs,
+                                   VBVariant(double(task.ActualWork()) / 60.0));
+                        writer.Set(node, ItemWriter::TotHrs,
+                                   VBVariant(double(task.TotalWork()) / 60.0));
                     }
-                    Set(node, VBNodeKey::Hours, VBVariant(double(minutes) / 60.0));
+                    writer.Set(node, ItemWriter::Hours, VBVariant(double(minutes) / 60.0));
                     if (rCollOut)
                         rCollOut->Add(VBVariant(nodeRef));
                 }
@@ -711,11 +766,7 @@ QString CVBOLData::BuildFilterForLoadingMAPIFolderBillItems(qint32 nItemType,
 
 VBVariant CVBOLData::ConvertOLDateToVariant(const VBVariant &vDate)
 {
-    return Trap(VBVariant(), [&] {
-        if (vDate.VarType() != vbDate || vDate.ToDate() == VBOL::NoDate())
-            return VBVariant();
-        return vDate;
-    });
+    return vDate.VarType() == vbDate ? ItemDate(vDate.ToDate()) : VBVariant();
 }
 
 QString CVBOLData::GetJournalContacts(const VBOLJournalItem &rItem)

@@ -45,7 +45,9 @@ namespace VBOL {
 // The date that stands for no date.
 inline VBDate NoDate()
 {
-    return VBDate::FromParts(4501, 1, 1);
+    // 1 January 4501, made once: it is compared with every date an item offers.
+    static const VBDate noDate = VBDate::FromParts(4501, 1, 1);
+    return noDate;
 }
 
 // The variable that names the store's root folder.

@@ -15,6 +15,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 
 // A recurring appointment: the file that can expand it, kept open while its items live.
 struct VBOLRecurrence
@@ -130,8 +132,10 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     if (itemType != olAppointmentItem && itemType != olTaskItem && itemType != olJournalItem)
         return items;
 
-    // Entries of the folder's other kinds are read as those kinds, not left out.
-    const QList<qint32> folderTypes = store.ItemTypes(entryId);
+    // Entries of the folder's other kinds are read as those kinds, not left out. The kinds are
+    // looked for only when a file holds another kind than the one read: telling them reads the
+    // head of every file of the folder.
+    std::optional<QList<qint32>> folderTypes;
     const QStringList files = store.Files(entryId, QStringLiteral("ics"));
     // The folder's files share the texts they repeat; a folder without files needs no table.
     const std::shared_ptr<VBICalTexts> texts =
@@ -151,7 +155,9 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
         bool isKept = false;
         for (const VBICalItem &item : reader->items()) {
             if (TypeOf(item.kind) != itemType) {
-                if (!folderTypes.contains(TypeOf(item.kind)))
+                if (!folderTypes)
+                    folderTypes = store.ItemTypes(entryId);
+                if (!folderTypes->contains(TypeOf(item.kind)))
                     ++others;
                 continue;
             }
@@ -199,17 +205,25 @@ void VBOLItems::SortItems(std::vector<VBOLItemRef> &items) const
     if (m_sortField.isEmpty())
         return;
     // Each item's date is taken once rather than at every comparison.
-    std::vector<std::pair<VBDate, VBOLItemRef>> keyed;
-    keyed.reserve(items.size());
-    for (VBOLItemRef &item : items) {
-        const VBDate date = item->DateMember(m_sortField);
-        keyed.emplace_back(date, std::move(item));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [this](const auto &a, const auto &b) {
-        return m_sortDescending ? b.first < a.first : a.first < b.first;
-    });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        items[i] = std::move(keyed[i].second);
+    std::vector<VBDate> dates;
+    dates.reserve(items.size());
+    for (const VBOLItemRef &item : items)
+        dates.push_back(item->DateMember(m_sortField));
+    const auto before = [this](const VBDate &a, const VBDate &b) {
+        return m_sortDescending ? b < a : a < b;
+    };
+    // Items already in order, as a file's and their filtered part mostly are, stay as they are.
+    if (std::is_sorted(dates.begin(), dates.end(), before))
+        return;
+    std::vector<size_t> order(items.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return before(dates[a], dates[b]); });
+    std::vector<VBOLItemRef> sorted;
+    sorted.reserve(items.size());
+    for (const size_t at : order)
+        sorted.push_back(std::move(items[at]));
+    items = std::move(sorted);
 }
 
 std::shared_ptr<VBOLItems> VBOLItems::Restrict(const QString &filter) const

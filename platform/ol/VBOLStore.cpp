@@ -79,7 +79,8 @@ KindCounts CountKinds(const QByteArray &head)
     for (const char *colon = begin;
          (colon = static_cast<const char *>(std::memchr(colon, ':', size_t(end - colon))));
          ++colon) {
-        if (colon - begin < 5 || qstrnicmp(colon - 5, "BEGIN", 5) != 0)
+        // Most colons follow no BEGIN: their last letter tells without the comparison.
+        if (colon - begin < 5 || (colon[-1] | 0x20) != 'n' || qstrnicmp(colon - 5, "BEGIN", 5) != 0)
             continue;
         const char *name = colon + 1;
         if (follows(name, "VEVENT"))

@@ -24,6 +24,21 @@ qint32 ImportanceOf(int priority)
 
 qint32 MinutesOf(const QString &text)
 {
+    // Whole minutes as plain digits, as the store writes them, without the general number
+    // parse; up to nine digits stay below the limit.
+    if (!text.isEmpty() && text.size() <= 9) {
+        qint32 minutes = 0;
+        bool isDigits = true;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9') {
+                isDigits = false;
+                break;
+            }
+            minutes = minutes * 10 + (c.unicode() - u'0');
+        }
+        if (isDigits)
+            return minutes;
+    }
     bool ok = false;
     const double minutes = text.trimmed().toDouble(&ok);
     return ok && minutes >= 0 && minutes < 2e9 ? qint32(qRound64(minutes)) : 0;

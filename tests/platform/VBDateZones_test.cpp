@@ -130,4 +130,29 @@ TEST(VBDateTest, WithoutAZoneTheSystemsIsPinned)
     EXPECT_EQ(local.toSecsSinceEpoch(), qint64(expected));
 }
 
+// While a load pins the zone, TZ is not looked at; once the pin ends a zone set meanwhile
+// counts, for times converted before as for new ones.
+TEST(VBDateTest, APinnedZoneHoldsUntilItsEnd)
+{
+    PinnedTimeZone zone("UTC");
+    const QDate day(2026, 7, 1);
+    const QTime noon(12, 0);
+    // 2026-07-01 12:00 as UTC, and as Berlin's summer time (UTC+2), by hand.
+    const qint64 utc = 1782907200;
+    const qint64 berlin = utc - 2 * 3600;
+    {
+        const VBDate::PinnedZone pin;
+        EXPECT_EQ(VBDate::LocalSecsSinceEpoch(day, noon), utc);
+        {
+            const VBDate::PinnedZone inner;
+            EXPECT_EQ(VBDate::LocalDateTime(day, noon).toSecsSinceEpoch(), utc);
+        }
+        zone.Pin("Europe/Berlin");
+        EXPECT_EQ(VBDate::LocalSecsSinceEpoch(day, noon), utc);
+    }
+    EXPECT_EQ(VBDate::LocalSecsSinceEpoch(day, noon), berlin);
+    EXPECT_EQ(VBDate::LocalDateTime(day, noon).toSecsSinceEpoch(), berlin);
+    EXPECT_EQ(VBDate::LocalDateTime(day, noon).time(), noon);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "VBOLAppointmentItem.h"
 #include "VBOLConstants.h"
 #include "VBOLContactItem.h"
+#include "VBOLItemMaker_p.h"
 #include "VBOLJournalItem.h"
 #include "VBOLTaskItem.h"
 
@@ -81,6 +82,40 @@ TEST_F(MembersTest, TaskDatesWorkAndContactShapes)
     EXPECT_EQ(names->Item(1).ToString(), "Ann Lee");
     EXPECT_EQ(names->Item(2).ToString(), "Bob Minimal");
     EXPECT_TRUE(someday->Contacts().IsEmpty());
+}
+
+// A task's work is whole minutes; a text that is no number, or out of range, counts as none.
+TEST(TaskWorkTest, WorkTextsAsMinutes)
+{
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        qint32 minutes;
+    };
+    const Case cases[] = {
+        {"digits", "90", 90},
+        {"leading zeros", "007", 7},
+        {"nine digits", "999999999", 999999999},
+        {"ten digits", "1999999999", 1999999999},
+        {"at the limit", "2000000000", 0},
+        {"blanks around", " 45 ", 45},
+        {"a fraction rounds", "1.5", 2},
+        {"negative", "-5", 0},
+        {"no number", "abc", 0},
+        {"digits then text", "12min", 0},
+        {"empty", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VBICalItem item;
+        item.kind = VBICalItem::Kind::Todo;
+        item.xProperties = {{QString::fromLatin1(VBOL::XActualWork), QString::fromLatin1(c.text)},
+                            {QString::fromLatin1(VBOL::XTotalWork), QString::fromLatin1(c.text)}};
+        const auto task = VBOLItemMaker::Task(item);
+        EXPECT_EQ(task->ActualWork(), c.minutes);
+        EXPECT_EQ(task->TotalWork(), c.minutes);
+    }
 }
 
 TEST_F(MembersTest, JournalEntryLinksTypeAndEnd)
