@@ -1,5 +1,6 @@
 #include "CVBQuorvelNotesParser.h"
 
+#include "CVBColumnWriter.h"
 #include "CVBContactFields.h"
 #include "CVBPropInfos.h"
 #include "CVBQuorvelAmounts.h"
@@ -354,36 +355,18 @@ enum ContactKey : size_t {
     ContactKeysCount
 };
 
+// A contact's values by their keys, in ContactKey's order.
+constexpr std::array<const QString *, ContactKeysCount> kContactKeys{
+    &VBNodeKey::Categories,   &VBNodeKey::Folder,         &VBNodeKey::FullName,
+    &VBNodeKey::CompanyName,  &VBNodeKey::MailingAddress, &VBNodeKey::Email,
+    &VBNodeKey::Dept,         &VBNodeKey::Office,         &VBNodeKey::Notes,
+    &VBNodeKey::MileageInfo,  &VBNodeKey::BillInfo,       &VBNodeKey::AccountString,
+    &VBNodeKey::ContactFields};
+
 } // namespace
 
-struct CVBQuorvelNotesParser::ContactColumns
+struct CVBQuorvelNotesParser::ContactColumns : CVBColumnWriter<kContactKeys>
 {
-    const CVBPropInfos *set = nullptr;
-    quint64 layout = 0;
-    std::array<int, ContactKeysCount> columns{};
-
-    static const QString &Key(size_t nKey)
-    {
-        static const std::array<const QString *, ContactKeysCount> keys{
-            &VBNodeKey::Categories,   &VBNodeKey::Folder,         &VBNodeKey::FullName,
-            &VBNodeKey::CompanyName,  &VBNodeKey::MailingAddress, &VBNodeKey::Email,
-            &VBNodeKey::Dept,         &VBNodeKey::Office,         &VBNodeKey::Notes,
-            &VBNodeKey::MileageInfo,  &VBNodeKey::BillInfo,       &VBNodeKey::AccountString,
-            &VBNodeKey::ContactFields};
-        return *keys[nKey];
-    }
-    // The column of a key in the node's set as it is now.
-    int Of(const CVBProps &rNode, size_t nKey)
-    {
-        const CVBPropInfos &now = *rNode.VBPropInfos();
-        if (&now != set || now.LayoutVersion() != layout) {
-            set = &now;
-            layout = now.LayoutVersion();
-            for (size_t k = 0; k < columns.size(); ++k)
-                columns[k] = now.ColumnPosition(Key(k));
-        }
-        return columns[nKey];
-    }
 };
 
 bool CVBQuorvelNotesParser::LoadContactFields(const CVBPropsRef &rVBProps,
@@ -402,8 +385,7 @@ bool CVBQuorvelNotesParser::LoadContactFields(const CVBPropsRef &rVBProps,
         // Each key written by its column, as the node's set places it, without looking the key
         // up by name for every contact.
         const auto set = [&node, &columns](size_t nKey, const QString &value) {
-            node.SetVBPropValueOfColumn(columns.Of(node, nKey), ContactColumns::Key(nKey),
-                                        VBVariant(value));
+            columns.Set(node, nKey, VBVariant(value));
         };
         const auto trimmed = [&record](qint32 nField) {
             return VBPropsTokens::TrimBlanks(record.Field(nField));

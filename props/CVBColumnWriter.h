@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <utility>
 
-// A reader's writes of a node's values by their columns, found once per column set: looking
+// Writes of a node's values by their columns, found once per column set: looking
 // each key up again for every node cost more than storing the values. kKeys are the keys, a
 // write names one by its index there.
 template <const auto &kKeys> class CVBColumnWriter
