@@ -1,5 +1,7 @@
 #include "VBDate.h"
 
+#include "VBZoneRules.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +16,8 @@ namespace {
 // initialised already have their epoch.
 constexpr qint64 kEpochJulianDay = 2415019;
 constexpr qint64 kSecondsPerDay = 86400;
+// 1 January 1970 as a Julian day.
+constexpr qint64 kUnixJulianDay = 2440588;
 
 qint64 DaysFromEpoch(const QDate &d)
 {
@@ -36,11 +40,13 @@ QDateTime CurrentDateTime()
 
 // The local date-times of the zone in force, one mechanism for the whole program. The C
 // library reads the system's zone file again on every conversion while TZ is unset, so TZ is
-// then set, once, to that very file. Each conversion asks the library up to five times, and a
-// calendar gives the same dates and times over and over: each date and time is converted once
-// while the zone stays the same (up to kMaxTimes of them, then the table starts afresh). The
-// table grows with the times it holds, so that a few thousand of them stay close together in
-// the processor's caches.
+// then set, once, to that very file. The zone's rules are read when the zone is followed, and
+// the local date-times they tell apart work out their moments here; the C library converts
+// the others (the hours the clocks repeat or skip, a zone not read here), up to five times
+// each. A calendar gives the same dates and times over and over: each date and time is
+// converted once while the zone stays the same (up to kMaxTimes of them, then the table starts
+// afresh). The table grows with the times it holds, so that a few thousand of them stay close
+// together in the processor's caches.
 class LocalZone
 {
     // No valid date and time gives this key.
@@ -53,10 +59,12 @@ public:
         QDateTime value;
         // value.toSecsSinceEpoch(), once asked for.
         std::optional<qint64> secs;
+        // The fields name one moment alone, and secs holds it.
+        bool isUnique = false;
     };
 
     // The slot of d and t, its value computed when the table does not hold it yet: compute
-    // returns the local date-time and may set the slot's seconds.
+    // fills the slot's value and may set its seconds.
     template <typename Compute> Slot &Get(const QDate &d, const QTime &t, Compute compute)
     {
         if (m_pins == 0)
@@ -78,8 +86,17 @@ public:
         Slot &slot = m_slots[at];
         slot.key = key;
         slot.secs.reset();
-        slot.value = compute(slot.secs);
+        slot.isUnique = false;
+        compute(slot);
         return slot;
+    }
+
+    // The rules of the zone in force; none loaded for a zone they do not read.
+    const VBZoneRules &Rules()
+    {
+        if (m_pins == 0)
+            Follow();
+        return m_rules;
     }
 
     // The zone is looked at now and not again until the last pin ends.
@@ -143,6 +160,7 @@ private:
         if (m_slots.empty() || m_zone != zone) {
             Clear();
             m_zone = zone;
+            m_rules.LoadZone(zone);
         }
     }
 
@@ -150,6 +168,7 @@ private:
     int m_bits = 0;
     size_t m_count = 0;
     std::string m_zone;
+    VBZoneRules m_rules;
     int m_pins = 0;
 };
 
@@ -253,28 +272,23 @@ QDateTime VBDate::ToDateTime() const
     return LocalDateTime(Date(), Time());
 }
 
-QDateTime VBDate::LocalDateTime(const QDate &d, const QTime &t)
+namespace {
+
+// A local date-time of whole seconds, which the table of converted times holds.
+bool IsTabled(const QDateTime &dt)
 {
-    // Invalid fields are not kept: they are rare and their key would not tell them apart.
-    if (!d.isValid() || !t.isValid())
-        return LocalDateTimeOf(d, t);
-    return Zone()
-        .Get(d, t, [&](std::optional<qint64> &secs) { return LocalDateTimeOf(d, t, &secs); })
-        .value;
+    return dt.isValid() && dt.timeSpec() == Qt::LocalTime && dt.time().msec() == 0;
 }
 
-qint64 VBDate::LocalSecsSinceEpoch(const QDate &d, const QTime &t)
+// The seconds since the epoch of the fields counted as UTC.
+qint64 FieldSecs(const QDate &d, const QTime &t)
 {
-    if (!d.isValid() || !t.isValid())
-        return LocalDateTimeOf(d, t).toSecsSinceEpoch();
-    auto &slot =
-        Zone().Get(d, t, [&](std::optional<qint64> &secs) { return LocalDateTimeOf(d, t, &secs); });
-    if (!slot.secs)
-        slot.secs = slot.value.toSecsSinceEpoch();
-    return *slot.secs;
+    return (d.toJulianDay() - kUnixJulianDay) * kSecondsPerDay + t.msecsSinceStartOfDay() / 1000;
 }
 
-QDateTime VBDate::LocalDateTimeOf(const QDate &d, const QTime &t, std::optional<qint64> *secs)
+// The local date-time of d and t through Qt and the C library; with secs, the moment's seconds
+// since the epoch where working them out was part of the conversion.
+QDateTime ViaCLibrary(const QDate &d, const QTime &t, std::optional<qint64> *secs = nullptr)
 {
     QDateTime local(d, t);
     if (local.isValid()) {
@@ -301,6 +315,89 @@ QDateTime VBDate::LocalDateTimeOf(const QDate &d, const QTime &t, std::optional<
     const QDateTime fields(d, t, Qt::UTC);
     const int before = fields.addDays(-1).toLocalTime().offsetFromUtc();
     return fields.addSecs(-before).toLocalTime();
+}
+
+// The slot of valid fields, converted when first met. Fields the zone's rules tell apart are one
+// moment, whose fields the C library shows as they were asked for; any other answer leaves the
+// fields to the C library.
+LocalZone::Slot &LocalSlot(const QDate &d, const QTime &t)
+{
+    LocalZone &zone = Zone();
+    return zone.Get(d, t, [&](LocalZone::Slot &slot) {
+        if (t.msec() == 0) {
+            const std::optional<VBZoneRules::Moment> moment =
+                zone.Rules().MomentOf(FieldSecs(d, t));
+            if (moment && moment->isUnique) {
+                slot.value = QDateTime::fromSecsSinceEpoch(moment->secs);
+                if (slot.value.date() == d && slot.value.time() == t) {
+                    slot.secs = moment->secs;
+                    slot.isUnique = true;
+                    return;
+                }
+            }
+        }
+        slot.value = ViaCLibrary(d, t, &slot.secs);
+    });
+}
+
+} // namespace
+
+QDateTime VBDate::LocalDateTime(const QDate &d, const QTime &t)
+{
+    // Invalid fields are not kept: they are rare and their key would not tell them apart.
+    if (!d.isValid() || !t.isValid())
+        return ViaCLibrary(d, t);
+    return LocalSlot(d, t).value;
+}
+
+qint64 VBDate::LocalSecsSinceEpoch(const QDate &d, const QTime &t)
+{
+    if (!d.isValid() || !t.isValid())
+        return ViaCLibrary(d, t).toSecsSinceEpoch();
+    auto &slot = LocalSlot(d, t);
+    if (!slot.secs)
+        slot.secs = slot.value.toSecsSinceEpoch();
+    return *slot.secs;
+}
+
+qint64 VBDate::SecsSinceEpochOf(const QDateTime &dt)
+{
+    // Fields read twice stand for either moment, which the date-time alone knows.
+    if (IsTabled(dt)) {
+        if (const auto &slot = LocalSlot(dt.date(), dt.time()); slot.isUnique)
+            return *slot.secs;
+    }
+    return dt.toSecsSinceEpoch();
+}
+
+qint64 VBDate::SecsBetween(const QDateTime &from, const QDateTime &to)
+{
+    if (!IsTabled(from) || !IsTabled(to))
+        return from.secsTo(to);
+    return SecsSinceEpochOf(to) - SecsSinceEpochOf(from);
+}
+
+QDateTime VBDate::AddSecs(const QDateTime &dt, qint64 secs)
+{
+    if (!IsTabled(dt))
+        return dt.addSecs(secs);
+    return LocalDateTimeAt(SecsSinceEpochOf(dt) + secs);
+}
+
+QDateTime VBDate::LocalDateTimeAt(qint64 secs)
+{
+    if (const std::optional<int> offset = Zone().Rules().OffsetAt(secs)) {
+        const qint64 fields = secs + *offset;
+        const qint64 days =
+            fields >= 0 ? fields / kSecondsPerDay : -((-fields - 1) / kSecondsPerDay) - 1;
+        const QDate d = QDate::fromJulianDay(days + kUnixJulianDay);
+        const QTime t = QTime::fromMSecsSinceStartOfDay(int(fields - days * kSecondsPerDay) * 1000);
+        if (d.isValid()) {
+            if (const auto &slot = LocalSlot(d, t); slot.isUnique && *slot.secs == secs)
+                return slot.value;
+        }
+    }
+    return QDateTime::fromSecsSinceEpoch(secs);
 }
 
 bool VBDate::HasTime() const

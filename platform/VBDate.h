@@ -71,6 +71,14 @@ public:
     // LocalDateTime(d, t).toSecsSinceEpoch(), kept beside the local date-time: converting local
     // time back to a moment is costly, and a reader meets the same times again and again.
     static qint64 LocalSecsSinceEpoch(const QDate &d, const QTime &t);
+    // dt.toSecsSinceEpoch() and QDateTime::fromSecsSinceEpoch(secs), for local date-times,
+    // through the table of converted times: Qt converts a local date-time anew through the C
+    // library every time it is asked for its moment.
+    static qint64 SecsSinceEpochOf(const QDateTime &dt);
+    static QDateTime LocalDateTimeAt(qint64 secs);
+    // from.secsTo(to) and dt.addSecs(secs) the same way.
+    static qint64 SecsBetween(const QDateTime &from, const QDateTime &to);
+    static QDateTime AddSecs(const QDateTime &dt, qint64 secs);
 
     bool HasTime() const;
     bool HasDate() const { return DayNumber() != 0; }
@@ -83,10 +91,6 @@ public:
     bool operator==(const VBDate &o) const { return Linear() == o.Linear(); }
 
 private:
-    // With secs, the moment's seconds since the epoch where working them out was part of the
-    // conversion; left as it was otherwise.
-    static QDateTime LocalDateTimeOf(const QDate &d, const QTime &t,
-                                     std::optional<qint64> *secs = nullptr);
     qint64 DayNumber() const;
     double TimeFraction() const;
     // Monotonic position in time, which the raw serial is not before 1899.

@@ -89,8 +89,8 @@ std::shared_ptr<VBOLJournalItem> VBOLItemMaker::Journal(const VBICalItem &item)
     made->m_start = VBOLItem::DateOf(start);
     made->m_end = VBOLItem::DateOf(end);
     if (start.isValid() && end.isValid())
-        made->m_duration = qint32(
-            std::clamp<qint64>(start.secsTo(end) / 60, 0, std::numeric_limits<qint32>::max()));
+        made->m_duration = qint32(std::clamp<qint64>(VBDate::SecsBetween(start, end) / 60, 0,
+                                                     std::numeric_limits<qint32>::max()));
 
     QStringList names;
     for (const VBICalPerson &attendee : item.attendees)

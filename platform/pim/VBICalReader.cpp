@@ -420,7 +420,7 @@ QDateTime toLocal(const icaltimetype &time)
     if (time.is_date)
         return VBDate::LocalDateTime(date, QTime(0, 0));
     if (time.zone)
-        return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(time, time.zone));
+        return VBDate::LocalDateTimeAt(icaltime_as_timet_with_zone(time, time.zone));
     return VBDate::LocalDateTime(date, QTime(time.hour, time.minute, time.second));
 }
 
@@ -1512,7 +1512,7 @@ VBICalItem occurrenceOf(const VBICalItem &master, const QDateTime &start,
             return time;
         if (master.allDay)
             return time.addDays(anchor.date().daysTo(start.date()));
-        return start.addSecs(anchor.secsTo(time));
+        return VBDate::AddSecs(start, VBDate::SecsBetween(anchor, time));
     };
     VBICalItem item = master;
     item.start = shifted(master.start);
@@ -1520,7 +1520,7 @@ VBICalItem occurrenceOf(const VBICalItem &master, const QDateTime &start,
     item.due = shifted(master.due);
     if (periodEnd.isValid()) {
         (item.kind == VBICalItem::Kind::Todo ? item.due : item.end) = periodEnd;
-        item.durationSeconds = start.secsTo(periodEnd);
+        item.durationSeconds = VBDate::SecsBetween(start, periodEnd);
     }
     item.recurrenceId = start;
     item.recurring = true;
@@ -1536,7 +1536,10 @@ void sortByStart(QList<VBICalItem> &items)
     keys.reserve(size_t(items.size()));
     for (qsizetype i = 0; i < items.size(); ++i) {
         const VBICalItem &item = items[i];
-        keys.emplace_back((item.start.isValid() ? item.start : item.due).toMSecsSinceEpoch(), i);
+        const QDateTime &at = item.start.isValid() ? item.start : item.due;
+        keys.emplace_back(at.time().msec() == 0 ? VBDate::SecsSinceEpochOf(at) * 1000
+                                                : at.toMSecsSinceEpoch(),
+                          i);
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -1606,7 +1609,8 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     QSet<qint64> seen;
     int kept = 0;
     // An instance this long before the window cannot meet it, whatever its own end.
-    const QDateTime tooEarly = from.addSecs(-qMax<qint64>(master.durationSeconds, 0)).addDays(-1);
+    const QDateTime tooEarly =
+        VBDate::AddSecs(from, -qMax<qint64>(master.durationSeconds, 0)).addDays(-1);
     // False once the item has given its most occurrences.
     auto add = [&](const icaltimetype &time, const QDateTime &start,
                    const icaltimetype &periodEnd) {
