@@ -1502,6 +1502,25 @@ bool meetsWindow(const VBICalItem &item, const QDateTime &from, const QDateTime 
     return begin <= to && (finish > from || begin >= from);
 }
 
+// The days between the instances of a daily or weekly rule with COUNT and no other part, from a
+// DTSTART of no zone: DTSTART and every INTERVAL days or weeks after it, as libical gives them.
+// libical works each instance out through a calendar object of its own, at the cost of reading
+// a whole entry, so these are stepped here. None for any other rule.
+std::optional<int> plainStepDays(const icalrecurrencetype &rule, const icaltimetype &anchor)
+{
+    if ((rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE) ||
+        rule.count <= 0 || rule.interval < 1 || !icaltime_is_null_time(rule.until) || rule.rscale ||
+        anchor.zone || anchor.year < 1900 || anchor.year > 2199)
+        return std::nullopt;
+    for (const short *by :
+         {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
+          rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos}) {
+        if (by[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return std::nullopt;
+    }
+    return rule.freq == ICAL_WEEKLY_RECURRENCE ? 7 * rule.interval : rule.interval;
+}
+
 // The master moved to one of its instances; an RDATE period brings its own end.
 VBICalItem occurrenceOf(const VBICalItem &master, const QDateTime &start,
                         const QDateTime &periodEnd)
@@ -1664,8 +1683,9 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
         const icalrecurrencetype rule = icalproperty_get_rrule(p);
-        icalrecur_iterator *iterator = icalrecur_iterator_new(rule, anchor);
-        if (!iterator) {
+        const std::optional<int> stepDays = plainStepDays(rule, anchor);
+        icalrecur_iterator *iterator = stepDays ? nullptr : icalrecur_iterator_new(rule, anchor);
+        if (!stepDays && !iterator) {
             report.add(routine, QStringLiteral("%1: unusable RRULE").arg(master.uid));
             continue;
         }
@@ -1675,6 +1695,16 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
                              rule.freq <= ICAL_YEARLY_RECURRENCE;
         if (canJump && tooEarly > anchorLocal)
             icalrecur_iterator_set_start(iterator, fromLocal(tooEarly, anchor));
+        int stepped = 0;
+        auto next = [&] {
+            if (!stepDays)
+                return icalrecur_iterator_next(iterator);
+            if (stepped == rule.count)
+                return icaltime_null_time();
+            icaltimetype time = anchor;
+            icaltime_adjust(&time, stepped++ * *stepDays, 0, 0, 0);
+            return time;
+        };
         bool goOn = true;
         for (int steps = 0; goOn; ++steps) {
             if (!canJump && !budget.take()) {
@@ -1692,13 +1722,14 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
                                         .arg(MaxRuleSteps));
                 break;
             }
-            const icaltimetype time = icalrecur_iterator_next(iterator);
+            const icaltimetype time = next();
             const QDateTime start = toLocal(time);
             if (!start.isValid() || start > to)
                 break;
             goOn = add(time, start, icaltime_null_time());
         }
-        icalrecur_iterator_free(iterator);
+        if (iterator)
+            icalrecur_iterator_free(iterator);
         if (!goOn)
             return;
     }

@@ -172,6 +172,49 @@ TEST_F(VBICalReaderTest, recurringItemsExpandWhereverTheyLie)
     }
 }
 
+// Daily and weekly rules of a count alone are stepped without libical's iterator; each gives
+// what libical gives for the same rule written with a part that adds nothing (which libical
+// then walks), over a leap day, the year's end and both clock changes of the zone.
+TEST_F(VBICalReaderTest, plainRulesGiveWhatLibicalGives)
+{
+    struct Case
+    {
+        const char *name;
+        const char *start;
+        const char *plain;
+        const char *walked;
+    };
+    const Case cases[] = {
+        {"every other day over a leap day", "DTSTART:20280226T090000",
+         "FREQ=DAILY;INTERVAL=2;COUNT=5", "FREQ=DAILY;INTERVAL=2;COUNT=5;BYHOUR=9"},
+        {"every third week over the autumn change", "DTSTART:20261030T013000",
+         "FREQ=WEEKLY;INTERVAL=3;COUNT=4", "FREQ=WEEKLY;INTERVAL=3;COUNT=4;BYDAY=FR"},
+        {"days over the spring change", "DTSTART:20260307T023000", "FREQ=DAILY;COUNT=3",
+         "FREQ=DAILY;COUNT=3;BYMINUTE=30"},
+        {"whole days over the year's end", "DTSTART;VALUE=DATE:20261228", "FREQ=WEEKLY;COUNT=3",
+         "FREQ=WEEKLY;COUNT=3;BYDAY=MO"},
+    };
+    auto occurrencesOf = [](const char *start, const char *rule) {
+        VBICalReader reader;
+        EXPECT_TRUE(reader.readData(QByteArray("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:r\n") + start +
+                                    "\nSUMMARY:Call\nRRULE:" + rule +
+                                    "\nEND:VEVENT\nEND:VCALENDAR\n"));
+        return occurrenceLines(
+            reader.occurrences(local("2026-01-01 00:00"), local("2028-12-31 23:59")));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList plain = occurrencesOf(c.start, c.plain);
+        EXPECT_EQ(plain, occurrencesOf(c.start, c.walked));
+        EXPECT_GE(plain.size(), 3);
+    }
+    // Worked out by hand: 2028 has a 29 February.
+    EXPECT_EQ(occurrencesOf(cases[0].start, cases[0].plain),
+              QStringList({"02-26 09:00-02-26 09:00 Call", "02-28 09:00-02-28 09:00 Call",
+                           "03-01 09:00-03-01 09:00 Call", "03-03 09:00-03-03 09:00 Call",
+                           "03-05 09:00-03-05 09:00 Call"}));
+}
+
 TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
 {
     VBICalReader reader;
