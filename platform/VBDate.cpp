@@ -364,7 +364,7 @@ qint64 VBDate::SecsSinceEpochOf(const QDateTime &dt)
 {
     // Fields read twice stand for either moment, which the date-time alone knows.
     if (IsTabled(dt)) {
-        if (const auto &slot = LocalSlot(dt.date(), dt.time()); slot.isUnique)
+        if (const auto &slot = LocalSlot(dt.date(), dt.time()); slot.isUnique && slot.secs)
             return *slot.secs;
     }
     return dt.toSecsSinceEpoch();
@@ -393,7 +393,7 @@ QDateTime VBDate::LocalDateTimeAt(qint64 secs)
         const QDate d = QDate::fromJulianDay(days + kUnixJulianDay);
         const QTime t = QTime::fromMSecsSinceStartOfDay(int(fields - days * kSecondsPerDay) * 1000);
         if (d.isValid()) {
-            if (const auto &slot = LocalSlot(d, t); slot.isUnique && *slot.secs == secs)
+            if (const auto &slot = LocalSlot(d, t); slot.isUnique && slot.secs == secs)
                 return slot.value;
         }
     }
