@@ -1061,6 +1061,62 @@ struct DirectPerson
     const char *type = nullptr;
 };
 
+// A daily or weekly rule of a count alone, perhaps with an interval: "FREQ=WEEKLY;COUNT=6". The
+// direct reader takes these, which are stepped without libical (plainStepDays); any other rule
+// makes the item libical's.
+struct PlainRule
+{
+    icalrecurrencetype_frequency freq = ICAL_NO_RECURRENCE;
+    int count = 0;
+    int interval = 1;
+
+    // The rule as libical reads the same text.
+    icalrecurrencetype rule() const
+    {
+        icalrecurrencetype made;
+        icalrecurrencetype_clear(&made);
+        made.freq = freq;
+        made.count = count;
+        made.interval = short(interval);
+        return made;
+    }
+};
+
+std::optional<PlainRule> plainRuleOf(std::string_view value)
+{
+    PlainRule rule;
+    bool hasInterval = false;
+    for (size_t from = 0; from <= value.size();) {
+        size_t end = value.find(';', from);
+        if (end == std::string_view::npos)
+            end = value.size();
+        const std::string_view part = value.substr(from, end - from);
+        from = end + 1;
+        const size_t equals = part.find('=');
+        if (equals == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view name = part.substr(0, equals);
+        const std::string_view number = part.substr(equals + 1);
+        auto isCount = [&](size_t digits) {
+            return isDigits(number) && number.size() <= digits && number[0] != '0';
+        };
+        if (name == "FREQ" && rule.freq == ICAL_NO_RECURRENCE &&
+            (number == "DAILY" || number == "WEEKLY")) {
+            rule.freq = number == "DAILY" ? ICAL_DAILY_RECURRENCE : ICAL_WEEKLY_RECURRENCE;
+        } else if (name == "COUNT" && rule.count == 0 && isCount(6)) {
+            rule.count = numberOf(number);
+        } else if (name == "INTERVAL" && !hasInterval && isCount(4)) {
+            rule.interval = numberOf(number);
+            hasInterval = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (rule.freq == ICAL_NO_RECURRENCE || rule.count == 0)
+        return std::nullopt;
+    return rule;
+}
+
 // What the direct reader took of one item's lines, read by ItemReader as libical's properties
 // are.
 class DirectItem
@@ -1080,6 +1136,7 @@ public:
         m_priority.reset();
         m_hasOrganizer = false;
         m_attendees = 0;
+        m_rules.clear();
         isRecurring = false;
     }
 
@@ -1087,7 +1144,12 @@ public:
     bool take(const Line &line);
 
     VBICalItem::Kind kind() const { return m_kind; }
-    bool has(icalproperty_kind) const { return false; } // a recurring item is libical's
+    // Of the recurrence, only plain rules are read here; other recurring items are libical's.
+    bool has(icalproperty_kind kind) const
+    {
+        return kind == ICAL_RRULE_PROPERTY && !m_rules.empty();
+    }
+    const std::vector<PlainRule> &rules() const { return m_rules; }
     const char *bytes(icalproperty_kind kind) const
     {
         const int slot = singleSlot(kind);
@@ -1135,7 +1197,8 @@ public:
     qsizetype attendeeCount() const { return qsizetype(m_attendees); }
     const DirectPerson &attendee(size_t i) const { return m_attendeeList[i]; }
 
-    // RRULE, RDATE, EXDATE or RECURRENCE-ID: libical reads the item, for its occurrences.
+    // RDATE, EXDATE, RECURRENCE-ID or a rule not read here: libical reads the item, for its
+    // occurrences.
     bool isRecurring = false;
 
 private:
@@ -1164,6 +1227,7 @@ private:
     DirectPerson m_organizer;
     std::vector<DirectPerson> m_attendeeList;
     size_t m_attendees = 0;
+    std::vector<PlainRule> m_rules;
     std::string m_scratch;
 };
 
@@ -1269,6 +1333,12 @@ bool DirectItem::take(const Line &line)
         if (Line::isNamed(name, "CLASS"))
             return isPlain && oneOf(value, {"PUBLIC", "PRIVATE", "CONFIDENTIAL"}) &&
                    takeSingleText(ICAL_CLASS_PROPERTY, line);
+        if (Line::isNamed(name, "RRULE") && isPlain) {
+            if (const std::optional<PlainRule> rule = plainRuleOf(value)) {
+                m_rules.push_back(*rule);
+                return true;
+            }
+        }
         if (Line::isNamed(name, "RRULE") || Line::isNamed(name, "RDATE"))
             return isRecurring = true;
         break;
@@ -1578,6 +1648,8 @@ struct VBICalReader::Calendar
         icalcomponent *component = nullptr;
         ItemTimes times;
         int master = -1; // of an instance that overrides one of its occurrences
+        // The rules of an item read from its lines, which has no component.
+        std::vector<PlainRule> rules;
     };
 
     std::vector<ComponentPtr> roots;
@@ -1615,7 +1687,11 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
 
     QSet<qint64> excluded = overridden;
     QSet<QDate> excludedDates;
-    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); p;
+    // An item read from its lines has its rules alone.
+    auto first = [component](icalproperty_kind kind) {
+        return component ? icalcomponent_get_first_property(component, kind) : nullptr;
+    };
+    for (icalproperty *p = first(ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
         const icaltimetype time =
             inZoneOf(zones.resolve(component, p, icalproperty_get_exdate(p)), anchor);
@@ -1663,7 +1739,7 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     // DTSTART is the first instance, whether or not the rule gives it.
     if (!add(anchor, toLocal(anchor), icaltime_null_time()))
         return;
-    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); p;
+    for (icalproperty *p = first(ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
         const bool isPeriod = !icaltime_is_null_time(rdate.period.start);
@@ -1680,14 +1756,13 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     }
 
     const QDateTime anchorLocal = toLocal(anchor);
-    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); p;
-         p = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
-        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+    // Walks one rule; false once the item has given its most occurrences.
+    auto walk = [&](const icalrecurrencetype &rule) {
         const std::optional<int> stepDays = plainStepDays(rule, anchor);
         icalrecur_iterator *iterator = stepDays ? nullptr : icalrecur_iterator_new(rule, anchor);
         if (!stepDays && !iterator) {
             report.add(routine, QStringLiteral("%1: unusable RRULE").arg(master.uid));
-            continue;
+            return true;
         }
         // Rules of a day or coarser jump to the window; libical cannot jump with COUNT, and
         // jumping shifts finer rules off their DTSTART.
@@ -1730,7 +1805,15 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         }
         if (iterator)
             icalrecur_iterator_free(iterator);
-        if (!goOn)
+        return goOn;
+    };
+    for (icalproperty *p = first(ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
+        if (!walk(icalproperty_get_rrule(p)))
+            return;
+    }
+    for (const PlainRule &rule : entries[index].rules) {
+        if (!walk(rule.rule()))
             return;
     }
 }
@@ -1841,7 +1924,7 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
         }
         if (!component)
             return false;
-        Calendar::Entry entry{component, {}, -1};
+        Calendar::Entry entry{component, {}, -1, {}};
         VBICalItem &item = m_items.emplaceBack();
         faults.clear();
         const PropertyList properties(component);
@@ -1852,7 +1935,7 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
         return true;
     };
     auto readDirect = [&] {
-        Calendar::Entry entry{nullptr, {}, -1};
+        Calendar::Entry entry{nullptr, {}, -1, direct.rules()};
         VBICalItem &item = m_items.emplaceBack();
         faults.clear();
         const bool isRead = reader.read(DirectProperties(direct, calendar->zones, fileZones), item,
@@ -2042,7 +2125,7 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
         });
         bool isRead = false;
         if (isItem(kind)) {
-            Calendar::Entry entry{component, {}, -1};
+            Calendar::Entry entry{component, {}, -1, {}};
             // Read where it stays: an item is large, and moving it costs as much as reading.
             VBICalItem &item = m_items.emplaceBack();
             isRead = reader.read(ComponentProperties(component, properties, calendar->zones), item,

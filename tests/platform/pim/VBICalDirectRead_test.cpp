@@ -186,6 +186,12 @@ const DirectCase kCases[] = {
               "DTSTART;TZID=Europe/Berlin:20260907T090000\r\nRDATE:20260930T090000\r\n"
               "END:VEVENT\r\n"),
      true},
+    {"plain rules of a count, one every other week",
+     event(kPlain + "RRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=4\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"), true},
+    {"a plain rule in a zone",
+     event("DTSTART;TZID=Europe/Berlin:20261020T090000\r\nRRULE:FREQ=DAILY;COUNT=9\r\n"), true},
+    {"rules of other forms",
+     event(kPlain + "RRULE:FREQ=WEEKLY;COUNT=3;BYDAY=MO,TU\r\nRRULE:freq=daily;count=2\r\n"), true},
     {"journal entry and a NUL byte",
      calendar("BEGIN:VJOURNAL\r\nUID:j1\r\nSUMMARY:Call" + QByteArray(1, '\0') +
               "ed\r\nDTSTART:20260914T090000\r\nX-QV-END:20260914T093000\r\nEND:VJOURNAL\r\n"),
