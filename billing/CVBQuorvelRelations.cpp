@@ -1205,6 +1205,11 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     const QStringList &rateKeys = RateKeyList();
     KeyColumns &rateColumns = KnownColumns().rates;
     const std::vector<int> keyColumns = KnownColumns().relation.Of(*items.front(), keys);
+    // Whether a bag holds a key follows from its keys alone, and the items mostly share
+    // theirs: the last items found holding the relation keys and the rates' keys answer for
+    // the items with the same keys.
+    const CVBProps *relationKeysHeld = nullptr;
+    const CVBProps *rateKeysHeld = nullptr;
     for (const CVBPropsRef &item : items) {
         if (!item || item->VBPropInfos() != set)
             return false;
@@ -1214,9 +1219,12 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         } else if (item->RelationTable()) {
             return false;
         } else {
-            for (qsizetype r = 0; r < keys.size(); ++r) {
-                if (!HasPropAt(*item, keyColumns[size_t(r)], keys[r]))
-                    return false;
+            if (!relationKeysHeld || !item->HasSameKeys(*relationKeysHeld)) {
+                for (qsizetype r = 0; r < keys.size(); ++r) {
+                    if (!HasPropAt(*item, keyColumns[size_t(r)], keys[r]))
+                        return false;
+                }
+                relationKeysHeld = item.get();
             }
             const VBVariant *related = item->StoredValueOfColumn(keyColumns[size_t(nameKey)]);
             if (!(related ? related->ToString()
@@ -1224,6 +1232,8 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
                      .isEmpty())
                 return false;
         }
+        if (rateKeysHeld && item->HasSameKeys(*rateKeysHeld))
+            continue;
         for (size_t k = 0; k < std::size(kRates); ++k) {
             if (!isOffered[k])
                 continue;
@@ -1232,6 +1242,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
                     return false;
             }
         }
+        rateKeysHeld = item.get();
     }
 
     // What every item takes of the contacts, found once and shared by the items of every
