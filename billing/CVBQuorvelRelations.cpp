@@ -1419,19 +1419,26 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         const CVBRelationTable::Delims noDelims;
         const QStringList &relationKeys = Engine().CollRelationKeys();
         KeyColumns &relationColumns = KnownColumns().relation;
+        // Whether an item holds every relation key follows from its keys: the last item of the
+        // set found holding them answers for the items with the same keys.
+        const CVBProps *keysHeld = nullptr;
         const auto delimsFor = [&](const CVBProps &item) -> const CVBRelationTable::Delims & {
             if (item.VBPropInfos().get() != lastSet) {
                 lastSet = item.VBPropInfos().get();
                 lastSetDelims = table.DelimsOf(item.VBPropInfos());
+                keysHeld = nullptr;
             }
             const CVBRelationTable::Delims &delims = lastSetDelims;
             if (!delims || nameKey < 0 || item.RelationTable() == &table)
+                return delims;
+            if (keysHeld && item.HasSameKeys(*keysHeld))
                 return delims;
             const std::vector<int> &columns = relationColumns.Of(item, relationKeys);
             for (qsizetype r = 0; r < relationKeys.size(); ++r) {
                 if (!HasPropAt(item, columns[size_t(r)], relationKeys[r]))
                     return noDelims;
             }
+            keysHeld = &item;
             return delims;
         };
 
@@ -1439,8 +1446,17 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         // name is left out. The entries of the table are compared by the ids of their names.
         const auto isRelated = [&](const CVBPropsRef &item,
                                    const CVBRelationTable::Delims &delims) {
-            if (!delims || item->RelationTable() != &table || !item->IsRelationBaseEmpty(nameKey))
+            if (!delims || item->RelationTable() != &table || !item->IsRelationBaseEmpty(nameKey)) {
+                // An item relating through no table mostly has no relation text yet, and an
+                // empty text holds no token.
+                if (!item->RelationTable() && nameKey >= 0) {
+                    const int column = relationColumns.Of(*item, relationKeys)[size_t(nameKey)];
+                    const VBVariant *related = item->StoredValueOfColumn(column);
+                    if (related && related->ToString().isEmpty())
+                        return false;
+                }
                 return HasToken(*item, kAllRelContKey, name, load.Options().IsCaseSensitive, text);
+            }
             // Entries are compared as trimmed tokens, which a name with blanks around is not.
             const qint32 own = entryFor(delims);
             const QString &sought = table.Value(own, nameKey);
