@@ -32,7 +32,7 @@ protected:
     void TearDown() override { CVBPropInfos::RegistryClear(registry); }
 
     QStringList Filtered(const QString &sought, qint32 op, bool isCaseSensitive,
-                         VBCollectionRef among = nullptr)
+                         const VBCollectionRef &among = nullptr)
     {
         auto found = std::make_shared<VBCollection>();
         VBCollectionRef positions;
