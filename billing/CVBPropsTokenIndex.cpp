@@ -127,6 +127,14 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const std::vector<std::pair<CVBPropsRef, 
     const VBVariant key(sKey);
     const CVBPropInfos *set = nullptr;
     CVBPropInfoRef column;
+    // Bags mostly repeat a few values (a folder's items share their client's category): a
+    // value split once keeps its tokens' ids, found again by the value as it is stored, for
+    // as long as the delimiter stays the same.
+    QHash<QString, std::pair<qsizetype, qsizetype>> splitValues;
+    std::vector<qint32> splitIds;
+    QString splitDelim;
+    const QString *lastValue = nullptr;
+    std::pair<qsizetype, qsizetype> lastSplit;
     for (const auto &[bag, value] : bags) {
         const qint32 position = Count();
         m_items.emplace_back(bag);
@@ -140,29 +148,52 @@ CVBPropsTokenIndex::CVBPropsTokenIndex(const std::vector<std::pair<CVBPropsRef, 
         // A bag without the column holds no token.
         if (!column)
             continue;
-        bool hasTokens = false;
-        ForEachTokenOfValue(value, column->Delimiter, m_isCaseSensitive, m_text,
-                            [&](QStringView token) {
-                                hasTokens = true;
-                                AddToken(token, position);
-                            });
-        if (hasTokens)
+        if (column->Delimiter != splitDelim) {
+            splitDelim = column->Delimiter;
+            splitValues.clear();
+            splitIds.clear();
+            lastValue = nullptr;
+        }
+        // A run of bags with one value is common enough to pass over the look-up.
+        if (!lastValue || value != *lastValue) {
+            auto split = splitValues.constFind(value);
+            if (split == splitValues.constEnd()) {
+                const qsizetype from = qsizetype(splitIds.size());
+                ForEachTokenOfValue(
+                    value, splitDelim, m_isCaseSensitive, m_text,
+                    [&](QStringView token) { splitIds.push_back(AddToken(token)); });
+                split = splitValues.insert(value, {from, qsizetype(splitIds.size())});
+            }
+            lastValue = &value;
+            lastSplit = split.value();
+        }
+        const auto [from, to] = lastSplit;
+        for (qsizetype id = from; id < to; ++id)
+            AddPosition(splitIds[size_t(id)], position);
+        if (to > from)
             m_positionsWithTokens.push_back(position);
     }
 }
 
 void CVBPropsTokenIndex::AddToken(QStringView token, qint32 nPosition)
 {
-    auto it = m_tokenIds.constFind(token);
-    qint32 id = 0;
-    if (it == m_tokenIds.constEnd()) {
-        id = static_cast<qint32>(m_tokens.size());
-        m_tokens.push_back(Token{token.toString(), {}, {}});
-        m_tokenIds.insert(QStringView(m_tokens.back().text), id);
-    } else {
-        id = it.value();
-    }
-    std::vector<qint32> &positions = m_tokens[id].positions;
+    AddPosition(AddToken(token), nPosition);
+}
+
+qint32 CVBPropsTokenIndex::AddToken(QStringView token)
+{
+    const auto it = m_tokenIds.constFind(token);
+    if (it != m_tokenIds.constEnd())
+        return it.value();
+    const auto id = static_cast<qint32>(m_tokens.size());
+    m_tokens.push_back(Token{token.toString(), {}, {}});
+    m_tokenIds.insert(QStringView(m_tokens.back().text), id);
+    return id;
+}
+
+void CVBPropsTokenIndex::AddPosition(qint32 nToken, qint32 nPosition)
+{
+    std::vector<qint32> &positions = m_tokens[size_t(nToken)].positions;
     if (positions.empty() || positions.back() != nPosition)
         positions.push_back(nPosition);
 }

@@ -103,6 +103,9 @@ private:
     };
 
     void AddToken(QStringView token, qint32 nPosition);
+    // The id of the token, added when new; and a bag's position added to a token's, once.
+    qint32 AddToken(QStringView token);
+    void AddPosition(qint32 nToken, qint32 nPosition);
     void SplitWords() const;
     void IndexWords() const;
     QString Norm(const QString &s) const;

@@ -1205,6 +1205,11 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
     const QStringList &rateKeys = RateKeyList();
     KeyColumns &rateColumns = KnownColumns().rates;
     const std::vector<int> keyColumns = KnownColumns().relation.Of(*items.front(), keys);
+    // Whether a bag holds a key follows from its keys alone, and the items mostly share
+    // theirs: the last items found holding the relation keys and the rates' keys answer for
+    // the items with the same keys.
+    const CVBProps *relationKeysHeld = nullptr;
+    const CVBProps *rateKeysHeld = nullptr;
     for (const CVBPropsRef &item : items) {
         if (!item || item->VBPropInfos() != set)
             return false;
@@ -1214,9 +1219,12 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         } else if (item->RelationTable()) {
             return false;
         } else {
-            for (qsizetype r = 0; r < keys.size(); ++r) {
-                if (!HasPropAt(*item, keyColumns[size_t(r)], keys[r]))
-                    return false;
+            if (!relationKeysHeld || !item->HasSameKeys(*relationKeysHeld)) {
+                for (qsizetype r = 0; r < keys.size(); ++r) {
+                    if (!HasPropAt(*item, keyColumns[size_t(r)], keys[r]))
+                        return false;
+                }
+                relationKeysHeld = item.get();
             }
             const VBVariant *related = item->StoredValueOfColumn(keyColumns[size_t(nameKey)]);
             if (!(related ? related->ToString()
@@ -1224,6 +1232,8 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
                      .isEmpty())
                 return false;
         }
+        if (rateKeysHeld && item->HasSameKeys(*rateKeysHeld))
+            continue;
         for (size_t k = 0; k < std::size(kRates); ++k) {
             if (!isOffered[k])
                 continue;
@@ -1232,6 +1242,7 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
                     return false;
             }
         }
+        rateKeysHeld = item.get();
     }
 
     // What every item takes of the contacts, found once and shared by the items of every
@@ -1408,19 +1419,26 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         const CVBRelationTable::Delims noDelims;
         const QStringList &relationKeys = Engine().CollRelationKeys();
         KeyColumns &relationColumns = KnownColumns().relation;
+        // Whether an item holds every relation key follows from its keys: the last item of the
+        // set found holding them answers for the items with the same keys.
+        const CVBProps *keysHeld = nullptr;
         const auto delimsFor = [&](const CVBProps &item) -> const CVBRelationTable::Delims & {
             if (item.VBPropInfos().get() != lastSet) {
                 lastSet = item.VBPropInfos().get();
                 lastSetDelims = table.DelimsOf(item.VBPropInfos());
+                keysHeld = nullptr;
             }
             const CVBRelationTable::Delims &delims = lastSetDelims;
             if (!delims || nameKey < 0 || item.RelationTable() == &table)
+                return delims;
+            if (keysHeld && item.HasSameKeys(*keysHeld))
                 return delims;
             const std::vector<int> &columns = relationColumns.Of(item, relationKeys);
             for (qsizetype r = 0; r < relationKeys.size(); ++r) {
                 if (!HasPropAt(item, columns[size_t(r)], relationKeys[r]))
                     return noDelims;
             }
+            keysHeld = &item;
             return delims;
         };
 
@@ -1428,8 +1446,17 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         // name is left out. The entries of the table are compared by the ids of their names.
         const auto isRelated = [&](const CVBPropsRef &item,
                                    const CVBRelationTable::Delims &delims) {
-            if (!delims || item->RelationTable() != &table || !item->IsRelationBaseEmpty(nameKey))
+            if (!delims || item->RelationTable() != &table || !item->IsRelationBaseEmpty(nameKey)) {
+                // An item relating through no table mostly has no relation text yet, and an
+                // empty text holds no token.
+                if (!item->RelationTable() && nameKey >= 0) {
+                    const int column = relationColumns.Of(*item, relationKeys)[size_t(nameKey)];
+                    const VBVariant *related = item->StoredValueOfColumn(column);
+                    if (related && related->ToString().isEmpty())
+                        return false;
+                }
                 return HasToken(*item, kAllRelContKey, name, load.Options().IsCaseSensitive, text);
+            }
             // Entries are compared as trimmed tokens, which a name with blanks around is not.
             const qint32 own = entryFor(delims);
             const QString &sought = table.Value(own, nameKey);

@@ -32,7 +32,7 @@ protected:
     void TearDown() override { CVBPropInfos::RegistryClear(registry); }
 
     QStringList Filtered(const QString &sought, qint32 op, bool isCaseSensitive,
-                         VBCollectionRef among = nullptr)
+                         const VBCollectionRef &among = nullptr)
     {
         auto found = std::make_shared<VBCollection>();
         VBCollectionRef positions;
@@ -187,4 +187,36 @@ TEST_F(TokenIndexTest, AnswersWorkedOutByHand)
                       .join(','),
                   QString::fromUtf8(c.positions));
     }
+}
+
+// Bags repeat their values (a folder's items share a category), and bags of two column sets
+// split the same text at different delimiters: each bag's tokens follow its own column.
+TEST_F(TokenIndexTest, RepeatedValuesSplitAtTheirOwnColumnsDelimiter)
+{
+    auto list = std::make_shared<VBCollection>();
+    std::vector<std::pair<CVBPropsRef, QString>> valued;
+    for (const auto &[type, value] : {std::pair{"Item", "Ann; Bob"},
+                                      {"Item", "Ann; Bob"},
+                                      {"Comma", "Ann; Bob"},
+                                      {"Comma", "Ann; Bob, Cy"},
+                                      {"Item", "Ann; Bob"},
+                                      {"Item", "Cy; Ann; Cy"}}) {
+        auto bag = std::make_shared<CVBProps>();
+        bag->VBPropInfosInit(type, registry);
+        bag->VBPropAdd("Names", VBVariant(value));
+        list->Add(VBVariant(bag));
+        valued.emplace_back(bag, value);
+    }
+    CVBPropInfos::RegistryFind(registry, "Comma")->VBPropInfo("Names")->Delimiter = ",";
+    for (bool isCaseSensitive : {false, true}) {
+        const CVBPropsTokenIndex index(valued, "Names", isCaseSensitive);
+        for (const char *sought : {"Ann", "bob", "Ann; Bob", "Cy", "Bob, Cy"}) {
+            SCOPED_TRACE(std::string(sought) + (isCaseSensitive ? " (case)" : ""));
+            EXPECT_EQ(Texts(index.FindToken(sought)).join(','),
+                      Filtered(sought, CVBPropInfos::MatchToken, isCaseSensitive, list).join(','));
+        }
+    }
+    // Worked out by hand: "Ann" is an entry of the ";" bags only.
+    EXPECT_EQ(Texts(CVBPropsTokenIndex(valued, "Names", true).FindToken("Ann")).join(','),
+              "1,2,5,6");
 }
