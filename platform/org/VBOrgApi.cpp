@@ -83,6 +83,11 @@ struct Api
     }
     QByteArrayView Value(qint32 record, qint32 field)
     {
+        return Find(record) ? lastRecordSection->Value(lastRecordIndex, field) : QByteArrayView();
+    }
+    // Makes the record the one asked for last; false when no open section holds it.
+    bool Find(qint32 record)
+    {
         if (record == 0 || record != lastRecord) {
             const auto holds = [record](const OpenSection &s) {
                 return s.recordCount > 0 && record >= s.firstRecord &&
@@ -94,15 +99,15 @@ struct Api
             if (it == sections.cend() || !holds(*it))
                 it = std::find_if(sections.cbegin(), sections.cend(), holds);
             if (it == sections.cend())
-                return {};
+                return false;
             const VBOrgSection *section = Section(it.key());
             if (!section)
-                return {};
+                return false;
             lastRecord = record;
             lastRecordSection = section;
             lastRecordIndex = record - it->firstRecord;
         }
-        return lastRecordSection->Value(lastRecordIndex, field);
+        return true;
     }
     void Forget()
     {
@@ -322,9 +327,8 @@ qint32 OrgAPIRecordFindFirst(qint32 section, qint32 keyField, const OrgDateRec *
         if (const qint64 key = Key(date); key >= fromKey)
             found.push_back({key, i});
     }
-    // Records of one date stay in file order.
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Records of one date stay in file order: the pairs are sorted by their index after the date.
+    std::sort(found.begin(), found.end());
     open.order.clear();
     open.order.reserve(found.size());
     for (const auto &[key, index] : found)
@@ -376,6 +380,16 @@ qint32 OrgAPIFieldGetSize(qint32 record, qint32 field)
 quintptr OrgAPIFieldGet(qint32 record, qint32 field)
 {
     return reinterpret_cast<quintptr>(State().Value(record, field).data());
+}
+
+qint32 OrgAPIRecordValues(qint32 record, const OrgFieldValue **values)
+{
+    Api &api = State();
+    if (!api.Find(record)) {
+        *values = nullptr;
+        return 0;
+    }
+    return api.lastRecordSection->Values(api.lastRecordIndex, values);
 }
 
 void OrgAPImemcpy(void *destination, quintptr source, qint32 count)
