@@ -370,7 +370,11 @@ CVBOrgData::RecordValues CVBOrgData::ValuesOf(qint32 nSection, qint32 nRecord)
 const OrgFieldValue *CVBOrgData::FieldValue(const RecordValues &rRecord, qint32 nField,
                                             qint32 &rType)
 {
-    rType = FieldType(rRecord.section, nField);
+    // The type found before for the section, without a call.
+    const bool isKnown = rRecord.section == m_typesSection && nField >= 0 &&
+                         size_t(nField) < m_typesByField.size() &&
+                         m_typesByField[size_t(nField)] != kTypeUnknown;
+    rType = isKnown ? m_typesByField[size_t(nField)] : FieldType(rRecord.section, nField);
     if (rType != OrgFieldNone) {
         for (qint32 i = 0; i < rRecord.count; ++i) {
             if (rRecord.values[i].field == nField)
@@ -668,8 +672,9 @@ QString CVBOrgData::PtrToText(quintptr nAddress)
         const auto u = static_cast<unsigned char>(c);
         return u < 33 || u == 0x85 || u == 0xA0;
     };
-    if (bytes.isEmpty() || (!isEdge(bytes.front()) && !isEdge(bytes.back()) &&
-                            !bytes.contains(QByteArrayView("\\objclass"))))
+    if (bytes.isEmpty() ||
+        (!isEdge(bytes.front()) && !isEdge(bytes.back()) &&
+         (!bytes.contains('\\') || !bytes.contains(QByteArrayView("\\objclass")))))
         return QString::fromLatin1(bytes);
     QString result = TrimName(QString::fromLatin1(bytes));
     const QString marker = QStringLiteral("\\objclass");

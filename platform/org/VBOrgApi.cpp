@@ -61,6 +61,9 @@ struct Api
     qint32 lastRecord = 0;
     const VBOrgSection *lastRecordSection = nullptr;
     qsizetype lastRecordIndex = 0;
+    // The handles of the records of lastRecordSection.
+    qint32 lastFirstRecord = 0;
+    quint32 lastRecordCount = 0;
     qint32 lastSection = 0;
     const VBOrgSection *lastSectionData = nullptr;
     qint32 lastHanding = 0;
@@ -88,6 +91,13 @@ struct Api
     // Makes the record the one asked for last; false when no open section holds it.
     bool Find(qint32 record)
     {
+        // Mostly the next record of the section whose record was found last.
+        if (record != 0 && lastRecordSection &&
+            quint64(qint64(record) - lastFirstRecord) < lastRecordCount) {
+            lastRecord = record;
+            lastRecordIndex = record - lastFirstRecord;
+            return true;
+        }
         if (record == 0 || record != lastRecord) {
             const auto holds = [record](const OpenSection &s) {
                 return s.recordCount > 0 && record >= s.firstRecord &&
@@ -106,6 +116,8 @@ struct Api
             lastRecord = record;
             lastRecordSection = section;
             lastRecordIndex = record - it->firstRecord;
+            lastFirstRecord = it->firstRecord;
+            lastRecordCount = quint32(it->recordCount);
         }
         return true;
     }
@@ -113,12 +125,13 @@ struct Api
     {
         lastRecord = 0;
         lastRecordSection = nullptr;
+        lastRecordCount = 0;
         lastSection = 0;
         lastSectionData = nullptr;
     }
-    qint32 Next(qint32 section)
+    qint32 Next(qint32 section) { return Next(sections.find(section), section); }
+    qint32 Next(QHash<qint32, OpenSection>::iterator it, qint32 section)
     {
-        const auto it = sections.find(section);
         if (it == sections.end() || it->next >= it->order.size())
             return 0;
         const qsizetype index = it->order[it->next++];
@@ -341,10 +354,10 @@ qint32 OrgAPIRecordFindFirst(qint32 section, qint32 keyField, const OrgDateRec *
 qint32 OrgAPIRecordFindNext(qint32 section, qint32 keyField)
 {
     Api &api = State();
-    const auto it = api.sections.constFind(section);
-    if (it == api.sections.cend() || it->keyField != keyField)
+    const auto it = api.sections.find(section);
+    if (it == api.sections.end() || it->keyField != keyField)
         return 0;
-    return api.Next(section);
+    return api.Next(it, section);
 }
 
 qint32 OrgAPIRecordOpen(qint32 section, qint32 which)

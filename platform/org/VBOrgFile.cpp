@@ -139,7 +139,7 @@ public:
             if (p >= m_end || *p != '"')
                 Syntax(p, "a name in quotes is expected");
             const char *key = p;
-            p = Ws(SkipString(p));
+            p = Ws(SkipName(p));
             if (p >= m_end || *p != ':')
                 Syntax(p, "\":\" is expected");
             p = Ws(on(key, Ws(p + 1), depth + 1));
@@ -196,6 +196,15 @@ public:
         default:
             return SkipNumber(p, nullptr);
         }
+    }
+
+    // A member's name at p, mostly a few plain characters, as SkipString takes it.
+    const char *SkipName(const char *p) const
+    {
+        const char *q = p + 1;
+        while (q < m_end && q - p <= 16 && IsPlain(*q))
+            ++q;
+        return q < m_end && *q == '"' ? q + 1 : SkipString(p);
     }
 
     // p at the opening quote; the position after the closing one.
