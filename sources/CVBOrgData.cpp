@@ -9,6 +9,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "VBDataSrcFileNames.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -170,7 +171,9 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             bool isCanceled = false;
             for (const OrgSectionRec &record : ListSections(file)) {
                 const qint32 section = OrgAPISectionOpen(file, record.openName);
+                // Room for every record, taken only as far as it is filled.
                 Items items;
+                items.reserve(size_t(std::max(0, OrgAPISectionRecordCount(section))));
                 loadSection(section, record, items);
                 if (section != 0)
                     OrgAPISectionClose(section);

@@ -824,12 +824,15 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
                            VBOrgSection &section, size_t recordCount, size_t valueCount,
                            size_t valueBytes)
 {
-    if (recordCount == 0 && valueCount == 0) {
-        // Not counted: a little room, the lists growing as they are read. Room for what the
-        // rest of the text might hold would be taken again by every section of a file of many.
+    const bool isCounted = recordCount != 0 || valueCount != 0;
+    if (!isCounted) {
+        // Not counted: room for what the rest of the text might hold, as one list that never
+        // moves while it is read; its pages are taken only where they are written, and what is
+        // mostly unused is given back below, so that the sections of a file of many do not
+        // each keep room for the rest.
         const auto left = size_t(json.End() - p);
-        recordCount = std::min<size_t>(left / 64, 1024);
-        valueCount = std::min<size_t>(left / 16, 4096);
+        recordCount = left / 64;
+        valueCount = left / 16;
         valueBytes = std::min<size_t>(left, 4096);
     }
     section.recordStarts.reserve(recordCount + 1);
@@ -844,7 +847,7 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
     }
 
     qsizetype index = 0;
-    return json.Array(p, depth, [&](const char *element, int d) {
+    const char *end = json.Array(p, depth, [&](const char *element, int d) {
         ++index;
         const auto recordWhere = [&] {
             return QStringLiteral("%1 record %2").arg(where).arg(index);
@@ -892,6 +895,13 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
         section.recordStarts.push_back(quint32(section.entries.size()));
         return after;
     });
+    if (!isCounted) {
+        if (2 * section.entries.size() < section.entries.capacity())
+            section.entries.shrink_to_fit();
+        if (2 * section.recordStarts.size() < section.recordStarts.capacity())
+            section.recordStarts.shrink_to_fit();
+    }
+    return end;
 }
 
 void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VBOrgSection &section)
