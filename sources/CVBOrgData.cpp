@@ -9,6 +9,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "VBDataSrcFileNames.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -170,14 +171,16 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             bool isCanceled = false;
             for (const OrgSectionRec &record : ListSections(file)) {
                 const qint32 section = OrgAPISectionOpen(file, record.openName);
-                auto items = std::make_shared<VBCollection>();
+                // Room for every record, taken only as far as it is filled.
+                Items items;
+                items.reserve(size_t(std::max(0, OrgAPISectionRecordCount(section))));
                 loadSection(section, record, items);
                 if (section != 0)
                     OrgAPISectionClose(section);
-                if (!load.IsRelationsOnlyLoaded && items->Count() > 0 && rFileNode) {
+                if (!load.IsRelationsOnlyLoaded && !items.empty() && rFileNode) {
                     const CVBPropsRef node = CreateVBPropsForSection(record, engine, load);
-                    for (const VBVariant &item : *items)
-                        VBNeed(node).AddChild(item.ToObjectAs<CVBProps>());
+                    for (const CVBPropsRef &item : items)
+                        VBNeed(node).AddChild(item);
                     rFileNode->AddChild(node);
                 }
                 if (load.State().IsLoadCanceled) {
@@ -213,8 +216,7 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             }
             fileNodes << fileNode;
             const bool isDone = pass(
-                file, fileNode,
-                [&](qint32 section, const OrgSectionRec &record, const VBCollectionRef &items) {
+                file, fileNode, [&](qint32 section, const OrgSectionRec &record, Items &items) {
                     // Read again for every section, as the settings may be changed meanwhile.
                     const VBVariant start = settings.VBPropValue(VBVariant(VBNodeKey::dStart));
                     LoadBillItemsForSection(file, section, record, items, load, engine, start);
@@ -225,8 +227,7 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
         for (qsizetype i = 0; i < files.size(); ++i) {
             const QString &file = files[i];
             const bool isDone = pass(
-                file, fileNodes[i],
-                [&](qint32 section, const OrgSectionRec &record, const VBCollectionRef &items) {
+                file, fileNodes[i], [&](qint32 section, const OrgSectionRec &record, Items &items) {
                     if (!load.IsRelationsOnlyLoaded)
                         LoadContactsForSection(file, section, record, items, load, engine);
                 });

@@ -52,22 +52,27 @@ protected:
                                         CVBQuorvelData &rVBQuorvelData,
                                         CVBQuorvelLoadData &rVBQuorvelLoadData);
 
+    // The nodes a section's pass makes, in the order made.
+    using Items = std::vector<CVBPropsRef>;
     bool LoadBillItemsForSection(const QString &sFileName, qint32 nSection,
-                                 const OrgSectionRec &rSection, const VBCollectionRef &rItems,
+                                 const OrgSectionRec &rSection, Items &rItems,
                                  CVBQuorvelLoadData &rVBQuorvelLoadData,
                                  CVBQuorvelData &rVBQuorvelData, const VBVariant &vDateStart);
     bool LoadContactsForSection(const QString &sFileName, qint32 nSection,
-                                const OrgSectionRec &rSection, const VBCollectionRef &rItems,
+                                const OrgSectionRec &rSection, Items &rItems,
                                 CVBQuorvelLoadData &rVBQuorvelLoadData,
                                 CVBQuorvelData &rVBQuorvelData);
     VBVariant LoadBillItemDurationHours(qint32 nSection, qint32 nRecord, qint32 nStartField,
                                         qint32 nEndField);
     QString GetField(qint32 nSection, qint32 nRecord, qint32 nField);
-    // A date field: the text GetField gives and, when that is not empty, the date it reads as.
+    // A date field: the text GetField gives and, when that is not empty, the date it reads as;
+    // for a date kept from its record, also its minute, so that hours need no conversions.
     struct DateField
     {
         QString text;
         VBVariant value;
+        qint64 minute = 0;
+        bool hasMinute = false;
     };
     DateField GetDateField(qint32 nSection, qint32 nRecord, qint32 nField);
     QString GetFirstNonEmptyField(qint32 nSection, qint32 nRecord, const QList<qint32> &fields);
@@ -96,15 +101,49 @@ private:
     QString m_nullDateText;
     QList<qint32> m_billInfoFields{35, 21, 126};
     QList<qint32> m_accountFields{36, 22, 127};
+    // Places of kept entries by their hashes: an open table, at most half full, so that a
+    // search ends soon.
+    class HashSlots
+    {
+    public:
+        static constexpr size_t kNone = size_t(-1);
+        // The place of the entry of the hash that isSought(place) accepts; kNone when none.
+        template <class IsSought> size_t Find(size_t hash, const IsSought &isSought) const
+        {
+            if (m_slots.empty())
+                return kNone;
+            const size_t mask = m_slots.size() - 1;
+            for (size_t i = hash & mask; m_slots[i].place != 0; i = (i + 1) & mask) {
+                if (m_slots[i].hash == hash && isSought(size_t(m_slots[i].place - 1)))
+                    return size_t(m_slots[i].place - 1);
+            }
+            return kNone;
+        }
+        void Add(size_t hash, size_t place);
+        void Clear();
+
+    private:
+        // Each slot holds one more than its entry's place, 0 when free.
+        struct Slot
+        {
+            size_t hash = 0;
+            quint32 place = 0;
+        };
+        std::vector<Slot> m_slots;
+        size_t m_count = 0;
+        void Place(const Slot &slot);
+    };
     // Date fields by the bytes of their record, for the regional settings they were made by: a
     // load meets the same few thousand dates again and again, and each was made text and read
     // back several times.
     struct KeptDate
     {
+        quint64 key = 0;
         DateField field;
         bool isTextMade = false;
     };
-    QHash<quint64, KeptDate> m_dateFields;
+    std::vector<KeptDate> m_dateFields;
+    HashSlots m_dateSlots;
     quint64 m_dateFieldsRegional = 0;
     VBDate m_nullDate;
     // Whether a date's text reads back as the date it was made from under these settings, so
@@ -138,34 +177,47 @@ private:
     private:
         struct Kept
         {
-            size_t hash = 0;
             std::string_view bytes;
             QString text;
         };
-        // Each slot holds one more than the index of its text in m_kept, 0 when free.
-        std::vector<quint32> m_slots;
+        HashSlots m_slots;
         std::vector<Kept> m_kept;
         std::vector<std::unique_ptr<char[]>> m_blocks;
         char *m_free = nullptr;
         size_t m_left = 0;
-        void Grow();
-        void Place(size_t nKept);
     };
     TextTable m_texts;
     void DropTexts();
 
-    // The address of the record's value of the field, with its type and size; 0 when it has
-    // none.
-    quintptr FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField, qint32 &rType,
-                          qint32 &rSize);
+    // One record's values, asked of the API once for all the fields read of it.
+    struct RecordValues
+    {
+        qint32 section = 0;
+        const OrgFieldValue *values = nullptr;
+        qint32 count = 0;
+    };
+    static RecordValues ValuesOf(qint32 nSection, qint32 nRecord);
+    // The record's value of the field, with the field's type; null, reported as an assert of
+    // the field reader, when it has none.
+    const OrgFieldValue *FieldValue(const RecordValues &rRecord, qint32 nField, qint32 &rType);
     qint32 FieldType(qint32 nSection, qint32 nField);
-    // A date field's text is made only when bIsTextNeeded; its date always.
-    const DateField &DateFieldAt(quintptr nAddress, bool bIsTextNeeded);
-    DateField DateFieldOf(qint32 nSection, qint32 nRecord, qint32 nField, bool bIsTextNeeded);
-    QString TextAt(quintptr nAddress);
+    // GetField and GetDateField on a record's values; a date field's text is made only when
+    // bIsTextNeeded, its date always.
+    QString FieldText(const RecordValues &rRecord, qint32 nField);
+    DateField FieldDate(const RecordValues &rRecord, qint32 nField, bool bIsTextNeeded);
+    QString FirstNonEmptyField(const RecordValues &rRecord, const QList<qint32> &fields);
+    const DateField &DateFieldAt(const char *pBytes, bool bIsTextNeeded);
+    // The kept date of the record's bytes, its text made when bIsTextNeeded; null when there
+    // is none yet.
+    const KeptDate *KeptDateAt(const char *pBytes, bool bIsTextNeeded);
+    // The text of a value of the type other than a plain text.
+    QString ValueText(const OrgFieldValue &rValue, qint32 nType);
+    QString TextAt(const char *pBytes);
+    // The text of bytes not kept yet, made and kept.
+    QString KeepText(std::string_view bytes, size_t hash);
     // The hours from a start already read to the record's end field.
-    VBVariant DurationHours(const VBVariant &vStart, qint32 nSection, qint32 nRecord,
-                            qint32 nEndField);
+    VBVariant DurationHours(const DateField &rStart, const RecordValues &rRecord, qint32 nEndField);
     static VBVariant HoursBetween(const VBVariant &vStart, const VBVariant &vEnd);
-    static QString FieldRoutineName() { return QStringLiteral("GetField"); }
+    // The routine that reports of fields name; made text only for a report.
+    static const VBRoutine &FieldRoutine();
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 
 namespace {
@@ -32,6 +33,13 @@ constexpr qint32 kClassAddress = 1024;
 constexpr qint32 kClassCalls = 1792;
 constexpr size_t kTextsMax = 65536;
 constexpr size_t kTextBlockBytes = 65536;
+
+// A date record's bytes as one number, mixed.
+size_t DateHash(quint64 key)
+{
+    const quint64 hash = key * 0x9E3779B97F4A7C15ULL;
+    return size_t(hash ^ (hash >> 29));
+}
 
 // A bill item's values by their keys below.
 constexpr std::array<const QString *, 10> kItemKeys = {
@@ -53,6 +61,19 @@ struct ItemWriter : CVBColumnWriter<kItemKeys>
         Comp
     };
 };
+
+// The texts one after the other, made in one allocation rather than grown part by part.
+QString Joined(std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QStringView part : parts)
+        out = std::copy(part.begin(), part.end(), out);
+    return text;
+}
 
 // "True", "False" or a number, not 0 being true; anything else raises.
 bool FlagText(const QString &text)
@@ -127,8 +148,7 @@ bool IsDateTextExact()
 // --- Bill items ---------------------------------------------------------------------------
 
 bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSection,
-                                         const OrgSectionRec &rSection,
-                                         const VBCollectionRef &rItems,
+                                         const OrgSectionRec &rSection, Items &rItems,
                                          CVBQuorvelLoadData &rVBQuorvelLoadData,
                                          CVBQuorvelData &rVBQuorvelData,
                                          const VBVariant &vDateStart)
@@ -162,17 +182,19 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
         const OrgDateRec from = DateToOrgDateRec(vDateStart);
         for (qint32 record = OrgAPIRecordFindFirst(nSection, keyField, &from, 2); record != 0;
              record = OrgAPIRecordFindNext(nSection, keyField)) {
+            // Each field is found among the record's values, asked for once.
+            const RecordValues values = ValuesOf(nSection, record);
             const auto field = [&](qint32 n) {
-                return GetField(nSection, record, n);
+                return FieldText(values, n);
             };
             // Dates are compared as the values their texts read as, and kept as the texts.
-            const DateField key = GetDateField(nSection, record, keyField);
+            const DateField key = FieldDate(values, keyField, true);
             VBVariant date = key.value;
             DateField start, completed, due;
             if (isTask) {
-                start = GetDateField(nSection, record, 6);
-                completed = GetDateField(nSection, record, 16);
-                due = GetDateField(nSection, record, 7);
+                start = FieldDate(values, 6, true);
+                completed = FieldDate(values, 16, true);
+                due = FieldDate(values, 7, true);
             }
             const bool isInRange = engine.IsBillItemDateInRange(load, date, isTask, start.value,
                                                                 completed.value, due.value);
@@ -188,9 +210,8 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
                     const QString lastName = field(17);
                     if (!lastName.isEmpty()) {
                         const QString firstName = field(16);
-                        const QString name =
-                            firstName.isEmpty() ? lastName : firstName + u' ' + lastName;
-                        contacts += (contacts.isEmpty() ? QString() : QStringLiteral(",")) + name;
+                        contacts = Joined({contacts, contacts.isEmpty() ? u"" : u",", firstName,
+                                           firstName.isEmpty() ? u"" : u" ", lastName});
                     }
                 }
                 VBCollectionRef names, values;
@@ -214,19 +235,19 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
                 if (!detail.isEmpty()) {
                     const QString prefix = field(22);
                     writer.Set(node, ItemWriter::ItemType,
-                               VBVariant(displayName + u' ' +
-                                         (prefix.isEmpty() ? QString() : prefix + u'-') + detail));
+                               VBVariant(Joined({displayName, u" ", prefix,
+                                                 prefix.isEmpty() ? u"" : u"-", detail})));
                 }
             }
             // Their key field is the start: its date is the key's.
             if (sectionClass == kClassAppointments || sectionClass == kClassCalls)
-                writer.Set(node, ItemWriter::Hours, DurationHours(key.value, nSection, record, 7));
+                writer.Set(node, ItemWriter::Hours, DurationHours(key, values, 7));
             if (isTask) {
                 writer.Set(node, ItemWriter::Priority, VBVariant(field(15)));
                 writer.Set(node, ItemWriter::Due, VBVariant(due.text));
                 writer.Set(node, ItemWriter::Comp, VBVariant(completed.text));
             }
-            VBNeed(rItems).Add(VBVariant(nodeRef));
+            rItems.push_back(nodeRef);
         }
         return true;
     });
@@ -238,18 +259,22 @@ VBVariant CVBOrgData::LoadBillItemDurationHours(qint32 nSection, qint32 nRecord,
                                                 qint32 nEndField)
 {
     return Trap(VBHere(), VBVariant(), [&] {
-        const VBVariant start = DateFieldOf(nSection, nRecord, nStartField, false).value;
-        return HoursBetween(start, DateFieldOf(nSection, nRecord, nEndField, false).value);
+        const RecordValues values = ValuesOf(nSection, nRecord);
+        const VBVariant start = FieldDate(values, nStartField, false).value;
+        return HoursBetween(start, FieldDate(values, nEndField, false).value);
     });
 }
 
-VBVariant CVBOrgData::DurationHours(const VBVariant &vStart, qint32 nSection, qint32 nRecord,
+VBVariant CVBOrgData::DurationHours(const DateField &rStart, const RecordValues &rRecord,
                                     qint32 nEndField)
 {
+    const DateField end = FieldDate(rRecord, nEndField, false);
+    // Dates kept from their records differ by their minutes, as the dates' own count gives it.
+    if (rStart.hasMinute && end.hasMinute)
+        return VBVariant(double(end.minute - rStart.minute) / 60.0);
     // Reported as the routine it stands for.
-    return Trap(VBRoutine(QStringLiteral("LoadBillItemDurationHours")), VBVariant(), [&] {
-        return HoursBetween(vStart, DateFieldOf(nSection, nRecord, nEndField, false).value);
-    });
+    return Trap(VBRoutine("LoadBillItemDurationHours"), VBVariant(),
+                [&] { return HoursBetween(rStart.value, end.value); });
 }
 
 VBVariant CVBOrgData::HoursBetween(const VBVariant &vStart, const VBVariant &vEnd)
@@ -262,8 +287,7 @@ VBVariant CVBOrgData::HoursBetween(const VBVariant &vStart, const VBVariant &vEn
 // --- Contacts -----------------------------------------------------------------------------
 
 bool CVBOrgData::LoadContactsForSection(const QString &sFileName, qint32 nSection,
-                                        const OrgSectionRec &rSection,
-                                        const VBCollectionRef &rItems,
+                                        const OrgSectionRec &rSection, Items &rItems,
                                         CVBQuorvelLoadData &rVBQuorvelLoadData,
                                         CVBQuorvelData &rVBQuorvelData)
 {
@@ -276,8 +300,9 @@ bool CVBOrgData::LoadContactsForSection(const QString &sFileName, qint32 nSectio
         CVBContactFields record;
         for (qint32 handle = OrgAPIRecordOpen(nSection, -1); handle != 0;
              handle = OrgAPIRecordOpen(nSection, -2)) {
+            const RecordValues values = ValuesOf(nSection, handle);
             const auto field = [&](qint32 n) {
-                return GetField(nSection, handle, n);
+                return FieldText(values, n);
             };
             QString categories = field(2);
             const QString firstName = field(7);
@@ -299,12 +324,12 @@ bool CVBOrgData::LoadContactsForSection(const QString &sFileName, qint32 nSectio
             record.SetField(CVBContactFields::FieldCategories, field(2));
             record.SetField(CVBContactFields::FieldFolder, sFileName + u'\\' + displayName);
             record.SetField(CVBContactFields::FieldAccountInfo,
-                            GetFirstNonEmptyField(nSection, handle, m_accountFields));
+                            FirstNonEmptyField(values, m_accountFields));
             record.SetField(CVBContactFields::FieldBillInfo,
-                            GetFirstNonEmptyField(nSection, handle, m_billInfoFields));
+                            FirstNonEmptyField(values, m_billInfoFields));
             record.SetField(CVBContactFields::FieldNotes, QString());
             if (const CVBPropsRef node = rVBQuorvelData.CreateVBPropsForContact(record, load))
-                VBNeed(rItems).Add(VBVariant(node));
+                rItems.push_back(node);
         }
         return true;
     });
@@ -334,27 +359,92 @@ qint32 CVBOrgData::FieldType(qint32 nSection, qint32 nField)
     return *it;
 }
 
-quintptr CVBOrgData::FieldAddress(qint32 nSection, qint32 nRecord, qint32 nField, qint32 &rType,
-                                  qint32 &rSize)
+CVBOrgData::RecordValues CVBOrgData::ValuesOf(qint32 nSection, qint32 nRecord)
 {
-    rType = FieldType(nSection, nField);
-    rSize = 0;
-    if (rType == 0)
-        return 0;
-    // The address is 0 exactly when the record has no value there; only a memo needs its size.
-    const quintptr address = OrgAPIFieldGet(nRecord, nField);
-    if (address != 0)
-        rSize = rType == OrgFieldMemo ? OrgAPIFieldGetSize(nRecord, nField) : 1;
-    return rSize == 0 ? 0 : address;
+    RecordValues record;
+    record.section = nSection;
+    record.count = OrgAPIRecordValues(nRecord, &record.values);
+    return record;
 }
 
-QString CVBOrgData::TextAt(quintptr nAddress)
+const OrgFieldValue *CVBOrgData::FieldValue(const RecordValues &rRecord, qint32 nField,
+                                            qint32 &rType)
 {
-    const std::string_view bytes(static_cast<const char *>(AtAddress(nAddress)));
+    // The type found before for the section, without a call.
+    const bool isKnown = rRecord.section == m_typesSection && nField >= 0 &&
+                         size_t(nField) < m_typesByField.size() &&
+                         m_typesByField[size_t(nField)] != kTypeUnknown;
+    rType = isKnown ? m_typesByField[size_t(nField)] : FieldType(rRecord.section, nField);
+    if (rType != OrgFieldNone) {
+        for (qint32 i = 0; i < rRecord.count; ++i) {
+            if (rRecord.values[i].field == nField)
+                return &rRecord.values[i];
+        }
+    }
+    // A load reports tens of thousands of absent fields.
+    Assert(FieldRoutine());
+    return nullptr;
+}
+
+QString CVBOrgData::FieldText(const RecordValues &rRecord, qint32 nField)
+{
+    qint32 type = 0;
+    const OrgFieldValue *value = FieldValue(rRecord, nField, type);
+    if (!value)
+        return QString();
+    if (type == OrgFieldText) {
+        // Mostly a text met before: taken as it is, nothing that could fail.
+        const std::string_view bytes(value->bytes);
+        const size_t hash = TextTable::Hash(bytes);
+        if (const QString *kept = m_texts.Find(bytes, hash))
+            return *kept;
+        return Trap(FieldRoutine(), QString(), [&] { return KeepText(bytes, hash); });
+    }
+    return Trap(FieldRoutine(), QString(), [&] { return ValueText(*value, type); });
+}
+
+QString CVBOrgData::ValueText(const OrgFieldValue &rValue, qint32 nType)
+{
+    const auto address = reinterpret_cast<quintptr>(rValue.bytes);
+    switch (nType) {
+    case OrgFieldInt16:
+        return QString::number(Z_PtrToInteger(address));
+    case OrgFieldInt32:
+        return QString::number(Z_PtrToLong(address));
+    case OrgFieldFlag:
+        return Z_PtrToInteger(address) != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case OrgFieldText:
+        return TextAt(rValue.bytes);
+    case OrgFieldDate:
+        return DateFieldAt(rValue.bytes, true).text;
+    case OrgFieldMemo: {
+        // The whole value the field reports: a memo may run past any fixed buffer.
+        QByteArray memo(rValue.size, '\0');
+        OrgAPImemcpy(memo.data(), address, rValue.size);
+        const qsizetype end = memo.indexOf(QByteArray(2, '\0'));
+        if (end >= 0)
+            memo.truncate(end);
+        memo.replace('\0', ',');
+        return QString::fromLatin1(memo);
+    }
+    default:
+        Assert(FieldRoutine());
+        return QString();
+    }
+}
+
+QString CVBOrgData::TextAt(const char *pBytes)
+{
+    const std::string_view bytes(pBytes);
     const size_t hash = TextTable::Hash(bytes);
     if (const QString *kept = m_texts.Find(bytes, hash))
         return *kept;
-    QString text = PtrToText(nAddress);
+    return KeepText(bytes, hash);
+}
+
+QString CVBOrgData::KeepText(std::string_view bytes, size_t hash)
+{
+    QString text = PtrToText(reinterpret_cast<quintptr>(bytes.data()));
     if (m_texts.Size() >= kTextsMax)
         m_texts.Clear();
     m_texts.Insert(bytes, hash, text);
@@ -380,8 +470,14 @@ size_t CVBOrgData::TextTable::Hash(std::string_view bytes)
         hash ^= hash >> 29;
     }
     if (left > 0) {
+        // The last bytes: the word that ends with them, or byte by byte in a short text.
         quint64 word = 0;
-        std::memcpy(&word, p, left);
+        if (bytes.size() >= 8) {
+            std::memcpy(&word, p + left - 8, 8);
+        } else {
+            for (size_t i = 0; i < left; ++i)
+                word |= quint64(static_cast<unsigned char>(p[i])) << (8 * i);
+        }
         hash = (hash ^ word) * kMix;
         hash ^= hash >> 29;
     }
@@ -390,22 +486,13 @@ size_t CVBOrgData::TextTable::Hash(std::string_view bytes)
 
 const QString *CVBOrgData::TextTable::Find(std::string_view bytes, size_t hash) const
 {
-    if (m_slots.empty())
-        return nullptr;
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = hash & mask; m_slots[i] != 0; i = (i + 1) & mask) {
-        const Kept &kept = m_kept[m_slots[i] - 1];
-        if (kept.hash == hash && kept.bytes == bytes)
-            return &kept.text;
-    }
-    return nullptr;
+    const size_t place =
+        m_slots.Find(hash, [&](size_t nPlace) { return m_kept[nPlace].bytes == bytes; });
+    return place == HashSlots::kNone ? nullptr : &m_kept[place].text;
 }
 
 void CVBOrgData::TextTable::Insert(std::string_view bytes, size_t hash, const QString &text)
 {
-    // At most half full, so that a search ends soon.
-    if (2 * (m_kept.size() + 1) > m_slots.size())
-        Grow();
     if (bytes.size() > m_left || !m_free) {
         const size_t block = std::max(bytes.size(), kTextBlockBytes);
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
@@ -413,43 +500,78 @@ void CVBOrgData::TextTable::Insert(std::string_view bytes, size_t hash, const QS
         m_left = block;
     }
     std::memcpy(m_free, bytes.data(), bytes.size());
-    m_kept.push_back({hash, std::string_view(m_free, bytes.size()), text});
+    m_kept.push_back({std::string_view(m_free, bytes.size()), text});
     m_free += bytes.size();
     m_left -= bytes.size();
-    Place(m_kept.size() - 1);
-}
-
-void CVBOrgData::TextTable::Place(size_t nKept)
-{
-    const size_t mask = m_slots.size() - 1;
-    size_t i = m_kept[nKept].hash & mask;
-    while (m_slots[i] != 0)
-        i = (i + 1) & mask;
-    m_slots[i] = quint32(nKept + 1);
-}
-
-void CVBOrgData::TextTable::Grow()
-{
-    m_slots.assign(std::max<size_t>(1024, 2 * m_slots.size()), 0);
-    for (size_t kept = 0; kept < m_kept.size(); ++kept)
-        Place(kept);
+    m_slots.Add(hash, m_kept.size() - 1);
 }
 
 void CVBOrgData::TextTable::Clear()
 {
-    m_slots.clear();
+    m_slots.Clear();
     m_kept.clear();
     m_blocks.clear();
     m_free = nullptr;
     m_left = 0;
 }
 
-const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress, bool bIsTextNeeded)
+void CVBOrgData::HashSlots::Add(size_t hash, size_t place)
 {
-    const OrgDateRec date = PtrToOrgDateRec(nAddress);
+    if (2 * (m_count + 1) > m_slots.size()) {
+        std::vector<Slot> old(std::max<size_t>(1024, 2 * m_slots.size()));
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.place != 0)
+                Place(slot);
+        }
+    }
+    Place({hash, quint32(place + 1)});
+    ++m_count;
+}
+
+void CVBOrgData::HashSlots::Place(const Slot &slot)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = slot.hash & mask;
+    while (m_slots[i].place != 0)
+        i = (i + 1) & mask;
+    m_slots[i] = slot;
+}
+
+void CVBOrgData::HashSlots::Clear()
+{
+    m_slots.clear();
+    m_count = 0;
+}
+
+const VBRoutine &CVBOrgData::FieldRoutine()
+{
+    // Named as text that needs no making: a load reports tens of thousands of absent fields.
+    static const VBRoutine routine(QStringLiteral("GetField"));
+    return routine;
+}
+
+const CVBOrgData::KeptDate *CVBOrgData::KeptDateAt(const char *pBytes, bool bIsTextNeeded)
+{
+    if (m_dateFieldsRegional != VBRegional::Generation())
+        return nullptr;
+    quint64 key = 0;
+    std::memcpy(&key, pBytes, sizeof key);
+    const size_t place = m_dateSlots.Find(
+        DateHash(key), [&](size_t nPlace) { return m_dateFields[nPlace].key == key; });
+    if (place == HashSlots::kNone || (bIsTextNeeded && !m_dateFields[place].isTextMade))
+        return nullptr;
+    return &m_dateFields[place];
+}
+
+const CVBOrgData::DateField &CVBOrgData::DateFieldAt(const char *pBytes, bool bIsTextNeeded)
+{
+    OrgDateRec date;
+    std::memcpy(&date, pBytes, sizeof date);
     const quint64 regional = VBRegional::Generation();
     if (m_dateFieldsRegional != regional) {
         m_dateFields.clear();
+        m_dateSlots.Clear();
         m_dateFieldsRegional = regional;
         m_isDateTextExact = IsDateTextExact();
         m_nullDate = DateOfRec(SetOrgDateRecNull()).value_or(VBDate());
@@ -457,10 +579,13 @@ const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress, bool bIs
     quint64 key = 0;
     static_assert(sizeof key == sizeof date);
     std::memcpy(&key, &date, sizeof key);
-    auto it = m_dateFields.find(key);
-    if (it == m_dateFields.end()) {
+    const size_t hash = DateHash(key);
+    size_t place =
+        m_dateSlots.Find(hash, [&](size_t nPlace) { return m_dateFields[nPlace].key == key; });
+    if (place == HashSlots::kNone) {
         const std::optional<VBDate> value = DateOfRec(date);
         KeptDate kept;
+        kept.key = key;
         if (m_isDateTextExact) {
             // Texts and dates match one to one: the "no date" text is the "no date" date's, and
             // the text is made when first asked for (the hours need only the dates).
@@ -474,8 +599,16 @@ const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress, bool bIs
             }
             kept.isTextMade = true;
         }
-        it = m_dateFields.insert(key, kept);
+        if (kept.field.value.IsDate()) {
+            // Counted from the dates' start: the differences are those of MinutesUntil.
+            kept.field.minute = VBDate().MinutesUntil(kept.field.value.ToDate());
+            kept.field.hasMinute = true;
+        }
+        place = m_dateFields.size();
+        m_dateFields.push_back(std::move(kept));
+        m_dateSlots.Add(hash, place);
     }
+    KeptDate *it = &m_dateFields[place];
     if (bIsTextNeeded && !it->isTextMade) {
         if (!it->field.value.IsEmpty())
             it->field.text = it->field.value.ToString();
@@ -484,74 +617,44 @@ const CVBOrgData::DateField &CVBOrgData::DateFieldAt(quintptr nAddress, bool bIs
     return it->field;
 }
 
-CVBOrgData::DateField CVBOrgData::DateFieldOf(qint32 nSection, qint32 nRecord, qint32 nField,
-                                              bool bIsTextNeeded)
+CVBOrgData::DateField CVBOrgData::FieldDate(const RecordValues &rRecord, qint32 nField,
+                                            bool bIsTextNeeded)
 {
-    // Reported as the field reader, which it stands for.
-    const VBRoutine method(FieldRoutineName());
-    return Trap(method, DateField(), [&] {
-        qint32 type = 0, size = 0;
-        const quintptr address = FieldAddress(nSection, nRecord, nField, type, size);
-        if (address == 0) {
-            Assert(method);
-            return DateField();
-        }
-        if (type == OrgFieldDate)
-            return DateFieldAt(address, bIsTextNeeded);
-        const QString text = GetField(nSection, nRecord, nField);
+    qint32 type = 0;
+    const OrgFieldValue *value = FieldValue(rRecord, nField, type);
+    if (!value)
+        return DateField();
+    if (type != OrgFieldDate) {
+        const QString text = FieldText(rRecord, nField);
         return DateField{text, VBVariant(text)};
-    });
+    }
+    // Mostly a date met before, its text made: taken as it is, nothing that could fail.
+    if (const KeptDate *kept = KeptDateAt(value->bytes, bIsTextNeeded))
+        return kept->field;
+    return Trap(FieldRoutine(), DateField(),
+                [&] { return DateFieldAt(value->bytes, bIsTextNeeded); });
 }
 
 CVBOrgData::DateField CVBOrgData::GetDateField(qint32 nSection, qint32 nRecord, qint32 nField)
 {
-    return DateFieldOf(nSection, nRecord, nField, true);
+    return FieldDate(ValuesOf(nSection, nRecord), nField, true);
 }
 
 QString CVBOrgData::GetField(qint32 nSection, qint32 nRecord, qint32 nField)
 {
-    // Named as text that needs no making: a load reports tens of thousands of absent fields.
-    const VBRoutine method(FieldRoutineName());
-    return Trap(method, QString(), [&] {
-        qint32 type = 0, size = 0;
-        const quintptr address = FieldAddress(nSection, nRecord, nField, type, size);
-        if (address == 0) {
-            Assert(method);
-            return QString();
-        }
-        switch (type) {
-        case OrgFieldInt16:
-            return QString::number(Z_PtrToInteger(address));
-        case OrgFieldInt32:
-            return QString::number(Z_PtrToLong(address));
-        case OrgFieldFlag:
-            return Z_PtrToInteger(address) != 0 ? QStringLiteral("True") : QStringLiteral("False");
-        case OrgFieldText:
-            return TextAt(address);
-        case OrgFieldDate:
-            return DateFieldAt(address, true).text;
-        case OrgFieldMemo: {
-            // The whole value the field reports: a memo may run past any fixed buffer.
-            QByteArray memo(size, '\0');
-            OrgAPImemcpy(memo.data(), address, size);
-            const qsizetype end = memo.indexOf(QByteArray(2, '\0'));
-            if (end >= 0)
-                memo.truncate(end);
-            memo.replace('\0', ',');
-            return QString::fromLatin1(memo);
-        }
-        default:
-            Assert(method);
-            return QString();
-        }
-    });
+    return FieldText(ValuesOf(nSection, nRecord), nField);
 }
 
 QString CVBOrgData::GetFirstNonEmptyField(qint32 nSection, qint32 nRecord,
                                           const QList<qint32> &fields)
 {
+    return FirstNonEmptyField(ValuesOf(nSection, nRecord), fields);
+}
+
+QString CVBOrgData::FirstNonEmptyField(const RecordValues &rRecord, const QList<qint32> &fields)
+{
     for (const qint32 field : fields) {
-        QString text = GetField(nSection, nRecord, field);
+        QString text = FieldText(rRecord, field);
         if (!text.isEmpty())
             return text;
     }
@@ -569,8 +672,9 @@ QString CVBOrgData::PtrToText(quintptr nAddress)
         const auto u = static_cast<unsigned char>(c);
         return u < 33 || u == 0x85 || u == 0xA0;
     };
-    if (bytes.isEmpty() || (!isEdge(bytes.front()) && !isEdge(bytes.back()) &&
-                            !bytes.contains(QByteArrayView("\\objclass"))))
+    if (bytes.isEmpty() ||
+        (!isEdge(bytes.front()) && !isEdge(bytes.back()) &&
+         (!bytes.contains('\\') || !bytes.contains(QByteArrayView("\\objclass")))))
         return QString::fromLatin1(bytes);
     QString result = TrimName(QString::fromLatin1(bytes));
     const QString marker = QStringLiteral("\\objclass");

@@ -61,6 +61,9 @@ struct Api
     qint32 lastRecord = 0;
     const VBOrgSection *lastRecordSection = nullptr;
     qsizetype lastRecordIndex = 0;
+    // The handles of the records of lastRecordSection.
+    qint32 lastFirstRecord = 0;
+    quint32 lastRecordCount = 0;
     qint32 lastSection = 0;
     const VBOrgSection *lastSectionData = nullptr;
     qint32 lastHanding = 0;
@@ -83,6 +86,18 @@ struct Api
     }
     QByteArrayView Value(qint32 record, qint32 field)
     {
+        return Find(record) ? lastRecordSection->Value(lastRecordIndex, field) : QByteArrayView();
+    }
+    // Makes the record the one asked for last; false when no open section holds it.
+    bool Find(qint32 record)
+    {
+        // Mostly the next record of the section whose record was found last.
+        if (record != 0 && lastRecordSection &&
+            quint64(qint64(record) - lastFirstRecord) < lastRecordCount) {
+            lastRecord = record;
+            lastRecordIndex = record - lastFirstRecord;
+            return true;
+        }
         if (record == 0 || record != lastRecord) {
             const auto holds = [record](const OpenSection &s) {
                 return s.recordCount > 0 && record >= s.firstRecord &&
@@ -94,26 +109,29 @@ struct Api
             if (it == sections.cend() || !holds(*it))
                 it = std::find_if(sections.cbegin(), sections.cend(), holds);
             if (it == sections.cend())
-                return {};
+                return false;
             const VBOrgSection *section = Section(it.key());
             if (!section)
-                return {};
+                return false;
             lastRecord = record;
             lastRecordSection = section;
             lastRecordIndex = record - it->firstRecord;
+            lastFirstRecord = it->firstRecord;
+            lastRecordCount = quint32(it->recordCount);
         }
-        return lastRecordSection->Value(lastRecordIndex, field);
+        return true;
     }
     void Forget()
     {
         lastRecord = 0;
         lastRecordSection = nullptr;
+        lastRecordCount = 0;
         lastSection = 0;
         lastSectionData = nullptr;
     }
-    qint32 Next(qint32 section)
+    qint32 Next(qint32 section) { return Next(sections.find(section), section); }
+    qint32 Next(QHash<qint32, OpenSection>::iterator it, qint32 section)
     {
-        const auto it = sections.find(section);
         if (it == sections.end() || it->next >= it->order.size())
             return 0;
         const qsizetype index = it->order[it->next++];
@@ -322,9 +340,8 @@ qint32 OrgAPIRecordFindFirst(qint32 section, qint32 keyField, const OrgDateRec *
         if (const qint64 key = Key(date); key >= fromKey)
             found.push_back({key, i});
     }
-    // Records of one date stay in file order.
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Records of one date stay in file order: the pairs are sorted by their index after the date.
+    std::sort(found.begin(), found.end());
     open.order.clear();
     open.order.reserve(found.size());
     for (const auto &[key, index] : found)
@@ -337,10 +354,10 @@ qint32 OrgAPIRecordFindFirst(qint32 section, qint32 keyField, const OrgDateRec *
 qint32 OrgAPIRecordFindNext(qint32 section, qint32 keyField)
 {
     Api &api = State();
-    const auto it = api.sections.constFind(section);
-    if (it == api.sections.cend() || it->keyField != keyField)
+    const auto it = api.sections.find(section);
+    if (it == api.sections.end() || it->keyField != keyField)
         return 0;
-    return api.Next(section);
+    return api.Next(it, section);
 }
 
 qint32 OrgAPIRecordOpen(qint32 section, qint32 which)
@@ -376,6 +393,16 @@ qint32 OrgAPIFieldGetSize(qint32 record, qint32 field)
 quintptr OrgAPIFieldGet(qint32 record, qint32 field)
 {
     return reinterpret_cast<quintptr>(State().Value(record, field).data());
+}
+
+qint32 OrgAPIRecordValues(qint32 record, const OrgFieldValue **values)
+{
+    Api &api = State();
+    if (!api.Find(record)) {
+        *values = nullptr;
+        return 0;
+    }
+    return api.lastRecordSection->Values(api.lastRecordIndex, values);
 }
 
 void OrgAPImemcpy(void *destination, quintptr source, qint32 count)

@@ -88,6 +88,17 @@ qint32 OrgAPIFieldGetSize(qint32 record, qint32 field);
 // OrgDateRec, or a memo's bytes ending in two NULs. 0 when there is none.
 quintptr OrgAPIFieldGet(qint32 record, qint32 field);
 void OrgAPImemcpy(void *destination, quintptr source, qint32 count);
+// A record's value of one field as OrgAPIFieldGetSize and OrgAPIFieldGet hand it out.
+struct OrgFieldValue
+{
+    qint32 field = 0;
+    qint32 size = 0;
+    const char *bytes = nullptr;
+};
+// All the values of the record at once, each field at most once, in the file's order: their
+// number, and in *values where they lie until their section closes (0 and null when the
+// record is unknown). A reader that takes several fields of each record asks once.
+qint32 OrgAPIRecordValues(qint32 record, const OrgFieldValue **values);
 
 // Files and sections open, for checking that a reader closes what it opens.
 qint32 OrgAPIOpenHandleCount();

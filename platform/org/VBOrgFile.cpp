@@ -139,7 +139,7 @@ public:
             if (p >= m_end || *p != '"')
                 Syntax(p, "a name in quotes is expected");
             const char *key = p;
-            p = Ws(SkipString(p));
+            p = Ws(SkipName(p));
             if (p >= m_end || *p != ':')
                 Syntax(p, "\":\" is expected");
             p = Ws(on(key, Ws(p + 1), depth + 1));
@@ -196,6 +196,15 @@ public:
         default:
             return SkipNumber(p, nullptr);
         }
+    }
+
+    // A member's name at p, mostly a few plain characters, as SkipString takes it.
+    const char *SkipName(const char *p) const
+    {
+        const char *q = p + 1;
+        while (q < m_end && q - p <= 16 && IsPlain(*q))
+            ++q;
+        return q < m_end && *q == '"' ? q + 1 : SkipString(p);
     }
 
     // p at the opening quote; the position after the closing one.
@@ -462,15 +471,22 @@ int Digits(const char *p, int count)
 
 // A date as a file mostly writes it, "2026-09-15", "2026-09-15T09:00" or "2026-09-15T09:00:30"
 // with no escapes, read from its bytes; std::nullopt for any other text, which the general
-// reading decides on.
-std::optional<OrgDateRec> PlainDate(const Json &json, const char *quote)
+// reading decides on. *after, when given, is the position after the closing quote.
+std::optional<OrgDateRec> PlainDate(const Json &json, const char *quote,
+                                    const char **after = nullptr)
 {
     const char *p = quote + 1;
+    // The closing quote can only stand after one of the three forms; the checks below see that
+    // nothing before it is one.
+    const qsizetype left = json.End() - p;
     qsizetype size = 0;
-    while (p + size < json.End() && size <= 19 && p[size] != '"')
-        ++size;
-    if (p + size >= json.End() || (size != 10 && size != 16 && size != 19) || p[4] != '-' ||
-        p[7] != '-')
+    if (left > 10 && p[10] == '"')
+        size = 10;
+    else if (left > 16 && p[16] == '"')
+        size = 16;
+    else if (left > 19 && p[19] == '"')
+        size = 19;
+    if (size == 0 || p[4] != '-' || p[7] != '-')
         return std::nullopt;
     const int year = Digits(p, 4), month = Digits(p + 5, 2), day = Digits(p + 8, 2);
     int hour = 0, minute = 0, second = 0;
@@ -481,8 +497,15 @@ std::optional<OrgDateRec> PlainDate(const Json &json, const char *quote)
         minute = Digits(p + 14, 2);
         second = size == 19 ? Digits(p + 17, 2) : 0;
     }
-    if (year < 100 || !QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
+    // Days up to the 28th are in every month; the rest are the calendar's to judge.
+    const bool isDate = year >= 100 && month >= 1 && month <= 12 && day >= 1 &&
+                        (day <= 28 || QDate::isValid(year, month, day));
+    const bool isTime =
+        hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+    if (!isDate || !isTime)
         return std::nullopt;
+    if (after)
+        *after = p + size + 1;
     return OrgDateRec{
         qint16(year), quint8(month), quint8(day), quint8(hour), quint8(minute), quint8(second), 0};
 }
@@ -722,6 +745,10 @@ std::optional<VBOrgSection::Entry> ReadValue(const Json &json, qint32 field, qin
             return VBOrgSection::Entry{field, qint32(size + 1), start};
         }
     }
+    if (type == OrgFieldDate && *p == '"') {
+        if (const std::optional<OrgDateRec> plain = PlainDate(json, p, after))
+            return store.Fixed(field, *plain);
+    }
     const Value value = Value::At(json, p);
     switch (type) {
     case OrgFieldInt16:
@@ -797,12 +824,15 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
                            VBOrgSection &section, size_t recordCount, size_t valueCount,
                            size_t valueBytes)
 {
-    if (recordCount == 0 && valueCount == 0) {
-        // Not counted: a little room, the lists growing as they are read. Room for what the
-        // rest of the text might hold would be taken again by every section of a file of many.
+    const bool isCounted = recordCount != 0 || valueCount != 0;
+    if (!isCounted) {
+        // Not counted: room for what the rest of the text might hold, as one list that never
+        // moves while it is read; its pages are taken only where they are written, and what is
+        // mostly unused is given back below, so that the sections of a file of many do not
+        // each keep room for the rest.
         const auto left = size_t(json.End() - p);
-        recordCount = std::min<size_t>(left / 64, 1024);
-        valueCount = std::min<size_t>(left / 16, 4096);
+        recordCount = left / 64;
+        valueCount = left / 16;
         valueBytes = std::min<size_t>(left, 4096);
     }
     section.recordStarts.reserve(recordCount + 1);
@@ -817,7 +847,7 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
     }
 
     qsizetype index = 0;
-    return json.Array(p, depth, [&](const char *element, int d) {
+    const char *end = json.Array(p, depth, [&](const char *element, int d) {
         ++index;
         const auto recordWhere = [&] {
             return QStringLiteral("%1 record %2").arg(where).arg(index);
@@ -827,6 +857,8 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
         if (*element != '{')
             Fail(recordWhere() + QStringLiteral(": an object is expected"), element);
         const size_t first = section.entries.size();
+        // The fields below 64 met in this record: only a field met again is looked for.
+        quint64 seen = 0;
         const char *after = json.Object(element, d, [&](const char *k, const char *v, int dd) {
             const std::optional<qint32> number = FieldNumber(json, k);
             const qint32 type = number && *number >= 0 && size_t(*number) < types.size()
@@ -845,7 +877,10 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
             const std::optional<VBOrgSection::Entry> entry =
                 ReadValue(json, *number, type, v, Where(fieldWhere), store, &after);
             // A name given twice in one record: the last one counts.
-            for (size_t i = first; i < section.entries.size(); ++i) {
+            const bool isSeen = *number >= 64 || (seen >> *number & 1) != 0;
+            if (*number < 64)
+                seen |= quint64(1) << *number;
+            for (size_t i = first; isSeen && i < section.entries.size(); ++i) {
                 if (section.entries[i].field == *number) {
                     const VBOrgSection::Entry &dropped = section.entries[i];
                     json.RestoreEnd(dropped.bytes, dropped.size);
@@ -860,6 +895,13 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
         section.recordStarts.push_back(quint32(section.entries.size()));
         return after;
     });
+    if (!isCounted) {
+        if (2 * section.entries.size() < section.entries.capacity())
+            section.entries.shrink_to_fit();
+        if (2 * section.recordStarts.size() < section.recordStarts.capacity())
+            section.recordStarts.shrink_to_fit();
+    }
+    return end;
 }
 
 void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VBOrgSection &section)
@@ -970,6 +1012,18 @@ QByteArrayView VBOrgSection::Value(qsizetype record, qint32 field) const
             return QByteArrayView(it->bytes, it->size);
     }
     return {};
+}
+
+qint32 VBOrgSection::Values(qsizetype record, const Entry **first) const
+{
+    *first = nullptr;
+    if (record < 0 || record >= RecordCount())
+        return 0;
+    const quint32 begin = recordStarts[size_t(record)];
+    const quint32 end = recordStarts[size_t(record) + 1];
+    if (end > begin)
+        *first = entries.data() + begin;
+    return qint32(end - begin);
 }
 
 std::optional<VBOrgFile> VBOrgFile::Parse(QByteArray json, QString *fault)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VBOrgApi.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -15,12 +17,8 @@
 // bytes in large blocks that never move while the file is open.
 struct VBOrgSection
 {
-    struct Entry
-    {
-        qint32 field = 0;
-        qint32 size = 0;
-        const char *bytes = nullptr;
-    };
+    // As the API hands a record's values out.
+    using Entry = OrgFieldValue;
 
     QByteArray displayName;
     QByteArray openName;
@@ -34,6 +32,8 @@ struct VBOrgSection
     qsizetype RecordCount() const { return qsizetype(recordStarts.size()) - 1; }
     // The record's value of the field; null when it has none.
     QByteArrayView Value(qsizetype record, qint32 field) const;
+    // The record's entries: their number, and the first in *first.
+    qint32 Values(qsizetype record, const Entry **first) const;
 };
 
 struct VBOrgFile

@@ -8,7 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -823,4 +826,94 @@ TEST(OrgFile, AHeldParseIsTakenAgainOnlyForTheFileAsItWas)
     }
     EXPECT_EQ(OrgAPIOpenHandleCount(), 0);
     OrgAPITerm(api);
+}
+
+TEST(OrgFile, ARecordsValuesAtOnceAreThoseOfItsFieldsOneByOne)
+{
+    // Every record of every section of the fixture, the sections open one after the other.
+    qint32 data = 0;
+    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+    const qint32 file =
+        OrgAPIFileOpen(api, 0, FixtureOrgPath().toLocal8Bit().constData(), "", 2, 2);
+    ASSERT_NE(file, 0) << OrgAPIGetErrorText().toStdString();
+    OrgSectionRec listed{};
+    qint32 index = 1;
+    int records = 0;
+    for (qint32 more = 1; more == 1;) {
+        more = OrgAPISectionClass(file, &listed, &index);
+        const qint32 section = OrgAPISectionOpen(file, listed.openName);
+        ASSERT_NE(section, 0);
+        qint32 last = 0;
+        for (qint32 record = OrgAPIRecordOpen(section, -1); record != 0;
+             last = record, record = OrgAPIRecordOpen(section, -2), ++records) {
+            QMap<qint32, QByteArray> atOnce, oneByOne;
+            const OrgFieldValue *values = nullptr;
+            const qint32 count = OrgAPIRecordValues(record, &values);
+            for (qint32 i = 0; i < count; ++i)
+                atOnce.insert(values[i].field, QByteArray(values[i].bytes, values[i].size));
+            EXPECT_EQ(atOnce.size(), count) << "a field given twice";
+            for (qint32 field = 1; field < 256; ++field) {
+                if (const QByteArray bytes = FieldBytes(record, field); !bytes.isEmpty())
+                    oneByOne.insert(field, bytes);
+            }
+            EXPECT_EQ(atOnce, oneByOne) << "record " << record;
+        }
+        // A closed section's records have no values.
+        OrgAPISectionClose(section);
+        const OrgFieldValue *values = nullptr;
+        EXPECT_EQ(OrgAPIRecordValues(last, &values), 0);
+        EXPECT_EQ(values, nullptr);
+    }
+    EXPECT_GT(records, 10);
+    OrgAPITerm(api);
+}
+
+TEST(OrgFile, DatesReadAsWrittenOrAreNamedAsFaults)
+{
+    // Each as the one date of a record; a date that is not one names the field.
+    struct Row
+    {
+        const char *name;
+        QByteArray written;
+        std::optional<OrgDateRec> read;
+    };
+    const Row rows[] = {
+        {"a day", R"("2026-09-15")", OrgDateRec{2026, 9, 15, 0, 0, 0, 0}},
+        {"minutes", R"("2026-09-15T09:30")", OrgDateRec{2026, 9, 15, 9, 30, 0, 0}},
+        {"seconds", R"("2026-12-31T23:59:59")", OrgDateRec{2026, 12, 31, 23, 59, 59, 0}},
+        {"29 February of a leap year", R"("2028-02-29T00:00")",
+         OrgDateRec{2028, 2, 29, 0, 0, 0, 0}},
+        {"an escaped digit", R"("2026-09-1\u0035")", OrgDateRec{2026, 9, 15, 0, 0, 0, 0}},
+        {"no date", "null", OrgDateRec{2, 2, 2, 2, 2, 2, 2}},
+        {"the 31st of a short month", R"("2026-04-31")", std::nullopt},
+        {"29 February otherwise", R"("2026-02-29T10:00")", std::nullopt},
+        {"day 0", R"("2026-09-00")", std::nullopt},
+        {"month 13", R"("2026-13-01")", std::nullopt},
+        {"hour 24", R"("2026-09-15T24:00")", std::nullopt},
+        {"minute 60", R"("2026-09-15T09:60")", std::nullopt},
+        {"second 60", R"("2026-09-15T09:30:60")", std::nullopt},
+        {"a year before 100", R"("0099-01-01")", std::nullopt},
+        {"a blank for the T", R"("2026-09-15 09:30")", std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray text = R"({"organizer": 1, "sections": [{"name": "A", "class": 256,
+            "fields": [{"number": 6, "type": "date"}], "records": [{"6": )" +
+                                row.written + "}]}]}";
+        QTemporaryDir dir;
+        qint32 api = 0;
+        const qint32 handle = OpenWritten(dir, text, &api);
+        if (!row.read) {
+            EXPECT_EQ(handle, 0);
+            EXPECT_TRUE(OrgAPIGetErrorText().contains(
+                "section 1 record 1 field 6: a date (2026-09-15T09:00) is expected"))
+                << OrgAPIGetErrorText().toStdString();
+            OrgAPITerm(api);
+            continue;
+        }
+        ASSERT_NE(handle, 0) << OrgAPIGetErrorText().toStdString();
+        const qint32 record = OrgAPIRecordOpen(OrgAPISectionOpen(handle, "A"), -1);
+        EXPECT_EQ(FieldBytes(record, 6), QByteArray(reinterpret_cast<const char *>(&*row.read), 8));
+        OrgAPITerm(api);
+    }
 }
