@@ -380,9 +380,9 @@ struct CVBPropInfos::ChildSums
     // sums its groups by the rows it noted and mostly never asks.
     std::vector<const CVBProps *> childOfRow;
     std::unordered_map<const CVBProps *, size_t> rowOf;
-    // The slots by column, each made when first summed: a column that no summary sums by its
-    // slots takes no memory.
-    std::vector<std::vector<Slot>> slotsOfColumn;
+    // The slots row by row, made when first summed: a child's slots lie together, as every
+    // group that sums it reads them all.
+    std::vector<Slot> rowSlots;
     // The children grouped, and rows by their positions among them (-1: none). When every
     // child has a row, a child's row is its position.
     const std::vector<CVBPropsRef> *grouped = nullptr;
@@ -401,13 +401,14 @@ struct CVBPropInfos::ChildSums
     // The rows of the children summed now, when known.
     const std::vector<qint32> *rows = nullptr;
 
-    Slot &At(qint32 nRow, int nSlot)
+    // The slots of the first row; those of a row follow those of the row before.
+    Slot *Rows()
     {
-        std::vector<Slot> &column = slotsOfColumn[size_t(nSlot)];
-        if (column.empty())
-            column.resize(childOfRow.size());
-        return column[size_t(nRow)];
+        if (rowSlots.empty())
+            rowSlots.resize(childOfRow.size() * slotsPerRow);
+        return rowSlots.data();
     }
+    Slot &At(qint32 nRow, int nSlot) { return Rows()[size_t(nRow) * slotsPerRow + size_t(nSlot)]; }
     // The slots of one row, by slot.
     class Row
     {
@@ -476,7 +477,6 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
         }
         sums->rowOfChild.push_back(row);
     }
-    sums->slotsOfColumn.resize(sums->slotsPerRow);
     m_childSums = sums.release();
 }
 
@@ -694,7 +694,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             struct Kept
             {
                 Open *open;
-                Slot *cells; // the column's slots by row
+                size_t slot; // in a row
                 quint8 ready;
                 VBCurrency money;
                 double number;
@@ -704,9 +704,8 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             kept.reserve(open.size());
             for (Open *o : open) {
                 const bool isMoney = o->acc == Acc::Money;
-                kept.push_back({o, &sums->At(0, o->slot),
-                                isMoney ? Slot::MoneyReady : Slot::NumberReady, o->money, o->number,
-                                o->isChanged});
+                kept.push_back({o, size_t(o->slot), isMoney ? Slot::MoneyReady : Slot::NumberReady,
+                                o->money, o->number, o->isChanged});
             }
             struct Back
             {
@@ -746,32 +745,48 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             };
             // The stored values of the slots not ready, by kept column.
             std::vector<const VBVariant *> fetched(kept.size());
+            Slot *const first = sums->Rows();
+            const size_t stride = sums->slotsPerRow;
             for (; k < rChildren.size(); ++k) {
                 const qint32 row = (*rows)[k];
                 if (row < 0)
                     return k;
+                Slot *const cells = first + size_t(row) * stride;
                 bool isReady = true;
-                for (size_t i = 0; i < kept.size(); ++i) {
-                    Slot &s = kept[i].cells[row];
-                    if (s.known & kept[i].ready)
-                        continue;
-                    isReady = false;
-                    if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
-                        return k;
-                    fetched[i] = rChildren[k]->StoredValueOfColumn(kept[i].open->childColumn);
-                    s.known |= Slot::Fetched;
-                    if (!fetched[i])
-                        return k;
-                    s.facts |= Slot::IsStored;
+                for (const Kept &c : kept) {
+                    if (!(cells[c.slot].known & c.ready)) {
+                        isReady = false;
+                        break;
+                    }
                 }
-                for (size_t i = 0; i < kept.size(); ++i) {
-                    Kept &c = kept[i];
-                    Slot &s = c.cells[row];
-                    if (!isReady && !(s.known & c.ready))
-                        ready(s, *fetched[i], c.ready);
+                if (!isReady) {
+                    for (size_t i = 0; i < kept.size(); ++i) {
+                        Slot &s = cells[kept[i].slot];
+                        if (s.known & kept[i].ready)
+                            continue;
+                        if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
+                            return k;
+                        fetched[i] = rChildren[k]->StoredValueOfColumn(kept[i].open->childColumn);
+                        s.known |= Slot::Fetched;
+                        if (!fetched[i])
+                            return k;
+                        s.facts |= Slot::IsStored;
+                    }
+                    for (size_t i = 0; i < kept.size(); ++i) {
+                        Slot &s = cells[kept[i].slot];
+                        if (!(s.known & kept[i].ready))
+                            ready(s, *fetched[i], kept[i].ready);
+                    }
+                }
+                for (Kept &c : kept) {
+                    const Slot &s = cells[c.slot];
                     if (c.ready == Slot::MoneyReady) {
                         if (s.facts & Slot::IsMoneyAdded) {
-                            c.money = c.money + s.Money();
+                            // Added in place; an overflow is raised by the money's own sum.
+                            qint64 units = 0;
+                            if (__builtin_add_overflow(c.money.Units(), s.Money().Units(), &units))
+                                c.money = c.money + s.Money();
+                            c.money = VBCurrency::FromUnits(units);
                             c.isChanged = true;
                         }
                     } else if (s.facts & Slot::IsNumeric) {
@@ -1169,6 +1184,23 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
         std::vector<signed char> tested;
         std::unique_ptr<RecordFields> ownFields;
         RecordFields *fields = nullptr;
+        const auto testOf = [&](qint32 e) {
+            signed char &state = tested[size_t(e)];
+            if (state == Unknown) {
+                const RecordFields::Entry &f = fields->Of(e);
+                state = f.shape == RecordFields::Unusual                          ? Unusual
+                        : f.shape == RecordFields::Field && isFieldNamed(f.field) ? Named
+                                                                                  : NotNamed;
+            }
+            return state;
+        };
+        // A group that no entry of the table names (a work category among the contacts'
+        // categories) would have every child's entries tested in vain: once many children have
+        // found nothing, the whole table is tested once, and when none of its entries is named
+        // or unusual, a child that relates through it alone is passed without its entries.
+        constexpr qsizetype kVisitsBeforeTableTest = 64;
+        qsizetype visitsInTable = 0;
+        bool isTableSilent = false;
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
             if (!table)
@@ -1178,10 +1210,14 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                 keyInTable = table->KeyPosition(relationKey);
                 tested.assign(size_t(table->Count()), Unknown);
                 fields = nullptr;
+                visitsInTable = 0;
+                isTableSilent = false;
             }
             const qsizetype k = keyInTable;
             if (k < 0 || !child.IsRelationSplitBy(table, k, relationColumn->Delimiter))
                 return false;
+            if (isTableSilent)
+                return true;
             const CVBRelatedEntries &related = child.RelatedEntries();
             if (!fields) {
                 const QString &delim = relationColumn->Delimiter;
@@ -1193,15 +1229,15 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                     fields = ownFields.get();
                 }
             }
+            if (++visitsInTable == kVisitsBeforeTableTest) {
+                isTableSilent = true;
+                for (qint32 e = 0; e < table->Count() && isTableSilent; ++e)
+                    isTableSilent = testOf(e) == NotNamed;
+                if (isTableSilent)
+                    return true;
+            }
             for (qint32 e : related) {
-                signed char &state = tested[size_t(e)];
-                if (state == Unknown) {
-                    const RecordFields::Entry &f = fields->Of(e);
-                    state = f.shape == RecordFields::Unusual                          ? Unusual
-                            : f.shape == RecordFields::Field && isFieldNamed(f.field) ? Named
-                                                                                      : NotNamed;
-                }
-                if (state == Unusual)
+                if (testOf(e) == Unusual)
                     return false;
             }
             for (qint32 e : related) {
@@ -1222,6 +1258,12 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
             checkedSet = sums->set;
             isItemKeyValid = checkedSet->IsIndexValid(itemKeyIndex);
         }
+        // A value the child stores is looked at where it is, its column found once per set;
+        // any other is read by its key, with the same reports.
+        const CVBPropInfos *placedSet = nullptr;
+        int itemAt = -1;
+        int relationAt = -1;
+        VBVariant read;
         for (const CVBPropsRef &child : rChildren) {
             if (!isOneSet && child->VBPropInfos().get() != checkedSet) {
                 checkedSet = child->VBPropInfos().get();
@@ -1234,7 +1276,17 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                     break;
                 continue;
             }
-            const VBVariant relation = child->VBPropValue(VBVariant(relationKey));
+            if (checkedSet != placedSet) {
+                placedSet = checkedSet;
+                itemAt = placedSet->ColumnPosition(itemKey);
+                relationAt = placedSet->ColumnPosition(relationKey);
+            }
+            const VBVariant *stored = child->StoredValueOfColumn(relationAt);
+            if (!stored) {
+                read = child->VBPropValue(VBVariant(relationKey));
+                stored = &read;
+            }
+            const VBVariant &relation = *stored;
             const QString *relationText = relation.StringIf();
             if (fieldColumn && relationText) {
                 VBPropsTokens::ForEachToken(*relationText, relationColumn->Delimiter,
@@ -1260,9 +1312,27 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                     }
                 }
             } else {
-                const QStringList names = VBPropsTokens::Split(
-                    rVBStringTemp, itemColumn->Delimiter, child->VBPropValue(VBVariant(itemKey)));
-                const qsizetype at = IndexOfName(names, groupName, isCaseSensitive);
+                // A text is split as Split splits it, its names compared where they lie.
+                const VBVariant *item = child->StoredValueOfColumn(itemAt);
+                const QString *itemText = item ? item->StringIf() : nullptr;
+                qsizetype at = -1;
+                if (itemText && !itemColumn->Delimiter.isEmpty()) {
+                    qsizetype n = 0;
+                    VBPropsTokens::ForEachToken(*itemText, itemColumn->Delimiter,
+                                                VBPropsTokens::TokensMax, [&](QStringView name) {
+                                                    if (!isName(name)) {
+                                                        ++n;
+                                                        return true;
+                                                    }
+                                                    at = n;
+                                                    return false;
+                                                });
+                } else {
+                    const QStringList names =
+                        VBPropsTokens::Split(rVBStringTemp, itemColumn->Delimiter,
+                                             item ? *item : child->VBPropValue(VBVariant(itemKey)));
+                    at = IndexOfName(names, groupName, isCaseSensitive);
+                }
                 if (at >= 0) {
                     if (relationText) {
                         qsizetype n = 0;
