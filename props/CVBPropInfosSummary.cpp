@@ -5,9 +5,11 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -348,31 +350,36 @@ struct CVBPropInfos::ChildSums
         };
         enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2, IsStored = 4 };
         // A value is summed as money or as a number, so a slot keeps the one read last and
-        // reads the other again if asked for it: a row of slots takes half the memory.
-        union Read {
-            Read()
-                : number(0)
-            {
-            }
-            VBCurrency money;
-            double number;
-        } read;
+        // reads the other again if asked for it. Its bytes are unaligned, so that slots lie
+        // packed: fresh memory is dear to touch.
+        unsigned char read[8] = {};
         quint8 known = 0;
         quint8 facts = 0;
 
-        VBCurrency Money() const { return read.money; }
-        double Number() const { return read.number; }
+        VBCurrency Money() const
+        {
+            VBCurrency money;
+            std::memcpy(&money, read, sizeof money);
+            return money;
+        }
+        double Number() const
+        {
+            double number = 0;
+            std::memcpy(&number, read, sizeof number);
+            return number;
+        }
         void SetMoney(VBCurrency money)
         {
-            read.money = money;
+            std::memcpy(read, &money, sizeof money);
             known = quint8((known | MoneyKnown) & ~(NumberKnown | NumberReady));
         }
         void SetNumber(double number)
         {
-            read.number = number;
+            std::memcpy(read, &number, sizeof number);
             known = quint8((known | NumberKnown) & ~(MoneyKnown | MoneyReady));
         }
     };
+    static_assert(sizeof(VBCurrency) == 8 && std::is_trivially_copyable_v<VBCurrency>);
     const CVBPropInfos *set = nullptr;
     std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
     size_t slotsPerRow = 0;
@@ -453,9 +460,13 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     sums->set = rChildren.front()->VBPropInfos().get();
     const std::vector<CVBPropInfoRef> &columns = sums->set->Columns();
     sums->slotOfColumn.assign(columns.size(), -1);
-    // Only sums and means read a child's value more than once.
+    // Only sums and means read a child's value more than once, and only a stored value is kept:
+    // a column the first child reads otherwise (a relation key) is read every time, so that its
+    // slots take no room in every row.
+    const CVBProps &first = *rChildren.front();
     for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i]->SummaryType == vbSummarySum || columns[i]->SummaryType == vbSummaryMean)
+        if ((columns[i]->SummaryType == vbSummarySum || columns[i]->SummaryType == vbSummaryMean) &&
+            first.StoredValueOfColumn(int(i)))
             sums->slotOfColumn[i] = int(sums->slotsPerRow++);
     }
     if (sums->slotsPerRow == 0)
@@ -1281,13 +1292,17 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                 itemAt = placedSet->ColumnPosition(itemKey);
                 relationAt = placedSet->ColumnPosition(relationKey);
             }
+            // A relation read from the table reports nothing and is long where the child
+            // shares a list: it is read only for the child that names the group.
             const VBVariant *stored = child->StoredValueOfColumn(relationAt);
-            if (!stored) {
+            const bool isRelationLate =
+                !stored && !fieldColumn && child->RelationKeyOf(relationKey) >= 0;
+            if (!stored && !isRelationLate) {
                 read = child->VBPropValue(VBVariant(relationKey));
                 stored = &read;
             }
-            const VBVariant &relation = *stored;
-            const QString *relationText = relation.StringIf();
+            const VBVariant &relation = stored ? *stored : read;
+            const QString *relationText = stored ? relation.StringIf() : nullptr;
             if (fieldColumn && relationText) {
                 VBPropsTokens::ForEachToken(*relationText, relationColumn->Delimiter,
                                             VBPropsTokens::TokensMax, [&](QStringView record) {
@@ -1334,6 +1349,10 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                     at = IndexOfName(names, groupName, isCaseSensitive);
                 }
                 if (at >= 0) {
+                    if (isRelationLate) {
+                        read = child->VBPropValue(VBVariant(relationKey));
+                        relationText = read.StringIf();
+                    }
                     if (relationText) {
                         qsizetype n = 0;
                         VBPropsTokens::ForEachToken(*relationText, relationColumn->Delimiter,
