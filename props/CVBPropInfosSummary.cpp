@@ -407,17 +407,6 @@ struct CVBPropInfos::ChildSums
     std::unordered_map<const CVBProps *, std::vector<qint32>> childrenOfGroup;
     // The rows of the children summed now, when known.
     const std::vector<qint32> *rows = nullptr;
-    // By column, per row: whether the child's stored value there is known to be blank. A key
-    // that most children leave blank is looked for in every child of every group that takes
-    // it from a child.
-    std::unordered_map<int, std::vector<char>> blanksOfColumn;
-    char *BlanksOf(int nColumn)
-    {
-        std::vector<char> &blanks = blanksOfColumn[nColumn];
-        if (blanks.empty())
-            blanks.assign(childOfRow.size(), 0);
-        return blanks.data();
-    }
 
     // The slots of the first row; those of a row follow those of the row before.
     Slot *Rows()
@@ -1016,7 +1005,7 @@ bool CVBPropInfos::SummarizeSetProps(const ChildList &rChildren, const CVBPropsR
                 // A key that the grouped children's columns lack is reported for each of them,
                 // as reading it would, without reading them: while no one hears the reports,
                 // they are counted together.
-                ChildSums *sums = m_childSums;
+                const ChildSums *sums = m_childSums;
                 const std::vector<qint32> *rows =
                     sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows
                                                                                  : nullptr;
@@ -1028,38 +1017,23 @@ bool CVBPropInfos::SummarizeSetProps(const ChildList &rChildren, const CVBPropsR
                     quint64 count = 0;
                     ~Unheard() { CountUnheardFailures(count); }
                 } unheard;
-                // A child with a row has the set of the sums, which is not read again.
-                const bool isRowSet = rows && sums->set->LayoutVersion() == sums->layoutVersion;
-                const int rowColumn =
-                    childKeyText && isRowSet ? sums->set->ColumnPosition(*childKeyText) : -1;
-                char *const blanks = rowColumn >= 0 ? sums->BlanksOf(rowColumn) : nullptr;
                 for (size_t k = 0; k < rChildren.size(); ++k) {
                     const CVBPropsRef &child = rChildren[k];
-                    const qint32 row = rows ? (*rows)[k] : -1;
-                    if (isLackReported && row >= 0 && !sums->hasOrphans[row]) {
+                    if (isLackReported && (*rows)[k] >= 0 && !sums->hasOrphans[(*rows)[k]]) {
                         ++unheard.count;
                         continue;
                     }
-                    if (blanks && row >= 0 && blanks[row])
-                        continue;
-                    if (childKeyText) {
-                        const CVBPropInfos *set =
-                            isRowSet && row >= 0 ? sums->set : child->VBPropInfos().get();
-                        if (set != childSet) {
-                            childSet = set;
-                            childColumn = childSet->ColumnPosition(*childKeyText);
-                        }
+                    if (childKeyText && child->VBPropInfos().get() != childSet) {
+                        childSet = child->VBPropInfos().get();
+                        childColumn = childSet->ColumnPosition(*childKeyText);
                     }
                     // A stored value is looked at where it is; others are read as before.
                     const VBVariant *stored = childKeyText && childColumn >= 0
                                                   ? child->StoredValueOfColumn(childColumn)
                                                   : nullptr;
                     if (stored) {
-                        if (stored->IsBlank()) {
-                            if (blanks && row >= 0)
-                                blanks[row] = 1;
+                        if (stored->IsBlank())
                             continue;
-                        }
                         target.SetVBPropValue(VBVariant(column->Key), *stored);
                         break;
                     }
