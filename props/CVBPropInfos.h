@@ -186,14 +186,17 @@ private:
     void ClearReferences();
 
     // Grouping.
-    // rChildren: the children of rVBPropsFrom, listed once for all the grouping columns.
-    CVBPropsRef LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom,
-                                    const std::vector<CVBPropsRef> &rChildren,
-                                    const CVBPropInfoRef &rGroupBy,
-                                    const CVBPropsRef &rRootTemplate,
-                                    const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
-                                    bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,
-                                    bool bIsCaseSensitive) const;
+    // What the children relate to, read once for all the grouping columns
+    // (CVBPropInfosGrouping.cpp).
+    struct GroupingRelations;
+    // rChildren: the children of rVBPropsFrom, listed once for all the grouping columns;
+    // pRelations: what they relate to, nullptr to read it from each child.
+    CVBPropsRef
+    LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom, const std::vector<CVBPropsRef> &rChildren,
+                        const CVBPropInfoRef &rGroupBy, const CVBPropsRef &rRootTemplate,
+                        const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
+                        bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,
+                        bool bIsCaseSensitive, const GroupingRelations *pRelations) const;
     bool SetGroup(const CVBPropsRef &rGroup, const QString &sToken, const QString &sKey) const;
     std::vector<CVBPropInfoRef> FindGroupVBPropInfos(const CVBPropInfosRef &rVBPropInfos) const;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +57,77 @@ private:
 
 } // namespace
 
+// The children being grouped lie scattered in memory, and each grouping column that reads a
+// relation key from a table visits every one of them: what each child relates to is read here
+// in one visit for all those columns, and kept in lists walked in order.
+struct CVBPropInfos::GroupingRelations
+{
+    // The columns read here, at most one bit each of a child's splits.
+    static constexpr size_t kColumnsMax = 8;
+    std::vector<const CVBPropInfo *> columns;
+    // By child position: its table, the columns whose key splits into its entries, and its
+    // entries, copied while the copies stay within a few per child (else read from the child).
+    std::vector<const CVBRelationTable *> tableOf;
+    std::vector<quint8> splits;
+    std::vector<quint32> firstEntry; // one more than the children; equal bounds: not copied
+    std::vector<char> isCopied;
+    std::vector<qint32> entries;
+
+    GroupingRelations(const std::vector<CVBPropsRef> &rChildren,
+                      const std::vector<CVBPropInfoRef> &rGroupBys)
+    {
+        for (const CVBPropInfoRef &groupBy : rGroupBys) {
+            if (groupBy->IsGroupPropDelimited && columns.size() < kColumnsMax)
+                columns.push_back(groupBy.get());
+        }
+        if (columns.empty())
+            return;
+        const size_t count = rChildren.size();
+        const size_t entriesMax = 8 * count + 1024;
+        tableOf.resize(count);
+        splits.resize(count);
+        isCopied.resize(count);
+        firstEntry.reserve(count + 1);
+        std::vector<qsizetype> keys(columns.size());
+        const CVBRelationTable *keysOf = nullptr;
+        for (size_t at = 0; at < count; ++at) {
+            firstEntry.push_back(quint32(entries.size()));
+            const CVBProps &child = *rChildren[at];
+            const CVBRelationTable *table = child.RelationTable();
+            tableOf[at] = table;
+            if (!table)
+                continue;
+            if (table != keysOf) {
+                keysOf = table;
+                for (size_t c = 0; c < columns.size(); ++c)
+                    keys[c] = table->KeyPosition(columns[c]->Key);
+            }
+            quint8 split = 0;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (child.IsRelationSplitBy(table, keys[c], columns[c]->Delimiter))
+                    split |= quint8(1U << c);
+            }
+            splits[at] = split;
+            if (split && entries.size() < entriesMax) {
+                for (const qint32 entry : child.RelatedEntries())
+                    entries.push_back(entry);
+                isCopied[at] = 1;
+            }
+        }
+        firstEntry.push_back(quint32(entries.size()));
+    }
+    // The bit of a column among a child's splits, -1 for a column not read here.
+    int BitOf(const CVBPropInfo *pColumn) const
+    {
+        const auto it = std::find(columns.begin(), columns.end(), pColumn);
+        return it == columns.end() ? -1 : int(it - columns.begin());
+    }
+    std::span<const qint32> EntriesOf(size_t nAt) const
+    {
+        return {entries.data() + firstEntry[nAt], entries.data() + firstEntry[nAt + 1]};
+    }
+};
+
 CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     const CVBPropsRef &rVBPropsFrom, const QString &sAllItemsCaption, const QString &sGroupPrefix,
     bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption, bool bIsCaseSensitive,
@@ -103,11 +175,14 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
             rootTemplate = groupTemplate;
 
         std::vector<CVBPropsRef> levels;
-        for (const CVBPropInfoRef &groupBy : FindGroupVBPropInfos(firstChild->VBPropInfos())) {
+        const std::vector<CVBPropInfoRef> groupBys =
+            FindGroupVBPropInfos(firstChild->VBPropInfos());
+        const GroupingRelations relations(children, groupBys);
+        for (const CVBPropInfoRef &groupBy : groupBys) {
             status(QStringLiteral("Grouping ") + sGroupPrefix + groupBy->Label());
-            CVBPropsRef level =
-                LoadChildrenGroupBy(rVBPropsFrom, children, groupBy, rootTemplate, groupTemplate,
-                                    text, bIsNoneGroupLoaded, sNoneGroupCaption, bIsCaseSensitive);
+            CVBPropsRef level = LoadChildrenGroupBy(
+                rVBPropsFrom, children, groupBy, rootTemplate, groupTemplate, text,
+                bIsNoneGroupLoaded, sNoneGroupCaption, bIsCaseSensitive, &relations);
             if (level && level->CollRelatedVBPropsCount() > 0)
                 levels.push_back(std::move(level));
         }
@@ -160,11 +235,13 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     return result;
 }
 
-CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
-    const CVBPropsRef &rVBPropsFrom, const std::vector<CVBPropsRef> &rChildren,
-    const CVBPropInfoRef &rGroupBy, const CVBPropsRef &rRootTemplate,
-    const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp, bool bIsNoneGroupLoaded,
-    const QString &sNoneGroupCaption, bool bIsCaseSensitive) const
+CVBPropsRef
+CVBPropInfos::LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom,
+                                  const std::vector<CVBPropsRef> &rChildren,
+                                  const CVBPropInfoRef &rGroupBy, const CVBPropsRef &rRootTemplate,
+                                  const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
+                                  bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,
+                                  bool bIsCaseSensitive, const GroupingRelations *pRelations) const
 {
     return Guard(this, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropInfo &groupBy = VBNeed(rGroupBy);
@@ -268,35 +345,48 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                 groupsJoined[found->joined].children.push_back(qint32(at));
             }
         };
+        // Whether the child joined the groups of its entries: false when an entry is unusual.
+        const auto joinEntries = [&](const auto &entries) {
+            if (entries.empty() || !std::all_of(entries.begin(), entries.end(), isEntryUsual))
+                return false;
+            joined.clear();
+            for (const qint32 entry : entries) {
+                EntryToken &e = entryTokens[size_t(entry)];
+                if (e.shape == Blank)
+                    continue;
+                if (!e.isGroupFound) {
+                    e.group = groupOf(VBPropsTokens::Trimmed(table->Value(entry, tableKey)));
+                    if (isFailed)
+                        return true;
+                    e.isGroupFound = true;
+                }
+                join(e.group);
+            }
+            return true;
+        };
+        const int bit =
+            pRelations && groupBy.IsGroupPropDelimited ? pRelations->BitOf(&groupBy) : -1;
         for (; at < children.size(); ++at) {
             const CVBPropsRef &child = children[at];
             // A relation key is read from the child's table without making its text.
-            if (groupBy.IsGroupPropDelimited && child->RelationTable() &&
-                child->RelationTable() != table) {
-                table = child->RelationTable();
+            const CVBRelationTable *childTable = !groupBy.IsGroupPropDelimited ? nullptr
+                                                 : bit >= 0 ? pRelations->tableOf[at]
+                                                            : child->RelationTable();
+            if (childTable && childTable != table) {
+                table = childTable;
                 tableKey = table->KeyPosition(key);
                 entryTokens.assign(size_t(table->Count()), EntryToken());
             }
-            if (groupBy.IsGroupPropDelimited && table && child->RelationTable() == table &&
-                child->IsRelationSplitBy(table, tableKey, groupBy.Delimiter)) {
-                const CVBRelatedEntries &entries = child->RelatedEntries();
-                if (!entries.empty() && std::all_of(entries.begin(), entries.end(), isEntryUsual)) {
-                    joined.clear();
-                    for (const qint32 entry : entries) {
-                        EntryToken &e = entryTokens[size_t(entry)];
-                        if (e.shape == Blank)
-                            continue;
-                        if (!e.isGroupFound) {
-                            e.group =
-                                groupOf(VBPropsTokens::Trimmed(table->Value(entry, tableKey)));
-                            if (isFailed)
-                                return nullptr;
-                            e.isGroupFound = true;
-                        }
-                        join(e.group);
-                    }
+            if (childTable && childTable == table &&
+                (bit >= 0 ? (pRelations->splits[at] >> bit & 1) != 0
+                          : child->IsRelationSplitBy(table, tableKey, groupBy.Delimiter))) {
+                const bool isJoined = bit >= 0 && pRelations->isCopied[at]
+                                          ? joinEntries(pRelations->EntriesOf(at))
+                                          : joinEntries(child->RelatedEntries());
+                if (isFailed)
+                    return nullptr;
+                if (isJoined)
                     continue;
-                }
             }
             tokens.clear();
             // The key's column is found once per column set and the value read by position.

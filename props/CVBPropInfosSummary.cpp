@@ -5,9 +5,11 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -348,31 +350,36 @@ struct CVBPropInfos::ChildSums
         };
         enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2, IsStored = 4 };
         // A value is summed as money or as a number, so a slot keeps the one read last and
-        // reads the other again if asked for it: a row of slots takes half the memory.
-        union Read {
-            Read()
-                : number(0)
-            {
-            }
-            VBCurrency money;
-            double number;
-        } read;
+        // reads the other again if asked for it. Its bytes are unaligned, so that slots lie
+        // packed: fresh memory is dear to touch.
+        unsigned char read[8] = {};
         quint8 known = 0;
         quint8 facts = 0;
 
-        VBCurrency Money() const { return read.money; }
-        double Number() const { return read.number; }
+        VBCurrency Money() const
+        {
+            VBCurrency money;
+            std::memcpy(&money, read, sizeof money);
+            return money;
+        }
+        double Number() const
+        {
+            double number = 0;
+            std::memcpy(&number, read, sizeof number);
+            return number;
+        }
         void SetMoney(VBCurrency money)
         {
-            read.money = money;
+            std::memcpy(read, &money, sizeof money);
             known = quint8((known | MoneyKnown) & ~(NumberKnown | NumberReady));
         }
         void SetNumber(double number)
         {
-            read.number = number;
+            std::memcpy(read, &number, sizeof number);
             known = quint8((known | NumberKnown) & ~(MoneyKnown | MoneyReady));
         }
     };
+    static_assert(sizeof(VBCurrency) == 8 && std::is_trivially_copyable_v<VBCurrency>);
     const CVBPropInfos *set = nullptr;
     std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
     size_t slotsPerRow = 0;
@@ -380,9 +387,9 @@ struct CVBPropInfos::ChildSums
     // sums its groups by the rows it noted and mostly never asks.
     std::vector<const CVBProps *> childOfRow;
     std::unordered_map<const CVBProps *, size_t> rowOf;
-    // The slots by column, each made when first summed: a column that no summary sums by its
-    // slots takes no memory.
-    std::vector<std::vector<Slot>> slotsOfColumn;
+    // The slots row by row, made when first summed: a child's slots lie together, as every
+    // group that sums it reads them all.
+    std::vector<Slot> rowSlots;
     // The children grouped, and rows by their positions among them (-1: none). When every
     // child has a row, a child's row is its position.
     const std::vector<CVBPropsRef> *grouped = nullptr;
@@ -401,13 +408,14 @@ struct CVBPropInfos::ChildSums
     // The rows of the children summed now, when known.
     const std::vector<qint32> *rows = nullptr;
 
-    Slot &At(qint32 nRow, int nSlot)
+    // The slots of the first row; those of a row follow those of the row before.
+    Slot *Rows()
     {
-        std::vector<Slot> &column = slotsOfColumn[size_t(nSlot)];
-        if (column.empty())
-            column.resize(childOfRow.size());
-        return column[size_t(nRow)];
+        if (rowSlots.empty())
+            rowSlots.resize(childOfRow.size() * slotsPerRow);
+        return rowSlots.data();
     }
+    Slot &At(qint32 nRow, int nSlot) { return Rows()[size_t(nRow) * slotsPerRow + size_t(nSlot)]; }
     // The slots of one row, by slot.
     class Row
     {
@@ -452,9 +460,13 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     sums->set = rChildren.front()->VBPropInfos().get();
     const std::vector<CVBPropInfoRef> &columns = sums->set->Columns();
     sums->slotOfColumn.assign(columns.size(), -1);
-    // Only sums and means read a child's value more than once.
+    // Only sums and means read a child's value more than once, and only a stored value is kept:
+    // a column the first child reads otherwise (a relation key) is read every time, so that its
+    // slots take no room in every row.
+    const CVBProps &first = *rChildren.front();
     for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i]->SummaryType == vbSummarySum || columns[i]->SummaryType == vbSummaryMean)
+        if ((columns[i]->SummaryType == vbSummarySum || columns[i]->SummaryType == vbSummaryMean) &&
+            first.StoredValueOfColumn(int(i)))
             sums->slotOfColumn[i] = int(sums->slotsPerRow++);
     }
     if (sums->slotsPerRow == 0)
@@ -476,7 +488,6 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
         }
         sums->rowOfChild.push_back(row);
     }
-    sums->slotsOfColumn.resize(sums->slotsPerRow);
     m_childSums = sums.release();
 }
 
@@ -694,7 +705,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             struct Kept
             {
                 Open *open;
-                Slot *cells; // the column's slots by row
+                size_t slot; // in a row
                 quint8 ready;
                 VBCurrency money;
                 double number;
@@ -704,9 +715,8 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             kept.reserve(open.size());
             for (Open *o : open) {
                 const bool isMoney = o->acc == Acc::Money;
-                kept.push_back({o, &sums->At(0, o->slot),
-                                isMoney ? Slot::MoneyReady : Slot::NumberReady, o->money, o->number,
-                                o->isChanged});
+                kept.push_back({o, size_t(o->slot), isMoney ? Slot::MoneyReady : Slot::NumberReady,
+                                o->money, o->number, o->isChanged});
             }
             struct Back
             {
@@ -746,32 +756,48 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             };
             // The stored values of the slots not ready, by kept column.
             std::vector<const VBVariant *> fetched(kept.size());
+            Slot *const first = sums->Rows();
+            const size_t stride = sums->slotsPerRow;
             for (; k < rChildren.size(); ++k) {
                 const qint32 row = (*rows)[k];
                 if (row < 0)
                     return k;
+                Slot *const cells = first + size_t(row) * stride;
                 bool isReady = true;
-                for (size_t i = 0; i < kept.size(); ++i) {
-                    Slot &s = kept[i].cells[row];
-                    if (s.known & kept[i].ready)
-                        continue;
-                    isReady = false;
-                    if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
-                        return k;
-                    fetched[i] = rChildren[k]->StoredValueOfColumn(kept[i].open->childColumn);
-                    s.known |= Slot::Fetched;
-                    if (!fetched[i])
-                        return k;
-                    s.facts |= Slot::IsStored;
+                for (const Kept &c : kept) {
+                    if (!(cells[c.slot].known & c.ready)) {
+                        isReady = false;
+                        break;
+                    }
                 }
-                for (size_t i = 0; i < kept.size(); ++i) {
-                    Kept &c = kept[i];
-                    Slot &s = c.cells[row];
-                    if (!isReady && !(s.known & c.ready))
-                        ready(s, *fetched[i], c.ready);
+                if (!isReady) {
+                    for (size_t i = 0; i < kept.size(); ++i) {
+                        Slot &s = cells[kept[i].slot];
+                        if (s.known & kept[i].ready)
+                            continue;
+                        if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
+                            return k;
+                        fetched[i] = rChildren[k]->StoredValueOfColumn(kept[i].open->childColumn);
+                        s.known |= Slot::Fetched;
+                        if (!fetched[i])
+                            return k;
+                        s.facts |= Slot::IsStored;
+                    }
+                    for (size_t i = 0; i < kept.size(); ++i) {
+                        Slot &s = cells[kept[i].slot];
+                        if (!(s.known & kept[i].ready))
+                            ready(s, *fetched[i], kept[i].ready);
+                    }
+                }
+                for (Kept &c : kept) {
+                    const Slot &s = cells[c.slot];
                     if (c.ready == Slot::MoneyReady) {
                         if (s.facts & Slot::IsMoneyAdded) {
-                            c.money = c.money + s.Money();
+                            // Added in place; an overflow is raised by the money's own sum.
+                            qint64 units = 0;
+                            if (__builtin_add_overflow(c.money.Units(), s.Money().Units(), &units))
+                                c.money = c.money + s.Money();
+                            c.money = VBCurrency::FromUnits(units);
                             c.isChanged = true;
                         }
                     } else if (s.facts & Slot::IsNumeric) {
@@ -1169,6 +1195,23 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
         std::vector<signed char> tested;
         std::unique_ptr<RecordFields> ownFields;
         RecordFields *fields = nullptr;
+        const auto testOf = [&](qint32 e) {
+            signed char &state = tested[size_t(e)];
+            if (state == Unknown) {
+                const RecordFields::Entry &f = fields->Of(e);
+                state = f.shape == RecordFields::Unusual                          ? Unusual
+                        : f.shape == RecordFields::Field && isFieldNamed(f.field) ? Named
+                                                                                  : NotNamed;
+            }
+            return state;
+        };
+        // A group that no entry of the table names (a work category among the contacts'
+        // categories) would have every child's entries tested in vain: once many children have
+        // found nothing, the whole table is tested once, and when none of its entries is named
+        // or unusual, a child that relates through it alone is passed without its entries.
+        constexpr qsizetype kVisitsBeforeTableTest = 64;
+        qsizetype visitsInTable = 0;
+        bool isTableSilent = false;
         const auto findInTable = [&](const CVBProps &child) {
             const CVBRelationTable *table = child.RelationTable();
             if (!table)
@@ -1178,10 +1221,14 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                 keyInTable = table->KeyPosition(relationKey);
                 tested.assign(size_t(table->Count()), Unknown);
                 fields = nullptr;
+                visitsInTable = 0;
+                isTableSilent = false;
             }
             const qsizetype k = keyInTable;
             if (k < 0 || !child.IsRelationSplitBy(table, k, relationColumn->Delimiter))
                 return false;
+            if (isTableSilent)
+                return true;
             const CVBRelatedEntries &related = child.RelatedEntries();
             if (!fields) {
                 const QString &delim = relationColumn->Delimiter;
@@ -1193,15 +1240,15 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                     fields = ownFields.get();
                 }
             }
+            if (++visitsInTable == kVisitsBeforeTableTest) {
+                isTableSilent = true;
+                for (qint32 e = 0; e < table->Count() && isTableSilent; ++e)
+                    isTableSilent = testOf(e) == NotNamed;
+                if (isTableSilent)
+                    return true;
+            }
             for (qint32 e : related) {
-                signed char &state = tested[size_t(e)];
-                if (state == Unknown) {
-                    const RecordFields::Entry &f = fields->Of(e);
-                    state = f.shape == RecordFields::Unusual                          ? Unusual
-                            : f.shape == RecordFields::Field && isFieldNamed(f.field) ? Named
-                                                                                      : NotNamed;
-                }
-                if (state == Unusual)
+                if (testOf(e) == Unusual)
                     return false;
             }
             for (qint32 e : related) {
@@ -1222,6 +1269,12 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
             checkedSet = sums->set;
             isItemKeyValid = checkedSet->IsIndexValid(itemKeyIndex);
         }
+        // A value the child stores is looked at where it is, its column found once per set;
+        // any other is read by its key, with the same reports.
+        const CVBPropInfos *placedSet = nullptr;
+        int itemAt = -1;
+        int relationAt = -1;
+        VBVariant read;
         for (const CVBPropsRef &child : rChildren) {
             if (!isOneSet && child->VBPropInfos().get() != checkedSet) {
                 checkedSet = child->VBPropInfos().get();
@@ -1234,8 +1287,22 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                     break;
                 continue;
             }
-            const VBVariant relation = child->VBPropValue(VBVariant(relationKey));
-            const QString *relationText = relation.StringIf();
+            if (checkedSet != placedSet) {
+                placedSet = checkedSet;
+                itemAt = placedSet->ColumnPosition(itemKey);
+                relationAt = placedSet->ColumnPosition(relationKey);
+            }
+            // A relation read from the table reports nothing and is long where the child
+            // shares a list: it is read only for the child that names the group.
+            const VBVariant *stored = child->StoredValueOfColumn(relationAt);
+            const bool isRelationLate =
+                !stored && !fieldColumn && child->RelationKeyOf(relationKey) >= 0;
+            if (!stored && !isRelationLate) {
+                read = child->VBPropValue(VBVariant(relationKey));
+                stored = &read;
+            }
+            const VBVariant &relation = stored ? *stored : read;
+            const QString *relationText = stored ? relation.StringIf() : nullptr;
             if (fieldColumn && relationText) {
                 VBPropsTokens::ForEachToken(*relationText, relationColumn->Delimiter,
                                             VBPropsTokens::TokensMax, [&](QStringView record) {
@@ -1260,10 +1327,32 @@ void CVBPropInfos::SummarizeFromGroupRelation(const ChildList &rChildren, CVBPro
                     }
                 }
             } else {
-                const QStringList names = VBPropsTokens::Split(
-                    rVBStringTemp, itemColumn->Delimiter, child->VBPropValue(VBVariant(itemKey)));
-                const qsizetype at = IndexOfName(names, groupName, isCaseSensitive);
+                // A text is split as Split splits it, its names compared where they lie.
+                const VBVariant *item = child->StoredValueOfColumn(itemAt);
+                const QString *itemText = item ? item->StringIf() : nullptr;
+                qsizetype at = -1;
+                if (itemText && !itemColumn->Delimiter.isEmpty()) {
+                    qsizetype n = 0;
+                    VBPropsTokens::ForEachToken(*itemText, itemColumn->Delimiter,
+                                                VBPropsTokens::TokensMax, [&](QStringView name) {
+                                                    if (!isName(name)) {
+                                                        ++n;
+                                                        return true;
+                                                    }
+                                                    at = n;
+                                                    return false;
+                                                });
+                } else {
+                    const QStringList names =
+                        VBPropsTokens::Split(rVBStringTemp, itemColumn->Delimiter,
+                                             item ? *item : child->VBPropValue(VBVariant(itemKey)));
+                    at = IndexOfName(names, groupName, isCaseSensitive);
+                }
                 if (at >= 0) {
+                    if (isRelationLate) {
+                        read = child->VBPropValue(VBVariant(relationKey));
+                        relationText = read.StringIf();
+                    }
                     if (relationText) {
                         qsizetype n = 0;
                         VBPropsTokens::ForEachToken(*relationText, relationColumn->Delimiter,

@@ -465,3 +465,27 @@ TEST_F(GroupingTest, AGroupsSummaryFollowsItsChildWithTheMostKeys)
     }
     EXPECT_DOUBLE_EQ(Get(byCategory->Children()[0], "Hours").ToDouble(), 6);
 }
+
+// The child sums keep only the columns the first child stores: a summed column that it lacks
+// is still summed from the children that hold it, in every group (whose summary follows the
+// child with the most keys).
+TEST_F(GroupingTest, ASumTheFirstChildLacksIsTakenFromTheOthers)
+{
+    itemSet()->IsVaryingChildrenPropCountAllowed = true;
+    const CVBPropsRef bare = Bag("Item", registry, {"Subject", "Categories", "Fee"});
+    Set(bare, "Subject", VBVariant("zero"));
+    Set(bare, "Categories", VBVariant("Work"));
+    Set(bare, "Fee", Money("1"));
+    const std::vector<CVBPropsRef> items = folder->Children();
+    ListChildren({bare, items[0], items[1], items[2]});
+
+    const std::vector<CVBPropsRef> levels = Regroup()->Children();
+    ASSERT_EQ(levels.size(), 2U);
+    ExpectTotals(levels[0], 6, "161.25");
+    ExpectTotals(levels[1], 8, "261.25");
+    const std::vector<CVBPropsRef> groups = levels[1]->Children();
+    ASSERT_EQ(CaptionsOf(levels[1]), (QStringList{"Work", "Travel", "(none)"}));
+    ExpectTotals(groups[0], 5, "151.25");
+    ExpectTotals(groups[1], 2, "100");
+    ExpectTotals(groups[2], 1, "10");
+}

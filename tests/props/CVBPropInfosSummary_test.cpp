@@ -345,3 +345,51 @@ TEST_F(SummaryTest, LaterRuleEightColumnIsReadAsItStoodBefore)
     EXPECT_DOUBLE_EQ(Get(parent, "Second").ToDouble(), 5);
     EXPECT_DOUBLE_EQ(Get(parent, "First").ToDouble(), 0) << "read before Second was computed";
 }
+
+// A category group that no entry of the children's relation table names passes many children
+// in vain; a child after them that names it in its own records, or a table entry named only by
+// the last child, still gives the group its contact.
+TEST_F(SummaryTest, ACategoryNamedOnlyLateIsStillFound)
+{
+    const auto newItem = [&] {
+        auto item = std::make_shared<CVBProps>();
+        item->VBPropInfosInit(QStringLiteral("Itm"), registry);
+        for (const char *key : kItemKeys)
+            item->VBPropAdd(QString::fromLatin1(key));
+        return item;
+    };
+    const struct
+    {
+        const char *name;
+        bool isInTable;
+        const char *fullName, *address;
+    } cases[] = {{"own records after the table's children", false, "Eve", "4 Road"},
+                 {"table entry of the last child", true, "Fay", "5 Lane"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        group->ClearCollRelatedVBProps();
+        const CVBPropsRef first = newItem();
+        const auto table = std::make_shared<CVBRelationTable>(QStringList{"Rel"});
+        const CVBRelationTable::Delims delims = table->DelimsOf(first->VBPropInfos());
+        const qint32 dan = table->Add(Bag("Contact", registry, {"Name"}), delims,
+                                      {"Dan|3 Way|0|Home"}, QStringLiteral("Dan"));
+        const qint32 fay = c.isInTable ? table->Add(Bag("Contact", registry, {"Name"}), delims,
+                                                    {"Fay|5 Lane|0|Work"}, QStringLiteral("Fay"))
+                                       : dan;
+        for (int i = 0; i < 100; ++i) {
+            const CVBPropsRef item = i == 0 ? first : newItem();
+            item->RelateTo(table, delims, i == 99 ? fay : dan);
+            group->AddChild(item);
+        }
+        if (!c.isInTable) {
+            const CVBPropsRef own = newItem();
+            Set(own, "Rel", VBVariant("Eve|4 Road|7|Work\t"));
+            group->AddChild(own);
+        }
+        MakeGroup("Cats", "Work");
+        ASSERT_TRUE(Summarize());
+        EXPECT_EQ(Get(group, "FullName").ToString(), QString::fromLatin1(c.fullName));
+        EXPECT_EQ(Get(group, "Address").ToString(), QString::fromLatin1(c.address));
+    }
+}
