@@ -10,8 +10,11 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,8 +144,10 @@ CVBQuorvelAmounts::BillInfoNumbers &CVBQuorvelAmounts::ParsedBillInfo(const QStr
     if (const auto known = table.texts.find(sBillInfo); known != table.texts.end())
         return known.value();
     rText.Str = sBillInfo;
-    BillInfoNumbers numbers{
-        rText.GetNumber(), rText.GetWagePerHourCurrency(sHourlyRateKey), {}, {}};
+    // The rate is read from the number found first, not by a second search of the text.
+    QString number = rText.GetNumber();
+    VBVariant rate = rText.GetWagePerHourCurrency(sHourlyRateKey, number);
+    BillInfoNumbers numbers{std::move(number), std::move(rate), {}, {}};
     return table.texts.insert(sBillInfo, numbers).value();
 }
 
@@ -292,17 +297,30 @@ bool CVBQuorvelAmounts::LoadBillItemFieldsForAllBillItems(const CVBPropsRef &rVB
             return false;
         }
         // An item computed twice would lose its fixed cost and payment, and a holder may also
-        // hold contacts: each bill item is computed once.
-        QSet<const CVBProps *> done;
-        done.reserve(VBNeed(items).Count());
+        // hold contacts: each bill item is computed once, in the holder's order.
+        std::vector<CVBPropsRef> billItems;
+        billItems.reserve(size_t(VBNeed(items).Count()));
         for (const VBVariant &entry : VBNeed(items)) {
-            const CVBPropsRef item = CVBProps::BagOf(entry);
-            if (!item || item->TypeNameObjRuntime() != VBNodeKey::BillItem)
-                continue;
-            const qsizetype doneBefore = done.size();
-            done.insert(item.get());
-            if (done.size() == doneBefore)
-                continue;
+            CVBPropsRef item = CVBProps::BagOf(entry);
+            if (item && item->TypeNameObjRuntime() == VBNodeKey::BillItem)
+                billItems.push_back(std::move(item));
+        }
+        // Items met twice are rare: sorted copies of their addresses tell whether any is, and
+        // only then is each looked up among those done.
+        std::vector<const CVBProps *> sorted(billItems.size());
+        std::transform(billItems.begin(), billItems.end(), sorted.begin(),
+                       [](const CVBPropsRef &item) { return item.get(); });
+        std::sort(sorted.begin(), sorted.end());
+        const bool isRepeated = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+        sorted = {};
+        QSet<const CVBProps *> done;
+        for (const CVBPropsRef &item : billItems) {
+            if (isRepeated) {
+                const qsizetype doneBefore = done.size();
+                done.insert(item.get());
+                if (done.size() == doneBefore)
+                    continue;
+            }
             VBCurrency subTotal;
             LoadBillItemTotalCalcForVBProps(item, rVBString, hourlyRateKey, costKey, subTotal);
         }

@@ -10,6 +10,7 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -122,16 +123,32 @@ bool IsOneOfEntriesSelected(const ListEntries &entries, const VBCollection &sele
 
 using VBText::ViewEqual;
 
-// An exact hash of short names, a few instructions a character: every category and contact of
+// An exact hash of short names, four characters at a time: every category and contact of
 // every entry is looked up, and the general hash's set-up costs more than the names.
 struct NameHash
 {
     using is_transparent = void;
+    static quint64 Mix(quint64 hash, quint64 word)
+    {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+        return hash ^ (hash >> 32);
+    }
     size_t operator()(QStringView s) const
     {
-        quint64 hash = 14695981039346656037ULL;
-        for (const QChar c : s)
-            hash = (hash ^ c.unicode()) * 1099511628211ULL;
+        const char16_t *at = s.utf16();
+        qsizetype left = s.size();
+        quint64 hash = 0x9E3779B97F4A7C15ULL ^ quint64(left);
+        for (; left >= 4; left -= 4, at += 4) {
+            quint64 word = 0;
+            std::memcpy(&word, at, sizeof word);
+            hash = Mix(hash, word);
+        }
+        if (left > 0) {
+            quint64 word = 0;
+            for (qsizetype i = 0; i < left; ++i)
+                word |= quint64(at[i]) << (16 * i);
+            hash = Mix(hash, word);
+        }
         return size_t(hash);
     }
 };

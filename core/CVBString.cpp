@@ -539,13 +539,17 @@ VBVariant CVBString::GetCurrency() const
 
 QString CVBString::GetWagePerHour(const QString &sToken) const
 {
+    return GetWagePerHour(sToken, GetNumber());
+}
+
+QString CVBString::GetWagePerHour(const QString &sToken, const QString &sNumber) const
+{
     return Trap(QString(), [&] {
-        const QString number = GetNumber();
-        if (number.isEmpty())
+        if (sNumber.isEmpty())
             return QString();
         if (!sToken.isEmpty() && VBText::FindNoCase(Str, sToken) == 0)
             return QString();
-        VBCurrency rate = VBVariant(number).ToCurrency();
+        VBCurrency rate = VBVariant(sNumber).ToCurrency();
         if (rate < VBCurrency())
             rate = -rate;
         return VBVariant(rate).ToString();
@@ -554,10 +558,17 @@ QString CVBString::GetWagePerHour(const QString &sToken) const
 
 VBVariant CVBString::GetWagePerHourCurrency(const QString &sToken) const
 {
+    if (Str.isEmpty())
+        return VBVariant();
+    return GetWagePerHourCurrency(sToken, GetNumber());
+}
+
+VBVariant CVBString::GetWagePerHourCurrency(const QString &sToken, const QString &sNumber) const
+{
     return Trap(VBVariant(), [&] {
         if (Str.isEmpty())
             return VBVariant();
-        const QString rate = GetWagePerHour(sToken);
+        const QString rate = GetWagePerHour(sToken, sNumber);
         if (rate.isEmpty())
             return VBVariant();
         return VBVariant(VBVariant(rate).ToCurrency());

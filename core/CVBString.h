@@ -79,6 +79,9 @@ public:
     // The first number of Str, made positive, when Str contains sToken anywhere.
     QString GetWagePerHour(const QString &sToken) const;
     VBVariant GetWagePerHourCurrency(const QString &sToken) const;
+    // The same, given what GetNumber gives for Str: a caller that needs both reads it once.
+    QString GetWagePerHour(const QString &sToken, const QString &sNumber) const;
+    VBVariant GetWagePerHourCurrency(const QString &sToken, const QString &sNumber) const;
     // Str converted to the value-type code; Empty (with an assertion) when it does not convert.
     // Plain forms ("." decimal, yyyy-MM-dd HH:mm:ss) are read first, then the regional ones.
     VBVariant VariantFromString(int nVarType) const;

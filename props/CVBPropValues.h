@@ -3,7 +3,6 @@
 #include "VBVariant.h"
 
 #include <QtGlobal>
-#include <bit>
 #include <cstddef>
 #include <vector>
 
@@ -70,8 +69,17 @@ private:
     static Head *Allocate(size_t nCapacity);
     static VBVariant *ValuesOf(Head *pBlock) { return reinterpret_cast<VBVariant *>(pBlock + 1); }
     VBVariant *Values() const { return ValuesOf(m_block); }
-    size_t KeptBefore(quint64 bit) const { return size_t(std::popcount(m_present & (bit - 1))); }
-    size_t MaskedCount() const { return size_t(std::popcount(m_present)); }
+    size_t KeptBefore(quint64 bit) const { return BitCount(m_present & (bit - 1)); }
+    size_t MaskedCount() const { return BitCount(m_present); }
+    // The bits set, counted in place: for plain x86-64 std::popcount is a library call, and
+    // every read and write of a value counts them.
+    static size_t BitCount(quint64 bits)
+    {
+        bits -= (bits >> 1) & 0x5555555555555555ULL;
+        bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+        bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return size_t((bits * 0x0101010101010101ULL) >> 56);
+    }
     // The block made to hold nCapacity values, the kept ones moved into it.
     void Regrow(size_t nCapacity);
     template <class V> void Insert(size_t nAt, V &&vValue, size_t nHint);

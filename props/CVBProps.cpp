@@ -13,10 +13,14 @@
 
 namespace {
 
-// An empty value or a zero-length text; Null and numbers never are.
+// An empty value or a zero-length text; Null and numbers never are. Told here, as
+// VBVariant::IsBlank tells it, without a call: every read and write of a value asks.
 bool IsBlankValue(const VBVariant &v)
 {
-    return v.IsBlank();
+    if (v.IsEmpty())
+        return true;
+    const QString *text = v.StringIf();
+    return text && text->isEmpty();
 }
 
 // A relation key's text before the entries of its table: the stored text, else the column's
@@ -230,7 +234,7 @@ bool CVBProps::IsRelationSplitBy(const CVBRelationTable *pTable, qsizetype nKey,
            IsRelationBaseEmpty(nKey);
 }
 
-int CVBProps::RelationKeyAt(int nProp) const
+inline int CVBProps::RelationKeyAt(int nProp) const
 {
     if (!m_related)
         return -1;
@@ -426,6 +430,19 @@ void CVBProps::ResyncKeySlots() const
     layout.setLayout = set.LayoutVersion();
 }
 
+// Inline in this file, where every read and write by column asks it: the layout's check of
+// SyncKeySlots, then the slot.
+inline int CVBProps::PropOfColumn(int nColumn) const
+{
+    if (nColumn < 0 || !m_layout)
+        return -1;
+    if (!m_propInfos || m_layout->set != m_propInfos.get() ||
+        m_layout->setLayout != m_propInfos->LayoutVersion())
+        ResyncKeySlots();
+    const std::vector<quint16> &columnSlots = m_layout->columnSlots;
+    return size_t(nColumn) < columnSlots.size() ? columnSlots[size_t(nColumn)] - 1 : -1;
+}
+
 CVBProps::KeyPlace CVBProps::FindKey(const QString &sKey) const
 {
     SyncKeySlots();
@@ -581,17 +598,6 @@ VBVariant CVBProps::VBPropValue(const VBVariant &Index) const
             return stored;
         return ColumnFor(Index)->ValueDefault;
     });
-}
-
-int CVBProps::PropOfColumn(int nColumn) const
-{
-    if (nColumn < 0)
-        return -1;
-    SyncKeySlots();
-    if (!m_layout)
-        return -1;
-    const std::vector<quint16> &columnSlots = m_layout->columnSlots;
-    return size_t(nColumn) < columnSlots.size() ? columnSlots[size_t(nColumn)] - 1 : -1;
 }
 
 const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const

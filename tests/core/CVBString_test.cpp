@@ -374,6 +374,9 @@ TEST_F(CVBStringTest, CurrencyAndKeywordRates)
         s.Str = c.text;
         EXPECT_EQ(s.GetWagePerHour(c.keyword), c.rate);
         const VBVariant v = s.GetWagePerHourCurrency(c.keyword);
+        // Given the number already read, the same rate.
+        EXPECT_EQ(s.GetWagePerHour(c.keyword, s.GetNumber()), c.rate);
+        EXPECT_TRUE(s.GetWagePerHourCurrency(c.keyword, s.GetNumber()) == v);
         if (c.rate.isEmpty()) {
             EXPECT_TRUE(v.IsEmpty());
         } else {
