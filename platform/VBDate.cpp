@@ -388,8 +388,7 @@ QDateTime VBDate::LocalDateTimeAt(qint64 secs)
 {
     if (const std::optional<int> offset = Zone().Rules().OffsetAt(secs)) {
         const qint64 fields = secs + *offset;
-        const qint64 days =
-            fields >= 0 ? fields / kSecondsPerDay : -((-fields - 1) / kSecondsPerDay) - 1;
+        const qint64 days = VBZoneRules::DaysOf(fields);
         const QDate d = QDate::fromJulianDay(days + kUnixJulianDay);
         const QTime t = QTime::fromMSecsSinceStartOfDay(int(fields - days * kSecondsPerDay) * 1000);
         if (d.isValid()) {

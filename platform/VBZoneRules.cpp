@@ -253,8 +253,7 @@ std::optional<int> VBZoneRules::RuleOffsetAt(qint64 secs) const
     if (!m_rule.hasDst)
         return m_rule.stdOffset;
     // The changes of the year the moment falls in, in UTC, as the C library takes them.
-    const qint64 days = secs >= 0 ? secs / kSecondsPerDay : -((-secs - 1) / kSecondsPerDay) - 1;
-    const int year = QDate::fromJulianDay(days + kEpochJulianDay).year();
+    const int year = QDate::fromJulianDay(DaysOf(secs) + kEpochJulianDay).year();
     const qint64 start = ChangeIn(year, m_rule.start, m_rule.stdOffset);
     const qint64 end = ChangeIn(year, m_rule.end, m_rule.dstOffset);
     // South of the equator daylight time spans the turn of the year.

@@ -36,6 +36,12 @@ public:
     // the fields less the offset in force a day before.
     std::optional<Moment> MomentOf(qint64 fieldSecs) const;
 
+    // The whole days since the epoch that secs lie in, counted down before it.
+    static qint64 DaysOf(qint64 secs)
+    {
+        return secs >= 0 ? secs / 86400 : -((-secs - 1) / 86400) - 1;
+    }
+
 private:
     struct RuleDay
     {
