@@ -4,6 +4,7 @@
 #include "VBOrgFile_p.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -185,6 +186,27 @@ qint64 Key(const OrgDateRec &d)
            d.second;
 }
 
+std::optional<QByteArray> ReadWhole(const QString &path, QString *fault)
+{
+    QFile file;
+    const std::optional<qint64> size = VBFileRead::Open(path, file, fault);
+    if (!size)
+        return std::nullopt;
+    const auto refuse = [&](const QString &why) -> std::optional<QByteArray> {
+        *fault = QStringLiteral("cannot open %1: %2").arg(path, why);
+        return std::nullopt;
+    };
+    QByteArray data(*size + 1, Qt::Uninitialized);
+    VBOrgAdviseHuge(data.data(), size_t(data.size()));
+    const qint64 read = file.read(data.data(), *size + 1);
+    if (read < 0 || file.error() != QFileDevice::NoError)
+        return refuse(file.errorString());
+    data.truncate(read);
+    if (const QString tooLarge = VBFileRead::WhyTooLarge(data.size()); !tooLarge.isEmpty())
+        return refuse(tooLarge);
+    return data;
+}
+
 } // namespace
 
 qint32 OrgAPIInit(quintptr, qint32, qint32, qint32 *, const char *, const char *application,
@@ -238,7 +260,7 @@ qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char 
     }
     if (!parsed) {
         QString fault;
-        std::optional<QByteArray> data = VBFileRead::Whole(name, &fault);
+        std::optional<QByteArray> data = ReadWhole(name, &fault);
         if (!data)
             return fail(OrgErrorCannotRead, fault);
         std::optional<VBOrgFile> file = VBOrgFile::Parse(std::move(*data), &fault);

@@ -11,8 +11,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <sys/mman.h>
 
 // The file is read in two passes over its text, never as a document tree: the first checks
 // that the whole text is JSON and notes where the root's and the sections' members lie, the
@@ -28,7 +31,9 @@ constexpr qsizetype kNameMax = 127;
 constexpr qint32 kFieldMax = 32767;
 // As deep as Qt's own JSON reader goes.
 constexpr int kDepthMax = 1024;
-constexpr size_t kBlockBytes = size_t(1) << 20;
+// A huge page, and the size of the value blocks after a section's first.
+constexpr size_t kHugeBytes = size_t(1) << 21;
+constexpr size_t kBlockBytes = kHugeBytes;
 // Bytes in a word: eight blanks, eight ones, eight high bits.
 constexpr quint64 kBlanks = 0x2020202020202020ULL;
 constexpr quint64 kOnes = 0x0101010101010101ULL;
@@ -682,6 +687,16 @@ Value ValueAt(const Json &json, const char *p)
     return p ? Value::At(json, p) : Value();
 }
 
+// A block of values' bytes; one of whole huge pages starts on one, and is taken in them.
+VBOrgBlock NewBlock(size_t size)
+{
+    if (size % kHugeBytes != 0)
+        return VBOrgBlock(static_cast<char *>(std::malloc(size)));
+    void *block = std::aligned_alloc(kHugeBytes, size);
+    VBOrgAdviseHuge(block, size);
+    return VBOrgBlock(static_cast<char *>(block));
+}
+
 // Values' bytes in blocks that stay where they are.
 class Store
 {
@@ -699,7 +714,7 @@ public:
         if (size > m_left) {
             const size_t block = std::max(size, m_next);
             // Left as it comes: a block sized for what may come is touched only where it is used.
-            m_section.blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+            m_section.blocks.push_back(NewBlock(block));
             m_free = m_section.blocks.back().get();
             m_left = block;
             m_next = kBlockBytes;
@@ -837,6 +852,8 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
     }
     section.recordStarts.reserve(recordCount + 1);
     section.entries.reserve(valueCount);
+    VBOrgAdviseHuge(section.recordStarts.data(), section.recordStarts.capacity() * sizeof(quint32));
+    VBOrgAdviseHuge(section.entries.data(), section.entries.capacity() * sizeof(VBOrgSection::Entry));
     Store store(section, std::min(valueBytes, kBlockBytes));
     // The types by field number, for a look-up per value without hashing.
     std::vector<qint32> types;
@@ -1000,6 +1017,25 @@ void RestoreEnds(const Json &json, const RootAt &root, const VBOrgFile &file)
 }
 
 } // namespace
+
+void VBOrgAdviseHuge(void *at, size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    const auto begin = (reinterpret_cast<quintptr>(at) + kHugeBytes - 1) & ~(kHugeBytes - 1);
+    const auto end = (reinterpret_cast<quintptr>(at) + size) & ~(kHugeBytes - 1);
+    // Only advice: where the system gives no huge pages, the memory is taken as before.
+    if (at && end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(at);
+    Q_UNUSED(size);
+#endif
+}
+
+void VBOrgBlockFree::operator()(char *block) const
+{
+    std::free(block);
+}
 
 QByteArrayView VBOrgSection::Value(qsizetype record, qint32 field) const
 {

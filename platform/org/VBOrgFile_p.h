@@ -11,6 +11,18 @@
 #include <optional>
 #include <vector>
 
+// Memory of a parse is written once, at once, and thrown away with it: a big region of it is
+// better taken in huge pages than page by page. Asks that for the whole 2 MB pages between at
+// and at + size; the bytes must not have been written yet.
+void VBOrgAdviseHuge(void *at, size_t size);
+
+// Value bytes in blocks that are let go with the section.
+struct VBOrgBlockFree
+{
+    void operator()(char *block) const;
+};
+using VBOrgBlock = std::unique_ptr<char[], VBOrgBlockFree>;
+
 // An Organizer file as read: its sections with their typed fields, and each record's values
 // as the bytes the API hands out. A big file holds millions of records, so a section keeps
 // them compact: one list of (field, value) entries for all its records, and the values'
@@ -27,7 +39,7 @@ struct VBOrgSection
     // Record i holds entries[recordStarts[i]] up to entries[recordStarts[i + 1]].
     std::vector<Entry> entries;
     std::vector<quint32> recordStarts{0};
-    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<VBOrgBlock> blocks;
 
     qsizetype RecordCount() const { return qsizetype(recordStarts.size()) - 1; }
     // The record's value of the field; null when it has none.
