@@ -186,25 +186,31 @@ qint64 Key(const OrgDateRec &d)
            d.second;
 }
 
-std::optional<QByteArray> ReadWhole(const QString &path, QString *fault)
+// The file's bytes as VBFileRead::Whole gives them, and with its faults, in memory taken for a
+// parse.
+struct WholeText
+{
+    VBOrgBlock bytes;
+    qsizetype size = 0;
+};
+std::optional<WholeText> ReadWhole(const QString &path, QString *fault)
 {
     QFile file;
     const std::optional<qint64> size = VBFileRead::Open(path, file, fault);
     if (!size)
         return std::nullopt;
-    const auto refuse = [&](const QString &why) -> std::optional<QByteArray> {
+    const auto refuse = [&](const QString &why) -> std::optional<WholeText> {
         *fault = QStringLiteral("cannot open %1: %2").arg(path, why);
         return std::nullopt;
     };
-    QByteArray data(*size + 1, Qt::Uninitialized);
-    VBOrgAdviseHuge(data.data(), size_t(data.size()));
-    const qint64 read = file.read(data.data(), *size + 1);
-    if (read < 0 || file.error() != QFileDevice::NoError)
+    // As much as the file holds, and one byte more to see it grow past the limit.
+    WholeText text{VBOrgBlock(static_cast<char *>(VBOrgAllocate(size_t(*size) + 1))), 0};
+    text.size = file.read(text.bytes.get(), *size + 1);
+    if (text.size < 0 || file.error() != QFileDevice::NoError)
         return refuse(file.errorString());
-    data.truncate(read);
-    if (const QString tooLarge = VBFileRead::WhyTooLarge(data.size()); !tooLarge.isEmpty())
+    if (const QString tooLarge = VBFileRead::WhyTooLarge(text.size); !tooLarge.isEmpty())
         return refuse(tooLarge);
-    return data;
+    return text;
 }
 
 } // namespace
@@ -260,10 +266,10 @@ qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char 
     }
     if (!parsed) {
         QString fault;
-        std::optional<QByteArray> data = ReadWhole(name, &fault);
+        std::optional<WholeText> data = ReadWhole(name, &fault);
         if (!data)
             return fail(OrgErrorCannotRead, fault);
-        std::optional<VBOrgFile> file = VBOrgFile::Parse(std::move(*data), &fault);
+        std::optional<VBOrgFile> file = VBOrgFile::Parse(std::move(data->bytes), data->size, &fault);
         if (!file)
             return fail(OrgErrorNotOrganizerFile, fault);
         parsed = std::make_shared<const VBOrgFile>(std::move(*file));

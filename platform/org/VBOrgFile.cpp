@@ -88,10 +88,10 @@ qint32 TypeOf(const QString &name)
 class Json
 {
 public:
-    explicit Json(QByteArray &text)
-        : m_text(text.data())
+    Json(char *text, qsizetype size)
+        : m_text(text)
         , m_begin(m_text)
-        , m_end(m_text + text.size())
+        , m_end(m_text + size)
     {
     }
 
@@ -687,16 +687,6 @@ Value ValueAt(const Json &json, const char *p)
     return p ? Value::At(json, p) : Value();
 }
 
-// A block of values' bytes; one of whole huge pages starts on one, and is taken in them.
-VBOrgBlock NewBlock(size_t size)
-{
-    if (size % kHugeBytes != 0)
-        return VBOrgBlock(static_cast<char *>(std::malloc(size)));
-    void *block = std::aligned_alloc(kHugeBytes, size);
-    VBOrgAdviseHuge(block, size);
-    return VBOrgBlock(static_cast<char *>(block));
-}
-
 // Values' bytes in blocks that stay where they are.
 class Store
 {
@@ -714,7 +704,7 @@ public:
         if (size > m_left) {
             const size_t block = std::max(size, m_next);
             // Left as it comes: a block sized for what may come is touched only where it is used.
-            m_section.blocks.push_back(NewBlock(block));
+            m_section.blocks.emplace_back(static_cast<char *>(VBOrgAllocate(block)));
             m_free = m_section.blocks.back().get();
             m_left = block;
             m_next = kBlockBytes;
@@ -852,8 +842,6 @@ const char *ReadRecordList(const Json &json, const char *p, int depth, const QSt
     }
     section.recordStarts.reserve(recordCount + 1);
     section.entries.reserve(valueCount);
-    VBOrgAdviseHuge(section.recordStarts.data(), section.recordStarts.capacity() * sizeof(quint32));
-    VBOrgAdviseHuge(section.entries.data(), section.entries.capacity() * sizeof(VBOrgSection::Entry));
     Store store(section, std::min(valueBytes, kBlockBytes));
     // The types by field number, for a look-up per value without hashing.
     std::vector<qint32> types;
@@ -1018,18 +1006,23 @@ void RestoreEnds(const Json &json, const RootAt &root, const VBOrgFile &file)
 
 } // namespace
 
-void VBOrgAdviseHuge(void *at, size_t size)
+void *VBOrgAllocate(size_t size)
 {
+    void *memory = nullptr;
+    if (size >= kHugeBytes) {
+        // Whole huge pages, from the start of one.
+        const size_t whole = (size + kHugeBytes - 1) & ~(kHugeBytes - 1);
+        memory = std::aligned_alloc(kHugeBytes, whole);
 #ifdef MADV_HUGEPAGE
-    const auto begin = (reinterpret_cast<quintptr>(at) + kHugeBytes - 1) & ~(kHugeBytes - 1);
-    const auto end = (reinterpret_cast<quintptr>(at) + size) & ~(kHugeBytes - 1);
-    // Only advice: where the system gives no huge pages, the memory is taken as before.
-    if (at && end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(at);
-    Q_UNUSED(size);
+        if (memory)
+            madvise(memory, whole, MADV_HUGEPAGE);
 #endif
+    } else {
+        memory = std::malloc(std::max<size_t>(size, 1));
+    }
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
 }
 
 void VBOrgBlockFree::operator()(char *block) const
@@ -1062,9 +1055,10 @@ qint32 VBOrgSection::Values(qsizetype record, const Entry **first) const
     return qint32(end - begin);
 }
 
-std::optional<VBOrgFile> VBOrgFile::Parse(QByteArray json, QString *fault)
+std::optional<VBOrgFile> VBOrgFile::Parse(VBOrgBlock bytes, qsizetype size, QString *fault)
 {
-    const Json text(json);
+    const Json text(bytes.get(), size);
+    const QByteArray json = QByteArray::fromRawData(bytes.get(), size);
     // Mostly in one walk, each section's records read as the text is checked. Text that is no
     // such file, or whose sections give their records before their fields or a member twice,
     // is walked again in two passes, which name the fault as they always have.
@@ -1077,7 +1071,7 @@ std::optional<VBOrgFile> VBOrgFile::Parse(QByteArray json, QString *fault)
                 ReadSections(text, root, file);
                 // The texts handed out in place go with the parse; moving keeps the bytes where
                 // they are.
-                file.text = std::move(json);
+                file.text = std::move(bytes);
                 return file;
             }
         } catch (const Fault &) {
@@ -1098,7 +1092,7 @@ std::optional<VBOrgFile> VBOrgFile::Parse(QByteArray json, QString *fault)
     try {
         VBOrgFile file;
         ReadSections(text, root, file);
-        file.text = std::move(json);
+        file.text = std::move(bytes);
         return file;
     } catch (const Fault &f) {
         *fault = f.at ? QStringLiteral("%1 (at %2)").arg(f.what, Place(json, f.at)) : f.what;
