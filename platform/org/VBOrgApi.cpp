@@ -269,7 +269,8 @@ qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char 
         std::optional<WholeText> data = ReadWhole(name, &fault);
         if (!data)
             return fail(OrgErrorCannotRead, fault);
-        std::optional<VBOrgFile> file = VBOrgFile::Parse(std::move(data->bytes), data->size, &fault);
+        std::optional<VBOrgFile> file =
+            VBOrgFile::Parse(std::move(data->bytes), data->size, &fault);
         if (!file)
             return fail(OrgErrorNotOrganizerFile, fault);
         parsed = std::make_shared<const VBOrgFile>(std::move(*file));
