@@ -66,8 +66,8 @@ struct VBOrgFile
     VBOrgBlock text;
     std::vector<VBOrgSection> sections;
 
-    // The size bytes at text (from VBOrgAllocate); std::nullopt, with the reason in *fault, for
+    // The file's size bytes, taken by VBOrgAllocate; std::nullopt, with the reason in *fault, for
     // text that is not such a file; the reason names the line and column where the text goes
     // wrong.
-    static std::optional<VBOrgFile> Parse(VBOrgBlock text, qsizetype size, QString *fault);
+    static std::optional<VBOrgFile> Parse(VBOrgBlock bytes, qsizetype size, QString *fault);
 };

@@ -114,7 +114,7 @@ TEST(OrgApiFile, ASectionBeyondHugePagesReadsBackWhole)
             met[number] = true;
             const OrgDateRec d = DateOf(number);
             const qint64 key =
-                d.year * 100000000LL + d.month * 1000000 + d.day * 10000 + d.hour * 100 + d.minute;
+                (((qint64(d.year) * 100 + d.month) * 100 + d.day) * 100 + d.hour) * 100 + d.minute;
             ASSERT_GE(key, last);
             last = key;
         }
