@@ -20,7 +20,7 @@ struct VBOrgBlockFree
 {
     void operator()(char *block) const;
 };
-// Value bytes in blocks that are let go with the section.
+// Bytes of a parse, its text or a block of values, let go with it.
 using VBOrgBlock = std::unique_ptr<char[], VBOrgBlockFree>;
 
 // A parse's lists, taken as VBOrgAllocate takes them.
