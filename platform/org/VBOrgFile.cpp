@@ -11,8 +11,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <sys/mman.h>
 
 // The file is read in two passes over its text, never as a document tree: the first checks
 // that the whole text is JSON and notes where the root's and the sections' members lie, the
@@ -28,7 +31,9 @@ constexpr qsizetype kNameMax = 127;
 constexpr qint32 kFieldMax = 32767;
 // As deep as Qt's own JSON reader goes.
 constexpr int kDepthMax = 1024;
-constexpr size_t kBlockBytes = size_t(1) << 20;
+// A huge page, and the size of the value blocks after a section's first.
+constexpr size_t kHugeBytes = size_t(1) << 21;
+constexpr size_t kBlockBytes = kHugeBytes;
 // Bytes in a word: eight blanks, eight ones, eight high bits.
 constexpr quint64 kBlanks = 0x2020202020202020ULL;
 constexpr quint64 kOnes = 0x0101010101010101ULL;
@@ -83,10 +88,10 @@ qint32 TypeOf(const QString &name)
 class Json
 {
 public:
-    explicit Json(QByteArray &text)
-        : m_text(text.data())
+    Json(char *text, qsizetype size)
+        : m_text(text)
         , m_begin(m_text)
-        , m_end(m_text + text.size())
+        , m_end(m_text + size)
     {
     }
 
@@ -699,7 +704,7 @@ public:
         if (size > m_left) {
             const size_t block = std::max(size, m_next);
             // Left as it comes: a block sized for what may come is touched only where it is used.
-            m_section.blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+            m_section.blocks.emplace_back(static_cast<char *>(VBOrgAllocate(block)));
             m_free = m_section.blocks.back().get();
             m_left = block;
             m_next = kBlockBytes;
@@ -1001,6 +1006,30 @@ void RestoreEnds(const Json &json, const RootAt &root, const VBOrgFile &file)
 
 } // namespace
 
+void *VBOrgAllocate(size_t size)
+{
+    void *memory = nullptr;
+    if (size >= kHugeBytes) {
+        // Whole huge pages, from the start of one.
+        const size_t whole = (size + kHugeBytes - 1) & ~(kHugeBytes - 1);
+        memory = std::aligned_alloc(kHugeBytes, whole);
+#ifdef MADV_HUGEPAGE
+        if (memory)
+            madvise(memory, whole, MADV_HUGEPAGE);
+#endif
+    } else {
+        memory = std::malloc(std::max<size_t>(size, 1));
+    }
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void VBOrgBlockFree::operator()(char *block) const
+{
+    std::free(block);
+}
+
 QByteArrayView VBOrgSection::Value(qsizetype record, qint32 field) const
 {
     if (record < 0 || record >= RecordCount())
@@ -1026,9 +1055,10 @@ qint32 VBOrgSection::Values(qsizetype record, const Entry **first) const
     return qint32(end - begin);
 }
 
-std::optional<VBOrgFile> VBOrgFile::Parse(QByteArray json, QString *fault)
+std::optional<VBOrgFile> VBOrgFile::Parse(VBOrgBlock bytes, qsizetype size, QString *fault)
 {
-    const Json text(json);
+    const Json text(bytes.get(), size);
+    const QByteArray json = QByteArray::fromRawData(bytes.get(), size);
     // Mostly in one walk, each section's records read as the text is checked. Text that is no
     // such file, or whose sections give their records before their fields or a member twice,
     // is walked again in two passes, which name the fault as they always have.
@@ -1041,7 +1071,7 @@ std::optional<VBOrgFile> VBOrgFile::Parse(QByteArray json, QString *fault)
                 ReadSections(text, root, file);
                 // The texts handed out in place go with the parse; moving keeps the bytes where
                 // they are.
-                file.text = std::move(json);
+                file.text = std::move(bytes);
                 return file;
             }
         } catch (const Fault &) {
@@ -1062,7 +1092,7 @@ std::optional<VBOrgFile> VBOrgFile::Parse(QByteArray json, QString *fault)
     try {
         VBOrgFile file;
         ReadSections(text, root, file);
-        file.text = std::move(json);
+        file.text = std::move(bytes);
         return file;
     } catch (const Fault &f) {
         *fault = f.at ? QStringLiteral("%1 (at %2)").arg(f.what, Place(json, f.at)) : f.what;
