@@ -137,9 +137,8 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     // head of every file of the folder.
     std::optional<QList<qint32>> folderTypes;
     const QStringList files = store.Files(entryId, QStringLiteral("ics"));
-    // The folder's files share the texts they repeat; a folder without files needs no table.
-    const std::shared_ptr<VBICalTexts> texts =
-        files.isEmpty() ? nullptr : VBICalReader::newSharedTexts();
+    // The files of every folder share the texts they repeat.
+    const std::shared_ptr<VBICalTexts> &texts = store.SharedTexts();
     for (qsizetype i = 0; i < files.size(); ++i) {
         tell(i, files);
         const QString &path = files.at(i);

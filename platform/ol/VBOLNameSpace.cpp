@@ -23,6 +23,7 @@ std::shared_ptr<VBOLRecipient> VBOLNameSpace::CurrentUser() const
 void VBOLNameSpace::BeginLoad() const
 {
     m_store->RefillWalkSteps();
+    m_store->DropSharedTexts();
 }
 
 VBOLFoldersRef VBOLNameSpace::Folders() const

@@ -3,6 +3,7 @@
 #include "VBDataFolder.h"
 #include "VBError.h"
 #include "VBFileRead.h"
+#include "VBICalReader.h"
 #include "VBProfile.h"
 #include "VBText.h"
 
@@ -246,6 +247,13 @@ QString VBOLStore::DisplayName(const QString &entryId) const
     if (!name.isEmpty())
         return name;
     return entryId.section(u'/', -1);
+}
+
+const std::shared_ptr<VBICalTexts> &VBOLStore::SharedTexts() const
+{
+    if (!m_sharedTexts)
+        m_sharedTexts = VBICalReader::newSharedTexts();
+    return m_sharedTexts;
 }
 
 QString VBOLStore::StoreValue(const QString &key) const

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class VBICalTexts;
+
 // The store on disk, read and never written. Each folder directly under the root is the top
 // folder of a store, every folder below it a folder; a folder is named by its path relative to
 // the root with "/" between the names (its entry id). The root's "store.ini" may name the
@@ -60,9 +62,15 @@ public:
     const std::shared_ptr<qint64> &WalkSteps() const { return m_walkSteps; }
     void RefillWalkSteps() const { *m_walkSteps = MaxWalkSteps; }
 
+    // The short texts that the calendar files of one load repeat, converted once for all its
+    // folders (see VBICalReader::shareTexts); each load starts afresh (DropSharedTexts).
+    const std::shared_ptr<VBICalTexts> &SharedTexts() const;
+    void DropSharedTexts() const { m_sharedTexts.reset(); }
+
 private:
     QString SkippedLink(const QString &entryId, const QFileInfo &link) const;
 
     QString m_root;
     std::shared_ptr<qint64> m_walkSteps = std::make_shared<qint64>(MaxWalkSteps);
+    mutable std::shared_ptr<VBICalTexts> m_sharedTexts;
 };
