@@ -24,6 +24,12 @@ void VBOLNameSpace::BeginLoad() const
 {
     m_store->RefillWalkSteps();
     m_store->DropSharedTexts();
+    m_store->KeepItemTypes(true);
+}
+
+void VBOLNameSpace::EndLoad() const
+{
+    m_store->KeepItemTypes(false);
 }
 
 VBOLFoldersRef VBOLNameSpace::Folders() const

@@ -200,7 +200,25 @@ qint32 VBOLStore::DefaultItemType(const QString &entryId) const
     return ItemTypes(entryId).first();
 }
 
+void VBOLStore::KeepItemTypes(bool isKept) const
+{
+    m_keptItemTypes.reset();
+    if (isKept)
+        m_keptItemTypes.emplace();
+}
+
 QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
+{
+    if (!m_keptItemTypes)
+        return ReadItemTypes(entryId);
+    if (const auto kept = m_keptItemTypes->constFind(entryId); kept != m_keptItemTypes->cend())
+        return *kept;
+    QList<qint32> types = ReadItemTypes(entryId);
+    m_keptItemTypes->insert(entryId, types);
+    return types;
+}
+
+QList<qint32> VBOLStore::ReadItemTypes(const QString &entryId) const
 {
     const QString meta = DirOf(entryId) + u'/' + FolderMetaFile();
     if (QFileInfo(meta).isFile()) {
