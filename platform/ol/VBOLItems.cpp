@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 
@@ -203,14 +204,16 @@ void VBOLItems::SortItems(std::vector<VBOLItemRef> &items) const
 {
     if (m_sortField.isEmpty())
         return;
-    // Each item's date is taken once rather than at every comparison.
-    std::vector<VBDate> dates;
+    // Each item's date is taken once rather than at every comparison, as the one number whose
+    // order is the dates' order: the day and the time of day, which VBDate compares.
+    std::vector<double> dates;
     dates.reserve(items.size());
-    for (const VBOLItemRef &item : items)
-        dates.push_back(item->DateMember(m_sortField));
-    const auto before = [this](const VBDate &a, const VBDate &b) {
-        return m_sortDescending ? b < a : a < b;
-    };
+    for (const VBOLItemRef &item : items) {
+        const double serial = item->DateMember(m_sortField).Serial();
+        const double day = std::trunc(serial);
+        dates.push_back(day + std::fabs(serial - day));
+    }
+    const auto before = [this](double a, double b) { return m_sortDescending ? b < a : a < b; };
     // Items already in order, as a file's and their filtered part mostly are, stay as they are.
     if (std::is_sorted(dates.begin(), dates.end(), before))
         return;
