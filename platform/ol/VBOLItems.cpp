@@ -213,7 +213,9 @@ void VBOLItems::SortItems(std::vector<VBOLItemRef> &items) const
         const double day = std::trunc(serial);
         dates.push_back(day + std::fabs(serial - day));
     }
-    const auto before = [this](double a, double b) { return m_sortDescending ? b < a : a < b; };
+    const auto before = [this](double a, double b) {
+        return m_sortDescending ? b < a : a < b;
+    };
     // Items already in order, as a file's and their filtered part mostly are, stay as they are.
     if (std::is_sorted(dates.begin(), dates.end(), before))
         return;

@@ -15,7 +15,9 @@ std::optional<bool> isAsciiNamed(const QString &held, QLatin1StringView name)
         const auto b = static_cast<unsigned char>(name[i].toLatin1());
         if (a >= 0x80 || b >= 0x80)
             return std::nullopt;
-        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        auto lower = [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        };
         if (lower(a) != lower(b))
             return false;
     }

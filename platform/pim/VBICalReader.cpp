@@ -228,7 +228,7 @@ template <typename Pass> void forEachLogicalLine(const QByteArray &data, Pass pa
 // holds no NUL byte is handed over where it lies in the data, without a copy.
 template <typename Pass> void forEachLogicalView(const QByteArray &data, Pass pass)
 {
-    std::string line;   // a logical line that had to be unfolded or mended
+    std::string line; // a logical line that had to be unfolded or mended
     bool isCopied = false;
     std::string_view view; // the logical line being read while it is not copied
     int lineNumber = 0;
@@ -238,7 +238,9 @@ template <typename Pass> void forEachLogicalView(const QByteArray &data, Pass pa
     const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const char *text = data.constData();
     int number = 0;
-    auto current = [&] { return isCopied ? std::string_view(line) : view; };
+    auto current = [&] {
+        return isCopied ? std::string_view(line) : view;
+    };
     for (qsizetype from = begin; from <= data.size();) {
         ++number;
         qsizetype end = data.indexOf(lineEnd, from);
