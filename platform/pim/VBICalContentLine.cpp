@@ -17,7 +17,7 @@ constexpr std::array<unsigned char, 256> kByteKinds = [] {
             kinds[size_t(c)] |= NameByte;
     }
     for (const char c : {';', ':', ',', '"'})
-        kinds[size_t(c)] |= ValueEnd;
+        kinds[static_cast<unsigned char>(c)] |= ValueEnd;
     return kinds;
 }();
 
