@@ -344,6 +344,8 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
         }
         return true;
     });
+    if (m_nameSpace)
+        m_nameSpace->EndLoad();
     VBObj()->Status(QString());
     return result;
 }

@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 
@@ -137,9 +138,8 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     // head of every file of the folder.
     std::optional<QList<qint32>> folderTypes;
     const QStringList files = store.Files(entryId, QStringLiteral("ics"));
-    // The folder's files share the texts they repeat; a folder without files needs no table.
-    const std::shared_ptr<VBICalTexts> texts =
-        files.isEmpty() ? nullptr : VBICalReader::newSharedTexts();
+    // The files of every folder share the texts they repeat.
+    const std::shared_ptr<VBICalTexts> &texts = store.SharedTexts();
     for (qsizetype i = 0; i < files.size(); ++i) {
         tell(i, files);
         const QString &path = files.at(i);
@@ -204,12 +204,16 @@ void VBOLItems::SortItems(std::vector<VBOLItemRef> &items) const
 {
     if (m_sortField.isEmpty())
         return;
-    // Each item's date is taken once rather than at every comparison.
-    std::vector<VBDate> dates;
+    // Each item's date is taken once rather than at every comparison, as the one number whose
+    // order is the dates' order: the day and the time of day, which VBDate compares.
+    std::vector<double> dates;
     dates.reserve(items.size());
-    for (const VBOLItemRef &item : items)
-        dates.push_back(item->DateMember(m_sortField));
-    const auto before = [this](const VBDate &a, const VBDate &b) {
+    for (const VBOLItemRef &item : items) {
+        const double serial = item->DateMember(m_sortField).Serial();
+        const double day = std::trunc(serial);
+        dates.push_back(day + std::fabs(serial - day));
+    }
+    const auto before = [this](double a, double b) {
         return m_sortDescending ? b < a : a < b;
     };
     // Items already in order, as a file's and their filtered part mostly are, stay as they are.

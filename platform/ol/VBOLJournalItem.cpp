@@ -99,8 +99,9 @@ std::shared_ptr<VBOLJournalItem> VBOLItemMaker::Journal(const VBICalItem &item)
 
     for (const QString &contact : item.contacts)
         made->m_links.emplace_back(olContact, contact);
+    const QLatin1StringView linkName(VBOL::XLink);
     for (const auto &[name, value] : item.xProperties) {
-        if (VBText::EqualsNoCase(name, QString::fromLatin1(VBOL::XLink)))
+        if (name.size() == linkName.size() && name.compare(linkName, Qt::CaseInsensitive) == 0)
             made->m_links.push_back(LinkOf(value));
     }
     return made;

@@ -23,6 +23,13 @@ std::shared_ptr<VBOLRecipient> VBOLNameSpace::CurrentUser() const
 void VBOLNameSpace::BeginLoad() const
 {
     m_store->RefillWalkSteps();
+    m_store->DropSharedTexts();
+    m_store->KeepItemTypes(true);
+}
+
+void VBOLNameSpace::EndLoad() const
+{
+    m_store->KeepItemTypes(false);
 }
 
 VBOLFoldersRef VBOLNameSpace::Folders() const

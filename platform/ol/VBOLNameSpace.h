@@ -26,8 +26,10 @@ public:
     // store.ini names a folder that is not part of the store.
     VBOLFolderRef GetDefaultFolder(qint16 folderType) const;
     // Starts a load: its recurrence walks get the whole step budget again, whatever earlier
-    // loads through this namespace spent.
+    // loads through this namespace spent. Until EndLoad the store is taken not to change: the
+    // kinds of each folder are told once.
     void BeginLoad() const;
+    void EndLoad() const;
 
 private:
     // The folder of an entry id with its parents up to the namespace.

@@ -3,6 +3,7 @@
 #include "VBDataFolder.h"
 #include "VBError.h"
 #include "VBFileRead.h"
+#include "VBICalReader.h"
 #include "VBProfile.h"
 #include "VBText.h"
 
@@ -199,7 +200,25 @@ qint32 VBOLStore::DefaultItemType(const QString &entryId) const
     return ItemTypes(entryId).first();
 }
 
+void VBOLStore::KeepItemTypes(bool isKept) const
+{
+    m_keptItemTypes.reset();
+    if (isKept)
+        m_keptItemTypes.emplace();
+}
+
 QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
+{
+    if (!m_keptItemTypes)
+        return ReadItemTypes(entryId);
+    if (const auto kept = m_keptItemTypes->constFind(entryId); kept != m_keptItemTypes->cend())
+        return *kept;
+    QList<qint32> types = ReadItemTypes(entryId);
+    m_keptItemTypes->insert(entryId, types);
+    return types;
+}
+
+QList<qint32> VBOLStore::ReadItemTypes(const QString &entryId) const
 {
     const QString meta = DirOf(entryId) + u'/' + FolderMetaFile();
     if (QFileInfo(meta).isFile()) {
@@ -246,6 +265,13 @@ QString VBOLStore::DisplayName(const QString &entryId) const
     if (!name.isEmpty())
         return name;
     return entryId.section(u'/', -1);
+}
+
+const std::shared_ptr<VBICalTexts> &VBOLStore::SharedTexts() const
+{
+    if (!m_sharedTexts)
+        m_sharedTexts = VBICalReader::newSharedTexts();
+    return m_sharedTexts;
 }
 
 QString VBOLStore::StoreValue(const QString &key) const

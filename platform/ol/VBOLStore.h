@@ -3,11 +3,15 @@
 #include "VBOLConstants.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+
+class VBICalTexts;
 
 // The store on disk, read and never written. Each folder directly under the root is the top
 // folder of a store, every folder below it a folder; a folder is named by its path relative to
@@ -60,9 +64,22 @@ public:
     const std::shared_ptr<qint64> &WalkSteps() const { return m_walkSteps; }
     void RefillWalkSteps() const { *m_walkSteps = MaxWalkSteps; }
 
+    // The short texts that the calendar files of one load repeat, converted once for all its
+    // folders (see VBICalReader::shareTexts); each load starts afresh (DropSharedTexts).
+    const std::shared_ptr<VBICalTexts> &SharedTexts() const;
+    void DropSharedTexts() const { m_sharedTexts.reset(); }
+
+    // While a load runs, ItemTypes keeps what it told of each folder: both passes and the
+    // folders' reads ask again, and each asking reads the head of every file of the folder.
+    // Turning it off forgets them.
+    void KeepItemTypes(bool isKept) const;
+
 private:
+    QList<qint32> ReadItemTypes(const QString &entryId) const;
     QString SkippedLink(const QString &entryId, const QFileInfo &link) const;
 
     QString m_root;
     std::shared_ptr<qint64> m_walkSteps = std::make_shared<qint64>(MaxWalkSteps);
+    mutable std::shared_ptr<VBICalTexts> m_sharedTexts;
+    mutable std::optional<QHash<QString, QList<qint32>>> m_keptItemTypes;
 };

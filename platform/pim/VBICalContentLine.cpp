@@ -2,13 +2,28 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <cstring>
 
 namespace {
 
+// Bytes of names, and bytes that end an unquoted parameter value, by a look-up per byte.
+enum ByteKind : unsigned char { NameByte = 1, ValueEnd = 2 };
+
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')
+            kinds[size_t(c)] |= NameByte;
+    }
+    for (const char c : {';', ':', ',', '"'})
+        kinds[static_cast<unsigned char>(c)] |= ValueEnd;
+    return kinds;
+}();
+
 bool isNameByte(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    return (kByteKinds[static_cast<unsigned char>(c)] & NameByte) != 0;
 }
 
 // Valid UTF-8 without controls (the tab allowed) and without DEL.
@@ -86,7 +101,9 @@ size_t nameEnd(std::string_view line, size_t from)
 
 bool VBICalContentLine::split(std::string_view line)
 {
-    m_parameters.clear();
+    // Most lines have no parameters: the list is left alone then.
+    if (!m_parameters.isEmpty())
+        m_parameters.clear();
     // libical drops the blanks at the end of a line.
     if (!isPlainText(line) || line.empty() || isBlank(line.back()))
         return false;
@@ -109,7 +126,8 @@ bool VBICalContentLine::split(std::string_view line)
             at = close + 1;
         } else {
             const size_t valueFrom = at;
-            while (at < line.size() && !std::strchr(";:,\"", line[at]))
+            while (at < line.size() &&
+                   (kByteKinds[static_cast<unsigned char>(line[at])] & ValueEnd) == 0)
                 ++at;
             parameter.value = line.substr(valueFrom, at - valueFrom);
         }

@@ -224,6 +224,69 @@ template <typename Pass> void forEachLogicalLine(const QByteArray &data, Pass pa
         pass(line, lineNumber, lineFrom, lineTo);
 }
 
+// forEachLogicalLine for a reader that only looks at the lines: a line that is not folded and
+// holds no NUL byte is handed over where it lies in the data, without a copy.
+template <typename Pass> void forEachLogicalView(const QByteArray &data, Pass pass)
+{
+    std::string line; // a logical line that had to be unfolded or mended
+    bool isCopied = false;
+    std::string_view view; // the logical line being read while it is not copied
+    int lineNumber = 0;
+    qsizetype lineFrom = 0;
+    qsizetype lineTo = 0;
+    const char lineEnd = data.contains('\n') ? '\n' : '\r';
+    const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const char *text = data.constData();
+    int number = 0;
+    auto current = [&] {
+        return isCopied ? std::string_view(line) : view;
+    };
+    for (qsizetype from = begin; from <= data.size();) {
+        ++number;
+        qsizetype end = data.indexOf(lineEnd, from);
+        if (end < 0)
+            end = data.size();
+        const qsizetype next = end + 1;
+        if (end > from && text[end - 1] == '\r')
+            --end;
+        const char *physical = text + from;
+        const qsizetype length = end - from;
+        const qsizetype physicalFrom = from;
+        from = next;
+        if (length > 0 && lineNumber > 0 &&
+            (physical[0] == ' ' || physical[0] == '\t' || physical[0] == '\0')) {
+            if (!isCopied) {
+                line.assign(view);
+                isCopied = true;
+            }
+            const size_t at = line.size();
+            line.append(physical + 1, size_t(length - 1));
+            if (std::memchr(physical + 1, '\0', size_t(length - 1)))
+                std::replace(line.begin() + qsizetype(at), line.end(), '\0', ' ');
+            lineTo = qMin(next, data.size());
+            continue;
+        }
+        const bool isBlank = std::all_of(physical, physical + length, [](char c) {
+            return c == '\0' || std::isspace(static_cast<unsigned char>(c));
+        });
+        if (isBlank)
+            continue;
+        if (lineNumber > 0 && !pass(current(), lineNumber, lineFrom, lineTo))
+            return;
+        view = std::string_view(physical, size_t(length));
+        isCopied = std::memchr(physical, '\0', size_t(length)) != nullptr;
+        if (isCopied) {
+            line.assign(view);
+            std::replace(line.begin(), line.end(), '\0', ' ');
+        }
+        lineNumber = number;
+        lineFrom = physicalFrom;
+        lineTo = qMin(next, data.size());
+    }
+    if (lineNumber > 0)
+        pass(current(), lineNumber, lineFrom, lineTo);
+}
+
 // Gives libical's parser the content lines of the data, unfolded, with BEGIN and END paired:
 // libical's parser mishandles a stray END and leaves unclosed components in a state that is
 // hard to free. The line number of each BEGIN that is kept goes to beginLines, in file order.
@@ -1858,7 +1921,9 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
     const ItemReader reader(calendar->zones, *held);
     // Room for the items at once, as libical's path makes it.
     qsizetype begins = 0;
-    for (qsizetype at = data.indexOf("BEGIN:V"); at >= 0; at = data.indexOf("BEGIN:V", at + 7))
+    const std::string_view all(data.constData(), size_t(data.size()));
+    for (size_t at = all.find("BEGIN:V"); at != std::string_view::npos;
+         at = all.find("BEGIN:V", at + 7))
         ++begins;
     m_items.reserve(begins);
     calendar->entries.reserve(size_t(begins));
@@ -1971,8 +2036,8 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
         {"VTODO", VBICalItem::Kind::Todo},
         {"VJOURNAL", VBICalItem::Kind::Journal}};
 
-    forEachLogicalLine(data, [&](QByteArray &bytes, int number, qsizetype from, qsizetype to) {
-        if (!line.split(std::string_view(bytes.constData(), size_t(bytes.size()))))
+    forEachLogicalView(data, [&](std::string_view bytes, int number, qsizetype from, qsizetype to) {
+        if (!line.split(bytes))
             return !(isDeclined = true);
         bool isKnown = false;
         switch (place) {

@@ -277,4 +277,33 @@ TEST_F(ItemsTest, EveryItemOfALargeFolderIsRead)
     EXPECT_EQ(all->Item(n)->Subject().isEmpty(), false);
 }
 
+// Before 30 December 1899 a date's serial counts days back but the time of day forward, so
+// the serials' own order is not the dates' order there.
+TEST_F(ItemsTest, SortsDatesBefore1899ByDayThenTime)
+{
+    QTemporaryDir root;
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (const char *start : {"18500301T180000", "18991231T060000", "18500301T060000",
+                              "18500228T230000", "19000101T000000"}) {
+        ics += QByteArray("BEGIN:VEVENT\r\nUID:") + start + "\r\nSUMMARY:" + start +
+               "\r\nDTSTART:" + start + "\r\nEND:VEVENT\r\n";
+    }
+    ics += "END:VCALENDAR\r\n";
+    WriteFile(root.filePath("Old/Calendar/old.ics"), ics);
+    qputenv("QUORVEL_STORE", root.path().toUtf8());
+    const VBOLItemsRef items = Open()->GetDefaultFolder(olFolderCalendar)->Items();
+    const QStringList ascending{"18500228T230000", "18500301T060000", "18500301T180000",
+                                "18991231T060000", "19000101T000000"};
+    items->Sort("[Start]");
+    QStringList subjects;
+    for (const VBOLItemRef &item : *items)
+        subjects << item->Subject();
+    EXPECT_EQ(subjects, ascending);
+    items->Sort("[Start]", true);
+    subjects.clear();
+    for (const VBOLItemRef &item : *items)
+        subjects.prepend(item->Subject());
+    EXPECT_EQ(subjects, ascending);
+}
+
 } // namespace

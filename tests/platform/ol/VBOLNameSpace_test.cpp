@@ -203,6 +203,35 @@ TEST(StoreKindsTest, KindsComeFromBeginLinesOfAnyCase)
               QList<qint32>({olContactItem, olTaskItem, olAppointmentItem, olJournalItem}));
 }
 
+// While a load runs the kinds of a folder are read once; after it, and before it, the files
+// tell them anew.
+TEST(StoreKindsTest, KindsAreKeptWhileALoadRunsOnly)
+{
+    QTemporaryDir root;
+    const QString file = root.filePath("S/Cal/a.ics");
+    WriteFile(file, "BEGIN:VTODO\r\n");
+    WriteFile(root.filePath("store.ini"), "[Store]\r\n");
+    qputenv("QUORVEL_STORE", root.path().toUtf8());
+    const VBOLNameSpaceRef ns =
+        std::make_shared<VBOLApplication>()->GetNamespace(QStringLiteral("MAPI"));
+    qunsetenv("QUORVEL_STORE");
+    const VBOLFolderRef folder = ns->Folders()->Item(1)->Folders()->Item(1);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->ItemTypes(), QList<qint32>({olTaskItem}));
+    WriteFile(file, "BEGIN:VEVENT\r\n");
+    EXPECT_EQ(folder->ItemTypes(), QList<qint32>({olAppointmentItem}));
+    ns->BeginLoad();
+    EXPECT_EQ(folder->ItemTypes(), QList<qint32>({olAppointmentItem}));
+    WriteFile(file, "BEGIN:VJOURNAL\r\n");
+    EXPECT_EQ(folder->ItemTypes(), QList<qint32>({olAppointmentItem}));
+    EXPECT_EQ(folder->DefaultItemType(), olAppointmentItem);
+    ns->EndLoad();
+    EXPECT_EQ(folder->ItemTypes(), QList<qint32>({olJournalItem}));
+    ns->BeginLoad();
+    EXPECT_EQ(folder->DefaultItemType(), olJournalItem);
+    ns->EndLoad();
+}
+
 // A store with a calendar, a hidden folder and a folder outside it, for links between them.
 class LinkedStoreTest : public NameSpaceTest
 {

@@ -196,6 +196,12 @@ const DirectCase kCases[] = {
      calendar("BEGIN:VJOURNAL\r\nUID:j1\r\nSUMMARY:Call" + QByteArray(1, '\0') +
               "ed\r\nDTSTART:20260914T090000\r\nX-QV-END:20260914T093000\r\nEND:VJOURNAL\r\n"),
      true},
+    {"NUL bytes in a folded line",
+     calendar("BEGIN:VJOURNAL\r\nUID:j1\r\nSUMMARY:Call" + QByteArray(1, '\0') + "ed\r\n on" +
+              QByteArray(1, '\0') + "the\r\n" + QByteArray(1, '\0') +
+              "harbor\r\nDESCRIPTION:Notes\r\n  kept\r\nDTSTART:20260914T090000\r\n"
+              "END:VJOURNAL\r\n"),
+     true},
 
     {"time zones of the file",
      "BEGIN:VCALENDAR\r\n" + kZones +

@@ -372,6 +372,37 @@ TEST_F(VBICalReaderTest, damagedDataGivesWhatItHoldsAndReportsTheFault)
     EXPECT_TRUE(reader.errors()[0].startsWith(QStringLiteral("readFile: cannot open")));
 }
 
+TEST(VBICalItemTest, xPropertyMatchesNamesInAnyCase)
+{
+    VBICalItem item;
+    // Names of one length; the Kelvin sign folds to a plain k in Qt's case folding.
+    item.xProperties = {{QStringLiteral("X-QV-MILEAGE"), QStringLiteral("mileage")},
+                        {QStringLiteral("X-QV-BILLING"), QStringLiteral("billing")},
+                        {QStringLiteral("X-\u212A"), QStringLiteral("kelvin")}};
+    const struct
+    {
+        QAnyStringView name;
+        const char *value; // nullptr: none
+    } cases[]{
+        {QLatin1StringView("X-QV-BILLING"), "billing"},
+        {QLatin1StringView("x-qv-billing"), "billing"},
+        {QLatin1StringView("X-QV-MILEAGE"), "mileage"},
+        {QStringView(u"x-Qv-Mileage"), "mileage"},
+        {QLatin1StringView("X-QV-BILLINGS"), nullptr},
+        {QLatin1StringView("X-QV-BILLINF"), nullptr},
+        {QLatin1StringView("x-k"), "kelvin"},
+        {QLatin1StringView("X-\xC5"), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toString().toStdString());
+        const QString value = item.xProperty(c.name);
+        if (c.value)
+            EXPECT_EQ(value, QLatin1StringView(c.value));
+        else
+            EXPECT_TRUE(value.isNull());
+    }
+}
+
 } // namespace
 
 // A calendar of events named by `summaries`, each with an attendee and a billing text.
