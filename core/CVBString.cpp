@@ -1,6 +1,7 @@
 #include "CVBString.h"
 
 #include "VBFormat.h"
+#include "VBRegional.h"
 #include "VBText.h"
 
 #include <QRandomGenerator>
@@ -21,6 +22,31 @@ const QString kCRLF = QStringLiteral("\r\n");
 bool HasAsciiDigit(const QString &word)
 {
     return std::any_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Whether the regional number parse could take the text: it takes nothing but digits, the
+// separators, an exponent, signs, brackets, blanks and the currency symbol. Words of free text
+// fail here at their first letter, where the parse would copy and trim them first.
+bool MayBeNumber(const QString &text)
+{
+    const VBRegional &regional = VBRegional::Current();
+    return std::all_of(text.begin(), text.end(), [&regional](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == regional.DecimalSep || c == regional.GroupSep ||
+               c == u'e' || c == u'E' || c == u'+' || c == u'-' || c == u'(' || c == u')' ||
+               c.isSpace() || regional.CurrencySymbol.contains(c);
+    });
+}
+
+// VBFormat::IsNumeric, with plain digits told without the parse: they are a number as long
+// as they stay within the range of a double, and no currency symbol can take digits from them.
+bool IsNumber(const QString &text)
+{
+    constexpr qsizetype kPlainDigitsMax = 300;
+    if (!text.isEmpty() && text.size() <= kPlainDigitsMax &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) &&
+        !HasAsciiDigit(VBRegional::Current().CurrencySymbol))
+        return true;
+    return MayBeNumber(text) && VBFormat::IsNumeric(text);
 }
 
 QString KeyOf(const QString &name, bool bIsCaseSensitive)
@@ -476,7 +502,7 @@ QString CVBString::ParseNameValuePair(const VBVariant &vStr, const QString &sNam
 QString CVBString::ExtractNumberFromString(const QString &sText) const
 {
     return Trap(QString(), [&] {
-        if (VBFormat::IsNumeric(sText))
+        if (IsNumber(sText))
             return sText;
         QString kept;
         bool isDigitSeen = false;
@@ -500,7 +526,7 @@ QString CVBString::ExtractNumberFromString(const QString &sText) const
                 break;
             }
         }
-        if (!isDigitSeen || !VBFormat::IsNumeric(kept))
+        if (!isDigitSeen || !IsNumber(kept))
             return QString();
         return kept;
     });
@@ -509,15 +535,33 @@ QString CVBString::ExtractNumberFromString(const QString &sText) const
 QString CVBString::GetNumber() const
 {
     return Trap(QString(), [&] {
-        if (VBFormat::IsNumeric(Str))
+        // A number, a date and a time all hold an ASCII digit: a word without one is passed
+        // over without a test, and a text without one holds no number.
+        if (!HasAsciiDigit(Str))
+            return QString();
+        if (IsNumber(Str))
             return Str;
-        const VBCollectionRef words = ParseIntoTokensEx(QStringLiteral(" "), 255, Str, false);
-        for (const VBVariant &item : *words) {
-            QString word = item.ToString();
-            if (VBFormat::IsNumeric(word))
+        // The words are the text's runs of non-blanks, at most kWordsMax of them, as a split
+        // at the blank gives them; only those with a digit are made texts.
+        constexpr int kWordsMax = 255;
+        const qsizetype size = Str.size();
+        const QChar *chars = Str.constData();
+        qsizetype pos = 0;
+        for (int words = 0; words < kWordsMax; ++words) {
+            while (pos < size && chars[pos] == u' ')
+                ++pos;
+            if (pos == size)
+                break;
+            const qsizetype start = pos;
+            bool isDigitSeen = false;
+            for (; pos < size && chars[pos] != u' '; ++pos)
+                isDigitSeen = isDigitSeen || (chars[pos] >= u'0' && chars[pos] <= u'9');
+            if (!isDigitSeen)
+                continue;
+            QString word = Str.mid(start, pos - start);
+            if (IsNumber(word))
                 return word;
-            // Without a digit there is neither a date nor a number to extract.
-            if (!HasAsciiDigit(word) || VBFormat::IsDate(word))
+            if (VBFormat::IsDate(word))
                 continue;
             QString number = ExtractNumberFromString(word);
             if (!number.isEmpty())

@@ -3,6 +3,7 @@
 #include "VBFormat.h"
 #include "VBRegional.h"
 
+#include <algorithm>
 #include <cmath>
 #include <compare>
 #include <limits>
@@ -20,6 +21,18 @@ double RoundHalfEven(double v)
 // Texts read as currency exactly: the regional number is normalised to a plain decimal first.
 bool TextToCurrency(const QString &text, VBCurrency *out)
 {
+    // Plain digits, as the billing texts give most amounts, are already the plain decimal,
+    // unless a separator or the currency symbol is itself a digit.
+    const auto isDigit = [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    };
+    if (!text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit)) {
+        const VBRegional &r = VBRegional::Current();
+        if (!isDigit(r.DecimalSep) && !isDigit(r.GroupSep) &&
+            std::none_of(r.CurrencySymbol.begin(), r.CurrencySymbol.end(), isDigit) &&
+            VBCurrency::FromDecimalText(text, out))
+            return true;
+    }
     double d;
     if (!VBFormat::ParseNumber(text, &d))
         return false;

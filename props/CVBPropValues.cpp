@@ -72,11 +72,7 @@ CVBPropValues::~CVBPropValues()
     Release();
 }
 
-const VBVariant &CVBPropValues::Empty()
-{
-    static const VBVariant empty;
-    return empty;
-}
+constinit const VBVariant CVBPropValues::kEmpty{};
 
 CVBPropValues::Head *CVBPropValues::Allocate(size_t nCapacity)
 {

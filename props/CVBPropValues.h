@@ -33,7 +33,7 @@ public:
     {
         if (nProp < kMasked) {
             const quint64 bit = quint64(1) << nProp;
-            return (m_present & bit) != 0 ? Values()[KeptBefore(bit)] : Empty();
+            return (m_present & bit) != 0 ? Values()[KeptBefore(bit)] : kEmpty;
         }
         return Values()[MaskedCount() + (nProp - kMasked)];
     }
@@ -65,7 +65,9 @@ private:
     };
     static_assert(sizeof(Head) % alignof(VBVariant) == 0);
 
-    static const VBVariant &Empty();
+    // Constant-initialised, so that a read of a property not kept needs neither a call nor a
+    // guard: most reads are of such properties.
+    static const VBVariant kEmpty;
     static Head *Allocate(size_t nCapacity);
     static VBVariant *ValuesOf(Head *pBlock) { return reinterpret_cast<VBVariant *>(pBlock + 1); }
     VBVariant *Values() const { return ValuesOf(m_block); }

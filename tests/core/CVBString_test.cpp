@@ -1,6 +1,7 @@
 #include "CVBString.h"
 #include "ReportRecorder.h"
 #include "TestSupport.h"
+#include "VBRegional.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -327,6 +328,35 @@ TEST_F(CVBStringTest, GetNumberFindsTheFirstNumberSkippingDatesAndTimes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.left(30).toStdString());
+        s.Str = c.text;
+        EXPECT_EQ(s.GetNumber(), c.expected);
+    }
+    EXPECT_TRUE(reports.errors.isEmpty());
+}
+
+TEST_F(CVBStringTest, GetNumberReadsWordsAsTheRegionalSettingsReadNumbers)
+{
+    // Separators, the currency symbol and blanks of any kind are parts of a number; a letter
+    // never is, but a number starting the word is still extracted from it.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const struct
+    {
+        const QLocale *locale;
+        QString text, expected;
+    } cases[] = {
+        {&german, "Preis 12,50 pro Stunde", "12,50"},
+        {&german, "Summe 1.234,5", "1.234,5"},
+        {&german, "Pauschale 80\u20ac", "80\u20ac"},
+        {&german, "Satz 1.5h", "1.5"},
+        {&us, "fee $80", "$80"},
+        {&us, "\t75\u00a0", "\t75\u00a0"},
+        {&us, "owes -1.5e3 now", "-1.5e3"},
+        {&us, "120h", "120"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        VBRegional::SetCurrent(*c.locale);
         s.Str = c.text;
         EXPECT_EQ(s.GetNumber(), c.expected);
     }

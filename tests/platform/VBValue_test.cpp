@@ -436,6 +436,11 @@ TEST_F(ValueTest, CurrencyIsExactAndRefusesOverflow)
     EXPECT_EQ((VBCurrency::FromDouble(1.5) * VBCurrency::FromDouble(2.25)).Units(), 33750);
     EXPECT_EQ((VBCurrency::FromUnits(10000) / 3.0).Units(), 3333);
     EXPECT_EQ(VBVariant("$1,234.56").ToCurrency().Units(), 12345600);
+    // Plain digits, and those beyond the currency's range or a double's.
+    EXPECT_EQ(VBVariant("007").ToCurrency().Units(), 70000);
+    EXPECT_EQ(VBVariant("922337203685477").ToCurrency().Units(), 9223372036854770000);
+    EXPECT_EQ(ErrorOf([] { VBVariant("922337203685478").ToCurrency(); }), vbErrOverflow);
+    EXPECT_EQ(ErrorOf([] { VBVariant(QString(400, u'9')).ToCurrency(); }), vbErrTypeMismatch);
     EXPECT_EQ(VBCurrency::FromUnits(-12345).ToInvariantText(), QStringLiteral("-1.2345"));
 
     const VBCurrency max = VBCurrency::FromUnits(std::numeric_limits<qint64>::max());
