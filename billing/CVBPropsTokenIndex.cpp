@@ -63,17 +63,13 @@ void ForEachTokenOfValue(const QString &sStored, const QString &sDelim, bool bIs
         fn(QStringView(token));
 }
 
-// Hands each token an index of the key reads from a bag to fn, folded unless case counts;
-// false for a bag without the property or the column.
-template <class F>
-bool ForEachTokenOf(const CVBProps &rBag, const QString &sKey, bool bIsCaseSensitive,
-                    const CVBString &rText, F &&fn)
+// The column of the key in a bag that holds the property, or none.
+CVBPropInfoRef KeyedColumn(const CVBProps &rBag, const QString &sKey)
 {
     const CVBPropInfosRef &set = rBag.VBPropInfos();
-    const VBVariant key(sKey);
-    const CVBPropInfoRef column = set ? set->FindColumn(key) : nullptr;
+    CVBPropInfoRef column = set ? set->FindColumn(VBVariant(sKey)) : nullptr;
     if (!column || rBag.VBPropsCount() == 0)
-        return false;
+        return nullptr;
     // A plain key is found by the bag's own look-up, whose folded equality agrees with the
     // comparison without case for such keys; others are compared with each property's key.
     bool isKeyed = false;
@@ -87,10 +83,20 @@ bool ForEachTokenOf(const CVBProps &rBag, const QString &sKey, bool bIsCaseSensi
             }
         }
     }
-    if (!isKeyed)
+    return isKeyed ? column : nullptr;
+}
+
+// Hands each token an index of the key reads from a bag to fn, folded unless case counts;
+// false for a bag without the property or the column.
+template <class F>
+bool ForEachTokenOf(const CVBProps &rBag, const QString &sKey, bool bIsCaseSensitive,
+                    const CVBString &rText, F &&fn)
+{
+    const CVBPropInfoRef column = KeyedColumn(rBag, sKey);
+    if (!column)
         return false;
-    ForEachTokenOfValue(rBag.VBPropValue(key).ToString(), column->Delimiter, bIsCaseSensitive,
-                        rText, fn);
+    ForEachTokenOfValue(rBag.VBPropValue(VBVariant(sKey)).ToString(), column->Delimiter,
+                        bIsCaseSensitive, rText, fn);
     return true;
 }
 
@@ -504,6 +510,24 @@ std::optional<QStringList> CVBPropsTokenIndex::TokensOf(const CVBProps &rBag, co
     if (!ForEachTokenOf(rBag, sKey, bIsCaseSensitive, rText,
                         [&](QStringView token) { tokens << token.toString(); }))
         return std::nullopt;
+    return tokens;
+}
+
+std::optional<std::pair<QString, QString>>
+CVBPropsTokenIndex::DelimitedValueOf(const CVBProps &rBag, const QString &sKey)
+{
+    const CVBPropInfoRef column = KeyedColumn(rBag, sKey);
+    if (!column)
+        return std::nullopt;
+    return std::make_pair(rBag.VBPropValue(VBVariant(sKey)).ToString(), column->Delimiter);
+}
+
+QStringList CVBPropsTokenIndex::TokensOfValue(const QString &sValue, const QString &sDelim,
+                                              bool bIsCaseSensitive, const CVBString &rText)
+{
+    QStringList tokens;
+    ForEachTokenOfValue(sValue, sDelim, bIsCaseSensitive, rText,
+                        [&](QStringView token) { tokens << token.toString(); });
     return tokens;
 }
 

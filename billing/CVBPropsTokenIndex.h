@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The tokens of one delimited property of a list of bags, read once, so that the bags holding
@@ -31,6 +32,14 @@ public:
     static std::optional<QStringList> TokensOf(const CVBProps &rBag, const QString &sKey,
                                                bool bIsCaseSensitive, const CVBString &rText);
 
+    // The same in two steps, for callers that meet one value in many bags: a bag's value of
+    // the key and its column's delimiter, none for a bag without the property or the column;
+    // and the tokens of such a value.
+    static std::optional<std::pair<QString, QString>> DelimitedValueOf(const CVBProps &rBag,
+                                                                        const QString &sKey);
+    static QStringList TokensOfValue(const QString &sValue, const QString &sDelim,
+                                     bool bIsCaseSensitive, const CVBString &rText);
+
     qint32 Count() const { return static_cast<qint32>(m_items.size()); }
     // Positions (0-based, in list order, each once) of the bags holding a token equal to the text.
     std::vector<qint32> FindToken(const QString &sSought) const;
@@ -46,7 +55,15 @@ public:
         }
         // The id of the text, given when the text is first added.
         qint32 Add(const QString &sSought);
-        qint32 Count() const { return static_cast<qint32>(m_texts.size()); }
+        // The same in two steps, for callers that meet one value in many bags: a bag's value of
+    // the key and its column's delimiter, none for a bag without the property or the column;
+    // and the tokens of such a value.
+    static std::optional<std::pair<QString, QString>> DelimitedValueOf(const CVBProps &rBag,
+                                                                        const QString &sKey);
+    static QStringList TokensOfValue(const QString &sValue, const QString &sDelim,
+                                     bool bIsCaseSensitive, const CVBString &rText);
+
+    qint32 Count() const { return static_cast<qint32>(m_texts.size()); }
         bool IsCaseSensitive() const { return m_isCaseSensitive; }
 
     private:

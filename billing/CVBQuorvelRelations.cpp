@@ -21,6 +21,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -73,6 +74,7 @@ QString RelationEntry(const QString &sRelationKey, const QString &sValue, const 
 QStringList ValuesOf(const CVBProps &rContact, const QStringList &keys)
 {
     QStringList values;
+    values.reserve(keys.size());
     for (const QString &key : keys) {
         const ContactKey *contactKey = ContactKeyFor(key);
         values << (contactKey ? rContact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
@@ -88,6 +90,7 @@ qint32 AddEntry(CVBRelationTable &rTable, const CVBPropsRef &rContact,
                 const QStringList &values)
 {
     QStringList entries;
+    entries.reserve(rTable.Keys().size());
     for (qsizetype r = 0; r < rTable.Keys().size(); ++r)
         entries << RelationEntry(rTable.Keys()[r], values[r], (*rDelims)[r]);
     const QString entryName = nNameKey >= 0 ? entries[nNameKey] : QString();
@@ -403,21 +406,39 @@ struct CVBQuorvelRelations::ContactCategories
         if (!isNew)
             return serial;
         held.push_back(rContact);
-        const std::optional<QStringList> tokens =
-            CVBPropsTokenIndex::TokensOf(*rContact, kCategoriesKey, isCaseSensitive, text);
-        if (!tokens)
+        const auto value = CVBPropsTokenIndex::DelimitedValueOf(*rContact, kCategoriesKey);
+        if (!value)
             return serial;
-        for (const QString &token : *tokens) {
-            auto id = tokenIds.constFind(token);
-            if (id == tokenIds.constEnd()) {
-                id = tokenIds.insert(token, qint32(holders.size()));
-                holders.emplace_back();
-            }
-            std::vector<qint32> &ofToken = holders[size_t(id.value())];
+        for (const qint32 id : TokenIdsOf(value->first, value->second)) {
+            std::vector<qint32> &ofToken = holders[size_t(id)];
             if (ofToken.empty() || ofToken.back() != serial)
                 ofToken.push_back(serial);
         }
         return serial;
+    }
+    // The ids of a value's tokens, the value split once: the contacts of a client share their
+    // categories.
+    const std::vector<qint32> &TokenIdsOf(const QString &sValue, const QString &sDelim)
+    {
+        if (sDelim != splitDelim) {
+            splitDelim = sDelim;
+            splitValues.clear();
+        }
+        auto split = splitValues.find(sValue);
+        if (split == splitValues.end()) {
+            std::vector<qint32> ids;
+            for (const QString &token :
+                 CVBPropsTokenIndex::TokensOfValue(sValue, sDelim, isCaseSensitive, text)) {
+                auto id = tokenIds.constFind(token);
+                if (id == tokenIds.constEnd()) {
+                    id = tokenIds.insert(token, qint32(holders.size()));
+                    holders.emplace_back();
+                }
+                ids.push_back(id.value());
+            }
+            split = splitValues.insert(sValue, std::move(ids));
+        }
+        return split.value();
     }
     // The id of the category among the contacts' categories, -1 for none.
     qint32 TokenOf(const QString &sCategory) const
@@ -434,6 +455,9 @@ struct CVBQuorvelRelations::ContactCategories
     std::vector<CVBPropsRef> held;
     QHash<QString, qint32> tokenIds;
     std::vector<std::vector<qint32>> holders; // by the id of the category
+    // The token ids of each value split, for values of one delimiter.
+    QString splitDelim;
+    QHash<QString, std::vector<qint32>> splitValues;
 };
 
 // A contact's name and the rates it offers, held with the contact.
@@ -614,9 +638,19 @@ struct CVBQuorvelRelations::Walk
             if (held.email >= 0)
                 read.holders.push_back({held.email, position});
         }
-        // Lists mostly hold their contacts in the order their texts were first sought.
-        if (!std::is_sorted(read.holders.begin(), read.holders.end()))
-            std::sort(read.holders.begin(), read.holders.end());
+        // Lists mostly hold their contacts in the order their texts were first sought; where
+        // namesakes break that order, the holders are placed by text, each text's in the order
+        // read, which is by position.
+        if (!std::is_sorted(read.holders.begin(), read.holders.end())) {
+            std::vector<qint32> firstOf(size_t(texts.sought.Count()) + 1, 0);
+            for (const ContactList::Holder &holder : read.holders)
+                ++firstOf[size_t(holder.text) + 1];
+            std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
+            std::vector<ContactList::Holder> placed(read.holders.size());
+            for (const ContactList::Holder &holder : read.holders)
+                placed[size_t(firstOf[size_t(holder.text)]++)] = holder;
+            read.holders = std::move(placed);
+        }
         return read;
     }
     // The names and rates of the contacts, read once: relating changes no contact.
@@ -673,12 +707,14 @@ public:
     }
     // The ids of the contact's name and address among the texts sought.
     std::pair<qint32, qint32> TextsOf(const CVBPropsRef &rContact) { return m_texts.Of(rContact); }
-    std::vector<qint32> Of(std::pair<qint32, qint32> texts)
+    // Valid until the next call.
+    const std::vector<qint32> &Of(std::pair<qint32, qint32> texts)
     {
         const auto [name, email] = texts;
         if (email < 0)
             return Found(name);
-        return CVBPropsTokenIndex::Union(Found(name), Found(email));
+        m_union = CVBPropsTokenIndex::Union(Found(name), Found(email));
+        return m_union;
     }
     // The ids of the texts that some item holds, ascending.
     std::vector<qint32> FoundTexts()
@@ -729,6 +765,7 @@ private:
     qint32 m_searched = -1; // the number of texts known at the last search
     CVBPropsTokenIndex::Found m_found;
     std::vector<char> m_isNameRelated; // by the id of the name
+    std::vector<qint32> m_union;
 };
 
 // A folder's lists of contacts, each without the contacts of the lists before it: the level's,
@@ -1075,7 +1112,7 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const std::vector<CVBPr
                 if (!offer.IsOffering() && offer.isNameKept)
                     continue;
             }
-            const std::vector<qint32> found = rMatches.Of(texts);
+            const std::vector<qint32> &found = rMatches.Of(texts);
             if (found.empty())
                 continue;
             if (!LoadBillItemsFromContact(rMatches.Items().Bags(found), contact, QString(), load,
