@@ -70,19 +70,6 @@ QString RelationEntry(const QString &sRelationKey, const QString &sValue, const 
     return key && key->isSingleValue ? CVBContactFields::DelimSafeText(sValue, sDelim) : sValue;
 }
 
-// The contact's values of the relation keys, in their order.
-QStringList ValuesOf(const CVBProps &rContact, const QStringList &keys)
-{
-    QStringList values;
-    values.reserve(keys.size());
-    for (const QString &key : keys) {
-        const ContactKey *contactKey = ContactKeyFor(key);
-        values << (contactKey ? rContact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
-                              : QString());
-    }
-    return values;
-}
-
 // A new entry of the table for the contact's values (in the order of the table's keys), each made
 // safe for the delimiter that follows it.
 qint32 AddEntry(CVBRelationTable &rTable, const CVBPropsRef &rContact,
@@ -167,6 +154,47 @@ private:
     QStringList m_keys;
     quint64 m_layout = 0;
     std::vector<int> m_columns;
+};
+
+// The contacts' values of the relation keys, in their order, read by their columns: every
+// contact of a load gives its values once.
+class ContactValues
+{
+public:
+    QStringList Of(const CVBProps &rContact, const QStringList &relationKeys)
+    {
+        if (relationKeys.constData() != m_relationKeys.constData() ||
+            relationKeys.size() != m_relationKeys.size()) {
+            m_relationKeys = relationKeys;
+            QStringList keys;
+            m_isKnown.clear();
+            for (const QString &key : relationKeys) {
+                const ContactKey *contactKey = ContactKeyFor(key);
+                keys << (contactKey ? contactKey->contactKey : QString());
+                m_isKnown.push_back(contactKey != nullptr);
+            }
+            m_keys = std::move(keys);
+        }
+        const std::vector<int> &at = m_columns.Of(rContact, m_keys);
+        QStringList values;
+        values.reserve(m_keys.size());
+        for (qsizetype r = 0; r < m_keys.size(); ++r) {
+            if (!m_isKnown[size_t(r)]) {
+                values << QString();
+                continue;
+            }
+            const VBVariant *value = rContact.StoredValueOfColumn(at[size_t(r)]);
+            values << (value ? value->ToString()
+                             : rContact.VBPropValue(VBVariant(m_keys[r])).ToString());
+        }
+        return values;
+    }
+
+private:
+    QStringList m_relationKeys;
+    QStringList m_keys; // the contact key of each, empty for none
+    std::vector<bool> m_isKnown;
+    KeyColumns m_columns;
 };
 
 // HasVBProp and VBPropValue(...).IsBlank() of a key found at a column position.
@@ -672,6 +700,7 @@ struct CVBQuorvelRelations::Walk
 
 struct CVBQuorvelRelations::Columns
 {
+    ContactValues contactValues;
     KeyColumns relation;
     KeyColumns rates;
     KeyColumns billItemTexts;
@@ -1296,7 +1325,8 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         for (const CVBPropsRef &contact : contacts) {
             qint32 entry = table.Find(contact, delims);
             if (entry < 0)
-                entry = AddEntry(table, contact, delims, nameKey, ValuesOf(*contact, keys));
+                entry = AddEntry(table, contact, delims, nameKey,
+                                 KnownColumns().contactValues.Of(*contact, keys));
             entries.push_back(entry);
             // Entries are compared as trimmed tokens, which a name with blanks around is not.
             const QString &sought = table.Value(entry, nameKey);
@@ -1432,7 +1462,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         std::optional<QStringList> values;
         const auto valuesOf = [&]() -> const QStringList & {
             if (!values)
-                values = ValuesOf(contact, Engine().CollRelationKeys());
+                values = KnownColumns().contactValues.Of(contact, Engine().CollRelationKeys());
             return *values;
         };
         // The contact's entry in the table for items whose columns take those delimiters. The
