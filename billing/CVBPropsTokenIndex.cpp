@@ -210,12 +210,19 @@ void CVBPropsTokenIndex::SplitWords() const
     if (m_isWordsSplit)
         return;
     m_isWordsSplit = true;
-    for (Token &token : m_tokens) {
-        token.words = Words(token.text);
-        token.isIndexable =
-            std::all_of(token.words.begin(), token.words.end(),
-                        [](const QString &w) { return w.size() <= kIndexedWordMax && IsAscii(w); });
-    }
+    for (Token &token : m_tokens)
+        SplitWords(token);
+}
+
+void CVBPropsTokenIndex::SplitWords(Token &rToken)
+{
+    if (rToken.isSplit)
+        return;
+    rToken.isSplit = true;
+    rToken.words = Words(rToken.text);
+    rToken.isIndexable =
+        std::all_of(rToken.words.begin(), rToken.words.end(),
+                    [](const QString &w) { return w.size() <= kIndexedWordMax && IsAscii(w); });
 }
 
 // The index of the tokens' word parts, made when words are first sought one text at a time.
@@ -462,9 +469,9 @@ CVBPropsTokenIndex::Found CVBPropsTokenIndex::FindTokenOrWordsFound(const Sought
         }
         return found;
     }
-    SplitWords();
     // The tokens each text matches, in token order, each once. What a token matches depends on
-    // its text alone, so the texts sought keep it for every index that has the token.
+    // its text alone, so the texts sought keep it for every index that has the token, and only
+    // a token new to them is split into words.
     if (rSought.m_matchesCount != rSought.Count()) {
         rSought.m_matches.clear();
         rSought.m_matchesCount = rSought.Count();
@@ -473,10 +480,12 @@ CVBPropsTokenIndex::Found CVBPropsTokenIndex::FindTokenOrWordsFound(const Sought
     // Pairs of a text and a token it matches, the tokens ascending for each text once sorted.
     std::vector<std::pair<qint32, qint32>> hits;
     for (qint32 tokenId = 0; tokenId < static_cast<qint32>(m_tokens.size()); ++tokenId) {
-        const Token &token = m_tokens[tokenId];
+        Token &token = m_tokens[tokenId];
         auto it = rSought.m_matches.constFind(token.text);
-        if (it == rSought.m_matches.constEnd())
+        if (it == rSought.m_matches.constEnd()) {
+            SplitWords(token);
             it = rSought.m_matches.insert(token.text, SoughtMatching(token, rSought));
+        }
         for (qint32 soughtId : it.value())
             hits.emplace_back(soughtId, tokenId);
     }

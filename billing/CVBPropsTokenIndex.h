@@ -117,6 +117,7 @@ private:
         std::vector<qint32> positions;
         // Every word plain and short enough for the index of word parts.
         bool isIndexable = false;
+        bool isSplit = false; // words and isIndexable set
     };
 
     void AddToken(QStringView token, qint32 nPosition);
@@ -124,6 +125,7 @@ private:
     qint32 AddToken(QStringView token);
     void AddPosition(qint32 nToken, qint32 nPosition);
     void SplitWords() const;
+    static void SplitWords(Token &rToken);
     void IndexWords() const;
     QString Norm(const QString &s) const;
     static QString Norm(const QString &s, bool bIsCaseSensitive);

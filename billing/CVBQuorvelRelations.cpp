@@ -620,6 +620,8 @@ struct CVBQuorvelRelations::Walk
         qint32 firstFolder = -1;
         bool isShared = false;
         std::vector<std::unique_ptr<Sharers>> byCategory;
+        // The positions each text sought takes of the last list, by the text's id, once asked.
+        std::vector<std::optional<std::vector<qint32>>> takenByText;
     };
     std::map<std::array<qint32, 4>, SharedLists> sharedLists;
     qint32 foldersMet = 0;
@@ -841,29 +843,21 @@ public:
     std::vector<CVBPropsRef> Named(const std::vector<qint32> &texts, int nList) const
     {
         const ContactList &list = *m_lists[size_t(nList)];
-        const auto isNearer = [&](qint32 nPosition) {
-            const qint32 serial = list.serials[size_t(nPosition)];
-            return std::any_of(
-                m_lists.begin(), m_lists.begin() + nList,
-                [&](const ContactList *before) { return before->PositionOf(serial) >= 0; });
-        };
+        // What a text takes of a list depends on the lists alone: folders sharing them take it
+        // once, as a text's holders are as many as the namesakes of the load.
+        Walk::SharedLists &shared = SharedOf(nList);
         std::vector<qint32> positions;
         for (const qint32 text : texts) {
-            const auto [from, to] = list.HoldersOf(text);
-            // A text held once has no namesakes to pass over.
-            const bool isShared = to - from > 1;
-            bool isNamesakeTaken = false;
-            for (const ContactList::Holder *holder = from; holder != to; ++holder) {
-                const size_t position = size_t(holder->position);
-                if (isNearer(holder->position))
-                    continue;
-                const bool isNamesake =
-                    isShared && m_walk.IsNamesake(list.bags[position], list.serials[position]);
-                if (isNamesake && isNamesakeTaken)
-                    continue;
-                isNamesakeTaken = isNamesakeTaken || isNamesake;
-                positions.push_back(holder->position);
+            if (!shared.isShared) {
+                AppendTaken(text, nList, positions);
+                continue;
             }
+            if (size_t(text) >= shared.takenByText.size())
+                shared.takenByText.resize(size_t(text) + 1);
+            std::optional<std::vector<qint32>> &taken = shared.takenByText[size_t(text)];
+            if (!taken)
+                AppendTaken(text, nList, taken.emplace());
+            positions.insert(positions.end(), taken->begin(), taken->end());
         }
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -897,6 +891,32 @@ public:
     }
 
 private:
+    // Appends the positions of the contacts of list nList that hold the text and may relate.
+    void AppendTaken(qint32 nText, int nList, std::vector<qint32> &rPositions) const
+    {
+        const ContactList &list = *m_lists[size_t(nList)];
+        const auto isNearer = [&](qint32 nPosition) {
+            const qint32 serial = list.serials[size_t(nPosition)];
+            return std::any_of(
+                m_lists.begin(), m_lists.begin() + nList,
+                [&](const ContactList *before) { return before->PositionOf(serial) >= 0; });
+        };
+        const auto [from, to] = list.HoldersOf(nText);
+        // A text held once has no namesakes to pass over.
+        const bool isShared = to - from > 1;
+        bool isNamesakeTaken = false;
+        for (const ContactList::Holder *holder = from; holder != to; ++holder) {
+            const size_t position = size_t(holder->position);
+            if (isNearer(holder->position))
+                continue;
+            const bool isNamesake =
+                isShared && m_walk.IsNamesake(list.bags[position], list.serials[position]);
+            if (isNamesake && isNamesakeTaken)
+                continue;
+            isNamesakeTaken = isNamesakeTaken || isNamesake;
+            rPositions.push_back(holder->position);
+        }
+    }
     Walk::SharedLists &SharedOf(int nList) const
     {
         Walk::SharedLists *&known = m_shared[size_t(nList)];
