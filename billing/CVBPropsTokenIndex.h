@@ -36,7 +36,7 @@ public:
     // the key and its column's delimiter, none for a bag without the property or the column;
     // and the tokens of such a value.
     static std::optional<std::pair<QString, QString>> DelimitedValueOf(const CVBProps &rBag,
-                                                                        const QString &sKey);
+                                                                       const QString &sKey);
     static QStringList TokensOfValue(const QString &sValue, const QString &sDelim,
                                      bool bIsCaseSensitive, const CVBString &rText);
 
@@ -55,15 +55,7 @@ public:
         }
         // The id of the text, given when the text is first added.
         qint32 Add(const QString &sSought);
-        // The same in two steps, for callers that meet one value in many bags: a bag's value of
-    // the key and its column's delimiter, none for a bag without the property or the column;
-    // and the tokens of such a value.
-    static std::optional<std::pair<QString, QString>> DelimitedValueOf(const CVBProps &rBag,
-                                                                        const QString &sKey);
-    static QStringList TokensOfValue(const QString &sValue, const QString &sDelim,
-                                     bool bIsCaseSensitive, const CVBString &rText);
-
-    qint32 Count() const { return static_cast<qint32>(m_texts.size()); }
+        qint32 Count() const { return static_cast<qint32>(m_texts.size()); }
         bool IsCaseSensitive() const { return m_isCaseSensitive; }
 
     private:

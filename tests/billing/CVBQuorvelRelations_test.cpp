@@ -481,13 +481,12 @@ TEST_F(RelationsTest, FoldersSharingTheirListsTakeTheSameNamesakes)
         {"Fourth", "Cy Day", "", "", "", ""},
     };
     ScriptedFolder clients{"Clients", {}, {}, {}};
-    clients.folders.push_back(ScriptedFolder{"People",
-                                             {},
-                                             {contact("Ann Lee", "Alpha", ""),
-                                              contact("Bob Ray", "Beta", "30 h"),
-                                              contact("Ann Lee", "Gamma", ""),
-                                              contact("Ann Lee", "Delta", "70 h")},
-                                             {}});
+    clients.folders.push_back(
+        ScriptedFolder{"People",
+                       {},
+                       {contact("Ann Lee", "Alpha", ""), contact("Bob Ray", "Beta", "30 h"),
+                        contact("Ann Lee", "Gamma", ""), contact("Ann Lee", "Delta", "70 h")},
+                       {}});
     for (const auto &c : cases) {
         ScriptedFolder folder{QString::fromLatin1(c.folder), {}, {}, {}};
         folder.entries.push_back(Entry(c.folder, c.contacts, ""));
