@@ -464,7 +464,7 @@ struct CVBQuorvelRelations::ContactCategories
                 }
                 ids.push_back(id.value());
             }
-            split = splitValues.insert(sValue, std::move(ids));
+            split = splitValues.insert(sValue, ids);
         }
         return split.value();
     }
