@@ -63,17 +63,13 @@ void ForEachTokenOfValue(const QString &sStored, const QString &sDelim, bool bIs
         fn(QStringView(token));
 }
 
-// Hands each token an index of the key reads from a bag to fn, folded unless case counts;
-// false for a bag without the property or the column.
-template <class F>
-bool ForEachTokenOf(const CVBProps &rBag, const QString &sKey, bool bIsCaseSensitive,
-                    const CVBString &rText, F &&fn)
+// The column of the key in a bag that holds the property, or none.
+CVBPropInfoRef KeyedColumn(const CVBProps &rBag, const QString &sKey)
 {
     const CVBPropInfosRef &set = rBag.VBPropInfos();
-    const VBVariant key(sKey);
-    const CVBPropInfoRef column = set ? set->FindColumn(key) : nullptr;
+    CVBPropInfoRef column = set ? set->FindColumn(VBVariant(sKey)) : nullptr;
     if (!column || rBag.VBPropsCount() == 0)
-        return false;
+        return nullptr;
     // A plain key is found by the bag's own look-up, whose folded equality agrees with the
     // comparison without case for such keys; others are compared with each property's key.
     bool isKeyed = false;
@@ -87,10 +83,20 @@ bool ForEachTokenOf(const CVBProps &rBag, const QString &sKey, bool bIsCaseSensi
             }
         }
     }
-    if (!isKeyed)
+    return isKeyed ? column : nullptr;
+}
+
+// Hands each token an index of the key reads from a bag to fn, folded unless case counts;
+// false for a bag without the property or the column.
+template <class F>
+bool ForEachTokenOf(const CVBProps &rBag, const QString &sKey, bool bIsCaseSensitive,
+                    const CVBString &rText, F &&fn)
+{
+    const CVBPropInfoRef column = KeyedColumn(rBag, sKey);
+    if (!column)
         return false;
-    ForEachTokenOfValue(rBag.VBPropValue(key).ToString(), column->Delimiter, bIsCaseSensitive,
-                        rText, fn);
+    ForEachTokenOfValue(rBag.VBPropValue(VBVariant(sKey)).ToString(), column->Delimiter,
+                        bIsCaseSensitive, rText, fn);
     return true;
 }
 
@@ -204,12 +210,19 @@ void CVBPropsTokenIndex::SplitWords() const
     if (m_isWordsSplit)
         return;
     m_isWordsSplit = true;
-    for (Token &token : m_tokens) {
-        token.words = Words(token.text);
-        token.isIndexable =
-            std::all_of(token.words.begin(), token.words.end(),
-                        [](const QString &w) { return w.size() <= kIndexedWordMax && IsAscii(w); });
-    }
+    for (Token &token : m_tokens)
+        SplitWords(token);
+}
+
+void CVBPropsTokenIndex::SplitWords(Token &rToken)
+{
+    if (rToken.isSplit)
+        return;
+    rToken.isSplit = true;
+    rToken.words = Words(rToken.text);
+    rToken.isIndexable =
+        std::all_of(rToken.words.begin(), rToken.words.end(),
+                    [](const QString &w) { return w.size() <= kIndexedWordMax && IsAscii(w); });
 }
 
 // The index of the tokens' word parts, made when words are first sought one text at a time.
@@ -456,9 +469,9 @@ CVBPropsTokenIndex::Found CVBPropsTokenIndex::FindTokenOrWordsFound(const Sought
         }
         return found;
     }
-    SplitWords();
     // The tokens each text matches, in token order, each once. What a token matches depends on
-    // its text alone, so the texts sought keep it for every index that has the token.
+    // its text alone, so the texts sought keep it for every index that has the token, and only
+    // a token new to them is split into words.
     if (rSought.m_matchesCount != rSought.Count()) {
         rSought.m_matches.clear();
         rSought.m_matchesCount = rSought.Count();
@@ -467,10 +480,12 @@ CVBPropsTokenIndex::Found CVBPropsTokenIndex::FindTokenOrWordsFound(const Sought
     // Pairs of a text and a token it matches, the tokens ascending for each text once sorted.
     std::vector<std::pair<qint32, qint32>> hits;
     for (qint32 tokenId = 0; tokenId < static_cast<qint32>(m_tokens.size()); ++tokenId) {
-        const Token &token = m_tokens[tokenId];
+        Token &token = m_tokens[tokenId];
         auto it = rSought.m_matches.constFind(token.text);
-        if (it == rSought.m_matches.constEnd())
+        if (it == rSought.m_matches.constEnd()) {
+            SplitWords(token);
             it = rSought.m_matches.insert(token.text, SoughtMatching(token, rSought));
+        }
         for (qint32 soughtId : it.value())
             hits.emplace_back(soughtId, tokenId);
     }
@@ -504,6 +519,24 @@ std::optional<QStringList> CVBPropsTokenIndex::TokensOf(const CVBProps &rBag, co
     if (!ForEachTokenOf(rBag, sKey, bIsCaseSensitive, rText,
                         [&](QStringView token) { tokens << token.toString(); }))
         return std::nullopt;
+    return tokens;
+}
+
+std::optional<std::pair<QString, QString>>
+CVBPropsTokenIndex::DelimitedValueOf(const CVBProps &rBag, const QString &sKey)
+{
+    const CVBPropInfoRef column = KeyedColumn(rBag, sKey);
+    if (!column)
+        return std::nullopt;
+    return std::make_pair(rBag.VBPropValue(VBVariant(sKey)).ToString(), column->Delimiter);
+}
+
+QStringList CVBPropsTokenIndex::TokensOfValue(const QString &sValue, const QString &sDelim,
+                                              bool bIsCaseSensitive, const CVBString &rText)
+{
+    QStringList tokens;
+    ForEachTokenOfValue(sValue, sDelim, bIsCaseSensitive, rText,
+                        [&](QStringView token) { tokens << token.toString(); });
     return tokens;
 }
 

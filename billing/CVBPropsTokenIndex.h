@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The tokens of one delimited property of a list of bags, read once, so that the bags holding
@@ -30,6 +31,14 @@ public:
     // a bag without the property or the column.
     static std::optional<QStringList> TokensOf(const CVBProps &rBag, const QString &sKey,
                                                bool bIsCaseSensitive, const CVBString &rText);
+
+    // The same in two steps, for callers that meet one value in many bags: a bag's value of
+    // the key and its column's delimiter, none for a bag without the property or the column;
+    // and the tokens of such a value.
+    static std::optional<std::pair<QString, QString>> DelimitedValueOf(const CVBProps &rBag,
+                                                                       const QString &sKey);
+    static QStringList TokensOfValue(const QString &sValue, const QString &sDelim,
+                                     bool bIsCaseSensitive, const CVBString &rText);
 
     qint32 Count() const { return static_cast<qint32>(m_items.size()); }
     // Positions (0-based, in list order, each once) of the bags holding a token equal to the text.
@@ -100,6 +109,7 @@ private:
         std::vector<qint32> positions;
         // Every word plain and short enough for the index of word parts.
         bool isIndexable = false;
+        bool isSplit = false; // words and isIndexable set
     };
 
     void AddToken(QStringView token, qint32 nPosition);
@@ -107,6 +117,7 @@ private:
     qint32 AddToken(QStringView token);
     void AddPosition(qint32 nToken, qint32 nPosition);
     void SplitWords() const;
+    static void SplitWords(Token &rToken);
     void IndexWords() const;
     QString Norm(const QString &s) const;
     static QString Norm(const QString &s, bool bIsCaseSensitive);

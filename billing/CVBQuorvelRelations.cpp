@@ -21,6 +21,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -69,18 +70,6 @@ QString RelationEntry(const QString &sRelationKey, const QString &sValue, const 
     return key && key->isSingleValue ? CVBContactFields::DelimSafeText(sValue, sDelim) : sValue;
 }
 
-// The contact's values of the relation keys, in their order.
-QStringList ValuesOf(const CVBProps &rContact, const QStringList &keys)
-{
-    QStringList values;
-    for (const QString &key : keys) {
-        const ContactKey *contactKey = ContactKeyFor(key);
-        values << (contactKey ? rContact.VBPropValue(VBVariant(contactKey->contactKey)).ToString()
-                              : QString());
-    }
-    return values;
-}
-
 // A new entry of the table for the contact's values (in the order of the table's keys), each made
 // safe for the delimiter that follows it.
 qint32 AddEntry(CVBRelationTable &rTable, const CVBPropsRef &rContact,
@@ -88,6 +77,7 @@ qint32 AddEntry(CVBRelationTable &rTable, const CVBPropsRef &rContact,
                 const QStringList &values)
 {
     QStringList entries;
+    entries.reserve(rTable.Keys().size());
     for (qsizetype r = 0; r < rTable.Keys().size(); ++r)
         entries << RelationEntry(rTable.Keys()[r], values[r], (*rDelims)[r]);
     const QString entryName = nNameKey >= 0 ? entries[nNameKey] : QString();
@@ -164,6 +154,47 @@ private:
     QStringList m_keys;
     quint64 m_layout = 0;
     std::vector<int> m_columns;
+};
+
+// The contacts' values of the relation keys, in their order, read by their columns: every
+// contact of a load gives its values once.
+class ContactValues
+{
+public:
+    QStringList Of(const CVBProps &rContact, const QStringList &relationKeys)
+    {
+        if (relationKeys.constData() != m_relationKeys.constData() ||
+            relationKeys.size() != m_relationKeys.size()) {
+            m_relationKeys = relationKeys;
+            QStringList keys;
+            m_isKnown.clear();
+            for (const QString &key : relationKeys) {
+                const ContactKey *contactKey = ContactKeyFor(key);
+                keys << (contactKey ? contactKey->contactKey : QString());
+                m_isKnown.push_back(contactKey != nullptr);
+            }
+            m_keys = std::move(keys);
+        }
+        const std::vector<int> &at = m_columns.Of(rContact, m_keys);
+        QStringList values;
+        values.reserve(m_keys.size());
+        for (qsizetype r = 0; r < m_keys.size(); ++r) {
+            if (!m_isKnown[size_t(r)]) {
+                values << QString();
+                continue;
+            }
+            const VBVariant *value = rContact.StoredValueOfColumn(at[size_t(r)]);
+            values << (value ? value->ToString()
+                             : rContact.VBPropValue(VBVariant(m_keys[r])).ToString());
+        }
+        return values;
+    }
+
+private:
+    QStringList m_relationKeys;
+    QStringList m_keys; // the contact key of each, empty for none
+    std::vector<bool> m_isKnown;
+    KeyColumns m_columns;
 };
 
 // HasVBProp and VBPropValue(...).IsBlank() of a key found at a column position.
@@ -403,21 +434,39 @@ struct CVBQuorvelRelations::ContactCategories
         if (!isNew)
             return serial;
         held.push_back(rContact);
-        const std::optional<QStringList> tokens =
-            CVBPropsTokenIndex::TokensOf(*rContact, kCategoriesKey, isCaseSensitive, text);
-        if (!tokens)
+        const auto value = CVBPropsTokenIndex::DelimitedValueOf(*rContact, kCategoriesKey);
+        if (!value)
             return serial;
-        for (const QString &token : *tokens) {
-            auto id = tokenIds.constFind(token);
-            if (id == tokenIds.constEnd()) {
-                id = tokenIds.insert(token, qint32(holders.size()));
-                holders.emplace_back();
-            }
-            std::vector<qint32> &ofToken = holders[size_t(id.value())];
+        for (const qint32 id : TokenIdsOf(value->first, value->second)) {
+            std::vector<qint32> &ofToken = holders[size_t(id)];
             if (ofToken.empty() || ofToken.back() != serial)
                 ofToken.push_back(serial);
         }
         return serial;
+    }
+    // The ids of a value's tokens, the value split once: the contacts of a client share their
+    // categories.
+    const std::vector<qint32> &TokenIdsOf(const QString &sValue, const QString &sDelim)
+    {
+        if (sDelim != splitDelim) {
+            splitDelim = sDelim;
+            splitValues.clear();
+        }
+        auto split = splitValues.find(sValue);
+        if (split == splitValues.end()) {
+            std::vector<qint32> ids;
+            for (const QString &token :
+                 CVBPropsTokenIndex::TokensOfValue(sValue, sDelim, isCaseSensitive, text)) {
+                auto id = tokenIds.constFind(token);
+                if (id == tokenIds.constEnd()) {
+                    id = tokenIds.insert(token, qint32(holders.size()));
+                    holders.emplace_back();
+                }
+                ids.push_back(id.value());
+            }
+            split = splitValues.insert(sValue, ids);
+        }
+        return split.value();
     }
     // The id of the category among the contacts' categories, -1 for none.
     qint32 TokenOf(const QString &sCategory) const
@@ -434,6 +483,9 @@ struct CVBQuorvelRelations::ContactCategories
     std::vector<CVBPropsRef> held;
     QHash<QString, qint32> tokenIds;
     std::vector<std::vector<qint32>> holders; // by the id of the category
+    // The token ids of each value split, for values of one delimiter.
+    QString splitDelim;
+    QHash<QString, std::vector<qint32>> splitValues;
 };
 
 // A contact's name and the rates it offers, held with the contact.
@@ -568,6 +620,8 @@ struct CVBQuorvelRelations::Walk
         qint32 firstFolder = -1;
         bool isShared = false;
         std::vector<std::unique_ptr<Sharers>> byCategory;
+        // The positions each text sought takes of the last list, by the text's id, once asked.
+        std::vector<std::optional<std::vector<qint32>>> takenByText;
     };
     std::map<std::array<qint32, 4>, SharedLists> sharedLists;
     qint32 foldersMet = 0;
@@ -614,9 +668,19 @@ struct CVBQuorvelRelations::Walk
             if (held.email >= 0)
                 read.holders.push_back({held.email, position});
         }
-        // Lists mostly hold their contacts in the order their texts were first sought.
-        if (!std::is_sorted(read.holders.begin(), read.holders.end()))
-            std::sort(read.holders.begin(), read.holders.end());
+        // Lists mostly hold their contacts in the order their texts were first sought; where
+        // namesakes break that order, the holders are placed by text, each text's in the order
+        // read, which is by position.
+        if (!std::is_sorted(read.holders.begin(), read.holders.end())) {
+            std::vector<qint32> firstOf(size_t(texts.sought.Count()) + 1, 0);
+            for (const ContactList::Holder &holder : read.holders)
+                ++firstOf[size_t(holder.text) + 1];
+            std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
+            std::vector<ContactList::Holder> placed(read.holders.size());
+            for (const ContactList::Holder &holder : read.holders)
+                placed[size_t(firstOf[size_t(holder.text)]++)] = holder;
+            read.holders = std::move(placed);
+        }
         return read;
     }
     // The names and rates of the contacts, read once: relating changes no contact.
@@ -638,6 +702,7 @@ struct CVBQuorvelRelations::Walk
 
 struct CVBQuorvelRelations::Columns
 {
+    ContactValues contactValues;
     KeyColumns relation;
     KeyColumns rates;
     KeyColumns billItemTexts;
@@ -673,12 +738,14 @@ public:
     }
     // The ids of the contact's name and address among the texts sought.
     std::pair<qint32, qint32> TextsOf(const CVBPropsRef &rContact) { return m_texts.Of(rContact); }
-    std::vector<qint32> Of(std::pair<qint32, qint32> texts)
+    // Valid until the next call.
+    const std::vector<qint32> &Of(std::pair<qint32, qint32> texts)
     {
         const auto [name, email] = texts;
         if (email < 0)
             return Found(name);
-        return CVBPropsTokenIndex::Union(Found(name), Found(email));
+        m_union = CVBPropsTokenIndex::Union(Found(name), Found(email));
+        return m_union;
     }
     // The ids of the texts that some item holds, ascending.
     std::vector<qint32> FoundTexts()
@@ -729,6 +796,7 @@ private:
     qint32 m_searched = -1; // the number of texts known at the last search
     CVBPropsTokenIndex::Found m_found;
     std::vector<char> m_isNameRelated; // by the id of the name
+    std::vector<qint32> m_union;
 };
 
 // A folder's lists of contacts, each without the contacts of the lists before it: the level's,
@@ -775,29 +843,21 @@ public:
     std::vector<CVBPropsRef> Named(const std::vector<qint32> &texts, int nList) const
     {
         const ContactList &list = *m_lists[size_t(nList)];
-        const auto isNearer = [&](qint32 nPosition) {
-            const qint32 serial = list.serials[size_t(nPosition)];
-            return std::any_of(
-                m_lists.begin(), m_lists.begin() + nList,
-                [&](const ContactList *before) { return before->PositionOf(serial) >= 0; });
-        };
+        // What a text takes of a list depends on the lists alone: folders sharing them take it
+        // once, as a text's holders are as many as the namesakes of the load.
+        Walk::SharedLists &shared = SharedOf(nList);
         std::vector<qint32> positions;
         for (const qint32 text : texts) {
-            const auto [from, to] = list.HoldersOf(text);
-            // A text held once has no namesakes to pass over.
-            const bool isShared = to - from > 1;
-            bool isNamesakeTaken = false;
-            for (const ContactList::Holder *holder = from; holder != to; ++holder) {
-                const size_t position = size_t(holder->position);
-                if (isNearer(holder->position))
-                    continue;
-                const bool isNamesake =
-                    isShared && m_walk.IsNamesake(list.bags[position], list.serials[position]);
-                if (isNamesake && isNamesakeTaken)
-                    continue;
-                isNamesakeTaken = isNamesakeTaken || isNamesake;
-                positions.push_back(holder->position);
+            if (!shared.isShared) {
+                AppendTaken(text, nList, positions);
+                continue;
             }
+            if (size_t(text) >= shared.takenByText.size())
+                shared.takenByText.resize(size_t(text) + 1);
+            std::optional<std::vector<qint32>> &taken = shared.takenByText[size_t(text)];
+            if (!taken)
+                AppendTaken(text, nList, taken.emplace());
+            positions.insert(positions.end(), taken->begin(), taken->end());
         }
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -831,6 +891,32 @@ public:
     }
 
 private:
+    // Appends the positions of the contacts of list nList that hold the text and may relate.
+    void AppendTaken(qint32 nText, int nList, std::vector<qint32> &rPositions) const
+    {
+        const ContactList &list = *m_lists[size_t(nList)];
+        const auto isNearer = [&](qint32 nPosition) {
+            const qint32 serial = list.serials[size_t(nPosition)];
+            return std::any_of(
+                m_lists.begin(), m_lists.begin() + nList,
+                [&](const ContactList *before) { return before->PositionOf(serial) >= 0; });
+        };
+        const auto [from, to] = list.HoldersOf(nText);
+        // A text held once has no namesakes to pass over.
+        const bool isShared = to - from > 1;
+        bool isNamesakeTaken = false;
+        for (const ContactList::Holder *holder = from; holder != to; ++holder) {
+            const size_t position = size_t(holder->position);
+            if (isNearer(holder->position))
+                continue;
+            const bool isNamesake =
+                isShared && m_walk.IsNamesake(list.bags[position], list.serials[position]);
+            if (isNamesake && isNamesakeTaken)
+                continue;
+            isNamesakeTaken = isNamesakeTaken || isNamesake;
+            rPositions.push_back(holder->position);
+        }
+    }
     Walk::SharedLists &SharedOf(int nList) const
     {
         Walk::SharedLists *&known = m_shared[size_t(nList)];
@@ -1075,7 +1161,7 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const std::vector<CVBPr
                 if (!offer.IsOffering() && offer.isNameKept)
                     continue;
             }
-            const std::vector<qint32> found = rMatches.Of(texts);
+            const std::vector<qint32> &found = rMatches.Of(texts);
             if (found.empty())
                 continue;
             if (!LoadBillItemsFromContact(rMatches.Items().Bags(found), contact, QString(), load,
@@ -1259,7 +1345,8 @@ bool CVBQuorvelRelations::RelateItemByItem(const std::vector<CVBPropsRef> &items
         for (const CVBPropsRef &contact : contacts) {
             qint32 entry = table.Find(contact, delims);
             if (entry < 0)
-                entry = AddEntry(table, contact, delims, nameKey, ValuesOf(*contact, keys));
+                entry = AddEntry(table, contact, delims, nameKey,
+                                 KnownColumns().contactValues.Of(*contact, keys));
             entries.push_back(entry);
             // Entries are compared as trimmed tokens, which a name with blanks around is not.
             const QString &sought = table.Value(entry, nameKey);
@@ -1395,7 +1482,7 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         std::optional<QStringList> values;
         const auto valuesOf = [&]() -> const QStringList & {
             if (!values)
-                values = ValuesOf(contact, Engine().CollRelationKeys());
+                values = KnownColumns().contactValues.Of(contact, Engine().CollRelationKeys());
             return *values;
         };
         // The contact's entry in the table for items whose columns take those delimiters. The

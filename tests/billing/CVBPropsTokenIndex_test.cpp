@@ -220,3 +220,25 @@ TEST_F(TokenIndexTest, RepeatedValuesSplitAtTheirOwnColumnsDelimiter)
     EXPECT_EQ(Texts(CVBPropsTokenIndex(valued, "Names", true).FindToken("Ann")).join(','),
               "1,2,5,6");
 }
+
+// A value read once and split as it is gives the tokens the bag gives, for bags of either kind
+// and both comparisons; a bag without the property gives neither.
+TEST_F(TokenIndexTest, AValueSplitApartGivesTheBagsTokens)
+{
+    const CVBString text;
+    for (const bool isCaseSensitive : {false, true}) {
+        qint32 position = 0;
+        for (const VBVariant &entry : *bags) {
+            SCOPED_TRACE(QString::number(++position).toStdString() +
+                         (isCaseSensitive ? " (case)" : ""));
+            const CVBProps &bag = *CVBProps::BagOf(entry);
+            const auto tokens = CVBPropsTokenIndex::TokensOf(bag, "Names", isCaseSensitive, text);
+            const auto value = CVBPropsTokenIndex::DelimitedValueOf(bag, "Names");
+            ASSERT_EQ(value.has_value(), tokens.has_value());
+            if (value)
+                EXPECT_EQ(CVBPropsTokenIndex::TokensOfValue(value->first, value->second,
+                                                            isCaseSensitive, text),
+                          *tokens);
+        }
+    }
+}

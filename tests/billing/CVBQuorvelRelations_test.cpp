@@ -457,3 +457,50 @@ TEST_F(RelationsTest, FoldersSharingTheirListsEachRelateTheirOwnItems)
         EXPECT_EQ(Text(item, "OLCategoryBilling"), c.rateCategory);
     }
 }
+
+// Folders beside each other find the same namesakes in the lists they share, listed apart from
+// each other (another name between them): each folder's items still relate to the first of
+// them and take the rate of the first contact in the list that offers one, and a folder naming
+// someone else takes none of them.
+TEST_F(RelationsTest, FoldersSharingTheirListsTakeTheSameNamesakes)
+{
+    const auto contact = [](const char *name, const char *company, const char *billInfo) {
+        ScriptedContact c;
+        c.fullName = QString::fromLatin1(name);
+        c.company = QString::fromLatin1(company);
+        c.billInfo = QString::fromLatin1(billInfo);
+        return c;
+    };
+    const struct
+    {
+        const char *folder, *contacts, *related, *companies, *rate, *rateFrom;
+    } cases[] = {
+        {"First", "Ann Lee", "Ann Lee;", "Alpha|", "70", "Ann Lee"},
+        {"Second", "Ann Lee; Bob Ray", "Ann Lee;Bob Ray;", "Alpha|Beta|", "30", "Bob Ray"},
+        {"Third", "Ann Lee", "Ann Lee;", "Alpha|", "70", "Ann Lee"},
+        {"Fourth", "Cy Day", "", "", "", ""},
+    };
+    ScriptedFolder clients{"Clients", {}, {}, {}};
+    clients.folders.push_back(
+        ScriptedFolder{"People",
+                       {},
+                       {contact("Ann Lee", "Alpha", ""), contact("Bob Ray", "Beta", "30 h"),
+                        contact("Ann Lee", "Gamma", ""), contact("Ann Lee", "Delta", "70 h")},
+                       {}});
+    for (const auto &c : cases) {
+        ScriptedFolder folder{QString::fromLatin1(c.folder), {}, {}, {}};
+        folder.entries.push_back(Entry(c.folder, c.contacts, ""));
+        clients.folders.push_back(folder);
+    }
+    script.folders = {clients};
+    ASSERT_TRUE(Load());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const CVBPropsRef item = ItemOf(c.folder);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Text(item, "OLAllRelCont"), c.related);
+        EXPECT_EQ(Text(item, "OLCompForCont"), c.companies);
+        EXPECT_EQ(Text(item, "WagePerHour"), c.rate);
+        EXPECT_EQ(Text(item, "OLContactRate"), c.rateFrom);
+    }
+}
