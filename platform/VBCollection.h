@@ -22,7 +22,7 @@ class VBCollection : public VBObject
 public:
     QString TypeName() const override { return QStringLiteral("Collection"); }
 
-    int Count() const { return static_cast<int>(m_items.size()); }
+    int Count() const { return m_items ? static_cast<int>(m_items->size()) : 0; }
     // `before` and `after` name an existing item by position or key; at most one is given.
     void Add(const VBVariant &item, const std::optional<QString> &key = std::nullopt,
              const VBVariant &before = VBVariant(), const VBVariant &after = VBVariant());
@@ -33,7 +33,9 @@ public:
     // items costs a pointer per item.
     void AppendFrom(const VBCollection &from, int position);
     // AppendFrom of the items at several 0-based indexes of another collection, in their
-    // order, with room made once for all of them.
+    // order, with room made once for all of them. The items are not owned one by one but through
+    // the other collection's list, kept as it is now, so that taking an item costs neither a
+    // read of it nor a count raised, nor a count lowered when this collection goes.
     void AppendEachFrom(const VBCollection &from, std::span<const qint32> indexes);
     VBVariant Item(const VBVariant &index) const;
     void Remove(const VBVariant &index);
@@ -78,13 +80,22 @@ public:
     private:
         Inner m_it;
     };
-    const_iterator begin() const { return const_iterator(m_items.begin()); }
-    const_iterator end() const { return const_iterator(m_items.end()); }
+    const_iterator begin() const { return const_iterator(Items().begin()); }
+    const_iterator end() const { return const_iterator(Items().end()); }
 
 private:
-    int PositionOf(const VBVariant &index) const; // 0-based, raises when missing
+    using Entries = std::vector<std::shared_ptr<VBCollectionEntry>>;
 
-    std::vector<std::shared_ptr<VBCollectionEntry>> m_items;
+    int PositionOf(const VBVariant &index) const; // 0-based, raises when missing
+    const Entries &Items() const;
+    // The list to change, copied first while another collection keeps it.
+    Entries &Own();
+    void Keep(const std::shared_ptr<const Entries> &owner);
+
+    // Shared with the collections that took items from it in bulk, until either changes.
+    std::shared_ptr<Entries> m_items;
+    // The lists that own the items this collection took without owning them.
+    std::vector<std::shared_ptr<const Entries>> m_kept;
     // Keys as given, found by their folded form without building it.
     std::unordered_map<QString, std::shared_ptr<VBCollectionEntry>, VBText::FoldedHash,
                        VBText::FoldedEqual>
