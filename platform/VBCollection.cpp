@@ -20,19 +20,23 @@ quint64 NextVersion()
 
 } // namespace
 
-const VBCollection::Entries &VBCollection::Items() const
-{
-    static const Entries kNone;
-    return m_items ? *m_items : kNone;
-}
-
 VBCollection::Entries &VBCollection::Own()
 {
-    if (!m_items)
-        m_items = std::make_shared<Entries>();
-    else if (m_items.use_count() > 1)
-        m_items = std::make_shared<Entries>(*m_items);
-    return *m_items;
+    if (m_lent) {
+        if (m_lent.use_count() > 1)
+            m_items = *m_lent;
+        else
+            m_items = std::move(*m_lent);
+        m_lent.reset();
+    }
+    return m_items;
+}
+
+const std::shared_ptr<VBCollection::Entries> &VBCollection::Lend() const
+{
+    if (!m_lent)
+        m_lent = std::make_shared<Entries>(std::move(m_items));
+    return m_lent;
 }
 
 void VBCollection::Keep(const std::shared_ptr<const Entries> &owner)
@@ -123,7 +127,7 @@ void VBCollection::AppendEachFrom(const VBCollection &from, std::span<const qint
             AppendFrom(from, index + 1);
         return;
     }
-    const std::shared_ptr<const Entries> owner = from.m_items;
+    const std::shared_ptr<const Entries> owner = from.Lend();
     // Only a keyed item is read: it is copied without its key.
     const bool hasKeys = !from.m_byKey.empty();
     Entries &items = Own();
@@ -165,7 +169,8 @@ void VBCollection::Remove(const VBVariant &index)
 
 void VBCollection::Clear()
 {
-    m_items.reset();
+    m_items.clear();
+    m_lent.reset();
     m_byKey.clear();
     m_kept.clear();
     m_version = NextVersion();

@@ -22,7 +22,7 @@ class VBCollection : public VBObject
 public:
     QString TypeName() const override { return QStringLiteral("Collection"); }
 
-    int Count() const { return m_items ? static_cast<int>(m_items->size()) : 0; }
+    int Count() const { return static_cast<int>(Items().size()); }
     // `before` and `after` name an existing item by position or key; at most one is given.
     void Add(const VBVariant &item, const std::optional<QString> &key = std::nullopt,
              const VBVariant &before = VBVariant(), const VBVariant &after = VBVariant());
@@ -45,6 +45,15 @@ public:
     bool HasKey(const QString &key) const;
     std::optional<QString> KeyAt(int position) const;
     const VBVariant &At(int position) const; // raises Subscript out of range
+    // Calls f with the value of each item this collection owns itself, in order: not those it
+    // took in bulk, which it holds only through the list they came from.
+    template <class F> void ForEachOwnItem(F &&f) const
+    {
+        for (const std::shared_ptr<VBCollectionEntry> &entry : Items()) {
+            if (entry.use_count() != 0)
+                f(entry->Value);
+        }
+    }
     // Changes with every addition, removal and clearing, so that an index kept beside the
     // collection can tell whether it is still current.
     quint64 Version() const { return m_version; }
@@ -87,13 +96,17 @@ private:
     using Entries = std::vector<std::shared_ptr<VBCollectionEntry>>;
 
     int PositionOf(const VBVariant &index) const; // 0-based, raises when missing
-    const Entries &Items() const;
+    const Entries &Items() const { return m_lent ? *m_lent : m_items; }
     // The list to change, copied first while another collection keeps it.
     Entries &Own();
+    // The list as other collections may keep it.
+    const std::shared_ptr<Entries> &Lend() const;
     void Keep(const std::shared_ptr<const Entries> &owner);
 
-    // Shared with the collections that took items from it in bulk, until either changes.
-    std::shared_ptr<Entries> m_items;
+    mutable Entries m_items; // moved to m_lent when lent
+    // The list instead of m_items once lent: shared with the collections that took items from
+    // it in bulk, until either changes.
+    mutable std::shared_ptr<Entries> m_lent;
     // The lists that own the items this collection took without owning them.
     std::vector<std::shared_ptr<const Entries>> m_kept;
     // Keys as given, found by their folded form without building it.
