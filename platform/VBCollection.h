@@ -47,13 +47,7 @@ public:
     const VBVariant &At(int position) const; // raises Subscript out of range
     // Calls f with the value of each item this collection owns itself, in order: not those it
     // took in bulk, which it holds only through the list they came from.
-    template <class F> void ForEachOwnItem(F &&f) const
-    {
-        for (const std::shared_ptr<VBCollectionEntry> &entry : Items()) {
-            if (entry.use_count() != 0)
-                f(entry->Value);
-        }
-    }
+    template <class F> void ForEachOwnItem(F &&f) const;
     // Changes with every addition, removal and clearing, so that an index kept beside the
     // collection can tell whether it is still current.
     quint64 Version() const { return m_version; }
@@ -129,4 +123,12 @@ using VBCollectionRef = std::shared_ptr<VBCollection>;
 inline const VBVariant &VBCollection::const_iterator::operator*() const
 {
     return (*m_it)->Value;
+}
+
+template <class F> void VBCollection::ForEachOwnItem(F &&f) const
+{
+    for (const std::shared_ptr<VBCollectionEntry> &entry : Items()) {
+        if (entry.use_count() != 0)
+            f(entry->Value);
+    }
 }
