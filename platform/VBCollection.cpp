@@ -2,6 +2,7 @@
 
 #include "VBText.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -19,14 +20,40 @@ quint64 NextVersion()
 
 } // namespace
 
+VBCollection::Entries &VBCollection::Own()
+{
+    if (m_lent) {
+        if (m_lent.use_count() > 1)
+            m_items = *m_lent;
+        else
+            m_items = std::move(*m_lent);
+        m_lent.reset();
+    }
+    return m_items;
+}
+
+const std::shared_ptr<VBCollection::Entries> &VBCollection::Lend() const
+{
+    if (!m_lent)
+        m_lent = std::make_shared<Entries>(std::move(m_items));
+    return m_lent;
+}
+
+void VBCollection::Keep(const std::shared_ptr<const Entries> &owner)
+{
+    if (std::find(m_kept.begin(), m_kept.end(), owner) == m_kept.end())
+        m_kept.push_back(owner);
+}
+
 int VBCollection::PositionOf(const VBVariant &index) const
 {
     if (index.IsString()) {
         auto it = m_byKey.find(index.ToString());
         if (it == m_byKey.end())
             VBRaise(vbErrInvalidCall, kSource);
-        for (size_t i = 0; i < m_items.size(); ++i) {
-            if (m_items[i] == it->second)
+        const Entries &items = Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i] == it->second)
                 return static_cast<int>(i);
         }
         VBRaise(vbErrInvalidCall, kSource);
@@ -46,14 +73,15 @@ void VBCollection::Add(const VBVariant &item, const std::optional<QString> &key,
         VBRaise(vbErrInvalidCall, kSource);
     if (key && m_byKey.contains(*key))
         VBRaise(vbErrDuplicateKey, kSource);
-    size_t at = m_items.size();
+    size_t at = size_t(Count());
     if (!before.IsEmpty())
         at = PositionOf(before);
     else if (!after.IsEmpty())
         at = PositionOf(after) + 1;
     auto entry = std::make_shared<VBCollectionEntry>(
         VBCollectionEntry{item, key ? std::make_unique<const QString>(*key) : nullptr});
-    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    Entries &items = Own();
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), entry);
     if (key)
         m_byKey.emplace(*key, entry);
     m_version = NextVersion();
@@ -61,7 +89,7 @@ void VBCollection::Add(const VBVariant &item, const std::optional<QString> &key,
 
 void VBCollection::Append(VBVariant item)
 {
-    m_items.push_back(
+    Own().push_back(
         std::make_shared<VBCollectionEntry>(VBCollectionEntry{std::move(item), nullptr}));
     m_version = NextVersion();
 }
@@ -70,12 +98,19 @@ void VBCollection::AppendFrom(const VBCollection &from, int position)
 {
     if (position < 1 || position > from.Count())
         VBRaise(vbErrSubscript, kSource);
-    const std::shared_ptr<VBCollectionEntry> &entry = from.m_items[size_t(position - 1)];
+    // A copy, as the list it lies in may be replaced when this collection is the other.
+    const std::shared_ptr<VBCollectionEntry> entry = from.Items()[size_t(position - 1)];
     if (entry->Key) {
         Append(entry->Value);
         return;
     }
-    m_items.push_back(entry);
+    // An item the other collection does not own itself is owned by what it keeps.
+    if (entry.use_count() == 0) {
+        const std::vector<std::shared_ptr<const Entries>> kept = from.m_kept;
+        for (const auto &owner : kept)
+            Keep(owner);
+    }
+    Own().push_back(entry);
     m_version = NextVersion();
 }
 
@@ -85,15 +120,29 @@ void VBCollection::AppendEachFrom(const VBCollection &from, std::span<const qint
         if (index < 0 || index >= from.Count())
             VBRaise(vbErrSubscript, kSource);
     }
-    m_items.reserve(m_items.size() + indexes.size());
+    if (indexes.empty())
+        return;
+    if (&from == this) {
+        for (const qint32 index : indexes)
+            AppendFrom(from, index + 1);
+        return;
+    }
+    const std::shared_ptr<const Entries> owner = from.Lend();
+    // Only a keyed item is read: it is copied without its key.
+    const bool hasKeys = !from.m_byKey.empty();
+    Entries &items = Own();
+    items.reserve(items.size() + indexes.size());
     for (const qint32 index : indexes) {
-        const std::shared_ptr<VBCollectionEntry> &entry = from.m_items[size_t(index)];
-        if (entry->Key)
-            m_items.push_back(
+        const std::shared_ptr<VBCollectionEntry> &entry = (*owner)[size_t(index)];
+        if (hasKeys && entry->Key)
+            items.push_back(
                 std::make_shared<VBCollectionEntry>(VBCollectionEntry{entry->Value, nullptr}));
         else
-            m_items.push_back(entry);
+            items.emplace_back(std::shared_ptr<VBCollectionEntry>(), entry.get());
     }
+    Keep(owner);
+    for (const auto &kept : from.m_kept)
+        Keep(kept);
     m_version = NextVersion();
 }
 
@@ -105,22 +154,25 @@ VBVariant VBCollection::Item(const VBVariant &index) const
             VBRaise(vbErrInvalidCall, kSource);
         return it->second->Value;
     }
-    return m_items[PositionOf(index)]->Value;
+    return Items()[PositionOf(index)]->Value;
 }
 
 void VBCollection::Remove(const VBVariant &index)
 {
     const int pos = PositionOf(index);
-    if (const auto &key = m_items[pos]->Key)
+    Entries &items = Own();
+    if (const auto &key = items[pos]->Key)
         m_byKey.erase(*key);
-    m_items.erase(m_items.begin() + pos);
+    items.erase(items.begin() + pos);
     m_version = NextVersion();
 }
 
 void VBCollection::Clear()
 {
     m_items.clear();
+    m_lent.reset();
     m_byKey.clear();
+    m_kept.clear();
     m_version = NextVersion();
 }
 
@@ -133,7 +185,7 @@ std::optional<QString> VBCollection::KeyAt(int position) const
 {
     if (position < 1 || position > Count())
         return std::nullopt;
-    const auto &key = m_items[position - 1]->Key;
+    const auto &key = Items()[position - 1]->Key;
     return key ? std::optional<QString>(*key) : std::nullopt;
 }
 
@@ -141,5 +193,5 @@ const VBVariant &VBCollection::At(int position) const
 {
     if (position < 1 || position > Count())
         VBRaise(vbErrSubscript, kSource);
-    return m_items[position - 1]->Value;
+    return Items()[position - 1]->Value;
 }

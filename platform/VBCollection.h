@@ -22,7 +22,7 @@ class VBCollection : public VBObject
 public:
     QString TypeName() const override { return QStringLiteral("Collection"); }
 
-    int Count() const { return static_cast<int>(m_items.size()); }
+    int Count() const { return static_cast<int>(Items().size()); }
     // `before` and `after` name an existing item by position or key; at most one is given.
     void Add(const VBVariant &item, const std::optional<QString> &key = std::nullopt,
              const VBVariant &before = VBVariant(), const VBVariant &after = VBVariant());
@@ -33,7 +33,9 @@ public:
     // items costs a pointer per item.
     void AppendFrom(const VBCollection &from, int position);
     // AppendFrom of the items at several 0-based indexes of another collection, in their
-    // order, with room made once for all of them.
+    // order, with room made once for all of them. The items are not owned one by one but through
+    // the other collection's list, kept as it is now, so that taking an item costs neither a
+    // read of it nor a count raised, nor a count lowered when this collection goes.
     void AppendEachFrom(const VBCollection &from, std::span<const qint32> indexes);
     VBVariant Item(const VBVariant &index) const;
     void Remove(const VBVariant &index);
@@ -43,6 +45,9 @@ public:
     bool HasKey(const QString &key) const;
     std::optional<QString> KeyAt(int position) const;
     const VBVariant &At(int position) const; // raises Subscript out of range
+    // Calls f with the value of each item this collection owns itself, in order: not those it
+    // took in bulk, which it holds only through the list they came from.
+    template <class F> void ForEachOwnItem(F &&f) const;
     // Changes with every addition, removal and clearing, so that an index kept beside the
     // collection can tell whether it is still current.
     quint64 Version() const { return m_version; }
@@ -78,13 +83,26 @@ public:
     private:
         Inner m_it;
     };
-    const_iterator begin() const { return const_iterator(m_items.begin()); }
-    const_iterator end() const { return const_iterator(m_items.end()); }
+    const_iterator begin() const { return const_iterator(Items().begin()); }
+    const_iterator end() const { return const_iterator(Items().end()); }
 
 private:
-    int PositionOf(const VBVariant &index) const; // 0-based, raises when missing
+    using Entries = std::vector<std::shared_ptr<VBCollectionEntry>>;
 
-    std::vector<std::shared_ptr<VBCollectionEntry>> m_items;
+    int PositionOf(const VBVariant &index) const; // 0-based, raises when missing
+    const Entries &Items() const { return m_lent ? *m_lent : m_items; }
+    // The list to change, copied first while another collection keeps it.
+    Entries &Own();
+    // The list as other collections may keep it.
+    const std::shared_ptr<Entries> &Lend() const;
+    void Keep(const std::shared_ptr<const Entries> &owner);
+
+    mutable Entries m_items; // moved to m_lent when lent
+    // The list instead of m_items once lent: shared with the collections that took items from
+    // it in bulk, until either changes.
+    mutable std::shared_ptr<Entries> m_lent;
+    // The lists that own the items this collection took without owning them.
+    std::vector<std::shared_ptr<const Entries>> m_kept;
     // Keys as given, found by their folded form without building it.
     std::unordered_map<QString, std::shared_ptr<VBCollectionEntry>, VBText::FoldedHash,
                        VBText::FoldedEqual>
@@ -105,4 +123,12 @@ using VBCollectionRef = std::shared_ptr<VBCollection>;
 inline const VBVariant &VBCollection::const_iterator::operator*() const
 {
     return (*m_it)->Value;
+}
+
+template <class F> void VBCollection::ForEachOwnItem(F &&f) const
+{
+    for (const std::shared_ptr<VBCollectionEntry> &entry : Items()) {
+        if (entry.use_count() != 0)
+            f(entry->Value);
+    }
 }

@@ -50,12 +50,13 @@ CVBProps::~CVBProps()
         lists.pop_back();
         // Only objects the list alone holds die with it; one held elsewhere as well is left
         // to its other holders (a bag the list holds twice releases its children itself).
+        // Items taken in bulk from another list are that list's to release.
         std::vector<VBObjectRef> items;
-        for (const VBVariant &v : *list) {
+        list->ForEachOwnItem([&](const VBVariant &v) {
             const VBObjectRef *object = v.ObjectIf();
             if (object && *object && object->use_count() == 1)
                 items.push_back(*object);
-        }
+        });
         list->Clear();
         for (VBObjectRef &item : items) {
             VBObject *object = item.get();

@@ -118,3 +118,41 @@ TEST(VBCollectionTest, AppendEachFromTakesTheItemsAtTheIndexesInTheirOrder)
     from.Clear();
     EXPECT_EQ(Texts(to), (QStringList{"own", "c", "a", "c"}));
 }
+
+// Items taken in bulk are owned through the list they were taken from: they live on while any
+// collection holding them does, however the others change or go, and handing them on again
+// (in bulk or one by one) keeps them too.
+TEST(VBCollectionTest, ItemsTakenInBulkLiveWhileACollectionHoldsThem)
+{
+    std::vector<std::weak_ptr<VBObject>> watched;
+    auto from = std::make_shared<VBCollection>();
+    for (int i = 0; i < 3; ++i) {
+        auto item = std::make_shared<VBCollection>();
+        watched.push_back(item);
+        from->Append(VBVariant(VBObjectRef(item)));
+    }
+    const auto alive = [&] {
+        return std::count_if(watched.begin(), watched.end(),
+                             [](const auto &w) { return !w.expired(); });
+    };
+    auto middle = std::make_shared<VBCollection>();
+    middle->AppendEachFrom(*from, std::vector<qint32>{2, 0});
+    VBCollection bulk;
+    bulk.AppendEachFrom(*middle, std::vector<qint32>{1});
+    VBCollection single;
+    single.AppendFrom(*middle, 1);
+
+    from->Remove(VBVariant(1));
+    EXPECT_EQ(from->Count(), 2);
+    EXPECT_EQ(middle->Item(VBVariant(2)).ToObject(), watched[0].lock());
+    from.reset();
+    middle->Remove(VBVariant(2));
+    EXPECT_EQ(bulk.Item(VBVariant(1)).ToObject(), watched[0].lock());
+    middle.reset();
+    EXPECT_EQ(alive(), 3); // the list taken from is kept whole
+    bulk.Clear();
+    EXPECT_EQ(alive(), 3);
+    EXPECT_EQ(single.Item(VBVariant(1)).ToObject(), watched[2].lock());
+    single.Clear();
+    EXPECT_EQ(alive(), 0);
+}
