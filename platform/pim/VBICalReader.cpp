@@ -171,61 +171,9 @@ void markOutOfRangeDuration(QByteArray &line)
 
 // Hands each logical line of the data, unfolded, to pass(line, number, from, to): the number of
 // its first physical line and the bytes of the data it takes, its line ends included. Blank lines
-// are passed over; NUL bytes, which would end a line early inside libical, become blanks. Each
-// logical line is built in one buffer that the next one reuses. pass returns false to stop.
-template <typename Pass> void forEachLogicalLine(const QByteArray &data, Pass pass)
-{
-    QByteArray line;    // the logical line being unfolded
-    int lineNumber = 0; // of its first physical line; 0 while there is none
-    qsizetype lineFrom = 0;
-    qsizetype lineTo = 0;
-    const char lineEnd = data.contains('\n') ? '\n' : '\r';
-    const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const char *text = data.constData();
-    int number = 0;
-    // Each physical line is looked at where it lies; only the logical line is copied.
-    for (qsizetype from = begin; from <= data.size();) {
-        ++number;
-        qsizetype end = data.indexOf(lineEnd, from);
-        if (end < 0)
-            end = data.size();
-        const qsizetype next = end + 1;
-        if (end > from && text[end - 1] == '\r')
-            --end;
-        const char *physical = text + from;
-        const qsizetype length = end - from;
-        const qsizetype physicalFrom = from;
-        from = next;
-        if (length > 0 && lineNumber > 0 &&
-            (physical[0] == ' ' || physical[0] == '\t' || physical[0] == '\0')) {
-            const qsizetype at = line.size();
-            line.append(physical + 1, length - 1);
-            if (std::memchr(physical + 1, '\0', size_t(length - 1)))
-                std::replace(line.begin() + at, line.end(), '\0', ' ');
-            lineTo = qMin(next, data.size());
-            continue;
-        }
-        const bool isBlank = std::all_of(physical, physical + length, [](char c) {
-            return c == '\0' || std::isspace(static_cast<unsigned char>(c));
-        });
-        if (isBlank)
-            continue;
-        if (lineNumber > 0 && !pass(line, lineNumber, lineFrom, lineTo))
-            return;
-        line.resize(0);
-        line.append(physical, length);
-        if (std::memchr(physical, '\0', size_t(length)))
-            line.replace('\0', ' ');
-        lineNumber = number;
-        lineFrom = physicalFrom;
-        lineTo = qMin(next, data.size());
-    }
-    if (lineNumber > 0)
-        pass(line, lineNumber, lineFrom, lineTo);
-}
-
-// forEachLogicalLine for a reader that only looks at the lines: a line that is not folded and
-// holds no NUL byte is handed over where it lies in the data, without a copy.
+// are passed over; NUL bytes, which would end a line early inside libical, become blanks. A line
+// that is not folded and holds no NUL byte is handed over where it lies in the data, without a
+// copy. pass returns false to stop.
 template <typename Pass> void forEachLogicalView(const QByteArray &data, Pass pass)
 {
     std::string line; // a logical line that had to be unfolded or mended
@@ -285,6 +233,18 @@ template <typename Pass> void forEachLogicalView(const QByteArray &data, Pass pa
     }
     if (lineNumber > 0)
         pass(current(), lineNumber, lineFrom, lineTo);
+}
+
+// forEachLogicalView for a pass that changes the line it is given: each logical line is built in
+// one buffer that the next one reuses.
+template <typename Pass> void forEachLogicalLine(const QByteArray &data, Pass pass)
+{
+    QByteArray line;
+    forEachLogicalView(data, [&](std::string_view bytes, int number, qsizetype from, qsizetype to) {
+        line.resize(0);
+        line.append(bytes.data(), qsizetype(bytes.size()));
+        return pass(line, number, from, to);
+    });
 }
 
 // Gives libical's parser the content lines of the data, unfolded, with BEGIN and END paired:
