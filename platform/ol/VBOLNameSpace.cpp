@@ -30,6 +30,8 @@ void VBOLNameSpace::BeginLoad() const
 void VBOLNameSpace::EndLoad() const
 {
     m_store->KeepItemTypes(false);
+    // The items read keep the texts they took; the table itself is of no use after the load.
+    m_store->DropSharedTexts();
 }
 
 VBOLFoldersRef VBOLNameSpace::Folders() const

@@ -65,7 +65,8 @@ public:
     void RefillWalkSteps() const { *m_walkSteps = MaxWalkSteps; }
 
     // The short texts that the calendar files of one load repeat, converted once for all its
-    // folders (see VBICalReader::shareTexts); each load starts afresh (DropSharedTexts).
+    // folders (see VBICalReader::shareTexts); a load starts and ends without them
+    // (DropSharedTexts).
     const std::shared_ptr<VBICalTexts> &SharedTexts() const;
     void DropSharedTexts() const { m_sharedTexts.reset(); }
 
