@@ -89,12 +89,13 @@ public:
 
     auto operator<=>(const VBDate &o) const { return Linear() <=> o.Linear(); }
     bool operator==(const VBDate &o) const { return Linear() == o.Linear(); }
+    // Monotonic position in time, which the raw serial is not before 1899: the one number
+    // whose order is the dates' order.
+    double Linear() const { return double(DayNumber()) + TimeFraction(); }
 
 private:
     qint64 DayNumber() const;
     double TimeFraction() const;
-    // Monotonic position in time, which the raw serial is not before 1899.
-    double Linear() const { return double(DayNumber()) + TimeFraction(); }
 
     double m_serial = 0;
 };

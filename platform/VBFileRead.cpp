@@ -63,22 +63,39 @@ std::optional<qint64> Open(const QString &path, QFile &file, QString *fault)
 
 std::optional<QByteArray> Whole(const QString &path, QString *fault)
 {
+    QByteArray data;
+    const std::optional<qint64> read = WholeInto(
+        path,
+        [&data](qint64 capacity) {
+            data.resize(capacity);
+            return data.data();
+        },
+        fault);
+    if (!read)
+        return std::nullopt;
+    data.resize(*read);
+    return data;
+}
+
+std::optional<qint64>
+WholeInto(const QString &path, const std::function<char *(qint64 capacity)> &buffer, QString *fault)
+{
     QFile file;
     const std::optional<qint64> size = Open(path, file, fault);
     if (!size)
         return std::nullopt;
-    const auto refuse = [&](const QString &why) -> std::optional<QByteArray> {
+    const auto refuse = [&](const QString &why) -> std::optional<qint64> {
         if (fault)
             *fault = QStringLiteral("cannot open %1: %2").arg(path, why);
         return std::nullopt;
     };
     // As much as the file holds, and one byte more to see it grow past the limit.
-    QByteArray data = file.read(*size + 1);
-    if (file.error() != QFileDevice::NoError)
+    const qint64 read = file.read(buffer(*size + 1), *size + 1);
+    if (read < 0 || file.error() != QFileDevice::NoError)
         return refuse(file.errorString());
-    if (const QString tooLarge = WhyTooLarge(data.size()); !tooLarge.isEmpty())
+    if (const QString tooLarge = WhyTooLarge(read); !tooLarge.isEmpty())
         return refuse(tooLarge);
-    return data;
+    return read;
 }
 
 QString WhyTooLarge(qint64 size)

@@ -5,6 +5,7 @@
 
 class QFile;
 
+#include <functional>
 #include <optional>
 
 // Reading a whole file in order to parse it. Only a regular file is read (a link is followed to
@@ -17,6 +18,12 @@ constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
 // The file's bytes; std::nullopt, with the reason in *fault, for a file that is missing, is not
 // a regular file, is larger than MaxFileBytes or cannot be read.
 std::optional<QByteArray> Whole(const QString &path, QString *fault);
+
+// Whole, into the memory buffer(capacity) gives for capacity bytes (the file's size and one
+// more); the bytes read, or std::nullopt with the reason in *fault as Whole gives it.
+std::optional<qint64> WholeInto(const QString &path,
+                                const std::function<char *(qint64 capacity)> &buffer,
+                                QString *fault);
 
 // Opens for reading, in file, a file that Whole would read, to be read in parts; its size, or
 // std::nullopt with the reason in *fault as Whole gives it.

@@ -15,7 +15,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <optional>
 
@@ -205,14 +204,11 @@ void VBOLItems::SortItems(std::vector<VBOLItemRef> &items) const
     if (m_sortField.isEmpty())
         return;
     // Each item's date is taken once rather than at every comparison, as the one number whose
-    // order is the dates' order: the day and the time of day, which VBDate compares.
+    // order is the dates' order.
     std::vector<double> dates;
     dates.reserve(items.size());
-    for (const VBOLItemRef &item : items) {
-        const double serial = item->DateMember(m_sortField).Serial();
-        const double day = std::trunc(serial);
-        dates.push_back(day + std::fabs(serial - day));
-    }
+    for (const VBOLItemRef &item : items)
+        dates.push_back(item->DateMember(m_sortField).Linear());
     const auto before = [this](double a, double b) {
         return m_sortDescending ? b < a : a < b;
     };

@@ -4,7 +4,6 @@
 #include "VBOrgFile_p.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -186,33 +185,6 @@ qint64 Key(const OrgDateRec &d)
            d.second;
 }
 
-// The file's bytes as VBFileRead::Whole gives them, and with its faults, in memory taken for a
-// parse.
-struct WholeText
-{
-    VBOrgBlock bytes;
-    qsizetype size = 0;
-};
-std::optional<WholeText> ReadWhole(const QString &path, QString *fault)
-{
-    QFile file;
-    const std::optional<qint64> size = VBFileRead::Open(path, file, fault);
-    if (!size)
-        return std::nullopt;
-    const auto refuse = [&](const QString &why) -> std::optional<WholeText> {
-        *fault = QStringLiteral("cannot open %1: %2").arg(path, why);
-        return std::nullopt;
-    };
-    // As much as the file holds, and one byte more to see it grow past the limit.
-    WholeText text{VBOrgBlock(static_cast<char *>(VBOrgAllocate(size_t(*size) + 1))), 0};
-    text.size = file.read(text.bytes.get(), *size + 1);
-    if (text.size < 0 || file.error() != QFileDevice::NoError)
-        return refuse(file.errorString());
-    if (const QString tooLarge = VBFileRead::WhyTooLarge(text.size); !tooLarge.isEmpty())
-        return refuse(tooLarge);
-    return text;
-}
-
 } // namespace
 
 qint32 OrgAPIInit(quintptr, qint32, qint32, qint32 *, const char *, const char *application,
@@ -266,11 +238,18 @@ qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char 
     }
     if (!parsed) {
         QString fault;
-        std::optional<WholeText> data = ReadWhole(name, &fault);
-        if (!data)
+        // Read into memory taken for a parse, which keeps the text.
+        VBOrgBlock bytes;
+        const std::optional<qint64> size = VBFileRead::WholeInto(
+            name,
+            [&bytes](qint64 capacity) {
+                bytes.reset(static_cast<char *>(VBOrgAllocate(size_t(capacity))));
+                return bytes.get();
+            },
+            &fault);
+        if (!size)
             return fail(OrgErrorCannotRead, fault);
-        std::optional<VBOrgFile> file =
-            VBOrgFile::Parse(std::move(data->bytes), data->size, &fault);
+        std::optional<VBOrgFile> file = VBOrgFile::Parse(std::move(bytes), *size, &fault);
         if (!file)
             return fail(OrgErrorNotOrganizerFile, fault);
         parsed = std::make_shared<const VBOrgFile>(std::move(*file));
