@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "TreeDump.h"
 #include "VBDate.h"
+#include "VBProcessHeap.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -300,4 +301,13 @@ BENCHMARK(BM_GroupBiggestNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    VBProcessHeap::PreferHugePages(argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -16,6 +16,7 @@
 #include "VBDate.h"
 #include "VBFlexGridControl.h"
 #include "VBNodeKeys.h"
+#include "VBProcessHeap.h"
 #include "VBTreeViewControl.h"
 
 #include <QApplication>
@@ -217,6 +218,7 @@ BENCHMARK(BM_ClearManyChildren)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    VBProcessHeap::PreferHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

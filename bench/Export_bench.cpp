@@ -9,6 +9,7 @@
 #include "CVBQuorvelDataExport.h"
 #include "ClientGroup.h"
 #include "VBDate.h"
+#include "VBProcessHeap.h"
 
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -52,4 +53,13 @@ BENCHMARK(BM_ExportGroup)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMill
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    VBProcessHeap::PreferHugePages(argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
