@@ -7,6 +7,7 @@
 // the loaded tree and the grouping, every node, property and column, as text to file(s) named
 // after it, so that a faster build can be shown to give the same results.
 
+#include "BenchmarkMain.h"
 #include "CVBPropInfos.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
@@ -14,7 +15,6 @@
 #include "TestSupport.h"
 #include "TreeDump.h"
 #include "VBDate.h"
-#include "VBProcessHeap.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -303,11 +303,5 @@ BENCHMARK(BM_GroupBiggestNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    VBProcessHeap::PreferHugePages(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -5,11 +5,11 @@
 //
 // EXPORT_BENCH_ITEMS=n uses n bill items instead.
 
+#include "BenchmarkMain.h"
 #include "CVBPrintReport.h"
 #include "CVBQuorvelDataExport.h"
 #include "ClientGroup.h"
 #include "VBDate.h"
-#include "VBProcessHeap.h"
 
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -55,11 +55,5 @@ BENCHMARK(BM_ExportGroup)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMill
 
 int main(int argc, char **argv)
 {
-    VBProcessHeap::PreferHugePages(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

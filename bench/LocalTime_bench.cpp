@@ -5,6 +5,7 @@
 //
 //     taskset -c 0 build/bench/localtime_bench
 
+#include "BenchmarkMain.h"
 #include "VBDate.h"
 
 #include <benchmark/benchmark.h>
@@ -58,4 +59,7 @@ BENCHMARK(BM_LocalDateTimeNew)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}
