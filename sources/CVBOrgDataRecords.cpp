@@ -530,7 +530,7 @@ void CVBOrgData::HashSlots::Add(size_t hash, size_t place)
                 Place(slot);
         }
     }
-    Place({hash, quint32(place + 1)});
+    Place({quint32(hash), quint32(place + 1)});
     ++m_count;
 }
 
