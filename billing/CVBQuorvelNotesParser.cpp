@@ -273,6 +273,24 @@ struct CVBQuorvelNotesParser::KeywordLists
     }
 };
 
+namespace {
+
+// The collections of a note that tells nothing, as most entries' do: every caller only reads
+// them, so one pair serves them all rather than two made and freed per entry.
+struct EmptyPairs
+{
+    VBCollectionRef names = std::make_shared<VBCollection>();
+    VBCollectionRef values = std::make_shared<VBCollection>();
+};
+
+const EmptyPairs &NoPairs()
+{
+    static const EmptyPairs none;
+    return none;
+}
+
+} // namespace
+
 CVBQuorvelNotesParser::CVBQuorvelNotesParser(CVBQuorvelData &rEngine)
     : CVBQuorvelDataPart(rEngine)
 {
@@ -287,15 +305,18 @@ bool CVBQuorvelNotesParser::ParseNotesFieldForBillingInfo(
 {
     return Trap(false, [&] {
         const CVBQuorvelLoadData &load = rVBQuorvelLoadData;
-        rCollNames = std::make_shared<VBCollection>();
-        rCollValues = std::make_shared<VBCollection>();
         const bool isSearched = bIsBillItem ? load.Options().IsBillItemNotesSearchedForFields()
                                             : load.Options().IsContactNotesSearchedForFields();
         const VBCollectionRef &keywordList = bIsBillItem ? load.Options().CollNotesKeysForBillItem
                                                          : load.Options().CollNotesKeysForContact;
         // Only the keywords are looked for: without any, notes tell nothing.
-        if (!isSearched || !keywordList || keywordList->Count() == 0 || sNotes.isEmpty())
+        if (!isSearched || !keywordList || keywordList->Count() == 0 || sNotes.isEmpty()) {
+            rCollNames = NoPairs().names;
+            rCollValues = NoPairs().values;
             return true;
+        }
+        rCollNames = std::make_shared<VBCollection>();
+        rCollValues = std::make_shared<VBCollection>();
 
         if (!m_keywords)
             m_keywords = std::make_unique<KeywordLists>();

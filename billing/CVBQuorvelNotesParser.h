@@ -20,6 +20,7 @@ public:
 
     // The names and values of the notes' pairs; the billing text and the categories of the
     // entry are extended by theirs (a category the entry already has is not added again).
+    // The collections are for reading: notes that tell nothing share one empty pair of them.
     bool ParseNotesFieldForBillingInfo(VBCollectionRef &rCollNames, VBCollectionRef &rCollValues,
                                        const CVBQuorvelLoadData &rVBQuorvelLoadData,
                                        const QString &sNotes, QString &sBillInfo,

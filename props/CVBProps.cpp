@@ -509,6 +509,14 @@ void CVBProps::ReserveVBProps(size_t count)
     OwnLayout().keys.reserve(count);
 }
 
+void CVBProps::ReserveValueRoom(size_t nMore)
+{
+    const size_t room = m_values.KeptCount() + nMore;
+    m_values.Reserve(room);
+    if (m_layout)
+        m_layout->keptMost = std::max(m_layout->keptMost, room);
+}
+
 CVBProps::Rare &CVBProps::OwnRare() const
 {
     if (!m_rare)

@@ -117,6 +117,10 @@ public:
     // Room for this many properties, so that a node whose keys are known is not grown one key
     // at a time.
     void ReserveVBProps(size_t count);
+    // Room for nMore values beyond those the bag keeps, taken now and by the bags later made
+    // from its pattern: a source whose items the load writes again after its passes spares
+    // each its growth then, when the source's own memory has gone back to the system.
+    void ReserveValueRoom(size_t nMore);
     qint16 VBPropInfosCount() const;
     CVBPropInfoRef VBPropInfoForCaptionProp() const;
     CVBPropInfoRef VBPropInfo(const VBVariant &Index) const;

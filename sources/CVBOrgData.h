@@ -113,8 +113,9 @@ private:
             if (m_slots.empty())
                 return kNone;
             const size_t mask = m_slots.size() - 1;
-            for (size_t i = hash & mask; m_slots[i].place != 0; i = (i + 1) & mask) {
-                if (m_slots[i].hash == hash && isSought(size_t(m_slots[i].place - 1)))
+            const auto low = quint32(hash);
+            for (size_t i = low & mask; m_slots[i].place != 0; i = (i + 1) & mask) {
+                if (m_slots[i].hash == low && isSought(size_t(m_slots[i].place - 1)))
                     return size_t(m_slots[i].place - 1);
             }
             return kNone;
@@ -123,10 +124,12 @@ private:
         void Clear();
 
     private:
-        // Each slot holds one more than its entry's place, 0 when free.
+        // Each slot holds one more than its entry's place, 0 when free, and the low half of
+        // its hash: that places it and rules out most others, and eight bytes a slot keep the
+        // table half as big to touch.
         struct Slot
         {
-            size_t hash = 0;
+            quint32 hash = 0;
             quint32 place = 0;
         };
         std::vector<Slot> m_slots;

@@ -337,7 +337,10 @@ qint32 OrgAPIRecordFindFirst(qint32 section, qint32 keyField, const OrgDateRec *
     if (!data || !from || data->fieldTypes.value(keyField) != OrgFieldDate)
         return 0;
     OpenSection &open = api.sections[section];
+    // Room for every record at once: a search of a big section finds most of them, and each
+    // growth would copy the list into fresh memory.
     std::vector<std::pair<qint64, qsizetype>> found;
+    found.reserve(size_t(data->RecordCount()));
     const qint64 fromKey = Key(*from);
     for (qsizetype i = 0; i < data->RecordCount(); ++i) {
         const QByteArrayView value = data->Value(i, keyField);

@@ -177,6 +177,27 @@ TEST_F(NotesTest, NothingIsReadWhenTheSourceDidNotAskForIt)
     EXPECT_TRUE(r.names.isEmpty());
 }
 
+TEST_F(NotesTest, NotesThatTellNothingLeaveEveryEntryEmptyCollections)
+{
+    // Entries without notes come between entries with pairs: none of them may see another's.
+    VBCollectionRef emptyNames, emptyValues;
+    QString billInfo, categories;
+    ASSERT_TRUE(engine->Notes().ParseNotesFieldForBillingInfo(emptyNames, emptyValues, *load, "",
+                                                              billInfo, categories, true));
+    const Result read = ParseItemNotes("billing=5; hours=2", "", "");
+    EXPECT_EQ(read.names, (QStringList{"billing", "hours"}));
+    for (const char *notes : {"", "nothing here"}) {
+        SCOPED_TRACE(notes);
+        const Result r = ParseItemNotes(notes, "", "");
+        EXPECT_TRUE(r.names.isEmpty());
+        EXPECT_TRUE(r.values.isEmpty());
+    }
+    EXPECT_EQ(VBNeed(emptyNames).Count(), 0);
+    EXPECT_EQ(VBNeed(emptyValues).Count(), 0);
+    load->Options().SetIsBillItemNotesSearchedForFields(false);
+    EXPECT_TRUE(ParseItemNotes("billing=5", "", "").names.isEmpty());
+}
+
 TEST_F(NotesTest, OneWordForBillingAndCategoryFeedsBoth)
 {
     load->Options().CategoryKey = "billing";

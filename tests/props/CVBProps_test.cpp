@@ -310,6 +310,37 @@ TEST_F(PropsTest, BagsMadeFromAPatternChangeAlone)
     EXPECT_EQ(pattern->VBPropValue(VBVariant("alpha")).ToString(), "a");
 }
 
+// Room taken ahead for values written later changes no value, of the bag or of the bags made
+// from its pattern afterwards, whether the later writes fill the room or go beyond it.
+TEST_F(PropsTest, RoomTakenAheadKeepsEveryValue)
+{
+    const auto valuesOf = [](const CVBPropsRef &bag) {
+        QStringList values;
+        for (const CVBProp &p : bag->Props())
+            values << p.Key + "=" + p.Value.ToString();
+        return values;
+    };
+    CVBPropsRef pattern = BagOf(QStringLiteral("T"), registry);
+    for (const char *key : {"A", "B", "C", "D", "E", "F"})
+        pattern->VBPropAdd(QString::fromLatin1(key));
+    pattern->SetVBPropValue(VBVariant("C"), VBVariant("c"));
+    auto first = std::make_shared<CVBProps>();
+    first->InitFromPattern(*pattern);
+    first->SetVBPropValue(VBVariant("E"), VBVariant("e"));
+    first->ReserveValueRoom(2);
+    EXPECT_EQ(valuesOf(first), (QStringList{"A=", "B=", "C=c", "D=", "E=e", "F="}));
+    // Two values into the room, the third beyond it, each before or between those kept.
+    for (const char *key : {"A", "D", "F"})
+        first->SetVBPropValue(VBVariant(key), VBVariant(QString::fromLatin1(key).toLower()));
+    EXPECT_EQ(valuesOf(first), (QStringList{"A=a", "B=", "C=c", "D=d", "E=e", "F=f"}));
+    auto later = std::make_shared<CVBProps>();
+    later->InitFromPattern(*pattern);
+    later->SetVBPropValue(VBVariant("B"), VBVariant("b"));
+    later->ReserveValueRoom(0);
+    EXPECT_EQ(valuesOf(later), (QStringList{"A=", "B=b", "C=c", "D=", "E=", "F="}));
+    EXPECT_EQ(valuesOf(pattern), (QStringList{"A=", "B=", "C=c", "D=", "E=", "F="}));
+}
+
 // Bags compare by their keys' spelling and order; bags of one pattern share them.
 TEST_F(PropsTest, SameKeysAreTheSameSpellingInTheSameOrder)
 {
