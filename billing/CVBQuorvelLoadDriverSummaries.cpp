@@ -24,11 +24,11 @@ const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
 // than once for every folder above it. The summaries share the holders' entries of the items.
 struct CVBQuorvelLoadDriver::SubFolderGathering
 {
-    // The bill items a folder brings to the summaries above it: positions in its holder.
+    // The bill items a folder brings to the summaries above it: indexes in its holder.
     struct FolderItems
     {
         const VBCollection *holder = nullptr;
-        std::vector<int> positions;
+        std::vector<qint32> indexes;
         bool isChildless = true;
     };
     struct Node
@@ -42,36 +42,73 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
         // Positions of the children that have children of their own.
         std::vector<int> innerChildren;
     };
+    // What the gathering asks of a child, read in one pass over its list: a folder's holder of
+    // bill items is met both as the folder's holder and as a node of its own, and its items
+    // are many and spread over the whole tree.
+    struct Child
+    {
+        const CVBProps *bag = nullptr; // none for an entry that is no bag
+        bool isFolder = false;
+        bool isMAPIFolder = false;
+        bool isBillItem = false;
+        bool hasChildren = false;
+    };
     std::unordered_map<const CVBProps *, Node> nodes;
     std::unordered_map<const CVBProps *, FolderItems> folders;
+    // Lists read for a folder's items and not yet gathered as a node's children.
+    std::unordered_map<const VBCollection *, std::vector<Child>> lists;
+
+    static std::vector<Child> Read(const VBCollection &rList)
+    {
+        std::vector<Child> read;
+        read.reserve(size_t(rList.Count()));
+        for (const VBVariant &entry : rList) {
+            Child child;
+            child.bag = CVBProps::BagIn(entry);
+            if (child.bag) {
+                const QString type = child.bag->TypeNameObjRuntime();
+                child.isFolder = type == VBNodeKey::Folder;
+                child.isBillItem = type == VBNodeKey::BillItem;
+                child.isMAPIFolder = child.bag->ImageKey == kMAPIFolderImageKey;
+                child.hasChildren = child.bag->CollRelatedVBPropsCount() != 0;
+            }
+            read.push_back(child);
+        }
+        return read;
+    }
 
     // False when some child is no bag: the general walk then does all.
     bool Gather(const CVBProps &rNode)
     {
         const VBCollection &children = *rNode.CollRelatedVBProps();
+        std::vector<Child> read;
+        if (const auto known = lists.find(&children); known != lists.end()) {
+            read = std::move(known->second);
+            lists.erase(known);
+        } else {
+            read = Read(children);
+        }
         Node node;
         node.version = children.Version();
         node.childCount = children.Count();
-        for (const VBVariant &entry : children) {
-            const CVBProps *child = CVBProps::BagIn(entry);
-            if (!child)
+        for (const Child &child : read) {
+            if (!child.bag)
                 return false;
-            if (child->TypeNameObjRuntime() == VBNodeKey::Folder)
+            if (child.isFolder)
                 node.hasFolderBelow = true;
-            if (child->ImageKey == kMAPIFolderImageKey)
-                node.items.push_back(&ItemsOf(*child));
+            if (child.isMAPIFolder)
+                node.items.push_back(&ItemsOf(*child.bag));
         }
         int position = 0;
-        for (const VBVariant &entry : children) {
+        for (const Child &child : read) {
             ++position;
-            const CVBProps *child = CVBProps::BagIn(entry);
-            if (child->CollRelatedVBPropsCount() == 0)
+            if (!child.hasChildren)
                 continue;
-            auto known = nodes.find(child);
+            auto known = nodes.find(child.bag);
             if (known == nodes.end()) {
-                if (!Gather(*child))
+                if (!Gather(*child.bag))
                     return false;
-                known = nodes.find(child);
+                known = nodes.find(child.bag);
             }
             node.hasFolderBelow = node.hasFolderBelow || known->second.hasFolderBelow;
             node.items.insert(node.items.end(), known->second.items.begin(),
@@ -91,14 +128,16 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
         const VBCollection &held =
             holder ? *holder->CollRelatedVBProps() : *rFolder.CollRelatedVBProps();
         items.holder = &held;
-        int position = 0;
-        for (const VBVariant &entry : held) {
-            ++position;
-            const CVBProps *bag = CVBProps::BagIn(entry);
-            if (bag && bag->TypeNameObjRuntime() == VBNodeKey::BillItem) {
-                items.positions.push_back(position);
-                items.isChildless = items.isChildless && bag->CollRelatedVBPropsCount() == 0;
+        auto known = lists.find(&held);
+        if (known == lists.end())
+            known = lists.emplace(&held, Read(held)).first;
+        qint32 index = 0;
+        for (const Child &child : known->second) {
+            if (child.isBillItem) {
+                items.indexes.push_back(index);
+                items.isChildless = items.isChildless && !child.hasChildren;
             }
+            ++index;
         }
         return folders.emplace(&rFolder, std::move(items)).first->second;
     }
@@ -166,16 +205,15 @@ bool CVBQuorvelLoadDriver::LoadSubFolderSummaries(const CVBPropsRef &rVBProps, b
                 size_t count = 0;
                 bool isChildless = true;
                 for (const SubFolderGathering::FolderItems *items : gathered->items) {
-                    count += items->positions.size();
+                    count += items->indexes.size();
                     isChildless = isChildless && items->isChildless;
                 }
                 if (count > 0) {
                     const CVBPropsRef summary = summaryOf();
                     VBCollection &held = *summary->CollRelatedVBProps();
-                    for (const SubFolderGathering::FolderItems *items : gathered->items) {
-                        for (const int position : items->positions)
-                            held.AppendFrom(*items->holder, position);
-                    }
+                    // Taken through the holders' lists: the items are not read again.
+                    for (const SubFolderGathering::FolderItems *items : gathered->items)
+                        held.AppendEachFrom(*items->holder, items->indexes);
                     if (!hasOldSummary && isChildless)
                         madeSummary = summary.get();
                 }

@@ -500,6 +500,15 @@ struct CVBQuorvelRelations::ContactOffer
         return std::any_of(rates.begin(), rates.end(),
                            [](const VBVariant &rate) { return !rate.IsBlank(); });
     }
+    // Whether it offers a rate that some items of a list lack.
+    bool IsOfferingTo(const RatesGiven &rGiven) const
+    {
+        for (size_t k = 0; k < std::size(kRates); ++k) {
+            if (!rates[k].IsBlank() && !rGiven.isGiven[k])
+                return true;
+        }
+        return false;
+    }
 };
 
 // A list of contacts read once in a walk: each contact's serial in the walk's reading of
@@ -770,6 +779,26 @@ public:
             m_isNameRelated.resize(size_t(nName) + 1, 0);
         m_isNameRelated[size_t(nName)] = 1;
     }
+    // Which rates every item found by the name alone holds.
+    RatesGiven &RatesGivenOf(qint32 nName)
+    {
+        if (size_t(nName) >= m_ratesGiven.size())
+            m_ratesGiven.resize(size_t(nName) + 1);
+        return m_ratesGiven[size_t(nName)];
+    }
+    // Whether every item found by the name was related to a contact of exactly that name, so
+    // that a namesake finds each of them related already.
+    bool IsNameSettled(qint32 nName, const QString &sName) const
+    {
+        return size_t(nName) < m_settledBy.size() && !m_settledBy[size_t(nName)].isEmpty() &&
+               m_settledBy[size_t(nName)] == sName;
+    }
+    void SetNameSettled(qint32 nName, const QString &sName)
+    {
+        if (size_t(nName) >= m_settledBy.size())
+            m_settledBy.resize(size_t(nName) + 1);
+        m_settledBy[size_t(nName)] = sName;
+    }
 
 private:
     // Seeks every text known, again when texts were added since.
@@ -795,7 +824,9 @@ private:
     ContactTexts &m_texts;
     qint32 m_searched = -1; // the number of texts known at the last search
     CVBPropsTokenIndex::Found m_found;
-    std::vector<char> m_isNameRelated; // by the id of the name
+    std::vector<char> m_isNameRelated;    // by the id of the name
+    std::vector<RatesGiven> m_ratesGiven; // by the id of the name
+    std::vector<QString> m_settledBy;     // by the id of the name, empty for none
     std::vector<qint32> m_union;
 };
 
@@ -1156,17 +1187,30 @@ bool CVBQuorvelRelations::LoadContactToBillItemRelations(const std::vector<CVBPr
         for (const CVBPropsRef &contact : contacts) {
             VBNeed(contact);
             const std::pair<qint32, qint32> texts = rMatches.TextsOf(contact);
-            if (m_walk && rMatches.IsNameRelated(texts)) {
+            // The items found by a name alone are found again by each of its namesakes: once
+            // one related to all of them for good, the others only give the rates they lack.
+            const bool isFoundByName = m_walk && texts.second < 0;
+            RatesGiven *ratesGiven = isFoundByName ? &rMatches.RatesGivenOf(texts.first) : nullptr;
+            bool isNameSettled = false;
+            if (m_walk) {
                 const ContactOffer &offer = m_walk->OfferOf(contact);
-                if (!offer.IsOffering() && offer.isNameKept)
+                if (rMatches.IsNameRelated(texts) && !offer.IsOffering() && offer.isNameKept)
+                    continue;
+                isNameSettled =
+                    isFoundByName && rMatches.IsNameSettled(texts.first, offer.name.ToString());
+                if (isNameSettled && !offer.IsOfferingTo(*ratesGiven))
                     continue;
             }
             const std::vector<qint32> &found = rMatches.Of(texts);
             if (found.empty())
                 continue;
+            bool isSettledNow = false;
             if (!LoadBillItemsFromContact(rMatches.Items().Bags(found), contact, QString(), load,
-                                          nullptr))
+                                          ratesGiven, isNameSettled,
+                                          m_walk && !isNameSettled ? &isSettledNow : nullptr))
                 return false;
+            if (isSettledNow)
+                rMatches.SetNameSettled(texts.first, m_walk->OfferOf(contact).name.ToString());
             if (m_walk && m_walk->OfferOf(contact).isNameKept)
                 rMatches.SetNameRelated(texts.first);
         }
@@ -1450,7 +1494,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                                                    const CVBPropsRef &rVBPropsContact,
                                                    const QString &sCategory,
                                                    CVBQuorvelLoadData &rVBQuorvelLoadData,
-                                                   RatesGiven *pRatesGiven)
+                                                   RatesGiven *pRatesGiven, bool bIsNameSettled,
+                                                   bool *pIsNameSettled)
 {
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
@@ -1557,14 +1602,24 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
         };
         // Each unrelated item with the delimiters it relates by through the table, if any.
         std::vector<std::pair<CVBPropsRef, CVBRelationTable::Delims>> unrelated;
-        for (const CVBPropsRef &item : items) {
+        // Whether every item ends related through the table by the id of the contact's name,
+        // which entries added later keep: a namesake then finds each of them related.
+        bool isSettled = pIsNameSettled && sCategory.isEmpty() && nameKey >= 0;
+        const auto isRelatedById = [&](const CVBProps &item) {
+            return item.RelationTable() == &table && item.IsRelationBaseEmpty(nameKey);
+        };
+        for (size_t i = 0; !bIsNameSettled && i < items.size(); ++i) {
+            const CVBPropsRef &item = items[i];
             if (!item) {
+                isSettled = false;
                 unrelated.emplace_back();
                 continue;
             }
             const CVBRelationTable::Delims &delims = delimsFor(*item);
             if (!isRelated(item, delims))
                 unrelated.emplace_back(item, delims);
+            else
+                isSettled = isSettled && delims && isRelatedById(*item);
         }
         if (!unrelated.empty()) {
 
@@ -1590,9 +1645,16 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
                     continue;
                 }
                 if (relationDelims) {
-                    item->RelateTo(relatedBy, relationDelims, entryFor(relationDelims));
+                    const qint32 entry = entryFor(relationDelims);
+                    item->RelateTo(relatedBy, relationDelims, entry);
+                    // An entry padded with blanks is never found related.
+                    const QString &related = table.Value(entry, nameKey);
+                    isSettled =
+                        isSettled && isRelatedById(*item) &&
+                        (related.isEmpty() || (related.front() != u' ' && related.back() != u' '));
                     continue;
                 }
+                isSettled = false;
                 if (item->VBPropInfos().get() != delimsOf) {
                     delimsOf = item->VBPropInfos().get();
                     delims.clear();
@@ -1651,6 +1713,8 @@ bool CVBQuorvelRelations::LoadBillItemsFromContact(const std::vector<CVBPropsRef
             if (pRatesGiven)
                 pRatesGiven->isGiven[k] = isEveryItemRated;
         }
+        if (pIsNameSettled)
+            *pIsNameSettled = isSettled;
         return true;
     });
 }

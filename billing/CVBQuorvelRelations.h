@@ -64,9 +64,13 @@ private:
                                           const CVBPropsTokenIndex *pBillItemIndex,
                                           const FolderLists *pHolders, int nList);
 
+    // With bIsNameSettled every item is known related to a contact of the contact's name, and
+    // only takes rates; pIsNameSettled tells whether every item ends related so, by the ids of
+    // the names in the load's table.
     bool LoadBillItemsFromContact(const std::vector<CVBPropsRef> &items,
                                   const CVBPropsRef &rVBPropsContact, const QString &sCategory,
-                                  CVBQuorvelLoadData &rVBQuorvelLoadData, RatesGiven *pRatesGiven);
+                                  CVBQuorvelLoadData &rVBQuorvelLoadData, RatesGiven *pRatesGiven,
+                                  bool bIsNameSettled = false, bool *pIsNameSettled = nullptr);
 
     // The items' columns take the contact's labels.
     void CopyLabels(const CVBProps &rContact, const CVBPropsRef &rItem);

@@ -131,7 +131,9 @@ void VBCollection::AppendEachFrom(const VBCollection &from, std::span<const qint
     // Only a keyed item is read: it is copied without its key.
     const bool hasKeys = !from.m_byKey.empty();
     Entries &items = Own();
-    items.reserve(items.size() + indexes.size());
+    // Room grows as push_back would grow it: a list made by many calls is not copied at each.
+    if (const size_t needed = items.size() + indexes.size(); needed > items.capacity())
+        items.reserve(std::max(needed, 2 * items.capacity()));
     for (const qint32 index : indexes) {
         const std::shared_ptr<VBCollectionEntry> &entry = (*owner)[size_t(index)];
         if (hasKeys && entry->Key)

@@ -417,6 +417,46 @@ TEST_F(RelationsTest, TheFirstNamesakeRelatesAndALaterOneStillGivesItsRate)
     }
 }
 
+// Namesakes of any name relate once when the first relates every item for good, a name padded
+// with blanks by its delimiter relating again with each of them; each rate comes from the first
+// namesake offering it, only to items without one.
+TEST_F(RelationsTest, NamesakesOfAnyNameGiveOnlyTheRatesTheirItemsLack)
+{
+    const struct
+    {
+        const char *name, *related, *companies;
+    } cases[] = {{"Ann Lee", "Ann Lee;", "Alpha|"},
+                 {"Bo Ray Jr.", "Bo Ray Jr.;", "Alpha|"},
+                 {"Cy Day\t", "Cy Day ;Cy Day ;Cy Day ;", "Alpha|Beta|Gamma|"}};
+    const char *companies[] = {"Alpha", "Beta", "Gamma"};
+    const char *wages[] = {"", "50 h", "70 h"};
+    const char *mileages[] = {"", "", "0.4 m"};
+    for (const auto &c : cases) {
+        const QByteArray name(c.name);
+        AddItem((name + " own").constData(), c.name, "", "billing 90 h");
+        AddItem((name + " none").constData(), c.name, "");
+        for (size_t n = 0; n < std::size(companies); ++n)
+            AddContact(c.name, "", wages[n], mileages[n]).company = companies[n];
+    }
+    ASSERT_TRUE(Load());
+    for (const auto &c : cases) {
+        const QByteArray name(c.name);
+        const QString named = QString::fromLatin1(c.name);
+        for (const char *kind : {" own", " none"}) {
+            SCOPED_TRACE((name + kind).constData());
+            const CVBPropsRef item = ItemOf((name + kind).constData());
+            ASSERT_NE(item, nullptr);
+            const bool isOwn = kind == std::string_view(" own");
+            EXPECT_EQ(Text(item, "OLAllRelCont"), c.related);
+            EXPECT_EQ(Text(item, "OLCompForCont"), c.companies);
+            EXPECT_EQ(Text(item, "WagePerHour"), isOwn ? "90" : "50");
+            EXPECT_EQ(Text(item, "OLContactRate"), isOwn ? QString() : named);
+            EXPECT_EQ(Text(item, "OLMileageRate"), "0.4");
+            EXPECT_EQ(Text(item, "OLContMileRate"), named);
+        }
+    }
+}
+
 // Folders beside each other share their lists of contacts; each still relates its own items by
 // name first and by category after, leaving out the names its items hold already.
 TEST_F(RelationsTest, FoldersSharingTheirListsEachRelateTheirOwnItems)
