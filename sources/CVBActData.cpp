@@ -32,7 +32,8 @@ CVBActData::CVBActData()
     activity.Add(30, VBNodeKey::Hours);
     activity.Add(27, VBNodeKey::Subject);
     activity.Add(26, VBNodeKey::Priority);
-    activity.Add(25);
+    // Not the activity's user (25): nothing of the load reads it, and its text would be made
+    // for every activity.
     activity.Add(900, VBNodeKey::Categories);
     activity.Add(901, VBNodeKey::Contacts);
     for (qint32 id = 1000; id <= 1006; ++id)

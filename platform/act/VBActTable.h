@@ -53,6 +53,9 @@ public:
     // The field's value in the current row; Empty for a field the table does not offer. Raises
     // at the end of the table.
     VBVariant Data(qint32 fieldId) const;
+    // The current row's place among all the table's rows, from 0, whatever the scopes and
+    // filters: it names the row as long as the database is open. Raises at the end.
+    qint32 Position() const { return Row(); }
 
     void MoveFirst() { m_position = 0; }
     void MoveNext();
