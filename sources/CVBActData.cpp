@@ -101,6 +101,11 @@ void CVBActData::RaiseSWErr(const QString &sRoutine, const QString &sMessage)
 
 void CVBActData::FieldIDs::Add(qint32 nId, const QString &sKey)
 {
+    if (nId >= 0 && IndexOf(nId) < 0) {
+        if (size_t(nId) >= IndexById.size())
+            IndexById.resize(size_t(nId) + 1, -1);
+        IndexById[size_t(nId)] = int(Ids.size());
+    }
     Ids.push_back(nId);
     if (!sKey.isEmpty())
         ByKey.insert(sKey, nId);
@@ -108,6 +113,8 @@ void CVBActData::FieldIDs::Add(qint32 nId, const QString &sKey)
 
 int CVBActData::FieldIDs::IndexOf(qint32 nId) const
 {
+    if (nId >= 0)
+        return size_t(nId) < IndexById.size() ? IndexById[size_t(nId)] : -1;
     for (size_t i = 0; i < Ids.size(); ++i)
         if (Ids[i] == nId)
             return int(i);

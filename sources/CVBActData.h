@@ -57,6 +57,8 @@ protected:
     {
         std::vector<qint32> Ids;
         QHash<QString, qint32> ByKey;
+        // Each ID's index, by ID (-1 for none): every value of a record is found by its ID.
+        std::vector<int> IndexById;
         void Add(qint32 nId, const QString &sKey = QString());
         int IndexOf(qint32 nId) const;
         qint32 IdOf(const QString &sKey) const;

@@ -115,6 +115,7 @@ void CVBActData::Records::IndexIds()
     if (m_indexedRows == Rows.size())
         return;
     m_firstById.clear();
+    m_firstById.reserve(qsizetype(Rows.size()));
     for (size_t i = Rows.size(); i-- > 0;)
         m_firstById.insert(Text(Rows[i], 1), int(i));
     m_indexedRows = Rows.size();

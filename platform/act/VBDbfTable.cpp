@@ -290,10 +290,29 @@ std::optional<double> WholeNumber(QByteArrayView v)
     return isNegative ? -double(n) : double(n);
 }
 
+// The number eight or fewer digits spell; -1 for anything else.
+int Digits(QByteArrayView v)
+{
+    int n = 0;
+    for (const char c : v) {
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 VBVariant ParseDate(QByteArrayView v)
 {
     if (v.size() != 8)
         return {};
+    // Nearly every date is eight digits: the general conversion below, for blanks and signs
+    // among them, costs several times as much.
+    if (const int ymd = Digits(v); ymd >= 0) {
+        const int year = ymd / 10000, month = ymd / 100 % 100, day = ymd % 100;
+        return QDate::isValid(year, month, day) ? VBVariant(VBDate::FromParts(year, month, day))
+                                                : VBVariant();
+    }
     bool ok = false;
     const int year = v.sliced(0, 4).toInt(&ok);
     if (!ok)
@@ -475,7 +494,10 @@ VBDbfTable VBDbfTable::ReadKeeping(const QString &path, QStringList *faults)
             const QByteArrayView t =
                 Trimmed(QByteArrayView(record + table.m_offsets[f], table.m_fields[f].Length));
             bool ok = false;
-            const qint64 block = t.isEmpty() ? 0 : t.toLongLong(&ok);
+            qint64 block = t.size() <= 8 ? Digits(t) : -1;
+            ok = block >= 0;
+            if (!ok)
+                block = t.isEmpty() ? 0 : t.toLongLong(&ok);
             QByteArrayView text;
             if (!t.isEmpty() && !ok)
                 log.Note(path, QStringLiteral("a memo block pointer is not a number"), kMemosKept);
