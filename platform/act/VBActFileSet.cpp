@@ -65,7 +65,7 @@ void MapStarts(VBActTableData &table)
             continue;
         VBDate start = date.ToDate();
         if (timeColumn >= 0) {
-            const QString text = table.Dbf.Value(r, timeColumn).ToString().trimmed();
+            const QString text = table.Dbf.Text(r, timeColumn);
             auto found = times.constFind(text);
             if (found == times.cend())
                 found = times.insert(text, QTime::fromString(text, QStringLiteral("H:mm")));
@@ -88,6 +88,20 @@ std::optional<VBDbfTable> ReadSibling(const QString &path, QStringList &faults)
         std::optional<VBDbfTable>(), [&] { return std::optional(VBDbfTable::Read(path, faults)); });
 }
 
+// A TYPE as the type filters test it (see VBActTableData::Types).
+qint32 TypeNumber(const VBVariant &type)
+{
+    if (type.IsEmpty())
+        return VBActTableData::NoType;
+    if (type.VarType() != vbDouble)
+        return VBActTableData::OddType;
+    // In range, ToLong cannot fail.
+    const double d = type.ToDouble();
+    if (!(d > -2147483000.0 && d < 2147483000.0))
+        return VBActTableData::OddType;
+    return type.ToLong();
+}
+
 VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &faults)
 {
     VBActTableData table;
@@ -107,7 +121,7 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &
         if (table.TypeColumn >= 0) {
             table.Types.reserve(size_t(table.Dbf.RowCount()));
             for (int r = 0; r < table.Dbf.RowCount(); ++r)
-                table.Types.push_back(table.Dbf.Value(r, table.TypeColumn));
+                table.Types.push_back(TypeNumber(table.Dbf.Value(r, table.TypeColumn)));
         }
         static const char *const series[] = {"RECUR",   "RECUNTIL", "RECTYPE", "RECFREQ",
                                              "DOWBITS", "DOMBITS",  "WOMBITS"};
@@ -152,7 +166,7 @@ void SortLinks(QHash<QString, std::vector<int>> &links)
 
 QString VBActTableData::Id(int row) const
 {
-    return IdColumn < 0 ? QString() : Dbf.Value(row, IdColumn).ToString().trimmed();
+    return IdColumn < 0 ? QString() : Dbf.Text(row, IdColumn);
 }
 
 VBVariant VBActTableData::Data(int row, qint32 fieldId) const
@@ -203,7 +217,7 @@ std::shared_ptr<const VBActFileSet> VBActFileSet::Read(const QString &contactFil
         const int contactColumn = links.FieldIndex(QStringLiteral("CONTACTID"));
         const int activityColumn = links.FieldIndex(QStringLiteral("ACTID"));
         const auto text = [&](int row, int column) {
-            return column < 0 ? QString() : links.Value(row, column).ToString().trimmed();
+            return column < 0 ? QString() : links.Text(row, column);
         };
         const QHash<QString, int> contactRows = RowsById(set->Contacts);
         const QHash<QString, int> activityRows = RowsById(set->Activities);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <limits>
 
 #include <optional>
 #include <utility>
@@ -25,8 +26,12 @@ struct VBActTableData
     std::vector<VBVariant> Starts;
     int IdColumn = -1;
     int TypeColumn = -1;
-    // The TYPE of each row, read once: the type filters test every row in scope.
-    std::vector<VBVariant> Types;
+    // The TYPE of each row as a whole number, read once: the type filters test every row in
+    // scope. NoType for a blank one; OddType for one that is not a number in range, read again
+    // when tested, so that it fails where it is tested.
+    static constexpr qint32 NoType = std::numeric_limits<qint32>::min();
+    static constexpr qint32 OddType = NoType + 1;
+    std::vector<qint32> Types;
     // The columns of an activity's series, in this order.
     enum SeriesColumn { Recur, RecUntil, RecType, RecFreq, DowBits, DomBits, WomBits };
     std::array<int, 7> SeriesColumns{-1, -1, -1, -1, -1, -1, -1};

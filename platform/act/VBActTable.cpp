@@ -139,8 +139,12 @@ const std::vector<int> &VBActTable::View() const
     }
     if (!m_typesLeftOut.empty() && m_table.TypeColumn >= 0) {
         std::erase_if(rows, [&](int r) {
-            const VBVariant &type = m_table.Types[size_t(r)];
-            return !type.IsEmpty() && m_typesLeftOut.count(type.ToLong()) > 0;
+            const qint32 type = m_table.Types[size_t(r)];
+            if (type == VBActTableData::NoType)
+                return false;
+            return m_typesLeftOut.count(type != VBActTableData::OddType
+                                            ? type
+                                            : m_table.Dbf.Value(r, m_table.TypeColumn).ToLong()) > 0;
         });
     }
     m_view = std::move(rows);

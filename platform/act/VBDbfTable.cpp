@@ -383,6 +383,22 @@ VBVariant VBDbfTable::Value(int row, int field) const
     }
 }
 
+QString VBDbfTable::Text(int row, int field) const
+{
+    const VBDbfField &f = m_fields[size_t(field)];
+    if (QByteArrayView("MNFDL").contains(f.Type))
+        return Value(row, field).ToString().trimmed();
+    QByteArrayView raw(m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)],
+                       f.Length);
+    while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\0'))
+        raw.chop(1);
+    // Text that begins and ends with a printable ASCII character has no blank at either end.
+    const auto isPrintable = [](char c) { return c > ' ' && c < '\x7f'; };
+    if (!raw.isEmpty() && isPrintable(raw.front()) && isPrintable(raw.back()))
+        return DecodeHigh(raw, m_page);
+    return DecodeHigh(raw, m_page).trimmed();
+}
+
 int VBDbfTable::FieldIndex(const QString &name) const
 {
     for (size_t i = 0; i < m_fields.size(); ++i)

@@ -42,6 +42,8 @@ public:
     int FieldIndex(const QString &name) const;
     int RowCount() const { return int(m_rows.size()); }
     VBVariant Value(int row, int field) const;
+    // Value's text without blanks at either end, made without the value for a text column.
+    QString Text(int row, int field) const;
     // The code page text is decoded by ("cp1252", "cp850", "cp437").
     const QString &CodePage() const { return m_codePage; }
 
