@@ -169,6 +169,14 @@ QString VBActTableData::Id(int row) const
     return IdColumn < 0 ? QString() : Dbf.Text(row, IdColumn);
 }
 
+int VBActTableData::ColumnOf(qint32 fieldId) const
+{
+    for (const auto &[id, column] : FieldColumns)
+        if (id == fieldId)
+            return column;
+    return -2;
+}
+
 VBVariant VBActTableData::Data(int row, qint32 fieldId) const
 {
     for (const auto &[id, column] : FieldColumns) {

@@ -37,6 +37,8 @@ struct VBActTableData
     std::array<int, 7> SeriesColumns{-1, -1, -1, -1, -1, -1, -1};
 
     QString Id(int row) const;
+    // The column a field ID reads; -1 for the activity start, -2 for an ID the table lacks.
+    int ColumnOf(qint32 fieldId) const;
     VBVariant Data(int row, qint32 fieldId) const;
     VBVariant Series(int row, SeriesColumn column) const;
 };

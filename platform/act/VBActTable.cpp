@@ -38,7 +38,16 @@ int VBActTable::Row() const
 
 VBVariant VBActTable::Data(qint32 fieldId) const
 {
-    return m_table.Data(Row(), fieldId);
+    const int row = Row();
+    const int column = m_table.ColumnOf(fieldId);
+    if (column < 0 || !m_table.Dbf.IsText(column))
+        return m_table.Data(row, fieldId);
+    if (m_lastTexts.empty())
+        m_lastTexts.resize(m_table.Dbf.Fields().size());
+    LastText &last = m_lastTexts[size_t(column)];
+    if (last.Row < 0 || !m_table.Dbf.HasSameBytes(last.Row, row, column))
+        last = {row, m_table.Dbf.Value(row, column)};
+    return last.Value;
 }
 
 void VBActTable::MoveNext()

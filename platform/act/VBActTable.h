@@ -94,6 +94,14 @@ private:
     std::optional<QString> m_contactScope;
     std::set<qint32> m_typesLeftOut;
     mutable std::vector<int> m_view;
+    // The value last read from each text column, with its row (-1 for none): a column often
+    // repeats its text from row to row (a priority, a user), and the same bytes share one text.
+    struct LastText
+    {
+        int Row = -1;
+        VBVariant Value;
+    };
+    mutable std::vector<LastText> m_lastTexts;
     mutable bool m_isViewStale = true;
     size_t m_position = 0;
 };

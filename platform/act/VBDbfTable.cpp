@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -383,10 +384,31 @@ VBVariant VBDbfTable::Value(int row, int field) const
     }
 }
 
+bool VBDbfTable::IsText(int field) const
+{
+    switch (m_fields[size_t(field)].Type) {
+    case 'M':
+    case 'N':
+    case 'F':
+    case 'D':
+    case 'L':
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool VBDbfTable::HasSameBytes(int row, int otherRow, int field) const
+{
+    const char *bytes = m_bytes.constData() + m_offsets[size_t(field)];
+    return std::memcmp(bytes + m_rows[size_t(row)], bytes + m_rows[size_t(otherRow)],
+                       size_t(m_fields[size_t(field)].Length)) == 0;
+}
+
 QString VBDbfTable::Text(int row, int field) const
 {
     const VBDbfField &f = m_fields[size_t(field)];
-    if (QByteArrayView("MNFDL").contains(f.Type))
+    if (!IsText(field))
         return Value(row, field).ToString().trimmed();
     QByteArrayView raw(m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)],
                        f.Length);
