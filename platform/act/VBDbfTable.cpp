@@ -384,6 +384,12 @@ VBVariant VBDbfTable::Value(int row, int field) const
     }
 }
 
+QByteArrayView VBDbfTable::Bytes(int row, int field) const
+{
+    return {m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)],
+            m_fields[size_t(field)].Length};
+}
+
 bool VBDbfTable::IsText(int field) const
 {
     switch (m_fields[size_t(field)].Type) {

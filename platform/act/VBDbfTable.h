@@ -44,6 +44,8 @@ public:
     VBVariant Value(int row, int field) const;
     // Value's text without blanks at either end, made without the value for a text column.
     QString Text(int row, int field) const;
+    // The field's bytes as the table file holds them; a memo column's are its block pointer.
+    QByteArrayView Bytes(int row, int field) const;
     // True for a column read as text: not a number, date, flag or memo.
     bool IsText(int field) const;
     // True when the field's bytes are the same in both rows, so that its values are equal.
