@@ -264,6 +264,22 @@ std::unique_ptr<MemoFile> OpenMemo(const QString &tablePath, bool isLengthHeaded
     return memo;
 }
 
+// Without the blanks and NULs that pad a field on the right. Text fields are mostly padding,
+// which is passed over eight blanks at a time.
+QByteArrayView WithoutPadding(QByteArrayView v)
+{
+    qsizetype e = v.size();
+    constexpr quint64 kBlanks = 0x2020202020202020;
+    for (quint64 word = 0; e >= 8; e -= 8) {
+        std::memcpy(&word, v.data() + e - 8, 8);
+        if (word != kBlanks)
+            break;
+    }
+    while (e > 0 && (v[e - 1] == ' ' || v[e - 1] == '\0'))
+        --e;
+    return v.first(e);
+}
+
 QByteArrayView Trimmed(QByteArrayView v)
 {
     qsizetype b = 0, e = v.size();
@@ -375,12 +391,8 @@ VBVariant VBDbfTable::Value(int row, int field) const
             return VBVariant(false);
         return VBVariant();
     }
-    default: {
-        qsizetype e = raw.size();
-        while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
-            --e;
-        return VBVariant(DecodeHigh(raw.first(e), m_page));
-    }
+    default:
+        return VBVariant(DecodeHigh(WithoutPadding(raw), m_page));
     }
 }
 
@@ -416,10 +428,8 @@ QString VBDbfTable::Text(int row, int field) const
     const VBDbfField &f = m_fields[size_t(field)];
     if (!IsText(field))
         return Value(row, field).ToString().trimmed();
-    QByteArrayView raw(m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)],
-                       f.Length);
-    while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\0'))
-        raw.chop(1);
+    const QByteArrayView raw = WithoutPadding(
+        {m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)], f.Length});
     // Text that begins and ends with a printable ASCII character has no blank at either end.
     const auto isPrintable = [](char c) { return c > ' ' && c < '\x7f'; };
     if (!raw.isEmpty() && isPrintable(raw.front()) && isPrintable(raw.back()))
