@@ -31,6 +31,9 @@ VBActFieldsRef VBActTable::FIELDS() const
 
 int VBActTable::Row() const
 {
+    // Every value read asks for its row: a view already made is not asked to make itself.
+    if (!m_isViewStale && m_position < m_view.size())
+        return m_view[m_position];
     if (IsEOF())
         VBRaise(vbErrApplication, TypeName(), QStringLiteral("No current record"));
     return View()[m_position];
