@@ -59,20 +59,25 @@ void MapStarts(VBActTableData &table)
     table.FieldColumns.insert(at, {kStartFieldId, -1});
     const int rows = table.Dbf.RowCount();
     table.Starts.resize(size_t(rows));
-    // A day has few distinct times of day, and parsing one by its format is slow.
-    QHash<QString, QTime> times;
+    // A day has few distinct times of day, and parsing one by its format is slow: each is
+    // parsed once, found again by its bytes, which give the same text.
+    std::unordered_map<std::string, QTime> times;
     for (int r = 0; r < rows; ++r) {
         const VBVariant date = table.Dbf.Value(r, dateColumn);
         if (date.IsEmpty())
             continue;
         VBDate start = date.ToDate();
         if (timeColumn >= 0) {
-            const QString text = table.Dbf.Text(r, timeColumn);
-            auto found = times.constFind(text);
-            if (found == times.cend())
-                found = times.insert(text, QTime::fromString(text, QStringLiteral("H:mm")));
-            if (found->isValid())
-                start = VBDate::FromDateAndTime(start.Date(), *found);
+            const QByteArrayView bytes = table.Dbf.Bytes(r, timeColumn);
+            auto found = times.find(std::string(bytes.data(), size_t(bytes.size())));
+            if (found == times.end())
+                found = times
+                            .emplace(std::string(bytes.data(), size_t(bytes.size())),
+                                     QTime::fromString(table.Dbf.Text(r, timeColumn),
+                                                       QStringLiteral("H:mm")))
+                            .first;
+            if (found->second.isValid())
+                start = VBDate::FromDateAndTime(start.Date(), found->second);
         }
         table.Starts[size_t(r)] = VBVariant(start);
     }
