@@ -130,8 +130,8 @@ CVBActData::Record *CVBActData::GetCollForRow(Records &rRecords, VBActTable &rTa
         std::vector<int> &firstByRow = rRecords.m_firstByRow;
         if (rRecords.m_rowIndexedRows != rows.size()) {
             rRecords.IndexIds();
-            const auto last = std::max_element(rRecords.m_tableRows.begin(),
-                                               rRecords.m_tableRows.end());
+            const auto last =
+                std::max_element(rRecords.m_tableRows.begin(), rRecords.m_tableRows.end());
             firstByRow.assign(last == rRecords.m_tableRows.end() ? 0 : size_t(*last) + 1, -1);
             for (size_t i = 0; i < rows.size(); ++i)
                 firstByRow[size_t(rRecords.m_tableRows[i])] =

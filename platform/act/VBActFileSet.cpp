@@ -154,7 +154,9 @@ std::string IdKey(const VBDbfTable &table, int row, int column)
             raw.chop(1);
         if (raw.isEmpty())
             return {};
-        const auto isPrintable = [](char c) { return c > ' ' && c < '\x7f'; };
+        const auto isPrintable = [](char c) {
+            return c > ' ' && c < '\x7f';
+        };
         if (isPrintable(raw.front()) && isPrintable(raw.back()) &&
             std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; }))
             return {raw.data(), size_t(raw.size())};

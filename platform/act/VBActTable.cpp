@@ -156,7 +156,8 @@ const std::vector<int> &VBActTable::View() const
                 return false;
             return m_typesLeftOut.count(type != VBActTableData::OddType
                                             ? type
-                                            : m_table.Dbf.Value(r, m_table.TypeColumn).ToLong()) > 0;
+                                            : m_table.Dbf.Value(r, m_table.TypeColumn).ToLong()) >
+                   0;
         });
     }
     m_view = std::move(rows);

@@ -431,7 +431,9 @@ QString VBDbfTable::Text(int row, int field) const
     const QByteArrayView raw = WithoutPadding(
         {m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)], f.Length});
     // Text that begins and ends with a printable ASCII character has no blank at either end.
-    const auto isPrintable = [](char c) { return c > ' ' && c < '\x7f'; };
+    const auto isPrintable = [](char c) {
+        return c > ' ' && c < '\x7f';
+    };
     if (!raw.isEmpty() && isPrintable(raw.front()) && isPrintable(raw.back()))
         return DecodeHigh(raw, m_page);
     return DecodeHigh(raw, m_page).trimmed();
