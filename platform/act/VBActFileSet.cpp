@@ -191,7 +191,7 @@ void KeepLinks(LinksByKey &links, QHash<QString, std::vector<int>> &kept)
 {
     kept.reserve(qsizetype(links.size()));
     for (auto &[key, rows] : links)
-        kept.insert(QString::fromStdString(key), std::move(rows));
+        kept.emplace(QString::fromStdString(key), std::move(rows));
 }
 
 void SortLinks(QHash<QString, std::vector<int>> &links)

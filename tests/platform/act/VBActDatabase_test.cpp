@@ -30,6 +30,7 @@ std::vector<qint32> FieldIds(const VBActTable &table)
 {
     std::vector<qint32> ids;
     const VBActFieldsRef fields = table.FIELDS();
+    ids.reserve(size_t(fields->Count()));
     for (qint32 i = 0; i < fields->Count(); ++i)
         ids.push_back(fields->FieldIdAt(i));
     return ids;

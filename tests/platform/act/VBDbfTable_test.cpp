@@ -161,7 +161,7 @@ QString Unpack(const QTemporaryDir &dir, const char *input)
         return QString();
     const QByteArray bytes = in.readAll();
     const qsizetype split = bytes.indexOf("MEMO");
-    const QString table = dir.filePath(QStringLiteral("f.dbf"));
+    QString table = dir.filePath(QStringLiteral("f.dbf"));
     for (const auto &[path, part] :
          {std::pair(table, bytes.first(split)),
           std::pair(dir.filePath(QStringLiteral("f.dbt")), bytes.sliced(split + 4))}) {
@@ -327,7 +327,7 @@ QString WriteMemoTable(const QTemporaryDir &dir, bool isDbase4, const QList<QByt
             memo.chop(10);
     }
     memo.replace(0, 4, le(quint32(memo.size() / 512 + 1), 4));
-    const QString path = dir.filePath(QStringLiteral("memos.dbf"));
+    QString path = dir.filePath(QStringLiteral("memos.dbf"));
     for (const auto &[name, bytes] : {std::pair(path, table + '\x1a'),
                                       std::pair(dir.filePath(QStringLiteral("memos.dbt")), memo)}) {
         QFile out(name);
