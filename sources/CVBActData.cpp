@@ -32,7 +32,8 @@ CVBActData::CVBActData()
     activity.Add(30, VBNodeKey::Hours);
     activity.Add(27, VBNodeKey::Subject);
     activity.Add(26, VBNodeKey::Priority);
-    activity.Add(25);
+    // Not the activity's user (25): nothing of the load reads it, and its text would be made
+    // for every activity.
     activity.Add(900, VBNodeKey::Categories);
     activity.Add(901, VBNodeKey::Contacts);
     for (qint32 id = 1000; id <= 1006; ++id)
@@ -100,6 +101,11 @@ void CVBActData::RaiseSWErr(const QString &sRoutine, const QString &sMessage)
 
 void CVBActData::FieldIDs::Add(qint32 nId, const QString &sKey)
 {
+    if (nId >= 0 && IndexOf(nId) < 0) {
+        if (size_t(nId) >= IndexById.size())
+            IndexById.resize(size_t(nId) + 1, -1);
+        IndexById[size_t(nId)] = int(Ids.size());
+    }
     Ids.push_back(nId);
     if (!sKey.isEmpty())
         ByKey.insert(sKey, nId);
@@ -107,6 +113,8 @@ void CVBActData::FieldIDs::Add(qint32 nId, const QString &sKey)
 
 int CVBActData::FieldIDs::IndexOf(qint32 nId) const
 {
+    if (nId >= 0)
+        return size_t(nId) < IndexById.size() ? IndexById[size_t(nId)] : -1;
     for (size_t i = 0; i < Ids.size(); ++i)
         if (Ids[i] == nId)
             return int(i);

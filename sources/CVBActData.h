@@ -57,6 +57,8 @@ protected:
     {
         std::vector<qint32> Ids;
         QHash<QString, qint32> ByKey;
+        // Each ID's index, by ID (-1 for none): every value of a record is found by its ID.
+        std::vector<int> IndexById;
         void Add(qint32 nId, const QString &sKey = QString());
         int IndexOf(qint32 nId) const;
         qint32 IdOf(const QString &sKey) const;
@@ -83,6 +85,14 @@ protected:
         friend class CVBActData;
         QHash<QString, int> m_firstById;
         size_t m_indexedRows = 0;
+        // The table row each record was read from, and for each such row the first record of
+        // its identifier (-1 for none), so that a row in scope finds its record without its
+        // identifier's text.
+        const VBActTable *m_table = nullptr;
+        std::vector<int> m_tableRows;
+        std::vector<int> m_firstByRow;
+        size_t m_rowIndexedRows = 0;
+        void IndexIds();
     };
     // One scope pass: which records name the scopes, which get the names, and where.
     struct ScopePass
@@ -120,6 +130,8 @@ protected:
     bool LoadFieldsByID(VBActTable &rTable, const FieldPlaces &rPlaces, Record &rRecord);
     bool LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTableKind);
     Record *GetCollForID(Records &rRecords, qint32 nFieldId, const QString &sText);
+    // The record GetCollForID finds by the identifier of the table's current row.
+    Record *GetCollForRow(Records &rRecords, VBActTable &rTable);
     bool LoadTableObjScope(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
                            const ScopePass &rPass, VBActTable &rTable, qint32 nTableKind);
 

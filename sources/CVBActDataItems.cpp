@@ -93,7 +93,10 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         const qint32 subjectId = ids.IdOf(VBNodeKey::Subject);
         const qint32 priorityId = ids.IdOf(VBNodeKey::Priority);
         const qint32 hoursId = ids.IdOf(VBNodeKey::Hours);
-        for (const Record &record : activities.Rows) {
+        for (Record &row : activities.Rows) {
+            // Taken out, so that each record is let go once its items are made: the records of
+            // a kind would otherwise stay whole until the last item of the kind is made.
+            const Record record = std::move(row);
             QString billInfo;
             bool isIncluded = false;
             VBVariant start = activities.Entry(record, 28);

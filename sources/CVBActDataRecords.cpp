@@ -6,6 +6,8 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 
+#include <algorithm>
+
 namespace {
 
 const VBVariant &EmptyEntry()
@@ -64,6 +66,7 @@ bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTab
     return Trap(false, [&] {
         // The table's fields are the same in every row: their places are found once.
         const FieldPlaces places = PlacesOfFields(rTable, rRecords);
+        rRecords.m_table = &rTable;
         rTable.MoveFirst();
         while (!rTable.IsEOF()) {
             Record record;
@@ -82,6 +85,7 @@ bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTab
                 }
             }
             rRecords.Rows.push_back(std::move(record));
+            rRecords.m_tableRows.push_back(rTable.Position());
             rTable.MoveNext();
         }
         return true;
@@ -99,16 +103,46 @@ CVBActData::Record *CVBActData::GetCollForID(Records &rRecords, qint32 nFieldId,
                     return &record;
             return nullptr;
         }
-        // Row identifiers are looked up often: the first record of each is indexed once.
-        if (rRecords.m_indexedRows != rows.size()) {
-            rRecords.m_firstById.clear();
-            for (size_t i = rows.size(); i-- > 0;)
-                rRecords.m_firstById.insert(rRecords.Text(rows[i], 1), int(i));
-            rRecords.m_indexedRows = rows.size();
-        }
+        rRecords.IndexIds();
         const auto found = rRecords.m_firstById.constFind(sText);
         return found == rRecords.m_firstById.cend() ? nullptr : &rows[size_t(found.value())];
     });
+}
+
+void CVBActData::Records::IndexIds()
+{
+    // Row identifiers are looked up often: the first record of each is indexed once.
+    if (m_indexedRows == Rows.size())
+        return;
+    m_firstById.clear();
+    m_firstById.reserve(qsizetype(Rows.size()));
+    for (size_t i = Rows.size(); i-- > 0;)
+        m_firstById.insert(Text(Rows[i], 1), int(i));
+    m_indexedRows = Rows.size();
+}
+
+CVBActData::Record *CVBActData::GetCollForRow(Records &rRecords, VBActTable &rTable)
+{
+    std::vector<Record> &rows = rRecords.Rows;
+    // Records read from this table know their rows: a row's record is found without making its
+    // identifier's text. Any other row is found by that text.
+    if (rRecords.m_table == &rTable && rRecords.m_tableRows.size() == rows.size()) {
+        std::vector<int> &firstByRow = rRecords.m_firstByRow;
+        if (rRecords.m_rowIndexedRows != rows.size()) {
+            rRecords.IndexIds();
+            const auto last =
+                std::max_element(rRecords.m_tableRows.begin(), rRecords.m_tableRows.end());
+            firstByRow.assign(last == rRecords.m_tableRows.end() ? 0 : size_t(*last) + 1, -1);
+            for (size_t i = 0; i < rows.size(); ++i)
+                firstByRow[size_t(rRecords.m_tableRows[i])] =
+                    rRecords.m_firstById.value(rRecords.Text(rows[i], 1), -1);
+            rRecords.m_rowIndexedRows = rows.size();
+        }
+        const auto row = size_t(rTable.Position());
+        if (row < firstByRow.size() && firstByRow[row] >= 0)
+            return &rows[size_t(firstByRow[row])];
+    }
+    return GetCollForID(rRecords, 1, rTable.Data(1).ToString());
 }
 
 void CVBActData::AddName(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
@@ -156,13 +190,11 @@ bool CVBActData::LoadTableObjScope(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoa
             }
             if (rTable.RecordCount() <= 0)
                 continue;
-            // Only the rows' identifiers are needed to find them among the targets.
-            std::vector<QString> scopedIds;
-            scopedIds.reserve(size_t(rTable.RecordCount()));
+            std::vector<Record *> scoped;
+            scoped.reserve(size_t(rTable.RecordCount()));
             for (rTable.MoveFirst(); !rTable.IsEOF(); rTable.MoveNext())
-                scopedIds.push_back(rTable.Data(1).ToString());
-            for (const QString &scopedId : scopedIds) {
-                Record *target = GetCollForID(targets, 1, scopedId);
+                scoped.push_back(GetCollForRow(targets, rTable));
+            for (Record *target : scoped) {
                 if (!target)
                     continue;
                 AddName(rVBQuorvelData, rLoad, targets.Entry(*target, rPass.TargetField), name);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -57,20 +59,25 @@ void MapStarts(VBActTableData &table)
     table.FieldColumns.insert(at, {kStartFieldId, -1});
     const int rows = table.Dbf.RowCount();
     table.Starts.resize(size_t(rows));
-    // A day has few distinct times of day, and parsing one by its format is slow.
-    QHash<QString, QTime> times;
+    // A day has few distinct times of day, and parsing one by its format is slow: each is
+    // parsed once, found again by its bytes, which give the same text.
+    std::unordered_map<std::string, QTime> times;
     for (int r = 0; r < rows; ++r) {
         const VBVariant date = table.Dbf.Value(r, dateColumn);
         if (date.IsEmpty())
             continue;
         VBDate start = date.ToDate();
         if (timeColumn >= 0) {
-            const QString text = table.Dbf.Value(r, timeColumn).ToString().trimmed();
-            auto found = times.constFind(text);
-            if (found == times.cend())
-                found = times.insert(text, QTime::fromString(text, QStringLiteral("H:mm")));
-            if (found->isValid())
-                start = VBDate::FromDateAndTime(start.Date(), *found);
+            const QByteArrayView bytes = table.Dbf.Bytes(r, timeColumn);
+            auto found = times.find(std::string(bytes.data(), size_t(bytes.size())));
+            if (found == times.end())
+                found = times
+                            .emplace(std::string(bytes.data(), size_t(bytes.size())),
+                                     QTime::fromString(table.Dbf.Text(r, timeColumn),
+                                                       QStringLiteral("H:mm")))
+                            .first;
+            if (found->second.isValid())
+                start = VBDate::FromDateAndTime(start.Date(), found->second);
         }
         table.Starts[size_t(r)] = VBVariant(start);
     }
@@ -86,6 +93,20 @@ std::optional<VBDbfTable> ReadSibling(const QString &path, QStringList &faults)
             faults << err.Description + QStringLiteral("; the table was left out");
         },
         std::optional<VBDbfTable>(), [&] { return std::optional(VBDbfTable::Read(path, faults)); });
+}
+
+// A TYPE as the type filters test it (see VBActTableData::Types).
+qint32 TypeNumber(const VBVariant &type)
+{
+    if (type.IsEmpty())
+        return VBActTableData::NoType;
+    if (type.VarType() != vbDouble)
+        return VBActTableData::OddType;
+    // In range, ToLong cannot fail.
+    const double d = type.ToDouble();
+    if (!(d > -2147483000.0 && d < 2147483000.0))
+        return VBActTableData::OddType;
+    return type.ToLong();
 }
 
 VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &faults)
@@ -107,7 +128,7 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &
         if (table.TypeColumn >= 0) {
             table.Types.reserve(size_t(table.Dbf.RowCount()));
             for (int r = 0; r < table.Dbf.RowCount(); ++r)
-                table.Types.push_back(table.Dbf.Value(r, table.TypeColumn));
+                table.Types.push_back(TypeNumber(table.Dbf.Value(r, table.TypeColumn)));
         }
         static const char *const series[] = {"RECUR",   "RECUNTIL", "RECTYPE", "RECFREQ",
                                              "DOWBITS", "DOMBITS",  "WOMBITS"};
@@ -121,23 +142,56 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &
     return table;
 }
 
-QHash<QString, int> RowsById(const VBActTableData &table)
+// The IDs a link names, keyed by their text in UTF-8: an ID of printable ASCII, nearly every
+// one, is keyed by its bytes without a text made for it, and a look-up makes none.
+std::string IdKey(const VBDbfTable &table, int row, int column)
 {
-    QHash<QString, int> rows;
+    if (column < 0)
+        return {};
+    if (table.IsText(column)) {
+        QByteArrayView raw = table.Bytes(row, column);
+        while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\0'))
+            raw.chop(1);
+        if (raw.isEmpty())
+            return {};
+        const auto isPrintable = [](char c) {
+            return c > ' ' && c < '\x7f';
+        };
+        if (isPrintable(raw.front()) && isPrintable(raw.back()) &&
+            std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; }))
+            return {raw.data(), size_t(raw.size())};
+    }
+    return table.Text(row, column).toStdString();
+}
+
+using RowsByKey = std::unordered_map<std::string, int>;
+using LinksByKey = std::unordered_map<std::string, std::vector<int>>;
+
+RowsByKey RowsById(const VBActTableData &table)
+{
+    RowsByKey rows;
     const int count = table.IdColumn < 0 ? 0 : table.Dbf.RowCount();
-    rows.reserve(count);
-    // Walking back leaves the first row of a repeated ID.
-    for (int r = count - 1; r >= 0; --r)
-        rows[table.Id(r)] = r;
+    rows.reserve(size_t(count));
+    // The first row of a repeated ID is kept.
+    for (int r = 0; r < count; ++r)
+        rows.emplace(table.IdKey(r), r);
     return rows;
 }
 
-void Link(QHash<QString, std::vector<int>> &links, const QString &key,
-          const QHash<QString, int> &targets, const QString &targetId)
+void Link(LinksByKey &links, const std::string &key, const RowsByKey &targets,
+          const std::string &targetId)
 {
-    const auto found = targets.constFind(targetId);
+    const auto found = targets.find(targetId);
     if (found != targets.cend())
-        links[key].push_back(found.value());
+        links[key].push_back(found->second);
+}
+
+// The links by the IDs' text, as the scopes look them up.
+void KeepLinks(LinksByKey &links, QHash<QString, std::vector<int>> &kept)
+{
+    kept.reserve(qsizetype(links.size()));
+    for (auto &[key, rows] : links)
+        kept.emplace(QString::fromStdString(key), std::move(rows));
 }
 
 void SortLinks(QHash<QString, std::vector<int>> &links)
@@ -150,9 +204,17 @@ void SortLinks(QHash<QString, std::vector<int>> &links)
 
 } // namespace
 
-QString VBActTableData::Id(int row) const
+std::string VBActTableData::IdKey(int row) const
 {
-    return IdColumn < 0 ? QString() : Dbf.Value(row, IdColumn).ToString().trimmed();
+    return ::IdKey(Dbf, row, IdColumn);
+}
+
+int VBActTableData::ColumnOf(qint32 fieldId) const
+{
+    for (const auto &[id, column] : FieldColumns)
+        if (id == fieldId)
+            return column;
+    return -2;
 }
 
 VBVariant VBActTableData::Data(int row, qint32 fieldId) const
@@ -202,26 +264,28 @@ std::shared_ptr<const VBActFileSet> VBActFileSet::Read(const QString &contactFil
         const int groupColumn = links.FieldIndex(QStringLiteral("GROUPID"));
         const int contactColumn = links.FieldIndex(QStringLiteral("CONTACTID"));
         const int activityColumn = links.FieldIndex(QStringLiteral("ACTID"));
-        const auto text = [&](int row, int column) {
-            return column < 0 ? QString() : links.Value(row, column).ToString().trimmed();
-        };
-        const QHash<QString, int> contactRows = RowsById(set->Contacts);
-        const QHash<QString, int> activityRows = RowsById(set->Activities);
-        const QHash<QString, int> groupRows = RowsById(set->Groups);
+        const RowsByKey contactRows = RowsById(set->Contacts);
+        const RowsByKey activityRows = RowsById(set->Activities);
+        const RowsByKey groupRows = RowsById(set->Groups);
+        LinksByKey activitiesOfGroup, activitiesOfContact, groupsOfContact, contactsOfGroup;
         for (int r = 0; r < links.RowCount(); ++r) {
-            const QString group = text(r, groupColumn);
-            const QString contact = text(r, contactColumn);
-            const QString activity = text(r, activityColumn);
-            if (!activity.isEmpty()) {
-                if (!group.isEmpty())
-                    Link(set->ActivitiesOfGroup, group, activityRows, activity);
-                if (!contact.isEmpty())
-                    Link(set->ActivitiesOfContact, contact, activityRows, activity);
-            } else if (!group.isEmpty() && !contact.isEmpty()) {
-                Link(set->GroupsOfContact, contact, groupRows, group);
-                Link(set->ContactsOfGroup, group, contactRows, contact);
+            const std::string group = IdKey(links, r, groupColumn);
+            const std::string contact = IdKey(links, r, contactColumn);
+            const std::string activity = IdKey(links, r, activityColumn);
+            if (!activity.empty()) {
+                if (!group.empty())
+                    Link(activitiesOfGroup, group, activityRows, activity);
+                if (!contact.empty())
+                    Link(activitiesOfContact, contact, activityRows, activity);
+            } else if (!group.empty() && !contact.empty()) {
+                Link(groupsOfContact, contact, groupRows, group);
+                Link(contactsOfGroup, group, contactRows, contact);
             }
         }
+        KeepLinks(activitiesOfGroup, set->ActivitiesOfGroup);
+        KeepLinks(activitiesOfContact, set->ActivitiesOfContact);
+        KeepLinks(groupsOfContact, set->GroupsOfContact);
+        KeepLinks(contactsOfGroup, set->ContactsOfGroup);
         SortLinks(set->ActivitiesOfGroup);
         SortLinks(set->ActivitiesOfContact);
         SortLinks(set->GroupsOfContact);

@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <array>
+#include <limits>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,13 +27,20 @@ struct VBActTableData
     std::vector<VBVariant> Starts;
     int IdColumn = -1;
     int TypeColumn = -1;
-    // The TYPE of each row, read once: the type filters test every row in scope.
-    std::vector<VBVariant> Types;
+    // The TYPE of each row as a whole number, read once: the type filters test every row in
+    // scope. NoType for a blank one; OddType for one that is not a number in range, read again
+    // when tested, so that it fails where it is tested.
+    static constexpr qint32 NoType = std::numeric_limits<qint32>::min();
+    static constexpr qint32 OddType = NoType + 1;
+    std::vector<qint32> Types;
     // The columns of an activity's series, in this order.
     enum SeriesColumn { Recur, RecUntil, RecType, RecFreq, DowBits, DomBits, WomBits };
     std::array<int, 7> SeriesColumns{-1, -1, -1, -1, -1, -1, -1};
 
-    QString Id(int row) const;
+    // The row's ID as the links name it: its text without blanks at either end, in UTF-8.
+    std::string IdKey(int row) const;
+    // The column a field ID reads; -1 for the activity start, -2 for an ID the table lacks.
+    int ColumnOf(qint32 fieldId) const;
     VBVariant Data(int row, qint32 fieldId) const;
     VBVariant Series(int row, SeriesColumn column) const;
 };

@@ -31,6 +31,9 @@ VBActFieldsRef VBActTable::FIELDS() const
 
 int VBActTable::Row() const
 {
+    // Every value read asks for its row: a view already made is not asked to make itself.
+    if (!m_isViewStale && m_position < m_view.size())
+        return m_view[m_position];
     if (IsEOF())
         VBRaise(vbErrApplication, TypeName(), QStringLiteral("No current record"));
     return View()[m_position];
@@ -38,7 +41,16 @@ int VBActTable::Row() const
 
 VBVariant VBActTable::Data(qint32 fieldId) const
 {
-    return m_table.Data(Row(), fieldId);
+    const int row = Row();
+    const int column = m_table.ColumnOf(fieldId);
+    if (column < 0 || !m_table.Dbf.IsText(column))
+        return m_table.Data(row, fieldId);
+    if (m_lastTexts.empty())
+        m_lastTexts.resize(m_table.Dbf.Fields().size());
+    LastText &last = m_lastTexts[size_t(column)];
+    if (last.Row < 0 || !m_table.Dbf.HasSameBytes(last.Row, row, column))
+        last = {row, m_table.Dbf.Value(row, column)};
+    return last.Value;
 }
 
 void VBActTable::MoveNext()
@@ -139,8 +151,13 @@ const std::vector<int> &VBActTable::View() const
     }
     if (!m_typesLeftOut.empty() && m_table.TypeColumn >= 0) {
         std::erase_if(rows, [&](int r) {
-            const VBVariant &type = m_table.Types[size_t(r)];
-            return !type.IsEmpty() && m_typesLeftOut.count(type.ToLong()) > 0;
+            const qint32 type = m_table.Types[size_t(r)];
+            if (type == VBActTableData::NoType)
+                return false;
+            return m_typesLeftOut.count(type != VBActTableData::OddType
+                                            ? type
+                                            : m_table.Dbf.Value(r, m_table.TypeColumn).ToLong()) >
+                   0;
         });
     }
     m_view = std::move(rows);

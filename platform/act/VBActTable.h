@@ -53,6 +53,9 @@ public:
     // The field's value in the current row; Empty for a field the table does not offer. Raises
     // at the end of the table.
     VBVariant Data(qint32 fieldId) const;
+    // The current row's place among all the table's rows, from 0, whatever the scopes and
+    // filters: it names the row as long as the database is open. Raises at the end.
+    qint32 Position() const { return Row(); }
 
     void MoveFirst() { m_position = 0; }
     void MoveNext();
@@ -91,6 +94,14 @@ private:
     std::optional<QString> m_contactScope;
     std::set<qint32> m_typesLeftOut;
     mutable std::vector<int> m_view;
+    // The value last read from each text column, with its row (-1 for none): a column often
+    // repeats its text from row to row (a priority, a user), and the same bytes share one text.
+    struct LastText
+    {
+        int Row = -1;
+        VBVariant Value;
+    };
+    mutable std::vector<LastText> m_lastTexts;
     mutable bool m_isViewStale = true;
     size_t m_position = 0;
 };

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -263,6 +264,22 @@ std::unique_ptr<MemoFile> OpenMemo(const QString &tablePath, bool isLengthHeaded
     return memo;
 }
 
+// Without the blanks and NULs that pad a field on the right. Text fields are mostly padding,
+// which is passed over eight blanks at a time.
+QByteArrayView WithoutPadding(QByteArrayView v)
+{
+    qsizetype e = v.size();
+    constexpr quint64 kBlanks = 0x2020202020202020;
+    for (quint64 word = 0; e >= 8; e -= 8) {
+        std::memcpy(&word, v.data() + e - 8, 8);
+        if (word != kBlanks)
+            break;
+    }
+    while (e > 0 && (v[e - 1] == ' ' || v[e - 1] == '\0'))
+        --e;
+    return v.first(e);
+}
+
 QByteArrayView Trimmed(QByteArrayView v)
 {
     qsizetype b = 0, e = v.size();
@@ -290,10 +307,29 @@ std::optional<double> WholeNumber(QByteArrayView v)
     return isNegative ? -double(n) : double(n);
 }
 
+// The number eight or fewer digits spell; -1 for anything else.
+int Digits(QByteArrayView v)
+{
+    int n = 0;
+    for (const char c : v) {
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 VBVariant ParseDate(QByteArrayView v)
 {
     if (v.size() != 8)
         return {};
+    // Nearly every date is eight digits: the general conversion below, for blanks and signs
+    // among them, costs several times as much.
+    if (const int ymd = Digits(v); ymd >= 0) {
+        const int year = ymd / 10000, month = ymd / 100 % 100, day = ymd % 100;
+        return QDate::isValid(year, month, day) ? VBVariant(VBDate::FromParts(year, month, day))
+                                                : VBVariant();
+    }
     bool ok = false;
     const int year = v.sliced(0, 4).toInt(&ok);
     if (!ok)
@@ -355,13 +391,52 @@ VBVariant VBDbfTable::Value(int row, int field) const
             return VBVariant(false);
         return VBVariant();
     }
-    default: {
-        qsizetype e = raw.size();
-        while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
-            --e;
-        return VBVariant(DecodeHigh(raw.first(e), m_page));
+    default:
+        return VBVariant(DecodeHigh(WithoutPadding(raw), m_page));
     }
+}
+
+QByteArrayView VBDbfTable::Bytes(int row, int field) const
+{
+    return {m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)],
+            m_fields[size_t(field)].Length};
+}
+
+bool VBDbfTable::IsText(int field) const
+{
+    switch (m_fields[size_t(field)].Type) {
+    case 'M':
+    case 'N':
+    case 'F':
+    case 'D':
+    case 'L':
+        return false;
+    default:
+        return true;
     }
+}
+
+bool VBDbfTable::HasSameBytes(int row, int otherRow, int field) const
+{
+    const char *bytes = m_bytes.constData() + m_offsets[size_t(field)];
+    return std::memcmp(bytes + m_rows[size_t(row)], bytes + m_rows[size_t(otherRow)],
+                       size_t(m_fields[size_t(field)].Length)) == 0;
+}
+
+QString VBDbfTable::Text(int row, int field) const
+{
+    const VBDbfField &f = m_fields[size_t(field)];
+    if (!IsText(field))
+        return Value(row, field).ToString().trimmed();
+    const QByteArrayView raw = WithoutPadding(
+        {m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)], f.Length});
+    // Text that begins and ends with a printable ASCII character has no blank at either end.
+    const auto isPrintable = [](char c) {
+        return c > ' ' && c < '\x7f';
+    };
+    if (!raw.isEmpty() && isPrintable(raw.front()) && isPrintable(raw.back()))
+        return DecodeHigh(raw, m_page);
+    return DecodeHigh(raw, m_page).trimmed();
 }
 
 int VBDbfTable::FieldIndex(const QString &name) const
@@ -475,7 +550,10 @@ VBDbfTable VBDbfTable::ReadKeeping(const QString &path, QStringList *faults)
             const QByteArrayView t =
                 Trimmed(QByteArrayView(record + table.m_offsets[f], table.m_fields[f].Length));
             bool ok = false;
-            const qint64 block = t.isEmpty() ? 0 : t.toLongLong(&ok);
+            qint64 block = t.size() <= 8 ? Digits(t) : -1;
+            ok = block >= 0;
+            if (!ok)
+                block = t.isEmpty() ? 0 : t.toLongLong(&ok);
             QByteArrayView text;
             if (!t.isEmpty() && !ok)
                 log.Note(path, QStringLiteral("a memo block pointer is not a number"), kMemosKept);

@@ -42,6 +42,14 @@ public:
     int FieldIndex(const QString &name) const;
     int RowCount() const { return int(m_rows.size()); }
     VBVariant Value(int row, int field) const;
+    // Value's text without blanks at either end, made without the value for a text column.
+    QString Text(int row, int field) const;
+    // The field's bytes as the table file holds them; a memo column's are its block pointer.
+    QByteArrayView Bytes(int row, int field) const;
+    // True for a column read as text: not a number, date, flag or memo.
+    bool IsText(int field) const;
+    // True when the field's bytes are the same in both rows, so that its values are equal.
+    bool HasSameBytes(int row, int otherRow, int field) const;
     // The code page text is decoded by ("cp1252", "cp850", "cp437").
     const QString &CodePage() const { return m_codePage; }
 

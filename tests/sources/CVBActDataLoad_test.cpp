@@ -2,6 +2,7 @@
 // tests/data/act written by scripts/gen-act.
 
 #include "ActSourceFixture.h"
+#include "DbfWriter.h"
 #include "GoldenFile.h"
 #include "TreeDump.h"
 
@@ -285,8 +286,7 @@ TEST_F(ActSourceTest, DemoDatabaseLoads)
     ASSERT_TRUE(Load());
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join('\n').toStdString();
     EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join('\n').toStdString();
-    EXPECT_EQ(Folders(FileNode(demo)),
-              QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
+    EXPECT_EQ(Folders(FileNode(demo)), QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
 }
 
 // Whatever week the first Load reads, the demo has billable work in it: the weekly call of
@@ -302,6 +302,41 @@ TEST_F(ActSourceTest, DemoDatabaseHasBillableWorkEveryWeek)
         ASSERT_TRUE(Load());
         EXPECT_GT(CountBillable(Root()), 0);
     }
+}
+
+// Two activities sharing an ID: the links reach the first, which alone gets the group's and the
+// contact's names; the other activity's names come through its own ID.
+TEST_F(ActSourceTest, RepeatedActivityIdGivesItsNamesToTheFirstOnly)
+{
+    const QString file = dir.filePath(QStringLiteral("dup.dbf"));
+    ASSERT_TRUE(WriteDbf(file, {{"ID", 'C', 10}, {"CONTACT", 'C', 20}},
+                         {{"C1", "Ann Lee"}, {"C2", "Bo Kim"}}));
+    ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("dup_act.dbf")),
+                         {{"ID", 'C', 10},
+                          {"TYPE", 'N', 1},
+                          {"DATE", 'D', 8},
+                          {"TIME", 'C', 5},
+                          {"REGARDING", 'C', 30}},
+                         {{"A1", "0", "20040302", "09:00", "First A1"},
+                          {"A1", "0", "20040303", "09:00", "Second A1"},
+                          {"A2", "0", "20040304", "09:00", "Other"}}));
+    ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("dup_grp.dbf")),
+                         {{"ID", 'C', 10}, {"NAME", 'C', 20}}, {{"G1", "Team"}}));
+    ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("dup_lnk.dbf")),
+                         {{"GROUPID", 'C', 10}, {"CONTACTID", 'C', 10}, {"ACTID", 'C', 10}},
+                         {{"G1", "", "A1"}, {"", "C1", "A1"}, {"", "C2", "A2"}, {"G1", "C2", ""}}));
+    SetFiles({file});
+    ASSERT_TRUE(Load());
+    const CVBPropsRef fileNode = FileNode(file);
+    ASSERT_TRUE(fileNode);
+    const CVBPropsRef calls = Child(fileNode, QStringLiteral("Calls"));
+    ASSERT_TRUE(calls);
+    EXPECT_EQ(Values(calls, VBNodeKey::Subject), QStringList({"First A1", "Second A1", "Other"}));
+    EXPECT_EQ(Values(calls, VBNodeKey::Contacts), QStringList({"Ann Lee", "", "Bo Kim"}));
+    EXPECT_EQ(Values(calls, VBNodeKey::Categories), QStringList({"Team", "", ""}));
+    const CVBPropsRef contacts = Child(fileNode, QStringLiteral("Contacts"));
+    ASSERT_TRUE(contacts);
+    EXPECT_EQ(Values(contacts, VBNodeKey::Categories), QStringList({"", "Team"}));
 }
 
 } // namespace

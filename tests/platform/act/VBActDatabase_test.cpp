@@ -1,5 +1,6 @@
 // The database object over the fixture file set tests/data/act/work (scripts/gen-act).
 
+#include "DbfWriter.h"
 #include "VBActDatabase.h"
 #include "VBComponents.h"
 #include "VBDate.h"
@@ -29,6 +30,7 @@ std::vector<qint32> FieldIds(const VBActTable &table)
 {
     std::vector<qint32> ids;
     const VBActFieldsRef fields = table.FIELDS();
+    ids.reserve(size_t(fields->Count()));
     for (qint32 i = 0; i < fields->Count(); ++i)
         ids.push_back(fields->FieldIdAt(i));
     return ids;
@@ -117,6 +119,48 @@ TEST_F(VBActDatabaseTest, ScopesAndTypeFiltersNarrowTheRows)
         EXPECT_EQ(c.table->RecordCount(), c.expected.size());
     }
     EXPECT_THROW(groups->SetTypeFilter(0), VBRuntimeError);
+}
+
+// Links name their IDs with blanks and code-page bytes as the tables do; a repeated activity
+// ID links its first row only; a repeated text reads the same from row to row, and a changed
+// one as changed.
+TEST(VBActDatabase, LinksIdsByTheirTrimmedTextAndReadsRepeatedTexts)
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ids.dbf"));
+    ASSERT_TRUE(WriteDbf(file, {{"ID", 'C', 10}, {"CONTACT", 'C', 20}},
+                         {{"C1", "Ann"},
+                          {"\xc4"
+                           "1",
+                           "\xc4rni"}}));
+    ASSERT_TRUE(WriteDbf(
+        dir.filePath(QStringLiteral("ids_act.dbf")), {{"ID", 'C', 10}, {"PRIORITY", 'C', 6}},
+        {{"A1", "High"}, {"A2", "High"}, {"A3", "Low"}, {"A1", "High"}, {"A4", "High"}}));
+    ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("ids_lnk.dbf")),
+                         {{"GROUPID", 'C', 10}, {"CONTACTID", 'C', 10}, {"ACTID", 'C', 10}},
+                         {{"", " C1\xa0", "A1"},
+                          {"",
+                           "\xc4"
+                           "1",
+                           "A2"},
+                          {"", "C1", " A3"},
+                          {"", "C1", "A9"},
+                          {"", "C1", "A4\xa0"}}));
+    VBActDatabase db;
+    db.Open(file);
+    ASSERT_TRUE(db.IsOpen());
+    const VBActTableRef activities = db.ACTIVITY();
+    QStringList priorities;
+    for (activities->MoveFirst(); !activities->IsEOF(); activities->MoveNext())
+        priorities << activities->Data(26).ToString();
+    EXPECT_EQ(priorities, QStringList({"High", "High", "Low", "High", "High"}));
+
+    activities->SetContactScope(QStringLiteral("C1"));
+    EXPECT_EQ(Walk(*activities), QStringList({"A1", "A3", "A4"}));
+    activities->MoveFirst();
+    EXPECT_EQ(activities->Position(), 0);
+    activities->SetContactScope(QStringLiteral("\u00c41"));
+    EXPECT_EQ(Walk(*activities), QStringList({"A2"}));
 }
 
 TEST_F(VBActDatabaseTest, GivesTheSeriesOfARecurringActivity)

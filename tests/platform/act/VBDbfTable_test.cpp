@@ -1,5 +1,6 @@
 // The dBASE reader against tables written by an independent dBASE writer (scripts/gen-act).
 
+#include "DbfWriter.h"
 #include "VBDate.h"
 #include "VBDbfTable.h"
 #include "VBError.h"
@@ -50,6 +51,48 @@ TEST(VBDbfTable, ReadsEveryValueTypeAndLeavesDeletedRowsOut)
     EXPECT_EQ(t.Value(2, count).ToDouble(), -3.0);
     EXPECT_FALSE(t.Value(2, flag).ToBool());
     EXPECT_EQ(t.Value(2, memo).ToString(), QString(1500, QLatin1Char('x'))); // three blocks
+}
+
+// Text and dates as the file spells them, blanks and code-page bytes included: Text is always
+// Value's text trimmed, and dates read the same with or without blanks among their digits.
+TEST(VBDbfTable, ReadsTextAndDatesWhateverTheirBlanks)
+{
+    const struct
+    {
+        QByteArray text;
+        QString trimmed;
+        QByteArray date;
+        VBVariant day;
+    } cases[] = {
+        {"A1", QStringLiteral("A1"), "20260105", VBVariant(VBDate::FromParts(2026, 1, 5))},
+        {"  A1", QStringLiteral("A1"), "2026 1 5", VBVariant(VBDate::FromParts(2026, 1, 5))},
+        {"A1\xa0", QStringLiteral("A1"), "20260230", VBVariant()},
+        {"\tA1", QStringLiteral("A1"), "2026010x", VBVariant()},
+        {"\xc4"
+         "1",
+         QStringLiteral("\u00c41"), "", VBVariant()},
+        {"A\x80", QStringLiteral("A\u20ac"), "20041231",
+         VBVariant(VBDate::FromParts(2004, 12, 31))},
+        {"", QString(), "00000000", VBVariant()},
+    };
+    QList<QList<QByteArray>> rows;
+    for (const auto &c : cases)
+        rows.append({c.text, c.date});
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.dbf"));
+    ASSERT_TRUE(WriteDbf(path, {{"NAME", 'C', 10}, {"DAY", 'D', 8}}, rows));
+    const VBDbfTable t = VBDbfTable::Read(path);
+    ASSERT_EQ(t.RowCount(), int(std::size(cases)));
+    for (int r = 0; r < t.RowCount(); ++r) {
+        const auto &c = cases[r];
+        SCOPED_TRACE(r);
+        EXPECT_EQ(t.Text(r, 0), c.trimmed);
+        EXPECT_EQ(t.Text(r, 0), t.Value(r, 0).ToString().trimmed());
+        EXPECT_EQ(t.Value(r, 1).IsEmpty(), c.day.IsEmpty());
+        if (!c.day.IsEmpty())
+            EXPECT_EQ(t.Value(r, 1).ToDate(), c.day.ToDate());
+        EXPECT_EQ(t.HasSameBytes(r, 0, 0), r == 0);
+    }
 }
 
 TEST(VBDbfTable, DecodesTextByTheHeadersCodePage)
@@ -118,7 +161,7 @@ QString Unpack(const QTemporaryDir &dir, const char *input)
         return QString();
     const QByteArray bytes = in.readAll();
     const qsizetype split = bytes.indexOf("MEMO");
-    const QString table = dir.filePath(QStringLiteral("f.dbf"));
+    QString table = dir.filePath(QStringLiteral("f.dbf"));
     for (const auto &[path, part] :
          {std::pair(table, bytes.first(split)),
           std::pair(dir.filePath(QStringLiteral("f.dbt")), bytes.sliced(split + 4))}) {
@@ -284,7 +327,7 @@ QString WriteMemoTable(const QTemporaryDir &dir, bool isDbase4, const QList<QByt
             memo.chop(10);
     }
     memo.replace(0, 4, le(quint32(memo.size() / 512 + 1), 4));
-    const QString path = dir.filePath(QStringLiteral("memos.dbf"));
+    QString path = dir.filePath(QStringLiteral("memos.dbf"));
     for (const auto &[name, bytes] : {std::pair(path, table + '\x1a'),
                                       std::pair(dir.filePath(QStringLiteral("memos.dbt")), memo)}) {
         QFile out(name);
