@@ -25,6 +25,15 @@ CVBPropsRef BagOf(const QString &type, const VBCollectionRef &registry)
     return bag;
 }
 
+// A bag's properties as "key=value", in order.
+QStringList ValuesOf(const CVBPropsRef &bag)
+{
+    QStringList values;
+    for (const CVBProp &p : bag->Props())
+        values << p.Key + "=" + p.Value.ToString();
+    return values;
+}
+
 class PropsTest : public ::testing::Test
 {
 protected:
@@ -314,12 +323,6 @@ TEST_F(PropsTest, BagsMadeFromAPatternChangeAlone)
 // from its pattern afterwards, whether the later writes fill the room or go beyond it.
 TEST_F(PropsTest, RoomTakenAheadKeepsEveryValue)
 {
-    const auto valuesOf = [](const CVBPropsRef &bag) {
-        QStringList values;
-        for (const CVBProp &p : bag->Props())
-            values << p.Key + "=" + p.Value.ToString();
-        return values;
-    };
     CVBPropsRef pattern = BagOf(QStringLiteral("T"), registry);
     for (const char *key : {"A", "B", "C", "D", "E", "F"})
         pattern->VBPropAdd(QString::fromLatin1(key));
@@ -328,17 +331,17 @@ TEST_F(PropsTest, RoomTakenAheadKeepsEveryValue)
     first->InitFromPattern(*pattern);
     first->SetVBPropValue(VBVariant("E"), VBVariant("e"));
     first->ReserveValueRoom(2);
-    EXPECT_EQ(valuesOf(first), (QStringList{"A=", "B=", "C=c", "D=", "E=e", "F="}));
+    EXPECT_EQ(ValuesOf(first), (QStringList{"A=", "B=", "C=c", "D=", "E=e", "F="}));
     // Two values into the room, the third beyond it, each before or between those kept.
     for (const char *key : {"A", "D", "F"})
         first->SetVBPropValue(VBVariant(key), VBVariant(QString::fromLatin1(key).toLower()));
-    EXPECT_EQ(valuesOf(first), (QStringList{"A=a", "B=", "C=c", "D=d", "E=e", "F=f"}));
+    EXPECT_EQ(ValuesOf(first), (QStringList{"A=a", "B=", "C=c", "D=d", "E=e", "F=f"}));
     auto later = std::make_shared<CVBProps>();
     later->InitFromPattern(*pattern);
     later->SetVBPropValue(VBVariant("B"), VBVariant("b"));
     later->ReserveValueRoom(0);
-    EXPECT_EQ(valuesOf(later), (QStringList{"A=", "B=b", "C=c", "D=", "E=", "F="}));
-    EXPECT_EQ(valuesOf(pattern), (QStringList{"A=", "B=", "C=c", "D=", "E=", "F="}));
+    EXPECT_EQ(ValuesOf(later), (QStringList{"A=", "B=b", "C=c", "D=", "E=", "F="}));
+    EXPECT_EQ(ValuesOf(pattern), (QStringList{"A=", "B=", "C=c", "D=", "E=", "F="}));
 }
 
 // Bags compare by their keys' spelling and order; bags of one pattern share them.
@@ -709,12 +712,6 @@ TEST_F(PropsTest, BagsRelateToASharedListLessWhatEachLeavesOut)
 // moved (a date before them cleared), before it relates or after, reads its own keys.
 TEST_F(PropsTest, BagsOfOnePatternRelateAloneWhenTheirKeysMove)
 {
-    const auto valuesOf = [](const CVBPropsRef &bag) {
-        QStringList values;
-        for (const CVBProp &p : bag->Props())
-            values << p.Key + "=" + p.Value.ToString();
-        return values;
-    };
     CVBPropsRef pattern = BagOf(QStringLiteral("T"), registry);
     ASSERT_TRUE(pattern->VBPropAdd(QStringLiteral("3/1/2024"), VBVariant("d")));
     ASSERT_TRUE(pattern->VBPropAdd(QStringLiteral("Who"), VBVariant()));
@@ -738,11 +735,11 @@ TEST_F(PropsTest, BagsOfOnePatternRelateAloneWhenTheirKeysMove)
     bags[2]->RelateTo(table, delims, ann);
     bags[2]->ClearVBPropsForDates();
 
-    EXPECT_EQ(valuesOf(bags[0]), (QStringList{"3/1/2024=d", "Who=Ann;", "Firm=F;A Co;"}));
-    EXPECT_EQ(valuesOf(bags[1]), (QStringList{"Who=Ann;Ann;", "Firm=F;A Co;A Co;"}));
-    EXPECT_EQ(valuesOf(bags[2]), (QStringList{"Who=Ann;", "Firm=F;A Co;"}));
+    EXPECT_EQ(ValuesOf(bags[0]), (QStringList{"3/1/2024=d", "Who=Ann;", "Firm=F;A Co;"}));
+    EXPECT_EQ(ValuesOf(bags[1]), (QStringList{"Who=Ann;Ann;", "Firm=F;A Co;A Co;"}));
+    EXPECT_EQ(ValuesOf(bags[2]), (QStringList{"Who=Ann;", "Firm=F;A Co;"}));
     EXPECT_EQ(bags[1]->VBPropValue(VBVariant("firm")).ToString(), "F;A Co;A Co;");
-    EXPECT_EQ(valuesOf(pattern), (QStringList{"3/1/2024=d", "Who=", "Firm=F;"}));
+    EXPECT_EQ(ValuesOf(pattern), (QStringList{"3/1/2024=d", "Who=", "Firm=F;"}));
 }
 
 // A write by column position stores as a write by key does: blanks read the column's default,
