@@ -75,7 +75,8 @@ void PreferHugePages(char **argv)
     if (!tunables)
         return;
     // By its own name, not /proc/self/exe: the process is listed by the name it was started
-    // from. A program replaced or removed since it started is not started over.
+    // from. A program replaced or removed since it started is not started over; nor is one run
+    // under valgrind, where the binary running is valgrind's own (and so is the allocator).
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof self - 1)
