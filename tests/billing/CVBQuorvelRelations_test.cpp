@@ -54,6 +54,21 @@ protected:
         return script.folders.front();
     }
     CVBPropsRef ItemOf(const char *subject) { return Item(load->State().VBPropsRoot, subject); }
+    // A folder "Clients" holding the folder "People" with these contacts; AddBeside puts folders
+    // beside "People", which share its list.
+    void ShareContacts(std::vector<ScriptedContact> people)
+    {
+        ScriptedFolder clients{"Clients", {}, {}, {}};
+        clients.folders.push_back(ScriptedFolder{"People", {}, std::move(people), {}});
+        script.folders = {clients};
+    }
+    // A folder of that name whose one entry, of the same name, names these contacts.
+    void AddBeside(const char *name, const char *contacts, const char *categories)
+    {
+        ScriptedFolder folder{QString::fromLatin1(name), {}, {}, {}};
+        folder.entries.push_back(Entry(name, contacts, categories));
+        script.folders.front().folders.push_back(folder);
+    }
 };
 
 } // namespace
@@ -477,15 +492,9 @@ TEST_F(RelationsTest, FoldersSharingTheirListsEachRelateTheirOwnItems)
         {"Third", "Ann Lee", "Ann Lee;Bob Ray;", "40", "Ann Lee", ""},
         {"Fourth", "Cy Day", "Ann Lee;Bob Ray;", "40", "Ann Lee", "Travel"},
     };
-    ScriptedFolder clients{"Clients", {}, {}, {}};
-    clients.folders.push_back(
-        ScriptedFolder{"People", {}, {contact("Ann Lee", "40 h"), contact("Bob Ray", "")}, {}});
-    for (const auto &c : cases) {
-        ScriptedFolder folder{QString::fromLatin1(c.folder), {}, {}, {}};
-        folder.entries.push_back(Entry(c.folder, c.contacts, "Travel"));
-        clients.folders.push_back(folder);
-    }
-    script.folders = {clients};
+    ShareContacts({contact("Ann Lee", "40 h"), contact("Bob Ray", "")});
+    for (const auto &c : cases)
+        AddBeside(c.folder, c.contacts, "Travel");
     ASSERT_TRUE(Load());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folder);
@@ -520,19 +529,10 @@ TEST_F(RelationsTest, FoldersSharingTheirListsTakeTheSameNamesakes)
         {"Third", "Ann Lee", "Ann Lee;", "Alpha|", "70", "Ann Lee"},
         {"Fourth", "Cy Day", "", "", "", ""},
     };
-    ScriptedFolder clients{"Clients", {}, {}, {}};
-    clients.folders.push_back(
-        ScriptedFolder{"People",
-                       {},
-                       {contact("Ann Lee", "Alpha", ""), contact("Bob Ray", "Beta", "30 h"),
-                        contact("Ann Lee", "Gamma", ""), contact("Ann Lee", "Delta", "70 h")},
-                       {}});
-    for (const auto &c : cases) {
-        ScriptedFolder folder{QString::fromLatin1(c.folder), {}, {}, {}};
-        folder.entries.push_back(Entry(c.folder, c.contacts, ""));
-        clients.folders.push_back(folder);
-    }
-    script.folders = {clients};
+    ShareContacts({contact("Ann Lee", "Alpha", ""), contact("Bob Ray", "Beta", "30 h"),
+                   contact("Ann Lee", "Gamma", ""), contact("Ann Lee", "Delta", "70 h")});
+    for (const auto &c : cases)
+        AddBeside(c.folder, c.contacts, "");
     ASSERT_TRUE(Load());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folder);
