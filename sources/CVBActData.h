@@ -88,7 +88,7 @@ protected:
         // The table row each record was read from, and for each such row the first record of
         // its identifier (-1 for none), so that a row in scope finds its record without its
         // identifier's text.
-        const VBActTable *m_table = nullptr;
+        const void *m_rowsOf = nullptr; // VBActTable::Rows of the table read
         std::vector<int> m_tableRows;
         std::vector<int> m_firstByRow;
         size_t m_rowIndexedRows = 0;

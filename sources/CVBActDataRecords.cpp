@@ -66,7 +66,7 @@ bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTab
     return Trap(false, [&] {
         // The table's fields are the same in every row: their places are found once.
         const FieldPlaces places = PlacesOfFields(rTable, rRecords);
-        rRecords.m_table = &rTable;
+        rRecords.m_rowsOf = rTable.Rows();
         rTable.MoveFirst();
         while (!rTable.IsEOF()) {
             Record record;
@@ -124,9 +124,10 @@ void CVBActData::Records::IndexIds()
 CVBActData::Record *CVBActData::GetCollForRow(Records &rRecords, VBActTable &rTable)
 {
     std::vector<Record> &rows = rRecords.Rows;
-    // Records read from this table know their rows: a row's record is found without making its
-    // identifier's text. Any other row is found by that text.
-    if (rRecords.m_table == &rTable && rRecords.m_tableRows.size() == rows.size()) {
+    // Records read from this database table, through any object over it, know their rows: a
+    // row's record is found without making its identifier's text. Any other row is found by
+    // that text.
+    if (rRecords.m_rowsOf == rTable.Rows() && rRecords.m_tableRows.size() == rows.size()) {
         std::vector<int> &firstByRow = rRecords.m_firstByRow;
         if (rRecords.m_rowIndexedRows != rows.size()) {
             rRecords.IndexIds();

@@ -148,19 +148,8 @@ std::string IdKey(const VBDbfTable &table, int row, int column)
 {
     if (column < 0)
         return {};
-    if (table.IsText(column)) {
-        QByteArrayView raw = table.Bytes(row, column);
-        while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\0'))
-            raw.chop(1);
-        if (raw.isEmpty())
-            return {};
-        const auto isPrintable = [](char c) {
-            return c > ' ' && c < '\x7f';
-        };
-        if (isPrintable(raw.front()) && isPrintable(raw.back()) &&
-            std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; }))
-            return {raw.data(), size_t(raw.size())};
-    }
+    if (const std::optional<QByteArrayView> plain = table.PlainText(row, column))
+        return {plain->data(), size_t(plain->size())};
     return table.Text(row, column).toStdString();
 }
 

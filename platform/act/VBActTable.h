@@ -56,6 +56,9 @@ public:
     // The current row's place among all the table's rows, from 0, whatever the scopes and
     // filters: it names the row as long as the database is open. Raises at the end.
     qint32 Position() const { return Row(); }
+    // What Position counts the rows of: the same for every table object over one table of an
+    // open database, so that a row met through one object is known again through another.
+    const void *Rows() const { return &m_table; }
 
     void MoveFirst() { m_position = 0; }
     void MoveNext();

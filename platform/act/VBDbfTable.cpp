@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -423,20 +424,27 @@ bool VBDbfTable::HasSameBytes(int row, int otherRow, int field) const
                        size_t(m_fields[size_t(field)].Length)) == 0;
 }
 
-QString VBDbfTable::Text(int row, int field) const
+std::optional<QByteArrayView> VBDbfTable::PlainText(int row, int field) const
 {
-    const VBDbfField &f = m_fields[size_t(field)];
     if (!IsText(field))
-        return Value(row, field).ToString().trimmed();
-    const QByteArrayView raw = WithoutPadding(
-        {m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)], f.Length});
-    // Text that begins and ends with a printable ASCII character has no blank at either end.
+        return std::nullopt;
+    const QByteArrayView raw = WithoutPadding(Bytes(row, field));
     const auto isPrintable = [](char c) {
         return c > ' ' && c < '\x7f';
     };
-    if (!raw.isEmpty() && isPrintable(raw.front()) && isPrintable(raw.back()))
-        return DecodeHigh(raw, m_page);
-    return DecodeHigh(raw, m_page).trimmed();
+    if (raw.isEmpty() || !isPrintable(raw.front()) || !isPrintable(raw.back()) ||
+        !std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; }))
+        return std::nullopt;
+    return raw;
+}
+
+QString VBDbfTable::Text(int row, int field) const
+{
+    if (!IsText(field))
+        return Value(row, field).ToString().trimmed();
+    if (const std::optional<QByteArrayView> plain = PlainText(row, field))
+        return DecodeHigh(*plain, m_page);
+    return DecodeHigh(WithoutPadding(Bytes(row, field)), m_page).trimmed();
 }
 
 int VBDbfTable::FieldIndex(const QString &name) const

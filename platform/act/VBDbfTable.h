@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <QStringList>
+#include <optional>
 
 #include <vector>
 
@@ -44,6 +46,9 @@ public:
     VBVariant Value(int row, int field) const;
     // Value's text without blanks at either end, made without the value for a text column.
     QString Text(int row, int field) const;
+    // A text column's bytes when Text gives them unchanged: printable ASCII with no blank at
+    // either end once the padding is left off. std::nullopt for anything else.
+    std::optional<QByteArrayView> PlainText(int row, int field) const;
     // The field's bytes as the table file holds them; a memo column's are its block pointer.
     QByteArrayView Bytes(int row, int field) const;
     // True for a column read as text: not a number, date, flag or memo.

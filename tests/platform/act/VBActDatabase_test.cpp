@@ -121,6 +121,23 @@ TEST_F(VBActDatabaseTest, ScopesAndTypeFiltersNarrowTheRows)
     EXPECT_THROW(groups->SetTypeFilter(0), VBRuntimeError);
 }
 
+// A row's place counts among all of its table's rows, whatever narrows the walk, and every
+// object over the same table counts the same rows: the records read through one are found by
+// their places through another.
+TEST_F(VBActDatabaseTest, PlacesNameTheSameRowsThroughEveryTableObject)
+{
+    const VBActTableRef all = db.ACTIVITY();
+    const VBActTableRef scoped = db.ACTIVITY();
+    EXPECT_EQ(all->Rows(), scoped->Rows());
+    EXPECT_NE(all->Rows(), db.CONTACT()->Rows());
+    scoped->SetGroupScope("G1");
+    std::vector<std::pair<QString, qint32>> places;
+    for (scoped->MoveFirst(); !scoped->IsEOF(); scoped->MoveNext())
+        places.emplace_back(scoped->Data(1).ToString(), scoped->Position());
+    // The file holds A1 to A7 in that order.
+    EXPECT_EQ(places, (std::vector<std::pair<QString, qint32>>{{"A1", 0}, {"A3", 2}}));
+}
+
 // Links name their IDs with blanks and code-page bytes as the tables do; a repeated activity
 // ID links its first row only; a repeated text reads the same from row to row, and a changed
 // one as changed.
