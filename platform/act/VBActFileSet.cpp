@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -143,36 +145,75 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &
 }
 
 // The IDs a link names, keyed by their text in UTF-8: an ID of printable ASCII, nearly every
-// one, is keyed by its bytes without a text made for it, and a look-up makes none.
-std::string IdKey(const VBDbfTable &table, int row, int column)
+// one, is keyed by its bytes where they lie in the table, without a text made for it; any other
+// is made into owned, which keeps it as long as the key is used.
+std::string_view IdKey(const VBDbfTable &table, int row, int column, std::deque<std::string> &owned)
 {
     if (column < 0)
         return {};
     if (const std::optional<QByteArrayView> plain = table.PlainText(row, column))
         return {plain->data(), size_t(plain->size())};
-    return table.Text(row, column).toStdString();
+    // A link names one or two of its three IDs: the blank one makes no text.
+    const QByteArrayView bytes = table.Bytes(row, column);
+    if (table.IsText(column) &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\0'; }))
+        return {};
+    return owned.emplace_back(table.Text(row, column).toStdString());
 }
 
-using RowsByKey = std::unordered_map<std::string, int>;
-using LinksByKey = std::unordered_map<std::string, std::vector<int>>;
-
-RowsByKey RowsById(const VBActTableData &table)
+// The rows of a table by ID, the first of a repeated ID kept. A table's IDs mostly ascend from
+// row to row, and so are all distinct: then a row is found by a binary search, or as the row
+// after the last found, as links name rows mostly in order, and no hash table is made.
+class RowsById
 {
-    RowsByKey rows;
-    const int count = table.IdColumn < 0 ? 0 : table.Dbf.RowCount();
-    rows.reserve(size_t(count));
-    // The first row of a repeated ID is kept.
-    for (int r = 0; r < count; ++r)
-        rows.emplace(table.IdKey(r), r);
-    return rows;
-}
+public:
+    explicit RowsById(const VBActTableData &table)
+    {
+        const int count = table.IdColumn < 0 ? 0 : table.Dbf.RowCount();
+        m_keys.reserve(size_t(count));
+        for (int r = 0; r < count; ++r) {
+            m_keys.push_back(IdKey(table.Dbf, r, table.IdColumn, m_owned));
+            m_isAscending = m_isAscending && (r == 0 || m_keys[size_t(r) - 1] < m_keys.back());
+        }
+        if (m_isAscending)
+            return;
+        m_rows.reserve(m_keys.size());
+        for (size_t r = 0; r < m_keys.size(); ++r)
+            m_rows.emplace(m_keys[r], int(r));
+    }
 
-void Link(LinksByKey &links, const std::string &key, const RowsByKey &targets,
-          const std::string &targetId)
+    // -1 for an ID no row has.
+    int Find(std::string_view key)
+    {
+        if (!m_isAscending) {
+            const auto found = m_rows.find(key);
+            return found == m_rows.end() ? -1 : found->second;
+        }
+        if (m_next >= m_keys.size() || m_keys[m_next] != key) {
+            const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+            if (at == m_keys.end() || *at != key)
+                return -1;
+            m_next = size_t(at - m_keys.begin());
+        }
+        return int(m_next++);
+    }
+
+private:
+    std::deque<std::string> m_owned;
+    std::vector<std::string_view> m_keys;
+    bool m_isAscending = true;
+    std::unordered_map<std::string_view, int> m_rows;
+    size_t m_next = 0;
+};
+
+// Keyed by views into the link table or into owned texts, which outlive the map.
+using LinksByKey = std::unordered_map<std::string_view, std::vector<int>>;
+
+void Link(LinksByKey &links, std::string_view key, RowsById &targets, std::string_view targetId)
 {
-    const auto found = targets.find(targetId);
-    if (found != targets.cend())
-        links[key].push_back(found->second);
+    const int found = targets.Find(targetId);
+    if (found >= 0)
+        links[key].push_back(found);
 }
 
 // The links by the IDs' text, as the scopes look them up.
@@ -180,7 +221,7 @@ void KeepLinks(LinksByKey &links, QHash<QString, std::vector<int>> &kept)
 {
     kept.reserve(qsizetype(links.size()));
     for (auto &[key, rows] : links)
-        kept.emplace(QString::fromStdString(key), std::move(rows));
+        kept.emplace(QString::fromUtf8(key.data(), qsizetype(key.size())), std::move(rows));
 }
 
 void SortLinks(QHash<QString, std::vector<int>> &links)
@@ -192,11 +233,6 @@ void SortLinks(QHash<QString, std::vector<int>> &links)
 }
 
 } // namespace
-
-std::string VBActTableData::IdKey(int row) const
-{
-    return ::IdKey(Dbf, row, IdColumn);
-}
 
 int VBActTableData::ColumnOf(qint32 fieldId) const
 {
@@ -253,14 +289,15 @@ std::shared_ptr<const VBActFileSet> VBActFileSet::Read(const QString &contactFil
         const int groupColumn = links.FieldIndex(QStringLiteral("GROUPID"));
         const int contactColumn = links.FieldIndex(QStringLiteral("CONTACTID"));
         const int activityColumn = links.FieldIndex(QStringLiteral("ACTID"));
-        const RowsByKey contactRows = RowsById(set->Contacts);
-        const RowsByKey activityRows = RowsById(set->Activities);
-        const RowsByKey groupRows = RowsById(set->Groups);
+        RowsById contactRows(set->Contacts);
+        RowsById activityRows(set->Activities);
+        RowsById groupRows(set->Groups);
+        std::deque<std::string> owned;
         LinksByKey activitiesOfGroup, activitiesOfContact, groupsOfContact, contactsOfGroup;
         for (int r = 0; r < links.RowCount(); ++r) {
-            const std::string group = IdKey(links, r, groupColumn);
-            const std::string contact = IdKey(links, r, contactColumn);
-            const std::string activity = IdKey(links, r, activityColumn);
+            const std::string_view group = IdKey(links, r, groupColumn, owned);
+            const std::string_view contact = IdKey(links, r, contactColumn, owned);
+            const std::string_view activity = IdKey(links, r, activityColumn, owned);
             if (!activity.empty()) {
                 if (!group.empty())
                     Link(activitiesOfGroup, group, activityRows, activity);
