@@ -180,6 +180,45 @@ TEST(VBActDatabase, LinksIdsByTheirTrimmedTextAndReadsRepeatedTexts)
     EXPECT_EQ(Walk(*activities), QStringList({"A2"}));
 }
 
+// Links find their rows whether the table's IDs ascend or not, named in any order, and an ID
+// between two of the table's or past them finds none.
+TEST(VBActDatabase, LinksFindRowsWhetherTheIdsAscendOrNot)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> ids;
+        QStringList linked;
+    } cases[] = {
+        {"ascending", {"A1", "A2", "A4", "A5"}, {"A1", "A2", "A4"}},
+        {"shuffled", {"A4", "A1", "A5", "A2"}, {"A4", "A1", "A2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("set.dbf"));
+        ASSERT_TRUE(WriteDbf(file, {{"ID", 'C', 10}}, {{"C1"}}));
+        QList<QList<QByteArray>> rows;
+        for (const char *id : c.ids)
+            rows.append({QByteArray(id)});
+        ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("set_act.dbf")), {{"ID", 'C', 10}}, rows));
+        ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("set_lnk.dbf")),
+                             {{"GROUPID", 'C', 10}, {"CONTACTID", 'C', 10}, {"ACTID", 'C', 10}},
+                             {{"", "C1", "A4"},
+                              {"", "C1", "A45"},
+                              {"", "C1", "A1"},
+                              {"", "C1", "A2"},
+                              {"", "C1", "A9"},
+                              {"", "C1", "A0"}}));
+        VBActDatabase db;
+        db.Open(file);
+        ASSERT_TRUE(db.IsOpen());
+        const VBActTableRef activities = db.ACTIVITY();
+        activities->SetContactScope(QStringLiteral("C1"));
+        EXPECT_EQ(Walk(*activities), c.linked);
+    }
+}
+
 TEST_F(VBActDatabaseTest, GivesTheSeriesOfARecurringActivity)
 {
     const VBActTableRef activities = db.ACTIVITY();
