@@ -242,16 +242,6 @@ int VBActTableData::ColumnOf(qint32 fieldId) const
     return -2;
 }
 
-VBVariant VBActTableData::Data(int row, qint32 fieldId) const
-{
-    for (const auto &[id, column] : FieldColumns) {
-        if (id != fieldId)
-            continue;
-        return column < 0 ? Starts[size_t(row)] : Dbf.Value(row, column);
-    }
-    return VBVariant();
-}
-
 VBVariant VBActTableData::Series(int row, SeriesColumn column) const
 {
     const int index = SeriesColumns[size_t(column)];

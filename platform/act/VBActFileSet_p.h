@@ -39,7 +39,6 @@ struct VBActTableData
 
     // The column a field ID reads; -1 for the activity start, -2 for an ID the table lacks.
     int ColumnOf(qint32 fieldId) const;
-    VBVariant Data(int row, qint32 fieldId) const;
     VBVariant Series(int row, SeriesColumn column) const;
 };
 

@@ -43,8 +43,12 @@ VBVariant VBActTable::Data(qint32 fieldId) const
 {
     const int row = Row();
     const int column = m_table.ColumnOf(fieldId);
-    if (column < 0 || !m_table.Dbf.IsText(column))
-        return m_table.Data(row, fieldId);
+    if (column == -1)
+        return m_table.Starts[size_t(row)];
+    if (column < 0)
+        return VBVariant();
+    if (!m_table.Dbf.IsText(column))
+        return m_table.Dbf.Value(row, column);
     if (m_lastTexts.empty())
         m_lastTexts.resize(m_table.Dbf.Fields().size());
     LastText &last = m_lastTexts[size_t(column)];
