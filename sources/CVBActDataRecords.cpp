@@ -141,6 +141,11 @@ CVBActData::Record *CVBActData::GetCollForRow(Records &rRecords, VBActTable &rTa
 void CVBActData::AddName(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
                          VBVariant &rList, const QString &sName)
 {
+    // Most records get one name: a list not begun holds none to match.
+    if (rList.IsEmpty()) {
+        rList = VBVariant(sName);
+        return;
+    }
     const QString list = rList.ToString();
     if (rVBQuorvelData.IsCategoryInCategories(list, sName, rLoad.VBStringTemp(),
                                               rLoad.Options().IsCaseSensitive, QStringLiteral(",")))
