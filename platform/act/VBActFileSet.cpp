@@ -62,26 +62,41 @@ void MapStarts(VBActTableData &table)
     const int rows = table.Dbf.RowCount();
     table.Starts.resize(size_t(rows));
     // A day has few distinct times of day, and parsing one by its format is slow: each is
-    // parsed once, found again by its bytes, which give the same text.
+    // parsed once, found again by its bytes, which give the same text. A year has few distinct
+    // starts, found again by their DATE and TIME bytes as well, not made again.
     std::unordered_map<std::string, QTime> times;
+    std::unordered_map<std::string, VBVariant> starts;
+    std::string key;
     for (int r = 0; r < rows; ++r) {
-        const VBVariant date = table.Dbf.Value(r, dateColumn);
-        if (date.IsEmpty())
-            continue;
-        VBDate start = date.ToDate();
+        const QByteArrayView dateBytes = table.Dbf.Bytes(r, dateColumn);
+        key.assign(dateBytes.data(), size_t(dateBytes.size()));
         if (timeColumn >= 0) {
-            const QByteArrayView bytes = table.Dbf.Bytes(r, timeColumn);
-            auto found = times.find(std::string(bytes.data(), size_t(bytes.size())));
-            if (found == times.end())
-                found = times
-                            .emplace(std::string(bytes.data(), size_t(bytes.size())),
-                                     QTime::fromString(table.Dbf.Text(r, timeColumn),
-                                                       QStringLiteral("H:mm")))
-                            .first;
-            if (found->second.isValid())
-                start = VBDate::FromDateAndTime(start.Date(), found->second);
+            const QByteArrayView timeBytes = table.Dbf.Bytes(r, timeColumn);
+            key.append(timeBytes.data(), size_t(timeBytes.size()));
         }
-        table.Starts[size_t(r)] = VBVariant(start);
+        VBVariant &start = table.Starts[size_t(r)];
+        if (const auto known = starts.find(key); known != starts.end()) {
+            start = known->second;
+            continue;
+        }
+        const VBVariant date = table.Dbf.Value(r, dateColumn);
+        if (!date.IsEmpty()) {
+            VBDate day = date.ToDate();
+            if (timeColumn >= 0) {
+                const QByteArrayView bytes = table.Dbf.Bytes(r, timeColumn);
+                auto found = times.find(std::string(bytes.data(), size_t(bytes.size())));
+                if (found == times.end())
+                    found = times
+                                .emplace(std::string(bytes.data(), size_t(bytes.size())),
+                                         QTime::fromString(table.Dbf.Text(r, timeColumn),
+                                                           QStringLiteral("H:mm")))
+                                .first;
+                if (found->second.isValid())
+                    day = VBDate::FromDateAndTime(day.Date(), found->second);
+            }
+            start = VBVariant(day);
+        }
+        starts.emplace(key, start);
     }
 }
 
@@ -129,8 +144,19 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &
         table.TypeColumn = table.Dbf.FieldIndex(QStringLiteral("TYPE"));
         if (table.TypeColumn >= 0) {
             table.Types.reserve(size_t(table.Dbf.RowCount()));
-            for (int r = 0; r < table.Dbf.RowCount(); ++r)
-                table.Types.push_back(TypeNumber(table.Dbf.Value(r, table.TypeColumn)));
+            // Few types, each read once and found again by its bytes.
+            std::unordered_map<std::string, qint32> types;
+            for (int r = 0; r < table.Dbf.RowCount(); ++r) {
+                const QByteArrayView bytes = table.Dbf.Bytes(r, table.TypeColumn);
+                std::string typeKey(bytes.data(), size_t(bytes.size()));
+                auto found = types.find(typeKey);
+                if (found == types.end())
+                    found = types
+                                .emplace(std::move(typeKey),
+                                         TypeNumber(table.Dbf.Value(r, table.TypeColumn)))
+                                .first;
+                table.Types.push_back(found->second);
+            }
         }
         static const char *const series[] = {"RECUR",   "RECUNTIL", "RECTYPE", "RECFREQ",
                                              "DOWBITS", "DOMBITS",  "WOMBITS"};
