@@ -219,6 +219,38 @@ TEST(VBActDatabase, LinksFindRowsWhetherTheIdsAscendOrNot)
     }
 }
 
+// An activity's start joins its DATE and TIME, row by row, however often either repeats.
+TEST(VBActDatabase, StartsJoinEachRowsDateAndTime)
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("starts.dbf"));
+    ASSERT_TRUE(WriteDbf(file, {{"ID", 'C', 10}}, {{"C1"}}));
+    ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("starts_act.dbf")),
+                         {{"ID", 'C', 10}, {"TYPE", 'N', 1}, {"DATE", 'D', 8}, {"TIME", 'C', 5}},
+                         {{"A1", "0", "20040302", "09:30"},
+                          {"A2", "1", "20040302", "14:00"},
+                          {"A3", "0", "20040302", "09:30"},
+                          {"A4", "0", "20040303", "09:30"},
+                          {"A5", "", "", "09:30"},
+                          {"A6", "2", "20040302", ""}}));
+    VBActDatabase db;
+    db.Open(file);
+    ASSERT_TRUE(db.IsOpen());
+    const VBActTableRef activities = db.ACTIVITY();
+    QStringList starts;
+    for (activities->MoveFirst(); !activities->IsEOF(); activities->MoveNext()) {
+        const VBVariant start = activities->Data(28);
+        starts << (start.IsEmpty()
+                       ? QStringLiteral("-")
+                       : start.ToDate().ToDateTime().toString(QStringLiteral("MM-dd hh:mm")));
+    }
+    EXPECT_EQ(starts, QStringList({"03-02 09:30", "03-02 14:00", "03-02 09:30", "03-03 09:30", "-",
+                                   "03-02 00:00"}));
+    // Each row keeps its own type for the filters.
+    activities->SetTypeFilter(0);
+    EXPECT_EQ(Walk(*activities), QStringList({"A2", "A5", "A6"}));
+}
+
 TEST_F(VBActDatabaseTest, GivesTheSeriesOfARecurringActivity)
 {
     const VBActTableRef activities = db.ACTIVITY();
