@@ -103,7 +103,9 @@ void VBActTable::ClearTypeFilter()
 void VBActTable::SetTypeFilter(qint32 activityType)
 {
     NeedActivities();
-    m_typesLeftOut.insert(activityType);
+    if (std::find(m_typesLeftOut.begin(), m_typesLeftOut.end(), activityType) ==
+        m_typesLeftOut.end())
+        m_typesLeftOut.push_back(activityType);
     Restart();
 }
 
@@ -158,10 +160,11 @@ const std::vector<int> &VBActTable::View() const
             const qint32 type = m_table.Types[size_t(r)];
             if (type == VBActTableData::NoType)
                 return false;
-            return m_typesLeftOut.count(type != VBActTableData::OddType
-                                            ? type
-                                            : m_table.Dbf.Value(r, m_table.TypeColumn).ToLong()) >
-                   0;
+            const qint32 tested = type != VBActTableData::OddType
+                                      ? type
+                                      : m_table.Dbf.Value(r, m_table.TypeColumn).ToLong();
+            return std::find(m_typesLeftOut.begin(), m_typesLeftOut.end(), tested) !=
+                   m_typesLeftOut.end();
         });
     }
     m_view = std::move(rows);
