@@ -95,9 +95,12 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         const VBVariant itemType(typeName);
         const VBVariant folder(sFileName + QStringLiteral("\\") + typeName);
         ItemWriter writer;
-        // The table walks its rows as it did when the records were read, one record a row: each
-        // value is read where the record's items are made.
+        // The table walks its rows as it did when the records were read, one record a row, with
+        // no scope left by a pass that stopped short: each value is read where the record's
+        // items are made.
         const VBActTable &table = rTable;
+        rTable.ClearGroupScope();
+        rTable.ClearContactScope();
         rTable.MoveFirst();
         for (auto row = activities.Rows.begin(); row != activities.Rows.end() && !table.IsEOF();
              ++row, rTable.MoveNext()) {
