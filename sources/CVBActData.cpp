@@ -26,19 +26,11 @@ void Wipe(QString &s)
 
 CVBActData::CVBActData()
 {
+    // An activity's record holds only the lists its scope passes write: its values are read
+    // from the table when its items are made, so that no copy of them is kept in between.
     auto &activity = m_fieldIDsActivity;
-    activity.Add(1);
-    activity.Add(28, VBNodeKey::DateStart);
-    activity.Add(30, VBNodeKey::Hours);
-    activity.Add(27, VBNodeKey::Subject);
-    activity.Add(26, VBNodeKey::Priority);
-    // Not the activity's user (25): nothing of the load reads it, and its text would be made
-    // for every activity.
     activity.Add(900, VBNodeKey::Categories);
     activity.Add(901, VBNodeKey::Contacts);
-    for (qint32 id = 1000; id <= 1006; ++id)
-        activity.Add(id);
-    activity.Add(45, VBNodeKey::Notes);
 
     auto &contact = m_fieldIDsContact;
     contact.Add(1);

@@ -68,7 +68,8 @@ protected:
     {
         std::vector<VBVariant> Values;
     };
-    // The records of one table, with the first record of each row identifier found fast.
+    // The records of one table, with the first record of each row identifier found fast. An
+    // activity's record keeps no identifier: it is found only by its row.
     struct Records
     {
         explicit Records(const FieldIDs &rFields)
@@ -85,12 +86,11 @@ protected:
         friend class CVBActData;
         QHash<QString, int> m_firstById;
         size_t m_indexedRows = 0;
-        // The table row each record was read from, and for each such row the first record of
-        // its identifier (-1 for none), so that a row in scope finds its record without its
-        // identifier's text.
+        // The table row each record was read from, and for each such row its record (-1 for
+        // none), so that a row in scope finds its record without its identifier's text.
         const void *m_rowsOf = nullptr; // VBActTable::Rows of the table read
         std::vector<int> m_tableRows;
-        std::vector<int> m_firstByRow;
+        std::vector<int> m_recordOfRow;
         size_t m_rowIndexedRows = 0;
         void IndexIds();
     };

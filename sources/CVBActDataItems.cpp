@@ -26,6 +26,13 @@ struct ItemWriter : CVBColumnWriter<kItemKeys>
     enum Key { ItemType, Folder, DateStart, Categories, Contacts, Subject, Notes, Priority, Hours };
 };
 
+// The activity table's fields an item reads (see VBActFileSet).
+constexpr qint32 kStartField = 28;
+constexpr qint32 kMinutesField = 30;
+constexpr qint32 kSubjectField = 27;
+constexpr qint32 kPriorityField = 26;
+constexpr qint32 kNotesField = 45;
+
 } // namespace
 
 QString CVBActData::GetActivityTypeName(qint32 nAF_Type, bool bIsPlural)
@@ -71,8 +78,7 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
 
         const QString name = GetActivityTypeName(nAF_Type, true);
         VBObj()->Status(QStringLiteral("Loading ") + name);
-        const FieldIDs &ids = m_fieldIDsActivity;
-        Records activities(ids);
+        Records activities(m_fieldIDsActivity);
         LoadTableObj(rTable, activities, VBActActivityTable);
 
         VBObj()->Status(QStringLiteral("Loading ") + name + QStringLiteral(" by Group..."));
@@ -89,18 +95,22 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         const VBVariant itemType(typeName);
         const VBVariant folder(sFileName + QStringLiteral("\\") + typeName);
         ItemWriter writer;
-        const qint32 notesId = ids.IdOf(VBNodeKey::Notes);
-        const qint32 subjectId = ids.IdOf(VBNodeKey::Subject);
-        const qint32 priorityId = ids.IdOf(VBNodeKey::Priority);
-        const qint32 hoursId = ids.IdOf(VBNodeKey::Hours);
-        for (Record &row : activities.Rows) {
-            // Taken out, so that each record is let go once its items are made: the records of
-            // a kind would otherwise stay whole until the last item of the kind is made.
-            const Record record = std::move(row);
+        // The table walks its rows as it did when the records were read, one record a row, with
+        // no scope left by a pass that stopped short: each value is read where the record's
+        // items are made.
+        const VBActTable &table = rTable;
+        rTable.ClearGroupScope();
+        rTable.ClearContactScope();
+        rTable.MoveFirst();
+        for (auto row = activities.Rows.begin(); row != activities.Rows.end() && !table.IsEOF();
+             ++row, rTable.MoveNext()) {
+            // Taken out, so that each record is let go once its items are made.
+            const Record record = std::move(*row);
             QString billInfo;
             bool isIncluded = false;
-            VBVariant start = activities.Entry(record, 28);
-            const bool isRecurring = activities.Entry(record, 1000).ToBool();
+            VBVariant start = table.Data(kStartField);
+            const bool isRecurring = table.IsRecurring();
+            const VBVariant until = isRecurring ? table.GetRecurringUntilDate() : VBVariant();
             // A series counts when it overlaps the window, wherever its first date lies: the
             // later of its start and the window's start is tested, and must lie in the series.
             bool isInRange = false;
@@ -109,7 +119,6 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
                 if (load.Options().DateStart.IsDate() &&
                     probe.ToDate() < load.Options().DateStart.ToDate())
                     probe = VBVariant(load.Options().DateStart.ToDate().DatePart());
-                const VBVariant &until = activities.Entry(record, 1001);
                 isInRange = engine.IsBillItemDateInRange(load, probe, false, VBVariant(),
                                                          VBVariant(), VBVariant()) &&
                             (!until.IsDate() || probe.ToDate() <= until.ToDate().DatePart());
@@ -122,7 +131,8 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
 
             QString categories = activities.Text(record, 900);
             const QString contacts = activities.Text(record, 901);
-            const QString notes = activities.Text(record, notesId);
+            const VBVariant notesValue = table.Data(kNotesField);
+            const QString notes = notesValue.ToString();
             VBCollectionRef names, values;
             if (!engine.LoadCategoriesFromBillItemCategoryString(
                     categories, contacts, load, isIncluded, billInfo, true, notes, names, values))
@@ -134,18 +144,19 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
             if (isRecurring) {
                 for (const VBDate &date : LoadRecurringDates(
                          load.Options().DateStart, load.Options().DateEnd,
-                         VBVariant(start.ToDate().DatePart()), activities.Entry(record, 1001),
-                         activities.Entry(record, 1002), activities.Entry(record, 1003),
-                         activities.Entry(record, 1005), activities.Entry(record, 1004),
-                         activities.Entry(record, 1006)))
+                         VBVariant(start.ToDate().DatePart()), until, table.recurringType(),
+                         table.GetRecurringFrequency(), table.GetDaysOfMonthBits(),
+                         table.GetDaysOfWeekBits(), table.GetWeeksOfMonthBits()))
                     dates.emplace_back(date);
             } else {
                 dates.push_back(start);
             }
 
-            const VBVariant &minutes = activities.Entry(record, hoursId);
+            const VBVariant minutes = table.Data(kMinutesField);
             const VBVariant hours =
                 minutes.IsNumeric() ? VBVariant(minutes.ToDouble() / 60.0) : minutes;
+            const VBVariant subject = table.Data(kSubjectField);
+            const VBVariant priority = table.Data(kPriorityField);
             for (const VBVariant &date : dates) {
                 const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(true, billInfo, load);
                 CVBProps &node = VBNeed(nodeRef);
@@ -154,9 +165,9 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
                 writer.Set(node, ItemWriter::DateStart, date);
                 writer.Set(node, ItemWriter::Categories, VBVariant(categories));
                 writer.Set(node, ItemWriter::Contacts, VBVariant(contacts));
-                writer.Set(node, ItemWriter::Subject, activities.Entry(record, subjectId));
+                writer.Set(node, ItemWriter::Subject, subject);
                 writer.Set(node, ItemWriter::Notes, VBVariant(notes));
-                writer.Set(node, ItemWriter::Priority, activities.Entry(record, priorityId));
+                writer.Set(node, ItemWriter::Priority, priority);
                 writer.Set(node, ItemWriter::Hours, hours);
                 rCollOut.push_back(nodeRef);
             }

@@ -61,29 +61,19 @@ CVBActData::FieldPlaces CVBActData::PlacesOfFields(VBActTable &rTable, const Rec
     return places;
 }
 
-bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32 nTableKind)
+bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32)
 {
     return Trap(false, [&] {
         // The table's fields are the same in every row: their places are found once.
         const FieldPlaces places = PlacesOfFields(rTable, rRecords);
         rRecords.m_rowsOf = rTable.Rows();
+        rRecords.Rows.reserve(size_t(rTable.RecordCount()));
+        rRecords.m_tableRows.reserve(size_t(rTable.RecordCount()));
         rTable.MoveFirst();
         while (!rTable.IsEOF()) {
             Record record;
             if (!LoadFieldsByID(rTable, places, record))
                 return false;
-            if (nTableKind == VBActActivityTable) {
-                const bool isRecurring = rTable.IsRecurring();
-                rRecords.Entry(record, 1000) = VBVariant(isRecurring);
-                if (isRecurring) {
-                    rRecords.Entry(record, 1001) = rTable.GetRecurringUntilDate();
-                    rRecords.Entry(record, 1002) = rTable.recurringType();
-                    rRecords.Entry(record, 1003) = rTable.GetRecurringFrequency();
-                    rRecords.Entry(record, 1004) = rTable.GetDaysOfWeekBits();
-                    rRecords.Entry(record, 1005) = rTable.GetDaysOfMonthBits();
-                    rRecords.Entry(record, 1006) = rTable.GetWeeksOfMonthBits();
-                }
-            }
             rRecords.Rows.push_back(std::move(record));
             rRecords.m_tableRows.push_back(rTable.Position());
             rTable.MoveNext();
@@ -97,6 +87,9 @@ CVBActData::Record *CVBActData::GetCollForID(Records &rRecords, qint32 nFieldId,
 {
     return Trap(static_cast<Record *>(nullptr), [&]() -> Record * {
         std::vector<Record> &rows = rRecords.Rows;
+        // Records that keep no such field hold no value to match.
+        if (rRecords.Fields->IndexOf(nFieldId) < 0)
+            return nullptr;
         if (nFieldId != 1) {
             for (Record &record : rows)
                 if (rRecords.Text(record, nFieldId) == sText)
@@ -125,23 +118,22 @@ CVBActData::Record *CVBActData::GetCollForRow(Records &rRecords, VBActTable &rTa
 {
     std::vector<Record> &rows = rRecords.Rows;
     // Records read from this database table, through any object over it, know their rows: a
-    // row's record is found without making its identifier's text. Any other row is found by
-    // that text.
+    // row's record is found without making its identifier's text. A row in scope is the first
+    // of its identifier in its table, as the links name the first, so the first record of its
+    // identifier is its own. A row of any other table is found by that text.
     if (rRecords.m_rowsOf == rTable.Rows() && rRecords.m_tableRows.size() == rows.size()) {
-        std::vector<int> &firstByRow = rRecords.m_firstByRow;
+        std::vector<int> &recordOfRow = rRecords.m_recordOfRow;
         if (rRecords.m_rowIndexedRows != rows.size()) {
-            rRecords.IndexIds();
             const auto last =
                 std::max_element(rRecords.m_tableRows.begin(), rRecords.m_tableRows.end());
-            firstByRow.assign(last == rRecords.m_tableRows.end() ? 0 : size_t(*last) + 1, -1);
+            recordOfRow.assign(last == rRecords.m_tableRows.end() ? 0 : size_t(*last) + 1, -1);
             for (size_t i = 0; i < rows.size(); ++i)
-                firstByRow[size_t(rRecords.m_tableRows[i])] =
-                    rRecords.m_firstById.value(rRecords.Text(rows[i], 1), -1);
+                recordOfRow[size_t(rRecords.m_tableRows[i])] = int(i);
             rRecords.m_rowIndexedRows = rows.size();
         }
         const auto row = size_t(rTable.Position());
-        if (row < firstByRow.size() && firstByRow[row] >= 0)
-            return &rows[size_t(firstByRow[row])];
+        if (row < recordOfRow.size() && recordOfRow[row] >= 0)
+            return &rows[size_t(recordOfRow[row])];
     }
     return GetCollForID(rRecords, 1, rTable.Data(1).ToString());
 }
@@ -149,6 +141,11 @@ CVBActData::Record *CVBActData::GetCollForRow(Records &rRecords, VBActTable &rTa
 void CVBActData::AddName(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadData &rLoad,
                          VBVariant &rList, const QString &sName)
 {
+    // Most records get one name: a list not begun holds none to match.
+    if (rList.IsEmpty()) {
+        rList = VBVariant(sName);
+        return;
+    }
     const QString list = rList.ToString();
     if (rVBQuorvelData.IsCategoryInCategories(list, sName, rLoad.VBStringTemp(),
                                               rLoad.Options().IsCaseSensitive, QStringLiteral(",")))

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -60,26 +62,41 @@ void MapStarts(VBActTableData &table)
     const int rows = table.Dbf.RowCount();
     table.Starts.resize(size_t(rows));
     // A day has few distinct times of day, and parsing one by its format is slow: each is
-    // parsed once, found again by its bytes, which give the same text.
+    // parsed once, found again by its bytes, which give the same text. A year has few distinct
+    // starts, found again by their DATE and TIME bytes as well, not made again.
     std::unordered_map<std::string, QTime> times;
+    std::unordered_map<std::string, VBVariant> starts;
+    std::string key;
     for (int r = 0; r < rows; ++r) {
-        const VBVariant date = table.Dbf.Value(r, dateColumn);
-        if (date.IsEmpty())
-            continue;
-        VBDate start = date.ToDate();
+        const QByteArrayView dateBytes = table.Dbf.Bytes(r, dateColumn);
+        key.assign(dateBytes.data(), size_t(dateBytes.size()));
         if (timeColumn >= 0) {
-            const QByteArrayView bytes = table.Dbf.Bytes(r, timeColumn);
-            auto found = times.find(std::string(bytes.data(), size_t(bytes.size())));
-            if (found == times.end())
-                found = times
-                            .emplace(std::string(bytes.data(), size_t(bytes.size())),
-                                     QTime::fromString(table.Dbf.Text(r, timeColumn),
-                                                       QStringLiteral("H:mm")))
-                            .first;
-            if (found->second.isValid())
-                start = VBDate::FromDateAndTime(start.Date(), found->second);
+            const QByteArrayView timeBytes = table.Dbf.Bytes(r, timeColumn);
+            key.append(timeBytes.data(), size_t(timeBytes.size()));
         }
-        table.Starts[size_t(r)] = VBVariant(start);
+        VBVariant &start = table.Starts[size_t(r)];
+        if (const auto known = starts.find(key); known != starts.end()) {
+            start = known->second;
+            continue;
+        }
+        const VBVariant date = table.Dbf.Value(r, dateColumn);
+        if (!date.IsEmpty()) {
+            VBDate day = date.ToDate();
+            if (timeColumn >= 0) {
+                const QByteArrayView bytes = table.Dbf.Bytes(r, timeColumn);
+                auto found = times.find(std::string(bytes.data(), size_t(bytes.size())));
+                if (found == times.end())
+                    found = times
+                                .emplace(std::string(bytes.data(), size_t(bytes.size())),
+                                         QTime::fromString(table.Dbf.Text(r, timeColumn),
+                                                           QStringLiteral("H:mm")))
+                                .first;
+                if (found->second.isValid())
+                    day = VBDate::FromDateAndTime(day.Date(), found->second);
+            }
+            start = VBVariant(day);
+        }
+        starts.emplace(key, start);
     }
 }
 
@@ -127,8 +144,19 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &
         table.TypeColumn = table.Dbf.FieldIndex(QStringLiteral("TYPE"));
         if (table.TypeColumn >= 0) {
             table.Types.reserve(size_t(table.Dbf.RowCount()));
-            for (int r = 0; r < table.Dbf.RowCount(); ++r)
-                table.Types.push_back(TypeNumber(table.Dbf.Value(r, table.TypeColumn)));
+            // Few types, each read once and found again by its bytes.
+            std::unordered_map<std::string, qint32> types;
+            for (int r = 0; r < table.Dbf.RowCount(); ++r) {
+                const QByteArrayView bytes = table.Dbf.Bytes(r, table.TypeColumn);
+                std::string typeKey(bytes.data(), size_t(bytes.size()));
+                auto found = types.find(typeKey);
+                if (found == types.end())
+                    found = types
+                                .emplace(std::move(typeKey),
+                                         TypeNumber(table.Dbf.Value(r, table.TypeColumn)))
+                                .first;
+                table.Types.push_back(found->second);
+            }
         }
         static const char *const series[] = {"RECUR",   "RECUNTIL", "RECTYPE", "RECFREQ",
                                              "DOWBITS", "DOMBITS",  "WOMBITS"};
@@ -143,36 +171,75 @@ VBActTableData ReadTable(const QString &path, VBActTableKind kind, QStringList &
 }
 
 // The IDs a link names, keyed by their text in UTF-8: an ID of printable ASCII, nearly every
-// one, is keyed by its bytes without a text made for it, and a look-up makes none.
-std::string IdKey(const VBDbfTable &table, int row, int column)
+// one, is keyed by its bytes where they lie in the table, without a text made for it; any other
+// is made into owned, which keeps it as long as the key is used.
+std::string_view IdKey(const VBDbfTable &table, int row, int column, std::deque<std::string> &owned)
 {
     if (column < 0)
         return {};
     if (const std::optional<QByteArrayView> plain = table.PlainText(row, column))
         return {plain->data(), size_t(plain->size())};
-    return table.Text(row, column).toStdString();
+    // A link names one or two of its three IDs: the blank one makes no text.
+    const QByteArrayView bytes = table.Bytes(row, column);
+    if (table.IsText(column) &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\0'; }))
+        return {};
+    return owned.emplace_back(table.Text(row, column).toStdString());
 }
 
-using RowsByKey = std::unordered_map<std::string, int>;
-using LinksByKey = std::unordered_map<std::string, std::vector<int>>;
-
-RowsByKey RowsById(const VBActTableData &table)
+// The rows of a table by ID, the first of a repeated ID kept. A table's IDs mostly ascend from
+// row to row, and so are all distinct: then a row is found by a binary search, or as the row
+// after the last found, as links name rows mostly in order, and no hash table is made.
+class RowsById
 {
-    RowsByKey rows;
-    const int count = table.IdColumn < 0 ? 0 : table.Dbf.RowCount();
-    rows.reserve(size_t(count));
-    // The first row of a repeated ID is kept.
-    for (int r = 0; r < count; ++r)
-        rows.emplace(table.IdKey(r), r);
-    return rows;
-}
+public:
+    explicit RowsById(const VBActTableData &table)
+    {
+        const int count = table.IdColumn < 0 ? 0 : table.Dbf.RowCount();
+        m_keys.reserve(size_t(count));
+        for (int r = 0; r < count; ++r) {
+            m_keys.push_back(IdKey(table.Dbf, r, table.IdColumn, m_owned));
+            m_isAscending = m_isAscending && (r == 0 || m_keys[size_t(r) - 1] < m_keys.back());
+        }
+        if (m_isAscending)
+            return;
+        m_rows.reserve(m_keys.size());
+        for (size_t r = 0; r < m_keys.size(); ++r)
+            m_rows.emplace(m_keys[r], int(r));
+    }
 
-void Link(LinksByKey &links, const std::string &key, const RowsByKey &targets,
-          const std::string &targetId)
+    // -1 for an ID no row has.
+    int Find(std::string_view key)
+    {
+        if (!m_isAscending) {
+            const auto found = m_rows.find(key);
+            return found == m_rows.end() ? -1 : found->second;
+        }
+        if (m_next >= m_keys.size() || m_keys[m_next] != key) {
+            const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+            if (at == m_keys.end() || *at != key)
+                return -1;
+            m_next = size_t(at - m_keys.begin());
+        }
+        return int(m_next++);
+    }
+
+private:
+    std::deque<std::string> m_owned;
+    std::vector<std::string_view> m_keys;
+    bool m_isAscending = true;
+    std::unordered_map<std::string_view, int> m_rows;
+    size_t m_next = 0;
+};
+
+// Keyed by views into the link table or into owned texts, which outlive the map.
+using LinksByKey = std::unordered_map<std::string_view, std::vector<int>>;
+
+void Link(LinksByKey &links, std::string_view key, RowsById &targets, std::string_view targetId)
 {
-    const auto found = targets.find(targetId);
-    if (found != targets.cend())
-        links[key].push_back(found->second);
+    const int found = targets.Find(targetId);
+    if (found >= 0)
+        links[key].push_back(found);
 }
 
 // The links by the IDs' text, as the scopes look them up.
@@ -180,7 +247,7 @@ void KeepLinks(LinksByKey &links, QHash<QString, std::vector<int>> &kept)
 {
     kept.reserve(qsizetype(links.size()));
     for (auto &[key, rows] : links)
-        kept.emplace(QString::fromStdString(key), std::move(rows));
+        kept.emplace(QString::fromUtf8(key.data(), qsizetype(key.size())), std::move(rows));
 }
 
 void SortLinks(QHash<QString, std::vector<int>> &links)
@@ -193,27 +260,12 @@ void SortLinks(QHash<QString, std::vector<int>> &links)
 
 } // namespace
 
-std::string VBActTableData::IdKey(int row) const
-{
-    return ::IdKey(Dbf, row, IdColumn);
-}
-
 int VBActTableData::ColumnOf(qint32 fieldId) const
 {
     for (const auto &[id, column] : FieldColumns)
         if (id == fieldId)
             return column;
     return -2;
-}
-
-VBVariant VBActTableData::Data(int row, qint32 fieldId) const
-{
-    for (const auto &[id, column] : FieldColumns) {
-        if (id != fieldId)
-            continue;
-        return column < 0 ? Starts[size_t(row)] : Dbf.Value(row, column);
-    }
-    return VBVariant();
 }
 
 VBVariant VBActTableData::Series(int row, SeriesColumn column) const
@@ -253,14 +305,15 @@ std::shared_ptr<const VBActFileSet> VBActFileSet::Read(const QString &contactFil
         const int groupColumn = links.FieldIndex(QStringLiteral("GROUPID"));
         const int contactColumn = links.FieldIndex(QStringLiteral("CONTACTID"));
         const int activityColumn = links.FieldIndex(QStringLiteral("ACTID"));
-        const RowsByKey contactRows = RowsById(set->Contacts);
-        const RowsByKey activityRows = RowsById(set->Activities);
-        const RowsByKey groupRows = RowsById(set->Groups);
+        RowsById contactRows(set->Contacts);
+        RowsById activityRows(set->Activities);
+        RowsById groupRows(set->Groups);
+        std::deque<std::string> owned;
         LinksByKey activitiesOfGroup, activitiesOfContact, groupsOfContact, contactsOfGroup;
         for (int r = 0; r < links.RowCount(); ++r) {
-            const std::string group = IdKey(links, r, groupColumn);
-            const std::string contact = IdKey(links, r, contactColumn);
-            const std::string activity = IdKey(links, r, activityColumn);
+            const std::string_view group = IdKey(links, r, groupColumn, owned);
+            const std::string_view contact = IdKey(links, r, contactColumn, owned);
+            const std::string_view activity = IdKey(links, r, activityColumn, owned);
             if (!activity.empty()) {
                 if (!group.empty())
                     Link(activitiesOfGroup, group, activityRows, activity);

@@ -37,11 +37,8 @@ struct VBActTableData
     enum SeriesColumn { Recur, RecUntil, RecType, RecFreq, DowBits, DomBits, WomBits };
     std::array<int, 7> SeriesColumns{-1, -1, -1, -1, -1, -1, -1};
 
-    // The row's ID as the links name it: its text without blanks at either end, in UTF-8.
-    std::string IdKey(int row) const;
     // The column a field ID reads; -1 for the activity start, -2 for an ID the table lacks.
     int ColumnOf(qint32 fieldId) const;
-    VBVariant Data(int row, qint32 fieldId) const;
     VBVariant Series(int row, SeriesColumn column) const;
 };
 

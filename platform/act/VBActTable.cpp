@@ -43,8 +43,12 @@ VBVariant VBActTable::Data(qint32 fieldId) const
 {
     const int row = Row();
     const int column = m_table.ColumnOf(fieldId);
-    if (column < 0 || !m_table.Dbf.IsText(column))
-        return m_table.Data(row, fieldId);
+    if (column == -1)
+        return m_table.Starts[size_t(row)];
+    if (column < 0)
+        return VBVariant();
+    if (!m_table.Dbf.IsText(column))
+        return m_table.Dbf.Value(row, column);
     if (m_lastTexts.empty())
         m_lastTexts.resize(m_table.Dbf.Fields().size());
     LastText &last = m_lastTexts[size_t(column)];
@@ -99,7 +103,9 @@ void VBActTable::ClearTypeFilter()
 void VBActTable::SetTypeFilter(qint32 activityType)
 {
     NeedActivities();
-    m_typesLeftOut.insert(activityType);
+    if (std::find(m_typesLeftOut.begin(), m_typesLeftOut.end(), activityType) ==
+        m_typesLeftOut.end())
+        m_typesLeftOut.push_back(activityType);
     Restart();
 }
 
@@ -154,10 +160,11 @@ const std::vector<int> &VBActTable::View() const
             const qint32 type = m_table.Types[size_t(r)];
             if (type == VBActTableData::NoType)
                 return false;
-            return m_typesLeftOut.count(type != VBActTableData::OddType
-                                            ? type
-                                            : m_table.Dbf.Value(r, m_table.TypeColumn).ToLong()) >
-                   0;
+            const qint32 tested = type != VBActTableData::OddType
+                                      ? type
+                                      : m_table.Dbf.Value(r, m_table.TypeColumn).ToLong();
+            return std::find(m_typesLeftOut.begin(), m_typesLeftOut.end(), tested) !=
+                   m_typesLeftOut.end();
         });
     }
     m_view = std::move(rows);

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 // Table kinds, as the reader passes them; the same numbers name the scope kinds: contacts,
@@ -95,7 +94,8 @@ private:
     const VBActTableData &m_table;
     std::optional<QString> m_groupScope;
     std::optional<QString> m_contactScope;
-    std::set<qint32> m_typesLeftOut;
+    // Each once; a few at most, so a plain list is searched fastest.
+    std::vector<qint32> m_typesLeftOut;
     mutable std::vector<int> m_view;
     // The value last read from each text column, with its row (-1 for none): a column often
     // repeats its text from row to row (a priority, a user), and the same bytes share one text.

@@ -397,26 +397,6 @@ VBVariant VBDbfTable::Value(int row, int field) const
     }
 }
 
-QByteArrayView VBDbfTable::Bytes(int row, int field) const
-{
-    return {m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)],
-            m_fields[size_t(field)].Length};
-}
-
-bool VBDbfTable::IsText(int field) const
-{
-    switch (m_fields[size_t(field)].Type) {
-    case 'M':
-    case 'N':
-    case 'F':
-    case 'D':
-    case 'L':
-        return false;
-    default:
-        return true;
-    }
-}
-
 bool VBDbfTable::HasSameBytes(int row, int otherRow, int field) const
 {
     const char *bytes = m_bytes.constData() + m_offsets[size_t(field)];

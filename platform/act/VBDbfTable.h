@@ -50,9 +50,25 @@ public:
     // either end once the padding is left off. std::nullopt for anything else.
     std::optional<QByteArrayView> PlainText(int row, int field) const;
     // The field's bytes as the table file holds them; a memo column's are its block pointer.
-    QByteArrayView Bytes(int row, int field) const;
+    QByteArrayView Bytes(int row, int field) const
+    {
+        return {m_bytes.constData() + m_rows[size_t(row)] + m_offsets[size_t(field)],
+                m_fields[size_t(field)].Length};
+    }
     // True for a column read as text: not a number, date, flag or memo.
-    bool IsText(int field) const;
+    bool IsText(int field) const
+    {
+        switch (m_fields[size_t(field)].Type) {
+        case 'M':
+        case 'N':
+        case 'F':
+        case 'D':
+        case 'L':
+            return false;
+        default:
+            return true;
+        }
+    }
     // True when the field's bytes are the same in both rows, so that its values are equal.
     bool HasSameBytes(int row, int otherRow, int field) const;
     // The code page text is decoded by ("cp1252", "cp850", "cp437").

@@ -180,6 +180,77 @@ TEST(VBActDatabase, LinksIdsByTheirTrimmedTextAndReadsRepeatedTexts)
     EXPECT_EQ(Walk(*activities), QStringList({"A2"}));
 }
 
+// Links find their rows whether the table's IDs ascend or not, named in any order, and an ID
+// between two of the table's or past them finds none.
+TEST(VBActDatabase, LinksFindRowsWhetherTheIdsAscendOrNot)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> ids;
+        QStringList linked;
+    } cases[] = {
+        {"ascending", {"A1", "A2", "A4", "A5"}, {"A1", "A2", "A4"}},
+        {"shuffled", {"A4", "A1", "A5", "A2"}, {"A4", "A1", "A2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("set.dbf"));
+        ASSERT_TRUE(WriteDbf(file, {{"ID", 'C', 10}}, {{"C1"}}));
+        QList<QList<QByteArray>> rows;
+        for (const char *id : c.ids)
+            rows.append({QByteArray(id)});
+        ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("set_act.dbf")), {{"ID", 'C', 10}}, rows));
+        ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("set_lnk.dbf")),
+                             {{"GROUPID", 'C', 10}, {"CONTACTID", 'C', 10}, {"ACTID", 'C', 10}},
+                             {{"", "C1", "A4"},
+                              {"", "C1", "A45"},
+                              {"", "C1", "A1"},
+                              {"", "C1", "A2"},
+                              {"", "C1", "A9"},
+                              {"", "C1", "A0"}}));
+        VBActDatabase db;
+        db.Open(file);
+        ASSERT_TRUE(db.IsOpen());
+        const VBActTableRef activities = db.ACTIVITY();
+        activities->SetContactScope(QStringLiteral("C1"));
+        EXPECT_EQ(Walk(*activities), c.linked);
+    }
+}
+
+// An activity's start joins its DATE and TIME, row by row, however often either repeats.
+TEST(VBActDatabase, StartsJoinEachRowsDateAndTime)
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("starts.dbf"));
+    ASSERT_TRUE(WriteDbf(file, {{"ID", 'C', 10}}, {{"C1"}}));
+    ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("starts_act.dbf")),
+                         {{"ID", 'C', 10}, {"TYPE", 'N', 1}, {"DATE", 'D', 8}, {"TIME", 'C', 5}},
+                         {{"A1", "0", "20040302", "09:30"},
+                          {"A2", "1", "20040302", "14:00"},
+                          {"A3", "0", "20040302", "09:30"},
+                          {"A4", "0", "20040303", "09:30"},
+                          {"A5", "", "", "09:30"},
+                          {"A6", "2", "20040302", ""}}));
+    VBActDatabase db;
+    db.Open(file);
+    ASSERT_TRUE(db.IsOpen());
+    const VBActTableRef activities = db.ACTIVITY();
+    QStringList starts;
+    for (activities->MoveFirst(); !activities->IsEOF(); activities->MoveNext()) {
+        const VBVariant start = activities->Data(28);
+        starts << (start.IsEmpty()
+                       ? QStringLiteral("-")
+                       : start.ToDate().ToDateTime().toString(QStringLiteral("MM-dd hh:mm")));
+    }
+    EXPECT_EQ(starts, QStringList({"03-02 09:30", "03-02 14:00", "03-02 09:30", "03-03 09:30", "-",
+                                   "03-02 00:00"}));
+    // Each row keeps its own type for the filters.
+    activities->SetTypeFilter(0);
+    EXPECT_EQ(Walk(*activities), QStringList({"A2", "A5", "A6"}));
+}
+
 TEST_F(VBActDatabaseTest, GivesTheSeriesOfARecurringActivity)
 {
     const VBActTableRef activities = db.ACTIVITY();
