@@ -73,7 +73,8 @@ struct ItemWriter : CVBColumnWriter<kItemKeys>
     };
 };
 
-// The values below that only a task's bill item is given.
+// Of the values above, those only a task's bill item is given: its per cent done, priority and
+// both kinds of work.
 constexpr size_t kTaskOnlyValues = 4;
 // The load writes a bill item's rate and its amounts after the passes, when the files' reading
 // has given its memory back: an item that grew then would leave its first block behind among the
