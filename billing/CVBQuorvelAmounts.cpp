@@ -138,16 +138,23 @@ CVBQuorvelAmounts::BillInfoNumbers &CVBQuorvelAmounts::ParsedBillInfo(const QStr
 {
     BillInfoTable &table = m_billInfoNumbers;
     if (table.rateKey != sHourlyRateKey) {
-        table.texts.clear();
+        table.clear();
         table.rateKey = sHourlyRateKey;
     }
-    if (const auto known = table.texts.find(sBillInfo); known != table.texts.end())
+    BillInfoTable::Recent &recent = table.recent[BillInfoTable::RecentSlot(sBillInfo)];
+    if (recent.numbers && recent.text.constData() == sBillInfo.constData() &&
+        recent.text == sBillInfo)
+        return *recent.numbers;
+    if (const auto known = table.texts.find(sBillInfo); known != table.texts.end()) {
+        recent = {sBillInfo, &known.value()};
         return known.value();
+    }
     rText.Str = sBillInfo;
     // The rate is read from the number found first, not by a second search of the text.
     QString number = rText.GetNumber();
     VBVariant rate = rText.GetWagePerHourCurrency(sHourlyRateKey, number);
     BillInfoNumbers numbers{std::move(number), std::move(rate), {}, {}};
+    table.ForgetRecent();
     return table.texts.insert(sBillInfo, numbers).value();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
 #include <optional>
 
 class CVBContactFields;
@@ -80,7 +81,27 @@ private:
         QHash<QString, BillInfoNumbers> texts;
         QString rateKey;
         QString costKey;
-        void clear() { texts.clear(); }
+        // The texts found last, one a slot by where their characters lie: an item's billing
+        // text is mostly its reader's shared copy, found so without being hashed. The copy
+        // keeps the characters in place; the texts are compared all the same. Forgotten at an
+        // insertion, which may move the numbers.
+        struct Recent
+        {
+            QString text;
+            BillInfoNumbers *numbers = nullptr;
+        };
+        std::array<Recent, 64> recent;
+        static size_t RecentSlot(const QString &sText)
+        {
+            const auto at = quint64(quintptr(sText.constData()));
+            return size_t(((at >> 4) * 0x9E3779B97F4A7C15ULL) >> 58);
+        }
+        void ForgetRecent() { recent.fill({}); }
+        void clear()
+        {
+            texts.clear();
+            ForgetRecent();
+        }
     };
     BillInfoTable m_billInfoNumbers;
     // Values read as real numbers in a load, by what they are: single-precision values by

@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -66,11 +67,15 @@ void ForEachListEntry(const QString &sText, const QString &sDelim, int nMax, F &
         return;
     }
     const QStringView work = VBPropsTokens::Trimmed(sText);
+    // A delimiter of one character, as lists mostly have, is sought as that character: the
+    // search for a text costs more than the short entries it finds.
+    const bool isOneChar = sDelim.size() == 1;
     qsizetype pos = 0;
     for (int count = 0; count < nMax; ++count) {
         while (pos < work.size() && work[pos] == u' ')
             ++pos;
-        const qsizetype at = work.indexOf(sDelim, pos);
+        const qsizetype at =
+            isOneChar ? work.indexOf(sDelim.front(), pos) : work.indexOf(sDelim, pos);
         if (at < 0) {
             if (pos < work.size())
                 fn(work.sliced(pos));
@@ -287,6 +292,31 @@ struct ListTexts
 struct CVBQuorvelLoadFilters::HeldTexts
 {
     std::unordered_map<const VBCollection *, ListTexts> lists;
+
+    // Whether billing texts hold the exclusion key, one text a slot by where its characters
+    // lie: an item's billing text is mostly its reader's shared copy, and the same few come
+    // back item after item. The copy keeps the characters in place; the texts are compared
+    // all the same. For one key and case rule; asked under others, forgotten.
+    struct Excluded
+    {
+        QString text;
+        bool isExcluded = false;
+    };
+    std::vector<Excluded> excluded;
+    QString excludeKey;
+    bool isExcludeCaseSensitive = false;
+
+    Excluded &ExcludedSlot(const QString &sBillInfo, const QString &sKey, bool bIsCaseSensitive)
+    {
+        constexpr int kSlotBits = 7;
+        if (excluded.empty() || sKey != excludeKey || bIsCaseSensitive != isExcludeCaseSensitive) {
+            excluded.assign(size_t(1) << kSlotBits, Excluded());
+            excludeKey = sKey;
+            isExcludeCaseSensitive = bIsCaseSensitive;
+        }
+        const auto at = quint64(quintptr(sBillInfo.constData()));
+        return excluded[size_t(((at >> 4) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+    }
 
     // The texts of a list of texts, rebuilt when the list changed since they were taken;
     // nullptr for a list holding other values, whose texts only a walk finds the way it must.
@@ -626,10 +656,19 @@ bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
             return false;
         const CVBStringRef &text = load.VBStringTemp();
         // A keyword of blanks only would be found in every text and exclude everything.
-        if (!VBPropsTokens::Trimmed(load.Options().ExcludeKey).isEmpty() && !sBillInfo.isEmpty() &&
-            text->InStrEx(1, sBillInfo, load.Options().ExcludeKey, true,
-                          load.Options().IsCaseSensitive) > 0)
-            return false;
+        if (!VBPropsTokens::Trimmed(load.Options().ExcludeKey).isEmpty() && !sBillInfo.isEmpty()) {
+            if (!m_heldTexts)
+                m_heldTexts = std::make_unique<HeldTexts>();
+            HeldTexts::Excluded &known = m_heldTexts->ExcludedSlot(
+                sBillInfo, load.Options().ExcludeKey, load.Options().IsCaseSensitive);
+            if (known.text.constData() != sBillInfo.constData() || known.text != sBillInfo) {
+                known.isExcluded = text->InStrEx(1, sBillInfo, load.Options().ExcludeKey, true,
+                                                 load.Options().IsCaseSensitive) > 0;
+                known.text = sBillInfo;
+            }
+            if (known.isExcluded)
+                return false;
+        }
         if (load.Options().IsAllItemsToBeLoaded)
             return true;
         if (pEntries) {
