@@ -158,6 +158,62 @@ struct NameHash
     }
 };
 
+// Names met in exactly one form, found by their hash in open slots: the same names come back
+// entry after entry, and each look-up is one probe and one comparison, where a set of nodes
+// would also divide and follow a pointer.
+class MetNames
+{
+public:
+    bool Contains(QStringView name) const
+    {
+        if (m_slots.empty())
+            return false;
+        const size_t hash = NameHash()(name);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask; m_slots[i].place != 0; i = (i + 1) & mask) {
+            if (m_slots[i].hash == quint32(hash >> 32) &&
+                IsSame(m_names[m_slots[i].place - 1], name))
+                return true;
+        }
+        return false;
+    }
+    // Adds a name not held yet.
+    void Add(const QString &name)
+    {
+        if (2 * (m_names.size() + 1) > m_slots.size()) {
+            std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
+            old.swap(m_slots);
+            for (size_t n = 0; n < m_names.size(); ++n)
+                Place(NameHash()(m_names[n]), quint32(n + 1));
+        }
+        m_names.push_back(name);
+        Place(NameHash()(name), quint32(m_names.size()));
+    }
+
+private:
+    struct Slot
+    {
+        quint32 hash = 0;
+        quint32 place = 0; // 1-based in m_names; 0 for a free slot
+    };
+    static bool IsSame(const QString &held, QStringView name)
+    {
+        return held.size() == name.size() &&
+               std::memcmp(held.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
+    }
+    void Place(size_t hash, quint32 place)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
+        while (m_slots[i].place != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = {quint32(hash >> 32), place};
+    }
+
+    std::vector<QString> m_names;
+    std::vector<Slot> m_slots;
+};
+
 // Texts under the comparison of the load filters: exact, or without regard to case.
 struct TextHash
 {
@@ -253,7 +309,7 @@ struct ListTexts
     std::unordered_set<QString, TextHash, TextEqual> texts;
     // Texts met in exactly this form, each equal to one of texts: the same names come back
     // entry after entry, and finding them exactly spares the comparison without case.
-    std::unordered_set<QString, NameHash, ViewEqual> met;
+    MetNames met;
     std::vector<TextWords> words;
     quint64 wordsVersion = 0;
     bool isWordsRead = false;
@@ -430,12 +486,12 @@ bool CVBQuorvelLoadFilters::LoadStrsUnique(const ListEntries &rFrom, const VBCol
         if (ListTexts *held = m_heldTexts->For(rCollTo, bIsCaseSensitive)) {
             for (const QStringView entry : rFrom) {
                 const bool isMatchable = IsMatchable(entry);
-                if (isMatchable && held->met.contains(entry))
+                if (isMatchable && held->met.Contains(entry))
                     continue;
                 const QString sought = entry.toString();
                 if (isMatchable) {
                     const bool isNew = held->texts.insert(sought).second;
-                    held->met.insert(sought);
+                    held->met.Add(sought);
                     if (!isNew)
                         continue;
                 }

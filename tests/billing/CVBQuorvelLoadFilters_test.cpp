@@ -111,6 +111,18 @@ TEST_F(FiltersTest, ListsTakeEachNameOnceButEveryBlank)
     EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(Of({"work"}), to, true, load->VBStringTemp()));
     EXPECT_EQ(to->Count(), 6);
 
+    // Many names met again after the names held have grown several times, in every form.
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names << QStringLiteral("Name %1").arg(i);
+    const VBCollectionRef many = Of({});
+    for (const QStringList &pass :
+         {names, names, QStringList(names).replaceInStrings("Name", "NAME")})
+        for (const QString &name : pass)
+            EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(Of({name}), many, false,
+                                                             load->VBStringTemp()));
+    EXPECT_EQ(Texts(many), names);
+
     VBCollectionRef entries;
     QString listOut;
     EXPECT_TRUE(engine->Filters().ParseAndFilterCatsOrContsPrimative(
