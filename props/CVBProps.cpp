@@ -32,6 +32,20 @@ QString RelationBase(const VBVariant &stored, const CVBPropInfo *column)
     return column ? column->ValueDefault.ToString() : QString();
 }
 
+// Whether RelationBase would give an empty text, without making it for a text or nothing.
+bool IsBaseTextEmpty(const VBVariant &stored, const CVBPropInfo *column)
+{
+    const VBVariant *value = &stored;
+    if (IsBlankValue(stored)) {
+        if (!column)
+            return true;
+        value = &column->ValueDefault;
+    }
+    if (const QString *text = value->StringIf())
+        return text->isEmpty();
+    return value->IsEmpty() || value->ToString().isEmpty();
+}
+
 // Properties at this position or beyond have no slot.
 constexpr size_t kSlotsMax = 65535;
 
@@ -310,7 +324,7 @@ void CVBProps::PlaceRelationKeys()
         const CVBPropInfo *info = column >= 0 && size_t(column) < columns.size()
                                       ? columns[size_t(column)].get()
                                       : nullptr;
-        m_related->baseEmpty.set(k, RelationBase(StoredAt(size_t(pos)), info).isEmpty());
+        m_related->baseEmpty.set(k, IsBaseTextEmpty(StoredAt(size_t(pos)), info));
     }
 }
 
