@@ -693,13 +693,21 @@ template <class V> void CVBProps::StoreValueAt(int nProp, const CVBPropInfo *pCo
         StoreRelations();
     if (IsBlankValue(vValue))
         return SetStoredAt(size_t(nProp), pColumn ? pColumn->ValueDefault : VBVariant());
+    // The rare cases apart, so that the common write needs no frame for their temporaries.
+    if (!pColumn || pColumn->IsFileName)
+        return StoreCheckedValueAt(nProp, pColumn, vValue);
+    SetStoredAt(size_t(nProp), std::forward<V>(vValue));
+}
+
+void CVBProps::StoreCheckedValueAt(int nProp, const CVBPropInfo *pColumn, const VBVariant &vValue)
+{
     if (!pColumn)
         VBRaise(vbErrSubscript, QStringLiteral("CVBPropInfos"));
     // Only names of existing files are kept in a file-name column.
-    if (pColumn->IsFileName && !QFileInfo(vValue.ToString()).isFile())
+    if (!QFileInfo(vValue.ToString()).isFile())
         SetStoredAt(size_t(nProp), pColumn->ValueDefault);
     else
-        SetStoredAt(size_t(nProp), std::forward<V>(vValue));
+        SetStoredAt(size_t(nProp), vValue);
 }
 
 void CVBProps::NotifyValueSet(const VBVariant &Index, const VBVariant &vValue)
