@@ -49,8 +49,8 @@ VBVariant ValueOfColumn(const CVBProps &rItem, int nColumn, const QString &sKey)
 
 // The same without a copy where the item holds the value plainly: the reference holds until a
 // value of the item is written. Another value is read as ValueOfColumn reads it, into rHeld.
-const VBVariant &ReadOfColumn(const CVBProps &rItem, int nColumn, const QString &sKey,
-                              VBVariant &rHeld)
+__attribute__((always_inline)) inline const VBVariant &
+ReadOfColumn(const CVBProps &rItem, int nColumn, const QString &sKey, VBVariant &rHeld)
 {
     if (const VBVariant *stored = rItem.StoredValueOfColumn(nColumn))
         return *stored;
@@ -138,28 +138,40 @@ CVBQuorvelAmounts::BillInfoNumbers &CVBQuorvelAmounts::ParsedBillInfo(const QStr
 {
     BillInfoTable &table = m_billInfoNumbers;
     if (table.rateKey != sHourlyRateKey) {
-        table.texts.clear();
+        table.clear();
         table.rateKey = sHourlyRateKey;
     }
-    if (const auto known = table.texts.find(sBillInfo); known != table.texts.end())
-        return known.value();
+    BillInfoTable::Recent &recent = table.RecentOf(sBillInfo);
+    if (recent.numbers && recent.text.constData() == sBillInfo.constData() &&
+        recent.text == sBillInfo)
+        return *recent.numbers;
+    if (const auto known = table.texts.find(sBillInfo); known != table.texts.end()) {
+        recent = {sBillInfo, &known->second};
+        return known->second;
+    }
     rText.Str = sBillInfo;
     // The rate is read from the number found first, not by a second search of the text.
     QString number = rText.GetNumber();
     VBVariant rate = rText.GetWagePerHourCurrency(sHourlyRateKey, number);
     BillInfoNumbers numbers{std::move(number), std::move(rate), {}, {}};
-    return table.texts.insert(sBillInfo, numbers).value();
+    BillInfoNumbers &added = table.texts.emplace(sBillInfo, std::move(numbers)).first->second;
+    recent = {sBillInfo, &added};
+    return added;
+}
+
+void CVBQuorvelAmounts::BillInfoTable::ForgetCostKinds(const QString &sCostKey)
+{
+    for (auto &[text, numbers] : texts)
+        numbers.isCost.reset();
+    costKey = sCostKey;
 }
 
 bool CVBQuorvelAmounts::IsCostText(BillInfoNumbers &rNumbers, const QString &sBillInfo,
                                    const QString &sCostKey, const CVBString &rText)
 {
     BillInfoTable &table = m_billInfoNumbers;
-    if (table.costKey != sCostKey) {
-        for (BillInfoNumbers &numbers : table.texts)
-            numbers.isCost.reset();
-        table.costKey = sCostKey;
-    }
+    if (table.costKey != sCostKey)
+        table.ForgetCostKinds(sCostKey);
     if (!rNumbers.isCost)
         rNumbers.isCost = rText.InStrEx(1, sBillInfo, sCostKey, false, false) > 0;
     return *rNumbers.isCost;
@@ -213,7 +225,10 @@ void CVBQuorvelAmounts::LoadBillItemTotalCalcForVBProps(const CVBPropsRef &rVBPr
         };
         // Values read in place until the first write; those that cannot be are held here.
         VBVariant held[3];
-        const auto read = [&](int column, const QString &sKey, VBVariant &rHeld) {
+        // Inlined at each read: a load reads several values of every item.
+        const auto read = [&](int column, const QString &sKey, VBVariant &rHeld)
+            __attribute__((always_inline))
+        {
             return ReadOfColumn(item, column, sKey, rHeld);
         };
 

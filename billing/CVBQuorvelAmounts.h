@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 class CVBContactFields;
 class CVBPropInfos;
@@ -77,10 +79,38 @@ private:
     // anew. Their kinds are told for one cost key the same way.
     struct BillInfoTable
     {
-        QHash<QString, BillInfoNumbers> texts;
+        // Nodes, so that a text's numbers stay where they are as others are added.
+        struct TextHash
+        {
+            size_t operator()(const QString &s) const { return qHash(s); }
+        };
+        std::unordered_map<QString, BillInfoNumbers, TextHash> texts;
         QString rateKey;
         QString costKey;
-        void clear() { texts.clear(); }
+        // The texts found last, one a slot by where their characters lie: an item's billing
+        // text is mostly its reader's shared copy, found so without being hashed. The copy
+        // keeps the characters in place; the texts are compared all the same.
+        struct Recent
+        {
+            QString text;
+            BillInfoNumbers *numbers = nullptr;
+        };
+        static constexpr int kRecentBits = 10;
+        std::vector<Recent> recent;
+        Recent &RecentOf(const QString &sText)
+        {
+            if (recent.empty())
+                recent.resize(size_t(1) << kRecentBits);
+            const auto at = quint64(quintptr(sText.constData()));
+            return recent[size_t(((at >> 4) * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits))];
+        }
+        void clear()
+        {
+            recent.clear();
+            texts.clear();
+        }
+        // The kinds told for another cost key are told again.
+        [[gnu::noinline]] void ForgetCostKinds(const QString &sCostKey);
     };
     BillInfoTable m_billInfoNumbers;
     // Values read as real numbers in a load, by what they are: single-precision values by

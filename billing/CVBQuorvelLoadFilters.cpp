@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -66,11 +67,15 @@ void ForEachListEntry(const QString &sText, const QString &sDelim, int nMax, F &
         return;
     }
     const QStringView work = VBPropsTokens::Trimmed(sText);
+    // A delimiter of one character, as lists mostly have, is sought as that character: the
+    // search for a text costs more than the short entries it finds.
+    const bool isOneChar = sDelim.size() == 1;
     qsizetype pos = 0;
     for (int count = 0; count < nMax; ++count) {
         while (pos < work.size() && work[pos] == u' ')
             ++pos;
-        const qsizetype at = work.indexOf(sDelim, pos);
+        const qsizetype at =
+            isOneChar ? work.indexOf(sDelim.front(), pos) : work.indexOf(sDelim, pos);
         if (at < 0) {
             if (pos < work.size())
                 fn(work.sliced(pos));
@@ -151,6 +156,62 @@ struct NameHash
         }
         return size_t(hash);
     }
+};
+
+// Names met in exactly one form, found by their hash in open slots: the same names come back
+// entry after entry, and each look-up is one probe and one comparison, where a set of nodes
+// would also divide and follow a pointer.
+class MetNames
+{
+public:
+    bool Contains(QStringView name) const
+    {
+        if (m_slots.empty())
+            return false;
+        const size_t hash = NameHash()(name);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask; m_slots[i].place != 0; i = (i + 1) & mask) {
+            if (m_slots[i].hash == quint32(hash >> 32) &&
+                IsSame(m_names[m_slots[i].place - 1], name))
+                return true;
+        }
+        return false;
+    }
+    // Adds a name not held yet.
+    void Add(const QString &name)
+    {
+        if (2 * (m_names.size() + 1) > m_slots.size()) {
+            std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
+            old.swap(m_slots);
+            for (size_t n = 0; n < m_names.size(); ++n)
+                Place(NameHash()(m_names[n]), quint32(n + 1));
+        }
+        m_names.push_back(name);
+        Place(NameHash()(name), quint32(m_names.size()));
+    }
+
+private:
+    struct Slot
+    {
+        quint32 hash = 0;
+        quint32 place = 0; // 1-based in m_names; 0 for a free slot
+    };
+    static bool IsSame(const QString &held, QStringView name)
+    {
+        return held.size() == name.size() &&
+               std::memcmp(held.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
+    }
+    void Place(size_t hash, quint32 place)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
+        while (m_slots[i].place != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = {quint32(hash >> 32), place};
+    }
+
+    std::vector<QString> m_names;
+    std::vector<Slot> m_slots;
 };
 
 // Texts under the comparison of the load filters: exact, or without regard to case.
@@ -248,7 +309,7 @@ struct ListTexts
     std::unordered_set<QString, TextHash, TextEqual> texts;
     // Texts met in exactly this form, each equal to one of texts: the same names come back
     // entry after entry, and finding them exactly spares the comparison without case.
-    std::unordered_set<QString, NameHash, ViewEqual> met;
+    MetNames met;
     std::vector<TextWords> words;
     quint64 wordsVersion = 0;
     bool isWordsRead = false;
@@ -287,6 +348,31 @@ struct ListTexts
 struct CVBQuorvelLoadFilters::HeldTexts
 {
     std::unordered_map<const VBCollection *, ListTexts> lists;
+
+    // Whether billing texts hold the exclusion key, one text a slot by where its characters
+    // lie: an item's billing text is mostly its reader's shared copy, and the same few come
+    // back item after item. The copy keeps the characters in place; the texts are compared
+    // all the same. For one key and case rule; asked under others, forgotten.
+    struct Excluded
+    {
+        QString text;
+        bool isExcluded = false;
+    };
+    std::vector<Excluded> excluded;
+    QString excludeKey;
+    bool isExcludeCaseSensitive = false;
+
+    Excluded &ExcludedSlot(const QString &sBillInfo, const QString &sKey, bool bIsCaseSensitive)
+    {
+        constexpr int kSlotBits = 7;
+        if (excluded.empty() || sKey != excludeKey || bIsCaseSensitive != isExcludeCaseSensitive) {
+            excluded.assign(size_t(1) << kSlotBits, Excluded());
+            excludeKey = sKey;
+            isExcludeCaseSensitive = bIsCaseSensitive;
+        }
+        const auto at = quint64(quintptr(sBillInfo.constData()));
+        return excluded[size_t(((at >> 4) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+    }
 
     // The texts of a list of texts, rebuilt when the list changed since they were taken;
     // nullptr for a list holding other values, whose texts only a walk finds the way it must.
@@ -400,12 +486,12 @@ bool CVBQuorvelLoadFilters::LoadStrsUnique(const ListEntries &rFrom, const VBCol
         if (ListTexts *held = m_heldTexts->For(rCollTo, bIsCaseSensitive)) {
             for (const QStringView entry : rFrom) {
                 const bool isMatchable = IsMatchable(entry);
-                if (isMatchable && held->met.contains(entry))
+                if (isMatchable && held->met.Contains(entry))
                     continue;
                 const QString sought = entry.toString();
                 if (isMatchable) {
                     const bool isNew = held->texts.insert(sought).second;
-                    held->met.insert(sought);
+                    held->met.Add(sought);
                     if (!isNew)
                         continue;
                 }
@@ -626,10 +712,19 @@ bool CVBQuorvelLoadFilters::IsBillItemToBeLoaded(const QString &sCategories,
             return false;
         const CVBStringRef &text = load.VBStringTemp();
         // A keyword of blanks only would be found in every text and exclude everything.
-        if (!VBPropsTokens::Trimmed(load.Options().ExcludeKey).isEmpty() && !sBillInfo.isEmpty() &&
-            text->InStrEx(1, sBillInfo, load.Options().ExcludeKey, true,
-                          load.Options().IsCaseSensitive) > 0)
-            return false;
+        if (!VBPropsTokens::Trimmed(load.Options().ExcludeKey).isEmpty() && !sBillInfo.isEmpty()) {
+            if (!m_heldTexts)
+                m_heldTexts = std::make_unique<HeldTexts>();
+            HeldTexts::Excluded &known = m_heldTexts->ExcludedSlot(
+                sBillInfo, load.Options().ExcludeKey, load.Options().IsCaseSensitive);
+            if (known.text.constData() != sBillInfo.constData() || known.text != sBillInfo) {
+                known.isExcluded = text->InStrEx(1, sBillInfo, load.Options().ExcludeKey, true,
+                                                 load.Options().IsCaseSensitive) > 0;
+                known.text = sBillInfo;
+            }
+            if (known.isExcluded)
+                return false;
+        }
         if (load.Options().IsAllItemsToBeLoaded)
             return true;
         if (pEntries) {

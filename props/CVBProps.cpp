@@ -32,6 +32,20 @@ QString RelationBase(const VBVariant &stored, const CVBPropInfo *column)
     return column ? column->ValueDefault.ToString() : QString();
 }
 
+// Whether RelationBase would give an empty text, without making it for a text or nothing.
+bool IsBaseTextEmpty(const VBVariant &stored, const CVBPropInfo *column)
+{
+    const VBVariant *value = &stored;
+    if (IsBlankValue(stored)) {
+        if (!column)
+            return true;
+        value = &column->ValueDefault;
+    }
+    if (const QString *text = value->StringIf())
+        return text->isEmpty();
+    return value->IsEmpty() || value->ToString().isEmpty();
+}
+
 // Properties at this position or beyond have no slot.
 constexpr size_t kSlotsMax = 65535;
 
@@ -310,7 +324,7 @@ void CVBProps::PlaceRelationKeys()
         const CVBPropInfo *info = column >= 0 && size_t(column) < columns.size()
                                       ? columns[size_t(column)].get()
                                       : nullptr;
-        m_related->baseEmpty.set(k, RelationBase(StoredAt(size_t(pos)), info).isEmpty());
+        m_related->baseEmpty.set(k, IsBaseTextEmpty(StoredAt(size_t(pos)), info));
     }
 }
 
@@ -679,13 +693,21 @@ template <class V> void CVBProps::StoreValueAt(int nProp, const CVBPropInfo *pCo
         StoreRelations();
     if (IsBlankValue(vValue))
         return SetStoredAt(size_t(nProp), pColumn ? pColumn->ValueDefault : VBVariant());
+    // The rare cases apart, so that the common write needs no frame for their temporaries.
+    if (!pColumn || pColumn->IsFileName)
+        return StoreCheckedValueAt(nProp, pColumn, vValue);
+    SetStoredAt(size_t(nProp), std::forward<V>(vValue));
+}
+
+void CVBProps::StoreCheckedValueAt(int nProp, const CVBPropInfo *pColumn, const VBVariant &vValue)
+{
     if (!pColumn)
         VBRaise(vbErrSubscript, QStringLiteral("CVBPropInfos"));
     // Only names of existing files are kept in a file-name column.
-    if (pColumn->IsFileName && !QFileInfo(vValue.ToString()).isFile())
+    if (!QFileInfo(vValue.ToString()).isFile())
         SetStoredAt(size_t(nProp), pColumn->ValueDefault);
     else
-        SetStoredAt(size_t(nProp), std::forward<V>(vValue));
+        SetStoredAt(size_t(nProp), vValue);
 }
 
 void CVBProps::NotifyValueSet(const VBVariant &Index, const VBVariant &vValue)

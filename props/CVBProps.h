@@ -238,6 +238,9 @@ private:
     bool StoreValue(const VBVariant &Index, const VBVariant &vValue); // false when reported
     // Stores into the property at nProp, whose column (nullptr: none) reads blank values.
     template <class V> void StoreValueAt(int nProp, const CVBPropInfo *pColumn, V &&vValue);
+    // StoreValueAt without a column or into a file-name column.
+    [[gnu::noinline]] void StoreCheckedValueAt(int nProp, const CVBPropInfo *pColumn,
+                                               const VBVariant &vValue);
     void NotifyValueSet(const VBVariant &Index, const VBVariant &vValue);
     const CVBPropInfosRef &MakeVBPropInfos() const;
     void RemoveAllProps();

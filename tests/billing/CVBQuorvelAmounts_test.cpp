@@ -213,4 +213,26 @@ TEST_F(AmountsTest, HourlyRateOfABillingText)
     ExpectMoney(BillItem("Retainer 500")->VBPropValue("WagePerHour"), "", "new item");
 }
 
+TEST_F(AmountsTest, AKeptBillingTextGivesItsOwnRateAsTextsAndKeysChange)
+{
+    // Items share their reader's copy of a text; many texts read between two reads of one, and
+    // another rate key, must not hand it another text's or key's rate.
+    QStringList texts;
+    for (int i = 1; i <= 300; ++i)
+        texts << QStringLiteral("%1/h").arg(i);
+    const QString &first = texts.front();
+    ExpectMoney(engine->Amounts().GetWagePerHourCurrency(first, load.get()), "1", "first read");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < texts.size(); ++i) {
+            const QByteArray expected = QByteArray::number(i + 1);
+            ExpectMoney(engine->Amounts().GetWagePerHourCurrency(texts[i], load.get()),
+                        expected.constData(), "kept text");
+        }
+    }
+    load->Options().HourlyRateKey = "hr";
+    ExpectMoney(engine->Amounts().GetWagePerHourCurrency(first, load.get()), "", "other key");
+    load->Options().HourlyRateKey = "h";
+    ExpectMoney(engine->Amounts().GetWagePerHourCurrency(first, load.get()), "1", "key back");
+}
+
 } // namespace

@@ -111,6 +111,18 @@ TEST_F(FiltersTest, ListsTakeEachNameOnceButEveryBlank)
     EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(Of({"work"}), to, true, load->VBStringTemp()));
     EXPECT_EQ(to->Count(), 6);
 
+    // Many names met again after the names held have grown several times, in every form.
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names << QStringLiteral("Name %1").arg(i);
+    const VBCollectionRef many = Of({});
+    for (const QStringList &pass :
+         {names, names, QStringList(names).replaceInStrings("Name", "NAME")})
+        for (const QString &name : pass)
+            EXPECT_TRUE(engine->Filters().LoadCollStrsUnique(Of({name}), many, false,
+                                                             load->VBStringTemp()));
+    EXPECT_EQ(Texts(many), names);
+
     VBCollectionRef entries;
     QString listOut;
     EXPECT_TRUE(engine->Filters().ParseAndFilterCatsOrContsPrimative(
@@ -374,6 +386,56 @@ TEST_F(EntryFilterTest, WhichEntriesBecomeBillItems)
     load->Options().CollCategoriesUserSelected = Of({});
     EXPECT_FALSE(Filter("Travel", "Ann", "").isIncluded);
     EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+TEST_F(EntryFilterTest, AKeptBillingTextIsExcludedByTheKeyAndCaseRuleInForce)
+{
+    // Entries share their reader's copy of a billing text; its verdict must follow the
+    // exclusion key and the case rule of each entry, and each text must keep its own.
+    load->Options().IsAllItemsToBeLoaded = true;
+    const QString kept = QStringLiteral("Excluded: travel");
+    const QString other = QStringLiteral("billable");
+    struct Case
+    {
+        const char *key;
+        bool isCaseSensitive;
+        bool isIncluded;
+    };
+    const Case cases[] = {
+        {"exclude", false, false}, {"exclude", true, true}, {"Excluded", true, false},
+        {"travel", true, false},   {"train", true, true},   {"exclude", false, false},
+    };
+    for (const Case &c : cases) {
+        load->Options().ExcludeKey = c.key;
+        load->Options().IsCaseSensitive = c.isCaseSensitive;
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(Filter("Work", "Ann", kept).isIncluded, c.isIncluded)
+                << c.key << " " << c.isCaseSensitive;
+            EXPECT_TRUE(Filter("Work", "Ann", other).isIncluded) << c.key;
+        }
+    }
+    EXPECT_TRUE(heard.errors.isEmpty());
+}
+
+TEST_F(EntryFilterTest, NamesSplitAtADelimiterOfOneOrSeveralCharacters)
+{
+    load->Options().IsAllItemsToBeLoaded = true;
+    struct Case
+    {
+        const char *delim, *contacts;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {";", "Ann;Bob ; Cy", {"Ann", "Bob ", "Cy"}},
+        {" and ", "Ann and Bob;Cy and  Dee", {"Ann", "Bob;Cy", "Dee"}},
+        {"", "Ann;Bob", {"Ann;Bob"}},
+    };
+    for (const Case &c : cases) {
+        load->State().Init(true);
+        load->Options().DelimContacts = c.delim;
+        Filter("Work", c.contacts, "10");
+        EXPECT_EQ(Texts(load->State().CollContacts), c.names) << c.delim;
+    }
 }
 
 TEST_F(EntryFilterTest, MetAndLoadedNamesAreRecorded)

@@ -845,19 +845,28 @@ TEST_F(PropsTest, RelationBaseTextIsTheStoredTextOrTheColumnDefault)
     ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Who"), VBVariant()));
     ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Firm"), VBVariant(QString())));
     ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Dept"), VBVariant(QStringLiteral("D;"))));
+    // Values that are no text count by the text they give.
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Code"), VBVariant(qint32(0))));
+    ASSERT_TRUE(bag->VBPropAdd(QStringLiteral("Grade"), VBVariant()));
     bag->VBPropInfo(VBVariant("Firm"))->ValueDefault = VBVariant(QStringLiteral("Co;"));
-    for (const char *key : {"Who", "Firm", "Dept"})
+    bag->VBPropInfo(VBVariant("Grade"))->ValueDefault = VBVariant(qint32(3));
+    for (const char *key : {"Who", "Firm", "Dept", "Code", "Grade"})
         bag->VBPropInfo(VBVariant(key))->Delimiter = QStringLiteral(";");
 
-    auto table = std::make_shared<CVBRelationTable>(QStringList{"who", "Firm", "Dept"});
+    auto table =
+        std::make_shared<CVBRelationTable>(QStringList{"who", "Firm", "Dept", "Code", "Grade"});
     const CVBRelationTable::Delims delims = table->DelimsOf(bag->VBPropInfos());
     ASSERT_NE(delims, nullptr);
     const qint32 ann = table->Add(BagOf(QStringLiteral("Contact"), registry), delims,
-                                  {"Ann", "A Co", "Sales"}, "Ann");
+                                  {"Ann", "A Co", "Sales", "7", "B"}, "Ann");
     bag->RelateTo(table, delims, ann);
     EXPECT_TRUE(bag->IsRelationBaseEmpty(0));
     EXPECT_FALSE(bag->IsRelationBaseEmpty(1));
     EXPECT_FALSE(bag->IsRelationBaseEmpty(2));
+    EXPECT_FALSE(bag->IsRelationBaseEmpty(3));
+    EXPECT_FALSE(bag->IsRelationBaseEmpty(4));
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Code")).ToString(), "07;");
+    EXPECT_EQ(bag->VBPropValue(VBVariant("Grade")).ToString(), "3B;");
     EXPECT_EQ(bag->VBPropValue(VBVariant("Who")).ToString(), "Ann;");
     EXPECT_EQ(bag->VBPropValue(VBVariant("Firm")).ToString(), "Co;A Co;");
     EXPECT_EQ(bag->VBPropValue(VBVariant("Dept")).ToString(), "D;Sales;");
