@@ -4,6 +4,7 @@
 #include "CVBQuorvelDataPart.h"
 #include "CVBString.h"
 #include "VBCurrency.h"
+#include "VBText.h"
 #include "VBVariant.h"
 
 #include <QHash>
@@ -22,6 +23,11 @@ class CVBQuorvelAmounts : public CVBQuorvelDataPart
 {
 public:
     using CVBQuorvelDataPart::CVBQuorvelDataPart;
+
+    // The values the amounts write into a bill item after the readers' passes: its hourly rate,
+    // fixed cost, payment, hourly amount and sub-total. A reader that makes an item with room
+    // for them spares the item a second block.
+    static constexpr size_t kBillItemValuesWritten = 5;
 
     // The hourly rate a billing text gives under the load's rate keyword; Empty without a load.
     VBVariant GetWagePerHourCurrency(const QString &sBillInfo,
@@ -80,11 +86,7 @@ private:
     struct BillInfoTable
     {
         // Nodes, so that a text's numbers stay where they are as others are added.
-        struct TextHash
-        {
-            size_t operator()(const QString &s) const { return qHash(s); }
-        };
-        std::unordered_map<QString, BillInfoNumbers, TextHash> texts;
+        std::unordered_map<QString, BillInfoNumbers, VBText::ViewHash> texts;
         QString rateKey;
         QString costKey;
         // The texts found last, one a slot by where their characters lie: an item's billing
@@ -101,8 +103,7 @@ private:
         {
             if (recent.empty())
                 recent.resize(size_t(1) << kRecentBits);
-            const auto at = quint64(quintptr(sText.constData()));
-            return recent[size_t(((at >> 4) * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits))];
+            return recent[VBText::SlotOfCharacters(sText, kRecentBits)];
         }
         void clear()
         {

@@ -181,8 +181,8 @@ public:
     void Add(const QString &name)
     {
         if (2 * (m_names.size() + 1) > m_slots.size()) {
-            std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
-            old.swap(m_slots);
+            // Twice the slots, every name placed again: the names hold what the slots held.
+            m_slots.assign(std::max<size_t>(64, 2 * m_slots.size()), Slot());
             for (size_t n = 0; n < m_names.size(); ++n)
                 Place(NameHash()(m_names[n]), quint32(n + 1));
         }
@@ -370,8 +370,7 @@ struct CVBQuorvelLoadFilters::HeldTexts
             excludeKey = sKey;
             isExcludeCaseSensitive = bIsCaseSensitive;
         }
-        const auto at = quint64(quintptr(sBillInfo.constData()));
-        return excluded[size_t(((at >> 4) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+        return excluded[VBText::SlotOfCharacters(sBillInfo, kSlotBits)];
     }
 
     // The texts of a list of texts, rebuilt when the list changed since they were taken;

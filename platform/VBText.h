@@ -39,6 +39,14 @@ struct ViewEqual
     using is_transparent = void;
     bool operator()(QStringView a, QStringView b) const { return a == b; }
 };
+// A slot among 2^nBits chosen by where the text's characters lie: the copies of one text share
+// its characters, so a shared text finds its slot again without being hashed. Whoever keeps a
+// text in the slot keeps a copy (the characters stay in place) and still compares the texts.
+inline size_t SlotOfCharacters(const QString &s, int nBits)
+{
+    const auto at = quint64(quintptr(s.constData()));
+    return size_t(((at >> 4) * 0x9E3779B97F4A7C15ULL) >> (64 - nBits));
+}
 // 1-based position of sought in text at or after start, 0 when absent.
 int FindNoCase(const QString &text, const QString &sought, int start = 1);
 // The character of two to four bytes of UTF-8 at p, before end, as the standard allows it (no

@@ -6,6 +6,7 @@
 #include "CVBCollection.h"
 #include "CVBColumnWriter.h"
 #include "CVBPropInfos.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBDate.h"
@@ -73,13 +74,9 @@ struct ItemWriter : CVBColumnWriter<kItemKeys>
     };
 };
 
-// Of the values above, those only a task's bill item is given: its per cent done, priority and
-// both kinds of work.
-constexpr size_t kTaskOnlyValues = 4;
-// The load writes a bill item's rate and its amounts after the passes, when the files' reading
-// has given its memory back: an item that grew then would leave its first block behind among the
-// others, a gap that later items only partly fill.
-constexpr size_t kValuesAfterPasses = 5;
+// Of the values above, those only a task's bill item is given.
+constexpr std::array kTaskOnlyValues = {ItemWriter::PerCentDone, ItemWriter::Priority,
+                                        ItemWriter::ActHrs, ItemWriter::TotHrs};
 
 // The number of each mileage text met: a store repeats a few dozen texts in every folder.
 class MileageNumbers
@@ -669,9 +666,12 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                         engine.CreateVBPropsForBillItem(isTask, billInfo, load);
                     CVBProps &node = VBNeed(nodeRef);
                     // Room for every value the item comes to hold, taken before its first write;
-                    // the items made after it from the same pattern have it from the start.
-                    node.ReserveValueRoom(kItemKeys.size() - (isTask ? 0 : kTaskOnlyValues) +
-                                          kValuesAfterPasses);
+                    // the items made after it from the same pattern have it from the start. The
+                    // amounts are written after the passes, when the files' reading has given its
+                    // memory back: an item that grew then would leave its first block behind among
+                    // the others, a gap that later items only partly fill.
+                    node.ReserveValueRoom(kItemKeys.size() - (isTask ? 0 : kTaskOnlyValues.size()) +
+                                          CVBQuorvelAmounts::kBillItemValuesWritten);
                     qint32 minutes = 0;
                     QString itemTypeText = folderName;
                     if (isTask) {

@@ -4,6 +4,7 @@
 #include "CVBOrgData.h"
 
 #include "CVBColumnWriter.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBDate.h"
@@ -33,7 +34,6 @@ constexpr qint32 kClassAddress = 1024;
 constexpr qint32 kClassCalls = 1792;
 constexpr size_t kTextsMax = 65536;
 constexpr size_t kTextBlockBytes = 65536;
-constexpr size_t kValuesAfterPasses = 5;
 
 // A date record's bytes as one number, mixed.
 size_t DateHash(quint64 key)
@@ -248,10 +248,9 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
                 writer.Set(node, ItemWriter::Due, VBVariant(due.text));
                 writer.Set(node, ItemWriter::Comp, VBVariant(completed.text));
             }
-            // The load writes an item's rate and its four amounts after the passes, when the
-            // file's parse has gone back to the system: room taken now spares each item a
-            // growth into fresh memory then.
-            node.ReserveValueRoom(kValuesAfterPasses);
+            // The amounts are written after the passes, when the file's parse has gone back to
+            // the system: room taken now spares each item a growth into fresh memory then.
+            node.ReserveValueRoom(CVBQuorvelAmounts::kBillItemValuesWritten);
             rItems.push_back(nodeRef);
         }
         return true;

@@ -70,8 +70,9 @@ void MapStarts(VBActTableData &table)
     for (int r = 0; r < rows; ++r) {
         const QByteArrayView dateBytes = table.Dbf.Bytes(r, dateColumn);
         key.assign(dateBytes.data(), size_t(dateBytes.size()));
+        QByteArrayView timeBytes;
         if (timeColumn >= 0) {
-            const QByteArrayView timeBytes = table.Dbf.Bytes(r, timeColumn);
+            timeBytes = table.Dbf.Bytes(r, timeColumn);
             key.append(timeBytes.data(), size_t(timeBytes.size()));
         }
         VBVariant &start = table.Starts[size_t(r)];
@@ -83,13 +84,12 @@ void MapStarts(VBActTableData &table)
         if (!date.IsEmpty()) {
             VBDate day = date.ToDate();
             if (timeColumn >= 0) {
-                const QByteArrayView bytes = table.Dbf.Bytes(r, timeColumn);
-                auto found = times.find(std::string(bytes.data(), size_t(bytes.size())));
+                const std::string time(timeBytes.data(), size_t(timeBytes.size()));
+                auto found = times.find(time);
                 if (found == times.end())
                     found = times
-                                .emplace(std::string(bytes.data(), size_t(bytes.size())),
-                                         QTime::fromString(table.Dbf.Text(r, timeColumn),
-                                                           QStringLiteral("H:mm")))
+                                .emplace(time, QTime::fromString(table.Dbf.Text(r, timeColumn),
+                                                                 QStringLiteral("H:mm")))
                                 .first;
                 if (found->second.isValid())
                     day = VBDate::FromDateAndTime(day.Date(), found->second);

@@ -399,9 +399,7 @@ VBVariant VBDbfTable::Value(int row, int field) const
 
 bool VBDbfTable::HasSameBytes(int row, int otherRow, int field) const
 {
-    const char *bytes = m_bytes.constData() + m_offsets[size_t(field)];
-    return std::memcmp(bytes + m_rows[size_t(row)], bytes + m_rows[size_t(otherRow)],
-                       size_t(m_fields[size_t(field)].Length)) == 0;
+    return Bytes(row, field) == Bytes(otherRow, field);
 }
 
 std::optional<QByteArrayView> VBDbfTable::PlainText(int row, int field) const

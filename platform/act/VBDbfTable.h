@@ -4,10 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <QStringList>
-#include <optional>
 
+#include <optional>
 #include <vector>
 
 // One column of a dBASE table as its header describes it.

@@ -26,6 +26,13 @@ QStringList Walk(VBActTable &table)
     return ids;
 }
 
+// A link table beside the set's contact file STEM.dbf, rows of group, contact and activity IDs.
+bool WriteLinks(const QTemporaryDir &dir, const char *stem, const QList<QList<QByteArray>> &rows)
+{
+    return WriteDbf(dir.filePath(QString::fromLatin1(stem) + QStringLiteral("_lnk.dbf")),
+                    {{"GROUPID", 'C', 10}, {"CONTACTID", 'C', 10}, {"ACTID", 'C', 10}}, rows);
+}
+
 std::vector<qint32> FieldIds(const VBActTable &table)
 {
     std::vector<qint32> ids;
@@ -153,16 +160,15 @@ TEST(VBActDatabase, LinksIdsByTheirTrimmedTextAndReadsRepeatedTexts)
     ASSERT_TRUE(WriteDbf(
         dir.filePath(QStringLiteral("ids_act.dbf")), {{"ID", 'C', 10}, {"PRIORITY", 'C', 6}},
         {{"A1", "High"}, {"A2", "High"}, {"A3", "Low"}, {"A1", "High"}, {"A4", "High"}}));
-    ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("ids_lnk.dbf")),
-                         {{"GROUPID", 'C', 10}, {"CONTACTID", 'C', 10}, {"ACTID", 'C', 10}},
-                         {{"", " C1\xa0", "A1"},
-                          {"",
-                           "\xc4"
-                           "1",
-                           "A2"},
-                          {"", "C1", " A3"},
-                          {"", "C1", "A9"},
-                          {"", "C1", "A4\xa0"}}));
+    ASSERT_TRUE(WriteLinks(dir, "ids",
+                           {{"", " C1\xa0", "A1"},
+                            {"",
+                             "\xc4"
+                             "1",
+                             "A2"},
+                            {"", "C1", " A3"},
+                            {"", "C1", "A9"},
+                            {"", "C1", "A4\xa0"}}));
     VBActDatabase db;
     db.Open(file);
     ASSERT_TRUE(db.IsOpen());
@@ -202,14 +208,13 @@ TEST(VBActDatabase, LinksFindRowsWhetherTheIdsAscendOrNot)
         for (const char *id : c.ids)
             rows.append({QByteArray(id)});
         ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("set_act.dbf")), {{"ID", 'C', 10}}, rows));
-        ASSERT_TRUE(WriteDbf(dir.filePath(QStringLiteral("set_lnk.dbf")),
-                             {{"GROUPID", 'C', 10}, {"CONTACTID", 'C', 10}, {"ACTID", 'C', 10}},
-                             {{"", "C1", "A4"},
-                              {"", "C1", "A45"},
-                              {"", "C1", "A1"},
-                              {"", "C1", "A2"},
-                              {"", "C1", "A9"},
-                              {"", "C1", "A0"}}));
+        ASSERT_TRUE(WriteLinks(dir, "set",
+                               {{"", "C1", "A4"},
+                                {"", "C1", "A45"},
+                                {"", "C1", "A1"},
+                                {"", "C1", "A2"},
+                                {"", "C1", "A9"},
+                                {"", "C1", "A0"}}));
         VBActDatabase db;
         db.Open(file);
         ASSERT_TRUE(db.IsOpen());
