@@ -144,6 +144,32 @@ TEST_F(MainWindowTest, NoticesOfALoadShowInOneListAtItsEnd)
     EXPECT_FALSE(w->IsBusy());
 }
 
+// An Organizer file is read in both passes of a load, so a damaged one draws its notice twice:
+// the list names it once.
+TEST_F(MainWindowTest, ANoticeMetInBothPassesIsListedOnce)
+{
+    InstallDataSources();
+    const QString damaged = dir.filePath("cut.or6");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"organizer\": 1, \"sections\": [{\"name\": \"Cal");
+    file.close();
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    const CVBPropsRef &settings = w->VBQuorvelLoadData()->VBQuorvelDataVBProps;
+    settings->SetVBPropValue(VBVariant(QStringLiteral("OLDataSrc")), VBVariant(qint32(2)));
+    settings->SetVBPropValue(VBVariant(QStringLiteral("OLDataSrcFile")), VBVariant(damaged));
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    ClickLoadButton(*w);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(boxes.lists.size(), 1u);
+    const QStringList lines = boxes.lists[0].Lines;
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Cannot open File '" + damaged + "' for read-only access."))
+        << lines[0].toStdString();
+    EXPECT_FALSE(w->IsBusy());
+}
+
 // A slow load stopped from inside a status update winds down to the empty root; the next load
 // reads everything.
 TEST_F(MainWindowTest, StopInsideAStatusUpdateEndsTheLoadAndTheNextLoadReadsInFull)

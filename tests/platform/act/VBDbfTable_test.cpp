@@ -289,9 +289,10 @@ TEST(VBDbfTable, MissingMemoFileLeavesTheMemosEmpty)
 
 // A table of an ID C(4) and a memo M(10) per row, and its memo file of 512-byte blocks, written
 // from the dBASE layout: dBASE III memos end at 0x1A 0x1A, dBASE IV ones are headed by their
-// length. The last memo is left without its end when isLastCut. The table's path.
+// length. The last memo is left without its end when isLastCut. Row r points to the memo
+// order[r] (the memos' own order when order is empty). The table's path.
 QString WriteMemoTable(const QTemporaryDir &dir, bool isDbase4, const QList<QByteArray> &memos,
-                       bool isLastCut)
+                       bool isLastCut, const QList<int> &order = {})
 {
     const auto le = [](quint32 v, int bytes) {
         QByteArray out;
@@ -311,10 +312,9 @@ QString WriteMemoTable(const QTemporaryDir &dir, bool isDbase4, const QList<QByt
     QByteArray memo(512, '\0');
     if (isDbase4)
         memo.replace(20, 2, le(512, 2));
+    QList<qsizetype> blocks;
     for (qsizetype i = 0; i < memos.size(); ++i) {
-        const qsizetype block = memo.size() / 512;
-        table += ' ' + QByteArray::number(i).leftJustified(4, ' ') +
-                 QByteArray::number(block).rightJustified(10, ' ');
+        blocks << memo.size() / 512;
         const bool isCut = isLastCut && i + 1 == memos.size();
         if (isDbase4)
             memo +=
@@ -326,6 +326,9 @@ QString WriteMemoTable(const QTemporaryDir &dir, bool isDbase4, const QList<QByt
         else if (isDbase4)
             memo.chop(10);
     }
+    for (qsizetype r = 0; r < memos.size(); ++r)
+        table += ' ' + QByteArray::number(r).leftJustified(4, ' ') +
+                 QByteArray::number(blocks[order.isEmpty() ? r : order[r]]).rightJustified(10, ' ');
     memo.replace(0, 4, le(quint32(memo.size() / 512 + 1), 4));
     QString path = dir.filePath(QStringLiteral("memos.dbf"));
     for (const auto &[name, bytes] : {std::pair(path, table + '\x1a'),
@@ -366,6 +369,33 @@ TEST(VBDbfTable, ReadsLongMemosWholeWhereverTheyLie)
             }
             EXPECT_EQ(faults.size(), isLastCut ? 1 : 0) << faults.join('\n').toStdString();
         }
+    }
+}
+
+// Rows that point to memos out of their order in the file: a memo far past the first window,
+// then ones that lie before it, each read from its own bytes.
+TEST(VBDbfTable, ReadsMemosInAnyOrderOfTheirRows)
+{
+    QList<QByteArray> memos;
+    for (const int length : {300, 70000, 600, 90000, 40})
+        memos << QByteArray(length, char('a' + memos.size()));
+    const QList<int> order = {3, 0, 4, 2, 1};
+    for (const bool isDbase4 : {false, true}) {
+        SCOPED_TRACE(isDbase4 ? "dBASE IV" : "dBASE III");
+        QTemporaryDir dir;
+        const QString path = WriteMemoTable(dir, isDbase4, memos, false, order);
+        ASSERT_FALSE(path.isEmpty());
+        QStringList faults;
+        const VBDbfTable t = VBDbfTable::Read(path, faults);
+        ASSERT_EQ(t.RowCount(), memos.size());
+        for (int r = 0; r < t.RowCount(); ++r) {
+            const QByteArray read = t.Value(r, 1).ToString().toLatin1();
+            EXPECT_TRUE(read == memos[order[r]])
+                << "row " << r << ": " << read.size() << " bytes read, from \""
+                << read.left(12).toHex(' ').toStdString() << "\"; " << memos[order[r]].size()
+                << " bytes of '" << memos[order[r]][0] << "' written";
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     }
 }
 
