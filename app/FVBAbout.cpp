@@ -6,6 +6,8 @@
 #include "VBVersionInfo.h"
 #include "VBWidgets.h"
 
+#include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -129,6 +131,31 @@ bool FVBAbout::LoadAppEx(const VBAppInfo &rApp, const QIcon &rIcon, const QStrin
             setFixedHeight(height() + more);
         }
         return true;
+    });
+}
+
+void FVBAbout::ShowSettingsFile(const QString &sFileName)
+{
+    VBTrap(*m_vbForm->VBObj(), nullptr, VBHere(), [&] {
+        const QString path = QDir::toNativeSeparators(sFileName);
+        const int top = LabelContactInfo->y() + LabelContactInfo->height();
+        if (!LabelSettingsFile) {
+            LabelSettingsFile = NewLabel(PictureMain, "LabelSettingsFile", QString(), 0, false);
+            LabelSettingsFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            const int height = LabelSettingsFile->sizeHint().height();
+            LabelSettingsFile->setGeometry(LabelContactInfo->x(), top, LabelContactInfo->width(),
+                                           height);
+            cmdOK->move(cmdOK->x(), cmdOK->y() + height);
+            setFixedHeight(this->height() + height);
+        }
+        // A long path keeps its start and its file name; the whole path is its tool tip.
+        const QString caption = QStringLiteral("Settings: ");
+        const QFontMetrics metrics(LabelSettingsFile->font());
+        LabelSettingsFile->setText(caption +
+                                   metrics.elidedText(path, Qt::ElideMiddle,
+                                                      LabelSettingsFile->width() -
+                                                          metrics.horizontalAdvance(caption) - 4));
+        LabelSettingsFile->setToolTip(path);
     });
 }
 

@@ -24,6 +24,8 @@ public:
     bool LoadApp(const VBAppInfo &rApp, const QIcon &rIcon);
     bool LoadAppEx(const VBAppInfo &rApp, const QIcon &rIcon, const QString &sSWVersionLabel,
                    const QString &sCompanyContactInfo);
+    // Names the settings file in use on a line above OK; the box grows to hold it.
+    void ShowSettingsFile(const QString &sFileName);
     const std::shared_ptr<CVBForm> &VBForm() const { return m_vbForm; }
 
 protected:
@@ -40,5 +42,6 @@ private:
     QPlainTextEdit *TextLegalTrademarks = nullptr;
     QLabel *LabelCompanyName = nullptr;
     QLabel *LabelContactInfo = nullptr;
+    QLabel *LabelSettingsFile = nullptr;
     QPushButton *cmdOK = nullptr;
 };

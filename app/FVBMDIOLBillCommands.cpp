@@ -427,6 +427,8 @@ bool FVBMDIOLBill::ShowAbout()
         VBObj()->HandleAssert(this, VBHere().Name());
         return false;
     }
+    if (m_fileINI)
+        about.ShowSettingsFile(m_fileINI->VBFileINI()->FileName);
     about.exec();
     return true;
 }

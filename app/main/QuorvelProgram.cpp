@@ -9,6 +9,7 @@
 #include "CVBQuorvelDataExportService.h"
 #include "SubMain.h"
 #include "VBAppInfo.h"
+#include "VBSettingsFolder.h"
 
 std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
 {
@@ -21,7 +22,10 @@ std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
     CVBQuorvelDataExportService::Install();
     // The identity is read after InitVersionInfo, which names the program.
     VBAppInfo app = VBAppInfo::Running();
-    if (!sSettingsFolder.isEmpty())
-        app.Path = sSettingsFolder;
+    // The files the program writes by itself go where it may write them.
+    app.Path = sSettingsFolder.isEmpty()
+                   ? VBSettingsFolder::Choose(app.Path, app.EXEName,
+                                              VBSettingsFolder::UserFolder(app.EXEName))
+                   : sSettingsFolder;
     return Main(app);
 }

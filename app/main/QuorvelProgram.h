@@ -10,7 +10,8 @@
 //
 // Fills the program's identity, puts the window system behind the platform's boxes and dialogs,
 // installs the data sources, the report definition, the preview, the print options and the
-// export, and opens the main window. The settings file and the cover document lie beside the
-// executable, or in `sSettingsFolder` when one is named. Returns the window, or nothing when
-// start-up failed (the user has been told).
+// export, and opens the main window. The settings file and the cover document lie in
+// `sSettingsFolder` when one is named, else beside the executable when it may write them there,
+// else in the user's configuration folder for the program (VBSettingsFolder). Returns the window,
+// or nothing when start-up failed (the user has been told).
 std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder = QString());

@@ -51,4 +51,29 @@ TEST(FVBAboutTest, ShowsTheIdentityWithItsFixedColours)
               QColor(Qt::blue));
 }
 
+// The settings file in use shows on a line of its own; a path too long for it keeps its start
+// and its file name, whole in the tool tip. Shown again, the box does not grow again.
+TEST(FVBAboutTest, NamesTheSettingsFileInUse)
+{
+    InitVersionInfo();
+    FVBAbout box;
+    ASSERT_TRUE(box.LoadAppEx(VBAppInfo(), QIcon(), "Version", "12 Harbour Lane"));
+    const int height = box.height();
+    const QString shortPath = "/home/dana/.config/quorvel/quorvel.ini";
+    box.ShowSettingsFile(shortPath);
+    const auto *label = box.findChild<QLabel *>("LabelSettingsFile");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "Settings: " + shortPath);
+    EXPECT_GT(box.height(), height);
+    const int grown = box.height();
+    const QString longPath = "/home/dana/" + QString(40, u'd') + "/" + QString(40, u'e') +
+                             "/.config/quorvel/quorvel.ini";
+    box.ShowSettingsFile(longPath);
+    EXPECT_EQ(box.height(), grown);
+    EXPECT_TRUE(label->text().startsWith("Settings: /home/dana/")) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith("quorvel.ini")) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip(), longPath);
+}
+
 } // namespace
