@@ -2,6 +2,9 @@
 
 #include "CVBWinAPIShell.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 QString InFolder(const QString &folder, const QString &name)
@@ -29,7 +32,17 @@ QString CVBApp::SWVersionMajorMinor(const VBAppInfo &app) const
 
 QString CVBApp::HelpFileNameForAppDirectory(const VBAppInfo &app) const
 {
-    return u'"' + InFolder(app.Path, app.HelpFile) + u'"';
+    return u'"' + HelpFilePath(app) + u'"';
+}
+
+QString CVBApp::HelpFilePath(const VBAppInfo &app) const
+{
+    QString beside = InFolder(app.Path, app.HelpFile);
+    if (QFileInfo::exists(beside))
+        return beside;
+    QString installed = QDir::cleanPath(InFolder(app.Path, QStringLiteral("../share/doc/")) +
+                                        app.EXEName + u'/' + app.HelpFile);
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 bool CVBApp::ShowHelpFile(qint32 hWnd, const VBAppInfo &app) const

@@ -11,7 +11,7 @@ bool ShowOrSay(const CVBApp &rApp, qint32 hWnd, const VBAppInfo &app)
 {
     if (rApp.ShowHelpFile(hWnd, app))
         return true;
-    const QString file = QDir::toNativeSeparators(QDir(app.Path).filePath(app.HelpFile));
+    const QString file = QDir::toNativeSeparators(rApp.HelpFilePath(app));
     const QString prompt =
         QFileInfo::exists(file)
             ? QStringLiteral("No browser could be found to show the help file %1.").arg(file)

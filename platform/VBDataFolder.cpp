@@ -5,19 +5,22 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString VBFindDataFolder(const char *variable, const QString &besideProgram,
-                         const QString &fallback)
+QString VBFindDataFolder(const char *variable, const QString &demoFolder, const QString &fallback)
 {
     const QString fromEnvironment = qEnvironmentVariable(variable);
     if (!fromEnvironment.isEmpty())
         return QFileInfo(fromEnvironment).absoluteFilePath();
-    return VBDemoDataFolder(besideProgram, fallback);
+    return VBDemoDataFolder(demoFolder, fallback);
 }
 
-QString VBDemoDataFolder(const QString &besideProgram, const QString &fallback)
+QString VBDemoDataFolder(const QString &demoFolder, const QString &fallback)
 {
-    QString beside = QDir::cleanPath(VBApp::Path() + u'/' + besideProgram);
-    if (QFileInfo(beside).isDir() || fallback.isEmpty())
+    QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/") + demoFolder);
+    if (QFileInfo(beside).isDir())
         return beside;
-    return fallback;
+    QString installed = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../share/") +
+                                        VBApp::EXEName() + u'/' + demoFolder);
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return fallback.isEmpty() ? beside : fallback;
 }

@@ -1,12 +1,11 @@
 #include "VBActDatabase.h"
 
 #include "VBActFileSet_p.h"
-#include "VBApp.h"
 #include "VBComponents.h"
+#include "VBDataFolder.h"
 #include "VBPbkdf2.h"
 #include "VBText.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 bool VBActDatabase::IsOpen() const
@@ -96,14 +95,12 @@ VBActTableRef VBActDatabase::ACTIVITY() const
 
 QString VBActDemoDatabase()
 {
-    QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/act/demo.dbf"));
-    if (QFileInfo(beside).isFile())
-        return beside;
 #ifdef QUORVEL_SOURCE_ACT_DEMO
-    return QStringLiteral(QUORVEL_SOURCE_ACT_DEMO);
+    const QString source = QFileInfo(QStringLiteral(QUORVEL_SOURCE_ACT_DEMO)).path();
 #else
-    return beside;
+    const QString source;
 #endif
+    return VBDemoDataFolder(QStringLiteral("act"), source) + QStringLiteral("/demo.dbf");
 }
 
 void RegisterActStandIn()

@@ -51,8 +51,9 @@ private:
 
 using VBActDatabaseRef = std::shared_ptr<VBActDatabase>;
 
-// The demo database: data/act/demo.dbf beside the program (its folder's ../data/act), else the
-// one of the source tree. The file the data settings offer for kind 3 until the user picks one.
+// The demo database: demo.dbf in the demo folder "act" the program ships (VBDemoDataFolder),
+// else the one of the source tree. The file the data settings offer for kind 3 until the user picks
+// one.
 QString VBActDemoDatabase();
 
 // Makes "ACTOLE.DATABASE" creatable by class name (VBComponents). Call it once at start-up.

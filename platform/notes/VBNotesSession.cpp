@@ -38,7 +38,7 @@ QString VBNotesSession::FindDataFolder()
 #else
     const QString source;
 #endif
-    return VBFindDataFolder("QUORVEL_NOTES_DATA", QStringLiteral("../data/notes"), source);
+    return VBFindDataFolder("QUORVEL_NOTES_DATA", QStringLiteral("notes"), source);
 }
 
 void VBNotesSession::Initialize()

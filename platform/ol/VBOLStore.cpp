@@ -110,7 +110,7 @@ QString VBOLStore::FindRoot()
 #else
     const QString source;
 #endif
-    return VBFindDataFolder("QUORVEL_STORE", QStringLiteral("../data/store"), source);
+    return VBFindDataFolder("QUORVEL_STORE", QStringLiteral("store"), source);
 }
 
 void VBOLStore::NeedRoot() const

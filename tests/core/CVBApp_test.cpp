@@ -6,6 +6,7 @@
 #include "VBHelpFile.h"
 #include "VBShell.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +63,24 @@ TEST(CVBAppTest, ShowsTheHelpFileOnlyWhenThereIsOne)
     EXPECT_EQ(shell.opened, QStringList{help});
     shell.answer = false; // no program for the file
     EXPECT_FALSE(app.ShowHelpFile(1, tool));
+}
+
+// An installed program's help lies in share/doc/<name>/ beside its bin/; one beside the program
+// comes first.
+TEST(CVBAppTest, FindsTheHelpFileBesideTheProgramThenWhereItIsInstalled)
+{
+    ScratchFolder dir;
+    ASSERT_TRUE(QDir(dir.Folder()).mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir(dir.Folder()).mkpath(QStringLiteral("share/doc/Tool")));
+    const VBAppInfo tool = Tool(dir.Path(QStringLiteral("bin")));
+    const CVBApp app;
+    const QString beside = dir.Path(QStringLiteral("bin/qv_help.html"));
+    EXPECT_EQ(app.HelpFilePath(tool), beside);
+    const QString installed = dir.Write(QStringLiteral("share/doc/Tool/qv_help.html"), "<html/>");
+    EXPECT_EQ(app.HelpFilePath(tool), installed);
+    EXPECT_EQ(app.HelpFileNameForAppDirectory(tool), u'"' + installed + u'"');
+    dir.Write(QStringLiteral("bin/qv_help.html"), "<html/>");
+    EXPECT_EQ(app.HelpFilePath(tool), beside);
 }
 
 // The Help commands open the help file, and say why when they cannot: the file is missing, or
