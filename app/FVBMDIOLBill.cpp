@@ -198,8 +198,15 @@ void FVBMDIOLBill::BuildControls()
     DTPickerEnd->setCalendarPopup(true);
     DTPickerEnd->setDisplayFormat(QStringLiteral("dd-MMM-yy"));
     VBTwips::Move(DTPickerEnd, 1680, 0, 1395, 315);
-    for (QDateEdit *picker : {DTPickerStart, DTPickerEnd})
+    for (VBDTPickerControl *picker : {DTPickerStart, DTPickerEnd}) {
         connect(picker, &QDateEdit::dateChanged, this, [this] { OnDateRangeChange(); });
+        // Queued: the status bar runs pending messages, which must not run inside the field's
+        // own key or focus handling.
+        connect(
+            picker, &VBDTPickerControl::TypedTextRead, this,
+            [this, picker](const QString &sNotice) { ShowDateNotice(picker, sNotice); },
+            Qt::QueuedConnection);
+    }
 
     PictureCategories = NewBox(PictureToolbar, "PictureCategories");
     PictureCategories->installEventFilter(this);
@@ -587,6 +594,22 @@ void FVBMDIOLBill::OnDateRangeChange()
                             VBVariant(VBDate::FromDate(DTPickerEnd->date())));
     DateRangeToPickers();
     DateRangeSetVBQuorvelData();
+}
+
+void FVBMDIOLBill::ShowDateNotice(const QWidget *picker, const QString &sNotice)
+{
+    const QString shown = StatusPanelText(QStringLiteral("Status"));
+    const bool isNoticeShown = !m_dateNotice.isEmpty() && shown == m_dateNotice;
+    if (sNotice.isEmpty()) {
+        if (isNoticeShown)
+            VBObj()->Status(m_statusBeforeDateNotice);
+        m_dateNotice.clear();
+        return;
+    }
+    if (!isNoticeShown)
+        m_statusBeforeDateNotice = shown;
+    m_dateNotice = picker->toolTip() + QStringLiteral(": ") + sNotice;
+    VBObj()->Status(m_dateNotice);
 }
 
 void FVBMDIOLBill::PictureToolbar_Resize()

@@ -154,6 +154,9 @@ private:
     // Date range and layout of the toolbar area
     void DateRangeToPickers();
     void OnDateRangeChange();
+    // What a date field says of the text typed into it, in the status bar until the next date
+    // read well takes it away.
+    void ShowDateNotice(const QWidget *picker, const QString &sNotice);
     void PictureToolbar_Resize();
     void PictureCategories_Resize();
 
@@ -221,4 +224,7 @@ private:
     std::map<int, QMenu *> m_mnuAvail;
     std::map<std::pair<int, int>, QAction *> m_mnuItems;
     bool m_isDateRangeLoading = false;
+    // The date fields' notice shown, and the status text it covers.
+    QString m_dateNotice;
+    QString m_statusBeforeDateNotice;
 };

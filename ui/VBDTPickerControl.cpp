@@ -3,7 +3,6 @@
 #include "VBDate.h"
 #include "VBText.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -110,6 +109,9 @@ int FullYear(int year, int thisYear)
 VBDTPickerControl::VBDTPickerControl(QWidget *parent)
     : QDateEdit(parent)
 {
+    // The field has no step buttons, only the calendar's arrow. Without this a click on the
+    // field beside its text counts as a click on a step button and moves the date back a day.
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
     lineEdit()->installEventFilter(this);
 }
 
@@ -138,9 +140,11 @@ void VBDTPickerControl::keyPressEvent(QKeyEvent *event)
             break;
         default: {
             // The text box edits on its own: the field's parts would move the cursor from part
-            // to part and read each half-typed text as a date.
+            // to part and read each half-typed text as a date. The key goes straight to the box's
+            // handler, not through the application: a key the box ignores (Shift, F1, Insert)
+            // would otherwise come back to the field, its parent, and be sent again for ever.
             const QSignalBlocker block(lineEdit());
-            QCoreApplication::sendEvent(lineEdit(), event);
+            static_cast<QObject *>(lineEdit())->event(event);
             return;
         }
         }
@@ -199,52 +203,107 @@ void VBDTPickerControl::EndTyping(bool bIsTaken)
     if (!m_isTyping)
         return;
     m_isTyping = false;
-    QDate typed;
-    if (bIsTaken) {
-        const QString text = lineEdit()->text();
-        typed = ReadDate(text, displayFormat());
-        if (!typed.isValid())
-            typed = ReadDate(text, locale().dateFormat(QLocale::ShortFormat));
-    }
-    // Shows the date again also when it stays as it was.
-    setDate(typed.isValid() ? typed : m_dateBeforeTyping);
+    // Setting the date shows it again also when it stays as it was.
+    QString notice;
+    if (bIsTaken)
+        notice = TakeTyped(lineEdit()->text());
+    else
+        setDate(m_dateBeforeTyping);
+    emit TypedTextRead(notice);
 }
 
-QDate VBDTPickerControl::ReadDate(const QString &sText, const QString &sFormat) const
+QString VBDTPickerControl::TakeTyped(const QString &sText)
+{
+    const QString before = Shown(m_dateBeforeTyping);
+    if (Words(sText).isEmpty()) {
+        setDate(m_dateBeforeTyping);
+        return QStringLiteral("No date was typed; the date stays %1.").arg(before);
+    }
+    const QString shortFormat = locale().dateFormat(QLocale::ShortFormat);
+    Reading reading = ReadDate(sText, displayFormat());
+    if (!reading.date.isValid()) {
+        // The reason given is the one of the format the text follows.
+        Reading regional = ReadDate(sText, shortFormat);
+        if (regional.date.isValid() || (regional.isShaped && !reading.isShaped))
+            reading = std::move(regional);
+    }
+    if (!reading.date.isValid()) {
+        setDate(m_dateBeforeTyping);
+        const QString why =
+            reading.isShaped ? reading.sWhy
+                             : QStringLiteral("type it as %1 or %2")
+                                   .arg(before, locale().toString(m_dateBeforeTyping, shortFormat));
+        return QStringLiteral("\"%1\" is not a date (%2); the date stays %3.")
+            .arg(sText.trimmed(), why, before);
+    }
+    setDate(reading.date);
+    if (date() == reading.date)
+        return {};
+    const bool isLate = reading.date > date();
+    return QStringLiteral("%1 is %2 %3, the %4 date this field takes; it shows %3.")
+        .arg(Shown(reading.date), isLate ? QStringLiteral("after") : QStringLiteral("before"),
+             Shown(date()), isLate ? QStringLiteral("latest") : QStringLiteral("earliest"));
+}
+
+VBDTPickerControl::Reading VBDTPickerControl::ReadDate(const QString &sText,
+                                                       const QString &sFormat) const
 {
     const QList<Part> parts = PartsOf(sFormat);
     const QStringList words = Words(sText);
-    if (words.isEmpty() || words.size() > parts.size())
-        return {};
+    Reading reading;
+    if (words.size() > parts.size())
+        return reading;
     int day = m_dateBeforeTyping.day();
     int month = m_dateBeforeTyping.month();
     int year = m_dateBeforeTyping.year();
+    QString monthWord;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &word = words.at(i);
         const bool isNumber = IsNumber(word);
         switch (parts.at(i)) {
         case Part::Day:
             if (!isNumber || word.size() > 2)
-                return {};
+                return reading;
             day = word.toInt();
             break;
         case Part::Month:
             if (!isNumber || word.size() > 2)
-                return {};
+                return reading;
             month = word.toInt();
             break;
         case Part::MonthName:
-            month = isNumber ? 0 : MonthOfName(word, locale());
-            if (month == 0)
-                return {};
+            if (isNumber)
+                return reading;
+            monthWord = word;
+            month = MonthOfName(word, locale());
             break;
         case Part::Year:
             if (!isNumber || word.size() > 4)
-                return {};
+                return reading;
             year = word.size() <= 2 ? FullYear(word.toInt(), VBDate::Today().Date().year())
                                     : word.toInt();
             break;
         }
     }
-    return QDate(year, month, day);
+    reading.isShaped = true;
+    if (!monthWord.isEmpty() && month == 0)
+        reading.sWhy = QStringLiteral("\"%1\" names no month").arg(monthWord);
+    else if (month < 1 || month > 12)
+        reading.sWhy = QStringLiteral("there is no month %1").arg(month);
+    else if (year == 0)
+        reading.sWhy = QStringLiteral("there is no year 0");
+    else if (day < 1)
+        reading.sWhy = QStringLiteral("there is no day %1").arg(day);
+    else if (const QDate first(year, month, 1); day > first.daysInMonth())
+        reading.sWhy = QStringLiteral("%1 has no day %2")
+                           .arg(locale().toString(first, QStringLiteral("MMMM yyyy")))
+                           .arg(day);
+    else
+        reading.date = QDate(year, month, day);
+    return reading;
+}
+
+QString VBDTPickerControl::Shown(const QDate &date) const
+{
+    return locale().toString(date, displayFormat());
 }

@@ -183,6 +183,39 @@ TEST_F(MainWindowTest, ATypedStartDateOfTheLastCenturyIsKept)
     EXPECT_EQ(Setting(*w, "dEnd").ToDate().Date(), QDate(2026, 12, 31));
 }
 
+// A typed text that is no date leaves the date and the settings as they were, and the status
+// bar says why, without a box; the next date read well gives the status bar back.
+TEST_F(MainWindowTest, ATextThatIsNoDateIsToldInTheStatusBar)
+{
+    const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    auto *start = w->findChild<QDateEdit *>("DTPickerStart");
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QString status = w->StatusPanelText("Status");
+    const QString shown = start->text();
+    start->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(start, "31-Feb-26");
+    QTest::keyClick(start, Qt::Key_Return);
+    const QString notice = "Start Date: \"31-Feb-26\" is not a date (February 2026 has no day "
+                           "31); the date stays " +
+                           shown + ".";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->StatusPanelText("Status") == notice; }))
+        << w->StatusPanelText("Status").toStdString();
+    EXPECT_EQ(start->date(), QDate(2026, 9, 1));
+    EXPECT_EQ(Setting(*w, "dStart").ToDate().Date(), QDate(2026, 9, 1));
+    EXPECT_TRUE(boxes.shown.empty());
+
+    QTest::keyClicks(start, "2-Sep-26");
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->StatusPanelText("Status") == status; }))
+        << w->StatusPanelText("Status").toStdString();
+    EXPECT_EQ(Setting(*w, "dStart").ToDate().Date(), QDate(2026, 9, 2));
+}
+
 // Exit writes the window's section and the data settings; a start-up that an error ended
 // half-way writes nothing over what the user had.
 TEST_F(MainWindowTest, ExitWritesTheSettingsAndAFailedStartUpKeepsThem)

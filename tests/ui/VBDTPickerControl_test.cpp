@@ -21,6 +21,8 @@ struct TypedCase
     QString typed;
     End end;
     QDate expected;
+    // What the field says when typing ends; empty when the text is the date it shows.
+    QString notice;
 };
 
 // A form with the field, showing 15-Dec-26 as the main window does, and a box after it to
@@ -35,6 +37,8 @@ struct PickerForm
         picker->setCalendarPopup(true);
         picker->setDisplayFormat(QStringLiteral("dd-MMM-yy"));
         picker->setDate(QDate(2026, 12, 15));
+        QObject::connect(picker, &VBDTPickerControl::TypedTextRead,
+                         [this](const QString &sNotice) { notices << sNotice; });
         next = new QLineEdit(&form);
         layout->addWidget(picker);
         layout->addWidget(next);
@@ -47,6 +51,7 @@ struct PickerForm
     {
         next->setFocus(Qt::OtherFocusReason);
         picker->setFocus(Qt::TabFocusReason);
+        notices.clear();
         if (into == Into::SelectAll)
             QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(picker, text);
@@ -67,21 +72,27 @@ struct PickerForm
     QWidget form;
     VBDTPickerControl *picker;
     QLineEdit *next;
+    QStringList notices;
 };
 
-// Dates typed whole, in the shown format and in the regional short format, worked out by hand.
-// The field shows 15-Dec-26 before each; today is that day.
-TEST(VBDTPickerControlTest, ATypedDateIsTheDateTyped)
+// Dates typed whole, in the shown format and in the regional short format, worked out by hand,
+// and what the field says of a text it cannot take. The field shows 15-Dec-26 before each;
+// today is that day.
+TEST(VBDTPickerControlTest, ATypedDateIsTheDateTypedOrTheFieldSaysWhyNot)
 {
     const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
     constexpr auto US = QLocale::UnitedStates;
+    constexpr auto UK = QLocale::UnitedKingdom;
     constexpr auto English = QLocale::English;
     const QDate before(2026, 12, 15);
     const QDate sep1(2026, 9, 1);
+    const QString stays = QStringLiteral("; the date stays 15-Dec-26.");
     const TypedCase cases[] = {
         {"shown format, tabbed in", English, US, Into::Tab, "01-Sep-26", End::Return, sep1},
         {"shown format, all selected", English, US, Into::SelectAll, "01-Sep-26", End::Return,
          sep1},
+        {"shown format, small letters", English, US, Into::Tab, "01-sep-26", End::Return, sep1},
+        {"shown format, capitals", English, US, Into::Tab, "01-SEP-26", End::Return, sep1},
         {"shown format without separators", English, US, Into::Tab, "01Sep26", End::Return, sep1},
         {"shown format, taken on leaving", English, US, Into::Tab, "01-Sep-26", End::LeaveField,
          sep1},
@@ -91,19 +102,35 @@ TEST(VBDTPickerControlTest, ATypedDateIsTheDateTyped)
         {"US short format, month first", English, US, Into::Tab, "9/1/2026", End::Return, sep1},
         {"US short format, two-digit year", English, US, Into::Tab, "9/1/97", End::Return,
          QDate(1997, 9, 1)},
-        {"British short format, day first", English, QLocale::UnitedKingdom, Into::Tab,
-         "01/09/2026", End::Return, sep1},
+        {"British short format, day first", English, UK, Into::Tab, "01/09/2026", End::Return,
+         sep1},
+        {"British, day first, one digit each", English, UK, Into::Tab, "1/9/26", End::Return, sep1},
+        {"British, day first, four-digit year", English, UK, Into::SelectAll, "1/9/2026",
+         End::LeaveField, sep1},
+        {"British, shown format in small letters", English, UK, Into::Tab, "01-sep-26", End::Return,
+         sep1},
         {"German short format", QLocale::German, QLocale::Germany, Into::Tab, "01.09.2026",
          End::Return, sep1},
         {"year left off: the shown year", English, US, Into::Tab, "3-Mar", End::Return,
          QDate(2026, 3, 3)},
         {"day left off: the shown month and year", English, US, Into::Tab, "20", End::Return,
          QDate(2026, 12, 20)},
-        {"no such day keeps the date", English, US, Into::Tab, "31-Feb-26", End::Return, before},
-        {"no date keeps the date", English, US, Into::Tab, "soon", End::Return, before},
-        {"no thirteenth month", English, QLocale::UnitedKingdom, Into::Tab, "01/13/2026",
-         End::Return, before},
-        {"Escape keeps the date", English, US, Into::Tab, "01-Sep-26", End::Escape, before},
+        {"no such day keeps the date and says why", English, US, Into::Tab, "31-Feb-26",
+         End::Return, before, "\"31-Feb-26\" is not a date (February 2026 has no day 31)" + stays},
+        {"no such day in the short format", English, UK, Into::Tab, "31/4/26", End::LeaveField,
+         before, "\"31/4/26\" is not a date (April 2026 has no day 31)" + stays},
+        {"no day 0", English, US, Into::Tab, "0", End::Return, before,
+         "\"0\" is not a date (there is no day 0)" + stays},
+        {"no thirteenth month", English, UK, Into::Tab, "01/13/2026", End::Return, before,
+         "\"01/13/2026\" is not a date (there is no month 13)" + stays},
+        {"no such month name", English, US, Into::Tab, "01-Sepx-26", End::Return, before,
+         "\"01-Sepx-26\" is not a date (\"Sepx\" names no month)" + stays},
+        {"no date at all: how to type one", English, UK, Into::Tab, "soon", End::Return, before,
+         "\"soon\" is not a date (type it as 15-Dec-26 or 15/12/2026)" + stays},
+        {"too many parts", English, UK, Into::Tab, "1/9/2026/5", End::Return, before,
+         "\"1/9/2026/5\" is not a date (type it as 15-Dec-26 or 15/12/2026)" + stays},
+        {"Escape keeps the date and says nothing", English, US, Into::Tab, "31-Feb-26", End::Escape,
+         before},
     };
     for (const TypedCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +138,70 @@ TEST(VBDTPickerControlTest, ATypedDateIsTheDateTyped)
         EXPECT_EQ(f.Type(c.into, c.typed, c.end), c.expected);
         // The field shows the date it holds, in its format.
         EXPECT_EQ(f.picker->text(), f.picker->locale().toString(c.expected, "dd-MMM-yy"));
+        EXPECT_EQ(f.notices, QStringList{c.notice});
+    }
+}
+
+// A field left empty keeps its date and says so; a date beyond the field's range is moved to
+// its nearer end, and the field says so too.
+TEST(VBDTPickerControlTest, AnEmptyTextOrADateOutOfRangeIsTold)
+{
+    const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    PickerForm f(QLocale(QLocale::English, QLocale::UnitedStates));
+    f.next->setFocus(Qt::OtherFocusReason);
+    f.picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.picker, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.picker, Qt::Key_Backspace);
+    QTest::keyClick(f.picker, Qt::Key_Return);
+    EXPECT_EQ(f.picker->date(), QDate(2026, 12, 15));
+    EXPECT_EQ(f.notices, QStringList{"No date was typed; the date stays 15-Dec-26."});
+
+    f.picker->setDateRange(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    EXPECT_EQ(f.Type(Into::SelectAll, "5-Jan-27", End::Return), QDate(2026, 12, 31));
+    EXPECT_EQ(f.notices, QStringList{"05-Jan-27 is after 31-Dec-26, the latest date this field "
+                                     "takes; it shows 31-Dec-26."});
+    EXPECT_EQ(f.Type(Into::SelectAll, "30-Nov-26", End::Return), QDate(2026, 12, 1));
+    EXPECT_EQ(f.notices, QStringList{"30-Nov-26 is before 01-Dec-26, the earliest date this "
+                                     "field takes; it shows 01-Dec-26."});
+}
+
+// Keys that no text box takes, pressed while a date is half typed, are safe: the field keeps
+// what was typed, and the date changes only when typing ends. Each press reaches the field as
+// the window system gives it, passed on to the parent when nobody takes it.
+TEST(VBDTPickerControlTest, KeysNoTextBoxTakesAreSafeWhileTyping)
+{
+    const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    PickerForm f(QLocale(QLocale::English, QLocale::UnitedStates));
+    f.next->setFocus(Qt::OtherFocusReason);
+    f.picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.picker, "0");
+    const Qt::Key keys[] = {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt,      Qt::Key_Meta,
+                            Qt::Key_F1,    Qt::Key_F4,      Qt::Key_F12,      Qt::Key_Insert,
+                            Qt::Key_Print, Qt::Key_Pause,   Qt::Key_CapsLock, Qt::Key_NumLock,
+                            Qt::Key_Menu,  Qt::Key_Help};
+    for (const Qt::Key key : keys) {
+        QTest::keyClick(f.picker, key);
+        QTest::keyClick(f.picker, key, Qt::ShiftModifier);
+        QTest::keyClick(f.picker, key, Qt::ControlModifier | Qt::AltModifier);
+    }
+    EXPECT_EQ(f.picker->text(), "0");
+    EXPECT_EQ(f.picker->date(), QDate(2026, 12, 15));
+    QTest::keyClicks(f.picker, "1-Sep-26");
+    QTest::keyClick(f.picker, Qt::Key_Return);
+    EXPECT_EQ(f.picker->date(), QDate(2026, 9, 1));
+}
+
+// A click on the field beside its text places the cursor; it never moves the date.
+TEST(VBDTPickerControlTest, AClickOnTheFieldKeepsTheDate)
+{
+    PickerForm f(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QRect field = f.picker->rect();
+    for (const QPoint at : {field.center(), QPoint(1, 1), QPoint(1, field.height() - 2),
+                            QPoint(field.width() / 2, field.height() - 2)}) {
+        QTest::mouseClick(f.picker, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseClick(f.picker->findChild<QLineEdit *>(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(3, 3));
+        EXPECT_EQ(f.picker->date(), QDate(2026, 12, 15)) << at.x() << ',' << at.y();
     }
 }
 
