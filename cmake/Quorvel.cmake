@@ -10,6 +10,55 @@ function(quorvel_public_headers target)
     endif()
 endfunction()
 
+# Precompiled headers: the Qt, standard library and GoogleTest headers most sources include, made
+# once for each kind of target and reused by every target of that kind, whose flags agree: a
+# library's -fPIC or a program's -fPIE, GoogleTest for the tests, and the widget headers only
+# where Widgets is linked, so that an engine source still reaches no widget. GCC only: clang
+# (the fuzz build) refuses a header made under other definitions.
+set(QUORVEL_PCH_CORE <QString> <QStringList> <QList> <QHash> <QSet> <QByteArray> <QFile> <QDir>
+    <QFileInfo> <QRegularExpression> <QDateTime> <QObject> <algorithm> <array> <functional>
+    <map> <memory> <optional> <string> <unordered_map> <utility> <vector>)
+set(QUORVEL_PCH_WIDGETS <QWidget> <QApplication> <QAction> <QComboBox> <QLabel> <QLineEdit>
+    <QPushButton>)
+set(QUORVEL_PCH_TEST <gtest/gtest.h>)
+
+# quorvel_precompiled(<target> <kind>): the target takes the precompiled headers of its kind
+# (lib, widgets-lib, test, widgets-test), made by a small host target of that kind.
+function(quorvel_precompiled target kind)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        return()
+    endif()
+    set(host quorvel_pch_${kind})
+    if(NOT TARGET ${host})
+        set(source ${PROJECT_BINARY_DIR}/quorvel_pch_host.cpp)
+        if(NOT EXISTS ${source})
+            file(WRITE ${source} "int main()\n{\n    return 0;\n}\n")
+        endif()
+        set(headers ${QUORVEL_PCH_CORE})
+        set(libs Qt6::Core)
+        if(kind MATCHES "widgets")
+            list(APPEND headers ${QUORVEL_PCH_WIDGETS})
+            list(APPEND libs Qt6::Widgets)
+        endif()
+        if(kind MATCHES "test")
+            list(APPEND headers ${QUORVEL_PCH_TEST})
+            list(APPEND libs GTest::gtest)
+            add_executable(${host} ${source})
+        else()
+            add_library(${host} STATIC ${source})
+            target_compile_options(${host} PRIVATE -Wall -Wextra)
+        endif()
+        set_target_properties(${host} PROPERTIES AUTOMOC OFF)
+        target_link_libraries(${host} PRIVATE ${libs})
+        target_precompile_headers(${host} PRIVATE ${headers})
+        # ccache caches a compilation that uses a precompiled header only with this (and the
+        # sloppiness set beside the launcher).
+        target_compile_options(${host} PRIVATE -fpch-preprocess)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${host})
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+endfunction()
+
 # quorvel_library(<name> [QT <components>...] [PUBLIC <targets>...] [PRIVATE <targets>...])
 # Builds one folder's library from every source in it, so that parallel work on one folder
 # never fights over a list of files. PUBLIC names what the folder's headers include, so that it
@@ -38,6 +87,11 @@ function(quorvel_library name)
     endforeach()
     target_link_libraries(${name} PUBLIC ${qtlibs} ${ARG_PUBLIC})
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
+    if("Widgets" IN_LIST ARG_QT)
+        quorvel_precompiled(${name} widgets-lib)
+    else()
+        quorvel_precompiled(${name} lib)
+    endif()
 endfunction()
 
 # quorvel_tests(<name> DEPS <targets>...): one test program from every *_test.cpp in the folder.
@@ -45,10 +99,10 @@ function(quorvel_tests name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} quorvel_test_data GTest::gtest
+                                          GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-    target_compile_definitions(${name} PRIVATE
-        QUORVEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    quorvel_precompiled(${name} test)
     gtest_discover_tests(${name}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)

@@ -4,6 +4,7 @@
 #include "../ui/ScriptedDialogs.h"
 #include "AppTestSupport.h"
 #include "BVBDataSources.h"
+#include "TestData.h"
 #include "VBActDatabase.h"
 #include "VBTreeViewControl.h"
 
@@ -76,7 +77,7 @@ void ChooseInOptions(FVBMDIOLBill &w, const QString &caption)
 
 QString DemoPath(const char *relative)
 {
-    return QDir::cleanPath(QStringLiteral(QUORVEL_TEST_DATA "/../../data/") +
+    return QDir::cleanPath(TestDataDir() + QStringLiteral("/../../data/") +
                            QString::fromLatin1(relative));
 }
 

@@ -7,6 +7,7 @@
 #include "PrintOutput.h"
 #include "Printers.h"
 #include "ScriptedDataSrc.h"
+#include "TestData.h"
 #include "VBPrintView.h"
 #include "VBTreeViewControl.h"
 
@@ -138,7 +139,7 @@ TEST_F(MainWindowTest, TheCoverDocumentIsReadAtStartAndKeptAtExit)
     EXPECT_TRUE(created.readAll().contains("Customize this Cover Page"));
     created.close();
 
-    QFile word(QStringLiteral(QUORVEL_TEST_DATA "/rtf/wordcover.rtf"));
+    QFile word(TestDataDir() + QStringLiteral("/rtf/wordcover.rtf"));
     ASSERT_TRUE(word.open(QIODevice::ReadOnly));
     const QByteArray original = word.readAll();
     {

@@ -1,4 +1,5 @@
 #include "GoldenFile.h"
+#include "TestData.h"
 #include "VBProfile.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/profile/") + QString::fromLatin1(name);
+    return TestDataDir() + QStringLiteral("/profile/") + QString::fromLatin1(name);
 }
 
 QByteArray readBytes(const QString &path)

@@ -7,6 +7,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "PinnedTimeZone.h"
 #include "ReportRecorder.h"
+#include "TestData.h"
 #include "TestSupport.h"
 #include "VBDate.h"
 #include "VBLogonForm.h"
@@ -19,7 +20,7 @@
 
 inline QString ActFixture(const QString &name)
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/act/") + name;
+    return TestDataDir() + QStringLiteral("/act/") + name;
 }
 
 // A logon form that answers as scripted: each showing takes the next (user, password), or

@@ -3,12 +3,13 @@
 
 #include "CVBNotesData.h"
 #include "OLSourceFixture.h"
+#include "TestData.h"
 
 namespace {
 
 QString FixtureNotesPath()
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/notes");
+    return TestDataDir() + QStringLiteral("/notes");
 }
 
 } // namespace
@@ -275,7 +276,7 @@ TEST_F(NotesSourceTest, WithoutADataFolderNothingLoads)
 
 TEST_F(NotesSourceTest, TheDemoFolderLoads)
 {
-    const QString demo = QDir::cleanPath(QStringLiteral(QUORVEL_TEST_DATA "/../../data/notes"));
+    const QString demo = QDir::cleanPath(TestDataDir() + QStringLiteral("/../../data/notes"));
     qputenv("QUORVEL_NOTES_DATA", demo.toUtf8());
     SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
     SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));

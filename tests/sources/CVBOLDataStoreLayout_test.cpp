@@ -1,4 +1,5 @@
 #include "OLSourceFixture.h"
+#include "TestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ TEST_F(OLStoreLayoutTest, RefusedStoreIniFoldersAreReported)
 // holding both or a calendar tree alone.
 TEST_F(OLStoreLayoutTest, VdirTreesLoadWithTheirDisplayNames)
 {
-    const QString vdir = QStringLiteral(QUORVEL_TEST_DATA "/vdir");
+    const QString vdir = TestDataDir() + QStringLiteral("/vdir");
     qputenv("QUORVEL_STORE", vdir.toUtf8());
     ASSERT_TRUE(Load());
     EXPECT_EQ(heard.errorTexts, QStringList());

@@ -4,6 +4,7 @@
 
 #include "CVBOrgData.h"
 #include "OLSourceFixture.h"
+#include "TestData.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +18,7 @@ namespace {
 
 QString FixtureOrgPath()
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/organizer/fixture.or6");
+    return TestDataDir() + QStringLiteral("/organizer/fixture.or6");
 }
 
 // The bytes of a record's value as the API hands them out, by the size it reports.
@@ -468,7 +469,7 @@ TEST_F(OrgSourceTest, TheDemoFileLoads)
     EXPECT_TRUE(DemoDataFiles(1).isEmpty());
     const QStringList demo = DemoDataFiles(2);
     EXPECT_EQ(demo, QStringList({QDir::cleanPath(
-                        QStringLiteral(QUORVEL_TEST_DATA "/../../data/organizer/dana.or6"))}));
+                        TestDataDir() + QStringLiteral("/../../data/organizer/dana.or6"))}));
     SetFiles(demo);
     SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
     SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));

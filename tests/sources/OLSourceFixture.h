@@ -8,6 +8,7 @@
 #include "GoldenFile.h"
 #include "PinnedTimeZone.h"
 #include "ReportRecorder.h"
+#include "TestData.h"
 #include "TestSupport.h"
 #include "TreeDump.h"
 #include "VBDate.h"
@@ -23,7 +24,7 @@
 
 inline QString FixtureStorePath()
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/sources/store");
+    return TestDataDir() + QStringLiteral("/sources/store");
 }
 
 // The engine as the program sets it up, with this layer's readers installed, reading the

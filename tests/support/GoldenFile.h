@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Printers.h"
+#include "TestData.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,7 +21,7 @@ namespace GoldenFile {
 
 inline QString PathOf(const QString &name)
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/") + name;
+    return TestDataDir() + QStringLiteral("/") + name;
 }
 
 // One line of a diff, with what does not print written out so that CR LF and tabs show.

@@ -1,5 +1,6 @@
 #include "CVBRichTextBox.h"
 #include "GoldenFile.h"
+#include "TestData.h"
 #include "UiTestSupport.h"
 #include "UnreadableFileSet.h"
 #include "VBRichTextBoxControl.h"
@@ -198,7 +199,7 @@ TEST_F(CVBRichTextBoxTest, TheBoxRefusesUnreadableFilesPromptly)
 TEST_F(CVBRichTextBoxTest, AWordProcessorsCoverKeepsItsLayoutThroughLoadAndSave)
 {
     box->document()->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 11));
-    EXPECT_TRUE(cover.LoadFile(box, QStringLiteral(QUORVEL_TEST_DATA "/rtf/wordcover.rtf"),
+    EXPECT_TRUE(cover.LoadFile(box, TestDataDir() + QStringLiteral("/rtf/wordcover.rtf"),
                                VBRichTextBoxControl::rtfRTF, "default"));
     const QString path = dir.filePath("saved.rtf");
     EXPECT_TRUE(cover.SaveFile(box, path, VBRichTextBoxControl::rtfRTF));

@@ -1,6 +1,7 @@
 // The database object over the fixture file set tests/data/act/work (scripts/gen-act).
 
 #include "DbfWriter.h"
+#include "TestData.h"
 #include "VBActDatabase.h"
 #include "VBComponents.h"
 #include "VBDate.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString ActData(const QString &name)
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/act/") + name;
+    return TestDataDir() + QStringLiteral("/act/") + name;
 }
 
 QStringList Walk(VBActTable &table)

@@ -1,6 +1,7 @@
 // The dBASE reader against tables written by an independent dBASE writer (scripts/gen-act).
 
 #include "DbfWriter.h"
+#include "TestData.h"
 #include "VBDate.h"
 #include "VBDbfTable.h"
 #include "VBError.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString ActData(const QString &name)
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/act/") + name;
+    return TestDataDir() + QStringLiteral("/act/") + name;
 }
 
 TEST(VBDbfTable, ReadsEveryValueTypeAndLeavesDeletedRowsOut)
@@ -156,7 +157,7 @@ TEST(VBDbfTable, NamesTheDamagedFileAndItsFault)
 // file's) into dir as f.dbf and f.dbt; the path of the table.
 QString Unpack(const QTemporaryDir &dir, const char *input)
 {
-    QFile in(QStringLiteral(QUORVEL_TEST_DATA "/fuzz/VBDbfTable_fuzz/") + QLatin1String(input));
+    QFile in(TestDataDir() + QStringLiteral("/fuzz/VBDbfTable_fuzz/") + QLatin1String(input));
     if (!in.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray bytes = in.readAll();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PinnedTimeZone.h"
+#include "TestData.h"
 #include "TestSupport.h"
 #include "VBFormat.h"
 #include "VBOLApplication.h"
@@ -15,7 +16,7 @@
 
 inline QString olStorePath()
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/olstore");
+    return TestDataDir() + QStringLiteral("/olstore");
 }
 
 // Fixture times are Berlin wall-clock time; texts are US English unless a test says otherwise.

@@ -1,4 +1,5 @@
 #include "OLTestSupport.h"
+#include "TestData.h"
 #include "VBOLAppointmentItem.h"
 #include "VBOLConstants.h"
 
@@ -14,7 +15,7 @@ protected:
     void SetUp() override
     {
         OLStoreTest::SetUp();
-        QFile fixture(QStringLiteral(QUORVEL_TEST_DATA "/pim/daylight-saving.ics"));
+        QFile fixture(TestDataDir() + QStringLiteral("/pim/daylight-saving.ics"));
         ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
         WriteFile(root.filePath("Main/Calendar/daylight-saving.ics"), fixture.readAll());
         qputenv("QUORVEL_STORE", root.path().toUtf8());

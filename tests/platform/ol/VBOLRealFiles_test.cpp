@@ -1,4 +1,5 @@
 #include "OLTestSupport.h"
+#include "TestData.h"
 #include "VBOLAppointmentItem.h"
 #include "VBOLConstants.h"
 #include "VBOLJournalItem.h"
@@ -24,7 +25,7 @@ protected:
 
     void Place(const char *fixture, const QString &at)
     {
-        QFile file(QStringLiteral(QUORVEL_TEST_DATA "/pim/") + QLatin1String(fixture));
+        QFile file(TestDataDir() + QStringLiteral("/pim/") + QLatin1String(fixture));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         WriteFile(root.filePath(at), file.readAll());
     }

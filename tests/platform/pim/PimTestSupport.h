@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GoldenFile.h"
+#include "TestData.h"
 
 #include <QString>
 
@@ -8,7 +9,7 @@
 
 inline QString pimDataPath(const QString &name)
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/pim/") + name;
+    return TestDataDir() + QStringLiteral("/pim/") + name;
 }
 
 // Line breaks and backslashes written out, so that a value stays on one line of a dump.

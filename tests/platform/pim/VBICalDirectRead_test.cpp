@@ -1,5 +1,6 @@
 #include "PimTestSupport.h"
 #include "PinnedTimeZone.h"
+#include "TestData.h"
 #include "VBICalReader.h"
 
 #include <QDirIterator>
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DirectReadTest, ::testing::ValuesIn(kCases),
 TEST(DirectReadFiles, EveryRepositoryFileGivesWhatLibicalGives)
 {
     PinnedTimeZone zone("America/New_York");
-    const QString root = QStringLiteral(QUORVEL_TEST_DATA "/../..");
+    const QString root = TestDataDir() + QStringLiteral("/../..");
     int files = 0;
     for (const QString &folder : {QStringLiteral("/tests/data"), QStringLiteral("/data")}) {
         QDirIterator it(root + folder, {QStringLiteral("*.ics")}, QDir::Files,

@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "VBRtfReader.h"
 #include "VBRtfWriter.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 QString dataPath(const QString &name)
 {
-    return QStringLiteral(QUORVEL_TEST_DATA "/rtf/") + name;
+    return TestDataDir() + QStringLiteral("/rtf/") + name;
 }
 
 QByteArray readData(const QString &name)

@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "VBRtfReader.h"
 #include "VBRtfWriter.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 QByteArray readFile(const QString &name)
 {
-    QFile file(QStringLiteral(QUORVEL_TEST_DATA "/rtf/") + name);
+    QFile file(TestDataDir() + QStringLiteral("/rtf/") + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
     return file.readAll();
 }

@@ -2,6 +2,7 @@
 // close box, the cover editor and the cover file, the Files tab.
 
 #include "FVBPropSheetVBReport.h"
+#include "TestData.h"
 
 #include "CVBPrintReport.h"
 #include "CVBPropInfos.h"
@@ -379,7 +380,7 @@ TEST_F(FVBPropSheetVBReportTest, ACentredParagraphIsSavedCentredAndReloadsCentre
 // not be read is never replaced.
 TEST_F(FVBPropSheetVBReportTest, TheCoverFileIsWrittenOnlyForAnAppliedEdit)
 {
-    const QByteArray original = Read(QStringLiteral(QUORVEL_TEST_DATA "/rtf/wordcover.rtf"));
+    const QByteArray original = Read(TestDataDir() + QStringLiteral("/rtf/wordcover.rtf"));
     ASSERT_FALSE(original.isEmpty());
     Write(cover, original);
     LoadCover(cover);
@@ -433,7 +434,7 @@ TEST_F(FVBPropSheetVBReportTest, AMissingCoverFileIsCreatedWithTheDefaultTextAtE
 // and right and decimal tab stops; an edit and Apply keep them.
 TEST_F(FVBPropSheetVBReportTest, AWordProcessorsCoverKeepsItsLayoutThroughAnEditAndApply)
 {
-    Write(cover, Read(QStringLiteral(QUORVEL_TEST_DATA "/rtf/wordcover.rtf")));
+    Write(cover, Read(TestDataDir() + QStringLiteral("/rtf/wordcover.rtf")));
     LoadCover(cover);
     ASSERT_TRUE(Load());
     box()->moveCursor(QTextCursor::End);

@@ -1,0 +1,6 @@
+#include "TestData.h"
+
+QString TestDataDir()
+{
+    return QStringLiteral(QUORVEL_TEST_DATA);
+}
