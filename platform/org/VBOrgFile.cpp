@@ -307,8 +307,8 @@ public:
 
     // Where the text goes wrong for an error simdjson finds as it first looks the text over,
     // which it names no place for: the first byte that is no UTF-8, the first control character
-    // (none may stand unescaped, in a text or out of one), or else the end, where a text or a
-    // list left open runs out. std::nullopt for the errors of the walk.
+    // in a text, or else the end, where a text or a list left open runs out. std::nullopt for
+    // the errors of the walk.
     std::optional<const char *> FirstFault(simdjson::error_code code) const
     {
         switch (code) {
@@ -320,11 +320,18 @@ public:
                 p += size;
             }
             return m_end;
-        case simdjson::UNESCAPED_CHARS:
-            return std::find_if(m_begin, m_end, [](char c) {
-                return static_cast<unsigned char>(c) < 0x20 && c != ' ' && c != '\t' &&
-                       c != '\n' && c != '\r';
-            });
+        case simdjson::UNESCAPED_CHARS: {
+            bool isInText = false;
+            for (const char *p = m_begin; p < m_end; ++p) {
+                if (isInText && *p == '\\')
+                    ++p;
+                else if (*p == '"')
+                    isInText = !isInText;
+                else if (isInText && static_cast<unsigned char>(*p) < 0x20)
+                    return p;
+            }
+            return m_end;
+        }
         case simdjson::UNCLOSED_STRING:
         case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
         case simdjson::EMPTY:
@@ -720,10 +727,14 @@ private:
                     Walk(inner);
                     continue;
                 }
-                // Most names are plain digits: no escapes to read.
-                std::string_view key(field.key().raw());
-                key = key.substr(0, key.find('"'));
-                if (key.find('\\') != std::string_view::npos)
+                // Most names are plain digits: no escapes to read. The text was checked for its
+                // quotes as simdjson first looked it over, so the name ends.
+                const char *name = field.key().raw();
+                const char *end = name;
+                while (*end != '"' && *end != '\\')
+                    ++end;
+                std::string_view key(name, size_t(end - name));
+                if (*end == '\\')
                     Check(field.unescaped_key().get(key));
                 const std::optional<qint32> number = FieldNumber(key);
                 const qint32 fieldType = number && *number >= 0 && size_t(*number) < types.size()
@@ -783,7 +794,8 @@ private:
 QString Reason(simdjson::error_code code)
 {
     QString reason = QString::fromUtf8(simdjson::error_message(code));
-    if (reason.endsWith(u'.'))
+    // The place follows it in the same sentence; an "etc." keeps its point.
+    if (reason.endsWith(u'.') && !reason.endsWith(u"etc."))
         reason.chop(1);
     return reason;
 }
