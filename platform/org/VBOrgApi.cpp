@@ -243,12 +243,15 @@ qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char 
         const std::optional<qint64> size = VBFileRead::WholeInto(
             name,
             [&bytes](qint64 capacity) {
-                bytes.reset(static_cast<char *>(VBOrgAllocate(size_t(capacity) + VBOrgFile::kPadding)));
+                const size_t room = size_t(capacity) + VBOrgFile::kPadding;
+                bytes.reset(static_cast<char *>(VBOrgAllocate(room)));
                 return bytes.get();
             },
             &fault);
         if (!size)
             return fail(OrgErrorCannotRead, fault);
+        // What the reader looks at past the end is never what another file left there.
+        std::memset(bytes.get() + *size, 0, VBOrgFile::kPadding);
         std::optional<VBOrgFile> file = VBOrgFile::Parse(bytes.get(), *size, &fault);
         bytes.reset();
         if (!file)

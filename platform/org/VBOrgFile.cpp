@@ -233,8 +233,7 @@ std::optional<qint32> FieldNumber(std::string_view key)
         return number;
     }
     bool isNumber = false;
-    const qint32 parsed =
-        QString::fromUtf8(key.data(), qsizetype(key.size())).toInt(&isNumber);
+    const qint32 parsed = QString::fromUtf8(key.data(), qsizetype(key.size())).toInt(&isNumber);
     return isNumber ? std::optional<qint32>(parsed) : std::nullopt;
 }
 
@@ -277,7 +276,8 @@ public:
             Check(document.get_array().get(root));
             for (auto element : root) {
                 od::value value;
-                Check(std::move(element).get(value));
+                Check(element.error());
+                value = element.value_unsafe();
                 Walk(value);
             }
         } else {
@@ -384,7 +384,8 @@ private:
             Check(value.get_array().get(array));
             for (auto element : array) {
                 od::value inner;
-                Check(std::move(element).get(inner));
+                Check(element.error());
+                inner = element.value_unsafe();
                 Walk(inner);
             }
             break;
@@ -477,7 +478,8 @@ private:
         qsizetype index = 0;
         for (auto element : list) {
             od::value section;
-            Check(std::move(element).get(section));
+            Check(element.error());
+            section = element.value_unsafe();
             const QString where = QStringLiteral("section %1").arg(++index);
             Check(section.type().get(type));
             if (m_fault || type != od::json_type::object) {
@@ -497,8 +499,8 @@ private:
 
     void ReadSection(od::object &object, const QString &where, VBOrgSection &section)
     {
-        static constexpr std::string_view kNames[MemberCount] = {"name", "open", "class",
-                                                                 "fields", "records"};
+        static constexpr std::string_view kNames[MemberCount] = {"name", "open", "class", "fields",
+                                                                 "records"};
         // The last member of a name counts, as in a JSON object.
         qsizetype last[MemberCount] = {-1, -1, -1, -1, -1};
         qsizetype index = 0;
@@ -556,7 +558,8 @@ private:
             else
                 Walk(value);
         }
-        read(NameMember, [&] { section.displayName = Name(name, where + QStringLiteral(" name")); });
+        read(NameMember,
+             [&] { section.displayName = Name(name, where + QStringLiteral(" name")); });
         read(OpenMember, [&] {
             section.openName = open.kind != Scalar::Undefined
                                    ? Name(open, where + QStringLiteral(" open name"))
@@ -590,7 +593,8 @@ private:
         Check(value.get_array().get(list));
         for (auto element : list) {
             od::value described;
-            Check(std::move(element).get(described));
+            Check(element.error());
+            described = element.value_unsafe();
             const char *at = At(described);
             Scalar number, typeName;
             Check(described.type().get(type));
@@ -629,8 +633,8 @@ private:
                             .arg(field),
                         at};
                 if (section.fieldTypes.contains(field))
-                    throw Fault{QStringLiteral("%1 %2 is described twice").arg(fieldWhere).arg(field),
-                                at};
+                    throw Fault{
+                        QStringLiteral("%1 %2 is described twice").arg(fieldWhere).arg(field), at};
                 section.fieldTypes.insert(field, fieldType);
             } catch (const Fault &fault) {
                 first = fault;
@@ -699,17 +703,17 @@ private:
         qsizetype index = 0;
         for (auto element : list) {
             od::value record;
-            Check(std::move(element).get(record));
+            Check(element.error());
+            record = element.value_unsafe();
             ++index;
             Check(record.type().get(type));
             if (first || type != od::json_type::object) {
                 const char *at = At(record);
                 Walk(record);
                 if (!first)
-                    first = Fault{QStringLiteral("%1 record %2: an object is expected")
-                                      .arg(where)
-                                      .arg(index),
-                                  at};
+                    first = Fault{
+                        QStringLiteral("%1 record %2: an object is expected").arg(where).arg(index),
+                        at};
                 continue;
             }
             const size_t start = section.entries.size();
@@ -753,12 +757,10 @@ private:
                 try {
                     entry = ReadValue(*number, fieldType, inner, store);
                 } catch (const Fault &fault) {
-                    first = Fault{QStringLiteral("%1 record %2 field %3")
-                                      .arg(where)
-                                      .arg(index)
-                                      .arg(*number) +
-                                      fault.what,
-                                  fault.at};
+                    first = Fault{
+                        QStringLiteral("%1 record %2 field %3").arg(where).arg(index).arg(*number) +
+                            fault.what,
+                        fault.at};
                     continue;
                 }
                 // A name given twice in one record: the last one counts.
@@ -862,8 +864,9 @@ std::optional<VBOrgFile> VBOrgFile::Parse(const char *bytes, qsizetype size, QSt
         parser.iterate(simdjson::padded_string_view(bytes, size_t(size), size_t(size) + kPadding))
             .get(document);
     if (code != simdjson::SUCCESS) {
-        *fault = QStringLiteral("it is no JSON text (%1 at %2)")
-                     .arg(Reason(code), reader.Place(reader.FirstFault(code).value_or(bytes + size)));
+        *fault =
+            QStringLiteral("it is no JSON text (%1 at %2)")
+                .arg(Reason(code), reader.Place(reader.FirstFault(code).value_or(bytes + size)));
         return std::nullopt;
     }
     try {

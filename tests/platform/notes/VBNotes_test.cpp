@@ -334,7 +334,9 @@ TEST(VBNotesDxl, DamagedOrForeignFilesKeepWhatReadsAndNameTheRest)
         {"empty", QByteArray(), {}, "cannot be read: line 1: it holds no XML element"},
         {"not XML", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", {}, "cannot be read: line 1: "},
         // XML allows neither '<' nor '&' in a system literal.
-        {"a system literal holding '<'", "<!DOCTYPE a SYSTEM '<'><database></database>", {},
+        {"a system literal holding '<'",
+         "<!DOCTYPE a SYSTEM '<'><database></database>",
+         {},
          "cannot be read: line 1: "},
         {"another XML file",
          "<html><body/></html>",
