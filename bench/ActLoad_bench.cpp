@@ -16,7 +16,6 @@
 // date, a flag, a memo's text.
 
 #include "SourceRun.h"
-#include "VBProcessHeap.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -246,7 +245,6 @@ int MeasurePlain(const QString &database)
 
 int main(int argc, char **argv)
 {
-    VBProcessHeap::PreferHugePages(argv);
     QCoreApplication application(argc, argv);
     QStringList args = application.arguments().mid(1);
     if (args.size() == 2 && args[0] == QStringLiteral("--measure-plain"))

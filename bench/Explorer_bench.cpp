@@ -16,7 +16,6 @@
 #include "VBDate.h"
 #include "VBFlexGridControl.h"
 #include "VBNodeKeys.h"
-#include "VBProcessHeap.h"
 #include "VBTreeViewControl.h"
 
 #include <QApplication>
@@ -218,7 +217,6 @@ BENCHMARK(BM_ClearManyChildren)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    VBProcessHeap::PreferHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

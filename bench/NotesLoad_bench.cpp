@@ -16,7 +16,6 @@
 // must at the least.
 
 #include "SourceRun.h"
-#include "VBProcessHeap.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,7 +58,6 @@ int MeasureXml(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    VBProcessHeap::PreferHugePages(argv);
     QCoreApplication application(argc, argv);
     QStringList args = application.arguments().mid(1);
     if (args.size() == 2 && args[0] == QStringLiteral("--measure-xml"))

@@ -32,7 +32,6 @@
 #include "VBDate.h"
 #include "VBNodeKeys.h"
 #include "VBOrgApi.h"
-#include "VBProcessHeap.h"
 #include "VBRegional.h"
 
 #include <QCoreApplication>
@@ -226,7 +225,6 @@ int AgainstJson(const QString &path, int repeat)
 
 int main(int argc, char **argv)
 {
-    VBProcessHeap::PreferHugePages(argv);
     QCoreApplication application(argc, argv);
     QStringList args = application.arguments().mid(1);
     if (args.size() == 2 && args[0] == QStringLiteral("--open"))

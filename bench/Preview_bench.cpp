@@ -22,7 +22,6 @@
 #include "SubMain.h"
 #include "VBDate.h"
 #include "VBPrintView.h"
-#include "VBProcessHeap.h"
 #include "VBTreeViewControl.h"
 
 #include <QAbstractButton>
@@ -213,7 +212,6 @@ BENCHMARK(BM_PreviewFromMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3
 
 int main(int argc, char **argv)
 {
-    VBProcessHeap::PreferHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

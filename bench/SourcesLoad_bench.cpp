@@ -25,7 +25,6 @@
 #include "SourceLoad.h"
 #include "TreeDump.h"
 #include "VBDate.h"
-#include "VBProcessHeap.h"
 #include "VBRegional.h"
 
 #include <QDate>
@@ -269,7 +268,6 @@ bool Generate(const QString &store, int entries)
 
 int main(int argc, char **argv)
 {
-    VBProcessHeap::PreferHugePages(argv);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

@@ -1,11 +1,9 @@
 #include "QuorvelProgram.h"
-#include "VBProcessHeap.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    VBProcessHeap::PreferHugePages(argv);
     QApplication application(argc, argv);
     const std::unique_ptr<FVBMDIOLBill> window = StartQuorvel();
     if (!window)

@@ -24,21 +24,13 @@ QString VBNotesDatabase::FileName() const
 void VBNotesDatabase::Open()
 {
     const QString path = QDir(m_dataFolder).absoluteFilePath(m_filePath);
-    // A plain export is read in pieces; anything else, or a file that cannot be opened, is
-    // read whole, which reports what is wrong.
-    std::optional<VBNotesDxl::Database> read;
-    if (QFile file; VBFileRead::Open(path, file, nullptr))
-        read = VBNotesDxl::ReadPlain(file);
-    if (!read) {
-        QString fault;
-        const std::optional<QByteArray> data = VBFileRead::Whole(path, &fault);
-        if (!data)
-            VBRaise(vbErrApplication, TypeName(),
-                    QStringLiteral("The Notes database \"%1\" cannot be opened: %2")
-                        .arg(m_filePath, fault));
-        read = VBNotesDxl::Read(*data, m_filePath);
-    }
-    VBNotesDxl::Database &database = *read;
+    QFile file;
+    QString fault;
+    if (!VBFileRead::Open(path, file, &fault))
+        VBRaise(vbErrApplication, TypeName(),
+                QStringLiteral("The Notes database \"%1\" cannot be opened: %2")
+                    .arg(m_filePath, fault));
+    VBNotesDxl::Database database = VBNotesDxl::Read(file, m_filePath);
     m_title = database.title;
     m_documents = std::move(database.documents);
     m_faults = std::move(database.faults);

@@ -29,13 +29,8 @@ struct Database
 
 // The documents of an export that could be read, and the faults met.
 Database Read(const QByteArray &data, const QString &fileName);
-// A plain export (see Read) read from its start in pieces of about pieceSize bytes, so that
-// the file is never in memory whole; std::nullopt at anything else, which Read then reads
-// from the whole file.
-std::optional<Database> ReadPlain(QIODevice &file, qsizetype pieceSize = qsizetype(1) << 20);
-// The same by QXmlStreamReader alone, which Read leaves plain exports to its own faster
-// reading of: what Read gives for any file.
-Database ReadByStreamReader(const QByteArray &data, const QString &fileName);
+// The same read from an open file as it goes, never in memory whole.
+Database Read(QIODevice &file, const QString &fileName);
 
 // A date-time as the format writes it: "20260915T090000,00+02" (date, time with hundredths,
 // offset from UTC as hours or hours and minutes, or "Z"), a date alone ("20260915") or a time

@@ -238,18 +238,22 @@ qint32 OrgAPIFileOpen(qint32 handle, quintptr, const char *fileName, const char 
     }
     if (!parsed) {
         QString fault;
-        // Read into memory taken for a parse, which keeps the text.
+        // Read with room for the reader to look past the end; let go once parsed.
         VBOrgBlock bytes;
         const std::optional<qint64> size = VBFileRead::WholeInto(
             name,
             [&bytes](qint64 capacity) {
-                bytes.reset(static_cast<char *>(VBOrgAllocate(size_t(capacity))));
+                const size_t room = size_t(capacity) + VBOrgFile::kPadding;
+                bytes.reset(static_cast<char *>(VBOrgAllocate(room)));
                 return bytes.get();
             },
             &fault);
         if (!size)
             return fail(OrgErrorCannotRead, fault);
-        std::optional<VBOrgFile> file = VBOrgFile::Parse(std::move(bytes), *size, &fault);
+        // What the reader looks at past the end is never what another file left there.
+        std::memset(bytes.get() + *size, 0, VBOrgFile::kPadding);
+        std::optional<VBOrgFile> file = VBOrgFile::Parse(bytes.get(), *size, &fault);
+        bytes.reset();
         if (!file)
             return fail(OrgErrorNotOrganizerFile, fault);
         parsed = std::make_shared<const VBOrgFile>(std::move(*file));

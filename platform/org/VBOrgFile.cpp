@@ -4,462 +4,104 @@
 #include "VBText.h"
 
 #include <QDate>
-#include <QStringDecoder>
 #include <QTime>
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
+#include <simdjson.h>
 #include <sys/mman.h>
 
-// The file is read in two passes over its text, never as a document tree: the first checks
-// that the whole text is JSON and notes where the root's and the sections' members lie, the
-// second reads each section in a fixed order (names, class, fields, then records) straight
-// into the compact records. A tree of a big file would take several times its size. The
-// records, the bulk of a file, are mostly read in the first pass already, where they come
-// after their fields; any fault, and the text is read again in the two passes, which find
-// and name it.
+// The file is read by simdjson's On-Demand reader, never as a document tree: each section's
+// records go straight into its compact records. A section's fields are read before its records
+// wherever they stand in it, so a section object is gone through three times: its member names
+// first, then its fields, then the rest. Every value is taken once, what is not mapped is walked
+// all the same, so that a file damaged anywhere is named as no JSON text before anything else.
 
 namespace {
 
+namespace od = simdjson::ondemand;
+
 constexpr qsizetype kNameMax = 127;
 constexpr qint32 kFieldMax = 32767;
-// As deep as Qt's own JSON reader goes.
-constexpr int kDepthMax = 1024;
 // A huge page, and the size of the value blocks after a section's first.
 constexpr size_t kHugeBytes = size_t(1) << 21;
 constexpr size_t kBlockBytes = kHugeBytes;
-// Bytes in a word: eight blanks, eight ones, eight high bits.
-constexpr quint64 kBlanks = 0x2020202020202020ULL;
-constexpr quint64 kOnes = 0x0101010101010101ULL;
-constexpr quint64 kHighs = 0x8080808080808080ULL;
 
+// The text is no JSON: simdjson's reason, and where it stopped (null where it does not say).
+struct Broken
+{
+    simdjson::error_code code;
+    const char *at = nullptr;
+};
+
+// A value that is not what the format wants there, and where it lies (null where it is missing).
 struct Fault
 {
     QString what;
     const char *at = nullptr;
 };
 
-[[noreturn]] void Fail(const QString &what, const char *at = nullptr)
+qint32 TypeOf(std::string_view name)
 {
-    throw Fault{what, at};
-}
-
-// Where a value lies, as a fault names it. A file holds millions of values, so the text is made
-// only when there is a fault.
-class Where
-{
-public:
-    Where(const QString &text)
-        : m_text(&text)
-    {
-    }
-    template <class Make>
-    explicit Where(const Make &make)
-        : m_make(&make)
-        , m_call([](const void *f) { return (*static_cast<const Make *>(f))(); })
-    {
-    }
-    QString Text() const { return m_text ? *m_text : m_call(m_make); }
-
-private:
-    const QString *m_text = nullptr;
-    const void *m_make = nullptr;
-    QString (*m_call)(const void *) = nullptr;
-};
-
-qint32 TypeOf(const QString &name)
-{
-    static const QHash<QString, qint32> types = {
-        {QStringLiteral("int16"), OrgFieldInt16}, {QStringLiteral("int32"), OrgFieldInt32},
-        {QStringLiteral("flag"), OrgFieldFlag},   {QStringLiteral("text"), OrgFieldText},
-        {QStringLiteral("date"), OrgFieldDate},   {QStringLiteral("memo"), OrgFieldMemo},
+    static const std::pair<std::string_view, qint32> types[] = {
+        {"int16", OrgFieldInt16}, {"int32", OrgFieldInt32}, {"flag", OrgFieldFlag},
+        {"text", OrgFieldText},   {"date", OrgFieldDate},   {"memo", OrgFieldMemo},
     };
-    return types.value(name, OrgFieldNone);
+    for (const auto &[text, type] : types) {
+        if (name == text)
+            return type;
+    }
+    return OrgFieldNone;
 }
 
-// The JSON text, walked in place. Every walk checks the syntax; a fault is thrown with the
-// position where the text goes wrong.
-class Json
-{
-public:
-    Json(char *text, qsizetype size)
-        : m_text(text)
-        , m_begin(m_text)
-        , m_end(m_text + size)
-    {
-    }
-
-    // Ends a plain text where its closing quote is: the walk is past it and never comes back.
-    void EndTextAt(const char *quote) const { m_text[quote - m_begin] = '\0'; }
-    // Undoes EndTextAt for a value handed out in place, its NUL at its last byte.
-    void RestoreEnd(const char *bytes, qint32 size) const
-    {
-        if (bytes >= m_begin && bytes < m_end && size > 0)
-            m_text[bytes + size - 1 - m_begin] = '"';
-    }
-
-    const char *Begin() const { return m_begin; }
-    const char *End() const { return m_end; }
-
-    const char *Ws(const char *p) const
-    {
-        // Most positions hold no blank at all: one comparison sends them on. The blanks of an
-        // indented text come in runs, taken eight at a time.
-        while (p < m_end && static_cast<unsigned char>(*p) <= ' ') {
-            if (*p == ' ' && m_end - p >= 8) {
-                quint64 word;
-                std::memcpy(&word, p, 8);
-                const quint64 other = word ^ kBlanks;
-                p += other == 0 ? 8 : std::countr_zero(other) / 8;
-            } else if (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r') {
-                ++p;
-            } else {
-                break;
-            }
-        }
-        return p;
-    }
-
-    [[noreturn]] void Syntax(const char *at, const char *what) const
-    {
-        Fail(at >= m_end ? QStringLiteral("the text ends too soon") : QString::fromLatin1(what),
-             at);
-    }
-
-    // on(key, value, depth) gives the position after the member's value.
-    template <class OnMember> const char *Object(const char *p, int depth, OnMember &&on) const
-    {
-        if (depth >= kDepthMax)
-            Syntax(p, "the values are nested too deeply");
-        p = Ws(p + 1);
-        if (p < m_end && *p == '}')
-            return p + 1;
-        for (;;) {
-            if (p >= m_end || *p != '"')
-                Syntax(p, "a name in quotes is expected");
-            const char *key = p;
-            p = Ws(SkipName(p));
-            if (p >= m_end || *p != ':')
-                Syntax(p, "\":\" is expected");
-            p = Ws(on(key, Ws(p + 1), depth + 1));
-            if (p < m_end && *p == ',') {
-                p = Ws(p + 1);
-                continue;
-            }
-            if (p < m_end && *p == '}')
-                return p + 1;
-            Syntax(p, "\",\" or \"}\" is expected");
-        }
-    }
-
-    // on(value, depth) gives the position after the element.
-    template <class OnElement> const char *Array(const char *p, int depth, OnElement &&on) const
-    {
-        if (depth >= kDepthMax)
-            Syntax(p, "the values are nested too deeply");
-        p = Ws(p + 1);
-        if (p < m_end && *p == ']')
-            return p + 1;
-        for (;;) {
-            p = Ws(on(p, depth + 1));
-            if (p < m_end && *p == ',') {
-                p = Ws(p + 1);
-                continue;
-            }
-            if (p < m_end && *p == ']')
-                return p + 1;
-            Syntax(p, "\",\" or \"]\" is expected");
-        }
-    }
-
-    const char *SkipValue(const char *p, int depth) const
-    {
-        if (p >= m_end)
-            Syntax(p, "a value is expected");
-        switch (*p) {
-        case '{':
-            return Object(p, depth, [this](const char *, const char *value, int d) {
-                return SkipValue(value, d);
-            });
-        case '[':
-            return Array(p, depth,
-                         [this](const char *value, int d) { return SkipValue(value, d); });
-        case '"':
-            return SkipString(p);
-        case 't':
-            return Literal(p, "true");
-        case 'f':
-            return Literal(p, "false");
-        case 'n':
-            return Literal(p, "null");
-        default:
-            return SkipNumber(p, nullptr);
-        }
-    }
-
-    // A member's name at p, mostly a few plain characters, as SkipString takes it.
-    const char *SkipName(const char *p) const
-    {
-        const char *q = p + 1;
-        while (q < m_end && q - p <= 16 && IsPlain(*q))
-            ++q;
-        return q < m_end && *q == '"' ? q + 1 : SkipString(p);
-    }
-
-    // p at the opening quote; the position after the closing one.
-    const char *SkipString(const char *p) const
-    {
-        const char *start = p++;
-        while (p < m_end && *p != '"') {
-            // Runs of plain characters, the bulk of every text.
-            p = PlainRunEnd(p, m_end);
-            if (p >= m_end || *p == '"')
-                break;
-            const auto c = static_cast<unsigned char>(*p);
-            if (c == '\\') {
-                if (++p >= m_end)
-                    break;
-                if (*p == 'u') {
-                    for (int i = 1; i <= 4; ++i) {
-                        if (p + i >= m_end || !std::isxdigit(static_cast<unsigned char>(p[i])))
-                            Syntax(p + i, "\\u needs four hexadecimal digits");
-                    }
-                    p += 5;
-                } else if (std::strchr("\"\\/bfnrt", *p) && *p) {
-                    ++p;
-                } else {
-                    Syntax(p, "an unknown escape in a text");
-                }
-            } else if (c < 0x80) {
-                ++p;
-            } else {
-                p = SkipUtf8(p);
-            }
-        }
-        if (p >= m_end)
-            Syntax(start, "a text that never ends");
-        return p + 1;
-    }
-
-    // The number at p; the position after it.
-    const char *SkipNumber(const char *p, double *value) const
-    {
-        const char *start = p;
-        const auto digits = [&] {
-            const char *first = p;
-            while (p < m_end && *p >= '0' && *p <= '9')
-                ++p;
-            return p > first;
-        };
-        if (p < m_end && *p == '-')
-            ++p;
-        if (p < m_end && *p == '0')
-            ++p;
-        else if (!digits())
-            Syntax(start, "a value is expected");
-        if (p < m_end && *p == '.') {
-            ++p;
-            if (!digits())
-                Syntax(p, "a digit is expected");
-        }
-        if (p < m_end && (*p == 'e' || *p == 'E')) {
-            ++p;
-            if (p < m_end && (*p == '+' || *p == '-'))
-                ++p;
-            if (!digits())
-                Syntax(p, "a digit is expected");
-        }
-        bool isNumber = false;
-        const double number = QByteArray::fromRawData(start, p - start).toDouble(&isNumber);
-        if (!isNumber || !std::isfinite(number))
-            Syntax(start, "a number out of range");
-        if (value)
-            *value = number;
-        return p;
-    }
-
-    // The text of the string at p, its escapes read.
-    QString String(const char *p) const
-    {
-        const char *end = SkipString(p) - 1;
-        ++p;
-        QString text;
-        text.reserve(end - p);
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        while (p < end) {
-            const char *run = p;
-            while (p < end && *p != '\\')
-                ++p;
-            if (p > run)
-                text += utf8.decode(QByteArrayView(run, p - run));
-            if (p >= end)
-                break;
-            const char c = p[1];
-            p += 2;
-            switch (c) {
-            case 'b':
-                text += u'\b';
-                break;
-            case 'f':
-                text += u'\f';
-                break;
-            case 'n':
-                text += u'\n';
-                break;
-            case 'r':
-                text += u'\r';
-                break;
-            case 't':
-                text += u'\t';
-                break;
-            case 'u':
-                text += QChar(ushort(QByteArray::fromRawData(p, 4).toUShort(nullptr, 16)));
-                p += 4;
-                break;
-            default:
-                text += QLatin1Char(c);
-                break;
-            }
-        }
-        return text;
-    }
-
-    // The string's bytes as single-byte text: characters beyond Latin-1 become "?".
-    QByteArray Latin1(const char *p) const
-    {
-        const char *start = p + 1;
-        const char *end = start;
-        while (end < m_end && *end != '"' && *end != '\\' &&
-               static_cast<unsigned char>(*end) < 0x80)
-            ++end;
-        if (end < m_end && *end == '"')
-            return QByteArray(start, end - start);
-        return String(p).toLatin1();
-    }
-
-    // The first position from p on, before end, whose byte is not plain; eight bytes at a time
-    // while they last.
-    static const char *PlainRunEnd(const char *p, const char *end)
-    {
-        while (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            // A byte of 0x80 or more, or one equal to '"' or '\\', each flagged by its high
-            // bit; the lowest flag is exact.
-            const quint64 quote = word ^ (kOnes * '"');
-            const quint64 escape = word ^ (kOnes * '\\');
-            const quint64 flags =
-                (word | ((quote - kOnes) & ~quote) | ((escape - kOnes) & ~escape)) & kHighs;
-            if (flags != 0)
-                return p + std::countr_zero(flags) / 8;
-            p += 8;
-        }
-        while (p < end && IsPlain(*p))
-            ++p;
-        return p;
-    }
-
-    // Neither the end of a text, nor an escape, nor part of a longer UTF-8 character.
-    static bool IsPlain(char c)
-    {
-        static constexpr auto kPlain = [] {
-            std::array<bool, 256> plain{};
-            for (int i = 0; i < 0x80; ++i)
-                plain[size_t(i)] = i != '"' && i != '\\';
-            return plain;
-        }();
-        return kPlain[static_cast<unsigned char>(c)];
-    }
-
-    const char *Literal(const char *p, const char *word) const
-    {
-        const size_t size = std::strlen(word);
-        if (size_t(m_end - p) < size || std::memcmp(p, word, size) != 0)
-            Syntax(p, "a value is expected");
-        return p + size;
-    }
-
-private:
-    // One UTF-8 character of two to four bytes, as the standard allows them.
-    const char *SkipUtf8(const char *p) const
-    {
-        int size = 0;
-        if (!VBText::Utf8Char(p, m_end, &size))
-            Syntax(p, "a text that is not UTF-8");
-        return p + size;
-    }
-
-    char *m_text;
-    const char *m_begin;
-    const char *m_end;
-};
-
-// A member's value as the second pass needs it: its kind and where it lies.
-struct Value
+// A member's value taken whole: its kind and what it holds. A list or an object is walked
+// (checked) and kept as Other.
+struct Scalar
 {
     enum Kind { Undefined, Null, Bool, Number, String, Other };
     Kind kind = Undefined;
     double number = 0;
     bool flag = false;
+    // Unescaped UTF-8, valid until the parse ends.
+    std::string_view text;
     const char *at = nullptr;
-    // Where a number or a literal ends (the text checked); null for the other kinds.
-    const char *end = nullptr;
-
-    static Value At(const Json &json, const char *p)
-    {
-        Value value;
-        value.at = p;
-        switch (*p) {
-        case '"':
-            value.kind = String;
-            break;
-        case 't':
-        case 'f':
-            value.kind = Bool;
-            value.flag = *p == 't';
-            value.end = json.Literal(p, value.flag ? "true" : "false");
-            break;
-        case 'n':
-            value.kind = Null;
-            value.end = json.Literal(p, "null");
-            break;
-        case '{':
-        case '[':
-            value.kind = Other;
-            break;
-        default:
-            value.kind = Number;
-            value.end = json.SkipNumber(p, &value.number);
-            break;
-        }
-        return value;
-    }
 };
 
-qint64 WholeNumber(const Value &value, qint64 low, qint64 high, const Where &where)
+// A value's bytes as single-byte text: characters beyond Latin-1 become "?".
+QByteArray Latin1(std::string_view text)
+{
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QByteArray(text.data(), qsizetype(text.size()));
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).toLatin1();
+}
+
+qint64 WholeNumber(const Scalar &value, qint64 low, qint64 high, const QString &where)
 {
     const double number = value.number;
-    if (value.kind != Value::Number || std::floor(number) != number || number < double(low) ||
+    if (value.kind != Scalar::Number || std::floor(number) != number || number < double(low) ||
         number > double(high))
-        Fail(QStringLiteral("%1: a whole number from %2 to %3 is expected")
-                 .arg(where.Text())
-                 .arg(low)
-                 .arg(high),
-             value.at);
+        throw Fault{QStringLiteral("%1: a whole number from %2 to %3 is expected")
+                        .arg(where)
+                        .arg(low)
+                        .arg(high),
+                    value.at};
     return qint64(number);
 }
 
-QByteArray Latin1(const Json &json, const Value &value, const Where &where)
+QByteArray Name(const Scalar &value, const QString &where)
 {
-    if (value.kind != Value::String)
-        Fail(QStringLiteral("%1: a text is expected").arg(where.Text()), value.at);
-    return json.Latin1(value.at);
+    if (value.kind != Scalar::String)
+        throw Fault{QStringLiteral("%1: a text is expected").arg(where), value.at};
+    QByteArray name = Latin1(value.text);
+    if (name.size() > kNameMax || name.contains('\0'))
+        throw Fault{QStringLiteral("%1: a name of at most %2 characters is expected")
+                        .arg(where)
+                        .arg(kNameMax),
+                    value.at};
+    return name;
 }
 
 // The number of `count` digits at p; -1 when anything else is there.
@@ -474,25 +116,14 @@ int Digits(const char *p, int count)
     return number;
 }
 
-// A date as a file mostly writes it, "2026-09-15", "2026-09-15T09:00" or "2026-09-15T09:00:30"
-// with no escapes, read from its bytes; std::nullopt for any other text, which the general
-// reading decides on. *after, when given, is the position after the closing quote.
-std::optional<OrgDateRec> PlainDate(const Json &json, const char *quote,
-                                    const char **after = nullptr)
+// A date as a file mostly writes it, "2026-09-15", "2026-09-15T09:00" or "2026-09-15T09:00:30",
+// read from its bytes; std::nullopt for any other text, which the general reading decides on.
+std::optional<OrgDateRec> PlainDate(std::string_view text)
 {
-    const char *p = quote + 1;
-    // The closing quote can only stand after one of the three forms; the checks below see that
-    // nothing before it is one.
-    const qsizetype left = json.End() - p;
-    qsizetype size = 0;
-    if (left > 10 && p[10] == '"')
-        size = 10;
-    else if (left > 16 && p[16] == '"')
-        size = 16;
-    else if (left > 19 && p[19] == '"')
-        size = 19;
-    if (size == 0 || p[4] != '-' || p[7] != '-')
+    const size_t size = text.size();
+    if ((size != 10 && size != 16 && size != 19) || text[4] != '-' || text[7] != '-')
         return std::nullopt;
+    const char *p = text.data();
     const int year = Digits(p, 4), month = Digits(p + 5, 2), day = Digits(p + 8, 2);
     int hour = 0, minute = 0, second = 0;
     if (size > 10) {
@@ -509,25 +140,26 @@ std::optional<OrgDateRec> PlainDate(const Json &json, const char *quote,
         hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
     if (!isDate || !isTime)
         return std::nullopt;
-    if (after)
-        *after = p + size + 1;
     return OrgDateRec{
         qint16(year), quint8(month), quint8(day), quint8(hour), quint8(minute), quint8(second), 0};
 }
 
 // "2026-09-15", "2026-09-15T09:00" or "2026-09-15T09:00:30"; null is the "no date" record.
-OrgDateRec DateRecord(const Json &json, const Value &value, const Where &where)
+// Throws the fault's text after the value's place.
+OrgDateRec DateRecord(const Scalar &value)
 {
     OrgDateRec record{};
-    if (value.kind == Value::Null) {
+    if (value.kind == Scalar::Null) {
         record = {2, 2, 2, 2, 2, 2, 2};
         return record;
     }
-    if (value.kind == Value::String) {
-        if (const std::optional<OrgDateRec> plain = PlainDate(json, value.at))
+    if (value.kind == Scalar::String) {
+        if (const std::optional<OrgDateRec> plain = PlainDate(value.text))
             return *plain;
     }
-    const QString text = value.kind == Value::String ? json.String(value.at) : QString();
+    const QString text = value.kind == Scalar::String
+                             ? QString::fromUtf8(value.text.data(), qsizetype(value.text.size()))
+                             : QString();
     const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
     QTime time(0, 0);
     if (text.size() > 10) {
@@ -537,10 +169,9 @@ OrgDateRec DateRecord(const Json &json, const Value &value, const Where &where)
             time = QTime::fromString(text.mid(11), text.size() > 16 ? QStringLiteral("HH:mm:ss")
                                                                     : QStringLiteral("HH:mm"));
     }
-    if (value.kind != Value::String || text.size() < 10 || !date.isValid() || !time.isValid() ||
+    if (value.kind != Scalar::String || text.size() < 10 || !date.isValid() || !time.isValid() ||
         date.year() < 100 || date.year() > 9999)
-        Fail(QStringLiteral("%1: a date (2026-09-15T09:00) is expected").arg(where.Text()),
-             value.at);
+        throw Fault{QStringLiteral(": a date (2026-09-15T09:00) is expected"), value.at};
     record.year = qint16(date.year());
     record.month = quint8(date.month());
     record.day = quint8(date.day());
@@ -550,150 +181,12 @@ OrgDateRec DateRecord(const Json &json, const Value &value, const Where &where)
     return record;
 }
 
-QByteArray Name(const Json &json, const Value &value, const QString &where)
-{
-    QByteArray name = Latin1(json, value, where);
-    if (name.size() > kNameMax || name.contains('\0'))
-        Fail(QStringLiteral("%1: a name of at most %2 characters is expected")
-                 .arg(where)
-                 .arg(kNameMax),
-             value.at);
-    return name;
-}
-
-// A field number written as plain digits, read without making a text of it.
-std::optional<qint32> FieldNumber(const Json &json, const char *key)
-{
-    const char *p = key + 1;
-    qint64 number = 0;
-    while (p < json.End() && *p >= '0' && *p <= '9' && p - key <= 9)
-        number = number * 10 + (*p++ - '0');
-    if (p > key + 1 && p < json.End() && *p == '"')
-        return qint32(number);
-    bool isNumber = false;
-    const qint32 parsed = json.String(key).toInt(&isNumber);
-    return isNumber ? std::optional<qint32>(parsed) : std::nullopt;
-}
-
-// Where the members of a section lie; the last of a name counts, as in a JSON object.
-struct SectionAt
-{
-    const char *object = nullptr;
-    const char *name = nullptr;
-    const char *open = nullptr;
-    const char *sectionClass = nullptr;
-    const char *fields = nullptr;
-    const char *records = nullptr;
-    // Counted while the text is checked, so that the lists are made once at their size.
-    size_t recordCount = 0;
-    size_t valueCount = 0;
-    size_t valueBytes = 0;
-    // The records read while the text was checked, and the lists of fields and records they
-    // were read from.
-    std::unique_ptr<VBOrgSection> read;
-    const char *readFields = nullptr;
-    const char *readRecords = nullptr;
-};
-
-// Walks the list of records at p, as SkipValue does, counting them and their values.
-const char *CountRecords(const Json &json, const char *p, int depth, SectionAt &section)
-{
-    section.recordCount = section.valueCount = section.valueBytes = 0;
-    return json.Array(p, depth, [&](const char *element, int d) {
-        ++section.recordCount;
-        if (*element != '{')
-            return json.SkipValue(element, d);
-        return json.Object(element, d, [&](const char *, const char *v, int dd) {
-            const char *after = json.SkipValue(v, dd);
-            ++section.valueCount;
-            // No value takes more than its text and a date record.
-            section.valueBytes += size_t(after - v) + sizeof(OrgDateRec);
-            return after;
-        });
-    });
-}
-
-struct RootAt
-{
-    bool isObject = false;
-    const char *organizer = nullptr;
-    const char *sections = nullptr;
-    std::vector<SectionAt> sectionList;
-};
-
-const char *ReadRecordsEarly(const Json &json, const char *p, int depth, SectionAt &at);
-
-// The first pass: the whole text checked, and the places of what the second pass reads. With
-// bIsReading, a section's records that come after its fields are read as they are met.
-void Scan(const Json &json, RootAt &root, bool bIsReading)
-{
-    const char *p = json.Ws(json.Begin());
-    if (p >= json.End() || (*p != '{' && *p != '['))
-        json.Syntax(p, "an object or a list is expected");
-    if (*p == '[') {
-        p = json.SkipValue(p, 0);
-    } else {
-        root.isObject = true;
-        p = json.Object(p, 0, [&](const char *key, const char *value, int depth) {
-            const QString name = json.String(key);
-            if (name == u"organizer")
-                root.organizer = value;
-            if (name != u"sections")
-                return json.SkipValue(value, depth);
-            root.sections = value;
-            if (bIsReading && !root.sectionList.empty())
-                Fail(QStringLiteral("the sections are given twice"));
-            root.sectionList.clear();
-            if (*value != '[')
-                return json.SkipValue(value, depth);
-            return json.Array(value, depth, [&](const char *element, int d) {
-                SectionAt at;
-                at.object = element;
-                root.sectionList.push_back(std::move(at));
-                if (*element != '{')
-                    return json.SkipValue(element, d);
-                return json.Object(element, d, [&](const char *k, const char *v, int dd) {
-                    SectionAt &section = root.sectionList.back();
-                    const QString member = json.String(k);
-                    if (member == u"name")
-                        section.name = v;
-                    else if (member == u"open")
-                        section.open = v;
-                    else if (member == u"class")
-                        section.sectionClass = v;
-                    else if (member == u"fields") {
-                        if (section.read)
-                            Fail(QStringLiteral("the fields follow their records"));
-                        section.fields = v;
-                    } else if (member == u"records") {
-                        section.records = v;
-                        if (*v == '[' && bIsReading && section.fields)
-                            return ReadRecordsEarly(json, v, dd, section);
-                        if (*v == '[')
-                            return CountRecords(json, v, dd, section);
-                    }
-                    return json.SkipValue(v, dd);
-                });
-            });
-        });
-    }
-    p = json.Ws(p);
-    if (p < json.End())
-        json.Syntax(p, "text follows the end");
-}
-
-Value ValueAt(const Json &json, const char *p)
-{
-    return p ? Value::At(json, p) : Value();
-}
-
 // Values' bytes in blocks that stay where they are.
 class Store
 {
 public:
-    Store(VBOrgSection &section, size_t firstBlock)
+    explicit Store(VBOrgSection &section)
         : m_section(section)
-        , m_next(std::max<size_t>(firstBlock, 64))
     {
     }
 
@@ -707,7 +200,8 @@ public:
             m_section.blocks.emplace_back(static_cast<char *>(VBOrgAllocate(block)));
             m_free = m_section.blocks.back().get();
             m_left = block;
-            m_next = kBlockBytes;
+            // A section of a few records keeps a small block; a big one goes to whole blocks.
+            m_next = std::min(m_next * 4, kBlockBytes);
         }
         char *at = m_free;
         std::memcpy(at, bytes, count);
@@ -723,285 +217,589 @@ public:
 
 private:
     VBOrgSection &m_section;
-    size_t m_next;
+    size_t m_next = 4096;
     char *m_free = nullptr;
     size_t m_left = 0;
 };
 
-// A record's value of a field of the type, as the API hands it out: a number or a flag in 2 or
-// 4 bytes, a date record, a text ended by a NUL, a memo by two; no entry for the empty text.
-// *after is the position after the value.
-std::optional<VBOrgSection::Entry> ReadValue(const Json &json, qint32 field, qint32 type,
-                                             const char *p, const Where &where, Store &store,
-                                             const char **after)
+// A field number written as plain digits, read without making a text of it.
+std::optional<qint32> FieldNumber(std::string_view key)
 {
-    if ((type == OrgFieldText || type == OrgFieldMemo) && *p == '"') {
-        // Most texts are plain: no escapes, nothing beyond ASCII.
-        const char *start = p + 1;
-        const char *end = Json::PlainRunEnd(start, json.End());
-        if (end < json.End() && *end == '"') {
-            *after = end + 1;
-            const size_t size = size_t(end - start);
-            if (size == 0)
-                return std::nullopt;
-            if (type == OrgFieldMemo)
-                return VBOrgSection::Entry{field, qint32(size + 2), store.Keep(start, size, 2)};
-            json.EndTextAt(end);
-            return VBOrgSection::Entry{field, qint32(size + 1), start};
-        }
+    if (!key.empty() && key.size() <= 9 &&
+        std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        qint32 number = 0;
+        for (char c : key)
+            number = number * 10 + (c - '0');
+        return number;
     }
-    if (type == OrgFieldDate && *p == '"') {
-        if (const std::optional<OrgDateRec> plain = PlainDate(json, p, after))
-            return store.Fixed(field, *plain);
-    }
-    const Value value = Value::At(json, p);
-    switch (type) {
-    case OrgFieldInt16:
-        *after = value.end;
-        return store.Fixed(field, qint16(WholeNumber(value, -32768, 32767, where)));
-    case OrgFieldInt32:
-        *after = value.end;
-        return store.Fixed(field, qint32(WholeNumber(value, -2147483648LL, 2147483647LL, where)));
-    case OrgFieldFlag:
-        if (value.kind != Value::Bool)
-            Fail(QStringLiteral("%1: true or false is expected").arg(where.Text()), value.at);
-        *after = value.end;
-        return store.Fixed(field, qint16(value.flag ? 1 : 0));
-    case OrgFieldDate:
-        *after = value.kind == Value::String ? json.SkipString(p) : value.end;
-        return store.Fixed(field, DateRecord(json, value, where));
-    default: {
-        const QByteArray text = Latin1(json, value, where);
-        *after = json.SkipString(p);
-        if (text.isEmpty())
-            return std::nullopt;
-        const size_t nuls = type == OrgFieldText ? 1 : 2;
-        return VBOrgSection::Entry{field, qint32(size_t(text.size()) + nuls),
-                                   store.Keep(text.constData(), size_t(text.size()), nuls)};
-    }
-    }
+    bool isNumber = false;
+    const qint32 parsed = QString::fromUtf8(key.data(), qsizetype(key.size())).toInt(&isNumber);
+    return isNumber ? std::optional<qint32>(parsed) : std::nullopt;
 }
 
-void ReadFields(const Json &json, const SectionAt &at, const QString &where, VBOrgSection &section)
+class Reader
 {
-    const Value fields = ValueAt(json, at.fields);
-    if (fields.kind != Value::Other || *fields.at != '[') {
-        if (fields.kind != Value::Undefined)
-            Fail(where + QStringLiteral(": \"fields\" must be a list"), fields.at);
-        return;
-    }
-    json.Array(fields.at, 0, [&](const char *element, int depth) {
-        const QString fieldWhere = where + QStringLiteral(" field");
-        const char *number = nullptr;
-        const char *type = nullptr;
-        if (*element == '{') {
-            json.Object(element, depth, [&](const char *k, const char *v, int d) {
-                const QString member = json.String(k);
-                if (member == u"number")
-                    number = v;
-                else if (member == u"type")
-                    type = v;
-                return json.SkipValue(v, d);
-            });
-        }
-        Value numberValue = ValueAt(json, number);
-        if (!numberValue.at)
-            numberValue.at = element;
-        const qint32 field = qint32(WholeNumber(numberValue, 1, kFieldMax, fieldWhere));
-        const Value typeValue = ValueAt(json, type);
-        const qint32 fieldType =
-            TypeOf(typeValue.kind == Value::String ? json.String(typeValue.at) : QString());
-        if (fieldType == OrgFieldNone)
-            Fail(QStringLiteral("%1 %2: the type must be int16, int32, flag, text, date or memo")
-                     .arg(fieldWhere)
-                     .arg(field),
-                 element);
-        if (section.fieldTypes.contains(field))
-            Fail(QStringLiteral("%1 %2 is described twice").arg(fieldWhere).arg(field), element);
-        section.fieldTypes.insert(field, fieldType);
-        return json.SkipValue(element, depth);
-    });
-}
-
-// The list of records at p into the section, as counted (recordCount and valueCount, 0 when
-// not counted) and with valueBytes of the values' bytes at most; the position after the list.
-const char *ReadRecordList(const Json &json, const char *p, int depth, const QString &where,
-                           VBOrgSection &section, size_t recordCount, size_t valueCount,
-                           size_t valueBytes)
-{
-    const bool isCounted = recordCount != 0 || valueCount != 0;
-    if (!isCounted) {
-        // Not counted: room for what the rest of the text might hold, as one list that never
-        // moves while it is read; its pages are taken only where they are written, and what is
-        // mostly unused is given back below, so that the sections of a file of many do not
-        // each keep room for the rest.
-        const auto left = size_t(json.End() - p);
-        recordCount = left / 64;
-        valueCount = left / 16;
-        valueBytes = std::min<size_t>(left, 4096);
-    }
-    section.recordStarts.reserve(recordCount + 1);
-    section.entries.reserve(valueCount);
-    Store store(section, std::min(valueBytes, kBlockBytes));
-    // The types by field number, for a look-up per value without hashing.
-    std::vector<qint32> types;
-    for (auto it = section.fieldTypes.cbegin(); it != section.fieldTypes.cend(); ++it) {
-        if (size_t(it.key()) >= types.size())
-            types.resize(size_t(it.key()) + 1, OrgFieldNone);
-        types[size_t(it.key())] = it.value();
+public:
+    Reader(const char *text, qsizetype size)
+        : m_begin(text)
+        , m_end(text + size)
+    {
     }
 
-    qsizetype index = 0;
-    const char *end = json.Array(p, depth, [&](const char *element, int d) {
-        ++index;
-        const auto recordWhere = [&] {
-            return QStringLiteral("%1 record %2").arg(where).arg(index);
-        };
-        if (element >= json.End())
-            json.Syntax(element, "a value is expected");
-        if (*element != '{')
-            Fail(recordWhere() + QStringLiteral(": an object is expected"), element);
-        const size_t first = section.entries.size();
-        // The fields below 64 met in this record: only a field met again is looked for.
-        quint64 seen = 0;
-        const char *after = json.Object(element, d, [&](const char *k, const char *v, int dd) {
-            const std::optional<qint32> number = FieldNumber(json, k);
-            const qint32 type = number && *number >= 0 && size_t(*number) < types.size()
-                                    ? types[size_t(*number)]
-                                    : OrgFieldNone;
-            if (type == OrgFieldNone)
-                Fail(QStringLiteral("%1: the section has no field \"%2\"")
-                         .arg(recordWhere(), json.String(k)),
-                     k);
-            if (v >= json.End())
-                json.Syntax(v, "a value is expected");
-            const auto fieldWhere = [&] {
-                return QStringLiteral("%1 field %2").arg(recordWhere()).arg(*number);
-            };
-            const char *after = nullptr;
-            const std::optional<VBOrgSection::Entry> entry =
-                ReadValue(json, *number, type, v, Where(fieldWhere), store, &after);
-            // A name given twice in one record: the last one counts.
-            const bool isSeen = *number >= 64 || (seen >> *number & 1) != 0;
-            if (*number < 64)
-                seen |= quint64(1) << *number;
-            for (size_t i = first; isSeen && i < section.entries.size(); ++i) {
-                if (section.entries[i].field == *number) {
-                    const VBOrgSection::Entry &dropped = section.entries[i];
-                    json.RestoreEnd(dropped.bytes, dropped.size);
-                    section.entries.erase(section.entries.begin() + qsizetype(i));
-                    break;
+    // Throws Broken for text that is no JSON; the sections are then those of the file's last
+    // "sections" member, or its fault.
+    void Read(od::document &document)
+    {
+        m_document = &document;
+        od::json_type type;
+        Check(document.type().get(type));
+        if (type == od::json_type::object) {
+            od::object root;
+            Check(document.get_object().get(root));
+            for (auto member : root) {
+                od::field field;
+                Check(std::move(member).get(field));
+                std::string_view key;
+                Check(field.unescaped_key().get(key));
+                od::value value = field.value();
+                if (key == "organizer") {
+                    const Scalar organizer = Take(value);
+                    m_isOrganizer = organizer.kind == Scalar::Number && organizer.number == 1;
+                } else if (key == "sections") {
+                    ReadSections(value);
+                } else {
+                    Walk(value);
                 }
             }
-            if (entry)
-                section.entries.push_back(*entry);
-            return after ? after : json.SkipValue(v, dd);
+        } else if (type == od::json_type::array) {
+            od::array root;
+            Check(document.get_array().get(root));
+            for (auto element : root) {
+                od::value value;
+                Check(element.error());
+                value = element.value_unsafe();
+                Walk(value);
+            }
+        } else {
+            // A lone value is JSON, but no Organizer file.
+            TakeRoot(document, type);
+        }
+        // Past the root there is nothing left to stand at, unless text follows it.
+        const char *after = nullptr;
+        if (document.current_location().get(after) == simdjson::SUCCESS)
+            throw Broken{simdjson::TRAILING_CONTENT, after};
+    }
+
+    bool IsOrganizer() const { return m_isOrganizer; }
+    bool HasSections() const { return m_hasSections; }
+    const std::optional<Fault> &SectionsFault() const { return m_fault; }
+    std::vector<VBOrgSection> TakeSections() { return std::move(m_sections); }
+
+    // "line 3, column 17": where in the text a place lies.
+    QString Place(const char *at) const
+    {
+        const qsizetype offset = std::clamp<qsizetype>(at - m_begin, 0, m_end - m_begin);
+        const QByteArrayView text(m_begin, offset);
+        const qsizetype lineStart = text.lastIndexOf('\n') + 1;
+        const qsizetype line = text.count('\n') + 1;
+        return QStringLiteral("line %1, column %2").arg(line).arg(offset - lineStart + 1);
+    }
+
+    // Where the text goes wrong for an error simdjson finds as it first looks the text over,
+    // which it names no place for: the first byte that is no UTF-8, the first control character
+    // in a text, or else the end, where a text or a list left open runs out. std::nullopt for
+    // the errors of the walk.
+    std::optional<const char *> FirstFault(simdjson::error_code code) const
+    {
+        switch (code) {
+        case simdjson::UTF8_ERROR:
+            for (const char *p = m_begin; p < m_end;) {
+                int size = 1;
+                if (static_cast<unsigned char>(*p) >= 0x80 && !VBText::Utf8Char(p, m_end, &size))
+                    return p;
+                p += size;
+            }
+            return m_end;
+        case simdjson::UNESCAPED_CHARS: {
+            bool isInText = false;
+            for (const char *p = m_begin; p < m_end; ++p) {
+                if (isInText && *p == '\\')
+                    ++p;
+                else if (*p == '"')
+                    isInText = !isInText;
+                else if (isInText && static_cast<unsigned char>(*p) < 0x20)
+                    return p;
+            }
+            return m_end;
+        }
+        case simdjson::UNCLOSED_STRING:
+        case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+        case simdjson::EMPTY:
+            return m_end;
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    [[noreturn]] void Stop(simdjson::error_code code) const
+    {
+        const char *at = m_end;
+        const char *location = nullptr;
+        if (const std::optional<const char *> first = FirstFault(code))
+            at = *first;
+        else if (m_document && m_document->current_location().get(location) == simdjson::SUCCESS)
+            at = location;
+        throw Broken{code, at};
+    }
+    void Check(simdjson::error_code code) const
+    {
+        if (code != simdjson::SUCCESS)
+            Stop(code);
+    }
+
+    static const char *At(od::value &value) { return value.raw_json_token().data(); }
+
+    // Every value in it checked, nothing kept.
+    void Walk(od::value &value)
+    {
+        od::json_type type;
+        Check(value.type().get(type));
+        switch (type) {
+        case od::json_type::object: {
+            od::object object;
+            Check(value.get_object().get(object));
+            for (auto member : object) {
+                od::field field;
+                Check(std::move(member).get(field));
+                std::string_view key;
+                Check(field.unescaped_key().get(key));
+                od::value inner = field.value();
+                Walk(inner);
+            }
+            break;
+        }
+        case od::json_type::array: {
+            od::array array;
+            Check(value.get_array().get(array));
+            for (auto element : array) {
+                od::value inner;
+                Check(element.error());
+                inner = element.value_unsafe();
+                Walk(inner);
+            }
+            break;
+        }
+        default:
+            Take(value);
+            break;
+        }
+    }
+
+    Scalar Take(od::value &value)
+    {
+        Scalar scalar;
+        scalar.at = At(value);
+        od::json_type type;
+        Check(value.type().get(type));
+        switch (type) {
+        case od::json_type::string:
+            scalar.kind = Scalar::String;
+            Check(value.get_string().get(scalar.text));
+            break;
+        case od::json_type::number:
+            scalar.kind = Scalar::Number;
+            Check(value.get_double().get(scalar.number));
+            break;
+        case od::json_type::boolean:
+            scalar.kind = Scalar::Bool;
+            Check(value.get_bool().get(scalar.flag));
+            break;
+        case od::json_type::null: {
+            bool isNull = false;
+            Check(value.is_null().get(isNull));
+            if (!isNull)
+                Stop(simdjson::N_ATOM_ERROR);
+            scalar.kind = Scalar::Null;
+            break;
+        }
+        default:
+            Walk(value);
+            scalar.kind = Scalar::Other;
+            break;
+        }
+        return scalar;
+    }
+
+    void TakeRoot(od::document &document, od::json_type type)
+    {
+        switch (type) {
+        case od::json_type::string: {
+            std::string_view text;
+            Check(document.get_string().get(text));
+            break;
+        }
+        case od::json_type::number: {
+            double number = 0;
+            Check(document.get_double().get(number));
+            break;
+        }
+        case od::json_type::boolean: {
+            bool flag = false;
+            Check(document.get_bool().get(flag));
+            break;
+        }
+        default: {
+            bool isNull = false;
+            Check(document.is_null().get(isNull));
+            if (!isNull)
+                Stop(simdjson::N_ATOM_ERROR);
+            break;
+        }
+        }
+    }
+
+    // A fault of the sections is kept, the first met, and the text walked on to its end.
+    void ReadSections(od::value &value)
+    {
+        m_hasSections = true;
+        m_sections.clear();
+        m_fault.reset();
+        od::json_type type;
+        Check(value.type().get(type));
+        if (type != od::json_type::array) {
+            const char *at = At(value);
+            Walk(value);
+            m_fault = Fault{QStringLiteral("\"sections\" must be a list"), at};
+            return;
+        }
+        od::array list;
+        Check(value.get_array().get(list));
+        qsizetype index = 0;
+        for (auto element : list) {
+            od::value section;
+            Check(element.error());
+            section = element.value_unsafe();
+            const QString where = QStringLiteral("section %1").arg(++index);
+            Check(section.type().get(type));
+            if (m_fault || type != od::json_type::object) {
+                const char *at = At(section);
+                Walk(section);
+                if (!m_fault)
+                    m_fault = Fault{where + QStringLiteral(": an object is expected"), at};
+                continue;
+            }
+            od::object object;
+            Check(section.get_object().get(object));
+            ReadSection(object, where, m_sections.emplace_back());
+        }
+    }
+
+    enum Member { NameMember, OpenMember, ClassMember, FieldsMember, RecordsMember, MemberCount };
+
+    void ReadSection(od::object &object, const QString &where, VBOrgSection &section)
+    {
+        static constexpr std::string_view kNames[MemberCount] = {"name", "open", "class", "fields",
+                                                                 "records"};
+        // The last member of a name counts, as in a JSON object.
+        qsizetype last[MemberCount] = {-1, -1, -1, -1, -1};
+        qsizetype index = 0;
+        for (auto member : object) {
+            od::field field;
+            Check(std::move(member).get(field));
+            std::string_view key;
+            Check(field.unescaped_key().get(key));
+            for (int m = 0; m < MemberCount; ++m) {
+                if (key == kNames[m])
+                    last[m] = index;
+            }
+            ++index;
+        }
+        // Faults by member, named in this order whatever the order in the text.
+        std::optional<Fault> faults[MemberCount];
+        const auto read = [&](Member m, const auto &make) {
+            try {
+                make();
+            } catch (const Fault &fault) {
+                faults[m] = fault;
+            }
+        };
+        if (last[FieldsMember] >= 0) {
+            Check(object.reset().error());
+            index = 0;
+            for (auto member : object) {
+                od::field field;
+                Check(std::move(member).get(field));
+                if (index++ != last[FieldsMember])
+                    continue;
+                od::value fields = field.value();
+                read(FieldsMember, [&] { ReadFields(fields, where, section); });
+                break;
+            }
+        }
+        Scalar name, open, sectionClass;
+        Check(object.reset().error());
+        index = 0;
+        for (auto member : object) {
+            const qsizetype at = index++;
+            od::field field;
+            Check(std::move(member).get(field));
+            if (at == last[FieldsMember])
+                continue;
+            od::value value = field.value();
+            if (at == last[NameMember])
+                name = Take(value);
+            else if (at == last[OpenMember])
+                open = Take(value);
+            else if (at == last[ClassMember])
+                sectionClass = Take(value);
+            else if (at == last[RecordsMember] && !faults[FieldsMember])
+                read(RecordsMember, [&] { ReadRecords(value, where, section); });
+            else
+                Walk(value);
+        }
+        read(NameMember,
+             [&] { section.displayName = Name(name, where + QStringLiteral(" name")); });
+        read(OpenMember, [&] {
+            section.openName = open.kind != Scalar::Undefined
+                                   ? Name(open, where + QStringLiteral(" open name"))
+                                   : section.displayName;
         });
-        section.recordStarts.push_back(quint32(section.entries.size()));
-        return after;
-    });
-    if (!isCounted) {
+        read(ClassMember, [&] {
+            section.sectionClass = qint32(WholeNumber(sectionClass, -2147483648LL, 2147483647LL,
+                                                      where + QStringLiteral(" class")));
+        });
+        for (const std::optional<Fault> &fault : faults) {
+            if (fault) {
+                m_fault = fault;
+                return;
+            }
+        }
+    }
+
+    // Throws the first fault after the whole list is walked.
+    void ReadFields(od::value &value, const QString &where, VBOrgSection &section)
+    {
+        od::json_type type;
+        Check(value.type().get(type));
+        if (type != od::json_type::array) {
+            const char *at = At(value);
+            Walk(value);
+            throw Fault{where + QStringLiteral(": \"fields\" must be a list"), at};
+        }
+        std::optional<Fault> first;
+        const QString fieldWhere = where + QStringLiteral(" field");
+        od::array list;
+        Check(value.get_array().get(list));
+        for (auto element : list) {
+            od::value described;
+            Check(element.error());
+            described = element.value_unsafe();
+            const char *at = At(described);
+            Scalar number, typeName;
+            Check(described.type().get(type));
+            if (type == od::json_type::object) {
+                od::object object;
+                Check(described.get_object().get(object));
+                for (auto member : object) {
+                    od::field field;
+                    Check(std::move(member).get(field));
+                    std::string_view key;
+                    Check(field.unescaped_key().get(key));
+                    od::value inner = field.value();
+                    if (key == "number")
+                        number = Take(inner);
+                    else if (key == "type")
+                        typeName = Take(inner);
+                    else
+                        Walk(inner);
+                }
+            } else {
+                Walk(described);
+            }
+            if (first)
+                continue;
+            try {
+                if (!number.at)
+                    number.at = at;
+                const qint32 field = qint32(WholeNumber(number, 1, kFieldMax, fieldWhere));
+                const qint32 fieldType =
+                    typeName.kind == Scalar::String ? TypeOf(typeName.text) : OrgFieldNone;
+                if (fieldType == OrgFieldNone)
+                    throw Fault{
+                        QStringLiteral("%1 %2: the type must be int16, int32, flag, text, date or "
+                                       "memo")
+                            .arg(fieldWhere)
+                            .arg(field),
+                        at};
+                if (section.fieldTypes.contains(field))
+                    throw Fault{
+                        QStringLiteral("%1 %2 is described twice").arg(fieldWhere).arg(field), at};
+                section.fieldTypes.insert(field, fieldType);
+            } catch (const Fault &fault) {
+                first = fault;
+            }
+        }
+        if (first)
+            throw *first;
+    }
+
+    // A record's value of a field of the type, as the API hands it out: a number or a flag in 2
+    // or 4 bytes, a date record, a text ended by a NUL, a memo by two; no entry for the empty
+    // text. Throws the fault's text after the value's place.
+    std::optional<VBOrgSection::Entry> ReadValue(qint32 field, qint32 type, od::value &value,
+                                                 Store &store)
+    {
+        const Scalar scalar = Take(value);
+        switch (type) {
+        case OrgFieldInt16:
+            return store.Fixed(field, qint16(WholeNumber(scalar, -32768, 32767, QString())));
+        case OrgFieldInt32:
+            return store.Fixed(field,
+                               qint32(WholeNumber(scalar, -2147483648LL, 2147483647LL, QString())));
+        case OrgFieldFlag:
+            if (scalar.kind != Scalar::Bool)
+                throw Fault{QStringLiteral(": true or false is expected"), scalar.at};
+            return store.Fixed(field, qint16(scalar.flag ? 1 : 0));
+        case OrgFieldDate:
+            return store.Fixed(field, DateRecord(scalar));
+        default: {
+            if (scalar.kind != Scalar::String)
+                throw Fault{QStringLiteral(": a text is expected"), scalar.at};
+            if (scalar.text.empty())
+                return std::nullopt;
+            const size_t nuls = type == OrgFieldText ? 1 : 2;
+            const QByteArray text = Latin1(scalar.text);
+            return VBOrgSection::Entry{field, qint32(size_t(text.size()) + nuls),
+                                       store.Keep(text.constData(), size_t(text.size()), nuls)};
+        }
+        }
+    }
+
+    // Throws the first fault after the whole list is walked.
+    void ReadRecords(od::value &value, const QString &where, VBOrgSection &section)
+    {
+        od::json_type type;
+        Check(value.type().get(type));
+        if (type != od::json_type::array) {
+            const char *at = At(value);
+            Walk(value);
+            throw Fault{where + QStringLiteral(": \"records\" must be a list"), at};
+        }
+        od::array list;
+        Check(value.get_array().get(list));
+        size_t count = 0;
+        Check(list.count_elements().get(count));
+        section.recordStarts.reserve(count + 1);
+        Store store(section);
+        // The types by field number, for a look-up per value without hashing.
+        std::vector<qint32> types;
+        for (auto it = section.fieldTypes.cbegin(); it != section.fieldTypes.cend(); ++it) {
+            if (size_t(it.key()) >= types.size())
+                types.resize(size_t(it.key()) + 1, OrgFieldNone);
+            types[size_t(it.key())] = it.value();
+        }
+        std::optional<Fault> first;
+        qsizetype index = 0;
+        for (auto element : list) {
+            od::value record;
+            Check(element.error());
+            record = element.value_unsafe();
+            ++index;
+            Check(record.type().get(type));
+            if (first || type != od::json_type::object) {
+                const char *at = At(record);
+                Walk(record);
+                if (!first)
+                    first = Fault{
+                        QStringLiteral("%1 record %2: an object is expected").arg(where).arg(index),
+                        at};
+                continue;
+            }
+            const size_t start = section.entries.size();
+            // The fields below 64 met in this record: only a field met again is looked for.
+            quint64 seen = 0;
+            od::object object;
+            Check(record.get_object().get(object));
+            for (auto member : object) {
+                od::field field;
+                Check(std::move(member).get(field));
+                od::value inner = field.value();
+                if (first) {
+                    std::string_view key;
+                    Check(field.unescaped_key().get(key));
+                    Walk(inner);
+                    continue;
+                }
+                // Most names are plain digits: no escapes to read. The text was checked for its
+                // quotes as simdjson first looked it over, so the name ends.
+                const char *name = field.key().raw();
+                const char *end = name;
+                while (*end != '"' && *end != '\\')
+                    ++end;
+                std::string_view key(name, size_t(end - name));
+                if (*end == '\\')
+                    Check(field.unescaped_key().get(key));
+                const std::optional<qint32> number = FieldNumber(key);
+                const qint32 fieldType = number && *number >= 0 && size_t(*number) < types.size()
+                                             ? types[size_t(*number)]
+                                             : OrgFieldNone;
+                if (fieldType == OrgFieldNone) {
+                    Walk(inner);
+                    first = Fault{QStringLiteral("%1 record %2: the section has no field \"%3\"")
+                                      .arg(where)
+                                      .arg(index)
+                                      .arg(QString::fromUtf8(key.data(), qsizetype(key.size()))),
+                                  field.key().raw() - 1};
+                    continue;
+                }
+                std::optional<VBOrgSection::Entry> entry;
+                try {
+                    entry = ReadValue(*number, fieldType, inner, store);
+                } catch (const Fault &fault) {
+                    first = Fault{
+                        QStringLiteral("%1 record %2 field %3").arg(where).arg(index).arg(*number) +
+                            fault.what,
+                        fault.at};
+                    continue;
+                }
+                // A name given twice in one record: the last one counts.
+                const bool isSeen = *number >= 64 || (seen >> *number & 1) != 0;
+                if (*number < 64)
+                    seen |= quint64(1) << *number;
+                for (size_t i = start; isSeen && i < section.entries.size(); ++i) {
+                    if (section.entries[i].field == *number) {
+                        section.entries.erase(section.entries.begin() + qsizetype(i));
+                        break;
+                    }
+                }
+                if (entry)
+                    section.entries.push_back(*entry);
+            }
+            section.recordStarts.push_back(quint32(section.entries.size()));
+        }
         if (2 * section.entries.size() < section.entries.capacity())
             section.entries.shrink_to_fit();
-        if (2 * section.recordStarts.size() < section.recordStarts.capacity())
-            section.recordStarts.shrink_to_fit();
+        if (first)
+            throw *first;
     }
-    return end;
-}
 
-void ReadRecords(const Json &json, const SectionAt &at, const QString &where, VBOrgSection &section)
-{
-    const Value records = ValueAt(json, at.records);
-    if (records.kind != Value::Other || *records.at != '[') {
-        if (records.kind != Value::Undefined)
-            Fail(where + QStringLiteral(": \"records\" must be a list"), records.at);
-        return;
-    }
-    ReadRecordList(json, records.at, 0, where, section, at.recordCount, at.valueCount,
-                   at.valueBytes);
-}
+    const char *m_begin;
+    const char *m_end;
+    od::document *m_document = nullptr;
+    bool m_isOrganizer = false;
+    bool m_hasSections = false;
+    std::vector<VBOrgSection> m_sections;
+    std::optional<Fault> m_fault;
+};
 
-// The records at p of a section whose fields came before them, read while the text is checked
-// rather than counted and read again; the position after them.
-const char *ReadRecordsEarly(const Json &json, const char *p, int depth, SectionAt &at)
+QString Reason(simdjson::error_code code)
 {
-    if (at.read)
-        Fail(QStringLiteral("the records are given twice"));
-    // Kept before it is filled, so that what is read is found again when a fault stops it.
-    at.read = std::make_unique<VBOrgSection>();
-    const QString where = QStringLiteral("a section");
-    ReadFields(json, at, where, *at.read);
-    at.readFields = at.fields;
-    at.readRecords = p;
-    return ReadRecordList(json, p, depth, where, *at.read, 0, 0, 0);
-}
-
-void ReadSection(const Json &json, SectionAt &at, const QString &where, VBOrgSection &section)
-{
-    section.displayName = Name(json, ValueAt(json, at.name), where + QStringLiteral(" name"));
-    section.openName =
-        at.open ? Name(json, ValueAt(json, at.open), where + QStringLiteral(" open name"))
-                : section.displayName;
-    section.sectionClass = qint32(WholeNumber(ValueAt(json, at.sectionClass), -2147483648LL,
-                                              2147483647LL, where + QStringLiteral(" class")));
-    ReadFields(json, at, where, section);
-    if (at.read && at.readFields == at.fields && at.readRecords == at.records) {
-        section.entries = std::move(at.read->entries);
-        section.recordStarts = std::move(at.read->recordStarts);
-        section.blocks = std::move(at.read->blocks);
-        at.read.reset();
-        return;
-    }
-    if (at.read)
-        Fail(QStringLiteral("the records read are not the section's"));
-    ReadRecords(json, at, where, section);
-}
-
-// "line 3, column 17": where in the text a fault lies.
-QString Place(const QByteArray &text, const char *at)
-{
-    const qsizetype offset = at - text.constData();
-    const qsizetype lineStart = text.lastIndexOf('\n', offset - 1) + 1;
-    const qsizetype line = text.left(offset).count('\n') + 1;
-    return QStringLiteral("line %1, column %2").arg(line).arg(offset - lineStart + 1);
-}
-
-bool IsOrganizer(const Json &json, const RootAt &root)
-{
-    const Value organizer = ValueAt(json, root.organizer);
-    return root.isObject && organizer.kind == Value::Number && organizer.number == 1;
-}
-
-// The second pass: each section read into the file's list in turn.
-void ReadSections(const Json &json, RootAt &root, VBOrgFile &file)
-{
-    if (!root.sections || *root.sections != '[')
-        Fail(QStringLiteral("\"sections\" must be a list"), root.sections);
-    // Made at their number, so that a section being read stays where it is.
-    file.sections.reserve(root.sectionList.size());
-    qsizetype index = 0;
-    for (SectionAt &at : root.sectionList) {
-        const QString where = QStringLiteral("section %1").arg(++index);
-        if (*at.object != '{')
-            Fail(where + QStringLiteral(": an object is expected"), at.object);
-        ReadSection(json, at, where, file.sections.emplace_back());
-    }
-}
-
-// Gives back the closing quotes of the texts handed out in place by what was read, so that the
-// text can be walked again.
-void RestoreEnds(const Json &json, const RootAt &root, const VBOrgFile &file)
-{
-    const auto restore = [&](const VBOrgSection &section) {
-        for (const VBOrgSection::Entry &entry : section.entries)
-            json.RestoreEnd(entry.bytes, entry.size);
-    };
-    for (const SectionAt &at : root.sectionList) {
-        if (at.read)
-            restore(*at.read);
-    }
-    for (const VBOrgSection &section : file.sections)
-        restore(section);
+    QString reason = QString::fromUtf8(simdjson::error_message(code));
+    // The place follows it in the same sentence; an "etc." keeps its point.
+    if (reason.endsWith(u'.') && !reason.endsWith(u"etc."))
+        reason.chop(1);
+    return reason;
 }
 
 } // namespace
@@ -1055,47 +853,42 @@ qint32 VBOrgSection::Values(qsizetype record, const Entry **first) const
     return qint32(end - begin);
 }
 
-std::optional<VBOrgFile> VBOrgFile::Parse(VBOrgBlock bytes, qsizetype size, QString *fault)
+const size_t VBOrgFile::kPadding = simdjson::SIMDJSON_PADDING;
+
+std::optional<VBOrgFile> VBOrgFile::Parse(const char *bytes, qsizetype size, QString *fault)
 {
-    const Json text(bytes.get(), size);
-    const QByteArray json = QByteArray::fromRawData(bytes.get(), size);
-    // Mostly in one walk, each section's records read as the text is checked. Text that is no
-    // such file, or whose sections give their records before their fields or a member twice,
-    // is walked again in two passes, which name the fault as they always have.
-    {
-        RootAt root;
-        VBOrgFile file;
-        try {
-            Scan(text, root, true);
-            if (IsOrganizer(text, root)) {
-                ReadSections(text, root, file);
-                // The texts handed out in place go with the parse; moving keeps the bytes where
-                // they are.
-                file.text = std::move(bytes);
-                return file;
-            }
-        } catch (const Fault &) {
-        }
-        RestoreEnds(text, root, file);
-    }
-    RootAt root;
-    try {
-        Scan(text, root, false);
-    } catch (const Fault &f) {
-        *fault = QStringLiteral("it is no JSON text (%1 at %2)").arg(f.what, Place(json, f.at));
+    Reader reader(bytes, size);
+    od::parser parser;
+    od::document document;
+    const simdjson::error_code code =
+        parser.iterate(simdjson::padded_string_view(bytes, size_t(size), size_t(size) + kPadding))
+            .get(document);
+    if (code != simdjson::SUCCESS) {
+        *fault =
+            QStringLiteral("it is no JSON text (%1 at %2)")
+                .arg(Reason(code), reader.Place(reader.FirstFault(code).value_or(bytes + size)));
         return std::nullopt;
     }
-    if (!IsOrganizer(text, root)) {
+    try {
+        reader.Read(document);
+    } catch (const Broken &broken) {
+        *fault = QStringLiteral("it is no JSON text (%1 at %2)")
+                     .arg(Reason(broken.code), reader.Place(broken.at));
+        return std::nullopt;
+    }
+    if (!reader.IsOrganizer()) {
         *fault = QStringLiteral("it is no Organizer file (\"organizer\": 1 is missing)");
         return std::nullopt;
     }
-    try {
-        VBOrgFile file;
-        ReadSections(text, root, file);
-        file.text = std::move(bytes);
-        return file;
-    } catch (const Fault &f) {
-        *fault = f.at ? QStringLiteral("%1 (at %2)").arg(f.what, Place(json, f.at)) : f.what;
+    if (!reader.HasSections()) {
+        *fault = QStringLiteral("\"sections\" must be a list");
         return std::nullopt;
     }
+    if (const std::optional<Fault> &f = reader.SectionsFault()) {
+        *fault = f->at ? QStringLiteral("%1 (at %2)").arg(f->what, reader.Place(f->at)) : f->what;
+        return std::nullopt;
+    }
+    VBOrgFile file;
+    file.sections = reader.TakeSections();
+    return file;
 }

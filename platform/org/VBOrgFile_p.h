@@ -61,13 +61,13 @@ struct VBOrgSection
 
 struct VBOrgFile
 {
-    // The file's text. A text value written plainly (no escapes, nothing beyond ASCII) is
-    // handed out where it lies, its closing quote made its NUL, rather than copied.
-    VBOrgBlock text;
     std::vector<VBOrgSection> sections;
 
-    // The file's size bytes, taken by VBOrgAllocate; std::nullopt, with the reason in *fault, for
-    // text that is not such a file; the reason names the line and column where the text goes
-    // wrong.
-    static std::optional<VBOrgFile> Parse(VBOrgBlock bytes, qsizetype size, QString *fault);
+    // Bytes the reader may look at past a text's end: a text to parse lies in memory that long.
+    static const size_t kPadding;
+
+    // The file's size bytes at bytes, followed by kPadding more; std::nullopt, with the reason
+    // in *fault, for text that is not such a file; the reason names the line and column where the
+    // text goes wrong. Nothing read points into the bytes.
+    static std::optional<VBOrgFile> Parse(const char *bytes, qsizetype size, QString *fault);
 };

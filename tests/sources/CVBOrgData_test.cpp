@@ -515,7 +515,9 @@ TEST_F(OrgSourceTest, AFileThatCannotBeOpenedIsNamedWithItsReason)
     // Worked out by hand from the fixture's text.
     const Row rows[] = {
         {"cut short", write(text.left(text.indexOf("\"Before the range\""))),
-         "it is no JSON text (the text ends too soon at line 20, column 65)"},
+         "it is no JSON text (JSON document ended early in the middle of an object or array at "
+         "line 20, "
+         "column 65)"},
         {"a date out of form",
          write(QByteArray(text).replace("\"2026-09-03T14:00\"", "\"03.09.2026 14:00\"")),
          "section 1 record 2 field 6: a date (2026-09-15T09:00) is expected (at line 18, "

@@ -6,7 +6,6 @@
 #include "VBNotesDxl_p.h"
 #include "VBNotesSession.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -172,11 +171,21 @@ TEST(VBNotesDxl, ReadsItemsWithEveryValueInOrder)
               2.5);
 }
 
-TEST(VBNotesDxl, EveryExportReadsAsTheStreamReaderReadsIt)
+TEST(VBNotesDxl, EveryExportReadsAlikeWholeOrAsItComes)
 {
-    // Plain exports are read without QXmlStreamReader; what it would read is the reference,
-    // and anything outside the plain form is left to it.
+    // A database file is read as it comes, in the pieces the file hands out: wherever one ends,
+    // what is read, faults and all, is what the whole text in memory gives.
     PinnedTimeZone zone("Europe/Berlin");
+    QByteArray many = "<?xml version='1.0' encoding='utf-8'?>\n<database title='Many'>\n";
+    for (int i = 0; i < 400; ++i)
+        many += "<document><item name='Form'><text>Task</text></item><item name='Subject'><text>"
+                "entry " +
+                QByteArray::number(i) + " &amp; more</text></item><item name='N" +
+                QByteArray::number(i % 5) + "'><number>" + QByteArray::number(i) +
+                "</number><datetime>20260915T0900" + QByteArray::number(10 + i) +
+                ",00+02</datetime></item></document>\n";
+    many += "</database>\n";
+    const QByteArray one = "<database title='T'><document><item name='a'><text>x</text></item>";
     const auto described = Described;
     const QByteArray head = "<?xml version='1.0' encoding='utf-8'?>\n<database title='T'>";
     const auto in = [&](const QByteArray &items) {
@@ -234,71 +243,25 @@ TEST(VBNotesDxl, EveryExportReadsAsTheStreamReaderReadsIt)
         {"a date-time out of form", in("<item name='a'><datetime>soon</datetime></item>")},
         {"a document type with declarations",
          "<!DOCTYPE database [<!ENTITY e 'x'>]><database title='&e;'/>"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = QStringLiteral("f.nsf");
-        EXPECT_EQ(described(VBNotesDxl::Read(c.data, file)),
-                  described(VBNotesDxl::ReadByStreamReader(c.data, file)));
-    }
-}
-
-TEST(VBNotesDxl, ExportsReadInPiecesReadAsWhole)
-{
-    // A file is read in pieces, each holding whole documents: wherever a piece ends, what is
-    // read is what the whole file gives, and what the pieces cannot hold whole is left to it.
-    PinnedTimeZone zone("Europe/Berlin");
-    QByteArray many = "<?xml version='1.0' encoding='utf-8'?>\n<database title='Many'>\n";
-    for (int i = 0; i < 40; ++i)
-        many += "<document><item name='Form'><text>Task</text></item><item name='Subject'><text>"
-                "entry " +
-                QByteArray::number(i) + " &amp; more</text></item><item name='N" +
-                QByteArray::number(i % 5) + "'><number>" + QByteArray::number(i) +
-                "</number><datetime>20260915T0900" + QByteArray::number(10 + i) +
-                ",00+02</datetime></item></document>\n";
-    many += "</database>\n";
-    const QByteArray one = "<database title='T'><document><item name='a'><text>x</text></item>";
-    enum class Plain { Read, Left, Either };
-    struct Case
-    {
-        const char *name;
-        QByteArray data;
-        Plain plain;
-    };
-    const Case cases[] = {
-        {"the client's export", kExport, Plain::Read},
-        {"many documents", many, Plain::Read},
+        {"many documents", many},
         {"elements between documents",
          QByteArray(many).replace("</document>\n<document>",
-                                  "</document><view name='v'><x>y</x></view><document>"),
-         Plain::Read},
-        {"no documents", "<database title='T'><databaseinfo/>\n</database>", Plain::Read},
-        {"end tags with spaces", QByteArray(many).replace("</document>", "</document >"),
-         Plain::Read},
-        // Read whole, the inner document is skipped; in pieces, its end may end a piece.
+                                  "</document><view name='v'><x>y</x></view><document>")},
+        {"end tags with spaces", QByteArray(many).replace("</document>", "</document >")},
         {"a document in a document",
-         one + "<document><item name='b'/></document><item name='c'/></document></database>",
-         Plain::Either},
-        {"text after the end", many + "x", Plain::Left},
-        {"a document after the end", many + one + "</document>", Plain::Left},
-        {"cut short", many.chopped(30), Plain::Left},
-        {"a comment", QByteArray(many).replace("<item name='N3'>", "<!--c--><item name='N3'>"),
-         Plain::Left},
+         one + "<document><item name='b'/></document><item name='c'/></document></database>"},
+        {"a document after the end", many + one + "</document>"},
+        {"many cut short", many.chopped(30)},
     };
+    QTemporaryDir dir;
     for (const Case &c : cases) {
-        for (const qsizetype pieceSize : {1, 7, 100, 1 << 20}) {
-            SCOPED_TRACE(Row(c.name, pieceSize));
-            QBuffer file;
-            file.setData(c.data);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            const std::optional<VBNotesDxl::Database> pieces =
-                VBNotesDxl::ReadPlain(file, pieceSize);
-            if (c.plain != Plain::Either)
-                ASSERT_EQ(pieces.has_value(), c.plain == Plain::Read);
-            if (pieces)
-                EXPECT_EQ(Described(*pieces),
-                          Described(VBNotesDxl::Read(c.data, QStringLiteral("f.nsf"))));
-        }
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("f.nsf"));
+        WriteFile(path, c.data);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(described(VBNotesDxl::Read(file, QStringLiteral("f.nsf"))),
+                  described(VBNotesDxl::Read(c.data, QStringLiteral("f.nsf"))));
     }
 }
 
@@ -370,6 +333,11 @@ TEST(VBNotesDxl, DamagedOrForeignFilesKeepWhatReadsAndNameTheRest)
     const Case cases[] = {
         {"empty", QByteArray(), {}, "cannot be read: line 1: it holds no XML element"},
         {"not XML", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", {}, "cannot be read: line 1: "},
+        // XML allows neither '<' nor '&' in a system literal.
+        {"a system literal holding '<'",
+         "<!DOCTYPE a SYSTEM '<'><database></database>",
+         {},
+         "cannot be read: line 1: "},
         {"another XML file",
          "<html><body/></html>",
          {},

@@ -122,3 +122,53 @@ TEST(OrgApiFile, ASectionBeyondHugePagesReadsBackWhole)
         OrgAPITerm(api);
     }
 }
+
+TEST(OrgApiFile, TextThatIsNoJsonIsNamedWithWhereItGoesWrong)
+{
+    // The places counted by hand; the reasons are the JSON reader's own.
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        const char *fault;
+    };
+    const Case cases[] = {
+        {"text after the end", R"({"organizer": 1, "sections": []} x)",
+         "it is no JSON text (JSON document ended early in the middle of an object or array at "
+         "line 1, column 35)"},
+        {"a byte that is no UTF-8", "{\"organizer\": 1,\n \"x\": \"a\xff\"}",
+         "it is no JSON text (The input is not valid UTF-8 at line 2, column 9)"},
+        {"a tab in a text", "{\"a\": \"x\ty\"}",
+         "it is no JSON text (Within strings, some characters must be escaped, we found unescaped "
+         "characters at line 1, column 9)"},
+        {"a missing comma", R"({"organizer": 1 "sections": []})",
+         "it is no JSON text (The JSON document has an improper structure: missing or superfluous "
+         "commas, braces, missing keys, etc. at line 1, column 17)"},
+        {"a number cut short", "{\"organizer\": 1,\n\"n\": 1.}",
+         "it is no JSON text (Problem while parsing a number at line 2, column 6)"},
+        {"a word that is no value", R"({"organizer": tru})",
+         "it is no JSON text (The JSON element does not have the requested type at line 1, column "
+         "15)"},
+        {"a text left open", "{\"organizer\": 1,\n\"a\": \"b}",
+         "it is no JSON text (A string is opened, but never closed at line 2, column 9)"},
+        {"valid JSON, no Organizer file", R"([{"organizer": 1}])",
+         "it is no Organizer file (\"organizer\": 1 is missing)"},
+    };
+    qint32 data = 0;
+    const qint32 api = OrgAPIInit(0, 0, 0, &data, "", "PIM", "", 0, &data);
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("f.or6"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        EXPECT_EQ(OrgAPIFileOpen(api, 0, path.toLocal8Bit().constData(), "", 2, 2), 0);
+        EXPECT_EQ(OrgAPIGetErrorText().toStdString(),
+                  QStringLiteral("The Organizer file \"%1\" cannot be opened: %2")
+                      .arg(path, QString::fromLatin1(c.fault))
+                      .toStdString());
+    }
+    OrgAPITerm(api);
+}

@@ -1,15 +1,13 @@
 // libFuzzer target for a Notes database file: the input is read as an export, every value of
 // every item is looked at, and the documents are searched. A report (a runtime error naming
 // the file) is the expected outcome of bad input; a crash, a sanitizer finding or a hang is a
-// fault, and so is a reading that differs from QXmlStreamReader's alone. How to run it:
-// bench/README.md.
+// fault. How to run it: bench/README.md.
 
 #include "VBNotesDxl_p.h"
 #include "VBNotesFormula_p.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -36,9 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     double sum = 0;
     try {
         const VBNotesDxl::Database database = VBNotesDxl::Read(input, QStringLiteral("f.nsf"));
-        if (Texts(database) !=
-            Texts(VBNotesDxl::ReadByStreamReader(input, QStringLiteral("f.nsf"))))
-            std::abort();
+        sum += double(Texts(database).join(QString()).size());
         for (const VBNotesDocumentRef &document : database.documents) {
             for (const VBNotesDocument::Item &item : document->Items()) {
                 for (const VBVariant &value : document->GetItemValue(item.first))
