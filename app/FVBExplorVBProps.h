@@ -4,6 +4,7 @@
 #include "CVBFlexGridVBProps.h"
 #include "CVBForm.h"
 #include "CVBFormAppearance.h"
+#include "CVBPropInfos.h"
 #include "CVBProps.h"
 #include "CVBSplitter.h"
 #include "CVBSplitterData.h"
@@ -51,6 +52,11 @@ public:
     // Asks for a column's new title (caption, prompt, preset answer); none when cancelled.
     std::function<std::optional<QString>(const QString &, const QString &, const QString &)>
         InputBox;
+    // The main window's Stop, lent to a grouping that takes long: BeginLongStep turns Load into
+    // Stop, EndLongStep turns it back, IsLongStepStopped tells whether Stop was clicked since.
+    std::function<void()> BeginLongStep;
+    std::function<void()> EndLongStep;
+    std::function<bool()> IsLongStepStopped;
 
     void Clear();
     void ClearVBPropsRoot();
@@ -109,6 +115,9 @@ private:
     void FontToViews();
     void ClearViews();
     CVBPropsRef LoadGroupsVBProps(const CVBPropsRef &rVBProps, bool bIsNoneGroupLoaded);
+    // What a grouping tells as it goes: the per cent, and the main window's Stop once it runs
+    // long.
+    CVBPropInfos::Progress GroupingProgress();
     void SetMousePointerHourglass();
     void SetMousePointerDefault();
     void LayOut();
@@ -138,6 +147,7 @@ private:
     VBCollectionRef m_collVBPropsGroups;
     std::shared_ptr<CVBFileINI> m_objVBFileINI;
     bool m_bIsSplitDone = false;
+    bool m_isGroupingStopped = false;
     qint32 m_nListViewColHdr = -1;
     // The nodes last handled in each tree; compared by identity, so forgotten whenever the
     // trees are cleared (a new node may take a freed one's place in memory).

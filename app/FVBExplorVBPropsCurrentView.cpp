@@ -8,6 +8,7 @@
 #include "VBFlexGridControl.h"
 #include "VBTreeViewControl.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 
 namespace {
@@ -82,8 +83,14 @@ CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBProps,
         else
             result = rVBProps->VBPropInfos()->LoadChildrenGroups(
                 rVBProps, StrAllItems, QStringLiteral("By "), bIsNoneGroupLoaded,
-                QStringLiteral("(none)"), false, true, VBObj(), std::make_shared<CVBString>());
+                QStringLiteral("(none)"), false, true, VBObj(), std::make_shared<CVBString>(),
+                GroupingProgress());
         if (!result) {
+            if (m_isGroupingStopped) {
+                // Stopped by the user: a click on the node groups it again.
+                m_nodeMainLast = nullptr;
+                return;
+            }
             Assert();
             return;
         }
@@ -123,6 +130,55 @@ CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBProps,
             m_objVBTreeViewVBPropsCurrentView.ExpandRootNode(m_treeViewCurrentView);
     });
     return result;
+}
+
+CVBPropInfos::Progress FVBExplorVBProps::GroupingProgress()
+{
+    m_isGroupingStopped = false;
+    // A grouping that has run this long shows its per cent and takes the main window's Stop;
+    // between tellings the window repaints and takes clicks often enough to feel alive.
+    constexpr qint64 kLongMs = 300;
+    constexpr qint64 kRefreshMs = 50;
+    struct State
+    {
+        QElapsedTimer clock;
+        qint64 refreshedAt = 0;
+        qint16 perCentShown = -1;
+        bool isLong = false;
+    };
+    auto state = std::make_shared<State>();
+    state->clock.start();
+    // The step ends when the grouping lets go of its progress, however it ends.
+    struct End
+    {
+        FVBExplorVBProps *explorer;
+        std::shared_ptr<State> state;
+        ~End()
+        {
+            if (state->isLong && explorer->EndLongStep)
+                explorer->EndLongStep();
+        }
+    };
+    auto end = std::make_shared<End>(End{this, state});
+    return [this, state, end](qint16 nPerCent) {
+        const qint64 now = state->clock.elapsed();
+        if (!state->isLong) {
+            if (now < kLongMs)
+                return true;
+            state->isLong = true;
+            if (BeginLongStep)
+                BeginLongStep();
+        }
+        if (nPerCent != state->perCentShown || now - state->refreshedAt >= kRefreshMs) {
+            state->perCentShown = nPerCent;
+            state->refreshedAt = now;
+            // The main window's per cent repaints its status bar and runs pending events.
+            VBObj()->StatusPerCent(std::max<qint16>(nPerCent, 1));
+        }
+        if (IsLongStepStopped && IsLongStepStopped())
+            m_isGroupingStopped = true;
+        return !m_isGroupingStopped;
+    };
 }
 
 void FVBExplorVBProps::TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node)

@@ -207,6 +207,8 @@ private:
     VBImageList *ImageListMainSmall = nullptr;
     QMdiArea *m_mdiArea = nullptr;
     QPointer<FVBExplorVBProps> m_explorer;
+    // Whether a long step of the explorer entered the busy state, which it then leaves.
+    bool m_isLongStepOwned = false;
     // The print preview, made on the first print command, and the relays it calls back through.
     std::unique_ptr<IVBPrintPreview> m_preview;
     // The print-options sheet, whose editor holds the cover document from start-up to exit.

@@ -114,6 +114,10 @@ void FVBMDIOLBill::SetMousePointerHourglass()
                      SetIsToolbarAreaEnabled(false);
                      for (QWidget *w : ToolbarReload->findChildren<QWidget *>())
                          w->setEnabled(true);
+                     // The status bar tells how the command goes: it is never greyed.
+                     StatusBar->setEnabled(true);
+                     for (QWidget *w : StatusBar->findChildren<QWidget *>())
+                         w->setEnabled(true);
                      m_isBusy = true;
                  });
 }

@@ -28,6 +28,24 @@ void FVBMDIOLBill::LoadExplorer()
         explorer->LoadVBFormAppearance(m_appearance);
         explorer->VBObj()->VBObjEventListener = m_objVBObjEventListener;
         explorer->IsNoneGroupLoaded = false;
+        // A long grouping takes the Load button's Stop, inside the busy state of a command.
+        explorer->BeginLongStep = [this] {
+            m_isLongStepOwned = !m_isBusy;
+            if (!m_isLongStepOwned)
+                return;
+            SetMousePointerHourglass();
+            if (m_load)
+                m_load->State().IsLoadCanceled = false;
+            DisplayStartOrCancelButton(false);
+        };
+        explorer->EndLongStep = [this] {
+            if (!m_isLongStepOwned)
+                return;
+            m_isLongStepOwned = false;
+            DisplayStartOrCancelButton(true);
+            SetMousePointerDefault();
+        };
+        explorer->IsLongStepStopped = [this] { return m_load && m_load->State().IsLoadCanceled; };
         explorer->IsTreeViewAllNodesExpanded = false;
         explorer->SetIsTreeViewLeafNodesDisplayed(false);
         sub->showMaximized();

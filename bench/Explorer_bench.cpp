@@ -6,24 +6,43 @@
 // expanded tree node.
 //
 // EXPLORER_BENCH_ITEMS=n uses n bill items instead.
+//
+// Beside them, the program's own way on a generated calendar store of 300,000 entries: the
+// program started on it, loaded for its months, and the first click on the root's Summary node
+// timed (grouping every bill item of the store by every grouping column with its totals, the
+// current view and the grid), in processor seconds. EXPLORER_BENCH_STORE=folder loads that store
+// instead of generating one; EXPLORER_BENCH_STORE_ENTRIES=n generates n entries.
 
+#include "BVBDataSources.h"
+#include "BVBVersionInfo.h"
+#include "CVBPrintOptionsService.h"
+#include "CVBPrintPreviewService.h"
+#include "CVBPrintReportService.h"
 #include "CVBQuorvelData.h"
+#include "CVBQuorvelDataExportService.h"
 #include "CVBQuorvelLoadData.h"
 #include "CVBTreeView.h"
 #include "FVBExplorVBProps.h"
 #include "ScriptedDataSrc.h"
+#include "SubMain.h"
 #include "TestSupport.h"
 #include "VBDate.h"
 #include "VBFlexGridControl.h"
 #include "VBNodeKeys.h"
 #include "VBTreeViewControl.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -212,6 +231,103 @@ void BM_ClearManyChildren(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ClearManyChildren)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The program on a calendar store, loaded for the generator's months as the user loads it.
+struct StoreProgram
+{
+    StoreProgram()
+    {
+        PinUSRegional();
+        InitVersionInfo();
+        QString store = qEnvironmentVariable("EXPLORER_BENCH_STORE");
+        if (store.isEmpty()) {
+            store = dir.filePath(QStringLiteral("store"));
+            const QString entries = qEnvironmentVariableIsSet("EXPLORER_BENCH_STORE_ENTRIES")
+                                        ? qEnvironmentVariable("EXPLORER_BENCH_STORE_ENTRIES")
+                                        : QStringLiteral("300000");
+            QProcess gen;
+            gen.setProcessChannelMode(QProcess::ForwardedChannels);
+            gen.start(QStringLiteral("python3"),
+                      {QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/gen-store"),
+                       QStringLiteral("--entries"), entries, store});
+            if (!gen.waitForFinished(-1) || gen.exitCode() != 0)
+                return;
+        }
+        qputenv("QUORVEL_STORE", store.toUtf8());
+        InstallDataSources();
+        CVBPrintReportService::Install();
+        CVBPrintPreviewService::Install();
+        CVBPrintOptionsService::Install();
+        CVBQuorvelDataExportService::Install();
+        VBAppInfo app;
+        app.Path = dir.path();
+        app.EXEName = QStringLiteral("bench");
+        app.Title = QStringLiteral("Quorvel");
+        app.Major = 1;
+        window = Main(app);
+        if (!window)
+            return;
+        window->resize(1280, 900);
+        window->findChild<QDateEdit *>(QStringLiteral("DTPickerEnd"))->setDate(QDate(2026, 12, 31));
+        window->findChild<QDateEdit *>(QStringLiteral("DTPickerStart"))->setDate(QDate(2026, 9, 1));
+        auto *reload = window->findChild<QToolBar *>(QStringLiteral("ToolbarReload"));
+        auto *button = qobject_cast<QAbstractButton *>(
+            reload->widgetForAction(window->findChild<QAction *>(QStringLiteral("RefreshData"))));
+        if (button)
+            button->click();
+    }
+    // The root's Summary node of the loaded tree.
+    QTreeWidgetItem *Summary() const
+    {
+        FVBExplorVBProps *explorer = window ? window->Explorer() : nullptr;
+        QTreeWidgetItem *root = explorer ? explorer->TreeViewMain()->Node(1) : nullptr;
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == QStringLiteral("Summary"))
+                return root->child(i);
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<FVBMDIOLBill> window;
+};
+
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The first click on the root's Summary node of the loaded store, as the user gives it.
+void BM_RootSummaryClick(benchmark::State &state)
+{
+    Shared().reset();
+    StoreProgram program;
+    QTreeWidgetItem *summary = program.Summary();
+    if (!summary) {
+        QTreeWidgetItem *root = program.window && program.window->Explorer()
+                                    ? program.window->Explorer()->TreeViewMain()->Node(1)
+                                    : nullptr;
+        std::fprintf(stderr, "window %d root %d status %s\n", program.window != nullptr,
+                     root != nullptr,
+                     program.window ? qPrintable(program.window->StatusPanelText("Status")) : "");
+        for (int i = 0; root && i < root->childCount(); ++i)
+            std::fprintf(stderr, "node: %s\n", qPrintable(root->child(i)->text(0)));
+        state.SkipWithError("the store did not load");
+        return;
+    }
+    const double processor = ProcessorSeconds();
+    for (auto _ : state)
+        program.window->Explorer()->TreeViewMain_NodeClick(summary);
+    state.counters["processor_s"] = ProcessorSeconds() - processor;
+    const CVBPropsRef summarized = program.window->Explorer()->VBPropsGroups();
+    state.counters["items"] =
+        summarized && !summarized->Children().empty()
+            ? double(summarized->Children().front()->CollRelatedVBProps()->Count())
+            : 0;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_RootSummaryClick)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

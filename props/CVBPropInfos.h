@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -120,11 +121,16 @@ public:
 
     // Grouping of a bag's children: a new tree of an All group and one level per grouping
     // column, each level holding one group per value token (CVBPropInfosGrouping.cpp).
+    // fnProgress, when given, is told the per cent done, never less than it was told before,
+    // often while a large bag is grouped; when it answers false the grouping stops and gives
+    // none.
+    using Progress = std::function<bool(qint16 nPerCent)>;
     CVBPropsRef LoadChildrenGroups(const CVBPropsRef &rVBPropsFrom, const QString &sAllItemsCaption,
                                    const QString &sGroupPrefix, bool bIsNoneGroupLoaded,
                                    const QString &sNoneGroupCaption, bool bIsCaseSensitive,
                                    bool bIsSummarized, const CVBObjRef &rVBObjForStatus,
-                                   const CVBStringRef &rVBStringTemp) const;
+                                   const CVBStringRef &rVBStringTemp,
+                                   const Progress &fnProgress = {}) const;
 
     // Summaries of a bag's children by the columns' summary rules (CVBPropInfosSummary.cpp).
     CVBPropsRef SummarizeCreateVBPropsCollRelatedVBProps(const CVBPropsRef &rVBProps) const;
@@ -196,7 +202,8 @@ private:
                         const CVBPropInfoRef &rGroupBy, const CVBPropsRef &rRootTemplate,
                         const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
                         bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,
-                        bool bIsCaseSensitive, const GroupingRelations *pRelations) const;
+                        bool bIsCaseSensitive, const GroupingRelations *pRelations,
+                        const std::function<bool(size_t)> &fnChildDone = {}) const;
     bool SetGroup(const CVBPropsRef &rGroup, const QString &sToken, const QString &sKey) const;
     std::vector<CVBPropInfoRef> FindGroupVBPropInfos(const CVBPropInfosRef &rVBPropInfos) const;
 

@@ -131,7 +131,8 @@ struct CVBPropInfos::GroupingRelations
 CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     const CVBPropsRef &rVBPropsFrom, const QString &sAllItemsCaption, const QString &sGroupPrefix,
     bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption, bool bIsCaseSensitive,
-    bool bIsSummarized, const CVBObjRef &rVBObjForStatus, const CVBStringRef &rVBStringTemp) const
+    bool bIsSummarized, const CVBObjRef &rVBObjForStatus, const CVBStringRef &rVBStringTemp,
+    const Progress &fnProgress) const
 {
     if (!rVBPropsFrom)
         return nullptr;
@@ -143,6 +144,19 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     CVBString &text = VBPropsTokens::Scratch(rVBStringTemp, ownString);
     CVBPropsRef result;
     bool isQuiet = false; // a bag that is not grouped leaves the status alone
+    // The grouping's share of the per cent is the first fifth, each column an equal part of it
+    // by the children it visited; the summaries' the rest, each group by its children. The per
+    // cent told never goes back.
+    constexpr double kGroupingShare = 20;
+    bool isStopped = false;
+    qint16 perCentTold = -1;
+    const auto progress = [&](double perCent) {
+        if (!fnProgress || isStopped)
+            return !isStopped;
+        perCentTold = std::max(perCentTold, qint16(std::clamp(perCent, 0.0, 100.0)));
+        isStopped = !fnProgress(perCentTold);
+        return !isStopped;
+    };
     Guard(this, 0, [&] {
         bool isCopied = false;
         result = CopyOf(rVBPropsFrom, CVBProps::ModeValuesAndColumns, &isCopied);
@@ -178,11 +192,24 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
         const std::vector<CVBPropInfoRef> groupBys =
             FindGroupVBPropInfos(firstChild->VBPropInfos());
         const GroupingRelations relations(children, groupBys);
+        const double count = double(children.size());
+        const double columnShare = kGroupingShare / double(std::max<size_t>(groupBys.size(), 1));
+        double groupingDone = 0;
         for (const CVBPropInfoRef &groupBy : groupBys) {
             status(QStringLiteral("Grouping ") + sGroupPrefix + groupBy->Label());
+            std::function<bool(size_t)> childDone;
+            if (fnProgress)
+                childDone = [&](size_t nAt) {
+                    return progress(groupingDone + columnShare * double(nAt) / count);
+                };
             CVBPropsRef level = LoadChildrenGroupBy(
                 rVBPropsFrom, children, groupBy, rootTemplate, groupTemplate, text,
-                bIsNoneGroupLoaded, sNoneGroupCaption, bIsCaseSensitive, &relations);
+                bIsNoneGroupLoaded, sNoneGroupCaption, bIsCaseSensitive, &relations, childDone);
+            if (isStopped)
+                return 0;
+            groupingDone += columnShare;
+            if (!progress(groupingDone))
+                return 0;
             if (level && level->CollRelatedVBPropsCount() > 0)
                 levels.push_back(std::move(level));
         }
@@ -212,19 +239,39 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
             if (result->IsAllGroup) {
                 status(QStringLiteral("Summarizing ") + result->Caption() + QStringLiteral("..."));
                 SummarizeCollRelatedVBPropsRecursive(result, rVBStringTemp);
+                progress(100);
                 return 0;
             }
-            for (const CVBPropsRef &child : result->Children()) {
+            const std::vector<CVBPropsRef> levelsSummed = result->Children();
+            double summaries = 0;
+            for (const CVBPropsRef &child : levelsSummed) {
+                summaries += double(child->CollRelatedVBPropsCount());
+                if (!child->IsAllGroup) {
+                    for (const CVBPropsRef &group : child->Children())
+                        summaries += double(group->CollRelatedVBPropsCount());
+                }
+            }
+            double summarized = 0;
+            const auto summaryDone = [&](const CVBPropsRef &rSummed) {
+                summarized += double(rSummed->CollRelatedVBPropsCount());
+                return progress(kGroupingShare + (100 - kGroupingShare) * summarized /
+                                                     std::max(summaries, 1.0));
+            };
+            for (const CVBPropsRef &child : levelsSummed) {
                 if (!child->IsAllGroup) {
                     for (const CVBPropsRef &group : child->Children()) {
                         status(QStringLiteral("Summarizing ") + child->Caption() +
                                QStringLiteral(" ") + group->Caption() + QStringLiteral("..."));
                         if (!SummarizeCollRelatedVBPropsRecursive(group, rVBStringTemp))
                             return 0;
+                        if (!summaryDone(group))
+                            return 0;
                     }
                 }
                 status(QStringLiteral("Summarizing ") + child->Caption() + QStringLiteral("..."));
                 if (!SummarizeCollRelatedVBPropsRecursive(child, rVBStringTemp))
+                    return 0;
+                if (!summaryDone(child))
                     return 0;
             }
         }
@@ -232,7 +279,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     });
     if (!isQuiet)
         status(QString());
-    return result;
+    return isStopped ? nullptr : result;
 }
 
 CVBPropsRef
@@ -241,7 +288,8 @@ CVBPropInfos::LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom,
                                   const CVBPropInfoRef &rGroupBy, const CVBPropsRef &rRootTemplate,
                                   const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
                                   bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,
-                                  bool bIsCaseSensitive, const GroupingRelations *pRelations) const
+                                  bool bIsCaseSensitive, const GroupingRelations *pRelations,
+                                  const std::function<bool(size_t)> &fnChildDone) const
 {
     return Guard(this, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropInfo &groupBy = VBNeed(rGroupBy);
@@ -366,7 +414,11 @@ CVBPropInfos::LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom,
         };
         const int bit =
             pRelations && groupBy.IsGroupPropDelimited ? pRelations->BitOf(&groupBy) : -1;
+        // Told of the children visited every few thousand of them.
+        constexpr size_t kChildrenPerTelling = 4096;
         for (; at < children.size(); ++at) {
+            if (fnChildDone && at % kChildrenPerTelling == 0 && at > 0 && !fnChildDone(at))
+                return nullptr;
             const CVBPropsRef &child = children[at];
             // A relation key is read from the child's table without making its text.
             const CVBRelationTable *childTable = !groupBy.IsGroupPropDelimited ? nullptr

@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -165,9 +166,13 @@ void CVBOLData::ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine
 
 void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
 {
+    double ratio = nCount > 0 ? double(nDone) / double(nCount) : 0;
+    if (m_loadSteps > 0)
+        ratio = (m_loadStepsDone + std::clamp(ratio, 0.0, 1.0)) / m_loadSteps;
     // Halves to even, as the platform rounds.
-    const qint32 perCent =
-        nCount > 0 ? qint32(std::nearbyint(double(nDone) / double(nCount) * 100.0)) : 0;
+    qint32 perCent = qint32(std::nearbyint(ratio * 100.0));
+    if (m_loadSteps > 0)
+        perCent = std::clamp(perCent, std::max(m_lastPerCent, 0), 100);
     // Every update lets pending window events run; a repeated value would only cost time.
     if (perCent == m_lastPerCent)
         return;
@@ -184,6 +189,9 @@ VBOLItems::Progress CVBOLData::FilesPerCent()
 
 void CVBOLData::ResetPerCent()
 {
+    // A load's per cent goes on from where it is.
+    if (m_loadSteps > 0)
+        return;
     m_lastPerCent = 0;
     VBObj()->StatusPerCent(0);
 }
@@ -202,6 +210,42 @@ bool CVBOLData::ForEachItem(qint32 nCount, const CVBQuorvelLoadData &rLoad,
     }
     ResetPerCent();
     return true;
+}
+
+void CVBOLData::BeginLoadPerCent(const VBOLFoldersRef &rFolders, qint32 nCount,
+                                 bool bIsRecursive, qint32 nPasses)
+{
+    std::function<qint32(const VBOLFolderRef &)> below = [&](const VBOLFolderRef &rFolder) {
+        qint32 n = 1;
+        const VBOLFoldersRef subFolders = rFolder ? rFolder->Folders() : nullptr;
+        for (qint32 j = 1; subFolders && j <= subFolders->Count(); ++j)
+            n += below(subFolders->Item(j));
+        return n;
+    };
+    qint32 folders = nCount;
+    if (bIsRecursive && rFolders) {
+        folders = 0;
+        for (qint32 i = 1; i <= rFolders->Count(); ++i)
+            folders += below(rFolders->Item(i));
+    }
+    m_loadSteps = double(std::max(folders, 1)) * nPasses;
+    m_loadStepsDone = 0;
+    m_lastPerCent = -1;
+}
+
+void CVBOLData::FolderDone()
+{
+    if (m_loadSteps <= 0)
+        return;
+    m_loadStepsDone = std::min(m_loadStepsDone + 1, m_loadSteps);
+    StatusPerCent(0, 1);
+}
+
+void CVBOLData::EndLoadPerCent()
+{
+    m_loadSteps = 0;
+    m_loadStepsDone = 0;
+    m_lastPerCent = 0;
 }
 
 // --- Set-up -------------------------------------------------------------------------------
@@ -306,6 +350,7 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
             ReportFoldersErrors(*folders, method);
 
         const qint32 count = GetMAPIFoldersCount(folders, false, isRecursive);
+        BeginLoadPerCent(folders, count, isRecursive, load.IsRelationsOnlyLoaded ? 1 : 2);
         for (qint32 i = 1; i <= count; ++i) {
             const VBOLFolderRef folder =
                 GetMAPIFoldersItem(m_nameSpace, folders, isRecursive, false, i);
@@ -351,6 +396,7 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
     });
     if (m_nameSpace)
         m_nameSpace->EndLoad();
+    EndLoadPerCent();
     VBObj()->Status(QString());
     return result;
 }
@@ -455,6 +501,7 @@ bool CVBOLData::LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder,
         const VBCollectionRef items = std::make_shared<VBCollection>();
         if (!rPass.loadItems(rFolder, path, items))
             Assert(method);
+        FolderDone();
 
         CVBPropsRef node;
         bool isAttached = false;

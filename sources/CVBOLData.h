@@ -140,7 +140,7 @@ protected:
     void ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine);
     // Each link to a folder that the walk left out, a notice once in the first pass.
     void ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine &routine);
-    // Per cent of a loop, sent only when it changes.
+    // Per cent of a loop, sent only when it changes; during a load, as part of the whole load.
     void StatusPerCent(qint32 nDone, qint32 nCount);
     // Per cent of a folder's files as they are read.
     VBOLItems::Progress FilesPerCent();
@@ -163,6 +163,14 @@ private:
     // Journal, calendar and tasks: the folders of a load that is not recursive.
     std::vector<qint16> m_defaultFolders;
     qint32 m_lastPerCent = -1;
+    // While a load runs, its per cent is of the whole load: every folder of each pass is one
+    // step, the loops inside a folder fill its step, and the per cent never goes back.
+    double m_loadSteps = 0;
+    double m_loadStepsDone = 0;
+    void BeginLoadPerCent(const VBOLFoldersRef &rFolders, qint32 nCount, bool bIsRecursive,
+                          qint32 nPasses);
+    void FolderDone();
+    void EndLoadPerCent();
 };
 
 using CVBOLDataRef = std::shared_ptr<CVBOLData>;

@@ -1,0 +1,134 @@
+#include "Journey.h"
+
+#include "FVBExplorVBProps.h"
+#include "VBTreeViewControl.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+QAction *LoadStopButton(FVBMDIOLBill &w)
+{
+    auto *bar = w.findChild<QToolBar *>(QStringLiteral("ToolbarReload"));
+    return bar ? bar->findChild<QAction *>(QStringLiteral("RefreshData")) : nullptr;
+}
+
+// The per cent panel as a number; -1 while it is blank.
+int PerCentShown(const FVBMDIOLBill &w)
+{
+    QString text = w.StatusPanelText(QStringLiteral("PerCent"));
+    if (text.isEmpty())
+        return -1;
+    text.chop(1); // "%"
+    return text.toInt();
+}
+
+// A large store: the load's per cent runs once from low to high over the whole load, with the
+// status bar readable; the Summary of every bill item shows its per cent, keeps the window
+// answering and stops at Stop; clicked again, it is grouped to its end.
+TEST_F(Journey, J24_LongStepsTellTheirPerCentAndStop)
+{
+    const QString store = Folder() + QStringLiteral("/big-store");
+    QProcess gen;
+    gen.start(QStringLiteral("python3"),
+              {SourceDir() + QStringLiteral("/scripts/gen-store"), QStringLiteral("--entries"),
+               QStringLiteral("40000"), store});
+    ASSERT_TRUE(gen.waitForFinished(120000) && gen.exitCode() == 0)
+        << gen.readAllStandardError().toStdString();
+    SetStore(store);
+
+    FVBMDIOLBill &w = Start();
+    QAction *button = LoadStopButton(w);
+    ASSERT_TRUE(button);
+    auto *statusBar = w.findChild<QStatusBar *>(QStringLiteral("StatusBar"));
+    ASSERT_TRUE(statusBar);
+
+    // The load: every per cent shown, in order, and whether the status bar was ever greyed.
+    QList<int> loadPerCents;
+    bool isStatusGreyed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (button->text() != QStringLiteral("Stop"))
+            return;
+        const int perCent = PerCentShown(w);
+        if (perCent >= 0 && (loadPerCents.isEmpty() || loadPerCents.back() != perCent))
+            loadPerCents << perCent;
+        const QList<QWidget *> panels = statusBar->findChildren<QWidget *>();
+        isStatusGreyed = isStatusGreyed || !statusBar->isEnabled() ||
+                         std::any_of(panels.begin(), panels.end(),
+                                     [](const QWidget *p) { return !p->isEnabled(); });
+    });
+    watch.start(5);
+    LoadRange(QDate(2026, 9, 1), QDate(2026, 12, 31));
+    watch.stop();
+    Shot(QStringLiteral("loaded"));
+    EXPECT_GE(loadPerCents.size(), 3) << "too few per cents seen to tell";
+    EXPECT_TRUE(std::is_sorted(loadPerCents.begin(), loadPerCents.end()))
+        << "the load's per cent went down: "
+        << [&] {
+               QStringList shown;
+               for (int p : loadPerCents)
+                   shown << QString::number(p);
+               return shown.join(u' ').toStdString();
+           }();
+    EXPECT_FALSE(isStatusGreyed) << "the status bar was greyed out during the load";
+
+    QTreeWidgetItem *root = Explorer().TreeViewMain()->Node(1);
+    ASSERT_TRUE(root);
+    const QString rootText = root->text(0);
+
+    // The Summary: once its per cent shows, the user waits for two more and clicks Stop; the
+    // window's timer keeps firing meanwhile.
+    QList<int> summaryPerCents;
+    bool isStopClicked = false;
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    bool isGrouping = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        // Gaps count while the grouping runs with Stop, on a machine that may be busy.
+        if (isGrouping && sinceTick.isValid() && button->text() == QStringLiteral("Stop"))
+            longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+        sinceTick.restart();
+        const int perCent = PerCentShown(w);
+        if (!isGrouping || isStopClicked || perCent < 0)
+            return;
+        if (summaryPerCents.isEmpty() || summaryPerCents.back() != perCent)
+            summaryPerCents << perCent;
+        if (summaryPerCents.size() < 3 || button->text() != QStringLiteral("Stop"))
+            return;
+        isStopClicked = true;
+        Shot(QStringLiteral("summary-grouping"));
+        ClickButton(&w, QStringLiteral("RefreshData"));
+    });
+    isGrouping = true;
+    user.start(10);
+    EXPECT_TRUE(ClickNode(Explorer().TreeViewMain(), {rootText, QStringLiteral("Summary")}));
+    EXPECT_TRUE(WaitUntil([&] { return !w.IsBusy() && button->text() == QStringLiteral("Load"); }));
+    isGrouping = false;
+    user.stop();
+    Shot(QStringLiteral("summary-stopped"));
+    EXPECT_TRUE(isStopClicked) << "the Summary showed no per cent with Stop";
+    EXPECT_TRUE(std::is_sorted(summaryPerCents.begin(), summaryPerCents.end()));
+    EXPECT_LT(longestGapMs, 3000) << "the window did not answer for " << longestGapMs << " ms";
+    EXPECT_EQ(Explorer().TreeViewCurrentView()->NodeCount(), 0) << "a stopped grouping shows";
+    EXPECT_EQ(w.StatusPanelText(QStringLiteral("PerCent")), QString());
+
+    // Clicked again, the Summary is grouped to its end: all items and the grouping columns.
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {rootText}));
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {rootText, QStringLiteral("Summary")}));
+    EXPECT_TRUE(WaitUntil([&] { return !w.IsBusy(); }));
+    Shot(QStringLiteral("summary-grouped"));
+    QTreeWidgetItem *view = Explorer().TreeViewCurrentView()->Node(1);
+    ASSERT_TRUE(view);
+    EXPECT_GE(view->childCount(), 2);
+    EXPECT_EQ(button->text(), QStringLiteral("Load"));
+    Exit();
+}
+
+} // namespace
