@@ -135,6 +135,7 @@ void FVBMDIOLBill::SetMousePointerDefault()
                          UpdateDataSrcFileCommands();
                      Toolbar->findChild<QAction *>(QStringLiteral("Outlook"))->setEnabled(false);
                      m_isBusy = false;
+                     BringPreviewToFront();
                      ShowNotices();
                      if (m_isCloseRequested)
                          QTimer::singleShot(0, this, &QWidget::close);
