@@ -177,6 +177,9 @@ private:
     // The cover document's name when the settings hold none.
     QString m_fileNameForRTFCoverDefault;
     bool m_isBusy = false;
+    // What the status bar says once the running command ends, in place of "Ready": how it
+    // ended, when the user should read that.
+    QString m_statusWhenDone;
     // The command running has shown the preview.
     bool m_isPreviewToFront = false;
     // One line each, in the order they came, each once.

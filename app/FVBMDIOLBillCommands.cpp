@@ -125,7 +125,8 @@ void FVBMDIOLBill::SetMousePointerDefault()
     VBTrapReport([&](const VBErr &) { Assert(routine); },
                  [&] {
                      unsetCursor();
-                     VBObj()->Status(StrReady);
+                     const QString done = std::exchange(m_statusWhenDone, QString());
+                     VBObj()->Status(done.isEmpty() ? StrReady : done);
                      MenusEnable(true);
                      m_vbForm->SetIsAllControlsEnabled(true);
                      SetIsToolbarAreaEnabled(true);
@@ -284,6 +285,9 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
             if (!VBNeed(m_engine).LoadMain(*m_load))
                 VBObj()->HandleAssert(this, VBHere().Name());
+            // Stopped, or the user cancelled a logon the load asked for.
+            if (m_load->State().IsLoadCanceled)
+                m_statusWhenDone = QStringLiteral("Load cancelled");
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
         // The explorer shows the root also when nothing was read: a cleared or refilled tree.
