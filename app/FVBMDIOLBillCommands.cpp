@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -454,6 +455,7 @@ void FVBMDIOLBill::OptionsShow(const VBVariant &vTabsItem, bool &bIsCanceled)
         if (m_fileINI)
             sheet.LoadVBFileINI(m_fileINI->VBFileINI());
         sheet.SetPrintOptions(m_printOptions);
+        sheet.SetExport(m_export);
         // A sheet that cannot be filled counts as cancelled.
         if (!sheet.LoadVBQuorvelData(m_engine, m_settings) || !sheet.LoadVBPrintReport(m_report)) {
             sheet.UnloadByCode();
@@ -522,6 +524,12 @@ void FVBMDIOLBill::Export()
             return;
         const VBVariant formatKey(VBNodeKey::ExpFmt);
         qint32 format = m_settings->VBPropValue(formatKey).ToLong();
+        // Told before the user picks a file, not after.
+        const QString refusal = m_export->ExportRefusal(node, format, m_load->VBPropsFormatColl);
+        if (!refusal.isEmpty()) {
+            VBMsgBox::Show(refusal, vbOKOnly | vbExclamation, m_appInfo.Title);
+            return;
+        }
         CVBCommDlg dialog;
         dialog.SetCommonDialog(CommonDialogMain);
         const QString fileName = dialog.ShowSave(m_export->FormatCaption(format),
@@ -533,10 +541,15 @@ void FVBMDIOLBill::Export()
         const QString dateRange =
             m_engine->DateRangeFormated(m_settings->VBPropValue(VBVariant(VBNodeKey::dStart)),
                                         m_settings->VBPropValue(VBVariant(VBNodeKey::dEnd)));
-        m_export->Export(node, fileName, m_export->IsFormatRecursive(format), m_report, format,
-                         m_engine->ContactInfo(node, true), VBDate::Now(), dateRange,
-                         m_load->VBPropsFormatColl, m_engine->VBObjEventListener());
+        const bool isWritten =
+            m_export->Export(node, fileName, m_export->IsFormatRecursive(format), m_report, format,
+                             m_engine->ContactInfo(node, true), VBDate::Now(), dateRange,
+                             m_load->VBPropsFormatColl, m_engine->VBObjEventListener());
         SetMousePointerDefault();
+        // Said when the command that runs the export ends.
+        if (isWritten)
+            m_statusWhenDone =
+                QStringLiteral("Exported to \"%1\"").arg(QDir::toNativeSeparators(fileName));
     });
 }
 
