@@ -104,6 +104,11 @@ void FVBMDIOLBill::BringPreviewToFront()
         return;
     // A child shown again stays behind the active explorer, which would keep the clicks and the
     // keyboard; a disabled child cannot be activated, so this waits for the busy state's end.
+    // The explorer steps aside until Back shows it again (ShowExplorer): activating another
+    // child over a maximised one would restore it, shrunk, behind the preview.
+    for (QMdiSubWindow *other : m_mdiArea->subWindowList())
+        if (other != frame)
+            other->hide();
     m_mdiArea->setActiveSubWindow(frame);
     frame->raise();
     if (!window->isAncestorOf(QApplication::focusWidget()))
