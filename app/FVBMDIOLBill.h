@@ -135,6 +135,8 @@ private:
     void ReportFileNamesToData();
     bool ShowFVBPrintPreview();
     void OnPrintPreviewUserSelectExit();
+    // Activates the preview shown by the command that just ended, and gives it the keyboard.
+    void BringPreviewToFront();
     void ClearRootIfNeeded();
     void Export();
     void SelectCategories(bool bIsLoadRecursive);
@@ -175,6 +177,11 @@ private:
     // The cover document's name when the settings hold none.
     QString m_fileNameForRTFCoverDefault;
     bool m_isBusy = false;
+    // What the status bar says once the running command ends, in place of "Ready": how it
+    // ended, when the user should read that.
+    QString m_statusWhenDone;
+    // The command running has shown the preview.
+    bool m_isPreviewToFront = false;
     // One line each, in the order they came, each once.
     QStringList m_notices;
     bool m_isToolbarClickDone = true;

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -129,7 +130,8 @@ void FVBMDIOLBill::SetMousePointerDefault()
     VBTrapReport([&](const VBErr &) { Assert(routine); },
                  [&] {
                      unsetCursor();
-                     VBObj()->Status(StrReady);
+                     const QString done = std::exchange(m_statusWhenDone, QString());
+                     VBObj()->Status(done.isEmpty() ? StrReady : done);
                      MenusEnable(true);
                      m_vbForm->SetIsAllControlsEnabled(true);
                      SetIsToolbarAreaEnabled(true);
@@ -139,6 +141,7 @@ void FVBMDIOLBill::SetMousePointerDefault()
                          UpdateDataSrcFileCommands();
                      Toolbar->findChild<QAction *>(QStringLiteral("Outlook"))->setEnabled(false);
                      m_isBusy = false;
+                     BringPreviewToFront();
                      ShowNotices();
                      if (m_isCloseRequested)
                          QTimer::singleShot(0, this, &QWidget::close);
@@ -287,6 +290,9 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
             if (!VBNeed(m_engine).LoadMain(*m_load))
                 VBObj()->HandleAssert(this, VBHere().Name());
+            // Stopped, or the user cancelled a logon the load asked for.
+            if (m_load->State().IsLoadCanceled)
+                m_statusWhenDone = QStringLiteral("Load cancelled");
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
         // The explorer shows the root also when nothing was read: a cleared or refilled tree.
@@ -453,6 +459,7 @@ void FVBMDIOLBill::OptionsShow(const VBVariant &vTabsItem, bool &bIsCanceled)
         if (m_fileINI)
             sheet.LoadVBFileINI(m_fileINI->VBFileINI());
         sheet.SetPrintOptions(m_printOptions);
+        sheet.SetExport(m_export);
         // A sheet that cannot be filled counts as cancelled.
         if (!sheet.LoadVBQuorvelData(m_engine, m_settings) || !sheet.LoadVBPrintReport(m_report)) {
             sheet.UnloadByCode();
@@ -521,6 +528,12 @@ void FVBMDIOLBill::Export()
             return;
         const VBVariant formatKey(VBNodeKey::ExpFmt);
         qint32 format = m_settings->VBPropValue(formatKey).ToLong();
+        // Told before the user picks a file, not after.
+        const QString refusal = m_export->ExportRefusal(node, format, m_load->VBPropsFormatColl);
+        if (!refusal.isEmpty()) {
+            VBMsgBox::Show(refusal, vbOKOnly | vbExclamation, m_appInfo.Title);
+            return;
+        }
         CVBCommDlg dialog;
         dialog.SetCommonDialog(CommonDialogMain);
         const QString fileName = dialog.ShowSave(m_export->FormatCaption(format),
@@ -532,10 +545,15 @@ void FVBMDIOLBill::Export()
         const QString dateRange =
             m_engine->DateRangeFormated(m_settings->VBPropValue(VBVariant(VBNodeKey::dStart)),
                                         m_settings->VBPropValue(VBVariant(VBNodeKey::dEnd)));
-        m_export->Export(node, fileName, m_export->IsFormatRecursive(format), m_report, format,
-                         m_engine->ContactInfo(node, true), VBDate::Now(), dateRange,
-                         m_load->VBPropsFormatColl, m_engine->VBObjEventListener());
+        const bool isWritten =
+            m_export->Export(node, fileName, m_export->IsFormatRecursive(format), m_report, format,
+                             m_engine->ContactInfo(node, true), VBDate::Now(), dateRange,
+                             m_load->VBPropsFormatColl, m_engine->VBObjEventListener());
         SetMousePointerDefault();
+        // Said when the command that runs the export ends.
+        if (isWritten)
+            m_statusWhenDone =
+                QStringLiteral("Exported to \"%1\"").arg(QDir::toNativeSeparators(fileName));
     });
 }
 

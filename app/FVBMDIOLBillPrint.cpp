@@ -2,8 +2,10 @@
 
 #include "VBWidgetPlacement.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <utility>
 
 // The print and envelope commands and the hand-over to the print preview.
 
@@ -44,6 +46,8 @@ bool FVBMDIOLBill::ShowFVBPrintPreview()
         QWidget *child = preview.Window()->parentWidget();
         (child ? child : preview.Window())->showMaximized();
         preview.Window()->show();
+        // Brought to the front when the command's busy state ends (BringPreviewToFront).
+        m_isPreviewToFront = true;
         return true;
     });
 }
@@ -88,6 +92,27 @@ void FVBMDIOLBill::PrintEnvelope()
     });
     if (!isDone)
         PictureToolbar->show();
+}
+
+void FVBMDIOLBill::BringPreviewToFront()
+{
+    if (!std::exchange(m_isPreviewToFront, false) || !m_preview || !m_preview->Window())
+        return;
+    QWidget *window = m_preview->Window();
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!frame || !frame->isVisible())
+        return;
+    // A child shown again stays behind the active explorer, which would keep the clicks and the
+    // keyboard; a disabled child cannot be activated, so this waits for the busy state's end.
+    // The explorer steps aside until Back shows it again (ShowExplorer): activating another
+    // child over a maximised one would restore it, shrunk, behind the preview.
+    for (QMdiSubWindow *other : m_mdiArea->subWindowList())
+        if (other != frame)
+            other->hide();
+    m_mdiArea->setActiveSubWindow(frame);
+    frame->raise();
+    if (!window->isAncestorOf(QApplication::focusWidget()))
+        window->setFocus(Qt::OtherFocusReason);
 }
 
 void FVBMDIOLBill::OnPrintPreviewUserSelectExit()

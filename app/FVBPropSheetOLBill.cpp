@@ -36,6 +36,18 @@ QLabel *NewNote(QWidget *parent, const QString &sText)
     return label;
 }
 
+// A value the settings hold but the list does not offer (the XML invoice, set in the settings
+// file) is shown as it is, greyed in the list: showing the first entry instead would tell the
+// user a format that is not the one written.
+void AddUnofferedEntry(QComboBox *combo, const QString &sCaption, qint32 nValue)
+{
+    if (sCaption.isEmpty())
+        return;
+    combo->addItem(sCaption, nValue);
+    if (auto *model = qobject_cast<QStandardItemModel *>(combo->model()))
+        model->item(combo->count() - 1)->setEnabled(false);
+}
+
 } // namespace
 
 FVBPropSheetOLBill::FVBPropSheetOLBill(QWidget *parent)
@@ -285,10 +297,12 @@ bool FVBPropSheetOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData>
                                    entries.Index(entries.Value(VBVariant(n))).ToLong());
             }
             combo->model()->sort(0);
+            const qint32 value = bag.VBPropValue(VBVariant(ComboKeys()[i])).ToLong();
+            if (combo->findData(value) < 0 && ComboKeys()[i] == VBNodeKey::ExpFmt && m_export)
+                AddUnofferedEntry(combo, m_export->FormatCaption(value), value);
             if (combo->count() > 0) {
                 combo->setCurrentIndex(0);
-                const int stored =
-                    combo->findData(bag.VBPropValue(VBVariant(ComboKeys()[i])).ToLong());
+                const int stored = combo->findData(value);
                 if (stored >= 0)
                     combo->setCurrentIndex(stored);
             }

@@ -49,6 +49,8 @@ public:
     {
         m_printOptions = rPrintOptions;
     }
+    // The export, which names a stored export format the format list does not offer.
+    void SetExport(const std::shared_ptr<IVBExport> &rExport) { m_export = rExport; }
     void SetTabsItem(const VBVariant &vItem);
 
     // The settings keys of the combo boxes and of the text boxes, in control order.
@@ -83,6 +85,7 @@ private:
     CVBPropsRef m_settings;
     std::shared_ptr<IVBPrintReport> m_report;
     std::shared_ptr<IVBPrintOptions> m_printOptions;
+    std::shared_ptr<IVBExport> m_export;
     CVBFileINIRef m_fileINI;
     QFont m_fontView;
     QString m_lastValidFees;

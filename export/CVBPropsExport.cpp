@@ -136,10 +136,28 @@ std::optional<QString> CVBPropsExport::BuildExportText(
             return std::nullopt;
         }
         if (text.IsSeveralTopElements)
-            VBRaise(vbErrApplication, TypeName(),
-                    QStringLiteral("The records would be written as several XML documents in one "
-                                   "file; export a single group instead."));
+            VBRaise(vbErrApplication, TypeName(), SeveralDocumentsText());
         return text.Whole();
+    });
+}
+
+QString CVBPropsExport::SeveralDocumentsText()
+{
+    return QStringLiteral("The records would be written as several XML documents in one file; "
+                          "export a single group instead.");
+}
+
+bool CVBPropsExport::IsOneDocument(const CVBPropsRef &rVBProps, bool bIsVBPropsExported,
+                                   bool bIsChildrenExportedShallow, bool bIsChildrenExportedDeep,
+                                   bool bIsChildrenHeaderExported)
+{
+    return Trap(true, [&] {
+        QString body;
+        VBExportText text(&body);
+        CVBString temp;
+        ExportVBPropsRecursive(rVBProps, 0, temp, bIsVBPropsExported, bIsChildrenExportedShallow,
+                               bIsChildrenExportedDeep, bIsChildrenHeaderExported, text);
+        return !text.IsSeveralTopElements;
     });
 }
 

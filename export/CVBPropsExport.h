@@ -44,6 +44,14 @@ public:
                                            bool bIsChildrenExportedDeep,
                                            bool bIsChildrenHeaderExported);
 
+    // Whether Export with these flags would write a mark-up text as one document, the tree
+    // built as Export builds it and thrown away; a text of several top elements is refused.
+    bool IsOneDocument(const CVBPropsRef &rVBProps, bool bIsVBPropsExported,
+                       bool bIsChildrenExportedShallow, bool bIsChildrenExportedDeep,
+                       bool bIsChildrenHeaderExported);
+    // Why such a text is refused.
+    static QString SeveralDocumentsText();
+
     // Appends the record of rVBProps to sStr; false on failure.
     bool BuildPropsString(const CVBPropsRef &rVBProps, QString &sStr, CVBString &rVBStringTemp,
                           qint16 nTabs);

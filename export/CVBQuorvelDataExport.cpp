@@ -60,6 +60,27 @@ bool CVBQuorvelDataExport::Export(const CVBPropsRef &rVBProps, const QString &sF
     });
 }
 
+QString CVBQuorvelDataExport::ExportRefusal(const CVBPropsRef &rVBProps, qint32 nFormat,
+                                            const VBCollectionRef &rVBPropsFormatColl)
+{
+    return Trap(QString(), [&] {
+        const VBExportFormat *format = VBExportFormats::Find(nFormat);
+        // Only mark-up can come out as several documents; a number that names no format is
+        // refused by the export itself.
+        if (!format || !format->IsMarkup)
+            return QString();
+        if (!VBPropInfosSetDefaultForExportAll(rVBPropsFormatColl, nFormat))
+            return QString();
+        CVBPropsExport writer;
+        writer.VBObj()->VBObjEventListener = VBObj();
+        if (writer.IsOneDocument(rVBProps, format->IsVBPropsExported,
+                                 format->IsChildrenExportedShallow, format->IsChildrenExportedDeep,
+                                 format->IsChildrenHeaderExported))
+            return QString();
+        return CVBPropsExport::SeveralDocumentsText();
+    });
+}
+
 const VBExportFormat *CVBQuorvelDataExport::FormatKnown(qint32 nFormat, const VBRoutine &routine)
 {
     if (const VBExportFormat *format = VBExportFormats::Find(nFormat))

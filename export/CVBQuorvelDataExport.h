@@ -38,6 +38,12 @@ public:
                 const QString &sDateRangeFormated, const VBCollectionRef &rVBPropsFormatColl,
                 const std::shared_ptr<CVBObj> &rVBObjEventListener);
 
+    // Why the tree under rVBProps cannot be exported in format nFormat, before any file is
+    // asked for: an XML invoice of several groups would be several documents in one file. ""
+    // when it can; the format's settings are laid on the format bags.
+    QString ExportRefusal(const CVBPropsRef &rVBProps, qint32 nFormat,
+                          const VBCollectionRef &rVBPropsFormatColl);
+
     // Lays the settings of format nFormat on the column set of every format bag; an absent
     // collection changes nothing. A number that names no format is reported ("nFormat").
     bool VBPropInfosSetDefaultForExportAll(const VBCollectionRef &rVBPropsFormatColl,

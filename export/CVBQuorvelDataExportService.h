@@ -18,6 +18,11 @@ public:
     QString FormatCaption(qint32 nFormat) const override;
     QString FileDefaultExtension(qint32 nFormat) const override;
     bool IsFormatRecursive(qint32 nFormat) const override;
+    QString ExportRefusal(const CVBPropsRef &rVBProps, qint32 nFormat,
+                          const VBCollectionRef &rVBPropsFormatColl) override
+    {
+        return m_export.ExportRefusal(rVBProps, nFormat, rVBPropsFormatColl);
+    }
     bool Export(const CVBPropsRef &rVBProps, const QString &sFileName, bool bIsRecursive,
                 const std::shared_ptr<IVBPrintReport> &rVBPrintReport, qint32 nFormat,
                 const QString &sVBPropsContactInfo, const VBDate &dDate,

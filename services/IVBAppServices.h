@@ -120,6 +120,10 @@ public:
     virtual QString FormatCaption(qint32 nFormat) const = 0;
     virtual QString FileDefaultExtension(qint32 nFormat) const = 0;
     virtual bool IsFormatRecursive(qint32 nFormat) const = 0;
+    // Why the tree cannot be exported in the format, told before a file is asked for; "" when
+    // it can.
+    virtual QString ExportRefusal(const CVBPropsRef &rVBProps, qint32 nFormat,
+                                  const VBCollectionRef &rVBPropsFormatColl) = 0;
     virtual bool Export(const CVBPropsRef &rVBProps, const QString &sFileName, bool bIsRecursive,
                         const std::shared_ptr<IVBPrintReport> &rVBPrintReport, qint32 nFormat,
                         const QString &sVBPropsContactInfo, const VBDate &dDate,

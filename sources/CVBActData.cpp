@@ -164,6 +164,7 @@ void CVBActData::Clear()
 bool CVBActData::OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile,
                           const QString &sOpenName)
 {
+    m_isLogonCanceled = false;
     const bool isOpen = Trap(false, [&] {
         VBObj()->Status(QStringLiteral("Opening '") + sFile + QStringLiteral("'"));
         if (!rDatabase)
@@ -187,9 +188,17 @@ bool CVBActData::OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile,
                 return true;
             }))
             return false;
-        // Cancel skips the file, whatever the database would have made of it.
-        if (database.IsMultiUser() && !LogOn(database) && database.IsOpen())
-            database.Close();
+        if (database.IsMultiUser()) {
+            const Logon logon = LogOn(database);
+            // Cancel is the user's choice, not a fault of the file: the file is not read,
+            // whatever the database would have made of it, and the caller ends the load.
+            if (logon != Logon::Accepted && database.IsOpen())
+                database.Close();
+            if (logon == Logon::Canceled) {
+                m_isLogonCanceled = true;
+                return false;
+            }
+        }
         if (database.IsOpen()) {
             // The file is read with what could be read of it; each damaged part is named once.
             for (const QString &fault : database.Faults())
@@ -204,18 +213,18 @@ bool CVBActData::OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile,
     return isOpen;
 }
 
-bool CVBActData::LogOn(VBActDatabase &rDatabase)
+CVBActData::Logon CVBActData::LogOn(VBActDatabase &rDatabase)
 {
     while (true) {
         // Without a dialog to ask in, nobody can log on.
         const std::unique_ptr<VBLogonForm> form = VBLogon::Load();
         if (!form)
-            return false;
+            return Logon::NoForm;
         form->SetUserName(QString());
         form->SetPassword(QString());
         form->ShowModal();
         if (form->IsCanceled())
-            return false;
+            return Logon::Canceled;
         QString userName = form->UserName();
         QString password = form->Password();
         // The typed password stays nowhere once read.
@@ -223,7 +232,7 @@ bool CVBActData::LogOn(VBActDatabase &rDatabase)
         rDatabase.ValidateUser(userName, password);
         Wipe(password);
         if (!rDatabase.Error())
-            return true;
+            return Logon::Accepted;
         VBMsgBox::Show(QStringLiteral("Invalid logon"), vbOKOnly, VBApp::Title());
     }
 }
@@ -273,8 +282,12 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 if (fileNode)
                     VBNeed(rVBPropsRoot).AddChild(fileNode);
             }
-            if (!OpenFile(database, fileName, QString()))
-                continue;
+            if (!OpenFile(database, fileName, QString())) {
+                if (!m_isLogonCanceled)
+                    continue;
+                load.State().IsLoadCanceled = true;
+                return false;
+            }
 
             VBObj()->Status(QStringLiteral("Loading Groups..."));
             Records groups(m_fieldIDsGroup);

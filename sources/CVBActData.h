@@ -116,9 +116,10 @@ protected:
     void Clear();
     bool IsInit() const { return m_actOleDBObject != nullptr; }
     bool OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile, const QString &sOpenName);
-    // The user check of a shared database: asks until the database accepts or the user cancels;
-    // false after Cancel.
-    bool LogOn(VBActDatabase &rDatabase);
+    // How the user check of a shared database ended.
+    enum class Logon { Accepted, Canceled, NoForm };
+    // The user check of a shared database: asks until the database accepts or the user cancels.
+    Logon LogOn(VBActDatabase &rDatabase);
 
     // Where each field a table offers goes in a record of the list: (field ID, index).
     struct FieldPlaces
@@ -160,6 +161,8 @@ private:
 
     mutable CVBQuorvelDataSrcRef m_src;
     VBActDatabaseRef m_actOleDBObject;
+    // The last OpenFile ended in the user's Cancel of the logon.
+    bool m_isLogonCanceled = false;
     FieldIDs m_fieldIDsActivity;
     FieldIDs m_fieldIDsContact;
     FieldIDs m_fieldIDsGroup;

@@ -131,9 +131,11 @@ void VBWidgetPlacement::SetWindowState(qint16 nState)
         m_window->setWindowState(Qt::WindowNoState);
 }
 
+// The position is the frame's, as move() places it: a window's client area would put it lower
+// by its title bar at every restore.
 float VBWidgetPlacement::Top() const
 {
-    return m_window ? float(VBTwips::FromPixels(m_window->geometry().y())) : 0;
+    return m_window ? float(VBTwips::FromPixels(m_window->y())) : 0;
 }
 
 void VBWidgetPlacement::SetTop(float top)
@@ -144,7 +146,7 @@ void VBWidgetPlacement::SetTop(float top)
 
 float VBWidgetPlacement::Left() const
 {
-    return m_window ? float(VBTwips::FromPixels(m_window->geometry().x())) : 0;
+    return m_window ? float(VBTwips::FromPixels(m_window->x())) : 0;
 }
 
 void VBWidgetPlacement::SetLeft(float left)

@@ -168,6 +168,10 @@ public:
     QString FormatCaption(qint32 nFormat) const override { return QString::number(nFormat); }
     QString FileDefaultExtension(qint32) const override { return QStringLiteral("txt"); }
     bool IsFormatRecursive(qint32) const override { return false; }
+    QString ExportRefusal(const CVBPropsRef &, qint32, const VBCollectionRef &) override
+    {
+        return refusal;
+    }
     bool Export(const CVBPropsRef &, const QString &sFileName, bool,
                 const std::shared_ptr<IVBPrintReport> &, qint32 nFormat, const QString &,
                 const VBDate &, const QString &, const VBCollectionRef &,
@@ -178,6 +182,7 @@ public:
     }
 
     bool isDone = true;
+    QString refusal;
     QStringList calls;
 
 private:

@@ -271,10 +271,12 @@ TEST_F(CommandsTest, MenuClicksReachTheirCommands)
 }
 
 // Export asks for the format on the Options sheet's Export tab, then for the file: a cancel on
-// either, also by the sheet's close box, writes nothing.
+// either, also by the sheet's close box, writes nothing; a tree the format cannot hold is
+// refused with a box before any file is asked for; a written file is named in the status bar.
 TEST_F(CommandsTest, ExportGoesThroughTheExportTabAndTheSaveDialog)
 {
     ScriptedDialogs dialogs;
+    ScriptedMsgBox boxes;
     ClickLoadButton(*w);
     Set("OLExpFmt", VBVariant(qint32(3)));
     const QString target = dir.filePath("out.txt");
@@ -284,16 +286,20 @@ TEST_F(CommandsTest, ExportGoesThroughTheExportTabAndTheSaveDialog)
         const char *button; // on the sheet; nullptr: its close box
         std::optional<QString> file;
         QStringList exported;
+        QString refusal = QString();
     };
     const Case cases[] = {
         {"Cancel on the sheet", "CommandCancel", target, {}},
         {"the sheet's close box", nullptr, target, {}},
         {"cancel in the save dialog", "CommandOK", std::nullopt, {}},
+        {"refused", "CommandOK", target, {}, "Export a single group."},
         {"a file chosen", "CommandOK", target, {"Export(" + target + ",3)"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         exporter->calls.clear();
+        exporter->refusal = c.refusal;
+        boxes.shown.clear();
         dialogs.fileRequests.clear();
         dialogs.files = {c.file};
         WhenModal([&](QWidget *sheet) {
@@ -306,9 +312,15 @@ TEST_F(CommandsTest, ExportGoesThroughTheExportTabAndTheSaveDialog)
                 sheet->close();
         });
         Command("Export");
-        const bool isSaveAsked = c.button && QString(c.button) == "CommandOK";
+        const bool isSaveAsked =
+            c.button && QString(c.button) == "CommandOK" && c.refusal.isEmpty();
         EXPECT_EQ(dialogs.fileRequests.size(), isSaveAsked ? 1u : 0u);
         EXPECT_EQ(exporter->calls.filter("Export("), c.exported);
+        ASSERT_EQ(boxes.shown.size(), c.refusal.isEmpty() ? 0u : 1u);
+        if (!c.refusal.isEmpty())
+            EXPECT_EQ(boxes.shown[0].Prompt, c.refusal);
+        EXPECT_EQ(w->StatusPanelText("Status"),
+                  c.exported.isEmpty() ? QString("Ready") : "Exported to \"" + target + "\"");
         EXPECT_FALSE(w->IsBusy());
     }
 }

@@ -170,8 +170,8 @@ TEST_F(MainWindowTest, ANoticeMetInBothPassesIsListedOnce)
     EXPECT_FALSE(w->IsBusy());
 }
 
-// A slow load stopped from inside a status update winds down to the empty root; the next load
-// reads everything.
+// A slow load stopped from inside a status update winds down to the empty root and says it was
+// cancelled; the next load reads everything.
 TEST_F(MainWindowTest, StopInsideAStatusUpdateEndsTheLoadAndTheNextLoadReadsInFull)
 {
     auto src = std::make_shared<ScriptedDataSrc>();
@@ -222,13 +222,14 @@ TEST_F(MainWindowTest, StopInsideAStatusUpdateEndsTheLoadAndTheNextLoadReadsInFu
     EXPECT_EQ(heard.asserts, QStringList{"OutlookRefreshData"});
     EXPECT_EQ(LoadButton(*w)->text(), "Load");
     EXPECT_EQ(LoadButton(*w)->toolTip(), "Load Data");
-    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+    EXPECT_EQ(w->StatusPanelText("Status"), "Load cancelled");
     EXPECT_FALSE(w->IsBusy());
     EXPECT_EQ(w->VBQuorvelLoadData()->State().VBPropsRoot->Children().size(), 0u);
 
     VBDoEvents::SetHook(nullptr);
     ClickLoadButton(*w);
     EXPECT_EQ(CountOfType(w->VBQuorvelLoadData()->State().VBPropsRoot, "OLBillItem"), 12);
+    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
     EXPECT_EQ(src->loads, 2);
 }
 

@@ -2,6 +2,7 @@
 #include "BVBVersionInfo.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelDataExport.h"
+#include "CVBQuorvelDataExportService.h"
 #include "CVBQuorvelLoadData.h"
 #include "FVBPropSheetOLBill.h"
 #include "Printers.h"
@@ -51,6 +52,7 @@ protected:
     void Fill()
     {
         ASSERT_TRUE(sheet.LoadVBFileINI(fileINI));
+        sheet.SetExport(std::make_shared<CVBQuorvelDataExportService>());
         ASSERT_TRUE(sheet.LoadVBQuorvelData(engine, settings));
         auto report = std::make_shared<FakePrintReport>();
         report->fontBody.Name = QStringLiteral("Liberation Serif");
@@ -130,8 +132,8 @@ TEST_F(OptionsSheetTest, ControlsShowTheSettings)
         {"ComboEnum0", "Actual Work"},
         {"ComboEnum1", "Due Date"},
         {"ComboEnum2", "Lotus Notes"},
-        // 4 is not offered: the first entry in sorted order shows.
-        {"ComboEnum3", "Print Format (text)"},
+        // 4 is not offered for choosing, but it is the format set.
+        {"ComboEnum3", "XML CBL"},
         {"TextVBPropValue0", "Summary"},
         {"TextVBPropValue1", "All"},
         {"TextVBPropValue2", "hr"},
@@ -162,6 +164,16 @@ TEST_F(OptionsSheetTest, ControlsShowTheSettings)
         sources << Child<QComboBox>("ComboEnum2")->itemText(i);
     EXPECT_EQ(sources.mid(0, 4), (QStringList{"Lotus Notes", "Lotus Organizer", "Microsoft Outlook",
                                               "Symantec Act!"}));
+    // The formats offered, and the one set, greyed.
+    auto *formats = Child<QComboBox>("ComboEnum3");
+    QStringList offered;
+    for (int i = 0; i < formats->count(); ++i)
+        offered << formats->itemText(i) +
+                       (formats->model()->flags(formats->model()->index(i, 0)) & Qt::ItemIsEnabled
+                            ? ""
+                            : " (greyed)");
+    EXPECT_EQ(offered, (QStringList{"Print Format (text)", "QuickBooks", "Spreadsheet",
+                                    "XML CBL (greyed)"}));
     EXPECT_FALSE(Child<QPushButton>("CommandApply")->isEnabled());
     EXPECT_EQ(sheet.windowTitle(), "Quorvel Options");
 }

@@ -179,6 +179,33 @@ TEST_F(BillingExportTest, XmlInvoiceOfALevelIsRefused)
     EXPECT_TRUE(heard.errorTexts[0].contains("single group")) << heard.errorTexts[0].toStdString();
 }
 
+// The same refusal is told before any file is asked for, for the XML invoice of a level only;
+// telling it reports nothing as an error.
+TEST_F(BillingExportTest, TheRefusalIsKnownBeforeAFileIsAskedFor)
+{
+    const struct
+    {
+        const char *name;
+        CVBPropsRef node;
+        qint32 format;
+        bool isRefused;
+    } rows[] = {{"XML of a level", level, 4, true},
+                {"XML of a group", john, 4, false},
+                {"spreadsheet of a level", level, 1, false},
+                {"QuickBooks of a level", level, 3, false},
+                {"a number that names no format", level, 5, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        heard.Clear();
+        CVBQuorvelDataExport exporter;
+        exporter.VBObj()->VBObjEventListener = listener;
+        const QString refusal =
+            exporter.ExportRefusal(row.node, row.format, load->VBPropsFormatColl);
+        EXPECT_EQ(refusal.contains("single group"), row.isRefused) << refusal.toStdString();
+        EXPECT_TRUE(heard.errorTexts.isEmpty()) << heard.errorTexts.join('\n').toStdString();
+    }
+}
+
 TEST_F(BillingExportTest, AnUnknownFormatIsReportedAndWritesNothing)
 {
     EXPECT_EQ(Exported(john, 5), QByteArray());

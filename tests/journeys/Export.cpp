@@ -1,9 +1,14 @@
 #include "Journey.h"
 
+#include "VBTreeViewControl.h"
+
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -62,6 +67,9 @@ protected:
         EXPECT_TRUE(AreModalsMet());
         EXPECT_TRUE(WaitUntil([&] { return QFile(sFile).size() > 0; }))
             << "not written: " << sFile.toStdString();
+        // Every export ends naming the file it wrote.
+        EXPECT_EQ(Window().StatusPanelText(QStringLiteral("Status")),
+                  QStringLiteral("Exported to \"%1\"").arg(QDir::toNativeSeparators(sFile)));
         Shot(QStringLiteral("exported"));
     }
     static QByteArray Bytes(const QString &sFile)
@@ -142,6 +150,52 @@ TEST_F(ExportJourney, J8_EveryExportFormatOfAContactGroup)
     Export(QString(), xml);
     EXPECT_EQ(Python(kXml, xml).trimmed(),
               QStringLiteral("Invoice|%1|%2|%3").arg(sofia).arg(kItems).arg(kTotal));
+    Exit();
+}
+
+// With the XML invoice set in the settings file, the Export tab shows that format, greyed in the
+// list that does not offer it; the All group, several invoices, is refused before any file is
+// asked for.
+TEST_F(ExportJourney, J25_TheXmlInvoiceShownRefusedEarlyAndItsFileNamed)
+{
+    Start();
+    Exit();
+    SetExportFormatInTheSettingsFile(4);
+    FVBMDIOLBill &w = Start();
+    LoadDemoRange();
+
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {"Dana Whitfield", "Summary"}));
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewCurrentView(), {"Summary", "All"}));
+    QString refusal;
+    WhenModal([&](QWidget *sheet) {
+        auto *formats = sheet->findChild<QComboBox *>(QStringLiteral("ComboEnum3"));
+        EXPECT_EQ(formats->currentText(), QStringLiteral("XML CBL"));
+        const auto *model = qobject_cast<QStandardItemModel *>(formats->model());
+        ASSERT_TRUE(model);
+        for (int i = 0; i < formats->count(); ++i)
+            EXPECT_EQ(model->item(i)->isEnabled(),
+                      formats->itemText(i) != QStringLiteral("XML CBL"))
+                << formats->itemText(i).toStdString();
+        Shot(QStringLiteral("xml-shown"));
+        // The next modal is the refusal, not a file dialog.
+        WhenModal([&](QWidget *box) {
+            auto *message = qobject_cast<QMessageBox *>(box);
+            if (!message) {
+                ADD_FAILURE() << "asked for a file first: " << box->metaObject()->className();
+                box->close();
+                return;
+            }
+            refusal = message->text();
+            Shot(QStringLiteral("all-refused"));
+            message->accept();
+        });
+        Click(sheet->findChild<QPushButton *>(QStringLiteral("CommandOK")));
+    });
+    ClickButton(&w, QStringLiteral("Export"));
+    EXPECT_TRUE(AreModalsMet());
+    EXPECT_TRUE(refusal.contains(QStringLiteral("single group"))) << refusal.toStdString();
+    EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Ready"));
+
     Exit();
 }
 

@@ -6,10 +6,12 @@
 #include "VBTreeViewControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -153,6 +155,50 @@ TEST_F(PreviewJourney, J3_PreviewPagesAndBackToTheExplorer)
     EXPECT_TRUE(Explorer().isVisible());
     EXPECT_TRUE(ExplorerFrame()->isMaximized());
     EXPECT_EQ(ExplorerFrame()->geometry(), again.findChild<QMdiArea *>()->viewport()->rect());
+    Exit();
+}
+
+// Preview and Letter, five times each way with Back between: every time the preview is the
+// active child on top of the explorer, has the keyboard, and is what a click in the middle of
+// the frame's client area reaches.
+TEST_F(PreviewJourney, J23_EveryPreviewAndLetterComesToTheFront)
+{
+    FVBMDIOLBill &w = Start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    LoadDemoRange();
+    ChooseContactGroup(QStringLiteral("Sofia Marquez"));
+    auto *area = w.findChild<QMdiArea *>();
+    ASSERT_TRUE(area);
+    for (int round = 1; round <= 5; ++round) {
+        for (const QString &command :
+             {QStringLiteral("PrintReport"), QStringLiteral("PrintEnvelope")}) {
+            const std::string step = command.toStdString() + " #" + std::to_string(round);
+            ClickButton(&w, command);
+            ASSERT_TRUE(WaitUntil([&] {
+                return Preview() && Preview()->isVisible() && !w.IsBusy();
+            })) << step;
+            Settle();
+            auto *frame = qobject_cast<QMdiSubWindow *>(Preview()->parentWidget());
+            ASSERT_TRUE(frame) << step;
+            EXPECT_EQ(area->activeSubWindow(), frame) << step;
+            EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).constLast(), frame) << step;
+            const QWidget *focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && frame->isAncestorOf(focus))
+                << step << ": the keyboard is at "
+                << (focus ? focus->metaObject()->className() : "nothing");
+            const QPoint middle = area->viewport()->mapToGlobal(area->viewport()->rect().center());
+            const QWidget *hit = QApplication::widgetAt(middle);
+            EXPECT_TRUE(hit && frame->isAncestorOf(hit))
+                << step << ": a click reaches "
+                << (hit ? hit->metaObject()->className() : "nothing");
+            if (round == 1 || round == 5)
+                Shot(QStringLiteral("%1-%2").arg(command).arg(round));
+            ClickButton(Preview(), QStringLiteral("Close"));
+            ASSERT_TRUE(WaitUntil([&] { return !Preview()->isVisible(); })) << step;
+            EXPECT_EQ(area->activeSubWindow(), ExplorerFrame()) << step;
+        }
+    }
     Exit();
 }
 

@@ -3,7 +3,10 @@
 #include "VBTreeViewControl.h"
 
 #include <QAction>
+#include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 
@@ -15,8 +18,8 @@ QAction *LoadStopButton(FVBMDIOLBill &w)
     return bar ? bar->findChild<QAction *>(QStringLiteral("RefreshData")) : nullptr;
 }
 
-// Stop during a long load: the load winds down, the button shows Load again, the explorer the
-// empty root; the next Load reads everything.
+// Stop during a long load: the load winds down, the button shows Load again, the status bar
+// says the load was cancelled, the explorer shows the empty root; the next Load reads everything.
 TEST_F(Journey, J10_StopDuringALongLoad)
 {
     const QString store = Folder() + QStringLiteral("/big-store");
@@ -49,7 +52,49 @@ TEST_F(Journey, J10_StopDuringALongLoad)
     Shot(QStringLiteral("stopped"));
     EXPECT_TRUE(isStopClicked);
     EXPECT_EQ(button->text(), QStringLiteral("Load"));
-    EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Ready"));
+    EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Load cancelled"));
+    EXPECT_LE(Explorer().TreeViewMain()->NodeCount(), 1);
+    Exit();
+}
+
+// The contact database of the fixtures that asks for a logon, chosen in the settings file as the
+// data file of the contact manager; Cancel at its logon ends the load as Stop does: no notice
+// names the file as damaged, the status bar says the load was cancelled, and nothing is read.
+TEST_F(Journey, J24_CancelAtTheLogonEndsTheLoadQuietly)
+{
+    Start();
+    Exit();
+    QFile ini(SettingsFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(ini.readAll());
+    ini.close();
+    const QString team = SourceDir() + QStringLiteral("/tests/data/act/work/team.dbf");
+    const std::pair<const char *, QString> settings[] = {{"OLDataSrc", QStringLiteral("3")},
+                                                         {"OLDataSrcFile", team}};
+    for (const auto &[key, value] : settings) {
+        const QRegularExpression line(QStringLiteral("(?m)^%1=.*$").arg(QLatin1String(key)));
+        ASSERT_TRUE(line.match(text).hasMatch()) << key << " is not in the settings file";
+        text.replace(line, QLatin1String(key) + u'=' + value);
+    }
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(text.toUtf8());
+    ini.close();
+
+    FVBMDIOLBill &w = Start();
+    bool isAsked = false;
+    WhenModal([&](QWidget *logon) {
+        isAsked = logon->windowTitle() == QStringLiteral("Logon");
+        Shot(QStringLiteral("logon"));
+        for (auto *button : logon->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Cancel"))
+                Click(button);
+    });
+    LoadDemoRange();
+    Shot(QStringLiteral("cancelled"));
+    EXPECT_TRUE(isAsked) << "no logon was asked for";
+    EXPECT_TRUE(AreModalsMet());
+    EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Load cancelled"));
+    EXPECT_EQ(LoadStopButton(w)->text(), QStringLiteral("Load"));
     EXPECT_LE(Explorer().TreeViewMain()->NodeCount(), 1);
     Exit();
 }

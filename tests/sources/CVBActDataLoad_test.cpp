@@ -144,22 +144,33 @@ TEST_F(ActSourceTest, SharedDatabaseAsksUntilTheLogonIsValid)
     EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
 }
 
-TEST_F(ActSourceTest, CancelOrNoLogonFormSkipsTheSharedFile)
+// Cancel at the logon is the user's choice: the load ends there, cancelled, with no notice and
+// no tree, also where the database counts the file open before any user is checked. Without a
+// logon form nobody can log on: the file is skipped with a notice and the next one loads.
+TEST_F(ActSourceTest, CancelAtTheLogonEndsTheLoadWithoutANotice)
 {
     const QString team = ActFixture(QStringLiteral("work/team.dbf"));
-    for (const bool isFormInstalled : {true, false}) {
-        SCOPED_TRACE(isFormInstalled ? "Cancel" : "no form");
-        std::optional<ScriptedLogon> logon;
-        if (isFormInstalled)
-            logon.emplace().answers = {{"dana", "s3cret", true}};
-        heard.Clear();
-        SetFiles({team, WorkFile()});
-        EXPECT_TRUE(Load());
-        EXPECT_TRUE(heard.errors.isEmpty());
-        EXPECT_EQ(heard.noticeTexts, QStringList({"Error opening file '" + team + "'"}));
-        EXPECT_EQ(Folders(FileNode(team)), QStringList());
-        EXPECT_EQ(Folders(FileNode(WorkFile())).size(), 4);
-    }
+    ScriptedLogon logon;
+    logon.answers = {{"dana", "s3cret", true}};
+    SetFiles({team, WorkFile()});
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(load->State().IsLoadCanceled);
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join("\n").toStdString();
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
+    EXPECT_EQ(logon.shownWith.size(), 1);
+    EXPECT_EQ(FileNode(team), nullptr);
+    EXPECT_EQ(FileNode(WorkFile()), nullptr);
+}
+
+TEST_F(ActSourceTest, NoLogonFormSkipsTheSharedFile)
+{
+    const QString team = ActFixture(QStringLiteral("work/team.dbf"));
+    SetFiles({team, WorkFile()});
+    EXPECT_TRUE(Load());
+    EXPECT_TRUE(heard.errors.isEmpty());
+    EXPECT_EQ(heard.noticeTexts, QStringList({"Error opening file '" + team + "'"}));
+    EXPECT_EQ(Folders(FileNode(team)), QStringList());
+    EXPECT_EQ(Folders(FileNode(WorkFile())).size(), 4);
 }
 
 // A component that counts a shared database open before any user is validated.
@@ -182,7 +193,7 @@ private:
     bool m_isRead = false;
 };
 
-TEST_F(ActSourceTest, CancelSkipsTheFileEvenWhenTheDatabaseCountsItOpen)
+TEST_F(ActSourceTest, CancelEndsTheLoadEvenWhenTheDatabaseCountsTheFileOpen)
 {
     VBComponents::Register(QStringLiteral("ACTOLE.DATABASE"),
                            [] { return std::make_shared<OpenBeforeLogon>(); });
@@ -190,10 +201,11 @@ TEST_F(ActSourceTest, CancelSkipsTheFileEvenWhenTheDatabaseCountsItOpen)
     logon.answers = {{"", "", true}};
     const QString team = ActFixture(QStringLiteral("work/team.dbf"));
     SetFiles({team});
-    EXPECT_TRUE(Load());
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(load->State().IsLoadCanceled);
     EXPECT_TRUE(heard.errors.isEmpty());
-    EXPECT_EQ(heard.noticeTexts, QStringList({"Error opening file '" + team + "'"}));
-    EXPECT_EQ(Folders(FileNode(team)), QStringList());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
+    EXPECT_EQ(FileNode(team), nullptr);
 }
 
 TEST_F(ActSourceTest, MissingOrDamagedFileIsReportedOnceByNameAndTheNextLoads)
