@@ -283,7 +283,9 @@ TEST_F(NotesSourceTest, TheDemoFolderLoads)
     const VBCollectionRef files = reader.GetDBFiles();
     ASSERT_TRUE(files);
     ASSERT_EQ(files->Count(), 2);
-    EXPECT_EQ(files->Item(VBVariant(qint32(1))).ToString(), QStringLiteral("mail/dana.nsf"));
+    // Whole paths, as the file dialog names them.
+    EXPECT_EQ(files->Item(VBVariant(qint32(1))).ToString(),
+              demo + QStringLiteral("/mail/dana.nsf"));
 
     // As the options sheet selects the demo: by their paths, whatever the data folder.
     qputenv("QUORVEL_NOTES_DATA", dir.path().toUtf8());
