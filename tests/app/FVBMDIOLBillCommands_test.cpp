@@ -182,7 +182,9 @@ TEST_F(CommandsTest, DataFilePickerListsEachFileOnce)
     Set("OLDataSrcFile", VBVariant(a));
     WhenModal([&](QWidget *picker) {
         auto *list = picker->findChild<QListWidget *>("ListMain");
-        EXPECT_EQ(Texts(list), (QStringList{a, dir.path() + QStringLiteral("//b.or3")}));
+        QStringList offered = Texts(list);
+        offered.sort();
+        EXPECT_EQ(offered, (QStringList{dir.path() + QStringLiteral("//b.or3"), a}));
         picker->findChild<QPushButton *>("CommandCancel")->click();
     });
     Command("FileOpen");

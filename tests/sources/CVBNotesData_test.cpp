@@ -4,6 +4,8 @@
 #include "CVBNotesData.h"
 #include "OLSourceFixture.h"
 
+#include <QDir>
+
 namespace {
 
 QString FixtureNotesPath()
@@ -45,7 +47,10 @@ TEST_F(NotesSourceTest, TheDataFolderListsItsDatabases)
     QStringList paths;
     for (const VBVariant &file : *files)
         paths << file.ToString();
-    EXPECT_EQ(paths, QStringList({QStringLiteral("calendar.nsf"), QStringLiteral("names.nsf")}));
+    // Whole paths, as the file dialog names them.
+    const QString folder = QDir::cleanPath(FixtureNotesPath());
+    EXPECT_EQ(paths, QStringList({folder + QStringLiteral("/calendar.nsf"),
+                                  folder + QStringLiteral("/names.nsf")}));
     // Listing leaves the kind unset, so that the engine makes a new reader for a load.
     EXPECT_EQ(reader.Tag(), QString());
 }
