@@ -103,8 +103,7 @@ bool FVBAbout::LoadApp(const VBAppInfo &rApp, const QIcon &rIcon)
         LabelProductName->setText(rApp.Title);
         TextLegalCopyright->setPlainText(VBVersionInfo::LegalCopyright());
         TextLegalTrademarks->setPlainText(VBVersionInfo::LegalTrademarks());
-        LabelMajorMinor->setText(
-            QStringLiteral("%1.%2.%3").arg(rApp.Major).arg(rApp.Minor).arg(rApp.Revision));
+        LabelMajorMinor->setText(rApp.Version());
         setWindowTitle(rApp.Title);
         LabelCompanyName->setText(VBVersionInfo::CompanyName());
         return true;

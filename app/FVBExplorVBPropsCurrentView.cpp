@@ -6,6 +6,7 @@
 #include "CVBString.h"
 #include "VBCollection.h"
 #include "VBFlexGridControl.h"
+#include "VBShownPath.h"
 #include "VBTreeViewControl.h"
 
 #include <QElapsedTimer>
@@ -53,8 +54,15 @@ void FVBExplorVBProps::TreeViewMain_NodeClick(QTreeWidgetItem *Node)
         }
         m_treeViewMain->setCurrentItem(Node);
         m_nodeMainLast = Node;
-        const QString path =
-            m_objVBTreeViewVBPropsMain.NodeTextIncludingParents(m_treeViewMain, Node, true);
+        // The nodes' path as the system writes paths; a caption's edge blanks (an empty root's
+        // " (load data)") and empty captions are no part of what the user reads.
+        QStringList names;
+        for (const QString &name :
+             m_objVBTreeViewVBPropsMain.NodeTextIncludingParents(m_treeViewMain, Node, true)
+                 .split(u'\\'))
+            if (!name.trimmed().isEmpty())
+                names << name.trimmed();
+        const QString path = VBShownPath(names.join(u'/'));
         m_labelGroupView->setText(path.isEmpty()
                                       ? QString()
                                       : QStringLiteral("Contents of '") + path + QLatin1Char('\''));

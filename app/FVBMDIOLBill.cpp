@@ -395,8 +395,7 @@ bool FVBMDIOLBill::LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle)
     return Trap(false, [&] {
         VBNeed(rVBApp).VBObj()->VBObjEventListener = m_objVBObjEventListener;
         setWindowTitle(sTitle);
-        LabelSplashProductName->setText(sTitle + QLatin1Char(' ') +
-                                        rVBApp->SWVersionMajorMinor(m_appInfo));
+        LabelSplashProductName->setText(sTitle + QLatin1Char(' ') + m_appInfo.Version());
         LabelSplashComments->setText(rVBApp->StrCompanyURL);
         return true;
     });

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -588,7 +589,20 @@ bool FVBMDIOLBill::SelectDataSrcFile()
         const VBCollectionRef current = engine.FileNamesColl(m_settings);
         auto offered = std::make_shared<VBCollection>();
         CVBCollection().LoadFromCollToColl(current, offered, false);
-        CVBCollection().LoadFromCollToColl(engine.GetDataSrcDBFiles(*m_load), offered, false);
+        // A file is offered once, however its name is written.
+        QSet<QString> files;
+        const auto fileOf = [](const QString &sName) {
+            const QFileInfo info(sName);
+            return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(sName);
+        };
+        for (const VBVariant &name : *offered)
+            files.insert(fileOf(name.ToString()));
+        if (const VBCollectionRef found = engine.GetDataSrcDBFiles(*m_load))
+            for (const VBVariant &name : *found)
+                if (!files.contains(fileOf(name.ToString()))) {
+                    files.insert(fileOf(name.ToString()));
+                    offered->Add(name);
+                }
         if (!m_rFVBList) {
             m_rFVBList = new FVBList(this);
             connect(m_rFVBList, &FVBList::OnAddToList, this, [this] { m_rFVBList_OnAddToList(); });

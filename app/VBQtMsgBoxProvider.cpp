@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -103,6 +104,16 @@ int VBQtMsgBoxProvider::Show(const QString &prompt, int style, const QString &ti
             box.setEscapeButton(pushButtons[i]);
     }
 
+    // A short prompt would make the box narrower than its own title with the window's
+    // buttons beside it, and the window manager cuts the title: room for both, at the least.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        const int width = metrics.horizontalAdvance(title) + 8 * metrics.height();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (box.clickedButton() == pushButtons[i])

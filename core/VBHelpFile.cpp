@@ -12,13 +12,19 @@ bool ShowOrSay(const CVBApp &rApp, qint32 hWnd, const VBAppInfo &app)
     if (rApp.ShowHelpFile(hWnd, app))
         return true;
     const QString file = QDir::toNativeSeparators(rApp.HelpFilePath(app));
-    const QString prompt =
-        QFileInfo::exists(file)
-            ? QStringLiteral("No browser could be found to show the help file %1.").arg(file)
-            : QStringLiteral("The help file %1 is missing: it belongs beside the program.")
-                  .arg(file);
-    VBMsgBox::Show(prompt, vbOKOnly | vbExclamation, app.Title);
+    if (QFileInfo::exists(file))
+        SayNoBrowser(QStringLiteral("the help file ") + file, app.Title);
+    else
+        VBMsgBox::Show(
+            QStringLiteral("The help file %1 is missing: it belongs beside the program.").arg(file),
+            vbOKOnly | vbExclamation, app.Title);
     return false;
+}
+
+void SayNoBrowser(const QString &sWhat, const QString &sTitle)
+{
+    VBMsgBox::Show(QStringLiteral("No browser could be found to show %1.").arg(sWhat),
+                   vbOKOnly | vbExclamation, sTitle);
 }
 
 } // namespace VBHelpFile

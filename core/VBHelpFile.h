@@ -11,4 +11,8 @@ namespace VBHelpFile {
 // whether the file is missing or no browser could show it.
 bool ShowOrSay(const CVBApp &rApp, qint32 hWnd, const VBAppInfo &app = VBAppInfo::Running());
 
+// The one notice for a file that no browser could show (the help file, a saved report): a
+// warning in plain words, sWhat naming the file ("the help file /x/qv_help.html").
+void SayNoBrowser(const QString &sWhat, const QString &sTitle);
+
 } // namespace VBHelpFile

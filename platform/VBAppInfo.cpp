@@ -2,6 +2,11 @@
 
 #include "VBApp.h"
 
+QString VBAppInfo::Version() const
+{
+    return QStringLiteral("%1.%2.%3").arg(Major).arg(Minor).arg(Revision);
+}
+
 VBAppInfo VBAppInfo::Running()
 {
     VBAppInfo app;

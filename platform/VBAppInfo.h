@@ -15,5 +15,8 @@ struct VBAppInfo
     int Minor = 0;
     int Revision = 0;
 
+    // The one version text every window shows: major, minor and revision, as the build sets them.
+    QString Version() const;
+
     static VBAppInfo Running();
 };

@@ -1,5 +1,6 @@
 #include "VBFileRead.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -57,7 +58,7 @@ std::optional<qint64> Open(const QString &path, QFile &file, QString *fault)
     if (why.isEmpty())
         return size;
     if (fault)
-        *fault = QStringLiteral("cannot open %1: %2").arg(path, why);
+        *fault = QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), why);
     return std::nullopt;
 }
 
@@ -86,7 +87,7 @@ WholeInto(const QString &path, const std::function<char *(qint64 capacity)> &buf
         return std::nullopt;
     const auto refuse = [&](const QString &why) -> std::optional<qint64> {
         if (fault)
-            *fault = QStringLiteral("cannot open %1: %2").arg(path, why);
+            *fault = QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), why);
         return std::nullopt;
     };
     // As much as the file holds, and one byte more to see it grow past the limit.

@@ -4,6 +4,7 @@
 #include "CVBCommDlg.h"
 #include "CVBWinAPIShell.h"
 #include "FVBPrintPreviewSave.h"
+#include "VBApp.h"
 #include "VBCommonDialogControl.h"
 #include "VBHelpFile.h"
 #include "VBHourglass_p.h"
@@ -12,6 +13,7 @@
 #include "VBWidgetPlacement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -269,7 +271,11 @@ void FVBPrintPreview::UpdateCaptionAndStatus()
                                                   QStringLiteral("%"));
         m_panels[QStringLiteral("Page")]->setText(
             QStringLiteral("Page %1 of %2").arg(wrapper.PageCurrent()).arg(wrapper.PagesTotal()));
-        m_panels[QStringLiteral("Device")]->setText(QStringLiteral("Printer: ") + wrapper.Device());
+        // Without a printer the print dialog offers a PDF file: the panel says so.
+        const QString device = wrapper.Device();
+        m_panels[QStringLiteral("Device")]->setText(
+            QStringLiteral("Printer: ") +
+            (device.isEmpty() ? QStringLiteral("none (Print offers a PDF file)") : device));
         // Each way through the pages is open exactly where it leads to another page.
         const bool isBack = wrapper.PageCurrent() > 1;
         const bool isOn = wrapper.PageCurrent() < wrapper.PagesTotal();
@@ -283,7 +289,10 @@ void FVBPrintPreview::UpdateCaptionAndStatus()
                 way = MenuEntry(QString::fromLatin1(name));
             way->setEnabled(isOpen);
         }
-        setWindowTitle(m_form.CaptionAtLoad() + QStringLiteral(" ") + wrapper.FileName());
+        const QString file = wrapper.FileName();
+        setWindowTitle(file.isEmpty()
+                           ? m_form.CaptionAtLoad()
+                           : m_form.CaptionAtLoad() + u' ' + QDir::toNativeSeparators(file));
     });
 }
 
@@ -456,12 +465,13 @@ void FVBPrintPreview::Save()
                 m_report->FileNameHTMLOutput.clear();
                 LoadVBPropsReport(m_report, m_root);
                 // The browser only opens a file that was written.
+                // A missing browser is the desktop's state, not a fault of the save: the
+                // same plain notice as Help gives.
                 if (isWritten && dialog.IsBrowserToBeShown() &&
                     !CVBWinAPIShell().ShellRunAppForFile(0, file))
-                    VBObj()->RaiseSWErr(this, QStringLiteral("OnUserSelect"),
-                                        QStringLiteral("The report was saved as %1, but no "
-                                                       "browser could be found to show it.")
-                                            .arg(file));
+                    VBHelpFile::SayNoBrowser(QStringLiteral("the report saved as ") +
+                                                 QDir::toNativeSeparators(file),
+                                             VBApp::Title());
             }
         }
     }

@@ -11,6 +11,8 @@
 #include "VBNodeKeys.h"
 #include "VBRegional.h"
 
+#include <QDir>
+
 #include <cmath>
 #include <utility>
 
@@ -136,10 +138,13 @@ VBCollectionRef CVBNotesData::getDBNames(const VBNotesSessionRef &rSession, cons
     auto names = std::make_shared<VBCollection>();
     Trap(VBHere(), true, [&] {
         const VBNotesDbDirectoryRef directory = VBNeed(rSession).GetDbDirectory(sServer);
+        // Whole paths, as the file dialog and the stored choice name them: a database chosen
+        // both ways is then one entry of the list.
+        const QDir folder(rSession->DataFolder());
         for (VBNotesDatabaseRef database =
                  VBNeed(directory).GetFirstDatabase(VBNotesDbDirectory::DATABASE);
              database; database = directory->GetNextDatabase())
-            names->Add(VBVariant(database->FilePath()));
+            names->Add(VBVariant(QDir::cleanPath(folder.absoluteFilePath(database->FilePath()))));
         return true;
     });
     return names;

@@ -17,6 +17,7 @@
 #include "VBOLJournalItem.h"
 #include "VBOLLinks.h"
 #include "VBOLTaskItem.h"
+#include "VBShownPath.h"
 
 #include <QHash>
 #include <QStringBuilder>
@@ -630,7 +631,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             const bool isTask = itemType == olTaskItem;
             const QString path = GetMAPIFolderPath(rFolder);
             const QString folderName = rFolder->Name();
-            VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + path);
+            VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + VBShownPath(path));
             // Reading the folder's files takes the time: per cent of them, from 0 upward.
             ResetPerCent();
             VBOLItemsRef items = rFolder->Items(itemType, FilesPerCent());
@@ -652,7 +653,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             // The last collection carries the faults of those it came from.
             ReportItemsErrors(VBNeed(items), method);
 
-            VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + path);
+            VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + VBShownPath(path));
             ResetPerCent();
             // Every item is read: a folder is never cut short while the load reports success.
             const qint32 count = items->Count();

@@ -10,6 +10,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "VBOLConstants.h"
 #include "VBOLContactItem.h"
+#include "VBShownPath.h"
 
 bool CVBOLData::LoadMAPIFolderContactsRecursive(const VBOLFolderRef &rFolder,
                                                 const CVBPropsRef &rVBPropsParent,
@@ -23,7 +24,7 @@ bool CVBOLData::LoadMAPIFolderContactsRecursive(const VBOLFolderRef &rFolder,
     FolderPass pass{VBHere()};
     pass.loadItems = [&](const VBOLFolderRef &rItemsFolder, const QString &sPath,
                          const VBCollectionRef &rCollOut) {
-        VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + sPath);
+        VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + VBShownPath(sPath));
         // Folders of other kinds are only walked through.
         return rItemsFolder->DefaultItemType() != olContactItem ||
                LoadMAPIFolderContacts(rItemsFolder, rCollOut, load, engine, rVBString);
@@ -63,7 +64,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                 VBNeed(load.State().CollContacts).Count() == 0)
                 return true;
 
-            VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + path);
+            VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + VBShownPath(path));
             ResetPerCent();
             // Contacts are taken whole: neither sorted nor filtered.
             const VBOLItemsRef items = rFolder->Items(FilesPerCent());
@@ -71,7 +72,7 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
             // A 32-bit count: a folder of any size is read to its end.
             const qint32 count = items->Count();
             Assert(method, QStringLiteral("nItemCount = ") + QString::number(count));
-            VBObj()->Status(QStringLiteral("Loading ") + path);
+            VBObj()->Status(QStringLiteral("Loading ") + VBShownPath(path));
             ResetPerCent();
 
             CVBContactFields record;

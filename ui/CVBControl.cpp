@@ -1,6 +1,7 @@
 #include "CVBControl.h"
 
 #include "VBApp.h"
+#include "VBAppInfo.h"
 #include "VBControlArray.h"
 #include "VBMsgBox.h"
 #include "VBTwips.h"
@@ -111,12 +112,10 @@ void CVBControl::ShowAboutBox() const
 {
     Trap([&] {
         const QString crlf = QStringLiteral("\r\n");
-        const QString text = VBApp::Title() + QLatin1Char(' ') + QString::number(VBApp::Major()) +
-                             QLatin1Char('.') + QString::number(VBApp::Minor()) + QLatin1Char('.') +
-                             QString::number(VBApp::Revision()) + crlf + VBVersionInfo::Comments() +
-                             crlf + VBVersionInfo::CompanyName() + crlf +
-                             VBVersionInfo::LegalCopyright() + crlf +
-                             VBVersionInfo::LegalTrademarks();
+        const QString text = VBApp::Title() + QLatin1Char(' ') + VBAppInfo::Running().Version() +
+                             crlf + VBVersionInfo::Comments() + crlf +
+                             VBVersionInfo::CompanyName() + crlf + VBVersionInfo::LegalCopyright() +
+                             crlf + VBVersionInfo::LegalTrademarks();
         VBMsgBox::Show(text, vbOKOnly, VBApp::Title());
     });
 }

@@ -1,6 +1,7 @@
 #include "CVBForm.h"
 
 #include "VBApp.h"
+#include "VBAppInfo.h"
 #include "VBForms.h"
 #include "VBMsgBox.h"
 #include "VBPrinterPlatform.h"
@@ -103,8 +104,7 @@ void CVBForm::InitSplashLabels(QLabel *rControlProductName, QLabel *rControlComp
     Trap([&] {
         VBNeed(rControlProductName)
             .setText(VBVersionInfo::ProductName() + QLatin1Char(' ') +
-                     QString::number(VBApp::Major()) + QLatin1Char('.') +
-                     QString::number(VBApp::Minor()));
+                     VBAppInfo::Running().Version());
         VBNeed(rControlCompanyName).setText(VBVersionInfo::CompanyName());
         VBNeed(rControlComments).setText(VBVersionInfo::Comments());
         VBNeed(rControlWarning)

@@ -47,7 +47,9 @@ QString CVBPropSheet::FontLabel(const QFont &rStdFont) const
         // A font sized in pixels is described by the point size it shows at.
         const double size =
             rStdFont.pointSizeF() > 0 ? rStdFont.pointSizeF() : QFontInfo(rStdFont).pointSizeF();
-        label = rStdFont.family() + QStringLiteral(", ") + VBFormat::NumberText(size);
+        // The family the text is drawn in, which is not the one asked for where the system
+        // has no such font ("MS Sans Serif").
+        label = QFontInfo(rStdFont).family() + QStringLiteral(", ") + VBFormat::NumberText(size);
         if (rStdFont.bold())
             label += QStringLiteral(", B");
         if (rStdFont.italic())

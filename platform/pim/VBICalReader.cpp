@@ -1701,7 +1701,6 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
                                     QList<VBICalItem> &out, VBPimReport &report,
                                     WalkBudget &budget) const
 {
-    const QString routine = QStringLiteral("occurrences");
     icalcomponent *component = entries[index].component;
     const ItemTimes &times = entries[index].times;
     const icaltimetype anchor = icaltime_is_null_time(times.start) ? times.due : times.start;
@@ -1749,9 +1748,9 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         if (!meetsWindow(item, from, to))
             return true;
         if (kept == MaxOccurrencesPerItem) {
-            report.add(routine, QStringLiteral("%1: more than %2 occurrences, the rest left out")
-                                    .arg(master.uid)
-                                    .arg(MaxOccurrencesPerItem));
+            report.add(QStringLiteral("%1: more than %2 occurrences, the rest left out")
+                           .arg(master.uid)
+                           .arg(MaxOccurrencesPerItem));
             return false;
         }
         ++kept;
@@ -1784,7 +1783,7 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         const std::optional<int> stepDays = plainStepDays(rule, anchor);
         icalrecur_iterator *iterator = stepDays ? nullptr : icalrecur_iterator_new(rule, anchor);
         if (!stepDays && !iterator) {
-            report.add(routine, QStringLiteral("%1: unusable RRULE").arg(master.uid));
+            report.add(QStringLiteral("%1: unusable RRULE").arg(master.uid));
             return true;
         }
         // Rules of a day or coarser jump to the window; libical cannot jump with COUNT, and
@@ -1807,17 +1806,16 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         for (int steps = 0; goOn; ++steps) {
             if (!canJump && !budget.take()) {
                 if (!budget.isReported)
-                    report.add(routine,
-                               QStringLiteral("%1: RRULE walk stopped: %2 are spent; rules "
+                    report.add(QStringLiteral("%1: RRULE walk stopped: %2 are spent; rules "
                                               "walked after it are cut short as well")
                                    .arg(master.uid, budget.spentText()));
                 budget.isReported = true;
                 break;
             }
             if (steps == MaxRuleSteps) {
-                report.add(routine, QStringLiteral("%1: RRULE walk stopped after %2 steps")
-                                        .arg(master.uid)
-                                        .arg(MaxRuleSteps));
+                report.add(QStringLiteral("%1: RRULE walk stopped after %2 steps")
+                               .arg(master.uid)
+                               .arg(MaxRuleSteps));
                 break;
             }
             const icaltimetype time = next();
@@ -1856,10 +1854,9 @@ bool VBICalReader::readFile(const QString &path)
     m_items.clear();
     m_report.clear();
     m_isReadDirectly = false;
-    const VBRoutine routine = VBHere();
-    return m_report.guard(routine, [&] {
-        const std::optional<QByteArray> data = m_report.readFile(path, routine);
-        return data && parse(*data, routine);
+    return m_report.guard([&] {
+        const std::optional<QByteArray> data = m_report.readFile(path);
+        return data && parse(*data);
     });
 }
 
@@ -1869,11 +1866,10 @@ bool VBICalReader::readData(const QByteArray &data)
     m_items.clear();
     m_report.clear();
     m_isReadDirectly = false;
-    const VBRoutine routine = VBHere();
-    return m_report.guard(routine, [&] { return parse(data, routine); });
+    return m_report.guard([&] { return parse(data); });
 }
 
-bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
+bool VBICalReader::parseDirect(const QByteArray &data)
 {
     auto calendar = std::make_unique<Calendar>();
     const std::shared_ptr<VBICalTexts> held =
@@ -2087,17 +2083,16 @@ bool VBICalReader::parseDirect(const QByteArray &data, const QString &where)
         return false;
     }
     for (const QString &message : messages)
-        m_report.add(where, message);
+        m_report.add(message);
     tieInstances(*calendar);
     releaseUnexpanded(*calendar);
     m_calendar = std::move(calendar);
     return true;
 }
 
-bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
+bool VBICalReader::parse(const QByteArray &data)
 {
-    const QString where = routine.Name();
-    m_isReadDirectly = m_isDirectAllowed && parseDirect(data, where);
+    m_isReadDirectly = m_isDirectAllowed && parseDirect(data);
     if (m_isReadDirectly)
         return m_report.messages().isEmpty();
     auto calendar = std::make_unique<Calendar>();
@@ -2108,7 +2103,7 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
     beginLines.reserve(size_t(data.size() / 128) + 16);
     calendar->roots = parseComponents(data, faults, beginLines);
     for (const QString &fault : faults)
-        m_report.add(where, fault);
+        m_report.add(fault);
     // Each item began with a BEGIN line: room for them all at once, so that the list of items,
     // which are large, is never moved while it grows.
     m_items.reserve(qsizetype(beginLines.size()));
@@ -2130,7 +2125,7 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
     };
     auto report = [&](const QString &place, const QStringList &texts) {
         for (const QString &text : texts)
-            m_report.add(where, place + QStringLiteral(": ") + text);
+            m_report.add(place + QStringLiteral(": ") + text);
     };
 
     std::vector<icalcomponent *> pending;
@@ -2173,7 +2168,7 @@ bool VBICalReader::parse(const QByteArray &data, const VBRoutine &routine)
             releaseFromCalendar(calendar->entries.back().component);
     }
     if (!calendarSeen && m_items.isEmpty())
-        m_report.add(where, QStringLiteral("no calendar data found"));
+        m_report.add(QStringLiteral("no calendar data found"));
     tieInstances(*calendar);
     releaseUnexpanded(*calendar);
     m_calendar = std::move(calendar);
@@ -2274,7 +2269,7 @@ QList<VBICalItem> VBICalReader::occurrencesOf(const QDateTime &from, const QDate
                                               bool isRecurringOnly)
 {
     QList<VBICalItem> result;
-    m_report.guard(QStringLiteral("occurrences"), [&] {
+    m_report.guard([&] {
         if (!m_calendar)
             return true;
         const auto &entries = m_calendar->entries;

@@ -87,9 +87,9 @@ public:
 private:
     struct Calendar;
 
-    bool parse(const QByteArray &data, const VBRoutine &routine);
+    bool parse(const QByteArray &data);
     // Reads the file from its lines, or declines it (false) and leaves the reader as it was.
-    bool parseDirect(const QByteArray &data, const QString &where);
+    bool parseDirect(const QByteArray &data);
     // Marks the items that expand and ties each overriding instance to its series.
     void tieInstances(Calendar &calendar);
     // Frees the components of the items that do not expand and were not freed as they were read

@@ -6,31 +6,25 @@
 #include <QStringList>
 #include <utility>
 
-// The messages of one reader: what went wrong, under the name of the routine that met it.
+// The messages of one reader: what went wrong, in the words the user reads them in.
 class VBPimReport
 {
 public:
     static constexpr int MaxMessages = 100;
 
     void clear() { m_messages.clear(); }
-    void add(const QString &routine, const QString &text);
+    void add(const QString &text);
     const QStringList &messages() const { return m_messages; }
 
     // The bytes of a file to parse, read by the platform's rule for whole files (a regular file
-    // of limited size); a file that cannot be read is reported under routine and gives nothing.
-    std::optional<QByteArray> readFile(const QString &path, const VBRoutine &routine);
+    // of limited size); a file that cannot be read is reported and gives nothing.
+    std::optional<QByteArray> readFile(const QString &path);
 
-    // Runs the body of a public routine; an exception that escapes it becomes a message under
-    // the routine's name and the routine's result is false. The calling function is the
-    // routine, unless one is given whose reported name differs.
-    template <typename Body>
-    bool guard(Body &&body, const std::source_location &where = std::source_location::current())
+    // Runs the body of a public routine; an exception that escapes it becomes a message and the
+    // routine's result is false.
+    template <typename Body> bool guard(Body &&body)
     {
-        return guard(VBRoutine(where), std::forward<Body>(body));
-    }
-    template <typename Body> bool guard(const VBRoutine &routine, Body &&body)
-    {
-        return VBTrapReport([&](const VBErr &err) { add(routine.Name(), err.Description); }, false,
+        return VBTrapReport([&](const VBErr &err) { add(err.Description); }, false,
                             std::forward<Body>(body));
     }
 

@@ -309,10 +309,9 @@ bool VBVCardReader::readFile(const QString &path)
 {
     m_cards.clear();
     m_report.clear();
-    const VBRoutine routine = VBHere();
-    return m_report.guard(routine, [&] {
-        const std::optional<QByteArray> data = m_report.readFile(path, routine);
-        return data && parse(*data, routine);
+    return m_report.guard([&] {
+        const std::optional<QByteArray> data = m_report.readFile(path);
+        return data && parse(*data);
     });
 }
 
@@ -320,15 +319,13 @@ bool VBVCardReader::readData(const QByteArray &data)
 {
     m_cards.clear();
     m_report.clear();
-    const VBRoutine routine = VBHere();
-    return m_report.guard(routine, [&] { return parse(data, routine); });
+    return m_report.guard([&] { return parse(data); });
 }
 
-bool VBVCardReader::parse(const QByteArray &data, const VBRoutine &routine)
+bool VBVCardReader::parse(const QByteArray &data)
 {
-    const QString where = routine.Name();
     auto fault = [&](int line, const QString &text) {
-        m_report.add(where, QStringLiteral("line %1: %2").arg(line).arg(text));
+        m_report.add(QStringLiteral("line %1: %2").arg(line).arg(text));
     };
     std::optional<PendingCard> pending;
     int lastLine = 0;
@@ -367,6 +364,6 @@ bool VBVCardReader::parse(const QByteArray &data, const VBRoutine &routine)
         m_cards.append(finished(std::move(*pending)));
     }
     if (m_cards.isEmpty())
-        m_report.add(where, QStringLiteral("no vCard found"));
+        m_report.add(QStringLiteral("no vCard found"));
     return m_report.messages().isEmpty();
 }

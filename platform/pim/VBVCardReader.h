@@ -21,7 +21,7 @@ public:
     const QStringList &errors() const { return m_report.messages(); }
 
 private:
-    bool parse(const QByteArray &data, const VBRoutine &routine);
+    bool parse(const QByteArray &data);
 
     QList<VBVCard> m_cards;
     VBPimReport m_report;

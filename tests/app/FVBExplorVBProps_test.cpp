@@ -113,7 +113,7 @@ TEST_F(ExplorerTest, AFolderShowsItsGroupingsAndAGroupItsItemsWithTheirSum)
     x->TreeViewMain_NodeClick(Folder());
     EXPECT_EQ(Dump(x->TreeViewCurrentView()->Node(1)),
               "Calendar\n  All\n  Category\n    Work\n    Travel\n");
-    EXPECT_EQ(x->LabelGroupView()->text(), "Contents of '\\Calendar'");
+    EXPECT_EQ(x->LabelGroupView()->text(), "Contents of 'Calendar'");
     EXPECT_EQ(Column("Name"), QStringList({"All", "Category"}));
     EXPECT_EQ(x->LabelListView()->text(), "Calendar (2 Items) - " + help);
 

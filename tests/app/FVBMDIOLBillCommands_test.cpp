@@ -8,6 +8,7 @@
 #include "VBTabStripControl.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,6 +164,30 @@ TEST_F(CommandsTest, ExitAsksNothingOfAnAppliedOptionsSheet)
     w->close();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(IniBytes().contains("[FVBPropSheetOLBill]"));
+}
+
+// A file the source offers under another spelling of a name chosen before is listed once.
+TEST_F(CommandsTest, DataFilePickerListsEachFileOnce)
+{
+    const auto file = [&](const char *name) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile(path).open(QIODevice::WriteOnly);
+        return path;
+    };
+    const QString a = file("a.or3"), b = file("b.or3");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    src->offeredFiles = {dir.path() + QStringLiteral("/sub/../a.or3"),
+                         dir.path() + QStringLiteral("//b.or3")};
+    ChooseDataSource("Lotus Organizer");
+    Set("OLDataSrcFile", VBVariant(a));
+    WhenModal([&](QWidget *picker) {
+        auto *list = picker->findChild<QListWidget *>("ListMain");
+        QStringList offered = Texts(list);
+        offered.sort();
+        EXPECT_EQ(offered, (QStringList{dir.path() + QStringLiteral("//b.or3"), a}));
+        picker->findChild<QPushButton *>("CommandCancel")->click();
+    });
+    Command("FileOpen");
 }
 
 // The picker lists the names chosen before (ticked) with those the source offers; Browse adds a

@@ -86,11 +86,13 @@ TEST_F(MainWindowTest, PerCentRisesThroughEachFolderOfALoad)
     ClickLoadButton(*w);
     VBDoEvents::SetHook(nullptr);
     // Four files in the clients' folder.
-    EXPECT_EQ(perCents.value("Filtering Personal Folders\\Calendar\\Clients"),
+    EXPECT_EQ(perCents.value("Filtering " +
+                             QDir::toNativeSeparators("Personal Folders/Calendar/Clients")),
               (QStringList{"", "25%", "50%", "75%", "100%"}));
     // Its entries from 0 upward, after the files' 100% that the new status meets, and 0 (no
     // text) once the folder is done.
-    const QStringList entries = perCents.value("Loading Personal Folders\\Calendar\\Clients");
+    const QStringList entries =
+        perCents.value("Loading " + QDir::toNativeSeparators("Personal Folders/Calendar/Clients"));
     ASSERT_GE(entries.size(), 5) << entries.join(' ').toStdString();
     EXPECT_EQ(entries.mid(0, 2), (QStringList{"100%", ""}));
     EXPECT_EQ(entries.mid(entries.size() - 2), (QStringList{"100%", ""}));

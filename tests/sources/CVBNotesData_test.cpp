@@ -5,6 +5,8 @@
 #include "OLSourceFixture.h"
 #include "TestData.h"
 
+#include <QDir>
+
 namespace {
 
 QString FixtureNotesPath()
@@ -46,7 +48,10 @@ TEST_F(NotesSourceTest, TheDataFolderListsItsDatabases)
     QStringList paths;
     for (const VBVariant &file : *files)
         paths << file.ToString();
-    EXPECT_EQ(paths, QStringList({QStringLiteral("calendar.nsf"), QStringLiteral("names.nsf")}));
+    // Whole paths, as the file dialog names them.
+    const QString folder = QDir::cleanPath(FixtureNotesPath());
+    EXPECT_EQ(paths, QStringList({folder + QStringLiteral("/calendar.nsf"),
+                                  folder + QStringLiteral("/names.nsf")}));
     // Listing leaves the kind unset, so that the engine makes a new reader for a load.
     EXPECT_EQ(reader.Tag(), QString());
 }
@@ -284,7 +289,9 @@ TEST_F(NotesSourceTest, TheDemoFolderLoads)
     const VBCollectionRef files = reader.GetDBFiles();
     ASSERT_TRUE(files);
     ASSERT_EQ(files->Count(), 2);
-    EXPECT_EQ(files->Item(VBVariant(qint32(1))).ToString(), QStringLiteral("mail/dana.nsf"));
+    // Whole paths, as the file dialog names them.
+    EXPECT_EQ(files->Item(VBVariant(qint32(1))).ToString(),
+              demo + QStringLiteral("/mail/dana.nsf"));
 
     // As the options sheet selects the demo: by their paths, whatever the data folder.
     qputenv("QUORVEL_NOTES_DATA", dir.path().toUtf8());

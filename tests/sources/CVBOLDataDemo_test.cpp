@@ -1,5 +1,7 @@
 #include "OLSourceFixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // The demo store as a new user first sees it: September to December, every folder.
@@ -41,6 +43,9 @@ TEST_F(OLDemoTest, AmountsAreWhatTheEntriesSay)
         // Flat fee 1200 plus 09:00-17:00 at Elena Sorensen's 95/h = 760, 1960 in all;
         // 31 mi at her 0.67/m = 20.77; 1980.77.
         {"Workshop: patient intake redesign", "8", "1960", "20.77", "1980.77"},
+        // 08:30-16:30 and 08:30-12:30 at 110/h; 38 mi each day at Marcus Bell's 0.67/m = 25.46.
+        {"Dispatcher interviews (day 1)", "8", "880", "25.46", "905.46"},
+        {"Dispatcher interviews (day 2)", "4", "440", "25.46", "465.46"},
         // A 20-minute call at 80/h: 1/3 x 80 = 26.666..., 26.6667 as money (not 0.3333 x 80).
         {"Intro call with Sofia Marquez", "0.333333333333333", "26.6667", "", "26.6667"},
         // A cost with no time: 18, nothing at the category's hourly rate.
@@ -55,6 +60,17 @@ TEST_F(OLDemoTest, AmountsAreWhatTheEntriesSay)
         EXPECT_EQ(Text(entry, "BillFixed"), c.fixed) << c.subject;
         EXPECT_EQ(Text(entry, "BillSubTotal"), c.subTotal) << c.subject;
     }
+}
+
+// The store's entries carry no name=value pair that counts for nothing here: an entry's mileage
+// and hours come from its own fields, never from its notes (as the store's README says).
+TEST_F(OLDemoTest, NoEntryNotesCarryMileageOrHours)
+{
+    ASSERT_TRUE(Load());
+    const QRegularExpression pair(QStringLiteral("(mileage|hours)\\s*="),
+                                  QRegularExpression::CaseInsensitiveOption);
+    for (const CVBPropsRef &item : All(Root(), "OLBillItem"))
+        EXPECT_FALSE(Text(item, "OLNotes").contains(pair)) << Text(item, "OLSubject").toStdString();
 }
 
 // Holidays are not billed work, and only the clients' account texts give previous balances:

@@ -1,6 +1,7 @@
 #include "OLSourceFixture.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -39,11 +40,11 @@ TEST_F(OLLoadTest, FixtureStoreGivesTheGoldenTree)
     EXPECT_EQ(heard.errors, QStringList());
     ASSERT_EQ(heard.noticeTexts.size(), 2);
     // Each keeps what it holds before it breaks off.
-    EXPECT_TRUE(heard.noticeTexts[0].startsWith("Work/Calendar/broken.ics: readFile: missing "
+    EXPECT_TRUE(heard.noticeTexts[0].startsWith("Work/Calendar/broken.ics: missing "
                                                 "END:VEVENT (BEGIN at line 3)"))
         << heard.noticeTexts[0].toStdString();
-    EXPECT_TRUE(heard.noticeTexts[1].startsWith(
-        "Work/Contacts/broken.vcf: readFile: line 3: card has no END:VCARD"))
+    EXPECT_TRUE(
+        heard.noticeTexts[1].startsWith("Work/Contacts/broken.vcf: line 3: card has no END:VCARD"))
         << heard.noticeTexts[1].toStdString();
     EXPECT_EQ(StoreSnapshot(FixtureStorePath()), before);
 }
@@ -242,16 +243,18 @@ TEST_F(OLLoadTest, RelationsOnlyLoadGathersNamesOnly)
         EXPECT_FALSE(status.contains("Contacts")) << status.toStdString();
 }
 
-// Stop during the first pass ends the load before any contact is read, with the empty root.
+// Stop during the first pass ends the load before any contact is read, with the empty root. The
+// status names the folder by its path, written with the system's separator.
 TEST_F(OLLoadTest, StopEndsTheLoadWithAnEmptyRoot)
 {
-    heard.onStatus = [this](const QString &status) {
-        if (status == "Loading Work\\Journal")
+    const QString journal = "Loading " + QDir::toNativeSeparators("Work/Journal");
+    heard.onStatus = [&](const QString &status) {
+        if (status == journal)
             load->State().IsLoadCanceled = true;
     };
     EXPECT_FALSE(Load());
     EXPECT_EQ(Root()->CollRelatedVBProps()->Count(), 0);
-    EXPECT_TRUE(heard.statuses.contains("Loading Work\\Journal"));
+    EXPECT_TRUE(heard.statuses.contains(journal));
     for (const QString &status : heard.statuses)
         EXPECT_FALSE(status.contains("Contacts")) << status.toStdString();
     EXPECT_EQ(heard.statuses.last(), "");

@@ -307,12 +307,10 @@ TEST(CVBControlTest, TheAboutBoxShowsTitleVersionAndNotices)
     VBVersionInfo::SetLegalTrademarks("No marks");
     CVBControl().ShowAboutBox();
     ASSERT_EQ(box.shown.size(), 1u);
-    EXPECT_EQ(box.shown[0].Prompt, QStringLiteral("%1 %2.%3.%4\r\nTime and billing\r\nMaker\r\n"
-                                                  "(c) Maker\r\nNo marks")
-                                       .arg(VBApp::Title())
-                                       .arg(VBApp::Major())
-                                       .arg(VBApp::Minor())
-                                       .arg(VBApp::Revision()));
+    EXPECT_EQ(box.shown[0].Prompt,
+              QStringLiteral("%1 " QUORVEL_PROJECT_VERSION "\r\nTime and billing\r\nMaker\r\n"
+                             "(c) Maker\r\nNo marks")
+                  .arg(VBApp::Title()));
     EXPECT_EQ(box.shown[0].Style, vbOKOnly);
     EXPECT_EQ(box.shown[0].Title, VBApp::Title());
 }

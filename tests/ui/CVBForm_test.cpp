@@ -289,8 +289,8 @@ TEST(CVBFormTest, SplashLabelsComeFromTheVersionInformation)
     QLabel product, company, warning, comments;
     CVBForm vbForm;
     vbForm.InitSplashLabels(&product, &company, &warning, &comments);
-    EXPECT_EQ(product.text(),
-              QStringLiteral("Quorvel %1.%2").arg(VBApp::Major()).arg(VBApp::Minor()));
+    // The start-up screen shows the version the build names, as About does.
+    EXPECT_EQ(product.text(), QStringLiteral("Quorvel " QUORVEL_PROJECT_VERSION));
     EXPECT_EQ(company.text(), QStringLiteral("Maker"));
     EXPECT_EQ(comments.text(), QStringLiteral("Time and billing"));
     EXPECT_EQ(warning.text(), QStringLiteral("(c) Maker\r\n\r\nQuorvel is a mark of Maker"));

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -118,30 +119,40 @@ TEST(CVBPropSheetTest, LoadControlsSelectsTheStartingTab)
     EXPECT_EQ(dialog.children().last(), pages.Item(1));
 }
 
+// The label names the family the system draws the font in, as fontconfig chooses it for the
+// family asked for, which may be one the system does not have.
 TEST(CVBPropSheetTest, FontLabelDescribesTheFont)
 {
     PinUSRegional();
     struct Case
     {
+        const char *family;
         double size;
         bool bold, italic, strike, underline;
         const char *expected;
     };
     const Case cases[] = {
-        {8.25, false, false, false, false, "Arial, 8.25"},
-        {10, true, false, false, true, "Arial, 10, B, U"},
-        {12, true, true, true, true, "Arial, 12, B, I, S, U"},
+        {"DejaVu Sans", 8.25, false, false, false, false, ", 8.25"},
+        {"MS Sans Serif", 10, true, false, false, true, ", 10, B, U"},
+        {"Liberation Serif", 12, true, true, true, true, ", 12, B, I, S, U"},
     };
     CVBPropSheet sheet;
     for (const Case &c : cases) {
-        SCOPED_TRACE(Row(c.size, c.bold, c.italic, c.strike, c.underline));
-        QFont font(QStringLiteral("Arial"));
+        SCOPED_TRACE(Row(c.family, c.size, c.bold, c.italic, c.strike, c.underline));
+        QProcess match;
+        match.start(
+            QStringLiteral("fc-match"),
+            {QStringLiteral("-f"), QStringLiteral("%{family[0]}"), QString::fromUtf8(c.family)});
+        ASSERT_TRUE(match.waitForFinished(10000));
+        const QString drawnIn = QString::fromUtf8(match.readAllStandardOutput()).trimmed();
+        ASSERT_FALSE(drawnIn.isEmpty());
+        QFont font(QString::fromUtf8(c.family));
         font.setPointSizeF(c.size);
         font.setBold(c.bold);
         font.setItalic(c.italic);
         font.setStrikeOut(c.strike);
         font.setUnderline(c.underline);
-        EXPECT_EQ(sheet.FontLabel(font), QString::fromUtf8(c.expected));
+        EXPECT_EQ(sheet.FontLabel(font), drawnIn + QString::fromUtf8(c.expected));
     }
 }
 

@@ -214,7 +214,7 @@ TEST_F(ItemsTest, DamagedFilesKeepWhatTheyHoldAndAreNamedOnce)
     const VBOLNameSpaceRef ns = Open();
     const VBOLItemsRef calendar = CalendarItems(ns);
     EXPECT_EQ(calendar->Errors(),
-              QStringList({"Main/Calendar/broken.ics: readFile: missing END:VEVENT (BEGIN at "
+              QStringList({"Main/Calendar/broken.ics: missing END:VEVENT (BEGIN at "
                            "line 3), END:VCALENDAR (BEGIN at line 1)"}));
     // A restricted collection carries them on, so the last one holds every message.
     EXPECT_EQ(calendar
@@ -226,7 +226,7 @@ TEST_F(ItemsTest, DamagedFilesKeepWhatTheyHoldAndAreNamedOnce)
     const VBOLItemsRef contacts = ns->GetDefaultFolder(olFolderContacts)->Items();
     EXPECT_EQ(contacts->Count(), 3);
     EXPECT_EQ(contacts->Errors(),
-              QStringList({"Main/Contacts/broken.vcf: readFile: line 3: card has no END:VCARD"}));
+              QStringList({"Main/Contacts/broken.vcf: line 3: card has no END:VCARD"}));
 
     // A calendar folder with a to-do holds tasks too: each kind is read as itself, and
     // nothing is left out.

@@ -55,14 +55,13 @@ TEST_F(RealFilesTest, AFileWithBadPartsKeepsItsEntriesAndNamesEachFault)
                            "2026-09-15 09:00 Unknown zone", "2026-09-16 09:00 Empty EXDATE"}));
     ASSERT_EQ(calendar->Errors().size(), 5);
     for (const QString &error : calendar->Errors())
-        EXPECT_TRUE(error.startsWith("Main/Calendar/faults.ics: readFile: "))
-            << error.toStdString();
+        EXPECT_TRUE(error.startsWith("Main/Calendar/faults.ics: ")) << error.toStdString();
     EXPECT_TRUE(calendar->Errors()[3].contains("VEVENT mars: unknown time zone Mars/Olympus"));
 
     const VBOLItemsRef contacts = Open()->GetDefaultFolder(olFolderContacts)->Items();
     EXPECT_EQ(contacts->Count(), 2);
     EXPECT_EQ(contacts->Errors(),
-              QStringList({"Main/Contacts/faults.vcf: readFile: line 3: not a content line"}));
+              QStringList({"Main/Contacts/faults.vcf: line 3: not a content line"}));
 }
 
 // A calendar file that is a link to a device is refused with a report, a pipe is no file of the
@@ -76,7 +75,7 @@ TEST_F(RealFilesTest, OnlyRegularFilesAreRead)
     EXPECT_EQ(calendar->Count(), 6);
     EXPECT_EQ(calendar->Errors(),
               QStringList({QStringLiteral("Main/Calendar/zero.ics could not be read and was left "
-                                          "out: readFile: cannot open %1: it is not a regular "
+                                          "out: cannot open %1: it is not a regular "
                                           "file")
                                .arg(root.filePath("Main/Calendar/zero.ics"))}));
 }

@@ -234,8 +234,8 @@ TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
     EXPECT_EQ(count(wide, "daily"), VBICalReader::MaxOccurrencesPerItem);
     EXPECT_EQ(count(wide, "hourly"), VBICalReader::MaxOccurrencesPerItem);
     EXPECT_EQ(reader.errors().size(), 2);
-    EXPECT_TRUE(reader.errors().value(0).startsWith(
-        QStringLiteral("occurrences: daily: more than 4096 occurrences")));
+    EXPECT_TRUE(
+        reader.errors().value(0).startsWith(QStringLiteral("daily: more than 4096 occurrences")));
 
     // Far from DTSTART: a daily rule jumps to the window, an hourly one is walked and given up.
     const QList<VBICalItem> late =
@@ -356,7 +356,7 @@ TEST_F(VBICalReaderTest, damagedDataGivesWhatItHoldsAndReportsTheFault)
             summaries.append(item.summary);
         EXPECT_EQ(summaries, c.summaries);
         const QString errors = reader.errors().join(u'\n');
-        EXPECT_TRUE(errors.contains(QStringLiteral("readData: ") + c.error))
+        EXPECT_TRUE(errors.contains(QStringLiteral("") + c.error))
             << errors.toStdString();
     }
 
@@ -369,7 +369,7 @@ TEST_F(VBICalReaderTest, damagedDataGivesWhatItHoldsAndReportsTheFault)
     EXPECT_FALSE(reader.readFile(pimDataPath(QStringLiteral("missing.ics"))));
     EXPECT_TRUE(reader.items().isEmpty());
     ASSERT_EQ(reader.errors().size(), 1);
-    EXPECT_TRUE(reader.errors()[0].startsWith(QStringLiteral("readFile: cannot open")));
+    EXPECT_TRUE(reader.errors()[0].startsWith(QStringLiteral("cannot open ")));
 }
 
 TEST(VBICalItemTest, xPropertyMatchesNamesInAnyCase)

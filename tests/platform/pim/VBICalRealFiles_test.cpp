@@ -58,12 +58,12 @@ TEST_F(RealFilesTest, EveryReadableComponentIsKeptAndEachFaultNamedOnce)
     EXPECT_EQ(reader.occurrences(at(2026, 9, 1), at(2026, 9, 30)).size(), 4);
     const QStringList errors = reader.errors();
     ASSERT_EQ(errors.size(), 5) << errors.join(u'\n').toStdString();
-    EXPECT_EQ(errors[0], "readFile: missing END:VCALENDAR (BEGIN at line 1)");
+    EXPECT_EQ(errors[0], "missing END:VCALENDAR (BEGIN at line 1)");
     const char *const places[][2] = {
-        {"readFile: VEVENT alarm: ", "DTSTAMP"},
-        {"readFile: VALARM at line 10: ", "DESCRIPTION"},
-        {"readFile: VEVENT mars: ", "unknown time zone Mars/Olympus, its times read as local"},
-        {"readFile: VEVENT at line 23: ", "EXDATE"},
+        {"VEVENT alarm: ", "DTSTAMP"},
+        {"VALARM at line 10: ", "DESCRIPTION"},
+        {"VEVENT mars: ", "unknown time zone Mars/Olympus, its times read as local"},
+        {"VEVENT at line 23: ", "EXDATE"},
     };
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(errors[i + 1].startsWith(QLatin1String(places[i][0])) &&
@@ -77,7 +77,7 @@ TEST_F(RealFilesTest, EveryReadableComponentIsKeptAndEachFaultNamedOnce)
     EXPECT_EQ(cards.cards()[0].uid, "jane");
     EXPECT_EQ(cards.cards()[0].name.given, "Jane");
     EXPECT_EQ(cards.cards()[1].formattedName, "Bob Stone");
-    EXPECT_EQ(cards.errors(), QStringList({"readFile: line 3: not a content line"}));
+    EXPECT_EQ(cards.errors(), QStringList({"line 3: not a content line"}));
 }
 
 // A VTIMEZONE with offsets only, for a zone the system knows, gives way to the system's rules;
@@ -109,7 +109,7 @@ TEST_F(RealFilesTest, IncompleteZoneDefinitionsUseTheSystemsRules)
         reader.readFile(pimDataPath(QStringLiteral("zones.ics")));
         EXPECT_EQ(lines(reader.items()), c.items);
         EXPECT_EQ(reader.errors(),
-                  QStringList({"readFile: VEVENT paris-summer: VTIMEZONE Europe/Paris has "
+                  QStringList({"VEVENT paris-summer: VTIMEZONE Europe/Paris has "
                                "incomplete rules; the system's rules for that zone are used"}));
     }
 }
@@ -135,7 +135,7 @@ TEST_F(RealFilesTest, ZoneRulesRepeatedFinerThanYearlyAreNotExpanded)
     ASSERT_EQ(nowhere.items().size(), 1);
     EXPECT_EQ(text(nowhere.items()[0].start), "2026-09-02 14:00");
     EXPECT_EQ(nowhere.errors(),
-              QStringList({"readData: VEVENT u: VTIMEZONE Nowhere/Office repeats a change more "
+              QStringList({"VEVENT u: VTIMEZONE Nowhere/Office repeats a change more "
                            "often than yearly; its times are read as local time"}));
 }
 
@@ -179,11 +179,11 @@ TEST_F(RealFilesTest, DurationsOutOfRangeBackwardsAndInDays)
                   QStringList({"2026-09-14 10:00 - 2026-09-14 10:00 Backwards (0)",
                                "2026-09-14 11:00 - 2026-09-14 11:45 Kept (2700)"}));
         EXPECT_EQ(reader.errors(),
-                  QStringList({"readFile: VEVENT huge: DURATION P999999999999999999W is out "
+                  QStringList({"VEVENT huge: DURATION P999999999999999999W is out "
                                "of range; the entry is left out",
-                               "readFile: VEVENT wide: DURATION P99999999W is out of range; the "
+                               "VEVENT wide: DURATION P99999999W is out of range; the "
                                "entry is left out",
-                               "readFile: VEVENT backwards: DTEND before DTSTART; read as no "
+                               "VEVENT backwards: DTEND before DTSTART; read as no "
                                "length"}));
     }
 }
@@ -229,10 +229,9 @@ TEST_F(RealFilesTest, RuleWalksShareOneBudgetPerFileAndPerLoad)
     VBICalReader reader;
     ASSERT_TRUE(reader.readData(ics));
     EXPECT_TRUE(reader.occurrences(at(2026, 1, 1), at(2026, 1, 2)).isEmpty());
-    EXPECT_EQ(reader.errors(),
-              QStringList({"occurrences: s0: RRULE walk stopped after 100000 steps",
-                           "occurrences: s1: RRULE walk stopped: the file's 200000 steps are "
-                           "spent; rules walked after it are cut short as well"}));
+    EXPECT_EQ(reader.errors(), QStringList({"s0: RRULE walk stopped after 100000 steps",
+                                            "s1: RRULE walk stopped: the file's 200000 steps are "
+                                            "spent; rules walked after it are cut short as well"}));
 
     const auto shared = std::make_shared<qint64>(1000);
     VBICalReader first;
@@ -241,7 +240,7 @@ TEST_F(RealFilesTest, RuleWalksShareOneBudgetPerFileAndPerLoad)
         r->setWalkBudget(shared);
         ASSERT_TRUE(r->readData(ics));
         EXPECT_TRUE(r->occurrences(at(2026, 1, 1), at(2026, 1, 2)).isEmpty());
-        EXPECT_EQ(r->errors(), QStringList({"occurrences: s0: RRULE walk stopped: the steps of "
+        EXPECT_EQ(r->errors(), QStringList({"s0: RRULE walk stopped: the steps of "
                                             "all files read are spent; rules walked after it "
                                             "are cut short as well"}));
     }

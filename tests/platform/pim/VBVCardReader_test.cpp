@@ -248,14 +248,14 @@ TEST(VBVCardReader, damagedDataGivesWhatItHoldsAndReportsTheFault)
             names.append(card.formattedName);
         EXPECT_EQ(names, c.formattedNames);
         const QString errors = reader.errors().join(u'\n');
-        EXPECT_TRUE(errors.contains(QStringLiteral("readData: ") + c.error))
+        EXPECT_TRUE(errors.contains(QStringLiteral("") + c.error))
             << errors.toStdString();
     }
 
     VBVCardReader reader;
     EXPECT_FALSE(reader.readFile(pimDataPath(QStringLiteral("missing.vcf"))));
     ASSERT_EQ(reader.errors().size(), 1);
-    EXPECT_TRUE(reader.errors()[0].startsWith(QStringLiteral("readFile: cannot open")));
+    EXPECT_TRUE(reader.errors()[0].startsWith(QStringLiteral("cannot open ")));
 }
 
 } // namespace

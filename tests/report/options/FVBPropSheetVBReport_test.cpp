@@ -306,7 +306,8 @@ TEST_F(FVBPropSheetVBReportTest, TheCoverFontButtonSetsTheSelectionsFont)
     Command("CommandCancel")->click();
     ASSERT_TRUE(Load());
     Select(0, 5);
-    EXPECT_EQ(Child<QLabel>("LabelFontCover")->text(), "Arial, 10");
+    // The cover's Arial, named by the font the system draws it in.
+    EXPECT_EQ(Child<QLabel>("LabelFontCover")->text(), "Liberation Sans, 10");
 }
 
 TEST_F(FVBPropSheetVBReportTest, ApplyWritesEveryControlAndTheCloseBoxAsksAfterIt)

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -168,6 +169,21 @@ TEST_F(PreviewTest, PageAndZoomPanelsFollowTheCommands)
     EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")), QStringLiteral("Page 1 of 1"));
 }
 
+// The caption is "Viewer" until a file is named, without a blank after it; the printer panel
+// names the printer, or says there is none and what Print offers instead.
+TEST_F(PreviewTest, CaptionAndPrinterPanelSayWhatThereIs)
+{
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Viewer"));
+    if (QPrinterInfo::defaultPrinterName().isEmpty())
+        EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Device")),
+                  QStringLiteral("Printer: none (Print offers a PDF file)"));
+    preview.VSPrinterMain()->Engine().SetDevice(QStringLiteral("Office Laser"));
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Device")),
+              QStringLiteral("Printer: Office Laser"));
+}
+
 TEST_F(PreviewTest, OrientationToggleRendersAgainAndCallsBackOnce)
 {
     int callbacks = 0;
@@ -285,7 +301,7 @@ TEST_F(PreviewTest, PrintWithoutAPrinterGoesToAPdfFileAndKeepsTheDocument)
 }
 
 // The saved HTML file is there, but no program was found to show it: the user is told so, with
-// the file's name.
+// the file's name, in the same plain warning as Help gives, and no error is raised.
 TEST_F(PreviewTest, HtmlSavedWithoutABrowserToShowItIsReportedWithTheFile)
 {
     ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
@@ -293,11 +309,15 @@ TEST_F(PreviewTest, HtmlSavedWithoutABrowserToShowItIsReportedWithTheFile)
     shell.answer = false; // no program to open the file
     AnswerSave(true, true);
     dialogs.files.push_back(file);
+    ScriptedMsgBox boxes;
     preview.OnUserSelect(QStringLiteral("Save"));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(shell.opened, QStringList{file});
-    ASSERT_EQ(recorder.errors.size(), 1) << recorder.entries.join(' ').toStdString();
-    EXPECT_TRUE(recorder.errorTexts[0].contains(file)) << recorder.errorTexts[0].toStdString();
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Prompt,
+              "No browser could be found to show the report saved as " + file + ".");
+    EXPECT_EQ(boxes.shown[0].Style, vbOKOnly | vbExclamation);
 }
 
 // A binary save that fails names the file and leaves the file name of the document as it was.
