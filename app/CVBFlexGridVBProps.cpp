@@ -11,9 +11,11 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QSet>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -63,6 +65,65 @@ int ShownWidth(const CVBPropInfo &info, const VBFlexGridControl &grid)
         shown = std::max(shown, int(std::ceil(VBTwips::FromPixels(widest + margins))));
     }
     return shown;
+}
+
+// Numbers, money and dates break or lose their end where a column is too narrow for them.
+bool IsShownWhole(qint16 nVarType)
+{
+    switch (nVarType) {
+    case vbInteger:
+    case vbLong:
+    case vbSingle:
+    case vbDouble:
+    case vbCurrency:
+    case vbDate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The width (twips) a title's longest word needs: a title breaks between its words only.
+int LongestWordWidth(const VBFlexGridControl &grid, const QString &sTitle)
+{
+    const QFontMetrics fm(grid.font());
+    int widest = 0;
+    for (const QString &word : sTitle.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    if (widest == 0)
+        return 0;
+    const int margins =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    return int(std::ceil(VBTwips::FromPixels(widest + margins + 1)));
+}
+
+// The width (twips) the column's widest text needs in the grid's font, its cell margins and
+// grid line included. Texts as long as the longest but two are measured, each once: a large
+// group repeats the same amounts and dates.
+int WidestTextWidth(const VBFlexGridControl &grid, int nCol)
+{
+    QSet<QString> texts;
+    qsizetype longest = 0;
+    for (int r = 0; r < grid.Rows(); ++r) {
+        if (r == 0 && grid.FixedRows() > 0)
+            continue; // the title row breaks between words
+        const QString text = grid.TextMatrix(r, nCol);
+        if (text.size() + 2 < longest)
+            continue;
+        longest = std::max(longest, text.size());
+        texts.insert(text);
+    }
+    const QFontMetrics fm(grid.font());
+    int widest = 0;
+    for (const QString &text : std::as_const(texts))
+        if (text.size() + 2 >= longest)
+            widest = std::max(widest, fm.horizontalAdvance(text));
+    if (widest == 0)
+        return 0;
+    const int margins =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    // One pixel more, for the rounding of twips to pixels.
+    return int(std::ceil(VBTwips::FromPixels(widest + margins + 1)));
 }
 
 QPixmap PictureOf(const VBImageList &images, const QString &key)
@@ -200,7 +261,51 @@ qint32 CVBFlexGridVBProps::GetColForVBPropInfoKey(const QString &sKey) const
 
 void CVBFlexGridVBProps::SetFont(const QFont &rStdFont)
 {
-    Trap(VBRoutine("Font"), [&] { VBNeed(m_FlexGrid.data()).setFont(rStdFont); });
+    Trap(VBRoutine("Font"), [&] {
+        VBNeed(m_FlexGrid.data()).setFont(rStdFont);
+        FitDesignedWidths();
+    });
+}
+
+void CVBFlexGridVBProps::FitDesignedWidths()
+{
+    Trap([&] {
+        const CVBPropInfosRef set = VBPropInfosFormat();
+        if (!set)
+            return;
+        VBFlexGridControl &grid = VBNeed(m_FlexGrid.data());
+        for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+            const CVBPropInfoRef info = set->VBPropInfoForIDRuntime(grid.ColData(c));
+            if (!info)
+                continue;
+            // A width the user gave a column stays as given.
+            const auto designed = m_designedWidths.find(info->IDRuntime());
+            if (designed == m_designedWidths.end() || *designed != grid.ColWidth(c))
+                continue;
+            int width = ShownWidth(*info, grid);
+            if (IsShownWhole(info->VarType()))
+                width = std::max(width, WidestTextWidth(grid, c));
+            width = std::max(width, LongestWordWidth(grid, grid.TextMatrix(0, c)));
+            grid.SetColWidth(c, width);
+            *designed = grid.ColWidth(c);
+        }
+        // The title row shows every line of the titles as they break in this font.
+        if (grid.FixedRows() < 1)
+            return;
+        const QFontMetrics fm(grid.font());
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid);
+        int tallest = 0;
+        for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+            const int room = VBTwips::ToPixels(grid.ColWidth(c)) - 2 * (margin + 1) - 1;
+            if (room > 0 && !grid.TextMatrix(0, c).isEmpty())
+                tallest = std::max(tallest, fm.boundingRect(QRect(0, 0, room, INT_MAX / 2),
+                                                            Qt::TextWordWrap, grid.TextMatrix(0, c))
+                                                .height());
+        }
+        const int height = int(std::ceil(VBTwips::FromPixels(tallest + 2)));
+        if (height > grid.RowHeight(0))
+            grid.SetRowHeight(0, height);
+    });
 }
 
 bool CVBFlexGridVBProps::LoadVBProps(const CVBPropsRef &rVBPropsIn, QTimer *rTimer,
@@ -231,6 +336,7 @@ bool CVBFlexGridVBProps::LoadVBProps(const CVBPropsRef &rVBPropsIn, QTimer *rTim
         if (!LoadVBPropsCollRelatedVBProps(rVBProps))
             return;
         m_VBProps = rVBProps;
+        FitDesignedWidths();
         const CVBPropInfosRef set = VBPropInfosFormat();
         const QString sortKey = set ? set->KeyForSortProp() : QString();
         if (!sortKey.isEmpty()) {

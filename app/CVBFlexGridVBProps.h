@@ -63,6 +63,9 @@ private:
     qint32 GetMouseXYCol(double x) const;
     bool IsRowColAHeader(qint32 nRow, qint32 nCol) const;
     void PaintSelection();
+    // Gives the columns that show their designed width that width in the grid's font, grown to
+    // their widest number or date.
+    void FitDesignedWidths();
 
     void m_FlexGrid_MouseDown(int Button, int Shift, double x, double y);
     void m_FlexGrid_MouseUp(int Button, int Shift, double x, double y);

@@ -10,6 +10,7 @@
 #include "VBWidgetPlacement.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -397,9 +398,14 @@ void FVBExplorVBProps::FontToViews()
             QFont own = label->font();
             own.setFamily(f.family());
             label->setFont(own);
+            // A taller face takes the strip's height with it.
+            const int needed = QFontMetrics(own).height();
+            if (label->height() < needed)
+                label->resize(label->width(), needed);
         }
-        LayOutPane(PictureBoxMain);
-        LayOutPane(PictureBoxListView);
+        for (QWidget *box : {PictureBoxMain, PictureBoxListView, PictureBoxTreeView,
+                             PictureBoxListViewTop, PictureBoxListViewBottom})
+            LayOutPane(box);
         update();
     });
 }

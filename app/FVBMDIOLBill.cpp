@@ -144,13 +144,15 @@ void FVBMDIOLBill::BuildControls()
     {
         const char *caption, *key, *toolTip;
         QStyle::StandardPixmap icon;
+        const char *own = nullptr; // the program's own picture, in place of the style's
     };
     const ButtonDef buttons[] = {
         {"Open", "FileOpen", "Select Data Source File", QStyle::SP_DialogOpenButton},
         {"Save", "Export", "Save Data (Export)", QStyle::SP_DialogSaveButton},
         {nullptr, nullptr, nullptr, QStyle::SP_CustomBase},
         {"Preview", "PrintReport", "Print Preview", QStyle::SP_FileDialogContentsView},
-        {"Letter", "PrintEnvelope", "Print Preview Envelope Label", QStyle::SP_FileIcon},
+        {"Letter", "PrintEnvelope", "Print Preview Envelope Label", QStyle::SP_CustomBase,
+         "letter"},
         {nullptr, nullptr, nullptr, QStyle::SP_CustomBase},
         {"Outlook", "Outlook", "Open Outlook", QStyle::SP_CustomBase},
         {"Options", "Options", "Set Options", QStyle::SP_FileDialogListView},
@@ -164,7 +166,9 @@ void FVBMDIOLBill::BuildControls()
         QAction *a = Toolbar->addAction(QString::fromLatin1(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
         a->setToolTip(QString::fromLatin1(b.toolTip));
-        if (b.icon != QStyle::SP_CustomBase)
+        if (b.own)
+            a->setIcon(VBPictures::ToolPicture(b.own));
+        else if (b.icon != QStyle::SP_CustomBase)
             a->setIcon(style->standardIcon(b.icon));
     }
     // The button the design gives no picture and no use is shown disabled.

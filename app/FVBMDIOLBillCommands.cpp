@@ -5,6 +5,7 @@
 #include "FVBMDIOLBill.h"
 #include "FVBOLCategories.h"
 #include "FVBPropSheetOLBill.h"
+#include "VBPictures.h"
 #include "VBWidgetPlacement.h"
 
 #include "CVBApp.h"
@@ -243,8 +244,8 @@ void FVBMDIOLBill::DisplayStartOrCancelButton(bool bStart)
         button->setData(bStart ? TagLoad : TagCancel);
         button->setText(bStart ? StrRefreshData : StrCancel);
         button->setToolTip(bStart ? StrRefreshDataToolTipText : StrCancelToolTipText);
-        button->setIcon(
-            style()->standardIcon(bStart ? QStyle::SP_BrowserReload : QStyle::SP_BrowserStop));
+        button->setIcon(bStart ? VBPictures::ToolPicture("load")
+                               : style()->standardIcon(QStyle::SP_BrowserStop));
     });
 }
 

@@ -90,4 +90,9 @@ QIcon ProgramIcon()
     return OwnPicture("quorvel", {16, 32, 48, 64, 128, 256});
 }
 
+QIcon ToolPicture(const char *name)
+{
+    return OwnPicture(name, {16, 24, 32, 48});
+}
+
 } // namespace VBPictures

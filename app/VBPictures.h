@@ -16,5 +16,8 @@ void FillImageListMain(VBImageList &rImageList);
 void FillImageListMainSmall(VBImageList &rImageList);
 // The program's own icon, never the theme's.
 QIcon ProgramIcon();
+// A tool-bar button's picture that the program draws itself ("load", "letter"): in colour,
+// where the theme's would be grey and look disabled.
+QIcon ToolPicture(const char *name);
 
 } // namespace VBPictures

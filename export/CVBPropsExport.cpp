@@ -232,12 +232,13 @@ bool CVBPropsExport::ExportVBPropsRecursive(const CVBPropsRef &rVBProps, qint16 
 }
 
 bool CVBPropsExport::BuildPropsString(const CVBPropsRef &rVBProps, QString &sStr,
-                                      CVBString &rVBStringTemp, qint16 nTabs)
+                                      CVBString &rVBStringTemp, qint16 nTabs,
+                                      const QString &sBlankFirst)
 {
     return Trap(false, [&] {
         QString body;
         VBExportText text(&body);
-        if (!BuildPropsText(VBNeed(rVBProps), text, rVBStringTemp, nTabs))
+        if (!BuildPropsText(VBNeed(rVBProps), text, rVBStringTemp, nTabs, sBlankFirst))
             return false;
         sStr += text.Whole();
         return true;
@@ -245,7 +246,7 @@ bool CVBPropsExport::BuildPropsString(const CVBPropsRef &rVBProps, QString &sStr
 }
 
 bool CVBPropsExport::BuildPropsText(const CVBProps &rVBProps, VBExportText &rText, CVBString &rTemp,
-                                    qint16 nTabs)
+                                    qint16 nTabs, const QString &sBlankFirst)
 {
     return Trap(QStringLiteral("BuildPropsString"), false, [&] {
         const CVBPropInfos &set = VBNeed(rVBProps.VBPropInfos());
@@ -268,6 +269,11 @@ bool CVBPropsExport::BuildPropsText(const CVBProps &rVBProps, VBExportText &rTex
             if (isFirst) {
                 isFirst = false;
                 rText.Raw(kind.LabelForProps);
+                if (!sBlankFirst.isEmpty() && column.values.join(QString()).trimmed().isEmpty()) {
+                    if (column.values.isEmpty())
+                        column.values << QString();
+                    column.values[0] = sBlankFirst;
+                }
             }
             const QString key = set.Columns().at(position - 1)->Key;
             bool isInGroup = false;

@@ -52,9 +52,10 @@ public:
     // Why such a text is refused.
     static QString SeveralDocumentsText();
 
-    // Appends the record of rVBProps to sStr; false on failure.
+    // Appends the record of rVBProps to sStr; false on failure. A blank first column takes
+    // sBlankFirst, as the totals row of a printed table shows its label there.
     bool BuildPropsString(const CVBPropsRef &rVBProps, QString &sStr, CVBString &rVBStringTemp,
-                          qint16 nTabs);
+                          qint16 nTabs, const QString &sBlankFirst = QString());
     // The header line of the bag's record kind, without line end.
     QString BuildHeaderLine(const CVBPropsRef &rVBProps);
 
@@ -72,7 +73,7 @@ private:
                                 bool bIsVBPropsExported, bool bIsShallow, bool bIsDeep,
                                 bool bIsHeader, VBExportText &rText);
     bool BuildPropsText(const CVBProps &rVBProps, VBExportText &rText, CVBString &rTemp,
-                        qint16 nTabs);
+                        qint16 nTabs, const QString &sBlankFirst = QString());
     bool BuildGroupStringRecursive(const CVBProps &rVBProps, const CVBPropsExportGroup &rGroup,
                                    VBExportText &rText, CVBString &rTemp, qint16 nTabs);
     bool BuildPropString(const CVBProps &rVBProps, ColumnText &rOut, CVBString &rTemp,

@@ -63,7 +63,11 @@ bool CVBPropsExport::ExportVBPropsReport(const CVBPropsRef &rVBProps,
                 return false;
             if (const CVBPropsRef &totals = bag.VBPropsCollRelatedVBPropsSummary()) {
                 QString record;
-                if (!BuildPropsString(totals, record, rTemp, nTabs))
+                const QString label =
+                    VBNeed(rVBPrintReport.VBProps())
+                        .VBPropValue(VBVariant(CVBPrintReport::VBPropKeyLabelTotal()))
+                        .ToString();
+                if (!BuildPropsString(totals, record, rTemp, nTabs, label))
                     return false;
                 rText.Raw(CRLF + BuildBanner(record, u'-') + CRLF);
             }

@@ -64,7 +64,7 @@ void CVBVSPrinter::ClearVSPrinterSettings()
     ActionEndDoc();
     m_engine->SetOutputFile(QString());
     m_engine->SetHtmlCover(QString());
-    m_engine->SetHtmlTitle(QString());
+    m_engine->SetTitle(QString());
     m_engine->SetOutputFormat(0);
 }
 

@@ -14,8 +14,9 @@ QString CrLf(int count)
     return QStringLiteral("\r\n").repeated(count);
 }
 
-// The title of the report's HTML file: the contact's first line and the date range.
-QString HtmlTitle(const CVBPrintReport &rVBPrintReport)
+// The report's title, as its HTML file and its PDF carry it: the contact's first line and the
+// date range.
+QString ReportTitle(const CVBPrintReport &rVBPrintReport)
 {
     QString contact;
     for (const QString &line : QString(rVBPrintReport.ContactInfo).split(QLatin1Char('\n')))
@@ -90,8 +91,7 @@ bool CVBVSPrinterVBProps::InitForLoad(CVBPrintReport &rVBPrintReport)
         VBVSPrinter()->SetDefaultStyle();
         VSPrinter().SetOutputFile(rVBPrintReport.FileNameHTMLOutput);
         VSPrinter().SetOutputFormat(0);
-        if (!rVBPrintReport.FileNameHTMLOutput.isEmpty())
-            VSPrinter().SetHtmlTitle(HtmlTitle(rVBPrintReport));
+        VSPrinter().SetTitle(ReportTitle(rVBPrintReport));
         return true;
     });
 }
@@ -438,7 +438,8 @@ QList<VBPrintColumn> CVBVSPrinterVBProps::BuildTableFormat(const CVBProps &rVBPr
             const VBPrintColumn::Justify justify = info->Justify() == 0   ? VBPrintColumn::Left
                                                    : info->Justify() == 1 ? VBPrintColumn::Right
                                                                           : VBPrintColumn::Center;
-            format << VBPrintColumn{justify, info->WidthTwips()};
+            // A date broken over lines reads as two.
+            format << VBPrintColumn{justify, info->WidthTwips(), info->VarType() == vbDate};
         }
         return format;
     });

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -67,6 +69,7 @@ QString VBRichTextBoxControl::Text() const
 
 void VBRichTextBoxControl::SetText(const QString &sText)
 {
+    const auto shown = qScopeGuard([this] { ShowFromStart(); });
     setPlainText(sText);
 }
 
@@ -77,11 +80,21 @@ QByteArray VBRichTextBoxControl::TextRTF() const
 
 void VBRichTextBoxControl::SetTextRTF(const QByteArray &rtf)
 {
+    const auto shown = qScopeGuard([this] { ShowFromStart(); });
     if (!IsRichText(rtf)) {
         setPlainText(DecodeText(rtf));
         return;
     }
     ReadRTF(rtf);
+}
+
+void VBRichTextBoxControl::ShowFromStart()
+{
+    // Reading leaves the caret at the end of the last line: the box would open scrolled there,
+    // with the start of every line out of sight.
+    moveCursor(QTextCursor::Start);
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 void VBRichTextBoxControl::ReadRTF(const QByteArray &rtf)
@@ -118,6 +131,7 @@ void VBRichTextBoxControl::LoadFile(const QString &sFileName, int nFileType)
     const std::optional<QByteArray> read = VBFileRead::Whole(sFileName, &fault);
     if (!read)
         RaiseFileAccess(fault);
+    const auto shown = qScopeGuard([this] { ShowFromStart(); });
     const QByteArray &data = *read;
     if (nFileType == rtfText) {
         setPlainText(DecodeText(data));

@@ -67,4 +67,6 @@ public:
 private:
     template <class F> VBVariant SelectionValue(F get) const;
     void ReadRTF(const QByteArray &rtf);
+    // Shows text read as a whole from its start.
+    void ShowFromStart();
 };

@@ -262,7 +262,7 @@ std::vector<double> ColumnWidths(const VBPrintEngine::Table &table, double textW
             if (text.isEmpty())
                 continue;
             const QFontMetricsF &fm = table.IsEmphasised(row, int(c)) ? bold : plain;
-            if (row > 0 && IsUnbreakable(text)) {
+            if (row > 0 && (table.columns[c].IsWhole || IsUnbreakable(text))) {
                 widest = qMax(widest, fm.horizontalAdvance(text));
                 continue;
             }
@@ -818,6 +818,9 @@ void VBPrintEngine::PlaceTable(const std::shared_ptr<Table> &table)
             if (row > 0 && table->IsEmphasised(row, c))
                 text = QStringLiteral("<b>") + text + QStringLiteral("</b>");
             html += QStringLiteral("<") + tag + HtmlAlign(ColumnAlign(table->columns[c].Align)) +
+                    (row > 0 && table->columns[c].IsWhole
+                         ? QStringLiteral(" style=\"white-space:nowrap\"")
+                         : QString()) +
                     QStringLiteral(">") + text + QStringLiteral("</") + tag + QStringLiteral(">");
         }
         html += QStringLiteral("</tr>\n");
@@ -840,7 +843,7 @@ void VBPrintEngine::WriteHtml()
 {
     QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                                  "<title>") +
-                  Escaped(m_htmlTitle) + QStringLiteral("</title>\n</head>\n<body>\n");
+                  Escaped(m_title) + QStringLiteral("</title>\n</head>\n<body>\n");
     out += m_htmlCover;
     if (!m_htmlCover.isEmpty() && !m_htmlCover.endsWith(QLatin1Char('\n')))
         out += QLatin1Char('\n');
@@ -897,6 +900,8 @@ void VBPrintEngine::SetDevice(const QString &sDevice)
 bool VBPrintEngine::Print(QPrinter &printer, int nFromPage, int nToPage)
 {
     printer.setFullPage(true);
+    // A printer to a PDF file writes this as the file's title.
+    printer.setDocName(m_title);
     return PrintPages(printer, printer.resolution(), nFromPage, nToPage);
 }
 
@@ -947,6 +952,7 @@ bool VBPrintEngine::PrintToPdf(const QString &sFileName, int nFromPage, int nToP
     {
         QPdfWriter writer(&file);
         writer.setResolution(PdfResolution);
+        writer.setTitle(m_title);
         if (!PrintPages(writer, writer.resolution(), nFromPage, nToPage))
             return false;
     }

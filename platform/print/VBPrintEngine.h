@@ -22,6 +22,8 @@ struct VBPrintColumn
     enum Justify { Left, Right, Center };
     Justify Align = Left;
     int WidthTwips = 0;
+    // Its cells never break over lines (dates): the column is as wide as its widest cell.
+    bool IsWhole = false;
 
     bool operator==(const VBPrintColumn &) const = default;
 };
@@ -127,9 +129,9 @@ public:
     QString OutputFile() const { return m_outputFile; }
     void SetOutputFile(const QString &sFileName) { m_outputFile = sFileName; }
     void SetHtmlCover(const QString &sHtml) { m_htmlCover = sHtml; }
-    // The title of the HTML file, given as plain text.
-    QString HtmlTitle() const { return m_htmlTitle; }
-    void SetHtmlTitle(const QString &sTitle) { m_htmlTitle = sTitle; }
+    // The document's title, given as plain text: the HTML file's, the PDF's and the print job's.
+    QString Title() const { return m_title; }
+    void SetTitle(const QString &sTitle) { m_title = sTitle; }
     int OutputFormat() const { return m_outputFormat; }
     void SetOutputFormat(int nFormat) { m_outputFormat = nFormat; }
 
@@ -219,7 +221,7 @@ private:
 
     QString m_outputFile;
     QString m_htmlCover;
-    QString m_htmlTitle;
+    QString m_title;
     int m_outputFormat = 0;
     QString m_html;
     QString m_htmlInline;

@@ -49,9 +49,18 @@ VBPrintView::VBPrintView(QWidget *parent)
     m_page = new PageWidget(m_engine, this);
     setWidget(m_page);
     setWidgetResizable(false);
-    for (auto signal : {&VBPrintEngine::DocumentEnded, &VBPrintEngine::CurrentPageChanged,
-                        &VBPrintEngine::ZoomChanged})
-        connect(&m_engine, signal, this, &VBPrintView::Refresh);
+    connect(&m_engine, &VBPrintEngine::ZoomChanged, this, &VBPrintView::Refresh);
+    // A new document and every page turned to are read from the top, wherever the page before
+    // was scrolled to; a document opens at its left edge too.
+    connect(&m_engine, &VBPrintEngine::DocumentEnded, this, [this] {
+        Refresh();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    });
+    connect(&m_engine, &VBPrintEngine::CurrentPageChanged, this, [this] {
+        Refresh();
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    });
     Refresh();
 }
 

@@ -253,6 +253,35 @@ TEST(CVBFlexGridVBPropsTest, DesignedWidthsFollowTheFontAndTheUsersWidthsStay)
     EXPECT_EQ(f.grid.ColWidth(2), 3000);
 }
 
+// A font chosen while the grid shows a group: the designed columns take their widths anew and
+// show their amounts whole, still written back as designed; a width the user set stays.
+TEST(CVBFlexGridVBPropsTest, AFontChosenLaterRefitsTheDesignedWidths)
+{
+    Fixture f;
+    f.Add("a", "13257.50", 1);
+    f.Column("Amount")->SetWidthTwipsDefault(600);
+    f.Column("Count")->SetWidthTwips(1200);
+    ASSERT_TRUE(f.Load());
+    f.grid.show();
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(16);
+    f.binder.SetFont(font);
+    const QString money = f.grid.TextMatrix(1, 2);
+    const int margins =
+        2 * (f.grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &f.grid) + 1) + 1;
+    EXPECT_GE(f.grid.columnWidth(2), QFontMetrics(font).horizontalAdvance(money) + margins)
+        << money.toStdString();
+    EXPECT_EQ(f.grid.ColWidth(3), 1200);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&f.grid);
+    f.grid.setFocus();
+    other.setFocus();
+    QApplication::setActiveWindow(&other);
+    EXPECT_EQ(f.Column("Amount")->WidthTwips(), 600);
+    EXPECT_EQ(f.Column("Count")->WidthTwips(), 1200);
+}
+
 TEST(CVBFlexGridVBPropsTest, TitleClicksAndRowDoubleClicksReachTheOwner)
 {
     Fixture f;

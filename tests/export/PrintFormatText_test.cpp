@@ -124,3 +124,40 @@ TEST_F(PrintFormatTest, TheCoverFromTheRichTextBoxEndsEveryLineWithCrLf)
                   rule + "\r\n" + block);
     EXPECT_TRUE(block.startsWith("Acme Ltd\r\n"));
 }
+
+// The totals row of the text carries the same label as the printed table's: in its first
+// column when that is blank, and the dashes above and below count the label too.
+TEST_F(PrintFormatTest, TheTotalsRowIsLabelledAsInThePrintedTable)
+{
+    report->SetIsCoverPrinted(false);
+    report->SetIsCoverWithSummary(false);
+    report->SetIsCoverSeparatePage(false);
+    report->SetIsTableSummaryPreceedingDetail(false);
+    report->SetIsTableDetailPrinted(true);
+    report->SetIsTableSummaryFollowingDetail(false);
+    const struct
+    {
+        const char *label;
+        const char *firstColumn;
+        const char *row;
+    } cases[] = {
+        {nullptr, "", "Total\t\t30\t"},
+        {"Amount due", " ", "Amount due\t\t30\t"},
+        {"Amount due", "All days", "All days\t\t30\t"},
+    };
+    for (const auto &c : cases) {
+        if (c.label)
+            report->VBProps()->SetVBPropValue(VBVariant(CVBPrintReport::VBPropKeyLabelTotal()),
+                                              VBVariant(QString::fromLatin1(c.label)));
+        node->SetVBPropsCollRelatedVBPropsSummary(
+            Bag(registry, "Item", {{"Day", c.firstColumn}, {"Task", ""}, {"Sum", "30"}}));
+        CVBPropsExport writer;
+        const auto text = writer.BuildExportText(node, report, true, false, false, false, false);
+        ASSERT_TRUE(text);
+        const QString row = QString::fromLatin1(c.row);
+        const QString dashes(row.size(), u'-');
+        EXPECT_TRUE(text->endsWith("\r\n" + dashes + "\r\n" + row + "\r\n" + dashes + "\r\n"))
+            << c.row << "\n"
+            << text->toStdString();
+    }
+}

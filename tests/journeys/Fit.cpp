@@ -1,13 +1,16 @@
 #include "FitCheck.h"
 #include "Journey.h"
 
+#include "CVBPrintReportService.h"
 #include "FVBPrintPreview.h"
 #include "VBLogonForm.h"
 #include "VBTreeViewControl.h"
 #include "VBVersionInfo.h"
+#include "VBWidgetPlacement.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -82,6 +85,18 @@ TEST_F(FitJourney, EveryWindowFitsItsTexts)
     LoadDemoRange();
     ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {"Dana Whitfield", "Summary"}));
     ASSERT_TRUE(ClickNode(Explorer().TreeViewCurrentView(), {"Summary", "All"}));
+    // The main view in a monospaced font, whose digits and letters are wider than the default
+    // font's, chosen while a group is shown, as the user does in the options: it is the report's
+    // body font too.
+    if (const int points = qEnvironmentVariableIntValue("QUORVEL_JOURNEY_VIEW_MONO_PT");
+        points > 0) {
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setPointSize(points);
+        auto *report = dynamic_cast<CVBPrintReportService *>(w.VBPrintReport().get());
+        ASSERT_TRUE(report);
+        report->VBPrintReport()->SetFontBody(VBFontInfoFromFont(mono));
+        Explorer().SetFontForView(mono);
+    }
     Fit(&w, QStringLiteral("all-items"));
     ASSERT_TRUE(ClickNode(Explorer().TreeViewCurrentView(), {"Summary", "Contact"}));
     QTreeWidgetItem *contacts = Explorer().TreeViewCurrentView()->currentItem();

@@ -52,6 +52,9 @@ QString JourneyName()
         name += QStringLiteral("-scale") + scale;
     if (const QString points = qEnvironmentVariable("QUORVEL_JOURNEY_FONT_PT"); !points.isEmpty())
         name += u'-' + points + QStringLiteral("pt");
+    if (const QString points = qEnvironmentVariable("QUORVEL_JOURNEY_VIEW_MONO_PT");
+        !points.isEmpty())
+        name += QStringLiteral("-view-mono-") + points + QStringLiteral("pt");
     return name;
 }
 

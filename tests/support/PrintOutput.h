@@ -57,6 +57,16 @@ inline QList<QSizeF> PdfPageSizes(const QString &pdf)
     return sizes;
 }
 
+// A field of the PDF's document information as pdfinfo gives it ("Title", "Creator").
+inline QString PdfInfoField(const QString &pdf, const QString &field)
+{
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    for (const QString &line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(field + QLatin1Char(':')))
+            return line.mid(field.size() + 1).trimmed();
+    return {};
+}
+
 // The non-blank texts of the HTML file's body as an HTML5 parser reads them, one per
 // text node; empty when the parser reports a parse error.
 inline QStringList HtmlTexts(const QString &html, bool *ok = nullptr)
