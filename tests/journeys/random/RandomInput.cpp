@@ -345,6 +345,7 @@ RandomInput::Outcome RandomInput::Run(const Target &target, int nEvents, qint64 
     m_outcome = Outcome::Sent;
     m_failedOpens = 0;
     m_isOpening = false;
+    m_wasShown = false;
     m_openDepth = 0;
     m_overSent.clear();
     m_overQuota.clear();
@@ -369,11 +370,15 @@ void RandomInput::Unwind()
     if (!open)
         open = QApplication::activeModalWidget();
     if (open && ++m_unwindSteps < 1000) {
-        if (auto *dialog = qobject_cast<QDialog *>(open); dialog && m_unwindSteps % 10 != 9)
+        // Asked for first: a close may open a box ("Save changes?") and run its loop.
+        QTimer::singleShot(10, [this] { Unwind(); });
+        // A box's buttons in turn, so that one lets the dialog under it go.
+        if (auto *box = qobject_cast<QMessageBox *>(open); box && !box->buttons().isEmpty())
+            box->buttons().at(m_unwindSteps % box->buttons().size())->click();
+        else if (auto *dialog = qobject_cast<QDialog *>(open); dialog && m_unwindSteps % 10 != 9)
             dialog->reject();
         else
             open->close();
-        QTimer::singleShot(10, [this] { Unwind(); });
         return;
     }
     m_state = State::Done;
@@ -407,7 +412,10 @@ void RandomInput::Step()
     // inside this one.
     // With no modal left, a step deep down runs while the loops of closed ones return: it
     // waits for them, or a new modal would keep them from returning.
-    const bool isUnwinding = !top && m_actDepth > 0;
+    // A modal target that just closed returns from its loop once this step returns: it is
+    // brought up again after that.
+    const bool isUnwinding = (!top && m_actDepth > 0) || (!target && m_wasShown);
+    m_wasShown = target != nullptr;
     const bool isWaiting = (!isOver && !target) || isUnwinding;
     // The next step is asked for first: the event below may run a modal's loop until it closes.
     QTimer::singleShot(isWaiting ? 20 : 0, [this] { Step(); });

@@ -121,6 +121,7 @@ private:
     QPointer<QWidget> m_openedFrom;
     int m_openDepth = 0;
     bool m_isOpening = false;
+    bool m_wasShown = false;
     int m_unwindSteps = 0;
     int m_actDepth = 0;
     QElapsedTimer m_openClock;
