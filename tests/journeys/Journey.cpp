@@ -171,6 +171,14 @@ void Journey::Exit()
     Settle();
 }
 
+void Journey::ForgetClosedWindow()
+{
+    EXPECT_TRUE(WaitUntil([&] { return !m_window || !m_window->isVisible(); }, 5000))
+        << "the window did not close";
+    m_window.reset();
+    Settle();
+}
+
 FVBMDIOLBill &Journey::Window() const
 {
     if (!m_window)
@@ -550,6 +558,14 @@ void Journey::DragTitleBorder(VBFlexGridControl *grid, int nCol, int nPixels)
 void Journey::WhenModal(std::function<void(QWidget *)> handle)
 {
     m_handlers.push_back(std::move(handle));
+}
+
+void Journey::SetModalWatch(bool isOn)
+{
+    if (isOn)
+        m_watch->start();
+    else
+        m_watch->stop();
 }
 
 void Journey::WatchModals()

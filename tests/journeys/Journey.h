@@ -54,6 +54,11 @@ protected:
     FVBMDIOLBill &Start();
     // File > Exit, as the user leaves; waits until the window closed and is gone.
     void Exit();
+    // Forgets a main window that the user closed (its close box, File > Exit), so that Start()
+    // opens the program again.
+    void ForgetClosedWindow();
+    // Whether the program runs: its main window is there and not closed.
+    bool IsRunning() const { return m_window && m_window->isVisible(); }
     FVBMDIOLBill &Window() const;
     FVBExplorVBProps &Explorer() const;
 
@@ -117,6 +122,8 @@ protected:
     // Runs `handle` on the next modal widget once it is on screen. Give it before the click that
     // opens the modal: the click returns once `handle` closed it.
     void WhenModal(std::function<void(QWidget *)> handle);
+    // Whether a modal that no handler takes fails the journey (it does unless turned off).
+    void SetModalWatch(bool isOn);
     // Whether every modal given to WhenModal was met.
     bool AreModalsMet() const { return m_handlers.empty(); }
     // Waits for a condition while events run; false when it did not hold in time.
