@@ -560,6 +560,21 @@ void FVBMDIOLBill::resizeEvent(QResizeEvent *event)
 
 bool FVBMDIOLBill::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Close && m_preview && m_preview->Window() &&
+        watched == m_preview->Window()->parentWidget()) {
+        // Closing the preview's frame is Back: the frame and the preview stay for the next one.
+        event->ignore();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_preview && m_preview->Window() && m_preview->Window()->isVisible()) {
+                    m_preview->Window()->hide();
+                    OnPrintPreviewUserSelectExit();
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == PictureToolbar)
             PictureToolbar_Resize();

@@ -18,6 +18,9 @@ bool FVBMDIOLBill::ShowFVBPrintPreview()
                 VBRaise(vbErrCantCreate);
             QMdiSubWindow *child = m_mdiArea->addSubWindow(m_preview->Window());
             child->setWindowFlags(child->windowFlags() & ~Qt::WindowCloseButtonHint);
+            // The maximised frame still offers Close (menu bar buttons, its window menu,
+            // Ctrl+F4); closing would delete the preview the main window keeps using.
+            child->installEventFilter(this);
             m_objVBEventFVBPrintPreviewOnUserSelectExit = std::make_shared<CVBEvent>();
             m_objVBEventFVBPrintPreviewOnUserSelectExit->Subscribe(
                 [this](VBObject *, bool &) { OnPrintPreviewUserSelectExit(); });
