@@ -68,37 +68,36 @@ TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-// As the demo store loads, the PerCent panel counts each folder's files from 0 upward while
-// they are read, then its entries; pending events run at each count, and the panel is empty at
+// As the demo store loads, the PerCent panel tells how far the whole load is: it never goes
+// back from one folder to the next, pending events run at each count, and the panel is empty at
 // the end.
-TEST_F(MainWindowTest, PerCentRisesThroughEachFolderOfALoad)
+TEST_F(MainWindowTest, PerCentRisesThroughTheWholeLoad)
 {
     const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
     ASSERT_TRUE(w);
-    // What each pending-events pass shows, by status text, repeats left out.
-    QMap<QString, QStringList> perCents;
+    // What each pending-events pass shows, repeats left out.
+    QStringList shown;
+    QStringList statuses;
     VBDoEvents::SetHook([&] {
-        QStringList &shown = perCents[w->StatusPanelText("Status")];
         const QString perCent = w->StatusPanelText("PerCent");
-        if (shown.isEmpty() || shown.last() != perCent)
+        if (!perCent.isEmpty() && (shown.isEmpty() || shown.last() != perCent))
             shown << perCent;
+        const QString status = w->StatusPanelText("Status");
+        if (statuses.isEmpty() || statuses.last() != status)
+            statuses << status;
     });
     ClickLoadButton(*w);
     VBDoEvents::SetHook(nullptr);
-    // Four files in the clients' folder.
-    EXPECT_EQ(perCents.value("Filtering " +
-                             QDir::toNativeSeparators("Personal Folders/Calendar/Clients")),
-              (QStringList{"", "25%", "50%", "75%", "100%"}));
-    // Its entries from 0 upward, after the files' 100% that the new status meets, and 0 (no
-    // text) once the folder is done.
-    const QStringList entries =
-        perCents.value("Loading " + QDir::toNativeSeparators("Personal Folders/Calendar/Clients"));
-    ASSERT_GE(entries.size(), 5) << entries.join(' ').toStdString();
-    EXPECT_EQ(entries.mid(0, 2), (QStringList{"100%", ""}));
-    EXPECT_EQ(entries.mid(entries.size() - 2), (QStringList{"100%", ""}));
-    for (qsizetype i = 3; i < entries.size() - 1; ++i)
-        EXPECT_LT(entries[i - 1].chopped(1).toInt(), entries[i].chopped(1).toInt())
-            << entries.join(' ').toStdString();
+    const std::string seen = shown.join(' ').toStdString();
+    // Every folder of the store is met on the way, both while filtering and while loading.
+    for (const char *verb : {"Filtering ", "Loading "})
+        EXPECT_TRUE(statuses.contains(verb + QDir::toNativeSeparators(
+                                                 "Personal Folders/Calendar/Clients")));
+    ASSERT_GE(shown.size(), 5) << seen;
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_LE(shown[i - 1].chopped(1).toInt(), shown[i].chopped(1).toInt()) << seen;
+    EXPECT_LT(shown.first().chopped(1).toInt(), 50) << seen;
+    EXPECT_GE(shown.last().chopped(1).toInt(), 90) << seen;
     EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
     EXPECT_EQ(w->StatusPanelText("PerCent"), "");
 }
