@@ -45,7 +45,9 @@ void FVBMDIOLBill::LoadExplorer()
             DisplayStartOrCancelButton(true);
             SetMousePointerDefault();
         };
-        explorer->IsLongStepStopped = [this] { return m_load && m_load->State().IsLoadCanceled; };
+        explorer->IsLongStepStopped = [this] {
+            return m_load && m_load->State().IsLoadCanceled;
+        };
         explorer->IsTreeViewAllNodesExpanded = false;
         explorer->SetIsTreeViewLeafNodesDisplayed(false);
         sub->showMaximized();

@@ -197,13 +197,14 @@ private:
     struct GroupingRelations;
     // rChildren: the children of rVBPropsFrom, listed once for all the grouping columns;
     // pRelations: what they relate to, nullptr to read it from each child.
-    CVBPropsRef
-    LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom, const std::vector<CVBPropsRef> &rChildren,
-                        const CVBPropInfoRef &rGroupBy, const CVBPropsRef &rRootTemplate,
-                        const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
-                        bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,
-                        bool bIsCaseSensitive, const GroupingRelations *pRelations,
-                        const std::function<bool(size_t)> &fnChildDone = {}) const;
+    CVBPropsRef LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom,
+                                    const std::vector<CVBPropsRef> &rChildren,
+                                    const CVBPropInfoRef &rGroupBy,
+                                    const CVBPropsRef &rRootTemplate,
+                                    const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
+                                    bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,
+                                    bool bIsCaseSensitive, const GroupingRelations *pRelations,
+                                    const std::function<bool(size_t)> &fnChildDone = {}) const;
     bool SetGroup(const CVBPropsRef &rGroup, const QString &sToken, const QString &sKey) const;
     std::vector<CVBPropInfoRef> FindGroupVBPropInfos(const CVBPropInfosRef &rVBPropInfos) const;
 

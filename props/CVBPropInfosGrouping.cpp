@@ -254,8 +254,8 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
             double summarized = 0;
             const auto summaryDone = [&](const CVBPropsRef &rSummed) {
                 summarized += double(rSummed->CollRelatedVBPropsCount());
-                return progress(kGroupingShare + (100 - kGroupingShare) * summarized /
-                                                     std::max(summaries, 1.0));
+                return progress(kGroupingShare +
+                                (100 - kGroupingShare) * summarized / std::max(summaries, 1.0));
             };
             for (const CVBPropsRef &child : levelsSummed) {
                 if (!child->IsAllGroup) {
@@ -282,14 +282,12 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
     return isStopped ? nullptr : result;
 }
 
-CVBPropsRef
-CVBPropInfos::LoadChildrenGroupBy(const CVBPropsRef &rVBPropsFrom,
-                                  const std::vector<CVBPropsRef> &rChildren,
-                                  const CVBPropInfoRef &rGroupBy, const CVBPropsRef &rRootTemplate,
-                                  const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp,
-                                  bool bIsNoneGroupLoaded, const QString &sNoneGroupCaption,
-                                  bool bIsCaseSensitive, const GroupingRelations *pRelations,
-                                  const std::function<bool(size_t)> &fnChildDone) const
+CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
+    const CVBPropsRef &rVBPropsFrom, const std::vector<CVBPropsRef> &rChildren,
+    const CVBPropInfoRef &rGroupBy, const CVBPropsRef &rRootTemplate,
+    const CVBPropsRef &rGroupTemplate, CVBString &rVBStringTemp, bool bIsNoneGroupLoaded,
+    const QString &sNoneGroupCaption, bool bIsCaseSensitive, const GroupingRelations *pRelations,
+    const std::function<bool(size_t)> &fnChildDone) const
 {
     return Guard(this, CVBPropsRef(), [&]() -> CVBPropsRef {
         const CVBPropInfo &groupBy = VBNeed(rGroupBy);

@@ -213,8 +213,8 @@ bool CVBOLData::ForEachItem(qint32 nCount, const CVBQuorvelLoadData &rLoad,
     return true;
 }
 
-void CVBOLData::BeginLoadPerCent(const VBOLFoldersRef &rFolders, qint32 nCount,
-                                 bool bIsRecursive, qint32 nPasses)
+void CVBOLData::BeginLoadPerCent(const VBOLFoldersRef &rFolders, qint32 nCount, bool bIsRecursive,
+                                 qint32 nPasses)
 {
     std::function<qint32(const VBOLFolderRef &)> below = [&](const VBOLFolderRef &rFolder) {
         qint32 n = 1;
