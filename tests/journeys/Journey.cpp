@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -133,6 +134,27 @@ QString Journey::Python(const char *script, const QString &sFile)
                         python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
     EXPECT_TRUE(isDone) << python.readAllStandardError().toStdString();
     return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+QStringList Journey::AllowedActions(QWidget *window)
+{
+    QStringList actions;
+    const QString id = QString::number(window->winId());
+    WaitUntil(
+        [&] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+            xprop.waitForFinished(5000);
+            const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+            static const QRegularExpression action(QStringLiteral("_NET_WM_ACTION_(\\w+)"));
+            actions.clear();
+            for (const auto &match : action.globalMatch(out))
+                actions << match.captured(1);
+            return !actions.isEmpty();
+        },
+        5000);
+    return actions;
 }
 
 QString Journey::SettingsFile() const
