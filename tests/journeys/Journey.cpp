@@ -398,17 +398,28 @@ void Journey::TypeDate(QWidget *dateEdit, const QDate &date)
 {
     auto *edit = qobject_cast<QDateEdit *>(dateEdit);
     ASSERT_TRUE(edit);
+    // The user types into the window in front. After a dialog closes, the window manager gives
+    // the window under it back the keyboard a moment later; a field focused before then gets no
+    // focus-in, selects none of its text, and the typed date would be added to the one shown.
+    edit->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return edit->isActiveWindow(); }, 10000))
+        << "the window of " << edit->objectName().toStdString() << " did not come to the front";
     // Tabbed into, the field selects its first section and moves on to the next one as each is
     // filled, so the user types the sections as the field shows them, without separators.
-    edit->activateWindow();
     if (edit->hasFocus())
         edit->clearFocus();
     edit->setFocus(Qt::TabFocusReason);
-    QString text = QLocale::c().toString(date, edit->displayFormat());
-    text.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
-    QTest::keyClicks(edit, text);
+    const auto *text = edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return edit->hasFocus() && text->hasSelectedText() && text->selectionStart() == 0; },
+        10000))
+        << edit->objectName().toStdString() << " took no focus with its first section selected";
+    QString typed = QLocale::c().toString(date, edit->displayFormat());
+    typed.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+    QTest::keyClicks(edit, typed);
+    // Return reads the typed text at once.
     QTest::keyClick(edit, Qt::Key_Return);
-    Settle(50);
 }
 
 void Journey::LoadRange(const QDate &from, const QDate &to)
