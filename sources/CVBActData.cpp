@@ -272,6 +272,9 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
 
         const VBCollectionRef files = load.Options().CollFileNames;
         const qint32 count = files ? files->Count() : 0;
+        // Groups, contacts, the three kinds of activities, and in a full load the contacts' nodes.
+        const qint32 steps = load.IsRelationsOnlyLoaded ? 5 : 6;
+        m_perCent.Begin(double(count) * steps);
         for (qint32 i = 1; i <= count; ++i) {
             const QString fileName = files->Item(VBVariant(i)).ToString();
             CVBPropsRef fileNode;
@@ -283,8 +286,10 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                     VBNeed(rVBPropsRoot).AddChild(fileNode);
             }
             if (!OpenFile(database, fileName, QString())) {
-                if (!m_isLogonCanceled)
+                if (!m_isLogonCanceled) {
+                    m_perCent.StepsDone(steps);
                     continue;
+                }
                 load.State().IsLoadCanceled = true;
                 return false;
             }
@@ -293,12 +298,14 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             Records groups(m_fieldIDsGroup);
             const VBActTableRef groupTable = database->Group();
             LoadTableObj(*groupTable, groups, VBActGroupTable);
+            m_perCent.StepsDone();
             if (load.State().IsLoadCanceled)
                 return false;
 
             VBObj()->Status(QStringLiteral("Loading Contacts..."));
             Records contacts(m_fieldIDsContact);
             LoadTableObj(*database->CONTACT(), contacts, VBActContactTable);
+            m_perCent.StepsDone();
             if (load.State().IsLoadCanceled)
                 return false;
 
@@ -308,6 +315,7 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 LoadActivities(engine, load, items, *database->ACTIVITY(), kind, groups, contacts,
                                fileName);
                 makeFolder(GetActivityTypeName(kind, true), items, fileNode);
+                m_perCent.StepsDone();
                 if (load.State().IsLoadCanceled)
                     return false;
             }
@@ -317,10 +325,12 @@ bool CVBActData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 LoadContactsFromData(engine, load, contactNodes, contacts, groups, *groupTable,
                                      fileName);
                 makeFolder(GetContactTypeName(true), contactNodes, fileNode);
+                m_perCent.StepsDone();
             }
         }
         return true;
     });
+    m_perCent.End();
     VBObj()->Status(QString());
     return result;
 }

@@ -4,6 +4,7 @@
 #include "CVBString.h"
 #include "IVBQuorvelDataSrc.h"
 #include "VBActDatabase.h"
+#include "VBLoadPerCent.h"
 #include "VBObject.h"
 #include "VBTrapForms.h"
 #include "VBVariant.h"
@@ -160,6 +161,11 @@ private:
                  const QString &sName);
 
     mutable CVBQuorvelDataSrcRef m_src;
+    // While a load runs, each table read of a file, each kind of its activities and its
+    // contacts are one step; the rows read fill a step.
+    VBLoadPerCent m_perCent{[this](qint16 nPerCent) {
+        VBObj()->StatusPerCent(nPerCent);
+    }};
     VBActDatabaseRef m_actOleDBObject;
     // The last OpenFile ended in the user's Cancel of the logon.
     bool m_isLogonCanceled = false;

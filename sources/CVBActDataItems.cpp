@@ -102,8 +102,10 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         rTable.ClearGroupScope();
         rTable.ClearContactScope();
         rTable.MoveFirst();
+        const qint32 rows = qint32(activities.Rows.size());
         for (auto row = activities.Rows.begin(); row != activities.Rows.end() && !table.IsEOF();
              ++row, rTable.MoveNext()) {
+            m_perCent.Loop(qint32(row - activities.Rows.begin()), rows);
             // Taken out, so that each record is let go once its items are made.
             const Record record = std::move(*row);
             QString billInfo;

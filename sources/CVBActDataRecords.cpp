@@ -69,6 +69,7 @@ bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32)
         rRecords.m_rowsOf = rTable.Rows();
         rRecords.Rows.reserve(size_t(rTable.RecordCount()));
         rRecords.m_tableRows.reserve(size_t(rTable.RecordCount()));
+        const qint32 rows = rTable.RecordCount();
         rTable.MoveFirst();
         while (!rTable.IsEOF()) {
             Record record;
@@ -76,8 +77,10 @@ bool CVBActData::LoadTableObj(VBActTable &rTable, Records &rRecords, qint32)
                 return false;
             rRecords.Rows.push_back(std::move(record));
             rRecords.m_tableRows.push_back(rTable.Position());
+            m_perCent.Loop(qint32(rRecords.Rows.size()), rows);
             rTable.MoveNext();
         }
+        m_perCent.Reset();
         return true;
     });
 }

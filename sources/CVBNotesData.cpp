@@ -13,7 +13,6 @@
 
 #include <QDir>
 
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -77,9 +76,7 @@ CVBObjRef CVBNotesData::VBObj()
 
 void CVBNotesData::StatusPerCent(qint32 nDone, qint32 nCount)
 {
-    // Halves to even, as the platform rounds.
-    const double perCent = nCount > 0 ? double(nDone) / double(nCount) * 100.0 : 0.0;
-    VBObj()->StatusPerCent(qint16(std::nearbyint(perCent)));
+    m_perCent.Loop(nDone, nCount);
 }
 
 // --- Set-up -------------------------------------------------------------------------------
@@ -195,6 +192,9 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
             }
         }
 
+        // Each database is searched for entries and tasks, and in a full load for people.
+        const qint32 searches = load.IsRelationsOnlyLoaded ? 2 : 3;
+        m_perCent.Begin(double(files->Count()) * searches);
         QList<CVBPropsRef> fileNodes;
         // A database that cannot be opened, or its faults, is reported once a load: the second
         // pass leaves out what the first could not open. The first pass also finds the person
@@ -221,14 +221,17 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
             fileNodes << fileNode;
             people << nullptr;
             VBNotesDatabaseRef database;
-            if (!OpenDB(server, file, m_session, database, true))
+            if (!OpenDB(server, file, m_session, database, true)) {
+                m_perCent.StepsDone(2);
                 continue;
+            }
             for (const QString &type : {TypeAppointment(), TypeTask()}) {
                 auto nodes = std::make_shared<VBCollection>();
                 if (LoadDocs(SearchDocs(database, engine, type), database->FilePath(), engine, load,
                              nodes, type) &&
                     nodes->Count() > 0 && fileNode)
                     hang(fileNode, type, nodes);
+                m_perCent.StepsDone();
             }
             if (!load.IsRelationsOnlyLoaded)
                 people.last() = SearchDocs(database, engine, TypePerson());
@@ -237,15 +240,18 @@ bool CVBNotesData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &r
         for (const VBVariant &fileValue : *files) {
             const CVBPropsRef fileNode = fileNodes.value(i);
             const VBNotesDocumentCollectionRef found = std::exchange(people[i++], nullptr);
-            if (!found)
-                continue;
-            auto nodes = std::make_shared<VBCollection>();
-            if (LoadDocs(found, fileValue.ToString(), engine, load, nodes, TypePerson()) &&
-                nodes->Count() > 0)
-                hang(fileNode, TypePerson(), nodes);
+            if (found) {
+                auto nodes = std::make_shared<VBCollection>();
+                if (LoadDocs(found, fileValue.ToString(), engine, load, nodes, TypePerson()) &&
+                    nodes->Count() > 0)
+                    hang(fileNode, TypePerson(), nodes);
+            }
+            if (!load.IsRelationsOnlyLoaded)
+                m_perCent.StepsDone();
         }
         return true;
     });
+    m_perCent.End();
     m_dateTexts = {};
     VBObj()->Status(QString());
     return result;
@@ -310,7 +316,7 @@ bool CVBNotesData::LoadDocs(const VBNotesDocumentCollectionRef &rDocuments,
                         QStringLiteral(" ") + sType + QStringLiteral("..."));
         if (!rDocuments)
             return false;
-        VBObj()->StatusPerCent(0);
+        m_perCent.Reset();
         const qint32 count = rDocuments->Count();
         const QString itemName = GetItemNameForType(sType);
         qint32 done = 0;
@@ -325,7 +331,7 @@ bool CVBNotesData::LoadDocs(const VBNotesDocumentCollectionRef &rDocuments,
             done = i;
             StatusPerCent(i, count);
         }
-        VBObj()->StatusPerCent(0);
+        m_perCent.Reset();
         VBObj()->Status(QString());
         return done == count;
     });

@@ -2,6 +2,7 @@
 
 #include "CVBQuorvelDataSrc.h"
 #include "IVBQuorvelDataSrc.h"
+#include "VBLoadPerCent.h"
 #include "VBNotesSession.h"
 #include "VBObject.h"
 #include "VBTrapForms.h"
@@ -91,4 +92,8 @@ private:
     // settings of that generation.
     QHash<double, QString> m_dateTexts;
     quint64 m_dateTextsRegional = 0;
+    // While a load runs, each search of a database (entries, tasks, people) is one step.
+    VBLoadPerCent m_perCent{[this](qint16 nPerCent) {
+        VBObj()->StatusPerCent(nPerCent);
+    }};
 };

@@ -167,18 +167,7 @@ void CVBOLData::ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine
 
 void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
 {
-    double ratio = nCount > 0 ? double(nDone) / double(nCount) : 0;
-    if (m_loadSteps > 0)
-        ratio = (m_loadStepsDone + std::clamp(ratio, 0.0, 1.0)) / m_loadSteps;
-    // Halves to even, as the platform rounds.
-    qint32 perCent = qint32(std::nearbyint(ratio * 100.0));
-    if (m_loadSteps > 0)
-        perCent = std::clamp(perCent, std::max(m_lastPerCent, 0), 100);
-    // Every update lets pending window events run; a repeated value would only cost time.
-    if (perCent == m_lastPerCent)
-        return;
-    m_lastPerCent = perCent;
-    VBObj()->StatusPerCent(qint16(perCent));
+    m_perCent.Loop(nDone, nCount);
 }
 
 VBOLItems::Progress CVBOLData::FilesPerCent()
@@ -190,11 +179,7 @@ VBOLItems::Progress CVBOLData::FilesPerCent()
 
 void CVBOLData::ResetPerCent()
 {
-    // A load's per cent goes on from where it is.
-    if (m_loadSteps > 0)
-        return;
-    m_lastPerCent = 0;
-    VBObj()->StatusPerCent(0);
+    m_perCent.Reset();
 }
 
 bool CVBOLData::ForEachItem(qint32 nCount, const CVBQuorvelLoadData &rLoad,
@@ -229,24 +214,17 @@ void CVBOLData::BeginLoadPerCent(const VBOLFoldersRef &rFolders, qint32 nCount, 
         for (qint32 i = 1; i <= rFolders->Count(); ++i)
             folders += below(rFolders->Item(i));
     }
-    m_loadSteps = double(std::max(folders, 1)) * nPasses;
-    m_loadStepsDone = 0;
-    m_lastPerCent = -1;
+    m_perCent.Begin(double(std::max(folders, 1)) * nPasses);
 }
 
 void CVBOLData::FolderDone()
 {
-    if (m_loadSteps <= 0)
-        return;
-    m_loadStepsDone = std::min(m_loadStepsDone + 1, m_loadSteps);
-    StatusPerCent(0, 1);
+    m_perCent.StepsDone();
 }
 
 void CVBOLData::EndLoadPerCent()
 {
-    m_loadSteps = 0;
-    m_loadStepsDone = 0;
-    m_lastPerCent = 0;
+    m_perCent.End();
 }
 
 // --- Set-up -------------------------------------------------------------------------------

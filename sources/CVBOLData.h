@@ -3,6 +3,7 @@
 #include "CVBQuorvelDataSrc.h"
 #include "CVBString.h"
 #include "IVBQuorvelDataSrc.h"
+#include "VBLoadPerCent.h"
 #include "VBOLApplication.h"
 #include "VBOLFolder.h"
 #include "VBOLFolders.h"
@@ -162,11 +163,10 @@ private:
     QString m_rootName;
     // Journal, calendar and tasks: the folders of a load that is not recursive.
     std::vector<qint16> m_defaultFolders;
-    qint32 m_lastPerCent = -1;
-    // While a load runs, its per cent is of the whole load: every folder of each pass is one
-    // step, the loops inside a folder fill its step, and the per cent never goes back.
-    double m_loadSteps = 0;
-    double m_loadStepsDone = 0;
+    // While a load runs, every folder of each pass is one step of its per cent.
+    VBLoadPerCent m_perCent{[this](qint16 nPerCent) {
+        VBObj()->StatusPerCent(nPerCent);
+    }};
     void BeginLoadPerCent(const VBOLFoldersRef &rFolders, qint32 nCount, bool bIsRecursive,
                           qint32 nPasses);
     void FolderDone();

@@ -150,7 +150,7 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
 {
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
     CVBQuorvelData &engine = rVBQuorvelData;
-    return Trap(VBHere(), false, [&] {
+    const bool result = Trap(VBHere(), false, [&] {
         load.Options().DelimCategories = QStringLiteral(",");
         load.Options().DelimContacts = QStringLiteral(",");
         const CVBProps &settings = VBNeed(load.VBQuorvelDataVBProps);
@@ -169,7 +169,10 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             if (file == 0)
                 return true;
             bool isCanceled = false;
-            for (const OrgSectionRec &record : ListSections(file)) {
+            const QList<OrgSectionRec> sections = ListSections(file);
+            m_sections = qint32(std::max<qsizetype>(sections.size(), 1));
+            m_section = 0;
+            for (const OrgSectionRec &record : sections) {
                 const qint32 section = OrgAPISectionOpen(file, record.openName);
                 // Room for every record, taken only as far as it is filled.
                 Items items;
@@ -183,6 +186,8 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                         VBNeed(node).AddChild(item);
                     rFileNode->AddChild(node);
                 }
+                ++m_section;
+                m_perCent.Part(double(m_section) / m_sections);
                 if (load.State().IsLoadCanceled) {
                     isCanceled = true;
                     break;
@@ -206,6 +211,9 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 reader.m_typesSection = 0;
             }
         } dropped{*this};
+        // Every file is read in two passes, bill items then contacts; the filter's load reads
+        // no contacts, and its second pass is over at once.
+        m_perCent.Begin(double(files.size()) * (load.IsRelationsOnlyLoaded ? 1 : 2));
         QList<CVBPropsRef> fileNodes;
         for (const QString &file : files) {
             CVBPropsRef fileNode;
@@ -223,6 +231,7 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 });
             if (!isDone)
                 return false;
+            m_perCent.StepsDone();
         }
         for (qsizetype i = 0; i < files.size(); ++i) {
             const QString &file = files[i];
@@ -233,7 +242,16 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 });
             if (!isDone)
                 return false;
+            m_perCent.StepsDone();
         }
         return true;
     });
+    m_perCent.End();
+    return result;
+}
+
+void CVBOrgData::SectionPerCent(qint32 nRecordsRead, qint32 nRecords)
+{
+    const double read = nRecords > 0 ? std::min(1.0, double(nRecordsRead) / nRecords) : 0.0;
+    m_perCent.Part((m_section + read) / m_sections);
 }

@@ -3,6 +3,7 @@
 #include "CVBContactFields.h"
 #include "CVBQuorvelDataSrc.h"
 #include "IVBQuorvelDataSrc.h"
+#include "VBLoadPerCent.h"
 #include "VBObject.h"
 #include "VBOrgApi.h"
 #include "VBTrapForms.h"
@@ -94,6 +95,14 @@ private:
     CVBQuorvelDataSrc &Src() const;
 
     mutable CVBQuorvelDataSrcRef m_src;
+    // While a load runs, each pass over a file is one step, its sections share it, and the
+    // records read fill a section's share.
+    VBLoadPerCent m_perCent{[this](qint16 nPerCent) {
+        VBObj()->StatusPerCent(nPerCent);
+    }};
+    qint32 m_section = 0;
+    qint32 m_sections = 1;
+    void SectionPerCent(qint32 nRecordsRead, qint32 nRecords);
     qint32 m_api = 0;
     qint32 m_apiData = 0;
     // Set at construction: the text of the "no date" record, and the fields read for a

@@ -181,8 +181,11 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
         ItemWriter writer;
         VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + displayName);
         const OrgDateRec from = DateToOrgDateRec(vDateStart);
+        const qint32 records = OrgAPISectionRecordCount(nSection);
+        qint32 read = 0;
         for (qint32 record = OrgAPIRecordFindFirst(nSection, keyField, &from, 2); record != 0;
              record = OrgAPIRecordFindNext(nSection, keyField)) {
+            SectionPerCent(++read, records);
             // Each field is found among the record's values, asked for once.
             const RecordValues values = ValuesOf(nSection, record);
             const auto field = [&](qint32 n) {
@@ -255,7 +258,7 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
         }
         return true;
     });
-    VBObj()->StatusPerCent(0);
+    m_perCent.Reset();
     return result;
 }
 
@@ -302,8 +305,11 @@ bool CVBOrgData::LoadContactsForSection(const QString &sFileName, qint32 nSectio
         const QString displayName = DisplayName(rSection);
         VBObj()->Status(rVBQuorvelData.StrLoading + QStringLiteral(" ") + displayName);
         CVBContactFields record;
+        const qint32 records = OrgAPISectionRecordCount(nSection);
+        qint32 read = 0;
         for (qint32 handle = OrgAPIRecordOpen(nSection, -1); handle != 0;
              handle = OrgAPIRecordOpen(nSection, -2)) {
+            SectionPerCent(++read, records);
             const RecordValues values = ValuesOf(nSection, handle);
             const auto field = [&](qint32 n) {
                 return FieldText(values, n);
@@ -337,7 +343,7 @@ bool CVBOrgData::LoadContactsForSection(const QString &sFileName, qint32 nSectio
         }
         return true;
     });
-    VBObj()->StatusPerCent(0);
+    m_perCent.Reset();
     return result;
 }
 

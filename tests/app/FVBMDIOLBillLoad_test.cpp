@@ -2,10 +2,13 @@
 #include "BVBDataSources.h"
 #include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
+#include "TestData.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSet>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -68,38 +71,77 @@ TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-// As the demo store loads, the PerCent panel tells how far the whole load is: it never goes
-// back from one folder to the next, pending events run at each count, and the panel is empty at
-// the end.
+// As the demo data of each source loads, the PerCent panel tells how far the whole load is: it
+// never goes back from one folder or file to the next and comes to its end, pending events run
+// at each count, the status bar stays enabled meanwhile, and the panel is empty at the end.
 TEST_F(MainWindowTest, PerCentRisesThroughTheWholeLoad)
 {
-    const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
-    ASSERT_TRUE(w);
-    // What each pending-events pass shows, repeats left out.
-    QStringList shown;
-    QStringList statuses;
-    VBDoEvents::SetHook([&] {
-        const QString perCent = w->StatusPanelText("PerCent");
-        if (!perCent.isEmpty() && (shown.isEmpty() || shown.last() != perCent))
-            shown << perCent;
-        const QString status = w->StatusPanelText("Status");
-        if (statuses.isEmpty() || statuses.last() != status)
-            statuses << status;
-    });
-    ClickLoadButton(*w);
-    VBDoEvents::SetHook(nullptr);
-    const std::string seen = shown.join(' ').toStdString();
-    // Every folder of the store is met on the way, both while filtering and while loading.
-    for (const char *verb : {"Filtering ", "Loading "})
-        EXPECT_TRUE(statuses.contains(verb + QDir::toNativeSeparators(
-                                                 "Personal Folders/Calendar/Clients")));
-    ASSERT_GE(shown.size(), 5) << seen;
-    for (qsizetype i = 1; i < shown.size(); ++i)
-        EXPECT_LE(shown[i - 1].chopped(1).toInt(), shown[i].chopped(1).toInt()) << seen;
-    EXPECT_LT(shown.first().chopped(1).toInt(), 50) << seen;
-    EXPECT_GE(shown.last().chopped(1).toInt(), 90) << seen;
-    EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
-    EXPECT_EQ(w->StatusPanelText("PerCent"), "");
+    const QString data = QDir::cleanPath(TestDataDir() + QStringLiteral("/../../data")) + u'/';
+    struct Case
+    {
+        const char *source;
+        qint32 kind;
+        QStringList files;
+        // Statuses the load must show on its way.
+        QStringList met;
+    };
+    const Case cases[] = {
+        {"calendar store",
+         1,
+         {},
+         {"Filtering " + QDir::toNativeSeparators("Personal Folders/Calendar/Clients"),
+          "Loading " + QDir::toNativeSeparators("Personal Folders/Calendar/Clients")}},
+        {"Organizer file", 2, {data + "organizer/dana.or6"}, {}},
+        {"contact database", 3, {data + "act/demo.dbf"}, {}},
+        {"Notes export", 4, {data + "notes/mail/dana.nsf", data + "notes/names.nsf"}, {}},
+    };
+    qunsetenv("QUORVEL_NOTES_DATA");
+    // Each source on a window of its own; a fault ends only its own case.
+    const auto load = [&](const Case &c) {
+        const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        ASSERT_TRUE(w);
+        const CVBPropsRef &settings = w->VBQuorvelLoadData()->VBQuorvelDataVBProps;
+        settings->SetVBPropValue(VBVariant(QStringLiteral("OLDataSrc")), VBVariant(c.kind));
+        settings->SetVBPropValue(VBVariant(QStringLiteral("OLDataSrcFile")),
+                                 VBVariant(c.files.join(u',')));
+        // What each pending-events pass shows, repeats left out.
+        QStringList shown;
+        QStringList statuses;
+        bool isStatusBarGreyed = false;
+        auto *bar = w->findChild<QStatusBar *>();
+        ASSERT_TRUE(bar);
+        VBDoEvents::SetHook([&] {
+            const QString perCent = w->StatusPanelText("PerCent");
+            if (!perCent.isEmpty() && (shown.isEmpty() || shown.last() != perCent))
+                shown << perCent;
+            const QString status = w->StatusPanelText("Status");
+            if (statuses.isEmpty() || statuses.last() != status)
+                statuses << status;
+            isStatusBarGreyed |= !bar->isEnabled();
+            for (const QLabel *panel : bar->findChildren<QLabel *>())
+                isStatusBarGreyed |= !panel->isEnabled();
+        });
+        ClickLoadButton(*w);
+        VBDoEvents::SetHook(nullptr);
+        const std::string seen = shown.join(' ').toStdString();
+        for (const QString &status : c.met)
+            EXPECT_TRUE(statuses.contains(status)) << status.toStdString();
+        EXPECT_FALSE(isStatusBarGreyed);
+        ASSERT_GE(shown.size(), 5) << seen;
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            EXPECT_LE(shown[i - 1].chopped(1).toInt(), shown[i].chopped(1).toInt()) << seen;
+        EXPECT_LT(shown.first().chopped(1).toInt(), 50) << seen;
+        EXPECT_GE(shown.last().chopped(1).toInt(), 90) << seen;
+        EXPECT_EQ(w->StatusPanelText("Status"), "Ready");
+        EXPECT_EQ(w->StatusPanelText("PerCent"), "");
+        EXPECT_TRUE(boxes.shown.empty());
+        w->close();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        load(c);
+        QFile::remove(IniFile());
+    }
 }
 
 // A store whose two files draw notices loads to its end without a box in its way, and then one

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -133,6 +134,27 @@ QString Journey::Python(const char *script, const QString &sFile)
                         python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
     EXPECT_TRUE(isDone) << python.readAllStandardError().toStdString();
     return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+QStringList Journey::AllowedActions(QWidget *window)
+{
+    QStringList actions;
+    const QString id = QString::number(window->winId());
+    WaitUntil(
+        [&] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+            xprop.waitForFinished(5000);
+            const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+            static const QRegularExpression action(QStringLiteral("_NET_WM_ACTION_(\\w+)"));
+            actions.clear();
+            for (const auto &match : action.globalMatch(out))
+                actions << match.captured(1);
+            return !actions.isEmpty();
+        },
+        5000);
+    return actions;
 }
 
 QString Journey::SettingsFile() const
@@ -376,17 +398,28 @@ void Journey::TypeDate(QWidget *dateEdit, const QDate &date)
 {
     auto *edit = qobject_cast<QDateEdit *>(dateEdit);
     ASSERT_TRUE(edit);
+    // The user types into the window in front. After a dialog closes, the window manager gives
+    // the window under it back the keyboard a moment later; a field focused before then gets no
+    // focus-in, selects none of its text, and the typed date would be added to the one shown.
+    edit->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return edit->isActiveWindow(); }, 10000))
+        << "the window of " << edit->objectName().toStdString() << " did not come to the front";
     // Tabbed into, the field selects its first section and moves on to the next one as each is
     // filled, so the user types the sections as the field shows them, without separators.
-    edit->activateWindow();
     if (edit->hasFocus())
         edit->clearFocus();
     edit->setFocus(Qt::TabFocusReason);
-    QString text = QLocale::c().toString(date, edit->displayFormat());
-    text.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
-    QTest::keyClicks(edit, text);
+    const auto *text = edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return edit->hasFocus() && text->hasSelectedText() && text->selectionStart() == 0; },
+        10000))
+        << edit->objectName().toStdString() << " took no focus with its first section selected";
+    QString typed = QLocale::c().toString(date, edit->displayFormat());
+    typed.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+    QTest::keyClicks(edit, typed);
+    // Return reads the typed text at once.
     QTest::keyClick(edit, Qt::Key_Return);
-    Settle(50);
 }
 
 void Journey::LoadRange(const QDate &from, const QDate &to)

@@ -134,6 +134,10 @@ protected:
     // Runs a script of the system's python3 (with its Debian modules) on a file: what it
     // printed; a script that fails fails the journey.
     static QString Python(const char *script, const QString &sFile);
+    // What the window manager lets the user do with a window (its _NET_WM_ALLOWED_ACTIONS,
+    // without the prefix: "MOVE", "MAXIMIZE_HORZ" ...), once the manager has said it; empty when
+    // it did not within 5 s.
+    static QStringList AllowedActions(QWidget *window);
 
     // The journey's folder, its settings file, and the store the next start reads.
     QString Folder() const { return m_folder->path(); }

@@ -4,6 +4,7 @@
 #include "FVBPrintPreview.h"
 #include "VBApp.h"
 #include "VBFlexGridControl.h"
+#include "VBLogonForm.h"
 #include "VBMsgBox.h"
 #include "VBTreeViewControl.h"
 #include "VBVersionInfo.h"
@@ -31,6 +32,18 @@ class ReadingJourney : public Journey
 {
 protected:
     QString GroupLabel() const { return Explorer().LabelGroupView()->text(); }
+    // A dialog of fixed size: the window manager offers neither to maximise it nor to resize
+    // it, on its title bar or its menu.
+    static void ExpectFixedOnScreen(QWidget *dialog, const char *what)
+    {
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << what << " is not of fixed size";
+        const QStringList actions = AllowedActions(dialog);
+        ASSERT_TRUE(actions.contains(QStringLiteral("MOVE")))
+            << what << ": the manager says " << actions.join(u' ').toStdString();
+        for (const char *action : {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"})
+            EXPECT_FALSE(actions.contains(QLatin1String(action)))
+                << what << " offers " << action << ": " << actions.join(u' ').toStdString();
+    }
 };
 
 TEST_F(ReadingJourney, J22_TheProgramSaysWhatItMeansInPlainWords)
@@ -47,6 +60,7 @@ TEST_F(ReadingJourney, J22_TheProgramSaysWhatItMeansInPlainWords)
         EXPECT_EQ(about->findChild<QLabel *>(QStringLiteral("LabelMajorMinor"))->text(),
                   QStringLiteral("Version ") + version);
         Shot(QStringLiteral("about"));
+        ExpectFixedOnScreen(about, "About");
         Click(about->findChild<QPushButton *>(QStringLiteral("cmdOK")));
     });
     ChooseMenu(w.menuBar(), QStringLiteral("&Help"),
@@ -58,10 +72,27 @@ TEST_F(ReadingJourney, J22_TheProgramSaysWhatItMeansInPlainWords)
         ASSERT_TRUE(WaitUntil([&] { return box->isVisible(); }, 5000));
         Settle(300);
         Shot(QStringLiteral("invalid-logon"));
+        ExpectFixedOnScreen(box, "Invalid logon");
         EXPECT_EQ(FitCheck::Faults(box), QStringList());
         qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
     });
     VBMsgBox::Show(QStringLiteral("Invalid logon"), vbOKOnly, VBApp::Title());
+    EXPECT_TRUE(AreModalsMet());
+
+    // The logon dialog, as a reader opens it, and the category filter.
+    WhenModal([&](QWidget *logon) {
+        ExpectFixedOnScreen(logon, "Logon");
+        Shot(QStringLiteral("logon"));
+        qobject_cast<QDialog *>(logon)->reject();
+    });
+    VBLogon::Load()->ShowModal();
+    EXPECT_TRUE(AreModalsMet());
+    WhenModal([&](QWidget *filter) {
+        ExpectFixedOnScreen(filter, "the category filter");
+        Shot(QStringLiteral("category-filter"));
+        Click(filter->findChild<QPushButton *>(QStringLiteral("CommandCancel")));
+    });
+    Click(w.findChild<QPushButton *>(QStringLiteral("CommandCategories")));
     EXPECT_TRUE(AreModalsMet());
 
     // Before a load the tree holds the empty root: its path has no stray blank.
@@ -121,6 +152,7 @@ TEST_F(ReadingJourney, J22_TheProgramSaysWhatItMeansInPlainWords)
         auto *list = picker->findChild<QListWidget *>(QStringLiteral("ListMain"));
         ASSERT_TRUE(list);
         Shot(QStringLiteral("notes-databases"));
+        ExpectFixedOnScreen(picker, "the list picker");
         QStringList names;
         QSet<QString> files;
         for (int i = 0; i < list->count(); ++i) {

@@ -311,13 +311,15 @@ TEST_F(NotesSourceTest, TheDemoFolderLoads)
     EXPECT_EQ(Captions(At(databases[1], {QStringLiteral("Person")})),
               QStringList(
                   {"Marcus Bell", "Priya Raman", "Sofia Marquez", "Elena Sorensen", "Tom Avery"}));
-    // Per cent by document, from 0 upward in each search and 0 after it, worked out by hand:
-    // the six appointments and two tasks of the mail file, then the five persons of the address
-    // book (the searches that find nothing give 0 alone).
+    // Per cent of the whole load, worked out by hand: two files of three searches each (entries,
+    // tasks, people) are six steps of 16.7 per cent, each filled by its documents. The six
+    // appointments and two tasks of the mail file, the four searches that find nothing (each
+    // only ends its step), then the five persons of the address book, to 100.
     QList<qint16> rising;
     for (const qint16 perCent : heard.perCents)
         if (perCent != 0)
             rising << perCent;
-    EXPECT_EQ(rising, (QList<qint16>{17, 33, 50, 67, 83, 100, 50, 100, 20, 40, 60, 80, 100}));
-    EXPECT_EQ(heard.perCents.last(), 0);
+    EXPECT_EQ(rising,
+              (QList<qint16>{3, 6, 8, 11, 14, 17, 25, 33, 50, 67, 83, 87, 90, 93, 97, 100}));
+    EXPECT_EQ(heard.perCents.last(), 100);
 }
