@@ -388,7 +388,8 @@ void CVBNotesData::LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &
                 if (!text.trimmed().isEmpty())
                     names << text;
             }
-            const QString contacts = names.join(u',');
+            // One name is shared as it is: a load keeps every item's names.
+            const QString contacts = names.size() == 1 ? names.first() : names.join(u',');
             const QString notes = GetItemText(rDocument, QStringLiteral("Body"));
             bool isIncluded = false;
             QString billInfo;

@@ -224,10 +224,13 @@ private:
         return VBVariant(*date);
     }
 
-    // Paragraphs and line breaks become line ends; the characters of every run are kept.
+    // Paragraphs and line breaks become line ends; the characters of every run are kept. The
+    // text is put together in a buffer kept from body to body and handed out at its own size:
+    // every body is kept to the end of a load.
     QString ReadRichText()
     {
-        QString text;
+        QString &text = m_richText;
+        text.clear();
         bool isParagraphSeen = false;
         int depth = 1;
         while (depth > 0 && !m_xml.atEnd()) {
@@ -254,7 +257,7 @@ private:
             }
         }
         NeedWellFormed();
-        return text;
+        return text.isEmpty() ? QString() : QString(text.constData(), text.size());
     }
 
     // Names, categories, forms and kinds come back again and again: a short text is kept once.
@@ -275,6 +278,7 @@ private:
     QXmlStreamReader &m_xml;
     QString m_fileName;
     QHash<QString, quint32> m_texts;
+    QString m_richText;
     // The same moments come back too, and each is converted to local time once.
     QHash<QString, std::optional<VBDate>> m_dates;
     QString m_documentFault;

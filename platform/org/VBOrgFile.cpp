@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include <simdjson.h>
 #include <sys/mman.h>
@@ -70,12 +71,28 @@ struct Scalar
     const char *at = nullptr;
 };
 
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 // A value's bytes as single-byte text: characters beyond Latin-1 become "?".
 QByteArray Latin1(std::string_view text)
 {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
+    if (IsAscii(text))
         return QByteArray(text.data(), qsizetype(text.size()));
     return QString::fromUtf8(text.data(), qsizetype(text.size())).toLatin1();
+}
+
+// The end of a text that starts at `begin`, just past its opening quote, when it holds no
+// escape: its closing quote. Null at its first backslash. simdjson checked every quote of the
+// text as it first looked it over, so the text ends.
+const char *PlainEnd(const char *begin)
+{
+    const char *end = begin;
+    while (*end != '"' && *end != '\\')
+        ++end;
+    return *end == '"' ? end : nullptr;
 }
 
 qint64 WholeNumber(const Scalar &value, qint64 low, qint64 high, const QString &where)
@@ -256,30 +273,20 @@ public:
         if (type == od::json_type::object) {
             od::object root;
             Check(document.get_object().get(root));
-            for (auto member : root) {
-                od::field field;
-                Check(std::move(member).get(field));
-                std::string_view key;
-                Check(field.unescaped_key().get(key));
-                od::value value = field.value();
-                if (key == "organizer") {
-                    const Scalar organizer = Take(value);
+            ForEachMember(root, [&](Named &member) {
+                if (member.key == "organizer") {
+                    const Scalar organizer = Take(member.value);
                     m_isOrganizer = organizer.kind == Scalar::Number && organizer.number == 1;
-                } else if (key == "sections") {
-                    ReadSections(value);
+                } else if (member.key == "sections") {
+                    ReadSections(member.value);
                 } else {
-                    Walk(value);
+                    Walk(member.value);
                 }
-            }
+            });
         } else if (type == od::json_type::array) {
             od::array root;
             Check(document.get_array().get(root));
-            for (auto element : root) {
-                od::value value;
-                Check(element.error());
-                value = element.value_unsafe();
-                Walk(value);
-            }
+            ForEachElement(root, [&](od::value &value) { Walk(value); });
         } else {
             // A lone value is JSON, but no Organizer file.
             TakeRoot(document, type);
@@ -358,6 +365,46 @@ private:
             Stop(code);
     }
 
+    // A member of an object: its name, unescaped, where its name's opening quote stands, and
+    // its value, not yet read.
+    struct Named
+    {
+        std::string_view key;
+        const char *at;
+        od::value value;
+    };
+
+    // Hands each member of the object to visit, in the text's order. A name without escapes,
+    // as most are, is read where it stands. A visit that returns false ends the walk there.
+    template <class Visit> void ForEachMember(od::object &object, Visit &&visit)
+    {
+        for (auto item : object) {
+            od::field field;
+            Check(std::move(item).get(field));
+            const char *name = field.key().raw();
+            Named member{{}, name - 1, field.value()};
+            if (const char *end = PlainEnd(name))
+                member.key = std::string_view(name, size_t(end - name));
+            else
+                Check(field.unescaped_key().get(member.key));
+            if constexpr (std::is_same_v<std::invoke_result_t<Visit, Named &>, bool>) {
+                if (!visit(member))
+                    return;
+            } else {
+                visit(member);
+            }
+        }
+    }
+
+    template <class Visit> void ForEachElement(od::array &array, Visit &&visit)
+    {
+        for (auto element : array) {
+            Check(element.error());
+            od::value value = element.value_unsafe();
+            visit(value);
+        }
+    }
+
     static const char *At(od::value &value) { return value.raw_json_token().data(); }
 
     // Every value in it checked, nothing kept.
@@ -369,25 +416,13 @@ private:
         case od::json_type::object: {
             od::object object;
             Check(value.get_object().get(object));
-            for (auto member : object) {
-                od::field field;
-                Check(std::move(member).get(field));
-                std::string_view key;
-                Check(field.unescaped_key().get(key));
-                od::value inner = field.value();
-                Walk(inner);
-            }
+            ForEachMember(object, [&](Named &member) { Walk(member.value); });
             break;
         }
         case od::json_type::array: {
             od::array array;
             Check(value.get_array().get(array));
-            for (auto element : array) {
-                od::value inner;
-                Check(element.error());
-                inner = element.value_unsafe();
-                Walk(inner);
-            }
+            ForEachElement(array, [&](od::value &inner) { Walk(inner); });
             break;
         }
         default:
@@ -405,7 +440,14 @@ private:
         switch (type) {
         case od::json_type::string:
             scalar.kind = Scalar::String;
-            Check(value.get_string().get(scalar.text));
+            // A text without escapes is taken where it stands, not copied out unescaped.
+            if (const char *end = PlainEnd(scalar.at + 1)) {
+                od::raw_json_string raw;
+                Check(value.get_raw_json_string().get(raw));
+                scalar.text = std::string_view(scalar.at + 1, size_t(end - scalar.at - 1));
+            } else {
+                Check(value.get_string().get(scalar.text));
+            }
             break;
         case od::json_type::number:
             scalar.kind = Scalar::Number;
@@ -476,10 +518,7 @@ private:
         od::array list;
         Check(value.get_array().get(list));
         qsizetype index = 0;
-        for (auto element : list) {
-            od::value section;
-            Check(element.error());
-            section = element.value_unsafe();
+        ForEachElement(list, [&](od::value &section) {
             const QString where = QStringLiteral("section %1").arg(++index);
             Check(section.type().get(type));
             if (m_fault || type != od::json_type::object) {
@@ -487,12 +526,12 @@ private:
                 Walk(section);
                 if (!m_fault)
                     m_fault = Fault{where + QStringLiteral(": an object is expected"), at};
-                continue;
+                return;
             }
             od::object object;
             Check(section.get_object().get(object));
             ReadSection(object, where, m_sections.emplace_back());
-        }
+        });
     }
 
     enum Member { NameMember, OpenMember, ClassMember, FieldsMember, RecordsMember, MemberCount };
@@ -504,17 +543,13 @@ private:
         // The last member of a name counts, as in a JSON object.
         qsizetype last[MemberCount] = {-1, -1, -1, -1, -1};
         qsizetype index = 0;
-        for (auto member : object) {
-            od::field field;
-            Check(std::move(member).get(field));
-            std::string_view key;
-            Check(field.unescaped_key().get(key));
+        ForEachMember(object, [&](const Named &member) {
             for (int m = 0; m < MemberCount; ++m) {
-                if (key == kNames[m])
+                if (member.key == kNames[m])
                     last[m] = index;
             }
             ++index;
-        }
+        });
         // Faults by member, named in this order whatever the order in the text.
         std::optional<Fault> faults[MemberCount];
         const auto read = [&](Member m, const auto &make) {
@@ -527,26 +562,21 @@ private:
         if (last[FieldsMember] >= 0) {
             Check(object.reset().error());
             index = 0;
-            for (auto member : object) {
-                od::field field;
-                Check(std::move(member).get(field));
+            ForEachMember(object, [&](Named &member) {
                 if (index++ != last[FieldsMember])
-                    continue;
-                od::value fields = field.value();
-                read(FieldsMember, [&] { ReadFields(fields, where, section); });
-                break;
-            }
+                    return true;
+                read(FieldsMember, [&] { ReadFields(member.value, where, section); });
+                return false;
+            });
         }
         Scalar name, open, sectionClass;
         Check(object.reset().error());
         index = 0;
-        for (auto member : object) {
+        ForEachMember(object, [&](Named &member) {
             const qsizetype at = index++;
-            od::field field;
-            Check(std::move(member).get(field));
             if (at == last[FieldsMember])
-                continue;
-            od::value value = field.value();
+                return;
+            od::value &value = member.value;
             if (at == last[NameMember])
                 name = Take(value);
             else if (at == last[OpenMember])
@@ -557,7 +587,7 @@ private:
                 read(RecordsMember, [&] { ReadRecords(value, where, section); });
             else
                 Walk(value);
-        }
+        });
         read(NameMember,
              [&] { section.displayName = Name(name, where + QStringLiteral(" name")); });
         read(OpenMember, [&] {
@@ -591,34 +621,26 @@ private:
         const QString fieldWhere = where + QStringLiteral(" field");
         od::array list;
         Check(value.get_array().get(list));
-        for (auto element : list) {
-            od::value described;
-            Check(element.error());
-            described = element.value_unsafe();
+        ForEachElement(list, [&](od::value &described) {
             const char *at = At(described);
             Scalar number, typeName;
             Check(described.type().get(type));
             if (type == od::json_type::object) {
                 od::object object;
                 Check(described.get_object().get(object));
-                for (auto member : object) {
-                    od::field field;
-                    Check(std::move(member).get(field));
-                    std::string_view key;
-                    Check(field.unescaped_key().get(key));
-                    od::value inner = field.value();
-                    if (key == "number")
-                        number = Take(inner);
-                    else if (key == "type")
-                        typeName = Take(inner);
+                ForEachMember(object, [&](Named &member) {
+                    if (member.key == "number")
+                        number = Take(member.value);
+                    else if (member.key == "type")
+                        typeName = Take(member.value);
                     else
-                        Walk(inner);
-                }
+                        Walk(member.value);
+                });
             } else {
                 Walk(described);
             }
             if (first)
-                continue;
+                return;
             try {
                 if (!number.at)
                     number.at = at;
@@ -639,7 +661,7 @@ private:
             } catch (const Fault &fault) {
                 first = fault;
             }
-        }
+        });
         if (first)
             throw *first;
     }
@@ -669,9 +691,13 @@ private:
             if (scalar.text.empty())
                 return std::nullopt;
             const size_t nuls = type == OrgFieldText ? 1 : 2;
-            const QByteArray text = Latin1(scalar.text);
-            return VBOrgSection::Entry{field, qint32(size_t(text.size()) + nuls),
-                                       store.Keep(text.constData(), size_t(text.size()), nuls)};
+            const std::string_view &text = scalar.text;
+            if (IsAscii(text))
+                return VBOrgSection::Entry{field, qint32(text.size() + nuls),
+                                           store.Keep(text.data(), text.size(), nuls)};
+            const QByteArray latin1 = Latin1(text);
+            return VBOrgSection::Entry{field, qint32(size_t(latin1.size()) + nuls),
+                                       store.Keep(latin1.constData(), size_t(latin1.size()), nuls)};
         }
         }
     }
@@ -701,10 +727,7 @@ private:
         }
         std::optional<Fault> first;
         qsizetype index = 0;
-        for (auto element : list) {
-            od::value record;
-            Check(element.error());
-            record = element.value_unsafe();
+        ForEachElement(list, [&](od::value &record) {
             ++index;
             Check(record.type().get(type));
             if (first || type != od::json_type::object) {
@@ -714,32 +737,20 @@ private:
                     first = Fault{
                         QStringLiteral("%1 record %2: an object is expected").arg(where).arg(index),
                         at};
-                continue;
+                return;
             }
             const size_t start = section.entries.size();
             // The fields below 64 met in this record: only a field met again is looked for.
             quint64 seen = 0;
             od::object object;
             Check(record.get_object().get(object));
-            for (auto member : object) {
-                od::field field;
-                Check(std::move(member).get(field));
-                od::value inner = field.value();
+            ForEachMember(object, [&](Named &member) {
+                const std::string_view &key = member.key;
+                od::value &inner = member.value;
                 if (first) {
-                    std::string_view key;
-                    Check(field.unescaped_key().get(key));
                     Walk(inner);
-                    continue;
+                    return;
                 }
-                // Most names are plain digits: no escapes to read. The text was checked for its
-                // quotes as simdjson first looked it over, so the name ends.
-                const char *name = field.key().raw();
-                const char *end = name;
-                while (*end != '"' && *end != '\\')
-                    ++end;
-                std::string_view key(name, size_t(end - name));
-                if (*end == '\\')
-                    Check(field.unescaped_key().get(key));
                 const std::optional<qint32> number = FieldNumber(key);
                 const qint32 fieldType = number && *number >= 0 && size_t(*number) < types.size()
                                              ? types[size_t(*number)]
@@ -750,8 +761,8 @@ private:
                                       .arg(where)
                                       .arg(index)
                                       .arg(QString::fromUtf8(key.data(), qsizetype(key.size()))),
-                                  field.key().raw() - 1};
-                    continue;
+                                  member.at};
+                    return;
                 }
                 std::optional<VBOrgSection::Entry> entry;
                 try {
@@ -761,7 +772,7 @@ private:
                         QStringLiteral("%1 record %2 field %3").arg(where).arg(index).arg(*number) +
                             fault.what,
                         fault.at};
-                    continue;
+                    return;
                 }
                 // A name given twice in one record: the last one counts.
                 const bool isSeen = *number >= 64 || (seen >> *number & 1) != 0;
@@ -775,9 +786,9 @@ private:
                 }
                 if (entry)
                     section.entries.push_back(*entry);
-            }
+            });
             section.recordStarts.push_back(quint32(section.entries.size()));
-        }
+        });
         if (2 * section.entries.size() < section.entries.capacity())
             section.entries.shrink_to_fit();
         if (first)
