@@ -59,6 +59,64 @@ function(quorvel_precompiled target kind)
     target_compile_options(${target} PRIVATE -fpch-preprocess)
 endfunction()
 
+# quorvel_test_program(<target> [WIDGETS]): a test program takes the precompiled headers of the
+# tests (with the widget headers for WIDGETS) and is compiled in units of up to eight of its
+# sources each, which share what they instantiate: a third of the time of one unit a source.
+# The units include the sources by their path in the checkout, so that they read alike in every
+# clone and the compiler cache serves them; a source with definitions of its own stays alone.
+function(quorvel_test_program target)
+    cmake_parse_arguments(ARG "WIDGETS" "" "" ${ARGN})
+    if(ARG_WIDGETS)
+        quorvel_precompiled(${target} widgets-test)
+    else()
+        quorvel_precompiled(${target} test)
+    endif()
+    # After the folder's CMakeLists.txt, which may still give a source definitions of its own.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL quorvel_test_units [[${target}]])")
+endfunction()
+
+function(quorvel_test_units target)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    set(units)
+    # Each unit starts with the failure messages' printers, so that no source of it prints a
+    # value type with GoogleTest's default printer before a later source declares ours.
+    get_target_property(dirs ${target} INCLUDE_DIRECTORIES)
+    set(head "")
+    if("${PROJECT_SOURCE_DIR}/tests/support" IN_LIST dirs)
+        set(head "#include \"Printers.h\"\n")
+    endif()
+    set(content "${head}")
+    set(count 0)
+    list(LENGTH sources left)
+    foreach(source ${sources})
+        math(EXPR left "${left} - 1")
+        get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+        if(NOT definitions)
+            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+            file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+            string(APPEND content "#include \"${path}\"\n")
+            set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
+            math(EXPR count "${count} + 1")
+        endif()
+        if(count EQUAL 8 OR (left EQUAL 0 AND count GREATER 0))
+            list(LENGTH units n)
+            set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_unit_${n}.cpp)
+            file(GENERATE OUTPUT ${unit} CONTENT "${content}")
+            list(APPEND units ${unit})
+            set(content "${head}")
+            set(count 0)
+        endif()
+    endforeach()
+    if(units)
+        target_sources(${target} PRIVATE ${units})
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+        # GCC warns of a test fixture in an anonymous namespace once its source is included
+        # rather than compiled, which changes nothing here.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # quorvel_library(<name> [QT <components>...] [PUBLIC <targets>...] [PRIVATE <targets>...])
 # Builds one folder's library from every source in it, so that parallel work on one folder
 # never fights over a list of files. PUBLIC names what the folder's headers include, so that it
@@ -102,7 +160,7 @@ function(quorvel_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} quorvel_test_data GTest::gtest
                                           GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-    quorvel_precompiled(${name} test)
+    quorvel_test_program(${name})
     gtest_discover_tests(${name}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)

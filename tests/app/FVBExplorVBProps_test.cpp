@@ -10,11 +10,11 @@
 
 namespace {
 
-QString Dump(QTreeWidgetItem *node, int depth = 0)
+QString DumpNodes(QTreeWidgetItem *node, int depth = 0)
 {
     QString out = QString(depth * 2, ' ') + node->text(0) + "\n";
     for (int i = 0; i < node->childCount(); ++i)
-        out += Dump(node->child(i), depth + 1);
+        out += DumpNodes(node->child(i), depth + 1);
     return out;
 }
 
@@ -111,7 +111,7 @@ TEST_F(ExplorerTest, AfterALoadTheRootIsHandledAsClicked)
 TEST_F(ExplorerTest, AFolderShowsItsGroupingsAndAGroupItsItemsWithTheirSum)
 {
     x->TreeViewMain_NodeClick(Folder());
-    EXPECT_EQ(Dump(x->TreeViewCurrentView()->Node(1)),
+    EXPECT_EQ(DumpNodes(x->TreeViewCurrentView()->Node(1)),
               "Calendar\n  All\n  Category\n    Work\n    Travel\n");
     EXPECT_EQ(x->LabelGroupView()->text(), "Contents of 'Calendar'");
     EXPECT_EQ(Column("Name"), QStringList({"All", "Category"}));

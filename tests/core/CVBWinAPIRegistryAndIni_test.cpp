@@ -8,7 +8,7 @@
 
 namespace {
 
-const QChar kNul = QChar(0);
+const QChar kNulChar = QChar(0);
 using Api = CVBWinAPIRegistryAndIni;
 
 class IniTest : public ::testing::Test
@@ -48,10 +48,10 @@ TEST_F(IniTest, ReplacingASectionKeepsOnlyTheNewEntriesAndLeavesOtherSectionsAlo
 {
     const QString file =
         dir.Write(QStringLiteral("s.ini"), "[A]\r\nx=1\r\ny=2\r\n[B]\r\nkeep=me\r\n");
-    ASSERT_TRUE(api.IniWritePrivateProfileSection(QStringLiteral("a"), u"z=3"_qs + kNul, file));
+    ASSERT_TRUE(api.IniWritePrivateProfileSection(QStringLiteral("a"), u"z=3"_qs + kNulChar, file));
     EXPECT_EQ(dir.Read(file), "[A]\r\nz=3\r\n[B]\r\nkeep=me\r\n");
-    EXPECT_EQ(ReadSection(file, QStringLiteral("A")), u"z=3"_qs + kNul);
-    EXPECT_EQ(ReadSection(file, QStringLiteral("b")), u"keep=me"_qs + kNul);
+    EXPECT_EQ(ReadSection(file, QStringLiteral("A")), u"z=3"_qs + kNulChar);
+    EXPECT_EQ(ReadSection(file, QStringLiteral("b")), u"keep=me"_qs + kNulChar);
 }
 
 TEST_F(IniTest, MissingFilesAndSectionsReadAsEmptyOrTheDefaultAndWritesCreateThem)
@@ -61,7 +61,7 @@ TEST_F(IniTest, MissingFilesAndSectionsReadAsEmptyOrTheDefaultAndWritesCreateThe
     EXPECT_EQ(ReadValue(file, QStringLiteral("S"), QStringLiteral("k")), u"<default>"_qs);
 
     ASSERT_TRUE(api.IniWritePrivateProfileSection(QStringLiteral("S"),
-                                                  u"a=1"_qs + kNul + u"b=2"_qs + kNul, file));
+                                                  u"a=1"_qs + kNulChar + u"b=2"_qs + kNulChar, file));
     EXPECT_EQ(dir.Read(file), "[S]\r\na=1\r\nb=2\r\n");
     EXPECT_EQ(ReadValue(file, QStringLiteral("T"), QStringLiteral("a")), u"<default>"_qs);
     EXPECT_EQ(ReadValue(file, QStringLiteral("S"), QStringLiteral("c")), u"<default>"_qs);
@@ -91,7 +91,7 @@ TEST_F(IniTest, LongSectionsAndValuesAreReadWhole)
     const QString value(600, u'v');
     QString section;
     for (int i = 0; section.size() < 20000; ++i)
-        section += u"key%1="_qs.arg(i) + QString(90, u'x') + kNul;
+        section += u"key%1="_qs.arg(i) + QString(90, u'x') + kNulChar;
     ASSERT_TRUE(api.IniWritePrivateProfileSection(u"Big"_qs, section, file));
     ASSERT_TRUE(api.IniWritePrivateProfileString(u"Small"_qs, u"k"_qs, value, file));
 
@@ -104,7 +104,7 @@ TEST_F(IniTest, AnEmptyFileNameIsAssertedAndGivesTheDefaultResult)
 {
     EXPECT_EQ(ReadSection(QString(), u"S"_qs), QString());
     EXPECT_EQ(ReadValue(QString(), u"S"_qs, u"k"_qs), u"<default>"_qs);
-    EXPECT_FALSE(api.IniWritePrivateProfileSection(u"S"_qs, u"a=1"_qs + kNul, QString()));
+    EXPECT_FALSE(api.IniWritePrivateProfileSection(u"S"_qs, u"a=1"_qs + kNulChar, QString()));
     EXPECT_FALSE(api.IniWritePrivateProfileString(u"S"_qs, u"k"_qs, u"v"_qs, QString()));
     EXPECT_EQ(heard.asserts,
               QStringList({u"IniGetPrivateProfileSection"_qs, u"IniGetPrivateProfileString"_qs,
@@ -115,7 +115,7 @@ TEST_F(IniTest, AnEmptyFileNameIsAssertedAndGivesTheDefaultResult)
 TEST_F(IniTest, AWriteThatFailsReturnsFailureAlsoForAnEmptyValue)
 {
     const QString file = dir.Unwritable(QStringLiteral("app.ini"));
-    EXPECT_FALSE(api.IniWritePrivateProfileSection(u"S"_qs, u"a=1"_qs + kNul, file));
+    EXPECT_FALSE(api.IniWritePrivateProfileSection(u"S"_qs, u"a=1"_qs + kNulChar, file));
     EXPECT_FALSE(api.IniWritePrivateProfileString(u"S"_qs, u"k"_qs, u"v"_qs, file));
     EXPECT_FALSE(api.IniWritePrivateProfileString(u"S"_qs, u"k"_qs, QString(), file));
     EXPECT_EQ(heard.asserts.count(u"IniWritePrivateProfileString"_qs), 2);
@@ -137,7 +137,7 @@ TEST_F(IniTest, ABrokenFileLoadsWhatItCan)
     EXPECT_EQ(ReadValue(file, u"S"_qs, u"k2"_qs), u"w"_qs);
     EXPECT_EQ(ReadValue(file, u"S"_qs, u"last"_qs), u"1"_qs);
     EXPECT_EQ(ReadValue(file, u"S"_qs, u"no equals sign"_qs), u"<default>"_qs);
-    EXPECT_TRUE(ReadSection(file, u"S"_qs).contains(u"no equals sign"_qs + kNul));
+    EXPECT_TRUE(ReadSection(file, u"S"_qs).contains(u"no equals sign"_qs + kNulChar));
     // Writing keeps what it does not touch.
     ASSERT_TRUE(api.IniWritePrivateProfileString(u"S"_qs, u"k"_qs, u"new"_qs, file));
     EXPECT_EQ(ReadValue(file, u"S"_qs, u"k"_qs), u"new"_qs);
@@ -158,7 +158,7 @@ TEST_F(RegistryTest, ReadsTextAndNumbersAndLeavesTheValueAloneOtherwise)
 {
     const QString key = u"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\org.exe"_qs;
     VBRegistry::SetValue(Api::HKEY_LOCAL_MACHINE, key, u"Path"_qs,
-                         {VBRegistry::RegSz, u"C:\\Org"_qs + kNul, 0});
+                         {VBRegistry::RegSz, u"C:\\Org"_qs + kNulChar, 0});
     VBRegistry::SetValue(Api::HKEY_CURRENT_USER, key, u"Count"_qs, {VBRegistry::RegDword, {}, 42});
     VBRegistry::SetValue(Api::HKEY_CURRENT_USER, key, u"Expand"_qs,
                          {VBRegistry::RegExpandSz, u"%TEMP%"_qs, 0});

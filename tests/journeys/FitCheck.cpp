@@ -162,8 +162,9 @@ private:
             return;
         const QRect room = screen->availableGeometry();
         // On a busy machine the window manager may not have placed a new window yet, and
-        // until then its frame reads as empty.
-        QTest::qWaitFor([&] { return room.contains(m_window->frameGeometry()); }, 2000);
+        // until then its frame reads as empty; the check below says what is wrong if it never is.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return room.contains(m_window->frameGeometry()); }, 2000));
         const QRect frame = m_window->frameGeometry();
         if (!room.contains(frame))
             Fault(m_window, m_window->windowTitle(),

@@ -16,10 +16,10 @@
 
 namespace {
 
-class Named : public VBObject
+class NamedObject : public VBObject
 {
 public:
-    explicit Named(QString name)
+    explicit NamedObject(QString name)
         : m_name(std::move(name))
     {
     }
@@ -33,7 +33,7 @@ private:
 CVBPropsRef FormatBag(const QString &typeName, const VBCollectionRef &registry)
 {
     auto bag = std::make_shared<CVBProps>();
-    Named named(typeName);
+    NamedObject named(typeName);
     bag->InitVBProps(&named, registry);
     bag->VBPropAdd(QStringLiteral("OLSubject"));
     bag->VBPropAdd(QStringLiteral("Hours"));
@@ -319,7 +319,7 @@ TEST_F(CVBPrintReportFileTest, TheHTMLCoverIsReadAnewByEverySetCoverPage)
     const QString html = Path("cover.html");
     Write(html, "<h1>Acme & Sons</h1>\r\n");
     report.VBProps()->SetVBPropValue(VBVariant("RPFileNameHTMLCover"), VBVariant(html));
-    auto picture = std::make_shared<Named>(QStringLiteral("Picture"));
+    auto picture = std::make_shared<NamedObject>(QStringLiteral("Picture"));
     EXPECT_TRUE(report.SetCoverPage(QString(), QString(), picture));
     EXPECT_EQ(report.CoverPageHTML(), "<h1>Acme & Sons</h1>\r\n");
     EXPECT_EQ(report.CoverPicture(), picture);

@@ -14,14 +14,14 @@
 
 namespace {
 
-QString ActData(const QString &name)
+QString DbfData(const QString &name)
 {
     return TestDataDir() + QStringLiteral("/act/") + name;
 }
 
 TEST(VBDbfTable, ReadsEveryValueTypeAndLeavesDeletedRowsOut)
 {
-    const VBDbfTable t = VBDbfTable::Read(ActData(QStringLiteral("codepages/types.dbf")));
+    const VBDbfTable t = VBDbfTable::Read(DbfData(QStringLiteral("codepages/types.dbf")));
     ASSERT_EQ(t.Fields().size(), 6u);
     EXPECT_EQ(t.Fields()[2].Name, QStringLiteral("RATE"));
     EXPECT_EQ(t.Fields()[2].Type, 'N');
@@ -110,7 +110,7 @@ TEST(VBDbfTable, DecodesTextByTheHeadersCodePage)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        const VBDbfTable t = VBDbfTable::Read(ActData(QLatin1String(c.file)));
+        const VBDbfTable t = VBDbfTable::Read(DbfData(QLatin1String(c.file)));
         EXPECT_EQ(t.CodePage(), QLatin1String(c.codePage));
         ASSERT_EQ(t.RowCount(), 1);
         EXPECT_EQ(t.Value(0, t.FieldIndex(QStringLiteral("CONTACT"))).ToString(), c.expected);
@@ -119,7 +119,7 @@ TEST(VBDbfTable, DecodesTextByTheHeadersCodePage)
 
 TEST(VBDbfTable, ReadsDbase4MemosByTheirLength)
 {
-    const VBDbfTable t = VBDbfTable::Read(ActData(QStringLiteral("codepages/dbase4.dbf")));
+    const VBDbfTable t = VBDbfTable::Read(DbfData(QStringLiteral("codepages/dbase4.dbf")));
     ASSERT_EQ(t.RowCount(), 2);
     EXPECT_EQ(t.Value(0, 1).ToString(), QStringLiteral("short"));
     EXPECT_EQ(t.Value(1, 1).ToString(), QString(700, QChar(0xe9))); // over two blocks
@@ -144,7 +144,7 @@ TEST(VBDbfTable, NamesTheDamagedFileAndItsFault)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         try {
-            VBDbfTable::Read(ActData(QLatin1String(c.file)));
+            VBDbfTable::Read(DbfData(QLatin1String(c.file)));
             ADD_FAILURE() << "read without complaint";
         } catch (const VBRuntimeError &e) {
             EXPECT_TRUE(e.Err().Description.contains(QLatin1String(c.fault)))
@@ -254,7 +254,7 @@ TEST(VBDbfTable, KeepsWhatReadsOfADamagedTable)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        const QString path = ActData(QStringLiteral("damaged/") + QLatin1String(c.file));
+        const QString path = DbfData(QStringLiteral("damaged/") + QLatin1String(c.file));
         if (!c.fault) {
             QStringList faults;
             EXPECT_THROW(VBDbfTable::Read(path, faults), VBRuntimeError);
@@ -267,7 +267,7 @@ TEST(VBDbfTable, KeepsWhatReadsOfADamagedTable)
         for (int r = 0; r < t.RowCount(); ++r)
             rows << t.Value(r, 0).ToString() + QStringLiteral(":") + t.Value(r, 1).ToString();
         EXPECT_EQ(rows, c.rows);
-        EXPECT_EQ(faults, QStringList({QStringLiteral("The file '") + ActData("damaged/") +
+        EXPECT_EQ(faults, QStringList({QStringLiteral("The file '") + DbfData("damaged/") +
                                        QLatin1String(c.fault)}));
     }
 }
@@ -276,7 +276,7 @@ TEST(VBDbfTable, MissingMemoFileLeavesTheMemosEmpty)
 {
     QTemporaryDir dir;
     const QString table = dir.filePath(QStringLiteral("types.dbf"));
-    ASSERT_TRUE(QFile::copy(ActData(QStringLiteral("codepages/types.dbf")), table));
+    ASSERT_TRUE(QFile::copy(DbfData(QStringLiteral("codepages/types.dbf")), table));
     EXPECT_TRUE(FaultOf(table).contains(QStringLiteral("its memo file '")));
     QStringList faults;
     const VBDbfTable t = VBDbfTable::Read(table, faults);

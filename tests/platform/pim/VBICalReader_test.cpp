@@ -18,7 +18,7 @@ protected:
     }
 };
 
-QString timeText(const QDateTime &time)
+QString readerTimeText(const QDateTime &time)
 {
     return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
@@ -45,9 +45,9 @@ QString dump(const QList<VBICalItem> &items)
         line(QStringLiteral("categories"), item.categories.join(QStringLiteral(" | ")));
         line(QStringLiteral("resources"), item.resources.join(QStringLiteral(" | ")));
         line(QStringLiteral("contacts"), item.contacts.join(QStringLiteral(" | ")));
-        line(QStringLiteral("start"), timeText(item.start));
-        line(QStringLiteral("end"), timeText(item.end));
-        line(QStringLiteral("due"), timeText(item.due));
+        line(QStringLiteral("start"), readerTimeText(item.start));
+        line(QStringLiteral("end"), readerTimeText(item.end));
+        line(QStringLiteral("due"), readerTimeText(item.due));
         line(QStringLiteral("duration"), number(item.durationSeconds));
         if (item.allDay)
             out += QStringLiteral("all-day\n");
@@ -57,14 +57,14 @@ QString dump(const QList<VBICalItem> &items)
             line(QStringLiteral("attendee"), person(a) + u' ' + a.role + u' ' + a.type);
         line(QStringLiteral("status"), item.status);
         line(QStringLiteral("percent"), number(item.percentComplete));
-        line(QStringLiteral("completed"), timeText(item.completed));
+        line(QStringLiteral("completed"), readerTimeText(item.completed));
         line(QStringLiteral("priority"), number(item.priority));
         line(QStringLiteral("class"), item.classification);
-        line(QStringLiteral("created"), timeText(item.created));
-        line(QStringLiteral("last-modified"), timeText(item.lastModified));
+        line(QStringLiteral("created"), readerTimeText(item.created));
+        line(QStringLiteral("last-modified"), readerTimeText(item.lastModified));
         if (item.recurring)
             out += QStringLiteral("recurring\n");
-        line(QStringLiteral("recurrence-id"), timeText(item.recurrenceId));
+        line(QStringLiteral("recurrence-id"), readerTimeText(item.recurrenceId));
         for (const auto &[name, value] : item.xProperties)
             line(QStringLiteral("x"), name + QStringLiteral(" = ") + value);
     }

@@ -43,7 +43,7 @@ struct ZoneCase
     QStringList items;
 };
 
-const char *const kZones[] = {"UTC", "Europe/Berlin", "America/New_York", "Pacific/Auckland"};
+const char *const kRealFileZones[] = {"UTC", "Europe/Berlin", "America/New_York", "Pacific/Auckland"};
 
 // One bad part leaves out only what cannot be understood; each fault is named once, with its
 // component's UID or the line it begins on.
