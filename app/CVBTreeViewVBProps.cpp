@@ -102,7 +102,10 @@ bool CVBTreeViewVBProps::LoadVBPropsRecursive(VBTreeViewControl *rTreeView,
             return false;
         if (!rVBProps->IsVisible)
             return true;
-        const std::vector<CVBPropsRef> children = rVBProps->Children();
+        // A node not descended into is shown without listing its children, which may be many.
+        std::vector<CVBPropsRef> children;
+        if (bIsRecursive)
+            children = rVBProps->Children();
         bool descend = bIsRecursive;
         if (descend && !m_treeView.IsLeafNodesDisplayed)
             descend = std::any_of(children.begin(), children.end(), [](const CVBPropsRef &c) {

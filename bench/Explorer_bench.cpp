@@ -26,6 +26,7 @@
 #include "ScriptedDataSrc.h"
 #include "SubMain.h"
 #include "TestSupport.h"
+#include "TreeDump.h"
 #include "VBDate.h"
 #include "VBFlexGridControl.h"
 #include "VBNodeKeys.h"
@@ -36,10 +37,12 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QToolBar>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -326,6 +329,22 @@ void BM_RootSummaryClick(benchmark::State &state)
             ? double(summarized->Children().front()->CollRelatedVBProps()->Count())
             : 0;
     state.counters["peak_MB"] = PeakMegabytes();
+    // The grid as the user reads it and the groups with their totals, after the figures.
+    if (const QString path = qEnvironmentVariable("EXPLORER_BENCH_DUMP"); !path.isEmpty()) {
+        QFile grid(path + QStringLiteral(".grid"));
+        if (grid.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QTextStream out(&grid);
+            const VBFlexGridControl *view = program.window->Explorer()->MSFlexGridMain();
+            for (int row = 0; row < view->Rows(); ++row) {
+                QStringList cells;
+                for (int col = 0; col < view->Cols(); ++col)
+                    cells << view->TextMatrix(row, col);
+                out << cells.join(QLatin1Char('\t')) << "\n";
+            }
+        }
+        TreeDump dump(path + QStringLiteral(".groups"), program.dir.path());
+        dump.Write(summarized);
+    }
 }
 BENCHMARK(BM_RootSummaryClick)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -20,8 +20,19 @@ quint64 NextVersion()
 
 } // namespace
 
+void VBCollection::MakePending() const
+{
+    const std::shared_ptr<const Pending> pending = std::move(m_pending);
+    m_items.reserve(pending->indexes->size());
+    for (const qint32 index : *pending->indexes)
+        m_items.emplace_back(std::shared_ptr<VBCollectionEntry>(),
+                             (*pending->owner)[size_t(index)].get());
+}
+
 VBCollection::Entries &VBCollection::Own()
 {
+    if (m_pending)
+        MakePending();
     if (m_lent) {
         if (m_lent.use_count() > 1)
             m_items = *m_lent;
@@ -34,6 +45,8 @@ VBCollection::Entries &VBCollection::Own()
 
 const std::shared_ptr<VBCollection::Entries> &VBCollection::Lend() const
 {
+    if (m_pending)
+        MakePending();
     if (!m_lent)
         m_lent = std::make_shared<Entries>(std::move(m_items));
     return m_lent;
@@ -148,6 +161,28 @@ void VBCollection::AppendEachFrom(const VBCollection &from, std::span<const qint
     m_version = NextVersion();
 }
 
+void VBCollection::TakeEachFrom(const VBCollection &from,
+                                const std::shared_ptr<const std::vector<qint32>> &indexes)
+{
+    if (!indexes)
+        return;
+    if (&from == this || !from.m_byKey.empty() || Count() > 0 || indexes->empty()) {
+        AppendEachFrom(from, *indexes);
+        return;
+    }
+    for (const qint32 index : *indexes) {
+        if (index < 0 || index >= from.Count())
+            VBRaise(vbErrSubscript, kSource);
+    }
+    Own(); // an empty list lent to others stays theirs
+    const std::shared_ptr<const Entries> owner = from.Lend();
+    Keep(owner);
+    for (const auto &kept : from.m_kept)
+        Keep(kept);
+    m_pending = std::make_shared<const Pending>(Pending{owner, indexes});
+    m_version = NextVersion();
+}
+
 VBVariant VBCollection::Item(const VBVariant &index) const
 {
     if (index.IsString()) {
@@ -171,6 +206,7 @@ void VBCollection::Remove(const VBVariant &index)
 
 void VBCollection::Clear()
 {
+    m_pending.reset();
     m_items.clear();
     m_lent.reset();
     m_byKey.clear();

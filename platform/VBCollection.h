@@ -22,7 +22,10 @@ class VBCollection : public VBObject
 public:
     QString TypeName() const override { return QStringLiteral("Collection"); }
 
-    int Count() const { return static_cast<int>(Items().size()); }
+    int Count() const
+    {
+        return static_cast<int>(m_pending ? m_pending->indexes->size() : Items().size());
+    }
     // `before` and `after` name an existing item by position or key; at most one is given.
     void Add(const VBVariant &item, const std::optional<QString> &key = std::nullopt,
              const VBVariant &before = VBVariant(), const VBVariant &after = VBVariant());
@@ -37,6 +40,11 @@ public:
     // the other collection's list, kept as it is now, so that taking an item costs neither a
     // read of it nor a count raised, nor a count lowered when this collection goes.
     void AppendEachFrom(const VBCollection &from, std::span<const qint32> indexes);
+    // AppendEachFrom, with the items made only when one is first looked at while this
+    // collection is empty and the other has no keys: a group of many items whose items no one
+    // asks for costs only its indexes, which the caller may share.
+    void TakeEachFrom(const VBCollection &from,
+                      const std::shared_ptr<const std::vector<qint32>> &indexes);
     VBVariant Item(const VBVariant &index) const;
     void Remove(const VBVariant &index);
     void Clear();
@@ -90,7 +98,13 @@ private:
     using Entries = std::vector<std::shared_ptr<VBCollectionEntry>>;
 
     int PositionOf(const VBVariant &index) const; // 0-based, raises when missing
-    const Entries &Items() const { return m_lent ? *m_lent : m_items; }
+    const Entries &Items() const
+    {
+        if (m_pending)
+            MakePending();
+        return m_lent ? *m_lent : m_items;
+    }
+    void MakePending() const;
     // The list to change, copied first while another collection keeps it.
     Entries &Own();
     // The list as other collections may keep it.
@@ -101,6 +115,14 @@ private:
     // The list instead of m_items once lent: shared with the collections that took items from
     // it in bulk, until either changes.
     mutable std::shared_ptr<Entries> m_lent;
+    // Items taken and not made yet, only ever in place of an empty list: the other collection's
+    // list as it was then (kept in m_kept) and their indexes in it.
+    struct Pending
+    {
+        std::shared_ptr<const Entries> owner;
+        std::shared_ptr<const std::vector<qint32>> indexes;
+    };
+    mutable std::shared_ptr<const Pending> m_pending;
     // The lists that own the items this collection took without owning them.
     std::vector<std::shared_ptr<const Entries>> m_kept;
     // Keys as given, found by their folded form without building it.
@@ -127,6 +149,8 @@ inline const VBVariant &VBCollection::const_iterator::operator*() const
 
 template <class F> void VBCollection::ForEachOwnItem(F &&f) const
 {
+    if (m_pending)
+        return; // items taken in bulk are never owned
     for (const std::shared_ptr<VBCollectionEntry> &entry : Items()) {
         if (entry.use_count() != 0)
             f(entry->Value);

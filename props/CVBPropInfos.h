@@ -284,7 +284,8 @@ private:
     CVBPropsRef CopyOf(const CVBPropsRef &rFrom, qint32 nMode, bool *pIsCopied) const;
     // The children at these positions among those grouped have joined the group, in this order,
     // after any noted before.
-    void NoteGroupChildren(const CVBProps *pGroup, std::vector<qint32> &&rChildren) const;
+    void NoteGroupChildren(const CVBProps *pGroup,
+                           std::shared_ptr<const std::vector<qint32>> pChildren) const;
     void SummarizeFromGroupRelation(const ChildList &rChildren, CVBProps &rTarget,
                                     const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
                                     GroupRelationEntries &rFound) const;

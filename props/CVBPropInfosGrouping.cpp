@@ -4,6 +4,8 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <unordered_map>
@@ -34,13 +36,13 @@ public:
     {
     }
     // The children at these positions, in their order.
-    void Add(CVBProps &rGroup, const std::vector<qint32> &rAt) const
+    void Add(CVBProps &rGroup, const std::shared_ptr<const std::vector<qint32>> &rAt) const
     {
         if (m_isShared) {
-            rGroup.CollRelatedVBProps()->AppendEachFrom(*m_items, rAt);
+            rGroup.CollRelatedVBProps()->TakeEachFrom(*m_items, rAt);
             return;
         }
-        for (const qint32 at : rAt)
+        for (const qint32 at : *rAt)
             rGroup.AddChild(m_children[size_t(at)]);
     }
     void AddAll(CVBProps &rGroup) const
@@ -221,8 +223,8 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
         allGroup->IsGroupsGroup = true;
         allGroup->IsAllGroup = true;
         placer.AddAll(*allGroup);
-        std::vector<qint32> all(children.size());
-        std::iota(all.begin(), all.end(), 0);
+        auto all = std::make_shared<std::vector<qint32>>(children.size());
+        std::iota(all->begin(), all->end(), 0);
         NoteGroupChildren(allGroup.get(), std::move(all));
 
         if (!levels.empty()) {
@@ -314,6 +316,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         {
             CVBProps *group = nullptr;
             std::vector<qint32> children;
+            size_t lastChild = SIZE_MAX; // a child joins a group once
         };
         std::vector<Joined> groupsJoined;
         std::unordered_map<const CVBProps *, size_t> joinedOf;
@@ -361,7 +364,6 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         QString value;
         const CVBPropInfos *valueSet = nullptr;
         int valueColumn = -1;
-        std::vector<size_t> joined;
         const CVBRelationTable *table = nullptr;
         qsizetype tableKey = -1;
         // What each entry of the table gives as a token: its group is the token's, found once
@@ -386,16 +388,18 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         };
         size_t at = 0;
         const auto join = [&](const TokenGroup *found) {
-            if (found && std::find(joined.begin(), joined.end(), found->joined) == joined.end()) {
-                joined.push_back(found->joined);
-                groupsJoined[found->joined].children.push_back(qint32(at));
+            if (!found)
+                return;
+            Joined &j = groupsJoined[found->joined];
+            if (j.lastChild != at) {
+                j.lastChild = at;
+                j.children.push_back(qint32(at));
             }
         };
         // Whether the child joined the groups of its entries: false when an entry is unusual.
         const auto joinEntries = [&](const auto &entries) {
             if (entries.empty() || !std::all_of(entries.begin(), entries.end(), isEntryUsual))
                 return false;
-            joined.clear();
             for (const qint32 entry : entries) {
                 EntryToken &e = entryTokens[size_t(entry)];
                 if (e.shape == Blank)
@@ -461,7 +465,6 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
 
             // A child joins a group once, however often its value names it.
-            joined.clear();
             for (const QStringView token : tokens) {
                 if (groupBy.IsGroupPropDelimited && token.isEmpty() && !value.isEmpty())
                     continue;
@@ -472,8 +475,9 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
         }
         for (Joined &j : groupsJoined) {
-            placer.Add(*j.group, j.children);
-            NoteGroupChildren(j.group, std::move(j.children));
+            const auto at = std::make_shared<const std::vector<qint32>>(std::move(j.children));
+            placer.Add(*j.group, at);
+            NoteGroupChildren(j.group, at);
         }
         return level;
     });

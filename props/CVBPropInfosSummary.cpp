@@ -348,7 +348,8 @@ struct CVBPropInfos::ChildSums
             MoneyReady = 32,
             NumberReady = 64,
         };
-        enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2, IsStored = 4 };
+        // IsMissing: not stored, read as Empty with the key reported missing.
+        enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2, IsStored = 4, IsMissing = 8 };
         // A value is summed as money or as a number, so a slot keeps the one read last and
         // reads the other again if asked for it. Its bytes are unaligned, so that slots lie
         // packed: fresh memory is dear to touch.
@@ -404,7 +405,8 @@ struct CVBPropInfos::ChildSums
     quint64 layoutVersion = 0;
     // The positions of each group's children among those grouped, in the order they joined, so
     // that a group's children are neither listed nor looked up again to be summed.
-    std::unordered_map<const CVBProps *, std::vector<qint32>> childrenOfGroup;
+    std::unordered_map<const CVBProps *, std::shared_ptr<const std::vector<qint32>>>
+        childrenOfGroup;
     // The rows of the children summed now, when known.
     const std::vector<qint32> *rows = nullptr;
 
@@ -460,13 +462,14 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     sums->set = rChildren.front()->VBPropInfos().get();
     const std::vector<CVBPropInfoRef> &columns = sums->set->Columns();
     sums->slotOfColumn.assign(columns.size(), -1);
-    // Only sums and means read a child's value more than once, and only a stored value is kept:
-    // a column the first child reads otherwise (a relation key) is read every time, so that its
+    // Only sums and means read a child's value more than once, and only a stored value is kept,
+    // or that there is none to read (the column of a kind of item the first child is not): a
+    // column the first child reads otherwise (a relation key) is read every time, so that its
     // slots take no room in every row.
     const CVBProps &first = *rChildren.front();
     for (size_t i = 0; i < columns.size(); ++i) {
         if ((columns[i]->SummaryType == vbSummarySum || columns[i]->SummaryType == vbSummaryMean) &&
-            first.StoredValueOfColumn(int(i)))
+            (first.StoredValueOfColumn(int(i)) || first.IsValueOfColumnMissing(int(i))))
             sums->slotOfColumn[i] = int(sums->slotsPerRow++);
     }
     if (sums->slotsPerRow == 0)
@@ -491,15 +494,19 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
     m_childSums = sums.release();
 }
 
-void CVBPropInfos::NoteGroupChildren(const CVBProps *pGroup, std::vector<qint32> &&rChildren) const
+void CVBPropInfos::NoteGroupChildren(const CVBProps *pGroup,
+                                     std::shared_ptr<const std::vector<qint32>> pChildren) const
 {
-    if (!m_childSums)
+    if (!m_childSums || !pChildren)
         return;
-    std::vector<qint32> &noted = m_childSums->childrenOfGroup[pGroup];
-    if (noted.empty())
-        noted = std::move(rChildren);
-    else
-        noted.insert(noted.end(), rChildren.begin(), rChildren.end());
+    std::shared_ptr<const std::vector<qint32>> &noted = m_childSums->childrenOfGroup[pGroup];
+    if (!noted || noted->empty()) {
+        noted = std::move(pChildren);
+        return;
+    }
+    auto joined = std::make_shared<std::vector<qint32>>(*noted);
+    joined->insert(joined->end(), pChildren->begin(), pChildren->end());
+    noted = std::move(joined);
 }
 
 void CVBPropInfos::EndChildSums() const
@@ -591,8 +598,8 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
         if (rows.sums) {
             const auto it = rows.sums->childrenOfGroup.find(rVBProps.get());
             if (it != rows.sums->childrenOfGroup.end() &&
-                it->second.size() == size_t(rVBProps->CollRelatedVBPropsCount()))
-                noted = &it->second;
+                it->second->size() == size_t(rVBProps->CollRelatedVBPropsCount()))
+                noted = it->second.get();
         }
         std::vector<CVBPropsRef> listed;
         std::vector<qint32> rowsOfNoted;
@@ -754,10 +761,28 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                 }
                 s.known |= mark;
             };
+            // A value the child does not have reads as Empty and reports its key missing: while
+            // no one hears the reports, they are counted together and Empty is added as the
+            // general way adds it.
+            const bool isMissingCounted =
+                sums->set->LayoutVersion() == sums->layoutVersion && !sums->set->VBObj()->IsHeard();
+            const VBVariant empty;
+            const bool isEmptyNumeric = empty.IsNumeric();
+            const bool isEmptyMoneyAdded = empty.VarType() == vbCurrency || isEmptyNumeric;
+            const VBCurrency emptyMoney = isEmptyMoneyAdded ? empty.ToCurrency() : VBCurrency();
+            const double emptyNumber = isEmptyNumeric ? empty.ToDouble() : 0;
+            struct Unheard
+            {
+                quint64 count = 0;
+                ~Unheard() { CountUnheardFailures(count); }
+            } unheard;
             // The stored values of the slots not ready, by kept column.
             std::vector<const VBVariant *> fetched(kept.size());
             Slot *const first = sums->Rows();
             const size_t stride = sums->slotsPerRow;
+            const auto isMissing = [&](const Slot &s) {
+                return (s.known & Slot::Fetched) && (s.facts & Slot::IsMissing);
+            };
             for (; k < rChildren.size(); ++k) {
                 const qint32 row = (*rows)[k];
                 if (row < 0)
@@ -765,7 +790,8 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                 Slot *const cells = first + size_t(row) * stride;
                 bool isReady = true;
                 for (const Kept &c : kept) {
-                    if (!(cells[c.slot].known & c.ready)) {
+                    const Slot &s = cells[c.slot];
+                    if (!(s.known & c.ready) && !(isMissingCounted && isMissing(s))) {
                         isReady = false;
                         break;
                     }
@@ -773,24 +799,42 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                 if (!isReady) {
                     for (size_t i = 0; i < kept.size(); ++i) {
                         Slot &s = cells[kept[i].slot];
-                        if (s.known & kept[i].ready)
+                        if ((s.known & kept[i].ready) || (isMissingCounted && isMissing(s)))
                             continue;
                         if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
                             return k;
-                        fetched[i] = rChildren[k]->StoredValueOfColumn(kept[i].open->childColumn);
+                        const CVBProps &child = *rChildren[k];
+                        const int column = kept[i].open->childColumn;
+                        fetched[i] = child.StoredValueOfColumn(column);
                         s.known |= Slot::Fetched;
-                        if (!fetched[i])
+                        if (!fetched[i]) {
+                            if (child.IsValueOfColumnMissing(column))
+                                s.facts |= Slot::IsMissing;
+                            if (isMissingCounted && isMissing(s))
+                                continue;
                             return k;
+                        }
                         s.facts |= Slot::IsStored;
                     }
                     for (size_t i = 0; i < kept.size(); ++i) {
                         Slot &s = cells[kept[i].slot];
-                        if (!(s.known & kept[i].ready))
+                        if (!(s.known & kept[i].ready) && (s.facts & Slot::IsStored))
                             ready(s, *fetched[i], kept[i].ready);
                     }
                 }
                 for (Kept &c : kept) {
                     const Slot &s = cells[c.slot];
+                    if (!(s.facts & Slot::IsStored)) {
+                        ++unheard.count;
+                        if (c.ready == Slot::MoneyReady ? isEmptyMoneyAdded : isEmptyNumeric) {
+                            if (c.ready == Slot::MoneyReady)
+                                c.money = c.money + emptyMoney;
+                            else
+                                c.number = c.number + emptyNumber;
+                            c.isChanged = true;
+                        }
+                        continue;
+                    }
                     if (c.ready == Slot::MoneyReady) {
                         if (s.facts & Slot::IsMoneyAdded) {
                             // Added in place; an overflow is raised by the money's own sum.

@@ -635,6 +635,11 @@ const VBVariant *CVBProps::StoredValueOfColumn(int nColumn) const
                                 : &stored;
 }
 
+bool CVBProps::IsValueOfColumnMissing(int nColumn) const
+{
+    return PropOfColumn(nColumn) < 0 && !(m_layout && m_layout->hasOrphans);
+}
+
 VBVariant CVBProps::VBPropValueOfColumn(int nColumn, const QString &sKey) const
 {
     const int prop = PropOfColumn(nColumn);

@@ -93,6 +93,9 @@ public:
     // a key without a column) or it is a relation key: such keys are read by name. The pointer
     // holds until a value of the bag is written.
     const VBVariant *StoredValueOfColumn(int nColumn) const;
+    // Whether VBPropValueOfColumn reports the key missing and gives Empty: no property at the
+    // position, and no key outside the columns to find it by.
+    bool IsValueOfColumnMissing(int nColumn) const;
     void SetVBPropValue(const VBVariant &Index, const VBVariant &vValue);
     // SetVBPropValue of the key sKey at position nColumn of the bag's column set (as
     // ColumnPosition gives it), without looking the key up again.

@@ -119,6 +119,68 @@ TEST(VBCollectionTest, AppendEachFromTakesTheItemsAtTheIndexesInTheirOrder)
     EXPECT_EQ(Texts(to), (QStringList{"own", "c", "a", "c"}));
 }
 
+// Items taken by shared indexes are made only when looked at, yet read as AppendEachFrom gives
+// them whatever happens to the list they came from after the taking: it changes, is cleared or
+// goes; the collection taking them grows on after them and hands them on; it owns none itself.
+TEST(VBCollectionTest, ItemsTakenBySharedIndexesReadAsIfCopiedWhenTaken)
+{
+    std::vector<std::weak_ptr<VBObject>> watched;
+    auto from = std::make_shared<VBCollection>();
+    for (int i = 0; i < 3; ++i) {
+        auto item = std::make_shared<VBCollection>();
+        watched.push_back(item);
+        from->Append(VBVariant(VBObjectRef(item)));
+    }
+    const auto indexes = std::make_shared<const std::vector<qint32>>(std::vector<qint32>{2, 0});
+    auto to = std::make_shared<VBCollection>();
+    const quint64 version = to->Version();
+    to->TakeEachFrom(*from, indexes);
+    EXPECT_EQ(to->Count(), 2);
+    EXPECT_NE(to->Version(), version);
+    EXPECT_EQ(ErrorOf([&] {
+                  to->TakeEachFrom(*from, std::make_shared<const std::vector<qint32>>(
+                                              std::vector<qint32>{0, 3}));
+              }),
+              vbErrSubscript);
+    EXPECT_EQ(to->Count(), 2);
+
+    from->Remove(VBVariant(3));
+    from->Append(VBVariant("late"));
+    from.reset();
+    int owned = 0;
+    to->ForEachOwnItem([&](const VBVariant &) { ++owned; });
+    EXPECT_EQ(owned, 0);
+    EXPECT_EQ(to->Item(VBVariant(1)).ToObject(), watched[2].lock());
+    EXPECT_EQ(to->Item(VBVariant(2)).ToObject(), watched[0].lock());
+    to->Append(VBVariant("own"));
+    EXPECT_EQ(to->Count(), 3);
+    EXPECT_EQ(to->At(3).ToString(), QStringLiteral("own"));
+
+    VBCollection next;
+    next.TakeEachFrom(*to, std::make_shared<const std::vector<qint32>>(std::vector<qint32>{0}));
+    to.reset();
+    EXPECT_EQ(next.Item(VBVariant(1)).ToObject(), watched[2].lock());
+    EXPECT_EQ(
+        std::count_if(watched.begin(), watched.end(), [](const auto &w) { return !w.expired(); }),
+        3);
+
+    // A list with keys gives its items without them, taken at once; a collection that holds
+    // items already takes the others after its own.
+    VBCollection keyed;
+    keyed.Add(VBVariant("a"), QStringLiteral("KeyA"));
+    keyed.Append(VBVariant("b"));
+    const auto both = std::make_shared<const std::vector<qint32>>(std::vector<qint32>{1, 0});
+    VBCollection fromKeyed;
+    fromKeyed.TakeEachFrom(keyed, both);
+    VBCollection holding;
+    holding.Append(VBVariant("own"));
+    holding.TakeEachFrom(keyed, both);
+    keyed.Clear();
+    EXPECT_EQ(Texts(fromKeyed), (QStringList{"b", "a"}));
+    EXPECT_EQ(fromKeyed.KeyAt(2), std::nullopt);
+    EXPECT_EQ(Texts(holding), (QStringList{"own", "b", "a"}));
+}
+
 // Items taken in bulk are owned through the list they were taken from: they live on while any
 // collection holding them does, however the others change or go, and handing them on again
 // (in bulk or one by one) keeps them too.

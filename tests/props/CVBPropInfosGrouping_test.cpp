@@ -489,3 +489,37 @@ TEST_F(GroupingTest, ASumTheFirstChildLacksIsTakenFromTheOthers)
     ExpectTotals(groups[1], 2, "100");
     ExpectTotals(groups[2], 1, "10");
 }
+
+// A child without a summed column reads it as nothing and reports the key missing, once for each
+// group that sums it, whichever way the sum runs: two such children, one in Work, one in
+// Travel, each also in All, make four reports more than the same children holding a blank.
+TEST_F(GroupingTest, AChildLackingASummedColumnIsReportedInEachGroupThatSumsIt)
+{
+    const std::vector<CVBPropsRef> items = folder->Children();
+    const auto regroupWith = [&](bool isHoursHeld) {
+        std::vector<CVBPropsRef> others;
+        for (const char *categories : {"Work", "Travel"}) {
+            CVBPropsRef other =
+                isHoursHeld ? Bag("Item", registry, {"Subject", "Categories", "Hours", "Fee"})
+                            : Bag("Item", registry, {"Subject", "Categories", "Fee"});
+            Set(other, "Subject", VBVariant(categories));
+            Set(other, "Categories", VBVariant(categories));
+            Set(other, "Fee", Money("1"));
+            others.push_back(other);
+        }
+        ListChildren({items[0], others[0], items[1], others[1], items[2]});
+        const quint64 before = CVBPropInfos::FailureReportCount();
+        const CVBPropsRef result = Regroup();
+        const quint64 failures = CVBPropInfos::FailureReportCount() - before;
+        EXPECT_EQ(CaptionsOf(result->Children()[1]), (QStringList{"Work", "Travel", "(none)"}));
+        const std::vector<CVBPropsRef> groups = result->Children()[1]->Children();
+        ExpectTotals(result->Children()[0], 6, "162.25");
+        ExpectTotals(groups[0], 5, "151.25");
+        ExpectTotals(groups[1], 2, "101");
+        ExpectTotals(groups[2], 1, "10");
+        return failures;
+    };
+    itemSet()->IsVaryingChildrenPropCountAllowed = true;
+    const quint64 held = regroupWith(true);
+    EXPECT_EQ(regroupWith(false) - held, 4u);
+}
