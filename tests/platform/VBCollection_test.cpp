@@ -119,18 +119,27 @@ TEST(VBCollectionTest, AppendEachFromTakesTheItemsAtTheIndexesInTheirOrder)
     EXPECT_EQ(Texts(to), (QStringList{"own", "c", "a", "c"}));
 }
 
-// Items taken by shared indexes are made only when looked at, yet read as AppendEachFrom gives
-// them whatever happens to the list they came from after the taking: it changes, is cleared or
-// goes; the collection taking them grows on after them and hands them on; it owns none itself.
-TEST(VBCollectionTest, ItemsTakenBySharedIndexesReadAsIfCopiedWhenTaken)
+namespace {
+// A list of three objects, each also watched from outside, so a test sees which ones live.
+std::shared_ptr<VBCollection> ThreeWatchedItems(std::vector<std::weak_ptr<VBObject>> &watched)
 {
-    std::vector<std::weak_ptr<VBObject>> watched;
     auto from = std::make_shared<VBCollection>();
     for (int i = 0; i < 3; ++i) {
         auto item = std::make_shared<VBCollection>();
         watched.push_back(item);
         from->Append(VBVariant(VBObjectRef(item)));
     }
+    return from;
+}
+} // namespace
+
+// Items taken by shared indexes are made only when looked at, yet read as AppendEachFrom gives
+// them whatever happens to the list they came from after the taking: it changes, is cleared or
+// goes; the collection taking them grows on after them and hands them on; it owns none itself.
+TEST(VBCollectionTest, ItemsTakenBySharedIndexesReadAsIfCopiedWhenTaken)
+{
+    std::vector<std::weak_ptr<VBObject>> watched;
+    auto from = ThreeWatchedItems(watched);
     const auto indexes = std::make_shared<const std::vector<qint32>>(std::vector<qint32>{2, 0});
     auto to = std::make_shared<VBCollection>();
     const quint64 version = to->Version();
@@ -187,12 +196,7 @@ TEST(VBCollectionTest, ItemsTakenBySharedIndexesReadAsIfCopiedWhenTaken)
 TEST(VBCollectionTest, ItemsTakenInBulkLiveWhileACollectionHoldsThem)
 {
     std::vector<std::weak_ptr<VBObject>> watched;
-    auto from = std::make_shared<VBCollection>();
-    for (int i = 0; i < 3; ++i) {
-        auto item = std::make_shared<VBCollection>();
-        watched.push_back(item);
-        from->Append(VBVariant(VBObjectRef(item)));
-    }
+    auto from = ThreeWatchedItems(watched);
     const auto alive = [&] {
         return std::count_if(watched.begin(), watched.end(),
                              [](const auto &w) { return !w.expired(); });
