@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
-#include <ranges>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -659,8 +658,9 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         for (size_t place = 0; place < lists.size(); ++place)
             lists[place].reserve(sizes[place]);
         forEachRun([&](quint32 place, qint32 begin, qint32 end) {
-            const auto positions = std::views::iota(begin, end);
-            lists[place].insert(lists[place].end(), positions.begin(), positions.end());
+            std::vector<qint32> &list = lists[place];
+            for (qint32 position = begin; position < end; ++position)
+                list.push_back(position);
         });
         std::vector<std::vector<quint32>> setsOfGroup(groupsJoined.size());
         for (size_t set = 0; set < sets.size(); ++set) {
