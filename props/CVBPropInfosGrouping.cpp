@@ -445,8 +445,8 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         };
         std::unordered_map<const std::vector<qint32> *, ListGroups> listGroups;
         std::vector<std::pair<qint32, qint32>> gaps; // of a child's list, [begin, end)
-        std::vector<quint32> leftOut;  // by place, the entries of a child's list left out
-        std::vector<quint32> missing;  // places the child's list leaves out altogether
+        std::vector<quint32> leftOut; // by place, the entries of a child's list left out
+        std::vector<quint32> missing; // places the child's list leaves out altogether
         std::vector<quint32> ownPlaces;
         // The list's groups, or nullptr while an entry of it has none yet: groups are made in
         // the order the children's entries first name them.
@@ -519,8 +519,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             for (const auto &[begin, end] : gaps) {
                 for (qint32 p = begin; p < end; ++p) {
                     const qint32 place = l->placeAt[size_t(p)];
-                    if (place >= 0 &&
-                        ++leftOut[size_t(place)] == l->entriesOfPlace[size_t(place)])
+                    if (place >= 0 && ++leftOut[size_t(place)] == l->entriesOfPlace[size_t(place)])
                         missing.push_back(quint32(place));
                 }
             }
@@ -651,9 +650,8 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
         };
         std::vector<size_t> sizes(groupsJoined.size(), 0);
-        forEachRun([&](quint32 place, qint32 begin, qint32 end) {
-            sizes[place] += size_t(end - begin);
-        });
+        forEachRun(
+            [&](quint32 place, qint32 begin, qint32 end) { sizes[place] += size_t(end - begin); });
         std::vector<std::vector<qint32>> lists(groupsJoined.size());
         for (size_t place = 0; place < lists.size(); ++place)
             lists[place].reserve(sizes[place]);

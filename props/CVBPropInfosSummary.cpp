@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -988,8 +988,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                             --r.missing;
                         } else if (g == Gives::Adds) {
                             const std::optional<__int128> steps =
-                                isMoney ? std::optional<__int128>(units)
-                                        : stepsOf(number, r.grid);
+                                isMoney ? std::optional<__int128>(units) : stepsOf(number, r.grid);
                             if (!steps)
                                 return false;
                             --r.adds;
@@ -1000,9 +999,9 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                     }
                     if (r.missing > 0 &&
                         (!isMissingCounted ||
-                         (isMoney ? isEmptyMoneyAdded && emptyMoney.Units() != 0
-                                  : isEmptyNumeric &&
-                                        (emptyNumber != 0 || std::signbit(emptyNumber)))))
+                         (isMoney
+                              ? isEmptyMoneyAdded && emptyMoney.Units() != 0
+                              : isEmptyNumeric && (emptyNumber != 0 || std::signbit(emptyNumber)))))
                         return false;
                     if (isMoney) {
                         const qint64 held = c.money.Units();
@@ -1011,8 +1010,8 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                             return false;
                     } else if (r.adds > 0 || (r.missing > 0 && isEmptyNumeric)) {
                         const std::optional<__int128> held = stepsOf(c.number, r.grid);
-                        if (!held || (*held < 0 ? -*held : *held) + r.magnitude >
-                                         __int128(kStepsMax))
+                        if (!held ||
+                            (*held < 0 ? -*held : *held) + r.magnitude > __int128(kStepsMax))
                             return false;
                     }
                 }
