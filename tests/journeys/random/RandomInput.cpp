@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -36,6 +37,7 @@ std::atomic<unsigned> g_logged{0};
 char g_note[1024];
 std::atomic<qint64> g_beat{0};
 std::atomic<bool> g_isHung{false};
+std::atomic<bool> g_isStuck{false};
 std::atomic<bool> g_isReported{false};
 pthread_t g_mainThread;
 
@@ -96,7 +98,9 @@ const char *SignalName(int sig)
 
 void OnFatalSignal(int sig)
 {
-    PutReport(g_isHung ? "the window did not answer for 5 s" : SignalName(sig));
+    PutReport(g_isHung    ? "the window did not answer for 5 s"
+              : g_isStuck ? "a loop of the program that shows no window ran on for 30 s"
+                          : SignalName(sig));
     Put("backtrace of the main thread:\n");
     void *frames[48];
     backtrace_symbols_fd(frames, backtrace(frames, 48), STDERR_FILENO);
@@ -248,6 +252,79 @@ private:
 
 Mouse g_mouse;
 
+// The events of one mouse gesture (a click, a double click, a drag), sent in turn. One of them
+// may run a loop of the program's inside it: a move starts a drag, whose loop runs until the
+// button is released; a press opens a menu or a box. The rest of the gesture is then sent from
+// inside that loop, as the window system goes on reporting the user's hand, so that every press
+// has its release and a drag ends as the user ends it.
+class Gesture : public std::enable_shared_from_this<Gesture>
+{
+public:
+    struct Event
+    {
+        QEvent::Type type;
+        QPoint at;
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::KeyboardModifiers modifiers;
+    };
+
+    // Sends `events` to `window`; returns once all are sent and the event that started a loop,
+    // if one did, has returned.
+    static void Run(QWindow *window, QList<Event> events)
+    {
+        auto gesture = std::shared_ptr<Gesture>(new Gesture(window, std::move(events)));
+        s_current = gesture;
+        gesture->Send();
+    }
+    // The rest of a gesture whose event runs a loop, before any other input goes in.
+    static void Finish()
+    {
+        if (const std::shared_ptr<Gesture> gesture = s_current.lock();
+            gesture && gesture->m_inFlight >= 0)
+            gesture->Send();
+    }
+
+private:
+    Gesture(QWindow *window, QList<Event> events)
+        : m_window(window), m_events(std::move(events))
+    {
+    }
+
+    void Send()
+    {
+        while (m_next < m_events.size()) {
+            const qsizetype i = m_next++;
+            m_inFlight = i;
+            // Comes in only from a loop that this event runs: the next step of the input may
+            // come before it and finish the gesture first.
+            QTimer::singleShot(0, [self = shared_from_this(), i] {
+                if (self->m_inFlight == i)
+                    self->Send();
+            });
+            const Event &e = m_events.at(i);
+            switch (e.type) {
+            case QEvent::MouseButtonPress:
+                g_mouse.Press(m_window, e.at, e.button, e.modifiers);
+                break;
+            case QEvent::MouseButtonRelease:
+                g_mouse.Release(m_window, e.at, e.button, e.modifiers);
+                break;
+            default:
+                g_mouse.Move(m_window, e.at);
+                break;
+            }
+            if (m_inFlight == i)
+                m_inFlight = -1;
+        }
+    }
+
+    static inline std::weak_ptr<Gesture> s_current;
+    QPointer<QWindow> m_window;
+    QList<Event> m_events;
+    qsizetype m_next = 0;
+    qsizetype m_inFlight = -1;
+};
+
 } // namespace
 
 void RandomInput::InstallGuard()
@@ -366,9 +443,17 @@ void RandomInput::Unwind()
 {
     // Menus first, then the boxes and dialogs from the top down; each closed one lets the loop
     // under it end.
+    Gesture::Finish();
     QWidget *open = QApplication::activePopupWidget();
     if (!open)
         open = QApplication::activeModalWidget();
+    if (!open && m_actDepth > 0) {
+        // A loop of the program under an event of the input, with nothing over it to close.
+        WaitOut();
+        QTimer::singleShot(20, [this] { Unwind(); });
+        return;
+    }
+    m_waitClock.invalidate();
     if (open && ++m_unwindSteps < 1000) {
         // Asked for first: a close may open a box ("Save changes?") and run its loop.
         QTimer::singleShot(10, [this] { Unwind(); });
@@ -388,6 +473,7 @@ void RandomInput::Step()
 {
     if (m_state != State::Running)
         return;
+    Gesture::Finish();
     if (!m_isProgramUp()) {
         Log(QStringLiteral("the program's window closed"));
         m_outcome = Outcome::WindowClosed;
@@ -419,8 +505,11 @@ void RandomInput::Step()
     const bool isWaiting = (!isOver && !target) || isUnwinding;
     // The next step is asked for first: the event below may run a modal's loop until it closes.
     QTimer::singleShot(isWaiting ? 20 : 0, [this] { Step(); });
-    if (isUnwinding)
+    if (isUnwinding) {
+        WaitOut();
         return;
+    }
+    m_waitClock.invalidate();
     if (m_actDepth >= 8) {
         // Modals over modals this deep: the top one is answered, not given more.
         AnswerOver(top);
@@ -438,6 +527,16 @@ void RandomInput::Step()
     }
     QWidget *window = target->window();
     Act(window, QRect(target->mapTo(window, QPoint(0, 0)), target->size()), target);
+}
+
+void RandomInput::WaitOut()
+{
+    if (!m_waitClock.isValid()) {
+        m_waitClock.start();
+    } else if (m_waitClock.elapsed() > kStuckMs) {
+        g_isStuck = true;
+        abort();
+    }
 }
 
 void RandomInput::Over(QWidget *top)
@@ -710,13 +809,12 @@ void RandomInput::Click(QWidget *window, const QRect &area, bool isDouble)
             .arg(at.x())
             .arg(at.y())
             .arg(Describe(window->childAt(at))));
-    const QPointer<QWindow> handle = w;
+    QList<Gesture::Event> events{{QEvent::MouseMove, at}};
+    for (int i = 0; i < (isDouble ? 2 : 1); ++i)
+        events << Gesture::Event{QEvent::MouseButtonPress, at, button, m}
+               << Gesture::Event{QEvent::MouseButtonRelease, at, button, m};
     g_mouse.Pause();
-    g_mouse.Move(handle, at);
-    for (int i = 0; i < (isDouble ? 2 : 1); ++i) {
-        g_mouse.Press(handle, at, button, m);
-        g_mouse.Release(handle, at, button, m);
-    }
+    Gesture::Run(w, events);
 }
 
 void RandomInput::Wheel(QWidget *window, const QRect &area)
@@ -746,7 +844,7 @@ void RandomInput::Wheel(QWidget *window, const QRect &area)
 
 void RandomInput::Drag(QWidget *window, const QRect &area)
 {
-    const QPointer<QWindow> w = window->windowHandle();
+    QWindow *w = window->windowHandle();
     const QPoint from = PointIn(window, area);
     const QPoint to = PointIn(window, area);
     const Qt::MouseButton button = Below(5) == 0 ? Qt::RightButton : Qt::LeftButton;
@@ -756,13 +854,19 @@ void RandomInput::Drag(QWidget *window, const QRect &area)
             .arg(Describe(window->childAt(from)))
             .arg(to.x())
             .arg(to.y()));
+    SendDrag(w, from, to, 2 + Below(6), button);
+}
+
+void RandomInput::SendDrag(QWindow *window, QPoint from, QPoint to, int nMoves,
+                           Qt::MouseButton button)
+{
+    QList<Gesture::Event> events{{QEvent::MouseMove, from},
+                                 {QEvent::MouseButtonPress, from, button}};
+    for (int i = 1; i <= nMoves; ++i)
+        events << Gesture::Event{QEvent::MouseMove, from + (to - from) * i / nMoves};
+    events << Gesture::Event{QEvent::MouseButtonRelease, to, button};
     g_mouse.Pause();
-    g_mouse.Move(w, from);
-    g_mouse.Press(w, from, button, Qt::NoModifier);
-    const int steps = 2 + Below(6);
-    for (int i = 1; i <= steps; ++i)
-        g_mouse.Move(w, from + (to - from) * i / steps);
-    g_mouse.Release(w, to, button, Qt::NoModifier);
+    Gesture::Run(window, events);
 }
 
 void RandomInput::Hover(QWidget *window, const QRect &area)

@@ -11,9 +11,10 @@
 // is written but where the journey allows, and typed text holds no '/', so that no name typed
 // anywhere leads out of the working folder.
 //
-// Crash guard: a crash, an abort, a failed assertion of the program or a main thread that does
-// not answer for kHangMs prints the seed, the window and the last kLastEvents events (with a
-// backtrace of the main thread) before the process ends, so the run can be replayed.
+// Crash guard: a crash, an abort, a failed assertion of the program, a main thread that does
+// not answer for kHangMs or a loop of the program that the input cannot end within kStuckMs
+// prints the seed, the window and the last kLastEvents events (with a backtrace of the main
+// thread) before the process ends, so the run can be replayed.
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -33,6 +34,10 @@ class RandomInput
 public:
     static constexpr int kLastEvents = 50;
     static constexpr int kHangMs = 5000;
+    // The input waits while a loop of the program runs under one of its events with no box,
+    // dialog or menu over it (a load that lets events in, a drag until its release): one that
+    // goes on this long is one the input cannot end.
+    static constexpr int kStuckMs = 30000;
 
     struct Target
     {
@@ -67,6 +72,11 @@ public:
     Outcome Run(const Target &target, int nEvents, qint64 nMs,
                 const std::function<bool()> &isProgramUp);
 
+    // A press at `from`, nMoves moves on the way to `to` and the release there. Should one of
+    // them start a loop of the program (a drag), the rest goes in from inside that loop.
+    static void SendDrag(QWindow *window, QPoint from, QPoint to, int nMoves,
+                         Qt::MouseButton button);
+
     // Events sent by this generator, over all its runs.
     int Sent() const { return m_sent; }
     // The texts of the message boxes met, each once.
@@ -91,6 +101,8 @@ private:
     void Over(QWidget *top);
     void AnswerOver(QWidget *modal);
     void Open(QWidget *from);
+    // Waiting for a loop under an event of the input to return: fails after kStuckMs.
+    void WaitOut();
 
     // One event of each kind; each logs what it sends.
     void TypeChar(QWidget *window);
@@ -125,6 +137,7 @@ private:
     int m_unwindSteps = 0;
     int m_actDepth = 0;
     QElapsedTimer m_openClock;
+    QElapsedTimer m_waitClock;
     int m_failedOpens = 0;
     // Events sent to each box or dialog over the target, and how many it gets.
     QHash<QWidget *, int> m_overSent;
