@@ -424,6 +424,7 @@ RandomInput::Outcome RandomInput::Run(const Target &target, int nEvents, qint64 
     m_isOpening = false;
     m_wasShown = false;
     m_openDepth = 0;
+    m_openBase = 0;
     m_overSent.clear();
     m_overQuota.clear();
     QTimer::singleShot(0, [this] { Step(); });
@@ -582,8 +583,9 @@ void RandomInput::AnswerOver(QWidget *modal)
 void RandomInput::Open(QWidget *top)
 {
     if (m_isOpening && top == m_openedFrom) {
-        // A modal target comes up inside open(); another one a while after it.
-        if (m_openDepth > 0 || m_openClock.elapsed() < 2000)
+        // A modal target comes up inside open(); another one a while after it. Only this
+        // open() counts: one further down brought up a modal on the way, whose loop this runs in.
+        if (m_openDepth > m_openBase || m_openClock.elapsed() < 2000)
             return;
         m_isOpening = false;
         if (++m_failedOpens >= 3) {
@@ -597,7 +599,7 @@ void RandomInput::Open(QWidget *top)
     m_openedFrom = top;
     m_openClock.start();
     Log(QStringLiteral("open over %1").arg(WindowName(top)));
-    ++m_openDepth;
+    m_openBase = m_openDepth++;
     m_target->open();
     --m_openDepth;
     m_openClock.start();

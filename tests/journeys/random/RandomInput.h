@@ -129,9 +129,11 @@ private:
     int m_sent = 0;
     qint64 m_budgetMs = 0;
     QElapsedTimer m_clock;
-    // Opening: the top window it started from, whether open() still runs, when it gave up.
+    // Opening: the top window it started from, the open() calls running and how many ran
+    // under the last one, when it gave up.
     QPointer<QWidget> m_openedFrom;
     int m_openDepth = 0;
+    int m_openBase = 0;
     bool m_isOpening = false;
     bool m_wasShown = false;
     int m_unwindSteps = 0;
