@@ -11,16 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
-
-namespace {
-
-struct OnExit
-{
-    std::function<void()> run;
-    ~OnExit() { run(); }
-};
-
-} // namespace
+#include <QScopeGuard>
 
 void FVBExplorVBProps::TreeViewMain_NodeClick(QTreeWidgetItem *Node)
 {
@@ -34,11 +25,11 @@ void FVBExplorVBProps::TreeViewMain_NodeClick(QTreeWidgetItem *Node)
         return;
     m_guardMain = Guard::Busy;
     // Every way out frees the guard, whatever happened.
-    OnExit leave{[this] {
+    const auto leave = qScopeGuard([this] {
         m_guardMain = Guard::Free;
         SetMousePointerDefault();
         VBObj()->Status(QString());
-    }};
+    });
     SetMousePointerHourglass();
     Trap([&] {
         if (!m_objVBPropsRoot) {
@@ -200,10 +191,10 @@ void FVBExplorVBProps::TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node)
     if (Node == m_nodeCurrentViewLast || m_isCurrentViewBusy)
         return;
     m_isCurrentViewBusy = true;
-    OnExit leave{[this] {
+    const auto leave = qScopeGuard([this] {
         m_isCurrentViewBusy = false;
         SetMousePointerDefault();
-    }};
+    });
     SetMousePointerHourglass();
     m_labelListView->setText(QString());
     Trap([&] {

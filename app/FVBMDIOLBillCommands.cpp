@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStatusBar>
 #include <QStyle>
@@ -40,22 +41,6 @@ namespace {
 // The keys the Load/Stop button's tag takes.
 const QString TagLoad = QStringLiteral("RefreshData");
 const QString TagCancel = QStringLiteral("RefreshDataCancel");
-
-// Runs a step when the scope ends, also when an error leaves it.
-template <class F> class OnExit
-{
-public:
-    explicit OnExit(F f)
-        : m_f(std::move(f))
-    {
-    }
-    ~OnExit() { m_f(); }
-    OnExit(const OnExit &) = delete;
-    OnExit &operator=(const OnExit &) = delete;
-
-private:
-    F m_f;
-};
 
 } // namespace
 
@@ -267,7 +252,7 @@ void FVBMDIOLBill::ToolbarReload_ButtonClick(QAction *button)
         }
         if (tag != TagLoad || m_isBusy)
             return;
-        OnExit leave([this] { SetMousePointerDefault(); });
+        const auto leave = qScopeGuard([this] { SetMousePointerDefault(); });
         SetMousePointerHourglass();
         // The all-items entries take their caption from the settings at each Load.
         if (m_explorer)
@@ -287,7 +272,7 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
         if (bIsLoad) {
             DisplayStartOrCancelButton(false);
             // The button shows Load again however the load ends.
-            OnExit restore([this] { DisplayStartOrCancelButton(true); });
+            const auto restore = qScopeGuard([this] { DisplayStartOrCancelButton(true); });
             m_load->SetIsLoadRecursive(bIsLoadRecursive);
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
             if (!VBNeed(m_engine).LoadMain(*m_load))
@@ -363,7 +348,7 @@ void FVBMDIOLBill::OnMenuClick(int nIndexMinor, int nIndexMajor)
             return;
         if (nIndexMinor != -1)
             SetMousePointerHourglass();
-        OnExit leave([this] { SetMousePointerDefault(); });
+        const auto leave = qScopeGuard([this] { SetMousePointerDefault(); });
         if (nIndexMinor == -1)
             return;
         static const std::map<std::pair<int, int>, const char *> commands = {
@@ -388,7 +373,7 @@ void FVBMDIOLBill::Toolbar_ButtonClick(QAction *button)
     Trap([&] {
         m_isToolbarClickDone = false;
         SetMousePointerHourglass();
-        OnExit leave([this] {
+        const auto leave = qScopeGuard([this] {
             m_isToolbarClickDone = true;
             SetMousePointerDefault();
         });

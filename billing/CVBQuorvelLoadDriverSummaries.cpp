@@ -11,14 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
-
-const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
-const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
-const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
-
-} // namespace
-
 // One walk over the tree before any summary is made: for each node with children, what the
 // summaries need of its subtree, so that the bill items of a folder are looked at once rather
 // than once for every folder above it. The summaries share the holders' entries of the items.
@@ -69,7 +61,7 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
                 const QString type = child.bag->TypeNameObjRuntime();
                 child.isFolder = type == VBNodeKey::Folder;
                 child.isBillItem = type == VBNodeKey::BillItem;
-                child.isMAPIFolder = child.bag->ImageKey == kMAPIFolderImageKey;
+                child.isMAPIFolder = child.bag->ImageKey == VBNodeKey::MAPIFolder;
                 child.hasChildren = child.bag->CollRelatedVBPropsCount() != 0;
             }
             read.push_back(child);
@@ -124,7 +116,7 @@ struct CVBQuorvelLoadDriver::SubFolderGathering
         if (const auto known = folders.find(&rFolder); known != folders.end())
             return known->second;
         FolderItems items;
-        CVBPropsRef holder = VBNodeChildUnder(rFolder, kAllItemsKey);
+        CVBPropsRef holder = VBNodeChildUnder(rFolder, VBNodeKey::BillAccountFolder);
         const VBCollection &held =
             holder ? *holder->CollRelatedVBProps() : *rFolder.CollRelatedVBProps();
         items.holder = &held;
@@ -185,7 +177,7 @@ bool CVBQuorvelLoadDriver::LoadSubFolderSummaries(const CVBPropsRef &rVBProps, b
         const CVBProps *madeSummary = nullptr;
         bool hasOldSummary = false;
         const auto summaryOf = [&]() {
-            CVBPropsRef summary = VBNodeChildUnder(node, kSubFolderSummaryKey);
+            CVBPropsRef summary = VBNodeChildUnder(node, VBNodeKey::SubFolderSummary);
             if (summary) {
                 hasOldSummary = true;
                 return summary;
@@ -197,7 +189,7 @@ bool CVBQuorvelLoadDriver::LoadSubFolderSummaries(const CVBPropsRef &rVBProps, b
                                                                 rVBQuorvelLoadData.VBPropInfosColl);
             // The creator has said why; nothing is hung.
             VBNeed(summary);
-            node.AddChild(summary, kSubFolderSummaryKey);
+            node.AddChild(summary, VBNodeKey::SubFolderSummary);
             return summary;
         };
         if (gathered) {

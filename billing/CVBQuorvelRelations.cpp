@@ -39,13 +39,13 @@ const QString kAllRelContKey = VBNodeKey::AllRelCont;
 // The contact value that each relation key of a bill item receives. A single value is made safe
 // for the delimiter that follows it; the categories are a list in that delimiter already, and
 // the field record was made safe field by field when it was joined.
-struct ContactKey
+struct RelationContactKey
 {
     QString relationKey;
     QString contactKey;
     bool isSingleValue;
 };
-const ContactKey kContactKeys[] = {
+const RelationContactKey kRelationContactKeys[] = {
     {VBNodeKey::AllRelCont, VBNodeKey::FullName, true},
     {VBNodeKey::CatForCont, VBNodeKey::Categories, false},
     {VBNodeKey::CompForCont, VBNodeKey::CompanyName, true},
@@ -54,9 +54,9 @@ const ContactKey kContactKeys[] = {
     {VBNodeKey::AllFieldsForCont, VBNodeKey::ContactFields, false},
 };
 
-const ContactKey *ContactKeyFor(const QString &sRelationKey)
+const RelationContactKey *RelationContactKeyFor(const QString &sRelationKey)
 {
-    for (const ContactKey &key : kContactKeys) {
+    for (const RelationContactKey &key : kRelationContactKeys) {
         if (key.relationKey == sRelationKey)
             return &key;
     }
@@ -66,7 +66,7 @@ const ContactKey *ContactKeyFor(const QString &sRelationKey)
 // A contact's value as an entry of a relation key followed by sDelim.
 QString RelationEntry(const QString &sRelationKey, const QString &sValue, const QString &sDelim)
 {
-    const ContactKey *key = ContactKeyFor(sRelationKey);
+    const RelationContactKey *key = RelationContactKeyFor(sRelationKey);
     return key && key->isSingleValue ? CVBContactFields::DelimSafeText(sValue, sDelim) : sValue;
 }
 
@@ -169,7 +169,7 @@ public:
             QStringList keys;
             m_isKnown.clear();
             for (const QString &key : relationKeys) {
-                const ContactKey *contactKey = ContactKeyFor(key);
+                const RelationContactKey *contactKey = RelationContactKeyFor(key);
                 keys << (contactKey ? contactKey->contactKey : QString());
                 m_isKnown.push_back(contactKey != nullptr);
             }

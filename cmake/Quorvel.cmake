@@ -59,11 +59,18 @@ function(quorvel_precompiled target kind)
     target_compile_options(${target} PRIVATE -fpch-preprocess)
 endfunction()
 
+# Sources compile in units of up to eight sources of one target each, which share what they
+# include and instantiate: about a third of the processor time of one compilation a source. A
+# unit includes its sources by their path in the checkout, so that it reads alike in every clone
+# and the compiler cache serves it; a source with definitions of its own stays alone. Test
+# programs always; the product libraries too unless QUORVEL_UNITS is off (to compile one source
+# at a time while working on it), and never in the fuzz build, which compiles the libraries'
+# sources into its targets itself. scripts/check-static finds each source's compile command
+# through its unit.
+option(QUORVEL_UNITS "Compile the product libraries in units of several sources" ON)
+
 # quorvel_test_program(<target> [WIDGETS]): a test program takes the precompiled headers of the
-# tests (with the widget headers for WIDGETS) and is compiled in units of up to eight of its
-# sources each, which share what they instantiate: a third of the time of one unit a source.
-# The units include the sources by their path in the checkout, so that they read alike in every
-# clone and the compiler cache serves them; a source with definitions of its own stays alone.
+# tests (with the widget headers for WIDGETS) and is compiled in units.
 function(quorvel_test_program target)
     cmake_parse_arguments(ARG "WIDGETS" "" "" ${ARGN})
     if(ARG_WIDGETS)
@@ -71,16 +78,20 @@ function(quorvel_test_program target)
     else()
         quorvel_precompiled(${target} test)
     endif()
-    # After the folder's CMakeLists.txt, which may still give a source definitions of its own.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL quorvel_test_units [[${target}]])")
+    quorvel_units_later(${target})
 endfunction()
 
-function(quorvel_test_units target)
+# After the folder's CMakeLists.txt, which may still give a source definitions of its own.
+function(quorvel_units_later target)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL quorvel_units [[${target}]])")
+endfunction()
+
+function(quorvel_units target)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     set(units)
-    # Each unit starts with the failure messages' printers, so that no source of it prints a
-    # value type with GoogleTest's default printer before a later source declares ours.
+    # Each test unit starts with the failure messages' printers, so that no source of it prints
+    # a value type with GoogleTest's default printer before a later source declares ours.
     get_target_property(dirs ${target} INCLUDE_DIRECTORIES)
     set(head "")
     if("${PROJECT_SOURCE_DIR}/tests/support" IN_LIST dirs)
@@ -111,8 +122,8 @@ function(quorvel_test_units target)
     if(units)
         target_sources(${target} PRIVATE ${units})
         target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-        # GCC warns of a test fixture in an anonymous namespace once its source is included
-        # rather than compiled, which changes nothing here.
+        # GCC warns of a class in an anonymous namespace used by one of another source once the
+        # sources are included rather than compiled, which changes nothing here.
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
@@ -149,6 +160,9 @@ function(quorvel_library name)
         quorvel_precompiled(${name} widgets-lib)
     else()
         quorvel_precompiled(${name} lib)
+    endif()
+    if(QUORVEL_UNITS AND NOT QUORVEL_FUZZ)
+        quorvel_units_later(${name})
     endif()
 endfunction()
 

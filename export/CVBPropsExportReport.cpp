@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kReportCRLF = QStringLiteral("\r\n");
 
 // The cover as the text file holds it: the rich-text box gives its lines parted by LF, the file
 // parts every line by CR LF, and the cover ends its last line, so that what follows starts on a
@@ -14,10 +14,10 @@ const QString CRLF = QStringLiteral("\r\n");
 QString CoverLines(const QString &sCover)
 {
     QString text = sCover;
-    text.replace(CRLF, QStringLiteral("\n")).replace(u'\r', u'\n');
-    text.replace(u'\n', CRLF);
-    if (!text.endsWith(CRLF))
-        text += CRLF;
+    text.replace(kReportCRLF, QStringLiteral("\n")).replace(u'\r', u'\n');
+    text.replace(u'\n', kReportCRLF);
+    if (!text.endsWith(kReportCRLF))
+        text += kReportCRLF;
     return text;
 }
 
@@ -26,7 +26,7 @@ QString CoverLines(const QString &sCover)
 QString CVBPropsExport::BuildBanner(const QString &sText, QChar cFrame)
 {
     const QString frame(sText.size(), cFrame);
-    return frame + CRLF + sText + CRLF + frame;
+    return frame + kReportCRLF + sText + kReportCRLF + frame;
 }
 
 bool CVBPropsExport::ExportVBPropsReport(const CVBPropsRef &rVBProps,
@@ -47,8 +47,8 @@ bool CVBPropsExport::ExportVBPropsReport(const CVBPropsRef &rVBProps,
             QString record;
             if (!BuildPropsString(rVBProps, record, rTemp, nTabs))
                 return false;
-            summary = BuildBanner(rVBPrintReport.BuildTableCaption(rVBProps, false), u'=') + CRLF +
-                      BuildHeaderLine(rVBProps) + CRLF + record + CRLF;
+            summary = BuildBanner(rVBPrintReport.BuildTableCaption(rVBProps, false), u'=') +
+                      kReportCRLF + BuildHeaderLine(rVBProps) + kReportCRLF + record + kReportCRLF;
         }
         if (rVBPrintReport.IsCoverWithSummary())
             rText.Raw(summary);
@@ -58,7 +58,7 @@ bool CVBPropsExport::ExportVBPropsReport(const CVBPropsRef &rVBProps,
             rText.Raw(summary);
         const VBCollectionRef &children = bag.CollRelatedVBProps();
         if (children && children->Count() > 0 && rVBPrintReport.IsTableDetailPrinted()) {
-            rText.Raw(BuildBanner(caption, u'=') + CRLF);
+            rText.Raw(BuildBanner(caption, u'=') + kReportCRLF);
             if (!ExportVBPropsRecursive(rVBProps, nTabs, rTemp, false, true, false, true, rText))
                 return false;
             if (const CVBPropsRef &totals = bag.VBPropsCollRelatedVBPropsSummary()) {
@@ -69,7 +69,7 @@ bool CVBPropsExport::ExportVBPropsReport(const CVBPropsRef &rVBProps,
                         .ToString();
                 if (!BuildPropsString(totals, record, rTemp, nTabs, label))
                     return false;
-                rText.Raw(CRLF + BuildBanner(record, u'-') + CRLF);
+                rText.Raw(kReportCRLF + BuildBanner(record, u'-') + kReportCRLF);
             }
         }
         if (rVBPrintReport.IsTableSummaryFollowingDetail())

@@ -16,7 +16,7 @@
 
 namespace {
 
-QAction *Button(const QToolBar *toolbar, const QString &sKey)
+QAction *CoverButton(const QToolBar *toolbar, const QString &sKey)
 {
     return toolbar->findChild<QAction *>(sKey, Qt::FindDirectChildrenOnly);
 }
@@ -155,19 +155,19 @@ void FVBPropSheetVBReport::SetToolbarCoverButtons()
     Trap(method, [&] {
         const char *keys[] = {"Left", "Center", "Right"};
         for (const char *key : keys)
-            Button(ToolbarCover, QString::fromLatin1(key))->setChecked(false);
+            CoverButton(ToolbarCover, QString::fromLatin1(key))->setChecked(false);
         const VBVariant alignment = m_richTextBoxCover->SelAlignment();
         if (alignment.IsNull())
             return;
         switch (alignment.ToLong()) {
         case VBRichTextBoxControl::rtfLeft:
-            Button(ToolbarCover, QStringLiteral("Left"))->setChecked(true);
+            CoverButton(ToolbarCover, QStringLiteral("Left"))->setChecked(true);
             break;
         case VBRichTextBoxControl::rtfCenter:
-            Button(ToolbarCover, QStringLiteral("Center"))->setChecked(true);
+            CoverButton(ToolbarCover, QStringLiteral("Center"))->setChecked(true);
             break;
         case VBRichTextBoxControl::rtfRight:
-            Button(ToolbarCover, QStringLiteral("Right"))->setChecked(true);
+            CoverButton(ToolbarCover, QStringLiteral("Right"))->setChecked(true);
             break;
         default:
             Assert(method);

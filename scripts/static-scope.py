@@ -108,7 +108,31 @@ def without_pch(entry):
     return dict(entry, command=shlex.join(out))
 
 
+UNIT = re.compile(r"_unit_[0-9]+\.cpp$")
+INCLUDED = re.compile(r'^#include "([^"]+\.cpp)"$', re.M)
+
+
+def per_source(db, root):
+    """The compile commands with each unit of several sources (cmake/Quorvel.cmake) replaced by
+    one command for each source it includes, so that clang-tidy checks a source as itself."""
+    out = []
+    for entry in db:
+        if not UNIT.search(entry["file"]):
+            out.append(entry)
+            continue
+        unit = os.path.join(entry["directory"], entry["file"])
+        with open(unit, encoding="utf-8") as f:
+            included = INCLUDED.findall(f.read())
+        args = [arg for arg in shlex.split(entry["command"]) if arg != "-Wno-subobject-linkage"]
+        for path in included:
+            source = os.path.join(root, path)
+            command = [source if arg == entry["file"] else arg for arg in args]
+            out.append(dict(entry, file=source, command=shlex.join(command)))
+    return out
+
+
 def tidy(db, root, changed_list, base, cap, folders):
+    db = per_source(db, root)
     with os.fdopen(3, "w") as out:
         json.dump([without_pch(entry) for entry in db], out, indent=0)
     sources = []

@@ -17,11 +17,11 @@
 namespace {
 
 // A bill item's values by their keys below.
-constexpr std::array<const QString *, 9> kItemKeys = {
+constexpr std::array<const QString *, 9> kActItemKeys = {
     &VBNodeKey::ItemType,   &VBNodeKey::Folder,   &VBNodeKey::DateStart,
     &VBNodeKey::Categories, &VBNodeKey::Contacts, &VBNodeKey::Subject,
     &VBNodeKey::Notes,      &VBNodeKey::Priority, &VBNodeKey::Hours};
-struct ItemWriter : CVBColumnWriter<kItemKeys>
+struct ActItemWriter : CVBColumnWriter<kActItemKeys>
 {
     enum Key { ItemType, Folder, DateStart, Categories, Contacts, Subject, Notes, Priority, Hours };
 };
@@ -94,7 +94,7 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         // The items of a kind share their type and folder texts.
         const VBVariant itemType(typeName);
         const VBVariant folder(sFileName + QStringLiteral("\\") + typeName);
-        ItemWriter writer;
+        ActItemWriter writer;
         // The table walks its rows as it did when the records were read, one record a row, with
         // no scope left by a pass that stopped short: each value is read where the record's
         // items are made.
@@ -162,15 +162,15 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
             for (const VBVariant &date : dates) {
                 const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(true, billInfo, load);
                 CVBProps &node = VBNeed(nodeRef);
-                writer.Set(node, ItemWriter::ItemType, itemType);
-                writer.Set(node, ItemWriter::Folder, folder);
-                writer.Set(node, ItemWriter::DateStart, date);
-                writer.Set(node, ItemWriter::Categories, VBVariant(categories));
-                writer.Set(node, ItemWriter::Contacts, VBVariant(contacts));
-                writer.Set(node, ItemWriter::Subject, subject);
-                writer.Set(node, ItemWriter::Notes, VBVariant(notes));
-                writer.Set(node, ItemWriter::Priority, priority);
-                writer.Set(node, ItemWriter::Hours, hours);
+                writer.Set(node, ActItemWriter::ItemType, itemType);
+                writer.Set(node, ActItemWriter::Folder, folder);
+                writer.Set(node, ActItemWriter::DateStart, date);
+                writer.Set(node, ActItemWriter::Categories, VBVariant(categories));
+                writer.Set(node, ActItemWriter::Contacts, VBVariant(contacts));
+                writer.Set(node, ActItemWriter::Subject, subject);
+                writer.Set(node, ActItemWriter::Notes, VBVariant(notes));
+                writer.Set(node, ActItemWriter::Priority, priority);
+                writer.Set(node, ActItemWriter::Hours, hours);
                 rCollOut.push_back(nodeRef);
             }
         }

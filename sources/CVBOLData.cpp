@@ -50,12 +50,12 @@ VBDate WindowBound(const VBVariant &vDate, bool bIsStart)
 }
 
 // A bill item's values by their keys below, in the order they are written.
-constexpr std::array<const QString *, 15> kItemKeys = {
+constexpr std::array<const QString *, 15> kOLItemKeys = {
     &VBNodeKey::PerCentDone, &VBNodeKey::Priority,  &VBNodeKey::ItemType,   &VBNodeKey::Subject,
     &VBNodeKey::Mileage,     &VBNodeKey::Notes,     &VBNodeKey::Categories, &VBNodeKey::Contacts,
     &VBNodeKey::Folder,      &VBNodeKey::DateStart, &VBNodeKey::DateComp,   &VBNodeKey::DateDue,
     &VBNodeKey::ActHrs,      &VBNodeKey::TotHrs,    &VBNodeKey::Hours};
-struct ItemWriter : CVBColumnWriter<kItemKeys>
+struct OLItemWriter : CVBColumnWriter<kOLItemKeys>
 {
     enum Key {
         PerCentDone,
@@ -77,8 +77,8 @@ struct ItemWriter : CVBColumnWriter<kItemKeys>
 };
 
 // Of the values above, those only a task's bill item is given.
-constexpr std::array kTaskOnlyValues = {ItemWriter::PerCentDone, ItemWriter::Priority,
-                                        ItemWriter::ActHrs, ItemWriter::TotHrs};
+constexpr std::array kTaskOnlyValues = {OLItemWriter::PerCentDone, OLItemWriter::Priority,
+                                        OLItemWriter::ActHrs, OLItemWriter::TotHrs};
 
 // The number of each mileage text met: a store repeats a few dozen texts in every folder.
 class MileageNumbers
@@ -637,7 +637,7 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
             const qint32 count = items->Count();
             Assert(VBHere(), QStringLiteral("rItemsFiltered.Count = ") + QString::number(count));
             const QString delimContacts = load.Options().DelimContacts;
-            ItemWriter writer;
+            OLItemWriter writer;
             MileageNumbers mileages;
             return ForEachItem(count, load, [&](qint32 i) {
                 const VBOLItemRef &item = items->Item(i);
@@ -696,15 +696,16 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                     // amounts are written after the passes, when the files' reading has given its
                     // memory back: an item that grew then would leave its first block behind among
                     // the others, a gap that later items only partly fill.
-                    node.ReserveValueRoom(kItemKeys.size() - (isTask ? 0 : kTaskOnlyValues.size()) +
+                    node.ReserveValueRoom(kOLItemKeys.size() -
+                                          (isTask ? 0 : kTaskOnlyValues.size()) +
                                           CVBQuorvelAmounts::kBillItemValuesWritten);
                     qint32 minutes = 0;
                     QString itemTypeText = folderName;
                     if (isTask) {
                         const auto &task = ItemAs<VBOLTaskItem>(item);
-                        writer.Set(node, ItemWriter::PerCentDone,
+                        writer.Set(node, OLItemWriter::PerCentDone,
                                    VBVariant(task.PercentComplete()));
-                        writer.Set(node, ItemWriter::Priority, VBVariant(task.Importance()));
+                        writer.Set(node, OLItemWriter::Priority, VBVariant(task.Importance()));
                         switch (rSettings.nTaskLoadWorkType) {
                         case 1:
                             minutes = task.ActualWork();
@@ -724,28 +725,28 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                     } else {
                         minutes = ItemAs<VBOLAppointmentItem>(item).Duration();
                     }
-                    writer.Set(node, ItemWriter::ItemType, VBVariant(itemTypeText));
-                    writer.Set(node, ItemWriter::Subject, VBVariant(item->Subject()));
+                    writer.Set(node, OLItemWriter::ItemType, VBVariant(itemTypeText));
+                    writer.Set(node, OLItemWriter::Subject, VBVariant(item->Subject()));
                     // Without a mileage text there is no number to look for.
                     const QString mileage = item->Mileage();
                     writer.Set(
-                        node, ItemWriter::Mileage,
+                        node, OLItemWriter::Mileage,
                         VBVariant(mileage.isEmpty() ? QString() : mileages.Of(mileage, text)));
-                    writer.Set(node, ItemWriter::Notes, VBVariant(notes));
-                    writer.Set(node, ItemWriter::Categories, VBVariant(categories));
-                    writer.Set(node, ItemWriter::Contacts, VBVariant(contacts));
-                    writer.Set(node, ItemWriter::Folder, VBVariant(path));
-                    writer.Set(node, ItemWriter::DateStart, dateStart);
-                    writer.Set(node, ItemWriter::DateComp, dateComp);
-                    writer.Set(node, ItemWriter::DateDue, dateDue);
+                    writer.Set(node, OLItemWriter::Notes, VBVariant(notes));
+                    writer.Set(node, OLItemWriter::Categories, VBVariant(categories));
+                    writer.Set(node, OLItemWriter::Contacts, VBVariant(contacts));
+                    writer.Set(node, OLItemWriter::Folder, VBVariant(path));
+                    writer.Set(node, OLItemWriter::DateStart, dateStart);
+                    writer.Set(node, OLItemWriter::DateComp, dateComp);
+                    writer.Set(node, OLItemWriter::DateDue, dateDue);
                     if (isTask) {
                         const auto &task = ItemAs<VBOLTaskItem>(item);
-                        writer.Set(node, ItemWriter::ActHrs,
+                        writer.Set(node, OLItemWriter::ActHrs,
                                    VBVariant(double(task.ActualWork()) / 60.0));
-                        writer.Set(node, ItemWriter::TotHrs,
+                        writer.Set(node, OLItemWriter::TotHrs,
                                    VBVariant(double(task.TotalWork()) / 60.0));
                     }
-                    writer.Set(node, ItemWriter::Hours, VBVariant(double(minutes) / 60.0));
+                    writer.Set(node, OLItemWriter::Hours, VBVariant(double(minutes) / 60.0));
                     if (rCollOut)
                         rCollOut->Add(VBVariant(nodeRef));
                 }

@@ -43,11 +43,11 @@ size_t DateHash(quint64 key)
 }
 
 // A bill item's values by their keys below.
-constexpr std::array<const QString *, 10> kItemKeys = {
+constexpr std::array<const QString *, 10> kOrgItemKeys = {
     &VBNodeKey::ItemType,  &VBNodeKey::Folder,  &VBNodeKey::Categories, &VBNodeKey::Contacts,
     &VBNodeKey::DateStart, &VBNodeKey::Subject, &VBNodeKey::Hours,      &VBNodeKey::Priority,
     &VBNodeKey::DateDue,   &VBNodeKey::DateComp};
-struct ItemWriter : CVBColumnWriter<kItemKeys>
+struct OrgItemWriter : CVBColumnWriter<kOrgItemKeys>
 {
     enum Key {
         ItemType,
@@ -178,7 +178,7 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
         const QString displayName = DisplayName(rSection);
         const VBVariant itemType(displayName);
         const VBVariant folder(sFileName + u'\\' + displayName);
-        ItemWriter writer;
+        OrgItemWriter writer;
         VBObj()->Status(engine.StrLoading + QStringLiteral(" ") + displayName);
         const OrgDateRec from = DateToOrgDateRec(vDateStart);
         const qint32 records = OrgAPISectionRecordCount(nSection);
@@ -228,28 +228,28 @@ bool CVBOrgData::LoadBillItemsForSection(const QString &sFileName, qint32 nSecti
                 continue;
             const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(isTask, billInfo, load);
             CVBProps &node = VBNeed(nodeRef);
-            writer.Set(node, ItemWriter::ItemType, itemType);
-            writer.Set(node, ItemWriter::Folder, folder);
-            writer.Set(node, ItemWriter::Categories, VBVariant(categories));
-            writer.Set(node, ItemWriter::Contacts, VBVariant(contacts));
-            writer.Set(node, ItemWriter::DateStart, VBVariant(isTask ? start.text : key.text));
-            writer.Set(node, ItemWriter::Subject, VBVariant(field(8)));
+            writer.Set(node, OrgItemWriter::ItemType, itemType);
+            writer.Set(node, OrgItemWriter::Folder, folder);
+            writer.Set(node, OrgItemWriter::Categories, VBVariant(categories));
+            writer.Set(node, OrgItemWriter::Contacts, VBVariant(contacts));
+            writer.Set(node, OrgItemWriter::DateStart, VBVariant(isTask ? start.text : key.text));
+            writer.Set(node, OrgItemWriter::Subject, VBVariant(field(8)));
             if (sectionClass == kClassCalls) {
                 const QString detail = field(15);
                 if (!detail.isEmpty()) {
                     const QString prefix = field(22);
-                    writer.Set(node, ItemWriter::ItemType,
+                    writer.Set(node, OrgItemWriter::ItemType,
                                VBVariant(Joined({displayName, u" ", prefix,
                                                  prefix.isEmpty() ? u"" : u"-", detail})));
                 }
             }
             // Their key field is the start: its date is the key's.
             if (sectionClass == kClassAppointments || sectionClass == kClassCalls)
-                writer.Set(node, ItemWriter::Hours, DurationHours(key, values, 7));
+                writer.Set(node, OrgItemWriter::Hours, DurationHours(key, values, 7));
             if (isTask) {
-                writer.Set(node, ItemWriter::Priority, VBVariant(field(15)));
-                writer.Set(node, ItemWriter::Due, VBVariant(due.text));
-                writer.Set(node, ItemWriter::Comp, VBVariant(completed.text));
+                writer.Set(node, OrgItemWriter::Priority, VBVariant(field(15)));
+                writer.Set(node, OrgItemWriter::Due, VBVariant(due.text));
+                writer.Set(node, OrgItemWriter::Comp, VBVariant(completed.text));
             }
             // The amounts are written after the passes, when the file's parse has gone back to
             // the system: room taken now spares each item a growth into fresh memory then.

@@ -4,11 +4,9 @@
 
 #include <QAbstractButton>
 
-using namespace VBTwips;
-
 namespace {
 
-bool IsShown(const QWidget *w)
+bool IsBorderShown(const QWidget *w)
 {
     return w && !w->isHidden();
 }
@@ -47,11 +45,11 @@ bool CVBSplitter::LoadMain(CVBSplitterData &rVBSplitterData)
             button->setText(QString());
         ResetZOrder(rVBSplitterData);
         if (rVBSplitterData.IsVertical) {
-            SetWidth(bar, CVBSplitterData::constSplitWidthMin);
-            SetWidth(extender, Width(bar));
+            VBTwips::SetWidth(bar, CVBSplitterData::constSplitWidthMin);
+            VBTwips::SetWidth(extender, VBTwips::Width(bar));
         } else {
-            SetHeight(bar, CVBSplitterData::constSplitHeightMin);
-            SetHeight(extender, Height(bar));
+            VBTwips::SetHeight(bar, CVBSplitterData::constSplitHeightMin);
+            VBTwips::SetHeight(extender, VBTwips::Height(bar));
         }
         m_isLoaded = true;
         return true;
@@ -90,11 +88,11 @@ bool CVBSplitter::ResizeBorders(CVBSplitterData &d)
 {
     return Trap(false, [&] {
         if (QWidget *top = d.TopBorder())
-            Move(top, 0, 0, m_width, Height(top));
+            VBTwips::Move(top, 0, 0, m_width, VBTwips::Height(top));
         if (QWidget *bottom = d.BottomBorder()) {
-            const double height = Height(bottom);
-            const double y = m_height - height > 0 ? m_height - height : Top(bottom);
-            Move(bottom, 0, y, m_width, height);
+            const double height = VBTwips::Height(bottom);
+            const double y = m_height - height > 0 ? m_height - height : VBTwips::Top(bottom);
+            VBTwips::Move(bottom, 0, y, m_width, height);
         }
         return true;
     });
@@ -115,12 +113,15 @@ bool CVBSplitter::ResizeMe(CVBSplitterData &d)
         }
         QWidget *extender = &VBNeed(d.Extender());
         if (d.IsVertical) {
-            const double start =
-                IsShown(d.TopBorder()) ? Top(d.TopBorder()) + Height(d.TopBorder()) : 0.0;
-            const double end = IsShown(d.BottomBorder()) ? Top(d.BottomBorder()) : m_height;
-            Move(extender, Left(extender), start, Width(extender), end - start);
+            const double start = IsBorderShown(d.TopBorder())
+                                     ? VBTwips::Top(d.TopBorder()) + VBTwips::Height(d.TopBorder())
+                                     : 0.0;
+            const double end =
+                IsBorderShown(d.BottomBorder()) ? VBTwips::Top(d.BottomBorder()) : m_height;
+            VBTwips::Move(extender, VBTwips::Left(extender), start, VBTwips::Width(extender),
+                          end - start);
         } else {
-            Move(extender, 0, Top(extender), m_width, Height(extender));
+            VBTwips::Move(extender, 0, VBTwips::Top(extender), m_width, VBTwips::Height(extender));
         }
         return true;
     });
@@ -133,9 +134,9 @@ void CVBSplitter::MoveToPercentSplit(CVBSplitterData &rVBSplitterData, double nS
         QWidget *extender = &VBNeed(rVBSplitterData.Extender());
         const double fraction = rVBSplitterData.PercentSplit() / 100.0;
         if (rVBSplitterData.IsVertical)
-            SetLeft(extender, fraction * nScaleWidth);
+            VBTwips::SetLeft(extender, fraction * nScaleWidth);
         else
-            SetTop(extender, fraction * nScaleHeight);
+            VBTwips::SetTop(extender, fraction * nScaleHeight);
     });
 }
 
@@ -161,7 +162,7 @@ void CVBSplitter::HandleMouseMove(CVBSplitterData &rVBSplitterData, int Button, 
         QWidget *extender = &VBNeed(rVBSplitterData.Extender());
         const double limit = CVBSplitterData::constSplitLimit;
         const bool vertical = rVBSplitterData.IsVertical;
-        const double p = vertical ? X + Left(extender) : Y + Top(extender);
+        const double p = vertical ? X + VBTwips::Left(extender) : Y + VBTwips::Top(extender);
         const double size = vertical ? m_width : m_height;
         double at = p;
         if (p < limit)
@@ -169,9 +170,9 @@ void CVBSplitter::HandleMouseMove(CVBSplitterData &rVBSplitterData, int Button, 
         else if (p > size - limit)
             at = size - limit;
         if (vertical)
-            SetLeft(extender, at);
+            VBTwips::SetLeft(extender, at);
         else
-            SetTop(extender, at);
+            VBTwips::SetTop(extender, at);
     });
 }
 
@@ -201,26 +202,26 @@ bool CVBSplitter::ResizeSplitViews(CVBSplitterData &d)
             return false;
         }
         QWidget *bar = &VBNeed(d.Extender());
-        const double barLeft = Left(bar);
-        const double barTop = Top(bar);
-        const double barWidth = Width(bar);
-        const double barHeight = Height(bar);
+        const double barLeft = VBTwips::Left(bar);
+        const double barTop = VBTwips::Top(bar);
+        const double barWidth = VBTwips::Width(bar);
+        const double barHeight = VBTwips::Height(bar);
         if (d.IsVertical) {
-            Move(leftOrBottom, 0, barTop, barLeft, barHeight);
+            VBTwips::Move(leftOrBottom, 0, barTop, barLeft, barHeight);
             const double rightWidth = m_width - barLeft - barWidth;
             if (rightWidth > 0)
-                Move(rightOrTop, barLeft + barWidth, barTop, rightWidth, barHeight);
+                VBTwips::Move(rightOrTop, barLeft + barWidth, barTop, rightWidth, barHeight);
             return true;
         }
         double bottomHeight = m_height - barTop - barHeight;
         if (QWidget *border = d.BottomBorder())
-            bottomHeight -= Height(border);
+            bottomHeight -= VBTwips::Height(border);
         bottomHeight = std::max(bottomHeight, 1.0);
-        Move(leftOrBottom, barLeft, barTop + barHeight, barWidth, bottomHeight);
-        double top = d.TopBorder() ? Height(d.TopBorder()) : 0.0;
+        VBTwips::Move(leftOrBottom, barLeft, barTop + barHeight, barWidth, bottomHeight);
+        double top = d.TopBorder() ? VBTwips::Height(d.TopBorder()) : 0.0;
         top = std::max(top, 0.0);
         const double topHeight = std::max(barTop - top, 1.0);
-        Move(rightOrTop, barLeft, top, barWidth, topHeight);
+        VBTwips::Move(rightOrTop, barLeft, top, barWidth, topHeight);
         return true;
     });
 }
