@@ -99,7 +99,7 @@ const char *SignalName(int sig)
 void OnFatalSignal(int sig)
 {
     PutReport(g_isHung    ? "the window did not answer for 5 s"
-              : g_isStuck ? "a loop of the program that shows no window ran on for 30 s"
+              : g_isStuck ? "no input could go in for 30 s"
                           : SignalName(sig));
     Put("backtrace of the main thread:\n");
     void *frames[48];
@@ -276,12 +276,17 @@ public:
         s_current = gesture;
         gesture->Send();
     }
-    // The rest of a gesture whose event runs a loop, before any other input goes in.
+    // Whether a gesture has events left while one of its events runs a loop.
+    static bool IsUnfinished()
+    {
+        const std::shared_ptr<Gesture> gesture = s_current.lock();
+        return gesture && gesture->m_inFlight >= 0 && gesture->m_next < gesture->m_events.size();
+    }
+    // Its rest, before any other input goes in. The rest may run a loop of its own in turn.
     static void Finish()
     {
-        if (const std::shared_ptr<Gesture> gesture = s_current.lock();
-            gesture && gesture->m_inFlight >= 0)
-            gesture->Send();
+        if (IsUnfinished())
+            s_current.lock()->Send();
     }
 
 private:
@@ -403,6 +408,7 @@ void RandomInput::Log(const QString &sWhat)
 {
     const QByteArray line =
         QStringLiteral("#%1 [%2] %3").arg(m_sent).arg(m_target->name, sWhat).toUtf8();
+    m_progress.start();
     char *slot = g_ring[g_logged.load() % kLastEvents];
     const size_t n = std::min(size_t(line.size()), size_t(kLine - 1));
     memcpy(slot, line.constData(), n);
@@ -428,6 +434,18 @@ RandomInput::Outcome RandomInput::Run(const Target &target, int nEvents, qint64 
     m_overSent.clear();
     m_overQuota.clear();
     QTimer::singleShot(0, [this] { Step(); });
+    // Input that cannot go on (a loop of the program under one of its events that it cannot
+    // end, with nothing over it to answer) ends the run with a report; the window still answers,
+    // so the hang watch does not see it.
+    m_progress.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+        if (m_progress.elapsed() > kStuckMs) {
+            g_isStuck = true;
+            abort();
+        }
+    });
+    watch.start(1000);
     while (m_state != State::Done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return m_outcome;
@@ -444,20 +462,23 @@ void RandomInput::Unwind()
 {
     // Menus first, then the boxes and dialogs from the top down; each closed one lets the loop
     // under it end.
-    Gesture::Finish();
+    if (Gesture::IsUnfinished()) {
+        QTimer::singleShot(10, [this] { Unwind(); });
+        Gesture::Finish();
+        return;
+    }
     QWidget *open = QApplication::activePopupWidget();
     if (!open)
         open = QApplication::activeModalWidget();
     if (!open && m_actDepth > 0) {
         // A loop of the program under an event of the input, with nothing over it to close.
-        WaitOut();
         QTimer::singleShot(20, [this] { Unwind(); });
         return;
     }
-    m_waitClock.invalidate();
     if (open && ++m_unwindSteps < 1000) {
         // Asked for first: a close may open a box ("Save changes?") and run its loop.
         QTimer::singleShot(10, [this] { Unwind(); });
+        m_progress.start();
         // A box's buttons in turn, so that one lets the dialog under it go.
         if (auto *box = qobject_cast<QMessageBox *>(open); box && !box->buttons().isEmpty())
             box->buttons().at(m_unwindSteps % box->buttons().size())->click();
@@ -474,7 +495,12 @@ void RandomInput::Step()
 {
     if (m_state != State::Running)
         return;
-    Gesture::Finish();
+    if (Gesture::IsUnfinished()) {
+        // The next step is asked for first, so that input goes on inside a loop the rest runs.
+        QTimer::singleShot(0, [this] { Step(); });
+        Gesture::Finish();
+        return;
+    }
     if (!m_isProgramUp()) {
         Log(QStringLiteral("the program's window closed"));
         m_outcome = Outcome::WindowClosed;
@@ -506,11 +532,8 @@ void RandomInput::Step()
     const bool isWaiting = (!isOver && !target) || isUnwinding;
     // The next step is asked for first: the event below may run a modal's loop until it closes.
     QTimer::singleShot(isWaiting ? 20 : 0, [this] { Step(); });
-    if (isUnwinding) {
-        WaitOut();
+    if (isUnwinding)
         return;
-    }
-    m_waitClock.invalidate();
     if (m_actDepth >= 8) {
         // Modals over modals this deep: the top one is answered, not given more.
         AnswerOver(top);
@@ -528,16 +551,6 @@ void RandomInput::Step()
     }
     QWidget *window = target->window();
     Act(window, QRect(target->mapTo(window, QPoint(0, 0)), target->size()), target);
-}
-
-void RandomInput::WaitOut()
-{
-    if (!m_waitClock.isValid()) {
-        m_waitClock.start();
-    } else if (m_waitClock.elapsed() > kStuckMs) {
-        g_isStuck = true;
-        abort();
-    }
 }
 
 void RandomInput::Over(QWidget *top)

@@ -12,8 +12,8 @@
 // anywhere leads out of the working folder.
 //
 // Crash guard: a crash, an abort, a failed assertion of the program, a main thread that does
-// not answer for kHangMs or a loop of the program that the input cannot end within kStuckMs
-// prints the seed, the window and the last kLastEvents events (with a backtrace of the main
+// not answer for kHangMs or input that cannot go on for kStuckMs (a loop of the program under
+// one of its events that it cannot end) prints the seed, the window and the last kLastEvents events (with a backtrace of the main
 // thread) before the process ends, so the run can be replayed.
 
 #include <QElapsedTimer>
@@ -35,8 +35,8 @@ public:
     static constexpr int kLastEvents = 50;
     static constexpr int kHangMs = 5000;
     // The input waits while a loop of the program runs under one of its events with no box,
-    // dialog or menu over it (a load that lets events in, a drag until its release): one that
-    // goes on this long is one the input cannot end.
+    // dialog or menu over it (a load that lets events in, a drag until its release): no event
+    // for this long is a loop the input cannot end.
     static constexpr int kStuckMs = 30000;
 
     struct Target
@@ -101,8 +101,6 @@ private:
     void Over(QWidget *top);
     void AnswerOver(QWidget *modal);
     void Open(QWidget *from);
-    // Waiting for a loop under an event of the input to return: fails after kStuckMs.
-    void WaitOut();
 
     // One event of each kind; each logs what it sends.
     void TypeChar(QWidget *window);
@@ -139,7 +137,8 @@ private:
     int m_unwindSteps = 0;
     int m_actDepth = 0;
     QElapsedTimer m_openClock;
-    QElapsedTimer m_waitClock;
+    // Since the last event or answer.
+    QElapsedTimer m_progress;
     int m_failedOpens = 0;
     // Events sent to each box or dialog over the target, and how many it gets.
     QHash<QWidget *, int> m_overSent;
