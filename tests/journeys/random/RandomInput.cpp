@@ -18,11 +18,11 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
