@@ -286,6 +286,11 @@ private:
     // after any noted before.
     void NoteGroupChildren(const CVBProps *pGroup,
                            std::shared_ptr<const std::vector<qint32>> pChildren) const;
+    // The children grouped by one column fall into sets, a set holding the children that join the
+    // same groups: by position, the set of each child; and the sets a group's children make up.
+    // A sum that the order of adding cannot change is then taken once per set.
+    void NoteGroupSets(const CVBProps *pGroup, std::shared_ptr<const std::vector<quint32>> pSetOf,
+                       quint32 nSetCount, std::vector<quint32> sets) const;
     void SummarizeFromGroupRelation(const ChildList &rChildren, CVBProps &rTarget,
                                     const CVBPropInfo &rColumn, CVBString &rVBStringTemp,
                                     GroupRelationEntries &rFound) const;

@@ -61,19 +61,15 @@ private:
 
 // The children being grouped lie scattered in memory, and each grouping column that reads a
 // relation key from a table visits every one of them: what each child relates to is read here
-// in one visit for all those columns, and kept in lists walked in order.
+// in one visit for all those columns.
 struct CVBPropInfos::GroupingRelations
 {
     // The columns read here, at most one bit each of a child's splits.
     static constexpr size_t kColumnsMax = 8;
     std::vector<const CVBPropInfo *> columns;
-    // By child position: its table, the columns whose key splits into its entries, and its
-    // entries, copied while the copies stay within a few per child (else read from the child).
+    // By child position: its table, and the columns whose key splits into its entries.
     std::vector<const CVBRelationTable *> tableOf;
     std::vector<quint8> splits;
-    std::vector<quint32> firstEntry; // one more than the children; equal bounds: not copied
-    std::vector<char> isCopied;
-    std::vector<qint32> entries;
 
     GroupingRelations(const std::vector<CVBPropsRef> &rChildren,
                       const std::vector<CVBPropInfoRef> &rGroupBys)
@@ -85,15 +81,11 @@ struct CVBPropInfos::GroupingRelations
         if (columns.empty())
             return;
         const size_t count = rChildren.size();
-        const size_t entriesMax = 8 * count + 1024;
         tableOf.resize(count);
         splits.resize(count);
-        isCopied.resize(count);
-        firstEntry.reserve(count + 1);
         std::vector<qsizetype> keys(columns.size());
         const CVBRelationTable *keysOf = nullptr;
         for (size_t at = 0; at < count; ++at) {
-            firstEntry.push_back(quint32(entries.size()));
             const CVBProps &child = *rChildren[at];
             const CVBRelationTable *table = child.RelationTable();
             tableOf[at] = table;
@@ -110,23 +102,13 @@ struct CVBPropInfos::GroupingRelations
                     split |= quint8(1U << c);
             }
             splits[at] = split;
-            if (split && entries.size() < entriesMax) {
-                for (const qint32 entry : child.RelatedEntries())
-                    entries.push_back(entry);
-                isCopied[at] = 1;
-            }
         }
-        firstEntry.push_back(quint32(entries.size()));
     }
     // The bit of a column among a child's splits, -1 for a column not read here.
     int BitOf(const CVBPropInfo *pColumn) const
     {
         const auto it = std::find(columns.begin(), columns.end(), pColumn);
         return it == columns.end() ? -1 : int(it - columns.begin());
-    }
-    std::span<const qint32> EntriesOf(size_t nAt) const
-    {
-        return {entries.data() + firstEntry[nAt], entries.data() + firstEntry[nAt + 1]};
     }
 };
 
@@ -310,16 +292,52 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                                                      : std::make_shared<::VBCollection>();
         const VBCollectionRef &groups = level->CollRelatedVBProps();
 
-        // The children of each group, by their positions, placed once all are known so that
-        // each group's list is made at its size.
-        struct Joined
-        {
-            CVBProps *group = nullptr;
-            std::vector<qint32> children;
-            size_t lastChild = SIZE_MAX; // a child joins a group once
-        };
-        std::vector<Joined> groupsJoined;
+        // The groups in the order first joined. A child joins a set of them, kept once for all
+        // the children that join the same groups; each group's list of children is made at its
+        // size once all are known, a run of children of one set at a time.
+        std::vector<CVBProps *> groupsJoined;
         std::unordered_map<const CVBProps *, size_t> joinedOf;
+        // The groups of the child at hand, each once: marked with the child's stamp.
+        std::vector<quint32> markOf;
+        quint32 stamp = 0;
+        std::vector<quint32> joining;
+        const auto beginJoining = [&] {
+            joining.clear();
+            if (++stamp == 0) {
+                std::fill(markOf.begin(), markOf.end(), 0);
+                stamp = 1;
+            }
+        };
+        const auto addPlace = [&](quint32 nPlace) {
+            if (markOf[nPlace] != stamp) {
+                markOf[nPlace] = stamp;
+                joining.push_back(nPlace);
+            }
+        };
+        std::vector<std::vector<quint32>> sets;
+        std::unordered_map<quint64, std::vector<quint32>> setsOfHash;
+        // The set of the groups joining holds, found by a hash that the order does not change.
+        const auto setOfJoining = [&] {
+            quint64 hash = joining.size();
+            for (const quint32 place : joining) {
+                quint64 x = place + 0x9E3779B97F4A7C15ULL;
+                x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+                x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+                hash += x ^ (x >> 31);
+            }
+            std::vector<quint32> &ids = setsOfHash[hash];
+            for (const quint32 id : ids) {
+                const std::vector<quint32> &set = sets[id];
+                if (set.size() == joining.size() &&
+                    std::all_of(set.begin(), set.end(),
+                                [&](quint32 place) { return markOf[place] == stamp; }))
+                    return id;
+            }
+            ids.push_back(quint32(sets.size()));
+            sets.push_back(joining);
+            return ids.back();
+        };
+        std::vector<quint32> setOf(children.size());
         // Each distinct token is looked up in the names to load and in the groups once; the
         // group it finds stays its group, as groups are only ever added.
         struct TokenGroup
@@ -354,8 +372,10 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
             found.isLoaded = true;
             const auto [place, isNew] = joinedOf.emplace(group.get(), groupsJoined.size());
-            if (isNew)
-                groupsJoined.push_back({group.get(), {}});
+            if (isNew) {
+                groupsJoined.push_back(group.get());
+                markOf.push_back(0);
+            }
             found.joined = place->second;
             return &found;
         };
@@ -386,34 +406,166 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
             }
             return e.shape != Unusual;
         };
-        size_t at = 0;
-        const auto join = [&](const TokenGroup *found) {
-            if (!found)
+        // Joins the group of a usual entry, found on its first visit.
+        const auto joinEntry = [&](qint32 entry) {
+            EntryToken &e = entryTokens[size_t(entry)];
+            if (e.shape == Blank)
                 return;
-            Joined &j = groupsJoined[found->joined];
-            if (j.lastChild != at) {
-                j.lastChild = at;
-                j.children.push_back(qint32(at));
+            if (!e.isGroupFound) {
+                e.group = groupOf(VBPropsTokens::Trimmed(table->Value(entry, tableKey)));
+                if (isFailed)
+                    return;
+                e.isGroupFound = true;
             }
+            if (e.group)
+                addPlace(quint32(e.group->joined));
         };
         // Whether the child joined the groups of its entries: false when an entry is unusual.
-        const auto joinEntries = [&](const auto &entries) {
+        const auto joinEntries = [&](const CVBRelatedEntries &entries) {
             if (entries.empty() || !std::all_of(entries.begin(), entries.end(), isEntryUsual))
                 return false;
             for (const qint32 entry : entries) {
+                joinEntry(entry);
+                if (isFailed)
+                    return true;
+            }
+            return true;
+        };
+        // The groups of a shared list of entries, known once every entry of it has its group:
+        // a child that takes the list but a few places of it joins the list's groups but those
+        // whose every entry it leaves out, and then those of its own entries.
+        struct ListGroups
+        {
+            size_t resolved = 0; // the entries before this one have their groups
+            bool isUnusual = false;
+            bool isKnown = false;
+            std::vector<qint32> placeAt;         // by position in the list, -1: no group
+            std::vector<quint32> entriesOfPlace; // by place, how many entries have it
+            quint32 set = 0;                     // of all the list's groups
+        };
+        std::unordered_map<const std::vector<qint32> *, ListGroups> listGroups;
+        std::vector<std::pair<qint32, qint32>> gaps; // of a child's list, [begin, end)
+        std::vector<quint32> leftOut;  // by place, the entries of a child's list left out
+        std::vector<quint32> missing;  // places the child's list leaves out altogether
+        std::vector<quint32> ownPlaces;
+        // The list's groups, or nullptr while an entry of it has none yet: groups are made in
+        // the order the children's entries first name them.
+        const auto groupsOfList = [&](const std::vector<qint32> &rList) -> ListGroups * {
+            ListGroups &l = listGroups[&rList];
+            if (l.isUnusual)
+                return nullptr;
+            if (l.isKnown)
+                return &l;
+            for (; l.resolved < rList.size(); ++l.resolved) {
+                const qint32 entry = rList[l.resolved];
+                if (!isEntryUsual(entry)) {
+                    l.isUnusual = true;
+                    return nullptr;
+                }
+                const EntryToken &e = entryTokens[size_t(entry)];
+                if (e.shape != Blank && !e.isGroupFound)
+                    return nullptr;
+            }
+            l.placeAt.assign(rList.size(), -1);
+            l.entriesOfPlace.assign(groupsJoined.size(), 0);
+            beginJoining();
+            for (size_t p = 0; p < rList.size(); ++p) {
+                const EntryToken &e = entryTokens[size_t(rList[p])];
+                if (e.shape == Blank || !e.group)
+                    continue;
+                l.placeAt[p] = qint32(e.group->joined);
+                ++l.entriesOfPlace[e.group->joined];
+                addPlace(quint32(e.group->joined));
+            }
+            l.set = setOfJoining();
+            l.isKnown = true;
+            return &l;
+        };
+        // The set of a child that takes stretches of one shared list whose groups are known and
+        // entries of its own; -1 for a child that needs its entries walked.
+        const auto setOfListTaker = [&](const CVBRelatedEntries &rEntries) -> qint64 {
+            if (rEntries.StretchCount() == 0 || rEntries.empty())
+                return -1;
+            const CVBRelatedEntries::Shared &list = rEntries.StretchList(0);
+            for (size_t r = 1; r < rEntries.StretchCount(); ++r) {
+                if (rEntries.StretchList(r) != list)
+                    return -1;
+            }
+            ListGroups *l = groupsOfList(*list);
+            if (!l)
+                return -1;
+            const std::span<const qint32> own = rEntries.OwnEntries();
+            if (!std::all_of(own.begin(), own.end(), isEntryUsual))
+                return -1;
+            // The stretches, ascending and apart as a list cut at a few places makes them,
+            // leave out the gaps between them.
+            gaps.clear();
+            qint32 from = 0;
+            for (size_t r = 0; r < rEntries.StretchCount(); ++r) {
+                const auto [begin, end] = rEntries.StretchBounds(r);
+                if (begin < from || end < begin)
+                    return -1;
+                if (begin > from)
+                    gaps.emplace_back(from, begin);
+                from = end;
+            }
+            if (size_t(from) > list->size())
+                return -1;
+            if (size_t(from) < list->size())
+                gaps.emplace_back(from, qint32(list->size()));
+            // The places whose every entry in the list is left out.
+            missing.clear();
+            leftOut.resize(l->entriesOfPlace.size());
+            for (const auto &[begin, end] : gaps) {
+                for (qint32 p = begin; p < end; ++p) {
+                    const qint32 place = l->placeAt[size_t(p)];
+                    if (place >= 0 &&
+                        ++leftOut[size_t(place)] == l->entriesOfPlace[size_t(place)])
+                        missing.push_back(quint32(place));
+                }
+            }
+            for (const auto &[begin, end] : gaps) {
+                for (qint32 p = begin; p < end; ++p) {
+                    if (const qint32 place = l->placeAt[size_t(p)]; place >= 0)
+                        leftOut[size_t(place)] = 0;
+                }
+            }
+            ownPlaces.clear();
+            for (const qint32 entry : own) {
                 EntryToken &e = entryTokens[size_t(entry)];
                 if (e.shape == Blank)
                     continue;
                 if (!e.isGroupFound) {
                     e.group = groupOf(VBPropsTokens::Trimmed(table->Value(entry, tableKey)));
                     if (isFailed)
-                        return true;
+                        return -1;
                     e.isGroupFound = true;
                 }
-                join(e.group);
+                if (e.group)
+                    ownPlaces.push_back(quint32(e.group->joined));
             }
-            return true;
+            // Mostly the child's own entries name again what it leaves out of the list.
+            const auto isOwn = [&](quint32 place) {
+                return std::find(ownPlaces.begin(), ownPlaces.end(), place) != ownPlaces.end();
+            };
+            const auto isInList = [&](quint32 place) {
+                return place < l->entriesOfPlace.size() && l->entriesOfPlace[place] > 0;
+            };
+            if (std::all_of(missing.begin(), missing.end(), isOwn) &&
+                std::all_of(ownPlaces.begin(), ownPlaces.end(), isInList))
+                return l->set;
+            beginJoining();
+            for (const quint32 place : missing)
+                markOf[place] = stamp; // left out: not added below
+            for (const quint32 place : sets[l->set])
+                addPlace(place);
+            for (const quint32 place : missing)
+                markOf[place] = 0;
+            for (const quint32 place : ownPlaces)
+                addPlace(place);
+            return setOfJoining();
         };
+        size_t at = 0;
         const int bit =
             pRelations && groupBy.IsGroupPropDelimited ? pRelations->BitOf(&groupBy) : -1;
         // Told of the children visited every few thousand of them.
@@ -430,18 +582,29 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                 table = childTable;
                 tableKey = table->KeyPosition(key);
                 entryTokens.assign(size_t(table->Count()), EntryToken());
+                listGroups.clear();
             }
             if (childTable && childTable == table &&
                 (bit >= 0 ? (pRelations->splits[at] >> bit & 1) != 0
                           : child->IsRelationSplitBy(table, tableKey, groupBy.Delimiter))) {
-                const bool isJoined = bit >= 0 && pRelations->isCopied[at]
-                                          ? joinEntries(pRelations->EntriesOf(at))
-                                          : joinEntries(child->RelatedEntries());
+                const CVBRelatedEntries &entries = child->RelatedEntries();
+                const qint64 set = setOfListTaker(entries);
                 if (isFailed)
                     return nullptr;
-                if (isJoined)
+                if (set >= 0) {
+                    setOf[at] = quint32(set);
                     continue;
+                }
+                beginJoining();
+                const bool isJoined = joinEntries(entries);
+                if (isFailed)
+                    return nullptr;
+                if (isJoined) {
+                    setOf[at] = setOfJoining();
+                    continue;
+                }
             }
+            beginJoining();
             tokens.clear();
             // The key's column is found once per column set and the value read by position.
             if (child->VBPropInfos().get() != valueSet) {
@@ -471,13 +634,46 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
                 const TokenGroup *group = groupOf(token);
                 if (isFailed)
                     return nullptr;
-                join(group);
+                if (group)
+                    addPlace(quint32(group->joined));
             }
+            setOf[at] = setOfJoining();
         }
-        for (Joined &j : groupsJoined) {
-            const auto at = std::make_shared<const std::vector<qint32>>(std::move(j.children));
-            placer.Add(*j.group, at);
-            NoteGroupChildren(j.group, at);
+        // Each run of children of one set, in order: counted into its groups, then placed.
+        const auto forEachRun = [&](const auto &fnRun) {
+            for (size_t begin = 0; begin < children.size();) {
+                size_t end = begin + 1;
+                while (end < children.size() && setOf[end] == setOf[begin])
+                    ++end;
+                for (const quint32 place : sets[setOf[begin]])
+                    fnRun(place, qint32(begin), qint32(end));
+                begin = end;
+            }
+        };
+        std::vector<size_t> sizes(groupsJoined.size(), 0);
+        forEachRun([&](quint32 place, qint32 begin, qint32 end) {
+            sizes[place] += size_t(end - begin);
+        });
+        std::vector<std::vector<qint32>> lists(groupsJoined.size());
+        for (size_t place = 0; place < lists.size(); ++place)
+            lists[place].reserve(sizes[place]);
+        forEachRun([&](quint32 place, qint32 begin, qint32 end) {
+            std::vector<qint32> &list = lists[place];
+            for (qint32 position = begin; position < end; ++position)
+                list.push_back(position);
+        });
+        std::vector<std::vector<quint32>> setsOfGroup(groupsJoined.size());
+        for (size_t set = 0; set < sets.size(); ++set) {
+            for (const quint32 place : sets[set])
+                setsOfGroup[place].push_back(quint32(set));
+        }
+        const auto shared = std::make_shared<const std::vector<quint32>>(std::move(setOf));
+        for (size_t place = 0; place < groupsJoined.size(); ++place) {
+            const auto at = std::make_shared<const std::vector<qint32>>(std::move(lists[place]));
+            placer.Add(*groupsJoined[place], at);
+            NoteGroupChildren(groupsJoined[place], at);
+            NoteGroupSets(groupsJoined[place], shared, quint32(sets.size()),
+                          std::move(setsOfGroup[place]));
         }
         return level;
     });

@@ -5,10 +5,14 @@
 #include "VBText.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 
@@ -399,6 +403,7 @@ struct CVBPropInfos::ChildSums
     // By row: whether the child has properties outside its columns, under the set's layout
     // when the sums began.
     std::vector<char> hasOrphans;
+    bool hasAnyOrphans = false;
     // By position: how many properties the child has, which every summary of a group whose
     // children may differ in that compares.
     std::vector<qint32> propCounts;
@@ -409,6 +414,37 @@ struct CVBPropInfos::ChildSums
         childrenOfGroup;
     // The rows of the children summed now, when known.
     const std::vector<qint32> *rows = nullptr;
+    // The sets a group's children make up, where grouping knew them (see NoteGroupSets).
+    struct GroupSets
+    {
+        std::shared_ptr<const std::vector<quint32>> setOf; // by child position
+        quint32 setCount = 0;
+        std::vector<quint32> sets;
+    };
+    std::unordered_map<const CVBProps *, GroupSets> setsOfGroup;
+    // The sets of the children summed now, when known.
+    const GroupSets *groupSets = nullptr;
+    // What a row gives a kept sum of money (of a number): nothing it can be summed by here
+    // (Unfit), a value it lacks, a value added or one that adds nothing. A number is kept on a
+    // grid of 2^-grid, where it is a whole number of steps (else it is Unfit for sums by set).
+    enum class Gives : char { Unfit, Missing, Adds, Nothing };
+    // The sums of one kept column over each set of one grouping: sums of whole steps, which any
+    // order adds alike as long as no partial sum leaves the range where they are exact.
+    struct SetTotal
+    {
+        quint32 rows = 0;
+        quint32 unfit = 0;
+        quint32 missing = 0;
+        quint32 adds = 0;
+        __int128 sum = 0;
+        __int128 magnitude = 0; // of the values, each taken without its sign
+    };
+    struct SetTotals
+    {
+        int grid = 0;
+        std::vector<SetTotal> bySet;
+    };
+    std::map<std::tuple<const std::vector<quint32> *, size_t, quint8>, SetTotals> setTotals;
 
     // The slots of the first row; those of a row follow those of the row before.
     Slot *Rows()
@@ -486,6 +522,7 @@ void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) con
             row = qint32(sums->childOfRow.size());
             sums->childOfRow.push_back(child.get());
             sums->hasOrphans.push_back(child->HasOrphanKeys());
+            sums->hasAnyOrphans = sums->hasAnyOrphans || sums->hasOrphans.back();
         } else {
             sums->isRowPerChild = false;
         }
@@ -507,6 +544,21 @@ void CVBPropInfos::NoteGroupChildren(const CVBProps *pGroup,
     auto joined = std::make_shared<std::vector<qint32>>(*noted);
     joined->insert(joined->end(), pChildren->begin(), pChildren->end());
     noted = std::move(joined);
+}
+
+void CVBPropInfos::NoteGroupSets(const CVBProps *pGroup,
+                                 std::shared_ptr<const std::vector<quint32>> pSetOf,
+                                 quint32 nSetCount, std::vector<quint32> sets) const
+{
+    if (!m_childSums || !pSetOf || pSetOf->size() != m_childSums->grouped->size())
+        return;
+    const auto [it, isNew] = m_childSums->setsOfGroup.try_emplace(pGroup);
+    if (!isNew) {
+        // A group noted twice holds children of two groupings: its sets are not known.
+        it->second = ChildSums::GroupSets();
+        return;
+    }
+    it->second = {std::move(pSetOf), nSetCount, std::move(sets)};
 }
 
 void CVBPropInfos::EndChildSums() const
@@ -590,8 +642,10 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
             ChildSums *sums;
             ~Rows()
             {
-                if (sums)
+                if (sums) {
                     sums->rows = nullptr;
+                    sums->groupSets = nullptr;
+                }
             }
         } rows{m_childSums};
         const std::vector<qint32> *noted = nullptr;
@@ -606,6 +660,9 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
         if (noted) {
             if (rows.sums->isRowPerChild) {
                 rows.sums->rows = noted;
+                const auto sets = rows.sums->setsOfGroup.find(rVBProps.get());
+                if (sets != rows.sums->setsOfGroup.end() && sets->second.setOf)
+                    rows.sums->groupSets = &sets->second;
             } else {
                 rowsOfNoted.reserve(noted->size());
                 for (const qint32 at : *noted)
@@ -783,6 +840,203 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
             const auto isMissing = [&](const Slot &s) {
                 return (s.known & Slot::Fetched) && (s.facts & Slot::IsMissing);
             };
+            // By sets: where grouping knew the sets of the group's children, each kept sum takes
+            // each set's sum, made once for all the groups, less the rows the general way took
+            // already. Money is a whole number of units, and a number a whole number of steps
+            // of its grid, so that no order of adding changes the sum while every partial sum
+            // stays in range; any other case takes the rows one by one below.
+            using Gives = ChildSums::Gives;
+            // What a row gives a kept sum, its facts read into its slot as the rows' loop
+            // reads them.
+            const auto gives = [&](qint32 nRow, const Kept &c, qint64 &rUnits, double &rNumber) {
+                Slot &s = first[size_t(nRow) * stride + c.slot];
+                if (!(s.known & c.ready) && !isMissing(s)) {
+                    if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
+                        return Gives::Unfit;
+                    const CVBProps &child = *sums->childOfRow[size_t(nRow)];
+                    const int column = c.open->childColumn;
+                    const VBVariant *stored = child.StoredValueOfColumn(column);
+                    s.known |= Slot::Fetched;
+                    if (!stored) {
+                        if (child.IsValueOfColumnMissing(column))
+                            s.facts |= Slot::IsMissing;
+                        return isMissing(s) ? Gives::Missing : Gives::Unfit;
+                    }
+                    s.facts |= Slot::IsStored;
+                    ready(s, *stored, c.ready);
+                }
+                if (!(s.facts & Slot::IsStored))
+                    return Gives::Missing;
+                if (c.ready == Slot::MoneyReady) {
+                    if (!(s.facts & Slot::IsMoneyAdded))
+                        return Gives::Nothing;
+                    rUnits = s.Money().Units();
+                    return Gives::Adds;
+                }
+                if (!(s.facts & Slot::IsNumeric))
+                    return Gives::Nothing;
+                rNumber = s.Number();
+                return Gives::Adds;
+            };
+            // The steps of a number on a grid of 2^-nGrid, when it is a whole number of them
+            // that an exact double holds.
+            constexpr double kStepsMax = 9007199254740992.0; // 2^53
+            const auto stepsOf = [](double number, int nGrid) -> std::optional<__int128> {
+                if (!std::isfinite(number) || (number == 0 && std::signbit(number)))
+                    return std::nullopt;
+                const double steps = std::ldexp(number, nGrid);
+                if (steps != std::trunc(steps) || std::fabs(steps) > kStepsMax)
+                    return std::nullopt;
+                return __int128(steps);
+            };
+            // The finest grid a number needs, or a large one for a number no grid holds.
+            const auto gridOf = [](double number) {
+                if (!std::isfinite(number) || number == 0)
+                    return 0;
+                int exponent = 0;
+                const double fraction = std::frexp(number, &exponent);
+                const qint64 mantissa = qint64(std::ldexp(std::fabs(fraction), 53));
+                return std::max(0, 53 - std::countr_zero(quint64(mantissa)) - exponent);
+            };
+            constexpr int kGridMax = 40;
+            const auto totalsOf = [&](const ChildSums::GroupSets &rSets,
+                                      const Kept &c) -> const ChildSums::SetTotals & {
+                const auto key = std::make_tuple(rSets.setOf.get(), c.slot, c.ready);
+                const auto known = sums->setTotals.find(key);
+                if (known != sums->setTotals.end())
+                    return known->second;
+                ChildSums::SetTotals &t = sums->setTotals[key];
+                t.bySet.resize(rSets.setCount);
+                const std::vector<quint32> &setOf = *rSets.setOf;
+                const bool isMoney = c.ready == Slot::MoneyReady;
+                std::vector<double> numbers(isMoney ? 0 : setOf.size());
+                std::vector<Gives> given(setOf.size());
+                for (size_t row = 0; row < setOf.size(); ++row) {
+                    ChildSums::SetTotal &total = t.bySet[setOf[row]];
+                    ++total.rows;
+                    qint64 units = 0;
+                    double number = 0;
+                    given[row] = gives(qint32(row), c, units, number);
+                    if (given[row] == Gives::Unfit)
+                        ++total.unfit;
+                    else if (given[row] == Gives::Missing)
+                        ++total.missing;
+                    else if (given[row] == Gives::Adds && isMoney) {
+                        ++total.adds;
+                        total.sum += units;
+                        total.magnitude += units < 0 ? -__int128(units) : __int128(units);
+                    } else if (given[row] == Gives::Adds) {
+                        numbers[row] = number;
+                        if (const int grid = gridOf(number); grid <= kGridMax)
+                            t.grid = std::max(t.grid, grid);
+                    }
+                }
+                for (size_t row = 0; row < numbers.size(); ++row) {
+                    if (given[row] != Gives::Adds)
+                        continue;
+                    ChildSums::SetTotal &total = t.bySet[setOf[row]];
+                    const std::optional<__int128> steps = stepsOf(numbers[row], t.grid);
+                    if (!steps) {
+                        ++total.unfit;
+                        continue;
+                    }
+                    ++total.adds;
+                    total.sum += *steps;
+                    total.magnitude += *steps < 0 ? -*steps : *steps;
+                }
+                return t;
+            };
+            // Sums the rows from k on by their sets, or leaves them all to the rows' loop.
+            const auto sumBySets = [&]() {
+                constexpr size_t kTakenMax = 64; // rows the general way took, taken back here
+                const ChildSums::GroupSets *sets = sums->groupSets;
+                if (!sets || !sums->isRowPerChild || k >= rChildren.size() || k > kTakenMax)
+                    return false;
+                struct Rest
+                {
+                    __int128 sum = 0;
+                    __int128 magnitude = 0;
+                    qint64 missing = 0;
+                    qint64 adds = 0;
+                    int grid = 0;
+                };
+                std::vector<Rest> rest(kept.size());
+                for (size_t i = 0; i < kept.size(); ++i) {
+                    const Kept &c = kept[i];
+                    const bool isMoney = c.ready == Slot::MoneyReady;
+                    const ChildSums::SetTotals &t = totalsOf(*sets, c);
+                    Rest &r = rest[i];
+                    r.grid = t.grid;
+                    size_t count = 0;
+                    for (const quint32 set : sets->sets) {
+                        const ChildSums::SetTotal &total = t.bySet[set];
+                        if (total.unfit > 0)
+                            return false;
+                        count += total.rows;
+                        r.sum += total.sum;
+                        r.magnitude += total.magnitude;
+                        r.missing += total.missing;
+                        r.adds += total.adds;
+                    }
+                    if (count != rChildren.size())
+                        return false;
+                    for (size_t j = 0; j < k; ++j) {
+                        qint64 units = 0;
+                        double number = 0;
+                        const Gives g = gives((*rows)[j], c, units, number);
+                        if (g == Gives::Missing) {
+                            --r.missing;
+                        } else if (g == Gives::Adds) {
+                            const std::optional<__int128> steps =
+                                isMoney ? std::optional<__int128>(units)
+                                        : stepsOf(number, r.grid);
+                            if (!steps)
+                                return false;
+                            --r.adds;
+                            r.sum -= *steps;
+                        } else if (g == Gives::Unfit) {
+                            return false;
+                        }
+                    }
+                    if (r.missing > 0 &&
+                        (!isMissingCounted ||
+                         (isMoney ? isEmptyMoneyAdded && emptyMoney.Units() != 0
+                                  : isEmptyNumeric &&
+                                        (emptyNumber != 0 || std::signbit(emptyNumber)))))
+                        return false;
+                    if (isMoney) {
+                        const qint64 held = c.money.Units();
+                        if ((held < 0 ? -__int128(held) : __int128(held)) + r.magnitude >
+                            __int128(std::numeric_limits<qint64>::max()))
+                            return false;
+                    } else if (r.adds > 0 || (r.missing > 0 && isEmptyNumeric)) {
+                        const std::optional<__int128> held = stepsOf(c.number, r.grid);
+                        if (!held || (*held < 0 ? -*held : *held) + r.magnitude >
+                                         __int128(kStepsMax))
+                            return false;
+                    }
+                }
+                for (size_t i = 0; i < kept.size(); ++i) {
+                    Kept &c = kept[i];
+                    const Rest &r = rest[i];
+                    const bool isMoney = c.ready == Slot::MoneyReady;
+                    if (r.adds > 0) {
+                        if (isMoney)
+                            c.money = VBCurrency::FromUnits(c.money.Units() + qint64(r.sum));
+                        else
+                            c.number = c.number + std::ldexp(double(r.sum), -r.grid);
+                        c.isChanged = true;
+                    }
+                    if (r.missing > 0) {
+                        unheard.count += quint64(r.missing);
+                        if (isMoney ? isEmptyMoneyAdded : isEmptyNumeric)
+                            c.isChanged = true;
+                    }
+                }
+                return true;
+            };
+            if (sumBySets())
+                return rChildren.size();
             for (; k < rChildren.size(); ++k) {
                 const qint32 row = (*rows)[k];
                 if (row < 0)
@@ -1061,6 +1315,11 @@ bool CVBPropInfos::SummarizeSetProps(const ChildList &rChildren, const CVBPropsR
                     quint64 count = 0;
                     ~Unheard() { CountUnheardFailures(count); }
                 } unheard;
+                // Each child of one set without keys of its own lacks the key alike.
+                if (isLackReported && sums->isRowPerChild && !sums->hasAnyOrphans) {
+                    unheard.count += rChildren.size();
+                    continue;
+                }
                 for (size_t k = 0; k < rChildren.size(); ++k) {
                     const CVBPropsRef &child = rChildren[k];
                     if (isLackReported && (*rows)[k] >= 0 && !sums->hasOrphans[(*rows)[k]]) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The entries of a relation table that a bag relates to, in order. Entries related one by one
@@ -87,6 +88,15 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
+    // How the entries are made up, for a walk that needs them as a set, not in order: the
+    // entries taken one by one, and the stretches [begin, end) taken of shared lists.
+    std::span<const qint32> OwnEntries() const { return m_own; }
+    size_t StretchCount() const { return m_runCount; }
+    const Shared &StretchList(size_t nRun) const { return m_runs ? (*m_runs)[nRun].list : m_list; }
+    std::pair<qint32, qint32> StretchBounds(size_t nRun) const
+    {
+        return {StretchAt(nRun).begin, StretchAt(nRun).end};
+    }
     const_iterator begin() const { return const_iterator(this, 0, 0); }
     const_iterator end() const { return const_iterator(this, m_own.size(), m_runCount); }
 

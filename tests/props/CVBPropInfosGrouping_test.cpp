@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
 using namespace PropsTestBags;
 
 namespace {
@@ -522,4 +528,103 @@ TEST_F(GroupingTest, AChildLackingASummedColumnIsReportedInEachGroupThatSumsIt)
     itemSet()->IsVaryingChildrenPropCountAllowed = true;
     const quint64 held = regroupWith(true);
     EXPECT_EQ(regroupWith(false) - held, 4u);
+}
+
+// Children that relate to one shared list of contacts, each leaving out a few places of it and
+// naming contacts of its own, among a child that names its groups in text: each joins the groups
+// of the entries it holds, a name the list holds twice is left only when both are left out, and
+// groups come in the order the children's entries first name them. Each group sums its
+// children's hours in their order as one double after another does, whether those are quarters,
+// which add alike in any order, or tenths and thirds, which do not.
+TEST_F(GroupingTest, ChildrenOfASharedListJoinTheGroupsOfTheEntriesTheyHold)
+{
+    const CVBPropsRef model = Bag("Item", registry, {"Subject", "Categories", "Hours", "Fee"});
+    Column(model, "Categories").Delimiter = QStringLiteral(";");
+    const auto table = std::make_shared<CVBRelationTable>(QStringList{"Categories"});
+    const CVBRelationTable::Delims delims = table->DelimsOf(model->VBPropInfos());
+    ASSERT_NE(delims, nullptr);
+    const auto entry = [&](const QString &name) {
+        return table->Add(Bag("Contact", registry, {"Name"}), delims, {name}, name);
+    };
+    // N0 to N17, N0 again, then Eve: a list long enough to be shared, not copied.
+    auto list = std::make_shared<std::vector<qint32>>();
+    for (int i = 0; i < 18; ++i)
+        list->push_back(entry(QStringLiteral("N%1").arg(i)));
+    list->push_back(entry(QStringLiteral("N0")));
+    list->push_back(entry(QStringLiteral("Eve")));
+    const qint32 ownN3 = entry(QStringLiteral("N3"));
+    const qint32 dee = entry(QStringLiteral("Dee"));
+    const struct
+    {
+        const char *subject;
+        std::vector<qint32> own, skipped;
+        const char *text; // for a child that does not relate
+    } children[] = {
+        {"c0", {ownN3}, {3}, ""},     {"c1", {}, {0}, ""},     {"c2", {}, {0, 18}, ""},
+        {"c3", {dee}, {}, ""},        {"t", {}, {}, "N1;Zed"}, {"c4", {}, {19}, ""},
+        {"c5", {ownN3}, {3, 0}, ""},
+    };
+    const struct
+    {
+        const char *name;
+        double hours[std::size(children)];
+    } hoursCases[] = {
+        {"quarters", {0.25, 1.5, 2.75, 8, 0.5, 3.25, 1}},
+        {"tenths and thirds", {0.1, 0.2, 1.0 / 3, 0.7, 2.0 / 3, 0.3, 1e-17}},
+    };
+    const char *const fees[] = {"10.10", "0.01", "5", "7.77", "1", "2.5", "3"};
+    // The members expected of some groups, by hand.
+    const std::map<QString, QStringList> members = {
+        {"N3", {"c0", "c1", "c2", "c3", "c4", "c5"}},
+        {"N1", {"c0", "c1", "c2", "c3", "t", "c4", "c5"}},
+        {"N0", {"c0", "c1", "c3", "c4", "c5"}},
+        {"Eve", {"c0", "c1", "c2", "c3", "c5"}},
+        {"Dee", {"c3"}},
+        {"Zed", {"t"}},
+    };
+    for (const auto &hc : hoursCases) {
+        SCOPED_TRACE(hc.name);
+        folder->ClearCollRelatedVBProps();
+        std::map<QString, size_t> at;
+        for (size_t i = 0; i < std::size(children); ++i) {
+            const auto &c = children[i];
+            CVBPropsRef item = Bag("Item", registry, {"Subject", "Categories", "Hours", "Fee"});
+            Set(item, "Subject", VBVariant(c.subject));
+            Set(item, "Hours", VBVariant(hc.hours[i]));
+            Set(item, "Fee", Money(fees[i]));
+            if (*c.text) {
+                Set(item, "Categories", VBVariant(c.text));
+            } else {
+                if (!c.own.empty())
+                    item->RelateTo(table, delims, c.own);
+                std::vector<qint32> skipped = c.skipped;
+                std::sort(skipped.begin(), skipped.end());
+                item->RelateTo(table, delims, list, skipped);
+            }
+            at[QString::fromLatin1(c.subject)] = i;
+            folder->AddChild(item);
+        }
+        const CVBPropsRef byCategory = Regroup()->Children()[1];
+        QStringList expectedOrder{"N3", "N0", "N1", "N2"};
+        for (int i = 4; i < 18; ++i)
+            expectedOrder << QStringLiteral("N%1").arg(i);
+        expectedOrder << "Eve" << "Dee" << "Zed";
+        EXPECT_EQ(CaptionsOf(byCategory), expectedOrder);
+        for (const CVBPropsRef &g : byCategory->Children()) {
+            SCOPED_TRACE(g->Caption().toStdString());
+            const QStringList subjects = SubjectsOf(g);
+            if (const auto known = members.find(g->Caption()); known != members.end())
+                EXPECT_EQ(subjects, known->second);
+            else
+                EXPECT_EQ(subjects, (QStringList{"c0", "c1", "c2", "c3", "c4", "c5"}));
+            double hours = 0;
+            qint64 cents = 0;
+            for (const QString &s : subjects) {
+                hours = hours + hc.hours[at[s]];
+                cents += qint64(std::llround(std::stod(fees[at[s]]) * 100));
+            }
+            EXPECT_EQ(Get(g, "Hours").ToDouble(), hours);
+            EXPECT_EQ(Get(g, "Fee"), Money(QByteArray::number(double(cents) / 100, 'f', 2).constData()));
+        }
+    }
 }
