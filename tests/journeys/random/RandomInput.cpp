@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -36,6 +37,7 @@ std::atomic<unsigned> g_logged{0};
 char g_note[1024];
 std::atomic<qint64> g_beat{0};
 std::atomic<bool> g_isHung{false};
+std::atomic<bool> g_isStuck{false};
 std::atomic<bool> g_isReported{false};
 pthread_t g_mainThread;
 
@@ -96,7 +98,9 @@ const char *SignalName(int sig)
 
 void OnFatalSignal(int sig)
 {
-    PutReport(g_isHung ? "the window did not answer for 5 s" : SignalName(sig));
+    PutReport(g_isHung    ? "the window did not answer for 5 s"
+              : g_isStuck ? "no input could go in for 30 s"
+                          : SignalName(sig));
     Put("backtrace of the main thread:\n");
     void *frames[48];
     backtrace_symbols_fd(frames, backtrace(frames, 48), STDERR_FILENO);
@@ -248,6 +252,84 @@ private:
 
 Mouse g_mouse;
 
+// The events of one mouse gesture (a click, a double click, a drag), sent in turn. One of them
+// may run a loop of the program's inside it: a move starts a drag, whose loop runs until the
+// button is released; a press opens a menu or a box. The rest of the gesture is then sent from
+// inside that loop, as the window system goes on reporting the user's hand, so that every press
+// has its release and a drag ends as the user ends it.
+class Gesture : public std::enable_shared_from_this<Gesture>
+{
+public:
+    struct Event
+    {
+        QEvent::Type type;
+        QPoint at;
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::KeyboardModifiers modifiers;
+    };
+
+    // Sends `events` to `window`; returns once all are sent and the event that started a loop,
+    // if one did, has returned.
+    static void Run(QWindow *window, QList<Event> events)
+    {
+        auto gesture = std::shared_ptr<Gesture>(new Gesture(window, std::move(events)));
+        s_current = gesture;
+        gesture->Send();
+    }
+    // Whether a gesture has events left while one of its events runs a loop.
+    static bool IsUnfinished()
+    {
+        const std::shared_ptr<Gesture> gesture = s_current.lock();
+        return gesture && gesture->m_inFlight >= 0 && gesture->m_next < gesture->m_events.size();
+    }
+    // Its rest, before any other input goes in. The rest may run a loop of its own in turn.
+    static void Finish()
+    {
+        if (IsUnfinished())
+            s_current.lock()->Send();
+    }
+
+private:
+    Gesture(QWindow *window, QList<Event> events)
+        : m_window(window), m_events(std::move(events))
+    {
+    }
+
+    void Send()
+    {
+        while (m_next < m_events.size()) {
+            const qsizetype i = m_next++;
+            m_inFlight = i;
+            // Comes in only from a loop that this event runs: the next step of the input may
+            // come before it and finish the gesture first.
+            QTimer::singleShot(0, [self = shared_from_this(), i] {
+                if (self->m_inFlight == i)
+                    self->Send();
+            });
+            const Event &e = m_events.at(i);
+            switch (e.type) {
+            case QEvent::MouseButtonPress:
+                g_mouse.Press(m_window, e.at, e.button, e.modifiers);
+                break;
+            case QEvent::MouseButtonRelease:
+                g_mouse.Release(m_window, e.at, e.button, e.modifiers);
+                break;
+            default:
+                g_mouse.Move(m_window, e.at);
+                break;
+            }
+            if (m_inFlight == i)
+                m_inFlight = -1;
+        }
+    }
+
+    static inline std::weak_ptr<Gesture> s_current;
+    QPointer<QWindow> m_window;
+    QList<Event> m_events;
+    qsizetype m_next = 0;
+    qsizetype m_inFlight = -1;
+};
+
 } // namespace
 
 void RandomInput::InstallGuard()
@@ -326,6 +408,7 @@ void RandomInput::Log(const QString &sWhat)
 {
     const QByteArray line =
         QStringLiteral("#%1 [%2] %3").arg(m_sent).arg(m_target->name, sWhat).toUtf8();
+    m_progress.start();
     char *slot = g_ring[g_logged.load() % kLastEvents];
     const size_t n = std::min(size_t(line.size()), size_t(kLine - 1));
     memcpy(slot, line.constData(), n);
@@ -347,9 +430,22 @@ RandomInput::Outcome RandomInput::Run(const Target &target, int nEvents, qint64 
     m_isOpening = false;
     m_wasShown = false;
     m_openDepth = 0;
+    m_openBase = 0;
     m_overSent.clear();
     m_overQuota.clear();
     QTimer::singleShot(0, [this] { Step(); });
+    // Input that cannot go on (a loop of the program under one of its events that it cannot
+    // end, with nothing over it to answer) ends the run with a report; the window still answers,
+    // so the hang watch does not see it.
+    m_progress.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+        if (m_progress.elapsed() > kStuckMs) {
+            g_isStuck = true;
+            abort();
+        }
+    });
+    watch.start(1000);
     while (m_state != State::Done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return m_outcome;
@@ -366,12 +462,23 @@ void RandomInput::Unwind()
 {
     // Menus first, then the boxes and dialogs from the top down; each closed one lets the loop
     // under it end.
+    if (Gesture::IsUnfinished()) {
+        QTimer::singleShot(10, [this] { Unwind(); });
+        Gesture::Finish();
+        return;
+    }
     QWidget *open = QApplication::activePopupWidget();
     if (!open)
         open = QApplication::activeModalWidget();
+    if (!open && m_actDepth > 0) {
+        // A loop of the program under an event of the input, with nothing over it to close.
+        QTimer::singleShot(20, [this] { Unwind(); });
+        return;
+    }
     if (open && ++m_unwindSteps < 1000) {
         // Asked for first: a close may open a box ("Save changes?") and run its loop.
         QTimer::singleShot(10, [this] { Unwind(); });
+        m_progress.start();
         // A box's buttons in turn, so that one lets the dialog under it go.
         if (auto *box = qobject_cast<QMessageBox *>(open); box && !box->buttons().isEmpty())
             box->buttons().at(m_unwindSteps % box->buttons().size())->click();
@@ -388,6 +495,12 @@ void RandomInput::Step()
 {
     if (m_state != State::Running)
         return;
+    if (Gesture::IsUnfinished()) {
+        // The next step is asked for first, so that input goes on inside a loop the rest runs.
+        QTimer::singleShot(0, [this] { Step(); });
+        Gesture::Finish();
+        return;
+    }
     if (!m_isProgramUp()) {
         Log(QStringLiteral("the program's window closed"));
         m_outcome = Outcome::WindowClosed;
@@ -483,8 +596,9 @@ void RandomInput::AnswerOver(QWidget *modal)
 void RandomInput::Open(QWidget *top)
 {
     if (m_isOpening && top == m_openedFrom) {
-        // A modal target comes up inside open(); another one a while after it.
-        if (m_openDepth > 0 || m_openClock.elapsed() < 2000)
+        // A modal target comes up inside open(); another one a while after it. Only this
+        // open() counts: one further down brought up a modal on the way, whose loop this runs in.
+        if (m_openDepth > m_openBase || m_openClock.elapsed() < 2000)
             return;
         m_isOpening = false;
         if (++m_failedOpens >= 3) {
@@ -498,7 +612,7 @@ void RandomInput::Open(QWidget *top)
     m_openedFrom = top;
     m_openClock.start();
     Log(QStringLiteral("open over %1").arg(WindowName(top)));
-    ++m_openDepth;
+    m_openBase = m_openDepth++;
     m_target->open();
     --m_openDepth;
     m_openClock.start();
@@ -710,13 +824,12 @@ void RandomInput::Click(QWidget *window, const QRect &area, bool isDouble)
             .arg(at.x())
             .arg(at.y())
             .arg(Describe(window->childAt(at))));
-    const QPointer<QWindow> handle = w;
+    QList<Gesture::Event> events{{QEvent::MouseMove, at}};
+    for (int i = 0; i < (isDouble ? 2 : 1); ++i)
+        events << Gesture::Event{QEvent::MouseButtonPress, at, button, m}
+               << Gesture::Event{QEvent::MouseButtonRelease, at, button, m};
     g_mouse.Pause();
-    g_mouse.Move(handle, at);
-    for (int i = 0; i < (isDouble ? 2 : 1); ++i) {
-        g_mouse.Press(handle, at, button, m);
-        g_mouse.Release(handle, at, button, m);
-    }
+    Gesture::Run(w, events);
 }
 
 void RandomInput::Wheel(QWidget *window, const QRect &area)
@@ -746,7 +859,7 @@ void RandomInput::Wheel(QWidget *window, const QRect &area)
 
 void RandomInput::Drag(QWidget *window, const QRect &area)
 {
-    const QPointer<QWindow> w = window->windowHandle();
+    QWindow *w = window->windowHandle();
     const QPoint from = PointIn(window, area);
     const QPoint to = PointIn(window, area);
     const Qt::MouseButton button = Below(5) == 0 ? Qt::RightButton : Qt::LeftButton;
@@ -756,13 +869,19 @@ void RandomInput::Drag(QWidget *window, const QRect &area)
             .arg(Describe(window->childAt(from)))
             .arg(to.x())
             .arg(to.y()));
+    SendDrag(w, from, to, 2 + Below(6), button);
+}
+
+void RandomInput::SendDrag(QWindow *window, QPoint from, QPoint to, int nMoves,
+                           Qt::MouseButton button)
+{
+    QList<Gesture::Event> events{{QEvent::MouseMove, from},
+                                 {QEvent::MouseButtonPress, from, button}};
+    for (int i = 1; i <= nMoves; ++i)
+        events << Gesture::Event{QEvent::MouseMove, from + (to - from) * i / nMoves};
+    events << Gesture::Event{QEvent::MouseButtonRelease, to, button};
     g_mouse.Pause();
-    g_mouse.Move(w, from);
-    g_mouse.Press(w, from, button, Qt::NoModifier);
-    const int steps = 2 + Below(6);
-    for (int i = 1; i <= steps; ++i)
-        g_mouse.Move(w, from + (to - from) * i / steps);
-    g_mouse.Release(w, to, button, Qt::NoModifier);
+    Gesture::Run(window, events);
 }
 
 void RandomInput::Hover(QWidget *window, const QRect &area)

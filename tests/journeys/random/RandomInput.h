@@ -11,9 +11,10 @@
 // is written but where the journey allows, and typed text holds no '/', so that no name typed
 // anywhere leads out of the working folder.
 //
-// Crash guard: a crash, an abort, a failed assertion of the program or a main thread that does
-// not answer for kHangMs prints the seed, the window and the last kLastEvents events (with a
-// backtrace of the main thread) before the process ends, so the run can be replayed.
+// Crash guard: a crash, an abort, a failed assertion of the program, a main thread that does
+// not answer for kHangMs or input that cannot go on for kStuckMs (a loop of the program under
+// one of its events that it cannot end) prints the seed, the window and the last kLastEvents events (with a backtrace of the main
+// thread) before the process ends, so the run can be replayed.
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -33,6 +34,10 @@ class RandomInput
 public:
     static constexpr int kLastEvents = 50;
     static constexpr int kHangMs = 5000;
+    // The input waits while a loop of the program runs under one of its events with no box,
+    // dialog or menu over it (a load that lets events in, a drag until its release): no event
+    // for this long is a loop the input cannot end.
+    static constexpr int kStuckMs = 30000;
 
     struct Target
     {
@@ -66,6 +71,11 @@ public:
     // closes every box, dialog and menu left open before it returns.
     Outcome Run(const Target &target, int nEvents, qint64 nMs,
                 const std::function<bool()> &isProgramUp);
+
+    // A press at `from`, nMoves moves on the way to `to` and the release there. Should one of
+    // them start a loop of the program (a drag), the rest goes in from inside that loop.
+    static void SendDrag(QWindow *window, QPoint from, QPoint to, int nMoves,
+                         Qt::MouseButton button);
 
     // Events sent by this generator, over all its runs.
     int Sent() const { return m_sent; }
@@ -117,14 +127,18 @@ private:
     int m_sent = 0;
     qint64 m_budgetMs = 0;
     QElapsedTimer m_clock;
-    // Opening: the top window it started from, whether open() still runs, when it gave up.
+    // Opening: the top window it started from, the open() calls running and how many ran
+    // under the last one, when it gave up.
     QPointer<QWidget> m_openedFrom;
     int m_openDepth = 0;
+    int m_openBase = 0;
     bool m_isOpening = false;
     bool m_wasShown = false;
     int m_unwindSteps = 0;
     int m_actDepth = 0;
     QElapsedTimer m_openClock;
+    // Since the last event or answer.
+    QElapsedTimer m_progress;
     int m_failedOpens = 0;
     // Events sent to each box or dialog over the target, and how many it gets.
     QHash<QWidget *, int> m_overSent;
