@@ -16,6 +16,7 @@
 // date, a flag, a memo's text.
 
 #include "SourceRun.h"
+#include "TestData.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -263,7 +264,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         const int rc = QProcess::execute(
             QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/gen-act"), QStringLiteral("--activities"),
+            {CheckoutDir() + QStringLiteral("/scripts/gen-act"), QStringLiteral("--activities"),
              entries, QStringLiteral("--contacts"), QStringLiteral("2000"), generated.path()});
         if (rc != 0) {
             std::fprintf(stderr, "scripts/gen-act failed (python3-dbf installed?)\n");

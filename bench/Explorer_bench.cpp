@@ -25,6 +25,7 @@
 #include "FVBExplorVBProps.h"
 #include "ScriptedDataSrc.h"
 #include "SubMain.h"
+#include "TestData.h"
 #include "TestSupport.h"
 #include "TreeDump.h"
 #include "VBDate.h"
@@ -251,7 +252,7 @@ struct StoreProgram
             QProcess gen;
             gen.setProcessChannelMode(QProcess::ForwardedChannels);
             gen.start(QStringLiteral("python3"),
-                      {QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/gen-store"),
+                      {CheckoutDir() + QStringLiteral("/scripts/gen-store"),
                        QStringLiteral("--entries"), entries, store});
             if (!gen.waitForFinished(-1) || gen.exitCode() != 0)
                 return;

@@ -20,6 +20,7 @@
 #include "FVBExplorVBProps.h"
 #include "FVBPrintPreview.h"
 #include "SubMain.h"
+#include "TestData.h"
 #include "VBDate.h"
 #include "VBPrintView.h"
 #include "VBTreeViewControl.h"
@@ -94,7 +95,7 @@ struct Program
     {
         PinUSRegional();
         InitVersionInfo();
-        qputenv("QUORVEL_STORE", QByteArrayLiteral(QUORVEL_SOURCE_DIR "/data/store"));
+        qputenv("QUORVEL_STORE", (CheckoutDir() + QStringLiteral("/data/store")).toUtf8());
         app.Path = dir.path();
         // The program reads the store, not the scripted source of the groups above.
         InstallDataSources();

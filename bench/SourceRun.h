@@ -10,6 +10,7 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "SourceLoad.h"
+#include "TestData.h"
 #include "TreeDump.h"
 #include "VBDate.h"
 #include "VBNodeKeys.h"
@@ -182,7 +183,7 @@ inline bool Generate(const QString &script, const QStringList &arguments)
     QProcess gen;
     gen.setProcessChannelMode(QProcess::ForwardedChannels);
     gen.start(QStringLiteral("python3"),
-              QStringList{QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/") + script} + arguments);
+              QStringList{CheckoutDir() + QStringLiteral("/scripts/") + script} + arguments);
     return gen.waitForFinished(-1) && gen.exitCode() == 0;
 }
 

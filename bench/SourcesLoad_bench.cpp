@@ -23,6 +23,7 @@
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "SourceLoad.h"
+#include "TestData.h"
 #include "TreeDump.h"
 #include "VBDate.h"
 #include "VBRegional.h"
@@ -259,7 +260,7 @@ bool Generate(const QString &store, int entries)
     QProcess gen;
     gen.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     gen.start(QStringLiteral("python3"),
-              {QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/gen-store"), QStringLiteral("--entries"),
+              {CheckoutDir() + QStringLiteral("/scripts/gen-store"), QStringLiteral("--entries"),
                QString::number(entries), store});
     return gen.waitForFinished(-1) && gen.exitCode() == 0;
 }

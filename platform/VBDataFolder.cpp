@@ -24,3 +24,8 @@ QString VBDemoDataFolder(const QString &demoFolder, const QString &fallback)
         return installed;
     return fallback.isEmpty() ? beside : fallback;
 }
+
+QString VBSourceDataFolder(const QString &demoFolder)
+{
+    return QStringLiteral(QUORVEL_SOURCE_DATA "/") + demoFolder;
+}

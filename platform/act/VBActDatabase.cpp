@@ -6,8 +6,6 @@
 #include "VBPbkdf2.h"
 #include "VBText.h"
 
-#include <QFileInfo>
-
 bool VBActDatabase::IsOpen() const
 {
     return m_fileSet && (m_isValidated || !m_fileSet->Users);
@@ -95,12 +93,8 @@ VBActTableRef VBActDatabase::ACTIVITY() const
 
 QString VBActDemoDatabase()
 {
-#ifdef QUORVEL_SOURCE_ACT_DEMO
-    const QString source = QFileInfo(QStringLiteral(QUORVEL_SOURCE_ACT_DEMO)).path();
-#else
-    const QString source;
-#endif
-    return VBDemoDataFolder(QStringLiteral("act"), source) + QStringLiteral("/demo.dbf");
+    return VBDemoDataFolder(QStringLiteral("act"), VBSourceDataFolder(QStringLiteral("act"))) +
+           QStringLiteral("/demo.dbf");
 }
 
 void RegisterActStandIn()

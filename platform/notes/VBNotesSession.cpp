@@ -33,12 +33,8 @@ QStringList DatabaseFiles(const QString &folder)
 
 QString VBNotesSession::FindDataFolder()
 {
-#ifdef QUORVEL_SOURCE_NOTES
-    const QString source = QStringLiteral(QUORVEL_SOURCE_NOTES);
-#else
-    const QString source;
-#endif
-    return VBFindDataFolder("QUORVEL_NOTES_DATA", QStringLiteral("notes"), source);
+    return VBFindDataFolder("QUORVEL_NOTES_DATA", QStringLiteral("notes"),
+                            VBSourceDataFolder(QStringLiteral("notes")));
 }
 
 void VBNotesSession::Initialize()

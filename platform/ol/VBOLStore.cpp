@@ -105,12 +105,8 @@ VBOLStore::VBOLStore(QString root)
 
 QString VBOLStore::FindRoot()
 {
-#ifdef QUORVEL_SOURCE_STORE
-    const QString source = QStringLiteral(QUORVEL_SOURCE_STORE);
-#else
-    const QString source;
-#endif
-    return VBFindDataFolder("QUORVEL_STORE", QStringLiteral("store"), source);
+    return VBFindDataFolder("QUORVEL_STORE", QStringLiteral("store"),
+                            VBSourceDataFolder(QStringLiteral("store")));
 }
 
 void VBOLStore::NeedRoot() const

@@ -13,6 +13,12 @@
 
 namespace {
 
+// The demo store of the checkout.
+QByteArray BillLoadDemoStore()
+{
+    return (CheckoutDir() + QStringLiteral("/data/store")).toUtf8();
+}
+
 // Distinct nodes of a type below a node (summaries hold the same items again).
 int CountOfType(const CVBPropsRef &node, const QString &type)
 {
@@ -28,7 +34,7 @@ int CountOfType(const CVBPropsRef &node, const QString &type)
     return int(seen.size());
 }
 
-ScriptedEntry Entry(const QString &subject, int day)
+ScriptedEntry LoadEntry(const QString &subject, int day)
 {
     ScriptedEntry e;
     e.subject = subject;
@@ -59,7 +65,7 @@ TEST_F(MainWindowTest, StartUpShowsTheTitleAndReady)
 // Load of the demo store through the button fills the tree, and the window is idle after.
 TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
 {
-    const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    const auto w = StartOnStore(BillLoadDemoStore(), QDate(2026, 9, 1), QDate(2026, 12, 31));
     ASSERT_TRUE(w);
     ClickLoadButton(*w);
     const CVBPropsRef &root = w->VBQuorvelLoadData()->State().VBPropsRoot;
@@ -98,7 +104,7 @@ TEST_F(MainWindowTest, PerCentRisesThroughTheWholeLoad)
     qunsetenv("QUORVEL_NOTES_DATA");
     // Each source on a window of its own; a fault ends only its own case.
     const auto load = [&](const Case &c) {
-        const auto w = StartOnStore(QUORVEL_DEMO_STORE, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        const auto w = StartOnStore(BillLoadDemoStore(), QDate(2026, 9, 1), QDate(2026, 12, 31));
         ASSERT_TRUE(w);
         const CVBPropsRef &settings = w->VBQuorvelLoadData()->VBQuorvelDataVBProps;
         settings->SetVBPropValue(VBVariant(QStringLiteral("OLDataSrc")), VBVariant(c.kind));
@@ -221,7 +227,7 @@ TEST_F(MainWindowTest, StopInsideAStatusUpdateEndsTheLoadAndTheNextLoadReadsInFu
     for (int f = 1; f <= 4; ++f) {
         ScriptedFolder folder{QStringLiteral("Folder %1").arg(f), {}, {}, {}};
         for (int i = 1; i <= 3; ++i)
-            folder.entries.push_back(Entry(QStringLiteral("e%1.%2").arg(f).arg(i), i));
+            folder.entries.push_back(LoadEntry(QStringLiteral("e%1.%2").arg(f).arg(i), i));
         src->folders.push_back(folder);
     }
     CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
@@ -283,7 +289,7 @@ TEST_F(MainWindowTest, CloseDuringALoadStopsItAndClosesAfter)
     auto src = std::make_shared<ScriptedDataSrc>();
     for (int f = 1; f <= 3; ++f) {
         ScriptedFolder folder{QStringLiteral("Folder %1").arg(f), {}, {}, {}};
-        folder.entries.push_back(Entry(QStringLiteral("e%1").arg(f), 2));
+        folder.entries.push_back(LoadEntry(QStringLiteral("e%1").arg(f), 2));
         src->folders.push_back(folder);
     }
     CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });

@@ -2,6 +2,7 @@
 
 #include "FVBPrintPreview.h"
 #include "QuorvelProgram.h"
+#include "TestData.h"
 #include "VBFlexGridControl.h"
 #include "VBPrintView.h"
 #include "VBTabStripControl.h"
@@ -59,7 +60,7 @@ QString JourneyName()
     return name;
 }
 
-QString Describe(QWidget *modal)
+QString DescribeModal(QWidget *modal)
 {
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         return QStringLiteral("message box \"%1\": %2").arg(box->windowTitle(), box->text());
@@ -94,7 +95,7 @@ void Journey::SetUp()
     ASSERT_TRUE(m_folder->isValid());
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(m_folder->path());
-    m_shotsDir = QStringLiteral(QUORVEL_JOURNEY_SHOTS "/") + JourneyName();
+    m_shotsDir = CheckoutBuildDir() + QStringLiteral("/tests/journeys/shots/") + JourneyName();
     QDir(m_shotsDir).removeRecursively();
     QDir().mkpath(m_shotsDir);
     SetStore(SourceDir() + QStringLiteral("/data/store"));
@@ -117,7 +118,7 @@ void Journey::TearDown()
 
 QString Journey::SourceDir()
 {
-    return QStringLiteral(QUORVEL_SOURCE_DIR);
+    return CheckoutDir();
 }
 
 void Journey::SetStore(const QString &sRoot)
@@ -290,7 +291,7 @@ void Journey::ChooseMenu(QMenuBar *bar, const QString &sMenu, const QString &sEn
 void Journey::ClickTab(QWidget *sheet, int nTab)
 {
     auto *strip = sheet->findChild<VBTabStripControl *>();
-    ASSERT_TRUE(strip) << "no tabs on " << Describe(sheet).toStdString();
+    ASSERT_TRUE(strip) << "no tabs on " << DescribeModal(sheet).toStdString();
     QTabBar *bar = strip->TabBar();
     Click(bar, bar->tabRect(nTab).center());
     EXPECT_EQ(bar->currentIndex(), nTab);
@@ -376,19 +377,19 @@ void Journey::TypeText(QLineEdit *edit, const QString &sText)
 void Journey::ClickAccept(QWidget *dialog)
 {
     auto *buttons = dialog->findChild<QDialogButtonBox *>();
-    ASSERT_TRUE(buttons) << "no buttons on " << Describe(dialog).toStdString();
+    ASSERT_TRUE(buttons) << "no buttons on " << DescribeModal(dialog).toStdString();
     for (QAbstractButton *button : buttons->buttons())
         if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
             Click(button);
             return;
         }
-    ADD_FAILURE() << "nothing accepts " << Describe(dialog).toStdString();
+    ADD_FAILURE() << "nothing accepts " << DescribeModal(dialog).toStdString();
 }
 
 void Journey::ChooseFile(QWidget *dialog, const QString &sPath)
 {
     auto *files = qobject_cast<QFileDialog *>(dialog);
-    ASSERT_TRUE(files) << "not a file dialog: " << Describe(dialog).toStdString();
+    ASSERT_TRUE(files) << "not a file dialog: " << DescribeModal(dialog).toStdString();
     TypeText(files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), sPath);
     Shot(QStringLiteral("file-chosen"));
     Key(files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
@@ -497,7 +498,7 @@ void Journey::Print(FVBPrintPreview &preview, const std::function<void(QPrintDia
 {
     WhenModal([&, onDialog](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
-        ASSERT_TRUE(dialog) << "not the print dialog: " << Describe(modal).toStdString();
+        ASSERT_TRUE(dialog) << "not the print dialog: " << DescribeModal(modal).toStdString();
         onDialog(*dialog);
     });
     ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("&File"),
@@ -631,7 +632,7 @@ void Journey::WatchModals()
     }
     if (m_unexpectedSince.elapsed() < kUnexpectedModalMs)
         return;
-    ADD_FAILURE() << "unexpected " << Describe(modal).toStdString();
+    ADD_FAILURE() << "unexpected " << DescribeModal(modal).toStdString();
     Shot(QStringLiteral("unexpected-modal"));
     if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->defaultButton())
         box->defaultButton()->click();

@@ -2,5 +2,15 @@
 
 QString TestDataDir()
 {
-    return QStringLiteral(QUORVEL_TEST_DATA);
+    return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/data");
+}
+
+QString CheckoutDir()
+{
+    return QStringLiteral(QUORVEL_SOURCE_DIR);
+}
+
+QString CheckoutBuildDir()
+{
+    return QStringLiteral(QUORVEL_BUILD_DIR);
 }

@@ -2,6 +2,12 @@
 
 #include <QString>
 
-// The checkout's tests/data folder. Only TestData.cpp is compiled with the checkout's path, so
-// that the compiler cache serves every test source to a clone in another folder.
+// Only TestData.cpp is compiled with the checkout's paths, so that the compiler cache serves
+// every test and benchmark source to a clone in another folder.
+
+// The checkout's tests/data folder.
 QString TestDataDir();
+// The checkout's own folder.
+QString CheckoutDir();
+// The build folder the test programs were built in.
+QString CheckoutBuildDir();
