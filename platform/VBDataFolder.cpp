@@ -27,5 +27,10 @@ QString VBDemoDataFolder(const QString &demoFolder, const QString &fallback)
 
 QString VBSourceDataFolder(const QString &demoFolder)
 {
+#ifdef QUORVEL_SOURCE_DATA
     return QStringLiteral(QUORVEL_SOURCE_DATA "/") + demoFolder;
+#else
+    // The fuzz targets compile this source without the library's settings: no source tree.
+    return QString();
+#endif
 }

@@ -10,5 +10,6 @@ QString VBFindDataFolder(const char *variable, const QString &demoFolder, const 
 // else `fallback` (the source tree's demo folder, or "" for none, which gives the folder in
 // data/).
 QString VBDemoDataFolder(const QString &demoFolder, const QString &fallback);
-// The demo folder `demoFolder` in data/ of the source tree the program was built from.
+// The demo folder `demoFolder` in data/ of the source tree the program was built from, or "" for
+// a build that does not name it.
 QString VBSourceDataFolder(const QString &demoFolder);

@@ -554,6 +554,8 @@ TEST_F(GroupingTest, ChildrenOfASharedListJoinTheGroupsOfTheEntriesTheyHold)
     list->push_back(entry(QStringLiteral("Eve")));
     const qint32 ownN3 = entry(QStringLiteral("N3"));
     const qint32 dee = entry(QStringLiteral("Dee"));
+    // Named, not taken from the list below: clang refuses a local variable in a local type.
+    constexpr size_t kChildCount = 7;
     const struct
     {
         const char *subject;
@@ -567,11 +569,12 @@ TEST_F(GroupingTest, ChildrenOfASharedListJoinTheGroupsOfTheEntriesTheyHold)
     const struct
     {
         const char *name;
-        double hours[std::size(children)];
+        double hours[kChildCount];
     } hoursCases[] = {
         {"quarters", {0.25, 1.5, 2.75, 8, 0.5, 3.25, 1}},
         {"tenths and thirds", {0.1, 0.2, 1.0 / 3, 0.7, 2.0 / 3, 0.3, 1e-17}},
     };
+    static_assert(std::size(children) == kChildCount);
     const char *const fees[] = {"10.10", "0.01", "5", "7.77", "1", "2.5", "3"};
     // The members expected of some groups, by hand.
     const std::map<QString, QStringList> members = {
