@@ -5,6 +5,7 @@
 
 #include "CVBCollection.h"
 #include "CVBContactFields.h"
+#include "CVBQuorvelAmounts.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
 #include "VBDataSrcFileNames.h"
@@ -16,6 +17,11 @@
 #include <utility>
 
 namespace {
+
+// The values LoadDoc writes into a bill item: subject, start, notes, categories, contacts,
+// folder, item type, hours and mileage; a task's due and completion dates and priority too.
+constexpr size_t kAppointmentValuesWritten = 9;
+constexpr size_t kTaskValuesWritten = 12;
 
 void Set(CVBProps &rNode, const QString &sKey, const VBVariant &vValue)
 {
@@ -403,6 +409,12 @@ void CVBNotesData::LoadDoc(const VBNotesDocumentRef &rDocument, CVBQuorvelData &
 
             const CVBPropsRef nodeRef = engine.CreateVBPropsForBillItem(isTask, billInfo, load);
             CVBProps &node = VBNeed(nodeRef);
+            // Room for every value written below and for the amounts written after the passes,
+            // taken before the first write: the items made after it from the same pattern have
+            // it from the start. An item that grew later would leave its first block behind among
+            // the others, a gap that later items only partly fill.
+            node.ReserveValueRoom((isTask ? kTaskValuesWritten : kAppointmentValuesWritten) +
+                                  CVBQuorvelAmounts::kBillItemValuesWritten);
             Set(node, VBNodeKey::Subject,
                 VBVariant(GetItemText(rDocument, QStringLiteral("Subject"))));
             Set(node, VBNodeKey::DateStart, date);
