@@ -21,7 +21,7 @@ namespace {
 // The demo files of one folder of the demo data, by the path below the folder.
 QStringList DemoFilesIn(const QString &sFolder, const QString &sPattern)
 {
-    const QString root = VBDemoDataFolder(sFolder, VBSourceDataFolder(sFolder));
+    const QString root = VBDemoDataFolder(sFolder);
     QStringList files;
     QDirIterator it(root, {sPattern}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())

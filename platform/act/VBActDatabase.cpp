@@ -93,8 +93,7 @@ VBActTableRef VBActDatabase::ACTIVITY() const
 
 QString VBActDemoDatabase()
 {
-    return VBDemoDataFolder(QStringLiteral("act"), VBSourceDataFolder(QStringLiteral("act"))) +
-           QStringLiteral("/demo.dbf");
+    return VBDemoDataFolder(QStringLiteral("act")) + QStringLiteral("/demo.dbf");
 }
 
 void RegisterActStandIn()

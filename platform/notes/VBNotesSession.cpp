@@ -33,8 +33,7 @@ QStringList DatabaseFiles(const QString &folder)
 
 QString VBNotesSession::FindDataFolder()
 {
-    return VBFindDataFolder("QUORVEL_NOTES_DATA", QStringLiteral("notes"),
-                            VBSourceDataFolder(QStringLiteral("notes")));
+    return VBFindDataFolder("QUORVEL_NOTES_DATA", QStringLiteral("notes"));
 }
 
 void VBNotesSession::Initialize()

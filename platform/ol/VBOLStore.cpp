@@ -105,8 +105,7 @@ VBOLStore::VBOLStore(QString root)
 
 QString VBOLStore::FindRoot()
 {
-    return VBFindDataFolder("QUORVEL_STORE", QStringLiteral("store"),
-                            VBSourceDataFolder(QStringLiteral("store")));
+    return VBFindDataFolder("QUORVEL_STORE", QStringLiteral("store"));
 }
 
 void VBOLStore::NeedRoot() const

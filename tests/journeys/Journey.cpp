@@ -98,7 +98,7 @@ void Journey::SetUp()
     m_shotsDir = CheckoutBuildDir() + QStringLiteral("/tests/journeys/shots/") + JourneyName();
     QDir(m_shotsDir).removeRecursively();
     QDir().mkpath(m_shotsDir);
-    SetStore(SourceDir() + QStringLiteral("/data/store"));
+    SetStore(CheckoutDir() + QStringLiteral("/data/store"));
     m_watch = new QTimer;
     m_watch->setInterval(50);
     QObject::connect(m_watch, &QTimer::timeout, [this] { WatchModals(); });
@@ -114,11 +114,6 @@ void Journey::TearDown()
     m_watch = nullptr;
     EXPECT_TRUE(m_handlers.empty()) << m_handlers.size() << " expected modal(s) never came";
     QDir::setCurrent(m_previousDir);
-}
-
-QString Journey::SourceDir()
-{
-    return CheckoutDir();
 }
 
 void Journey::SetStore(const QString &sRoot)

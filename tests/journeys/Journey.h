@@ -144,7 +144,6 @@ protected:
     QString SettingsFile() const;
     QString IniValue(const QString &sSection, const QString &sKey) const;
     void SetStore(const QString &sRoot);
-    static QString SourceDir();
 
 private:
     void WatchModals();

@@ -1,6 +1,7 @@
 #include "Journey.h"
 
 #include "FVBExplorVBProps.h"
+#include "TestData.h"
 #include "VBTreeViewControl.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ TEST_F(Journey, J24_LongStepsTellTheirPerCentAndStop)
     const QString store = Folder() + QStringLiteral("/big-store");
     QProcess gen;
     gen.start(QStringLiteral("python3"),
-              {SourceDir() + QStringLiteral("/scripts/gen-store"), QStringLiteral("--entries"),
+              {CheckoutDir() + QStringLiteral("/scripts/gen-store"), QStringLiteral("--entries"),
                QStringLiteral("40000"), store});
     ASSERT_TRUE(gen.waitForFinished(120000) && gen.exitCode() == 0)
         << gen.readAllStandardError().toStdString();

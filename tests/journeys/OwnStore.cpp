@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include "TestData.h"
 #include "VBFlexGridControl.h"
 #include "VBTreeViewControl.h"
 
@@ -54,7 +55,7 @@ const char kZonedCalendar[] = "BEGIN:VCALENDAR\r\n"
 TEST_F(Journey, J9_OwnStoreWithANoticeLoadsToTheEnd)
 {
     const QString store = Folder() + QStringLiteral("/my-calendar");
-    ASSERT_TRUE(CopyTree(SourceDir() + QStringLiteral("/data/store"), store));
+    ASSERT_TRUE(CopyTree(CheckoutDir() + QStringLiteral("/data/store"), store));
     QFile zoned(store + QStringLiteral("/Personal Folders/Calendar/paris.ics"));
     ASSERT_TRUE(zoned.open(QIODevice::WriteOnly));
     zoned.write(kZonedCalendar);

@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include "TestData.h"
 #include "VBTreeViewControl.h"
 
 #include <QAction>
@@ -25,7 +26,7 @@ TEST_F(Journey, J10_StopDuringALongLoad)
     const QString store = Folder() + QStringLiteral("/big-store");
     QProcess gen;
     gen.start(QStringLiteral("python3"),
-              {SourceDir() + QStringLiteral("/scripts/gen-store"), QStringLiteral("--entries"),
+              {CheckoutDir() + QStringLiteral("/scripts/gen-store"), QStringLiteral("--entries"),
                QStringLiteral("40000"), store});
     ASSERT_TRUE(gen.waitForFinished(120000) && gen.exitCode() == 0)
         << gen.readAllStandardError().toStdString();
@@ -68,7 +69,7 @@ TEST_F(Journey, J24_CancelAtTheLogonEndsTheLoadQuietly)
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(ini.readAll());
     ini.close();
-    const QString team = SourceDir() + QStringLiteral("/tests/data/act/work/team.dbf");
+    const QString team = CheckoutDir() + QStringLiteral("/tests/data/act/work/team.dbf");
     const std::pair<const char *, QString> settings[] = {{"OLDataSrc", QStringLiteral("3")},
                                                          {"OLDataSrcFile", team}};
     for (const auto &[key, value] : settings) {

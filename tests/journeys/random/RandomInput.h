@@ -13,8 +13,9 @@
 //
 // Crash guard: a crash, an abort, a failed assertion of the program, a main thread that does
 // not answer for kHangMs or input that cannot go on for kStuckMs (a loop of the program under
-// one of its events that it cannot end) prints the seed, the window and the last kLastEvents events (with a backtrace of the main
-// thread) before the process ends, so the run can be replayed.
+// one of its events that it cannot end) prints the seed, the window and the last kLastEvents
+// events (with a backtrace of the main thread) before the process ends, so the run can be
+// replayed.
 
 #include <QElapsedTimer>
 #include <QHash>

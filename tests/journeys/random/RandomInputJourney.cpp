@@ -8,6 +8,7 @@
 #include "FVBPrintPreview.h"
 #include "FVBPropSheetOLBill.h"
 #include "FVBPropSheetVBReport.h"
+#include "TestData.h"
 #include "VBLogonForm.h"
 #include "VBTabStripControl.h"
 #include "VBTreeViewControl.h"
@@ -87,7 +88,7 @@ protected:
         // The store the program reads is a copy in the working folder: no path it shows leads
         // into the sources.
         m_store = Folder() + QStringLiteral("/store");
-        CopyTree(SourceDir() + QStringLiteral("/data/store"), m_store);
+        CopyTree(CheckoutDir() + QStringLiteral("/data/store"), m_store);
         SetStore(m_store);
     }
     void TearDown() override
