@@ -123,6 +123,8 @@ inline int Report(const Stopwatch &watch, std::initializer_list<double> more = {
         dump.Write(load->State().VBPropsRoot);
     }
     listener->Unsubscribe(&heard);
+    // Nothing runs the folder's destructor: the process ends here.
+    dir.remove();
     std::_Exit(0);
 }
 

@@ -203,6 +203,7 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
     }
     if (!options.items.isEmpty() && !WriteItems(options.items, *load->State().VBPropsRoot)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(options.items));
+        dir.remove();
         std::_Exit(1);
     }
     std::printf("%.4f %ld %ld %ld %d %d %.4f %.4f %.4f %ld %.4f %.4f %.4f %.4f\n", seconds, peak,
@@ -214,7 +215,8 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
                 errors.summariesProcessor - errors.relatingProcessor);
     std::fflush(stdout);
     listener->Unsubscribe(&errors);
-    // The tree is not taken apart: the process ends here.
+    // The tree is not taken apart: the process ends here, and leaves no folder behind.
+    dir.remove();
     std::_Exit(0);
 }
 
