@@ -9,6 +9,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "CVBQuorvelNodeSchema.h"
 #include "CVBQuorvelNotesParser.h"
+#include "VBLoadBlocks.h"
 #include "VBNodeChild_p.h"
 
 #include <functional>
@@ -19,12 +20,18 @@ const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
 const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
 const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
 
+// A bag of its own; a load's come from its pieces (see VBLoadBlocks).
+CVBPropsRef NewBag()
+{
+    return std::allocate_shared<CVBProps>(VBLoadAllocator<CVBProps>());
+}
+
 // A new bag attached to its type's column set and given the type's keys; none when either step
 // failed. Both steps always run.
 CVBPropsRef NewNode(const QString &sTypeKey, const VBCollectionRef &rVBPropInfosColl,
                     const std::function<bool(const CVBPropsRef &)> &addKeys)
 {
-    auto node = std::make_shared<CVBProps>();
+    CVBPropsRef node = NewBag();
     const bool isAttached = node->VBPropInfosInit(sTypeKey, rVBPropInfosColl);
     const bool isKeyed = addKeys(node);
     return isAttached && isKeyed ? node : nullptr;
@@ -139,7 +146,7 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForBillItem(bool bIsTask, const QString
         if (pattern.node && registry && pattern.node->VBPropInfosColl().get() == registry &&
             pattern.registryVersion == registry->Version() &&
             pattern.layout == pattern.node->VBPropInfos()->LayoutVersion()) {
-            node = std::make_shared<CVBProps>();
+            node = NewBag();
             node->InitFromPattern(*pattern.node);
         } else {
             // A registry changed since, or a column set cleared since, gets a pattern afresh.

@@ -11,6 +11,7 @@
 #include "VBDataSrcFileNames.h"
 #include "VBDataSrcKinds.h"
 #include "VBDate.h"
+#include "VBLoadBlocks.h"
 
 #include <QScopeGuard>
 
@@ -74,6 +75,8 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
     // load.
     const VBDate::PinnedToday today;
     const VBDate::PinnedZone zone;
+    // The tree's bags and values, made by the hundred thousand, live and die together.
+    const VBLoadBlocks::Scope blocks;
     Engine().Amounts().ClearParsedBillInfo();
     Trap(method, [&] {
         const QString delim = CVBQuorvelData::BillItemListDelim();

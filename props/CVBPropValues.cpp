@@ -1,5 +1,7 @@
 #include "CVBPropValues.h"
 
+#include "VBLoadBlocks.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -76,10 +78,21 @@ constinit const VBVariant CVBPropValues::kEmpty{};
 
 CVBPropValues::Head *CVBPropValues::Allocate(size_t nCapacity)
 {
-    auto *block = static_cast<Head *>(::operator new(sizeof(Head) + nCapacity * sizeof(VBVariant)));
+    const size_t bytes = sizeof(Head) + nCapacity * sizeof(VBVariant);
+    const bool isPooled = bytes <= VBLoadBlocks::kLargest && VBLoadBlocks::IsActive();
+    auto *block = static_cast<Head *>(isPooled ? VBLoadBlocks::Take(bytes) : ::operator new(bytes));
     block->size = 0;
     block->capacity = quint32(nCapacity);
+    block->isPooled = isPooled ? 1 : 0;
     return block;
+}
+
+void CVBPropValues::Free(Head *pBlock)
+{
+    if (pBlock->isPooled)
+        VBLoadBlocks::Give(pBlock);
+    else
+        ::operator delete(pBlock);
 }
 
 void CVBPropValues::Release()
@@ -87,7 +100,7 @@ void CVBPropValues::Release()
     if (!m_block)
         return;
     std::destroy_n(Values(), KeptCount());
-    ::operator delete(m_block);
+    Free(m_block);
     m_block = nullptr;
 }
 
@@ -106,7 +119,7 @@ void CVBPropValues::Regrow(size_t nCapacity)
     const size_t size = KeptCount();
     if (m_block) {
         Relocate(ValuesOf(grown), Values(), size);
-        ::operator delete(m_block);
+        Free(m_block);
     }
     grown->size = quint32(size);
     m_block = grown;
@@ -131,7 +144,7 @@ template <class V> void CVBPropValues::Insert(size_t nAt, V &&vValue, size_t nHi
         if (m_block) {
             Relocate(to, Values(), nAt);
             Relocate(to + nAt + 1, Values() + nAt, size - nAt);
-            ::operator delete(m_block);
+            Free(m_block);
         }
         grown->size = quint32(size + 1);
         m_block = grown;

@@ -61,7 +61,9 @@ private:
     struct Head
     {
         quint32 size;
-        quint32 capacity;
+        quint32 capacity : 31;
+        // Taken from a load's pieces (VBLoadBlocks), and given back there.
+        quint32 isPooled : 1;
     };
     static_assert(sizeof(Head) % alignof(VBVariant) == 0);
 
@@ -69,6 +71,7 @@ private:
     // guard: most reads are of such properties.
     static const VBVariant kEmpty;
     static Head *Allocate(size_t nCapacity);
+    static void Free(Head *pBlock);
     static VBVariant *ValuesOf(Head *pBlock) { return reinterpret_cast<VBVariant *>(pBlock + 1); }
     VBVariant *Values() const { return ValuesOf(m_block); }
     size_t KeptBefore(quint64 bit) const { return BitCount(m_present & (bit - 1)); }
