@@ -20,10 +20,13 @@ const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
 const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
 const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
 
-// A bag of its own; a load's come from its pieces (see VBLoadBlocks).
+// A bag of the tree; while a load runs, it and its values lie in the load's pieces (see
+// VBLoadBlocks).
 CVBPropsRef NewBag()
 {
-    return std::allocate_shared<CVBProps>(VBLoadAllocator<CVBProps>());
+    auto bag = std::allocate_shared<CVBProps>(VBLoadAllocator<CVBProps>());
+    bag->TakeValuesFromLoad();
+    return bag;
 }
 
 // A new bag attached to its type's column set and given the type's keys; none when either step

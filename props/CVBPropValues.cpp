@@ -75,11 +75,15 @@ CVBPropValues::~CVBPropValues()
 }
 
 constinit const VBVariant CVBPropValues::kEmpty{};
+constinit CVBPropValues::Head CVBPropValues::kLoadEmpty{0, 0, 1};
 
-CVBPropValues::Head *CVBPropValues::Allocate(size_t nCapacity)
+CVBPropValues::Head *CVBPropValues::Allocate(size_t nCapacity) const
 {
     const size_t bytes = sizeof(Head) + nCapacity * sizeof(VBVariant);
-    const bool isPooled = bytes <= VBLoadBlocks::kLargest && VBLoadBlocks::IsActive();
+    // Only the load's own bags take from its pieces: the others outlive its tree (the settings,
+    // the formats, the patterns) and would hold them.
+    const bool isPooled =
+        m_block && m_block->isPooled && bytes <= VBLoadBlocks::kLargest && VBLoadBlocks::IsActive();
     auto *block = static_cast<Head *>(isPooled ? VBLoadBlocks::Take(bytes) : ::operator new(bytes));
     block->size = 0;
     block->capacity = quint32(nCapacity);
@@ -89,6 +93,8 @@ CVBPropValues::Head *CVBPropValues::Allocate(size_t nCapacity)
 
 void CVBPropValues::Free(Head *pBlock)
 {
+    if (pBlock == &kLoadEmpty)
+        return;
     if (pBlock->isPooled)
         VBLoadBlocks::Give(pBlock);
     else
@@ -104,9 +110,15 @@ void CVBPropValues::Release()
     m_block = nullptr;
 }
 
+void CVBPropValues::TakeFromLoad()
+{
+    if (!m_block && VBLoadBlocks::IsActive())
+        m_block = &kLoadEmpty;
+}
+
 void CVBPropValues::Clear()
 {
-    if (m_block) {
+    if (m_block && m_block->size != 0) {
         std::destroy_n(Values(), KeptCount());
         m_block->size = 0;
     }
@@ -243,9 +255,9 @@ void CVBPropValues::AssignWithRoom(const CVBPropValues &rOther, size_t nRoom)
     const size_t size = rOther.KeptCount();
     const size_t room = std::max(size, nRoom);
     if (room > Capacity()) {
+        Head *fresh = Allocate(room);
         Release();
-        if (room != 0)
-            m_block = Allocate(room);
+        m_block = fresh;
     } else {
         Clear();
     }

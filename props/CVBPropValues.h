@@ -50,6 +50,9 @@ public:
     // A copy of another's values with room for at least nRoom: a bag made from a pattern is
     // written at once, and would grow at its first write.
     void AssignWithRoom(const CVBPropValues &rOther, size_t nRoom);
+    // Marks a bag that a load makes for its tree, while the load runs on this thread: its values
+    // are then kept in the load's pieces (VBLoadBlocks). Before its first value only.
+    void TakeFromLoad();
     // Drops every value; the room stays.
     void Clear();
     void Reserve(size_t nCount);
@@ -70,7 +73,10 @@ private:
     // Constant-initialised, so that a read of a property not kept needs neither a call nor a
     // guard: most reads are of such properties.
     static const VBVariant kEmpty;
-    static Head *Allocate(size_t nCapacity);
+    // The block of a load's bag before its first value: never written, never freed.
+    static Head kLoadEmpty;
+    // A block for nCapacity values, to replace the bag's present one.
+    Head *Allocate(size_t nCapacity) const;
     static void Free(Head *pBlock);
     static VBVariant *ValuesOf(Head *pBlock) { return reinterpret_cast<VBVariant *>(pBlock + 1); }
     VBVariant *Values() const { return ValuesOf(m_block); }

@@ -124,6 +124,8 @@ public:
     // from its pattern: a source whose items the load writes again after its passes spares
     // each its growth then, when the source's own memory has gone back to the system.
     void ReserveValueRoom(size_t nMore);
+    // For a new bag of a load's tree: its values are kept with the load's (see VBLoadBlocks).
+    void TakeValuesFromLoad() { m_values.TakeFromLoad(); }
     qint16 VBPropInfosCount() const;
     CVBPropInfoRef VBPropInfoForCaptionProp() const;
     CVBPropInfoRef VBPropInfo(const VBVariant &Index) const;

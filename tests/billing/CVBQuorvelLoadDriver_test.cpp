@@ -1,4 +1,5 @@
 #include "DriverFixture.h"
+#include "VBLoadBlocks.h"
 
 namespace {
 
@@ -79,6 +80,30 @@ TEST_F(ScriptedLoadTest, BuildsFoldersAllItemsChildrenAndSubFolderSummariesOfSha
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(',').toStdString();
     EXPECT_TRUE(heard.asserts.isEmpty())
         << heard.asserts.join(',').toStdString() << heard.assertDetails.join(',').toStdString();
+}
+
+// A load's bags and values lie in pieces of their own: they go with the tree that holds them,
+// when the next load replaces it and when the load's context goes.
+TEST_F(ScriptedLoadTest, ALoadsMemoryGoesWithItsTree)
+{
+    bool isPooled = false;
+    {
+        const VBLoadBlocks::Scope probe;
+        isPooled = VBLoadBlocks::IsActive();
+    }
+    const size_t before = VBLoadBlocks::PiecesHeld();
+    ASSERT_TRUE(Load());
+    const size_t first = VBLoadBlocks::PiecesHeld();
+    EXPECT_EQ(first > before, isPooled);
+    for (int again = 0; again < 3; ++again) {
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(VBLoadBlocks::PiecesHeld(), first) << "load " << again + 2;
+    }
+    EXPECT_EQ(Subjects(Child(load->State().VBPropsRoot, "Summary")).size(), 7);
+    load.reset();
+    engine.reset();
+    source.reset();
+    EXPECT_EQ(VBLoadBlocks::PiecesHeld(), before);
 }
 
 TEST_F(ScriptedLoadTest, RelatesItemsByNameAndCategoryWithTheFirstContactsRates)

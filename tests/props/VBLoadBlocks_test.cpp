@@ -9,11 +9,14 @@
 
 namespace {
 
-// Values that span several pieces (each about 2 MB), written so that an overlap shows.
-std::vector<CVBPropValues> ManyValues(size_t nCount)
+// Values of a load's bags, or of other bags, written so that an overlap shows; 30,000 of a
+// load's span several pieces (each about 2 MB).
+std::vector<CVBPropValues> ManyValues(size_t nCount, bool isLoads = true)
 {
     std::vector<CVBPropValues> many(nCount);
     for (size_t i = 0; i < nCount; ++i) {
+        if (isLoads)
+            many[i].TakeFromLoad();
         CVBPropValues seed;
         seed.Append(0, VBVariant(qint32(i)));
         many[i].AssignWithRoom(seed, 12);
@@ -103,4 +106,25 @@ TEST(LoadBlocksTest, ScopesBelongToTheirThread)
     fromThread.clear();
     if (VBLoadBlocks::IsActive())
         EXPECT_EQ(VBLoadBlocks::PiecesHeld(), before + 1) << "the other thread's piece went";
+}
+
+// Only the load's own bags take from its pieces, not those it only writes: they outlive its
+// tree (the settings, the formats, the patterns) and would hold its pieces.
+TEST(LoadBlocksTest, OtherBagsStayOnTheHeap)
+{
+    const size_t before = VBLoadBlocks::PiecesHeld();
+    std::vector<CVBPropValues> older = ManyValues(100);
+    std::vector<CVBPropValues> others;
+    {
+        const VBLoadBlocks::Scope scope;
+        for (CVBPropValues &values : older)
+            values.Reserve(40);
+        others = ManyValues(100, false);
+        const VBLoadBlocks::Scope nested;
+        for (CVBPropValues &values : others)
+            values.Reserve(40);
+    }
+    ExpectIntact(older);
+    ExpectIntact(others);
+    EXPECT_EQ(VBLoadBlocks::PiecesHeld(), before);
 }
