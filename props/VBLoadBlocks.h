@@ -6,9 +6,10 @@
 // Memory for the small blocks a load makes by the hundred thousand: its bags and their values.
 // Taken one by one from the heap, each new 4 KB page of them costs the kernel a fault, which was
 // a third of a big load's time. While a Scope lives on a thread, the blocks that thread takes
-// come instead from 2 MB pieces of our own that ask for huge pages. A piece goes back to the
-// system when its last block is given back: a load's blocks live and die with its tree, and
-// nothing else is taken from pieces, so no freed room inside one is ever reused.
+// for the load's tree (its bags and their values, never those of bags that outlive it) come
+// instead from 2 MB pieces of our own that ask for huge pages. A piece goes back to the system
+// when its last block is given back: a load's blocks live and die with its tree, and nothing
+// else is taken from pieces, so no freed room inside one is ever reused.
 //
 // Under AddressSanitizer no block is taken from a piece, so that its own allocator checks them.
 class VBLoadBlocks
@@ -26,7 +27,8 @@ public:
         Scope &operator=(const Scope &) = delete;
     };
 
-    // Whether a block of at most kLargest bytes taken now on this thread comes from a piece.
+    // Whether a Scope lives on this thread and pieces are in use: blocks of at most kLargest
+    // bytes for the load's tree are then taken from them.
     static bool IsActive();
     // A block of nBytes, at most kLargest, from this thread's piece, aligned for any type; only
     // where IsActive.
