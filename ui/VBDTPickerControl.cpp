@@ -158,6 +158,14 @@ void VBDTPickerControl::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
 }
 
+// Tab and Shift+Tab reach the field here, not as keys: it moves between its parts and keeps the
+// focus, so the typed text is read first, as when the focus leaves.
+bool VBDTPickerControl::focusNextPrevChild(bool bIsNext)
+{
+    EndTyping(true);
+    return QDateEdit::focusNextPrevChild(bIsNext);
+}
+
 bool VBDTPickerControl::eventFilter(QObject *watched, QEvent *event)
 {
     // A click while typing places the cursor in the typed text, as in a text box.

@@ -10,7 +10,7 @@ namespace {
 
 // How the user gets into the field before typing, and how typing ends.
 enum class Into { Tab, SelectAll };
-enum class End { Return, LeaveField, Escape };
+enum class End { Return, LeaveField, Tab, BackTab, Escape };
 
 struct TypedCase
 {
@@ -62,6 +62,12 @@ struct PickerForm
         case End::LeaveField:
             next->setFocus(Qt::TabFocusReason);
             break;
+        case End::Tab:
+            QTest::keyClick(picker, Qt::Key_Tab);
+            break;
+        case End::BackTab:
+            QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
         case End::Escape:
             QTest::keyClick(picker, Qt::Key_Escape);
             break;
@@ -96,6 +102,10 @@ TEST(VBDTPickerControlTest, ATypedDateIsTheDateTypedOrTheFieldSaysWhyNot)
         {"shown format without separators", English, US, Into::Tab, "01Sep26", End::Return, sep1},
         {"shown format, taken on leaving", English, US, Into::Tab, "01-Sep-26", End::LeaveField,
          sep1},
+        {"shown format, taken by Tab", English, US, Into::SelectAll, "01-Sep-26", End::Tab, sep1},
+        {"short format, taken by Shift+Tab", English, UK, Into::Tab, "1/9/26", End::BackTab, sep1},
+        {"no such day, told on Tab", English, US, Into::Tab, "31-Feb-26", End::Tab, before,
+         "\"31-Feb-26\" is not a date (February 2026 has no day 31)" + stays},
         {"shown format, four-digit year", English, US, Into::Tab, "1-Sep-2026", End::Return, sep1},
         {"month named in full, any case", English, US, Into::Tab, "1 SEPTEMBER 1999", End::Return,
          QDate(1999, 9, 1)},
