@@ -314,8 +314,8 @@ public:
 
     // Where the text goes wrong for an error simdjson finds as it first looks the text over,
     // which it names no place for: the first byte that is no UTF-8, the first control character
-    // in a text, or else the end, where a text or a list left open runs out. std::nullopt for
-    // the errors of the walk.
+    // in a text (escaped by a backslash or not), or else the end, where a text or a list left
+    // open runs out. std::nullopt for the errors of the walk.
     std::optional<const char *> FirstFault(simdjson::error_code code) const
     {
         switch (code) {
@@ -330,7 +330,9 @@ public:
         case simdjson::UNESCAPED_CHARS: {
             bool isInText = false;
             for (const char *p = m_begin; p < m_end; ++p) {
-                if (isInText && *p == '\\')
+                // A backslash does not make a control character after it allowed.
+                if (isInText && *p == '\\' && p + 1 < m_end &&
+                    static_cast<unsigned char>(p[1]) >= 0x20)
                     ++p;
                 else if (*p == '"')
                     isInText = !isInText;

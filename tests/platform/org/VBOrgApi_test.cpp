@@ -141,6 +141,13 @@ TEST(OrgApiFile, TextThatIsNoJsonIsNamedWithWhereItGoesWrong)
         {"a tab in a text", "{\"a\": \"x\ty\"}",
          "it is no JSON text (Within strings, some characters must be escaped, we found unescaped "
          "characters at line 1, column 9)"},
+        // A backslash before a control character does not make it allowed.
+        {"a tab after a backslash", "{\"organizer\": 1,\n \"a\": \"C:\\\tx\"}",
+         "it is no JSON text (Within strings, some characters must be escaped, we found unescaped "
+         "characters at line 2, column 11)"},
+        {"a line end after a backslash", "{\"organizer\": 1,\n\"a\": \"x\\\n\"}",
+         "it is no JSON text (Within strings, some characters must be escaped, we found unescaped "
+         "characters at line 2, column 9)"},
         {"a missing comma", R"({"organizer": 1 "sections": []})",
          "it is no JSON text (The JSON document has an improper structure: missing or superfluous "
          "commas, braces, missing keys, etc. at line 1, column 17)"},
