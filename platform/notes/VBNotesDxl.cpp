@@ -68,8 +68,11 @@ public:
         try {
             ReadDatabase(database);
         } catch (const Stop &stop) {
-            // What was read of the document the damage is in goes with it.
+            // What was read of the document the damage is in goes with it; a fault met in it
+            // before the damage is named first, as it would have been had the document ended.
             database.documents.Store()->DropDocument();
+            if (!m_documentFault.isEmpty())
+                AddDocumentFault(database);
             const qsizetype kept = database.documents.size();
             AddFault(database,
                      kept == 0
@@ -115,12 +118,7 @@ private:
                 store.EndDocument();
             } else {
                 store.DropDocument();
-                AddFault(database,
-                         QStringLiteral("The Notes database \"%1\": line %2: %3; the document "
-                                        "is left out")
-                             .arg(m_fileName)
-                             .arg(m_documentFaultLine)
-                             .arg(m_documentFault));
+                AddDocumentFault(database);
             }
         }
         NeedWellFormed();
@@ -128,6 +126,17 @@ private:
         while (!m_xml.atEnd())
             m_xml.readNext();
         NeedWellFormed();
+    }
+
+    // The first fault of the document being read, which is left out; named once.
+    void AddDocumentFault(VBNotesDxl::Database &database)
+    {
+        AddFault(database,
+                 QStringLiteral("The Notes database \"%1\": line %2: %3; the document is left out")
+                     .arg(m_fileName)
+                     .arg(m_documentFaultLine)
+                     .arg(m_documentFault));
+        m_documentFault.clear();
     }
 
     void AddFault(VBNotesDxl::Database &database, const QString &fault)

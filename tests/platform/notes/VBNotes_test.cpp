@@ -386,6 +386,43 @@ TEST(VBNotesDxl, DamagedOrForeignFilesKeepWhatReadsAndNameTheRest)
     }
 }
 
+// A document with a bad value and then damage that stops the reading is named by its own
+// fault first, then by the damage; a fault already named is not named again. Lines by hand.
+TEST(VBNotesDxl, ADocumentCutByDamageIsNamedByItsFirstFault)
+{
+    const QString name = QStringLiteral("The Notes database \"work/broken.nsf\"");
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        QStringList faults; // after the database's name
+    } cases[] = {
+        {"a bad number, then a tag that does not close its element",
+         "<database>\n<document>\n<item name='n'><number>y</number></item>\n"
+         "<item name='t'><text>a</text></itm>\n</document>\n</database>",
+         {": line 3: \"y\" is not a number; the document is left out",
+          " cannot be read: line 4: Opening and ending tag mismatch."}},
+        {"an item without a name, then the end of the file",
+         "<database>\n<document><item name='a'><text>1</text></item></document>\n"
+         "<document>\n<item><text>x</text></item>\n<item name='b'><text>2",
+         {": line 4: an item without a name; the document is left out",
+          " cannot be read past line 5: Premature end of document.; the 1 documents before it "
+          "are kept"}},
+        {"a document left out whole, then damage in the next one",
+         "<database>\n<document><item name='d'><datetime>x</datetime></item></document>\n"
+         "<document><item name='a'><text>1</text></itm></document>\n</database>",
+         {": line 2: \"x\" is not a date-time; the document is left out",
+          " cannot be read: line 3: Opening and ending tag mismatch."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected;
+        for (const QString &fault : c.faults)
+            expected << name + fault;
+        EXPECT_EQ(VBNotesDxl::Read(c.data, QStringLiteral("work/broken.nsf")).faults, expected);
+    }
+}
+
 class VBNotesSessionTest : public ::testing::Test
 {
 protected:
