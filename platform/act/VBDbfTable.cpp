@@ -511,6 +511,15 @@ VBDbfTable VBDbfTable::ReadKeeping(const QString &path, QStringList *faults)
                  QStringLiteral("the first %1 of its %2 records were read")
                      .arg(rowCount)
                      .arg(recordCount));
+    // Records past the count, as a writer stopped before it counted them leaves them, are not
+    // known to be whole or meant: the count is read, and the rest named. The end-of-file mark
+    // is no record.
+    else if (wholeRecords > recordCount)
+        log.Note(path, QStringLiteral("it holds more records than its header counts"),
+                 QStringLiteral("the %1 records it counts were read and the %2 after them left "
+                                "out")
+                     .arg(recordCount)
+                     .arg(wholeRecords - recordCount));
 
     std::unique_ptr<MemoFile> memo;
     if (hasMemo)

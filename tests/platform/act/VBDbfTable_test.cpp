@@ -136,6 +136,8 @@ TEST(VBDbfTable, NamesTheDamagedFileAndItsFault)
         {"damaged/wrong-record-length.dbf",
          "wrong-record-length.dbf' is damaged: its record length does not match its fields"},
         {"damaged/cut-records.dbf", "cut-records.dbf' is damaged: its records are cut short"},
+        {"damaged/uncounted-records.dbf",
+         "uncounted-records.dbf' is damaged: it holds more records than its header counts"},
         {"damaged/truncated-memo.dbf", "truncated-memo.dbt' is damaged: a memo is cut short"},
         {"damaged/memo-past-end.dbf",
          "memo-past-end.dbt' is damaged: a memo block pointer lies past its end"},
@@ -241,6 +243,11 @@ TEST(VBDbfTable, KeepsWhatReadsOfADamagedTable)
          {"A1:first memo"},
          "cut-records.dbf' is damaged: its records are cut short; the first 1 of its 2 "
          "records were read"},
+        // The header counts one of the two records: the second is named, not read.
+        {"uncounted-records.dbf",
+         {"A1:first memo"},
+         "uncounted-records.dbf' is damaged: it holds more records than its header counts; the 1 "
+         "records it counts were read and the 1 after them left out"},
         {"truncated-memo.dbf",
          {"A1:first memo", "A2:sec"},
          "truncated-memo.dbt' is damaged: a memo is cut short; what could be read of its memos "
