@@ -58,6 +58,20 @@ quint64 CVBPropInfos::FailureReportCount()
     return g_failureReports.load(std::memory_order_relaxed);
 }
 
+namespace {
+std::atomic<bool> g_isFastPathsUsed{true};
+} // namespace
+
+void CVBPropInfos::SetFastPathsUsed(bool bIsUsed)
+{
+    g_isFastPathsUsed.store(bIsUsed, std::memory_order_relaxed);
+}
+
+bool CVBPropInfos::IsFastPathsUsed()
+{
+    return g_isFastPathsUsed.load(std::memory_order_relaxed);
+}
+
 void CVBPropInfos::CountUnheardFailures(quint64 nCount)
 {
     g_failureReports.fetch_add(nCount, std::memory_order_relaxed);

@@ -119,6 +119,13 @@ public:
         return def;
     }
 
+    // Whether grouping and summaries take their fast paths: the groups of a shared list of
+    // entries found once per grouping column, and sums taken from the children's kept values
+    // and by sets of children. Off, every child walks its entries and is added on its own, the
+    // plain statement of the rules, so that tests can hold the two equal.
+    static void SetFastPathsUsed(bool bIsUsed);
+    static bool IsFastPathsUsed();
+
     // Grouping of a bag's children: a new tree of an All group and one level per grouping
     // column, each level holding one group per value token (CVBPropInfosGrouping.cpp).
     // fnProgress, when given, is told the per cent done, never less than it was told before,

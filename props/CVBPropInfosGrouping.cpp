@@ -484,7 +484,7 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroupBy(
         // The set of a child that takes stretches of one shared list whose groups are known and
         // entries of its own; -1 for a child that needs its entries walked.
         const auto setOfListTaker = [&](const CVBRelatedEntries &rEntries) -> qint64 {
-            if (rEntries.StretchCount() == 0 || rEntries.empty())
+            if (!IsFastPathsUsed() || rEntries.StretchCount() == 0 || rEntries.empty())
                 return -1;
             const CVBRelatedEntries::Shared &list = rEntries.StretchList(0);
             for (size_t r = 1; r < rEntries.StretchCount(); ++r) {

@@ -1259,7 +1259,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                     open[kept++] = &o;
             }
             open.resize(kept);
-            isKeptSum = rows && row && !open.empty() &&
+            isKeptSum = IsFastPathsUsed() && rows && row && !open.empty() &&
                         std::all_of(open.begin(), open.end(), [](const Open *o) {
                             return o->acc != Acc::Value && o->slot >= 0;
                         });
