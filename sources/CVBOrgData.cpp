@@ -162,12 +162,8 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
             for (const VBVariant &file : *load.Options().CollFileNames)
                 files << file.ToString();
         }
-        // One pass over every file: its sections are opened, read and closed, then the file.
-        const auto pass = [&](const QString &sFile, const CVBPropsRef &rFileNode,
-                              const auto &loadSection) {
-            const qint32 file = OpenFile(m_api, sFile);
-            if (file == 0)
-                return true;
+        // One pass over an opened file: its sections are opened, read and closed, then the file.
+        const auto pass = [&](qint32 file, const CVBPropsRef &rFileNode, const auto &loadSection) {
             bool isCanceled = false;
             const QList<OrgSectionRec> sections = ListSections(file);
             m_sections = qint32(std::max<qsizetype>(sections.size(), 1));
@@ -215,6 +211,8 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
         // no contacts, and its second pass is over at once.
         m_perCent.Begin(double(files.size()) * (load.IsRelationsOnlyLoaded ? 1 : 2));
         QList<CVBPropsRef> fileNodes;
+        // A file that cannot be opened is named once, in the first pass; the second passes it by.
+        QList<bool> isOpened;
         for (const QString &file : files) {
             CVBPropsRef fileNode;
             if (!load.IsRelationsOnlyLoaded) {
@@ -223,23 +221,30 @@ bool CVBOrgData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVB
                 VBNeed(rVBPropsRoot).AddChild(fileNode);
             }
             fileNodes << fileNode;
-            const bool isDone = pass(
-                file, fileNode, [&](qint32 section, const OrgSectionRec &record, Items &items) {
-                    // Read again for every section, as the settings may be changed meanwhile.
-                    const VBVariant start = settings.VBPropValue(VBVariant(VBNodeKey::dStart));
-                    LoadBillItemsForSection(file, section, record, items, load, engine, start);
-                });
+            const qint32 handle = OpenFile(m_api, file);
+            isOpened << (handle != 0);
+            const bool isDone =
+                handle == 0 ||
+                pass(handle, fileNode,
+                     [&](qint32 section, const OrgSectionRec &record, Items &items) {
+                         // Read again for every section, as the settings may be changed meanwhile.
+                         const VBVariant start = settings.VBPropValue(VBVariant(VBNodeKey::dStart));
+                         LoadBillItemsForSection(file, section, record, items, load, engine, start);
+                     });
             if (!isDone)
                 return false;
             m_perCent.StepsDone();
         }
         for (qsizetype i = 0; i < files.size(); ++i) {
             const QString &file = files[i];
-            const bool isDone = pass(
-                file, fileNodes[i], [&](qint32 section, const OrgSectionRec &record, Items &items) {
-                    if (!load.IsRelationsOnlyLoaded)
-                        LoadContactsForSection(file, section, record, items, load, engine);
-                });
+            const qint32 handle = isOpened[i] ? OpenFile(m_api, file) : 0;
+            const bool isDone =
+                handle == 0 ||
+                pass(handle, fileNodes[i],
+                     [&](qint32 section, const OrgSectionRec &record, Items &items) {
+                         if (!load.IsRelationsOnlyLoaded)
+                             LoadContactsForSection(file, section, record, items, load, engine);
+                     });
             if (!isDone)
                 return false;
             m_perCent.StepsDone();

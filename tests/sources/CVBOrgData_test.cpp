@@ -212,9 +212,9 @@ TEST_F(OrgSourceTest, DamagedAndForeignFilesAreNamedAndSkipped)
     SetFiles(files);
 
     ASSERT_TRUE(Load());
-    // Each bad file once in each pass, under the routine the message has always named.
+    // Each bad file once, under the routine the message has always named.
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(u'\n').toStdString();
-    ASSERT_EQ(heard.noticeTexts.size(), 8) << heard.noticeTexts.join(u'\n').toStdString();
+    ASSERT_EQ(heard.noticeTexts.size(), 4) << heard.noticeTexts.join(u'\n').toStdString();
     for (qsizetype i = 0; i < 4; ++i) {
         SCOPED_TRACE(files[i + 1].toStdString());
         EXPECT_TRUE(heard.noticeTexts[i].startsWith(QStringLiteral("Cannot open File '") +
@@ -545,9 +545,10 @@ TEST_F(OrgSourceTest, AFileThatCannotBeOpenedIsNamedWithItsReason)
             QStringLiteral("Cannot open File '") + path + advice +
             QStringLiteral("The Organizer file \"%1\" cannot be opened: ").arg(path) +
             row.reason.arg(path);
-        // Once in each pass; the file's node stays empty and the other file loads.
+        // Once, though each file is read in two passes; the file's node stays empty and the
+        // other file loads.
         EXPECT_TRUE(heard.errors.isEmpty());
-        EXPECT_EQ(heard.noticeTexts, QStringList({message, message}));
+        EXPECT_EQ(heard.noticeTexts, QStringList({message}));
         EXPECT_EQ(Captions(Root()->Children().front()), QStringList());
         EXPECT_EQ(Column(Section("Calendar", 1), "OLSubject").size(), 3);
         QFile::remove(path);
