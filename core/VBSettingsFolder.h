@@ -3,17 +3,26 @@
 #include <QString>
 
 // Where the program keeps the files it writes by itself, all named after it: the settings file
-// (which holds the report format too, unless another file is chosen) and the cover text. Beside
-// the program when the program may write them there (a portable copy, a build); otherwise, as
-// when installed in a system folder, in the user's configuration folder for the program.
+// (which holds the report format too, unless another file is chosen) and the cover text. An
+// installed program never writes under the folder it is installed in: its files live in the
+// user's configuration folder for the program. Only a portable copy or a build whose folder
+// already holds a settings file the user may write keeps its files beside itself.
 namespace VBSettingsFolder {
 
-// The folder for the program sEXEName in sProgramFolder: the program's folder when it is
-// writable and holds no settings file the user may not write, else sUserFolder. That folder is
-// made when it is chosen, and on its first use (no settings file there yet) it starts from
-// copies of the program's files beside the program, which are never written to. The program's
-// folder still, when sUserFolder cannot be made.
-QString Choose(const QString &sProgramFolder, const QString &sEXEName, const QString &sUserFolder);
+// The folder for the program sEXEName in sProgramFolder: the program's folder when it holds a
+// settings file that the user may write, in a folder the user may write, and the program is no
+// installed one run by root (to whom every file is writable); else sUserFolder. The user's
+// folder is made when it is chosen, and on its first use (no settings file there yet) it starts
+// from copies of the program's files beside the program, which are never written to. Names of
+// files in the program's folder in the user's settings become the same names in the user's
+// folder, and those files are copied there. When a settings file of the user's own beside the
+// program is left for the user's folder, *sNotice (if given) says so, on that first use only.
+// The program's folder when sUserFolder is "".
+QString Choose(const QString &sProgramFolder, const QString &sEXEName, const QString &sUserFolder,
+               QString *sNotice = nullptr);
+
+// Whether the program lies where an installation puts it: in bin/ beside share/<program>/.
+bool IsInstalled(const QString &sProgramFolder, const QString &sEXEName);
 
 // The user's configuration folder for the program: $XDG_CONFIG_HOME (by default ~/.config),
 // then the program's name.

@@ -9,6 +9,7 @@
 #include "CVBQuorvelDataExportService.h"
 #include "SubMain.h"
 #include "VBAppInfo.h"
+#include "VBMsgBox.h"
 #include "VBSettingsFolder.h"
 
 std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
@@ -23,9 +24,13 @@ std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
     // The identity is read after InitVersionInfo, which names the program.
     VBAppInfo app = VBAppInfo::Running();
     // The files the program writes by itself go where it may write them.
+    QString notice;
     app.Path = sSettingsFolder.isEmpty()
                    ? VBSettingsFolder::Choose(app.Path, app.EXEName,
-                                              VBSettingsFolder::UserFolder(app.EXEName))
+                                              VBSettingsFolder::UserFolder(app.EXEName), &notice)
                    : sSettingsFolder;
-    return Main(app);
+    std::unique_ptr<FVBMDIOLBill> window = Main(app);
+    if (window && !notice.isEmpty())
+        VBMsgBox::Show(notice, vbOKOnly | vbInformation, app.Title);
+    return window;
 }

@@ -11,7 +11,9 @@
 // Fills the program's identity, puts the window system behind the platform's boxes and dialogs,
 // installs the data sources, the report definition, the preview, the print options and the
 // export, and opens the main window. The settings file and the cover document lie in
-// `sSettingsFolder` when one is named, else beside the executable when it may write them there,
-// else in the user's configuration folder for the program (VBSettingsFolder). Returns the window,
-// or nothing when start-up failed (the user has been told).
+// `sSettingsFolder` when one is named, else where VBSettingsFolder chooses: the user's
+// configuration folder for the program, or beside a portable copy that holds a settings file the
+// user may write. When settings beside the program are left for the user's folder, the user is
+// told once, after the window opened. Returns the window, or nothing when start-up failed (the
+// user has been told).
 std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder = QString());
