@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QSet>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -234,73 +236,239 @@ QList<QStringView> Words(const QString &text)
 // Room around a cell's text, beside the cell's padding: the rounding of the device the page is
 // painted on.
 constexpr double CellRoom = 2 * CellPadX + 10;
+// A table's text is set at most this much smaller for the words of its texts to stand whole;
+// past that a word breaks rather than the whole table becoming hard to read.
+constexpr double LeastScaleForWords = 0.8;
+
+// The room a column needs for a text of the given width; none for no text.
+double RoomFor(double textWidth)
+{
+    return textWidth > 0 ? textWidth * 1.01 + CellRoom : 0;
+}
+
+// The widths of words in one font, each word measured once: a table repeats its words.
+class WordWidths
+{
+public:
+    explicit WordWidths(const QFont &font)
+        : m_metrics(font)
+        , m_space(m_metrics.horizontalAdvance(QLatin1Char(' ')))
+    {
+    }
+    double operator()(QStringView word)
+    {
+        const QString key = word.toString();
+        const auto found = m_widths.constFind(key);
+        if (found != m_widths.constEnd())
+            return *found;
+        return *m_widths.insert(key, m_metrics.horizontalAdvance(key));
+    }
+    double Space() const { return m_space; }
+    const QFontMetricsF &Metrics() const { return m_metrics; }
+
+private:
+    QFontMetricsF m_metrics;
+    double m_space;
+    QHash<QString, double> m_widths;
+};
+
+// What a table's texts alone need of its narrowest columns, in twips, room around them aside:
+// its titles' words, numbers and dates, which never break; and these with the words of its
+// other texts, those wider than the whole text excepted.
+struct TableLeast
+{
+    double Unbreakable = 0;
+    double Words = 0;
+};
 
 // The widths of the table's columns on a text of textWidth twips, in the table's font. A column
 // is wide enough for its title's longest word and for its widest number, so that titles break
-// only between words and numbers never; within that, it takes its own width. A table wider than
-// the text is narrowed to it, its text columns first, then those of numbers; only when even the
-// narrowest columns are too wide is every column scaled down alike. *textLeast is what the
-// texts alone need of the narrowest table, room around them aside.
+// only between words and numbers never; where the text leaves room, also for the longest word
+// of its cells, so that words break only when they cannot stand whole. Within that, it takes
+// its own width. A table wider than the text is narrowed to it: its text columns down to their
+// words, then those of numbers, then the widest text columns first, down to their titles'
+// words; only when even the narrowest columns are too wide is every column scaled down alike.
 std::vector<double> ColumnWidths(const VBPrintEngine::Table &table, double textWidth,
-                                 double *textLeast)
+                                 WordWidths &plain, WordWidths &bold, TableLeast *tableLeast)
 {
-    QFont plainFont = TwipsFont(table.font);
-    QFont boldFont = plainFont;
-    boldFont.setBold(true);
-    const QFontMetricsF plain(plainFont);
-    const QFontMetricsF bold(boldFont);
     const qsizetype n = table.columns.size();
     std::vector<double> widths(size_t(n), 0.0);
+    // What never breaks (titles' words, numbers), and what breaks only for want of room.
     std::vector<double> least(size_t(n), 0.0);
+    std::vector<double> wordsLeast(size_t(n), 0.0);
     std::vector<bool> isNumbers(size_t(n), table.rows > 0);
-    *textLeast = 0;
+    *tableLeast = TableLeast();
     for (qsizetype c = 0; c < n; ++c) {
         const size_t k = size_t(c);
         double widest = 0;
+        double widestWord = 0;
+        QSet<QString> seen;
         for (int row = table.HasHeader() ? 0 : 1; row <= table.rows; ++row) {
             const QString text = table.Cell(row, int(c));
             if (text.isEmpty())
                 continue;
-            const QFontMetricsF &fm = table.IsEmphasised(row, int(c)) ? bold : plain;
+            WordWidths &fm = table.IsEmphasised(row, int(c)) ? bold : plain;
             if (row > 0 && (table.columns[c].IsWhole || IsUnbreakable(text))) {
-                widest = qMax(widest, fm.horizontalAdvance(text));
+                widest = qMax(widest, fm(text));
                 continue;
             }
-            if (row > 0)
+            if (row > 0) {
                 isNumbers[k] = false;
-            // Every word of a title; the numbers among the words of a text.
-            for (const QStringView word : Words(text))
+                // A text met before in the column has no other words.
+                if (seen.contains(text))
+                    continue;
+                seen.insert(text);
+            }
+            for (const QStringView word : Words(text)) {
+                const double width = fm(word);
                 if (row == 0 || IsUnbreakable(word))
-                    widest = qMax(widest, fm.horizontalAdvance(word.toString()));
+                    widest = qMax(widest, width);
+                else
+                    widestWord = qMax(widestWord, width);
+            }
         }
-        *textLeast += widest * 1.01;
-        least[k] = widest > 0 ? widest * 1.01 + CellRoom : 0;
-        widths[k] = qMax(double(qMax(0, table.columns[c].WidthTwips)), least[k]);
+        tableLeast->Unbreakable += widest * 1.01;
+        const bool isWordWhole = RoomFor(widestWord) <= textWidth;
+        tableLeast->Words += qMax(widest, isWordWhole ? widestWord : 0.0) * 1.01;
+        least[k] = RoomFor(widest);
+        wordsLeast[k] = qMax(least[k], RoomFor(widestWord));
+        widths[k] = qMax(double(qMax(0, table.columns[c].WidthTwips)), wordsLeast[k]);
     }
     const auto total = [&] {
         return std::accumulate(widths.begin(), widths.end(), 0.0);
     };
-    // Narrows the columns of one kind alike, none below its least width.
-    const auto narrow = [&](bool numbers) {
+    // Narrows the columns of one kind alike, none below its floor.
+    const auto narrow = [&](bool numbers, const std::vector<double> &floor) {
         for (qsizetype pass = 0; pass < n && total() > textWidth + 0.5; ++pass) {
             double room = 0;
             for (size_t k = 0; k < widths.size(); ++k)
-                if (isNumbers[k] == numbers && widths[k] > least[k])
+                if (isNumbers[k] == numbers && widths[k] > floor[k])
                     room += widths[k];
             if (room <= 0)
                 return;
             const double scale = qMax(0.0, (room - (total() - textWidth)) / room);
             for (size_t k = 0; k < widths.size(); ++k)
-                if (isNumbers[k] == numbers && widths[k] > least[k])
-                    widths[k] = qMax(least[k], widths[k] * scale);
+                if (isNumbers[k] == numbers && widths[k] > floor[k])
+                    widths[k] = qMax(floor[k], widths[k] * scale);
         }
     };
-    narrow(false);
-    narrow(true);
+    narrow(false, wordsLeast);
+    narrow(true, least);
+
+    // The words of the texts break where there is no room for them: the widest text columns
+    // give up width first, down to one level, so that the narrower ones keep their words.
+    if (total() > textWidth + 0.5) {
+        const auto cappedAt = [&](double level) {
+            double sum = 0;
+            for (size_t k = 0; k < widths.size(); ++k)
+                sum += isNumbers[k] ? widths[k] : qMax(least[k], qMin(widths[k], level));
+            return sum;
+        };
+        double low = 0;
+        double high = *std::max_element(widths.begin(), widths.end());
+        for (int step = 0; step < 60 && high - low > 0.01; ++step) {
+            const double middle = (low + high) / 2;
+            (cappedAt(middle) > textWidth ? high : low) = middle;
+        }
+        for (size_t k = 0; k < widths.size(); ++k)
+            if (!isNumbers[k])
+                widths[k] = qMax(least[k], qMin(widths[k], low));
+    }
     if (const double sum = total(); sum > textWidth)
         for (double &w : widths)
             w *= textWidth / sum;
     return widths;
+}
+
+// The width a cell's text takes within its column's.
+double CellInner(double columnWidth)
+{
+    return qMax(1.0, columnWidth - 2 * CellPadX);
+}
+
+// The longest start of a word, in whole letters, that is no wider than width; one letter at the
+// least.
+qsizetype FittingStart(QStringView word, const QFontMetricsF &fm, double width)
+{
+    QList<qsizetype> ends;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word.data(), int(word.size()));
+    for (qsizetype end = letters.toNextBoundary(); end > 0; end = letters.toNextBoundary())
+        ends << end;
+    qsizetype low = 0; // ends[low] is the longest start known to fit, or the first letter
+    qsizetype high = ends.size();
+    while (high - low > 1) {
+        const qsizetype middle = (low + high) / 2;
+        if (fm.horizontalAdvance(word.left(ends[middle]).toString()) <= width)
+            low = middle;
+        else
+            high = middle;
+    }
+    return ends.isEmpty() ? word.size() : ends[low];
+}
+
+// A cell's text broken into lines on a width, parted by line separators: between words where a
+// line has no room for the next word, and inside a word only where the word alone is wider than
+// the width. A hyphen is part of its word. Line ends in the text stay.
+QString CellLines(const QString &text, WordWidths &widths, double width)
+{
+    QString paragraphs = text;
+    paragraphs.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    paragraphs.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString &paragraph : paragraphs.split(QLatin1Char('\n'))) {
+        QString line;
+        double lineWidth = 0;
+        for (QStringView word : Words(paragraph)) {
+            double wordWidth = widths(word);
+            if (!line.isEmpty() && lineWidth + widths.Space() + wordWidth <= width) {
+                line += u' ' + word.toString();
+                lineWidth += widths.Space() + wordWidth;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            while (word.size() > 1 && wordWidth > width) {
+                const qsizetype start = FittingStart(word, widths.Metrics(), width);
+                lines << word.left(start).toString();
+                word = word.mid(start);
+                wordWidth = widths(word);
+            }
+            line = word.toString();
+            lineWidth = wordWidth;
+        }
+        lines << line;
+    }
+    return lines.join(QChar::LineSeparator);
+}
+
+// A cell's lines, as CellLines breaks them, laid out on its column's inner width, the first at
+// the top.
+std::unique_ptr<QTextLayout> CellLayout(const QString &lines, const QFont &font, double width,
+                                        Qt::Alignment align)
+{
+    auto layout = std::make_unique<QTextLayout>(lines, font);
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    double y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+// The height of a cell's lines.
+double CellHeight(const QTextLayout &layout)
+{
+    const int count = layout.lineCount();
+    if (count == 0)
+        return 0;
+    const QTextLine last = layout.lineAt(count - 1);
+    return last.y() + last.height();
 }
 
 struct Op
@@ -721,21 +889,34 @@ void VBPrintEngine::PlaceTable(const std::shared_ptr<Table> &table)
     if (table->columns.isEmpty())
         return;
     const double textWidth = TextWidth();
-    double textLeast = 0;
-    table->widths = ColumnWidths(*table, textWidth, &textLeast);
-    const double room = CellRoom * double(table->columns.size());
-    if (textLeast + room > textWidth && textWidth > room && table->font.pointSizeF() > 0) {
-        // Even at their narrowest the columns are wider than the text: the table's text is set
-        // smaller, so that no number and no word of a title has to break.
-        const double smaller = (textWidth - room) / textLeast * 0.99;
-        table->font.setPointSizeF(table->font.pointSizeF() * smaller);
-        table->widths = ColumnWidths(*table, textWidth, &textLeast);
-    }
     QFont plain = TwipsFont(table->font);
     QFont bold = plain;
     bold.setBold(true);
-    const QFontMetricsF plainMetrics(plain);
-    const QFontMetricsF boldMetrics(bold);
+    auto plainWidths = std::make_unique<WordWidths>(plain);
+    auto boldWidths = std::make_unique<WordWidths>(bold);
+    TableLeast least;
+    table->widths = ColumnWidths(*table, textWidth, *plainWidths, *boldWidths, &least);
+    const double room = CellRoom * double(table->columns.size());
+    if (textWidth > room && table->font.pointSizeF() > 0) {
+        // Even at their narrowest the columns are wider than the text: the table's text is set
+        // smaller, so that no number and no word of a title has to break, and, where a little
+        // smaller does, no word at all.
+        const auto scaleFor = [&](double need) {
+            return need + room > textWidth ? (textWidth - room) / need * 0.99 : 1.0;
+        };
+        const double words = scaleFor(least.Words);
+        const double smaller =
+            qMin(scaleFor(least.Unbreakable), words >= LeastScaleForWords ? words : 1.0);
+        if (smaller < 1) {
+            table->font.setPointSizeF(table->font.pointSizeF() * smaller);
+            plain = TwipsFont(table->font);
+            bold = plain;
+            bold.setBold(true);
+            plainWidths = std::make_unique<WordWidths>(plain);
+            boldWidths = std::make_unique<WordWidths>(bold);
+            table->widths = ColumnWidths(*table, textWidth, *plainWidths, *boldWidths, &least);
+        }
+    }
     const double width = std::accumulate(table->widths.begin(), table->widths.end(), 0.0);
     double left = m_marginLeft;
     if (table->align == AlignCenter)
@@ -749,16 +930,17 @@ void VBPrintEngine::PlaceTable(const std::shared_ptr<Table> &table)
     }
     table->heights.assign(size_t(table->rows) + 1, 0.0);
     for (int row = table->HasHeader() ? 0 : 1; row <= table->rows; ++row) {
-        const QFontMetricsF &fm = table->RowEmphasised(row) ? boldMetrics : plainMetrics;
-        double height = fm.height();
+        double height = (table->RowEmphasised(row) ? *boldWidths : *plainWidths).Metrics().height();
         for (int c = 0; c < table->columns.size(); ++c) {
             const QString text = table->Cell(row, c);
-            const double inner = qMax(1.0, table->widths[size_t(c)] - 2 * CellPadX);
-            if (text.isEmpty() ||
-                (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= inner))
+            if (text.isEmpty())
                 continue;
-            height = qMax(
-                height, fm.boundingRect(QRectF(0, 0, inner, 1e7), Qt::TextWordWrap, text).height());
+            const bool emphasised = table->IsEmphasised(row, c);
+            const double inner = CellInner(table->widths[size_t(c)]);
+            const QString lines = CellLines(text, emphasised ? *boldWidths : *plainWidths, inner);
+            if (lines.contains(QChar::LineSeparator))
+                height = qMax(height, CellHeight(*CellLayout(lines, emphasised ? bold : plain,
+                                                             inner, Qt::AlignLeft)));
         }
         table->heights[size_t(row)] = height + 2 * CellPadY;
     }
@@ -1008,6 +1190,8 @@ void VBPrintEngine::PaintPage(QPainter &painter, int nPageIndex) const
             const QFont plain = TwipsFont(table.font);
             QFont bold = plain;
             bold.setBold(true);
+            WordWidths plainWidths(plain);
+            WordWidths boldWidths(bold);
             double y = op.y;
             const double left = table.x.front();
             const double right = table.x.back() + table.widths.back();
@@ -1018,11 +1202,26 @@ void VBPrintEngine::PaintPage(QPainter &painter, int nPageIndex) const
                     const bool emphasised = table.IsEmphasised(row, c);
                     if (emphasised)
                         painter.fillRect(cell, QColor(225, 225, 225));
-                    painter.setFont(emphasised ? bold : plain);
-                    painter.drawText(cell.adjusted(CellPadX, CellPadY, -CellPadX, -CellPadY),
-                                     int(ColumnAlign(table.columns[c].Align)) | Qt::AlignTop |
-                                         Qt::TextWordWrap,
-                                     table.Cell(row, c));
+                    const QString text = table.Cell(row, c);
+                    if (!text.isEmpty()) {
+                        const double inner = CellInner(cell.width());
+                        const auto layout = CellLayout(
+                            CellLines(text, emphasised ? boldWidths : plainWidths, inner),
+                            emphasised ? bold : plain, inner, ColumnAlign(table.columns[c].Align));
+                        // Only a letter wider than the whole column can stand out of it.
+                        bool isWider = false;
+                        for (int i = 0; i < layout->lineCount(); ++i)
+                            isWider = isWider || layout->lineAt(i).naturalTextWidth() > inner;
+                        const QPointF at = cell.topLeft() + QPointF(CellPadX, CellPadY);
+                        if (isWider) {
+                            painter.save();
+                            painter.setClipRect(cell, Qt::IntersectClip);
+                            layout->draw(&painter, at);
+                            painter.restore();
+                        } else {
+                            layout->draw(&painter, at);
+                        }
+                    }
                     if (table.border == BorderAll)
                         painter.drawRect(cell);
                 }

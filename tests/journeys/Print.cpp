@@ -1,8 +1,12 @@
 #include "Journey.h"
 
+#include "CVBPrintReportService.h"
 #include "FVBPrintPreview.h"
 #include "PrintOutput.h"
+#include "VBFlexGridControl.h"
 #include "VBPrintView.h"
+#include "VBTreeViewControl.h"
+#include "VBWidgetPlacement.h"
 
 #include <QFile>
 #include <QImage>
@@ -94,6 +98,42 @@ TEST_F(Journey, J4_PrintToAPdfFileWithoutAPrinter)
     EXPECT_TRUE(told.contains(QStringLiteral("File too large"))) << told.toStdString();
     EXPECT_FALSE(QFile::exists(full));
     EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")), pages);
+    Exit();
+}
+
+// The All group at a monospaced table font of 12 points, wider than the columns were made for,
+// printed to a PDF file: every word of every Subject the explorer lists stands whole in the
+// file, as pdftotext reads it, and no text stands across a line of a table, as pdftoppm draws
+// the pages.
+TEST_F(Journey, J44_AllGroupAtALargeTableFontKeepsEveryWord)
+{
+    FVBMDIOLBill &w = Start();
+    LoadDemoRange();
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {"Dana Whitfield", "Summary"}));
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewCurrentView(), {"Summary", "All"}));
+    VBFlexGridControl *grid = Explorer().MSFlexGridMain();
+    const int subject = GridColumn(grid, QStringLiteral("Subject"));
+    ASSERT_GE(subject, 0);
+    QStringList words;
+    for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
+        words += grid->TextMatrix(row, subject).split(u' ', Qt::SkipEmptyParts);
+    ASSERT_GT(words.size(), 20);
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setPointSize(12);
+    auto *report = dynamic_cast<CVBPrintReportService *>(w.VBPrintReport().get());
+    ASSERT_TRUE(report);
+    report->VBPrintReport()->SetFontBody(VBFontInfoFromFont(mono));
+
+    FVBPrintPreview &preview = OpenPreview();
+    Shot(QStringLiteral("all-at-12pt-mono"));
+    const QString pdf = Folder() + QStringLiteral("/all.pdf");
+    ASSERT_TRUE(PrintToPdf(preview, pdf));
+    QStringList printed;
+    for (const PrintOutput::PdfWord &word : PrintOutput::PdfWords(pdf))
+        printed << word.Text;
+    for (const QString &word : words)
+        EXPECT_TRUE(printed.contains(word)) << word.toStdString();
+    EXPECT_EQ(PrintOutput::WordsAcrossRules(pdf, 1.8 * 12), QStringList());
     Exit();
 }
 

@@ -1,14 +1,23 @@
 #pragma once
 
-// Reads what the print engine wrote with independent tools: the text of a PDF through
-// pdftotext and its page sizes through pdfinfo (poppler-utils), the texts of an HTML file
-// through an HTML5 parser (python3-html5lib).
+// Reads what the print engine wrote with independent tools: the text of a PDF and its words'
+// places through pdftotext, its page sizes through pdfinfo, its pages as pictures through
+// pdftoppm (poppler-utils), the texts of an HTML file through an HTML5 parser
+// (python3-html5lib).
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace PrintOutput {
 
@@ -65,6 +74,104 @@ inline QString PdfInfoField(const QString &pdf, const QString &field)
         if (line.startsWith(field + QLatin1Char(':')))
             return line.mid(field.size() + 1).trimmed();
     return {};
+}
+
+// A word of a PDF as pdftotext places it: its page (from 1) and its box in points.
+struct PdfWord
+{
+    QString Text;
+    int Page = 0;
+    QRectF Box;
+};
+
+inline QList<PdfWord> PdfWords(const QString &pdf)
+{
+    const QString boxes =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<PdfWord> words;
+    QXmlStreamReader xml(boxes);
+    int page = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+        } else if (xml.name() == QLatin1String("word")) {
+            const auto at = [&](const char *name) {
+                return xml.attributes().value(QLatin1String(name)).toDouble();
+            };
+            const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+            words << PdfWord{xml.readElementText().normalized(QString::NormalizationForm_KC), page,
+                             box};
+        }
+    }
+    return words;
+}
+
+// A vertical line of a PDF's page as pdftoppm draws it: its page (from 1), its place across and
+// its ends, in points.
+struct PdfRule
+{
+    int Page = 0;
+    double X = 0;
+    double Top = 0;
+    double Bottom = 0;
+};
+
+// The vertical lines at least minLength points long on the PDF's pages: the lines between and
+// around a table's columns, where no letter stands that high.
+inline QList<PdfRule> PdfVerticalRules(const QString &pdf, double minLength)
+{
+    constexpr int dpi = 144;
+    constexpr double pointsPerPixel = 72.0 / dpi;
+    const QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-aa"),
+         QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"), pdf, prefix});
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("page-*.pgm")}, QDir::Files);
+    // Numbered with as many digits as the last page's number has.
+    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    QList<PdfRule> rules;
+    const int least = qCeil(minLength / pointsPerPixel);
+    for (qsizetype p = 0; p < files.size(); ++p) {
+        const QImage page(dir.filePath(files[p]));
+        for (int x = 0; x < page.width(); ++x) {
+            int run = 0;
+            for (int y = 0; y <= page.height(); ++y) {
+                if (y < page.height() && qGray(page.pixel(x, y)) < 128) {
+                    ++run;
+                    continue;
+                }
+                if (run >= least)
+                    rules << PdfRule{int(p + 1), (x + 0.5) * pointsPerPixel,
+                                     (y - run) * pointsPerPixel, y * pointsPerPixel};
+                run = 0;
+            }
+        }
+    }
+    return rules;
+}
+
+// The words that a vertical line of at least minLength points crosses: text drawn past its
+// table column, as "word (page n)".
+inline QStringList WordsAcrossRules(const QString &pdf, double minLength)
+{
+    const QList<PdfRule> rules = PdfVerticalRules(pdf, minLength);
+    QStringList across;
+    // A line drawn half a point wide over a letter's edge is no crossing.
+    constexpr double edge = 0.6;
+    for (const PdfWord &word : PdfWords(pdf))
+        for (const PdfRule &rule : rules)
+            if (rule.Page == word.Page && rule.X > word.Box.left() + edge &&
+                rule.X < word.Box.right() - edge && rule.Top < word.Box.bottom() &&
+                rule.Bottom > word.Box.top()) {
+                across << QStringLiteral("%1 (page %2)").arg(word.Text).arg(word.Page);
+                break;
+            }
+    return across;
 }
 
 // The non-blank texts of the HTML file's body as an HTML5 parser reads them, one per

@@ -266,6 +266,60 @@ TEST_F(VBPrintEngineTest, NarrowedTableKeepsTitleWordsAndNumbersWhole)
     }
 }
 
+// Subjects in a column designed narrower than their words, at a large monospaced font: the
+// column takes room for every word, which pdftotext finds whole (a hyphen is no place to
+// break), and a word wider than the whole text breaks onto the next lines, its pieces read in
+// order; no text stands across a line of the table, as pdftoppm draws it.
+TEST_F(VBPrintEngineTest, TableWordsAreNeverCutAndBreakOnlyWhenWiderThanTheColumn)
+{
+    const QString endless = QStringLiteral("Antidisestablishmentarianism").repeated(4);
+    const QStringList subjects = {QStringLiteral("Bookkeeping review"),
+                                  QStringLiteral("Dispatcher onboarding call"), endless,
+                                  QStringLiteral("Quarterly stand-up reconciliation")};
+    const QStringList contacts = {QStringLiteral("Priya Raman"), QStringLiteral("Tom Okafor"),
+                                  QStringLiteral("Ana Lima"), QStringLiteral("Li Wei")};
+    const QStringList dates(subjects.size(), QStringLiteral("Sep 14, 2026"));
+    const QStringList hours = {QStringLiteral("1.50"), QStringLiteral("2.00"),
+                               QStringLiteral("0.25"), QStringLiteral("12.75")};
+    PageSetup(engine);
+    engine.SetFontBody(QStringLiteral("Liberation Mono"), 12, false, false, false);
+    engine.StartDoc();
+    engine.StartTable();
+    engine.AddTable({Col{Col::Left, 1300, true}, Col{Col::Left, 1000}, Col{Col::Left, 1000},
+                     Col{Col::Right, 800}},
+                    {QStringLiteral("Date"), QStringLiteral("Subject"), QStringLiteral("Contacts"),
+                     QStringLiteral("Hours")},
+                    {dates, subjects, contacts, hours});
+    for (int c = 0; c < 4; ++c)
+        engine.SetCellAttribute(VBPrintEngine::CellEmphasis, 0, c, true);
+    engine.EndTable();
+    engine.EndDoc();
+    const QString pdf = Path(QStringLiteral("words.pdf"));
+    ASSERT_TRUE(engine.ExportPdf(pdf));
+
+    const QList<PrintOutput::PdfWord> words = PrintOutput::PdfWords(pdf);
+    QStringList texts;
+    QList<PrintOutput::PdfWord> pieces;
+    for (const PrintOutput::PdfWord &word : words) {
+        texts << word.Text;
+        if (endless.contains(word.Text) && word.Text.size() > 3)
+            pieces << word;
+    }
+    for (const QString &text : subjects + contacts)
+        for (const QString &word : text.split(u' '))
+            if (word != endless)
+                EXPECT_TRUE(texts.contains(word))
+                    << word.toStdString() << " in " << texts.join(u' ').toStdString();
+    std::sort(pieces.begin(), pieces.end(),
+              [](const auto &a, const auto &b) { return a.Box.top() < b.Box.top(); });
+    QString joined;
+    for (const PrintOutput::PdfWord &piece : pieces)
+        joined += piece.Text;
+    EXPECT_GE(pieces.size(), 2) << "the word wider than the text stands on one line";
+    EXPECT_EQ(joined, endless);
+    EXPECT_EQ(PrintOutput::WordsAcrossRules(pdf, 1.8 * 12), QStringList());
+}
+
 // A cover line that cannot break between words (a rule of "=") is set smaller to stay one line;
 // a line of words wider than the text still breaks between them.
 TEST_F(VBPrintEngineTest, UnbreakableCoverLineIsFittedToTheTextWidth)
