@@ -150,6 +150,9 @@ QStringList VBOLStore::SubFolders(const QString &entryId, QStringList *skipped) 
     QStringList names;
     for (const QFileInfo &info :
          QDir(DirOf(entryId)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        // The listing holds links to devices too: they are no folders, and the files name them.
+        if (!info.isDir())
+            continue;
         if (!info.isSymLink())
             names << info.fileName();
         else if (skipped)
@@ -183,7 +186,8 @@ QStringList VBOLStore::Files(const QString &entryId, const QString &suffix) cons
 {
     const QDir dir(DirOf(entryId));
     QStringList files;
-    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+    // Pipes, devices and sockets too, so that their readers name and refuse them, unopened.
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
         if (VBText::EqualsNoCase(QFileInfo(name).suffix(), suffix))
             files << dir.filePath(name);
     }

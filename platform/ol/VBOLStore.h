@@ -41,7 +41,8 @@ public:
     // The sub-folders of a folder ("" for the root), by name; each link to a folder that was
     // left out is named in *skipped, with what it links to.
     QStringList SubFolders(const QString &entryId, QStringList *skipped = nullptr) const;
-    // The full paths of the folder's files that end in ".<suffix>", by name.
+    // The full paths of the folder's files that end in ".<suffix>", by name; pipes and devices
+    // too, which the readers refuse and name.
     QStringList Files(const QString &entryId, const QString &suffix) const;
 
     // The folder's kind: from its folder.ini, else from the entries most of its files hold,

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Stores made on the fly in the layouts users keep on disk.
@@ -53,6 +55,36 @@ TEST_F(OLStoreLayoutTest, LinkedFoldersLoadEachEntryOnce)
     heard.Clear();
     ASSERT_TRUE(Load(true, true));
     EXPECT_EQ(heard.noticeTexts.size(), 3);
+}
+
+// Entry files that are pipes or links to devices are left out unopened (a pipe would hold the
+// load until something wrote to it) and each is told once a load, although both passes walk
+// their folders.
+TEST_F(OLStoreLayoutTest, PipesAndDevicesAreToldOnceALoad)
+{
+    Write("Work/Calendar/a.ics", Event("a", "Inside", "20260910T090000"));
+    Write("Work/Contacts/people.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann Lee\nEND:VCARD\n");
+    const QStringList odd = {"Work/Calendar/pipe.ics", "Work/Contacts/pipe.vcf",
+                             "Work/Calendar/zero.ics"};
+    for (const QString &pipe : odd.first(2))
+        ASSERT_EQ(mkfifo(QFile::encodeName(store + u'/' + pipe).constData(), 0600), 0);
+    Link(QStringLiteral("/dev/zero"), odd[2]);
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Subjects(), QStringList{"Inside"});
+    EXPECT_EQ(heard.errors, QStringList());
+    QStringList told;
+    for (const QString &notice : heard.noticeTexts) {
+        for (const QString &name : odd) {
+            if (notice.startsWith(name + QStringLiteral(" could not be read and was left out: ")) &&
+                notice.endsWith(QStringLiteral("it is not a regular file")))
+                told << name;
+        }
+    }
+    told.sort();
+    QStringList expected = odd;
+    expected.sort();
+    EXPECT_EQ(told, expected) << heard.noticeTexts.join("\n").toStdString();
+    EXPECT_EQ(heard.noticeTexts.size(), odd.size()) << heard.noticeTexts.join("\n").toStdString();
 }
 
 // Without recursion the default folders come from store.ini: one it names outside the root or

@@ -64,8 +64,8 @@ TEST_F(RealFilesTest, AFileWithBadPartsKeepsItsEntriesAndNamesEachFault)
               QStringList({"Main/Contacts/faults.vcf: line 3: not a content line"}));
 }
 
-// A calendar file that is a link to a device is refused with a report, a pipe is no file of the
-// store; the folder's other files load.
+// A calendar file that is a pipe or a link to a device is refused, unopened, with a report; the
+// folder's other files load.
 TEST_F(RealFilesTest, OnlyRegularFilesAreRead)
 {
     Place("series.ics", "Main/Calendar/series.ics");
@@ -73,11 +73,12 @@ TEST_F(RealFilesTest, OnlyRegularFilesAreRead)
     ASSERT_EQ(mkfifo(root.filePath("Main/Calendar/pipe.ics").toLocal8Bit().constData(), 0600), 0);
     const VBOLItemsRef calendar = Calendar();
     EXPECT_EQ(calendar->Count(), 6);
-    EXPECT_EQ(calendar->Errors(),
-              QStringList({QStringLiteral("Main/Calendar/zero.ics could not be read and was left "
-                                          "out: cannot open %1: it is not a regular "
-                                          "file")
-                               .arg(root.filePath("Main/Calendar/zero.ics"))}));
+    QStringList refused;
+    for (const char *name : {"Main/Calendar/pipe.ics", "Main/Calendar/zero.ics"})
+        refused << QStringLiteral("%1 could not be read and was left out: cannot open %2: it is "
+                                  "not a regular file")
+                       .arg(QLatin1String(name), root.filePath(QLatin1String(name)));
+    EXPECT_EQ(calendar->Errors(), refused);
 }
 
 // Two series without a UID and two sharing one give two occurrences each, not each other's.
