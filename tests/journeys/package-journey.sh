@@ -79,48 +79,123 @@ fi
 snapshot() { find "$install_root" -printf '%P %s %T@ %m\n' | sort; }
 before=$(snapshot)
 
-# Starts the program and waits for its window; wid is the window. With "notice", a box must
-# come up over the window at start, and is closed with its OK button.
+# Every step waits for the state it needs, never for a fixed time; a busy machine may take long
+# to reach a state, so the deadline is generous, and only a state that never comes costs it.
+deadline=${QUORVEL_JOURNEY_DEADLINE:-120}
+# Runs the command until it succeeds; at the deadline fails the journey with the message, the
+# windows shown then and the end of the program's output.
+wait_for() {
+    local what=$1 end=$((SECONDS + deadline))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] ||
+            fail "$what; windows: $(windows | tr '\n' '|') $(tail -n 20 "$scratch/program.log")"
+        sleep 0.1
+    done
+}
+# The program's windows on the screen (mapped), menus included; with $1 those whose name matches
+# it too (xdotool takes a window that meets any one condition unless told --all).
+shown() {
+    if [ $# -gt 0 ]; then
+        xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null || true
+    else
+        xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true
+    fi
+}
+# Tests on captured output: a reader that stops early would fail its writer under pipefail.
+# A menu is a window of its own that the window manager leaves alone (override-redirect); Qt
+# names its type only for the first one it makes. A tooltip is one too: the pointer keeps off
+# the program's window while a menu is awaited.
+is_menu() { [[ $(xwininfo -id "$1" 2>/dev/null) == *"Override Redirect State: yes"* ]]; }
+is_dialog() { [[ $(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null) == *_DIALOG* ]]; }
+# The shown windows named exactly $1 that are neither menus nor the main window, into `found`
+# (the first of them) and `count`.
+find_named() {
+    local w
+    found="" count=0
+    for w in $(shown "^$1\$"); do
+        [ "$w" != "${wid:-none}" ] && ! is_menu "$w" || continue
+        [ -n "$found" ] || found=$w
+        count=$((count + 1))
+    done
+    [ -n "$found" ]
+}
+# The main window: named, shown, neither a menu nor a box.
+find_main() {
+    local w
+    for w in $(shown '^Quorvel$'); do
+        is_menu "$w" || is_dialog "$w" || { found=$w && return 0; }
+    done
+    return 1
+}
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+is_gone() { [[ $'\n'$(shown)$'\n' != *$'\n'"$1"$'\n'* ]]; }
+menu_closed() { ! menu_shown; }
+menu_shown() {
+    local w
+    for w in $(shown); do is_menu "$w" && return 0; done
+    return 1
+}
+# Brings the main window to the front, asking the window manager again until it is there.
+activate() {
+    is_active "$wid" && return 0
+    xdotool windowactivate "$wid" 2>/dev/null || true
+    return 1
+}
+# Opens the File menu of the main window. The window takes no key while start-up or a command
+# holds it disabled, so the keys go again when no menu came after a while (with the menu open
+# they open it anew).
+open_file_menu() {
+    local end=$((SECONDS + deadline)) try
+    while [ "$SECONDS" -lt "$end" ]; do
+        wait_for "the main window did not come to the front" activate
+        xdotool mousemove 0 0
+        wait_for "a popup did not close" menu_closed
+        xdotool key alt+f
+        for try in $(seq 20); do
+            menu_shown && return 0
+            sleep 0.1
+        done
+    done
+    fail "the File menu did not open; windows: $(windows | tr '\n' '|')"
+}
+# Starts the program and waits until its window is shown, named, in front and takes the
+# keyboard (start-up has ended: its File menu opens); wid is the window. With "notice", a box
+# must come up over the window at start, and is closed with its OK button; without, none may.
 start() {
     local expected=${1:-}
     "${as_user[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/config" \
         XDG_RUNTIME_DIR="$home/runtime" "$program" >>"$scratch/program.log" 2>&1 &
     pid=$!
-    timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quorvel$' >/dev/null ||
-        fail "no window: $(cat "$scratch/program.log")"
-    # Start-up reads the settings with the window disabled; a moment lets it finish.
-    sleep 1
-    local shown
-    shown=$(xdotool search --onlyvisible --pid "$pid" --name '^Quorvel$' | wc -l)
+    wid=""
+    wait_for "no window" find_main
+    wid=$found
     if [ "$expected" = notice ]; then
-        [ "$shown" -eq 2 ] || fail "no box at start, but $shown window(s): $(windows | tr '\n' '|')"
+        wait_for "no box at start" find_named Quorvel
+        local box=$found
+        wait_for "the box at start did not come to the front" is_active "$box"
         xdotool key Return
-        for _ in $(seq 50); do
-            [ "$(xdotool search --onlyvisible --pid "$pid" --name '^Quorvel$' | wc -l)" -eq 1 ] &&
-                break
-            sleep 0.1
-        done
+        wait_for "the box at start did not close" is_gone "$box"
     fi
-    shown=$(xdotool search --onlyvisible --pid "$pid" --name '^Quorvel$' | wc -l)
-    [ "$shown" -eq 1 ] || fail "a box at start: $(windows | tr '\n' '|')"
-    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Quorvel$')
+    open_file_menu
+    xdotool key Escape
+    wait_for "the File menu did not close" menu_closed
+    ! find_named Quorvel || fail "a box at start: $(windows | tr '\n' '|')"
 }
 windows() {
-    xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null |
-        while read -r w; do xdotool getwindowname "$w"; done
+    shown | while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done
 }
+is_ended() { ! kill -0 "$pid" 2>/dev/null; }
 # Exits through File > Exit: the program must end without a box in its way.
 stop() {
-    xdotool windowactivate --sync "$wid" key alt+f
-    sleep 0.3
+    open_file_menu
     xdotool key e
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
+    local end=$((SECONDS + deadline))
+    until is_ended; do
+        [ "$SECONDS" -lt "$end" ] ||
+            fail "the program did not end; its windows: $(windows | tr '\n' '|')"
         sleep 0.1
     done
-    if kill -0 "$pid" 2>/dev/null; then
-        fail "the program did not end; its windows: $(windows | tr '\n' '|')"
-    fi
     wait "$pid" || fail "the program ended with status $?: $(cat "$scratch/program.log")"
     pid=""
 }
@@ -136,22 +211,20 @@ if [ "$row" = readonly ]; then
     before=$(snapshot)
     start notice
 fi
+# Sized as the user drags it; --sync returns once the window has its new size.
 xdotool windowsize --sync "$wid" 1150 700
-sleep 0.3
 size=$(geometry)
 # File > Options; "Load Public Folders" on its first tab is turned off (the public folders are
-# then excluded), then OK. The sheet's controls lie where its layout in twips puts them.
-xdotool windowactivate --sync "$wid" key alt+f
-sleep 0.3
+# then excluded), then OK. The sheet's controls lie where its layout in twips puts them; the
+# clicks reach it in order once it is in front.
+open_file_menu
 xdotool key o
-sheet=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quorvel Options$' |
-    grep -vx "$wid" | head -n1) || fail "no options sheet"
-sleep 0.5
+wait_for "no options sheet" find_named 'Quorvel Options'
+sheet=$found
+wait_for "the options sheet did not come to the front" is_active "$sheet"
 xdotool mousemove --window "$sheet" 348 81 click 1
-sleep 0.3
 xdotool mousemove --window "$sheet" 43 350 click 1
-sleep 0.5
-[ -z "$(windows | grep -x 'Quorvel Options')" ] || fail "the options sheet did not close"
+wait_for "the options sheet did not close" is_gone "$sheet"
 stop
 [ -f "$settings" ] || fail "no settings file at $settings"
 option() { tr -d '\r' <"$settings" | grep -qx 'OLExcludedFolders=Public Folders'; }
