@@ -227,7 +227,10 @@ xdotool mousemove --window "$sheet" 43 350 click 1
 wait_for "the options sheet did not close" is_gone "$sheet"
 stop
 [ -f "$settings" ] || fail "no settings file at $settings"
-option() { tr -d '\r' <"$settings" | grep -qx 'OLExcludedFolders=Public Folders'; }
+# The settings file's lines, read whole before they are looked at: grep -q stops reading at the
+# first match, and under pipefail the writer it leaves would fail the test.
+lines() { tr -d '\r' <"$1"; }
+option() { [[ $'\n'$(lines "$settings")$'\n' == *$'\nOLExcludedFolders=Public Folders\n'* ]]; }
 option || fail "the option is not in $settings"
 
 start
@@ -243,7 +246,7 @@ else
 $(diff <(echo "$before") <(snapshot))"
 fi
 # What the read-only settings file named beside the program now names the user's folder.
-if [ "$row" = readonly ] && tr -d '\r' <"$settings" | grep -q "=$(dirname "$portable_settings")/"; then
+if [ "$row" = readonly ] && [[ $(lines "$settings") == *"=$(dirname "$portable_settings")/"* ]]; then
     fail "the user's settings name files beside the program: $(grep "$(dirname "$portable_settings")/" "$settings")"
 fi
 echo "package-journey: $row: settings in $settings, window $size"
