@@ -4,7 +4,37 @@
 #include "VBTabStripControl.h"
 #include "VBTwips.h"
 
+#include <QList>
+#include <QTabBar>
 #include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Whether the user could give w the focus with Tab once `page` shows.
+bool IsTabStop(const QWidget *w, const QWidget &page)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&page);
+}
+
+} // namespace
+
+void CVBTabStrip::FocusPage(QWidget &rPage, VBTabStripControl *rTabStrip)
+{
+    // The control of the page that had the focus last, else its first one, else the tabs; also
+    // while the dialog is hidden, so that it shows again with the focus on what it shows.
+    if (QWidget *last = rPage.focusWidget(); last && IsTabStop(last, rPage)) {
+        last->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    for (QWidget *w = rPage.nextInFocusChain(); w != &rPage; w = w->nextInFocusChain())
+        if (rPage.isAncestorOf(w) && IsTabStop(w, rPage)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    rTabStrip->TabBar()->setFocus(Qt::TabFocusReason);
+}
 
 void CVBTabStrip::OnClick(VBTabStripControl *rTabStrip, VBControlArray *rControlArray)
 {
@@ -12,15 +42,27 @@ void CVBTabStrip::OnClick(VBTabStripControl *rTabStrip, VBControlArray *rControl
         if (!rControlArray)
             return;
         const int selected = VBNeed(rTabStrip).SelectedIndex();
-        if (selected == 0) {
-            VBNeed(rControlArray->ItemAs<QWidget>(0)).raise();
-            return;
-        }
         if (selected > rControlArray->Count()) {
             Assert();
             return;
         }
-        VBNeed(rControlArray->ItemAs<QWidget>(selected - 1)).raise();
+        const int front = selected == 0 ? 0 : selected - 1;
+        QWidget &page = VBNeed(rControlArray->ItemAs<QWidget>(front));
+        page.show();
+        page.raise();
+        // The pages under the front one are hidden, not only covered: their controls leave the
+        // focus chain and their shortcuts go quiet, so that no key reaches what the user cannot
+        // see. The focus on one of them moves onto the front page first.
+        QList<QWidget *> others;
+        for (int index : rControlArray->Indexes())
+            if (auto *other = rControlArray->ItemAs<QWidget>(index); other && other != &page)
+                others << other;
+        QWidget *focus = page.window()->focusWidget();
+        if (std::any_of(others.begin(), others.end(),
+                        [focus](QWidget *other) { return other->isAncestorOf(focus); }))
+            FocusPage(page, rTabStrip);
+        for (QWidget *other : others)
+            other->hide();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "FVBPropSheetOLBill.h"
 #include "Printers.h"
 #include "ReportRecorder.h"
+#include "SheetFocus.h"
 #include "TestSupport.h"
 #include "VBTabStripControl.h"
 
@@ -420,6 +421,19 @@ TEST_F(OptionsSheetTest, CtrlTabStepsThroughTheTabs)
         QTest::keyClick(focus ? focus : &sheet, c.key, c.modifiers);
         EXPECT_EQ(tabs->SelectedIndex(), c.to);
     }
+    sheet.UnloadByCode();
+}
+
+// Tab and Shift+Tab stop only at what the user sees: the chosen tab's controls, the tabs and the
+// buttons; Folder Name, Tab, Tab no longer lands in the Taxes tab's Fees box.
+TEST_F(OptionsSheetTest, TabStopsOnlyAtControlsOfTheChosenTab)
+{
+    Fill();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const QStringList unseen = UnseenFocusStops(&sheet, FocusStopsOf(&sheet));
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.size() << " unseen stops, the first:\n"
+                                  << unseen.mid(0, 12).join(u'\n').toStdString();
     sheet.UnloadByCode();
 }
 

@@ -111,6 +111,7 @@ TEST_F(FitJourney, EveryWindowFitsItsTexts)
             FitEveryTab(printOptions, QStringLiteral("print-options"));
             Click(printOptions->findChild<QPushButton *>(QStringLiteral("CommandCancel")));
         });
+        ClickTab(sheet, 4); // the button's own tab, Print Options
         Click(sheet->findChild<QPushButton *>(QStringLiteral("CommandPrintOptions")));
         Click(sheet->findChild<QPushButton *>(QStringLiteral("CommandCancel")));
     });

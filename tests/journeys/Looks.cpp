@@ -70,6 +70,7 @@ TEST_F(LooksJourney, J40_CoverEditorOpensAtTheStartOfItsLines)
                     << "time " << time;
                 Click(sheet->findChild<QPushButton *>(QStringLiteral("CommandCancel")));
             });
+            ClickTab(options, 4); // the button's own tab, Print Options
             Click(options->findChild<QPushButton *>(QStringLiteral("CommandPrintOptions")));
             Click(options->findChild<QPushButton *>(QStringLiteral("CommandCancel")));
         });

@@ -2,9 +2,12 @@
 
 #include "VBTreeViewControl.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -62,6 +65,29 @@ TEST_F(OptionsJourney, J6_EveryTabAndEveryDataSource)
         Shot(QStringLiteral("loaded"));
         EXPECT_GT(Explorer().TreeViewMain()->NodeCount(), 3);
     }
+    Exit();
+}
+
+// Tab goes only to what the user sees: from Folder Name on the General tab, two Tabs and a "7"
+// leave the Taxes tab's Fees as they were, and the key goes to a control on the screen.
+TEST_F(OptionsJourney, TabStaysOnTheChosenTab)
+{
+    Start();
+    Options([&](QWidget *sheet) {
+        ClickTab(sheet, 0);
+        auto *fees = sheet->findChild<QLineEdit *>(QStringLiteral("TextTaxPerCentFees"));
+        ASSERT_TRUE(fees);
+        const QString before = fees->text();
+        Click(sheet->findChild<QLineEdit *>(QStringLiteral("TextVBPropValue10")));
+        for (int i = 0; i < 2; ++i)
+            Key(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_TRUE(focus->isVisible()) << focus->objectName().toStdString();
+        QTest::keyClicks(focus, QStringLiteral("7"));
+        Shot(QStringLiteral("tab-tab-7"));
+        EXPECT_EQ(fees->text(), before);
+    });
     Exit();
 }
 

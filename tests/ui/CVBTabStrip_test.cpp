@@ -3,7 +3,12 @@
 #include "VBControlArray.h"
 #include "VBTabStripControl.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -108,6 +113,66 @@ TEST(CVBTabStripTest, PagesCoverTheClientAreaOnceThereIsOne)
         EXPECT_GT(page->y(), f.strip->y() + barArea.height() - 1); // below the tabs
         EXPECT_TRUE(f.strip->geometry().contains(page->geometry()));
     }
+}
+
+// Only the page of the chosen tab takes the focus or a key: Tab goes round its controls and the
+// tabs, never to a page under it, and a shortcut of a control on such a page does nothing.
+TEST(CVBTabStripTest, KeysReachOnlyThePageOfTheChosenTab)
+{
+    TabbedForm f(3, 3);
+    f.tabs.OnResizeContainer(f.strip, &f.pageArray);
+    QCheckBox *zap = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        auto *page = f.pageArray.ItemAs<QWidget>(i);
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(new QLineEdit(page));
+        layout->addWidget(new QLineEdit(page));
+        if (i == 0)
+            layout->addWidget(zap = new QCheckBox(QStringLiteral("&Zap"), page));
+    }
+    f.form.show();
+    f.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+    QTabBar *bar = f.strip->TabBar();
+    for (int tab = 1; tab <= 3; ++tab) {
+        f.tabs.SetTabsItem(f.strip, VBVariant(qint16(tab)));
+        QWidget *page = f.pageArray.ItemAs<QWidget>(tab - 1);
+        bar->setFocus(Qt::TabFocusReason);
+        for (int step = 1; step <= 8; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus);
+            EXPECT_TRUE(focus->isVisible() && (focus == bar || page->isAncestorOf(focus)))
+                << "tab " << tab << ", Tab " << step << ": a control of "
+                << focus->parentWidget()->objectName().toStdString();
+        }
+    }
+    // A shortcut clicks its button a moment after the key.
+    f.tabs.SetTabsItem(f.strip, VBVariant(qint16(2)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::AltModifier);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return zap->isChecked(); }, 300))
+        << "a shortcut reached a page under the chosen one";
+    f.tabs.SetTabsItem(f.strip, VBVariant(qint16(1)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zap->isChecked(); }, 2000));
+
+    // A tab chosen while the form is hidden, as a dialog is between two showings, takes the
+    // focus of the page that goes under along, to the control of the front page that had it
+    // last.
+    QWidget *second = f.pageArray.ItemAs<QWidget>(1)->findChildren<QLineEdit *>().at(1);
+    f.tabs.SetTabsItem(f.strip, VBVariant(qint16(2)));
+    second->setFocus();
+    for (const int tab : {3, 2, 1}) {
+        f.form.hide();
+        f.tabs.SetTabsItem(f.strip, VBVariant(qint16(tab)));
+        QWidget *focus = f.form.focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_TRUE(focus->isVisibleTo(&f.form)) << "tab " << tab;
+        if (tab == 2)
+            EXPECT_EQ(focus, second);
+        f.form.show();
+    }
+    EXPECT_TRUE(f.log.entries.isEmpty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "CVBPropInfos.h"
 #include "ReportRecorder.h"
 #include "ScriptedDialogs.h"
+#include "SheetFocus.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "VBRichTextBoxControl.h"
@@ -584,6 +585,19 @@ TEST_F(FVBPropSheetVBReportTest, CtrlTabStepsThroughTheTabsFromTheCoverEditor)
         EXPECT_EQ(tabs->SelectedIndex(), c.to);
     }
     EXPECT_EQ(box()->toPlainText(), text);
+}
+
+// Tab and Shift+Tab stop only at what the user sees: the chosen tab's controls, the tabs and the
+// buttons.
+TEST_F(FVBPropSheetVBReportTest, TabStopsOnlyAtControlsOfTheChosenTab)
+{
+    ASSERT_TRUE(Load());
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const QStringList unseen = UnseenFocusStops(&sheet, FocusStopsOf(&sheet));
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.size() << " unseen stops, the first:\n"
+                                  << unseen.mid(0, 12).join(u'\n').toStdString();
 }
 
 } // namespace
