@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // A sort marker: a small triangle pointing up (ascending) or down.
@@ -267,6 +270,40 @@ void FVBExplorVBProps::LayOutPane(QWidget *pane)
         m_control.FillContainer(m_treeViewCurrentView, m_labelGroupView);
     else if (pane == PictureBoxListViewBottom)
         m_control.FillContainer(m_flexGrid, m_labelListView);
+    KeepFocusOnViewsInSight();
+}
+
+void FVBExplorVBProps::KeepFocusOnViewsInSight()
+{
+    const std::array<QWidget *, 3> views{m_treeViewMain, m_treeViewCurrentView, m_flexGrid};
+    const auto isInSight = [this](QWidget *view) {
+        QRect shown(view->mapTo(this, QPoint(0, 0)), view->size());
+        for (QWidget *up = view->parentWidget(); up && up != this; up = up->parentWidget())
+            shown &= QRect(up->mapTo(this, QPoint(0, 0)), up->size());
+        return !shown.isEmpty();
+    };
+    for (QWidget *view : views) {
+        const bool isShown = isInSight(view);
+        if (!isShown && !m_viewFocusPolicy.contains(view)) {
+            m_viewFocusPolicy.insert(view, view->focusPolicy());
+            view->setFocusPolicy(Qt::NoFocus);
+        } else if (isShown && m_viewFocusPolicy.contains(view)) {
+            view->setFocusPolicy(m_viewFocusPolicy.take(view));
+        }
+    }
+    QWidget *focus = window()->focusWidget();
+    for (QWidget *view : views) {
+        if (!m_viewFocusPolicy.contains(view) || !(view == focus || view->isAncestorOf(focus)))
+            continue;
+        const auto shown = std::find_if(views.begin(), views.end(), [this](QWidget *v) {
+            return !m_viewFocusPolicy.contains(v);
+        });
+        if (shown != views.end())
+            (*shown)->setFocus(Qt::OtherFocusReason);
+        else
+            view->clearFocus();
+        return;
+    }
 }
 
 bool FVBExplorVBProps::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,7 @@
 #include "CVBTreeViewVBProps.h"
 #include "VBReportingObject.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -122,6 +123,9 @@ private:
     void SetMousePointerDefault();
     void LayOut();
     void LayOutPane(QWidget *pane);
+    // A view that its pane is too small to show (a bar dragged over it, a small window) takes
+    // no focus until it shows again: the focus on it moves to a view that shows.
+    void KeepFocusOnViewsInSight();
 
     // The column menu (the column of the last title right-click).
     void m_objVBFlexGridVBProps_OnHeaderClick(qint32 nHeader, qint16 Button);
@@ -147,6 +151,8 @@ private:
     VBCollectionRef m_collVBPropsGroups;
     std::shared_ptr<CVBFileINI> m_objVBFileINI;
     bool m_bIsSplitDone = false;
+    // The focus policies of the views out of sight, given back when they show again.
+    QHash<QWidget *, Qt::FocusPolicy> m_viewFocusPolicy;
     bool m_isGroupingStopped = false;
     qint32 m_nListViewColHdr = -1;
     // The nodes last handled in each tree; compared by identity, so forgotten whenever the

@@ -6,6 +6,7 @@
 #include "VBTreeViewControl.h"
 #include "VBTwips.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -64,6 +65,46 @@ TEST(ExplorerWindowTest, BarsSplitAtAThirdUntilTheUserMovesThem)
     EXPECT_NEAR(VBTwips::Left(vert), dragged, tol);
     // The horizontal bar, never dragged, follows the list pane's height.
     EXPECT_NEAR(VBTwips::Top(horz), VBTwips::Height(list) * 0.33, tol);
+}
+
+// A view that a dragged bar leaves no room gives up the focus to a view that shows and Tab
+// passes it by; it takes the focus again once the bar gives it room.
+TEST(ExplorerWindowTest, AViewOutOfSightTakesNoKey)
+{
+    Shown s;
+    s.area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.area));
+    QWidget *bar = s.Box("CommandSplitListView");
+    QWidget *tree = s.x->TreeViewCurrentView();
+    const auto drag = [bar](int by) {
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(10, 2));
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 2 + by),
+                         bar->mapToGlobal(QPointF(10, 2 + by)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(10, 2 + by));
+    };
+    tree->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+
+    drag(-1000); // as far up as the bar goes
+    const QWidget *pane = tree->parentWidget();
+    ASSERT_FALSE(pane->rect().intersects(tree->geometry())) << "the tree still shows";
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_NE(focus, tree);
+    EXPECT_TRUE(focus == s.x->TreeViewMain() || focus == s.x->MSFlexGridMain())
+        << focus->objectName().toStdString();
+    for (int step = 1; step <= 6; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), tree) << "Tab " << step;
+    }
+
+    drag(300);
+    ASSERT_TRUE(pane->rect().intersects(tree->geometry()));
+    tree->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+    EXPECT_NE(tree->focusPolicy(), Qt::NoFocus);
 }
 
 TEST(ExplorerWindowTest, PlacementAndFontComeFromTheSettingsFileAndGoBackToIt)
