@@ -1,11 +1,24 @@
-# Installed as a Linux desktop program: the program in bin/, its help in share/doc/quorvel/,
-# its icon at every size drawn in the hicolor theme, its desktop entry, and the demo data in
-# share/quorvel/, where an installed program finds them (beside itself first). The settings go
+# Installed as a Linux desktop program: the program in bin/; its help and demo data in
+# share/quorvel/, where it finds them from its own place (platform/VBDataFolder.h); its icon at
+# every size drawn in the hicolor theme and its desktop entry. The settings go
 # where the program may write them (README, Run). `cpack -G DEB` in the build folder makes the
 # Debian package of the same files.
 include(GNUInstallDirs)
+
+# A build lays out what the program ships as an installation does, in share/quorvel/ of the
+# build folder, above every program built there; links to the checkout's files, so that an edit
+# shows at once and no program carries the checkout's path.
+set(quorvel_shipped ${PROJECT_BINARY_DIR}/share/quorvel)
+file(MAKE_DIRECTORY ${quorvel_shipped})
+set(quorvel_demo_folders store notes organizer act)
+foreach(demo ${quorvel_demo_folders})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/data/${demo} ${quorvel_shipped}/${demo} SYMBOLIC)
+endforeach()
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/app/help/qv_help.html ${quorvel_shipped}/qv_help.html
+     SYMBOLIC)
+
 install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES app/help/qv_help.html DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel)
+install(FILES app/help/qv_help.html DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel)
 install(FILES app/quorvel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 file(GLOB quorvel_icons RELATIVE ${PROJECT_SOURCE_DIR}/app/pictures CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/app/pictures/quorvel-*.png)
@@ -14,8 +27,8 @@ foreach(icon ${quorvel_icons})
     install(FILES app/pictures/${icon} RENAME quorvel.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(DIRECTORY data/store data/notes data/organizer data/act
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel)
+list(TRANSFORM quorvel_demo_folders PREPEND data/ OUTPUT_VARIABLE quorvel_demo_paths)
+install(DIRECTORY ${quorvel_demo_paths} DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel)
 
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VENDOR "Quorvel Software")

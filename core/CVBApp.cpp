@@ -1,8 +1,8 @@
 #include "CVBApp.h"
 
 #include "CVBWinAPIShell.h"
+#include "VBDataFolder.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -40,8 +40,10 @@ QString CVBApp::HelpFilePath(const VBAppInfo &app) const
     QString beside = InFolder(app.Path, app.HelpFile);
     if (QFileInfo::exists(beside))
         return beside;
-    QString installed = QDir::cleanPath(InFolder(app.Path, QStringLiteral("../share/doc/")) +
-                                        app.EXEName + u'/' + app.HelpFile);
+    const QString shipped = VBProgramDataFolder(app.Path);
+    if (shipped.isEmpty())
+        return beside;
+    QString installed = InFolder(shipped, app.HelpFile);
     return QFileInfo::exists(installed) ? installed : beside;
 }
 

@@ -30,8 +30,8 @@ public:
     QString SWVersionMajorMinor(const VBAppInfo &app = VBAppInfo::Running()) const;
     // The help file beside the executable, in double quotes.
     QString HelpFileNameForAppDirectory(const VBAppInfo &app = VBAppInfo::Running()) const;
-    // The help file beside the executable; failing that, where an installed program keeps it
-    // (share/doc/<name>/ beside the executable's bin/), when it is there.
+    // The help file beside the executable; failing that, the one in the program's data folder
+    // (share/quorvel/ beside an installed program's bin/, VBProgramDataFolder), when it is there.
     QString HelpFilePath(const VBAppInfo &app = VBAppInfo::Running()) const;
     // True when the help file was handed to its program.
     bool ShowHelpFile(qint32 hWnd, const VBAppInfo &app = VBAppInfo::Running()) const;

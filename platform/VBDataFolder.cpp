@@ -7,16 +7,11 @@
 
 namespace {
 
-// The demo folder in data/ of the source tree the program was built from, "" for none.
-QString SourceDataFolder(const QString &demoFolder)
+// The data folder below `folder`, named as the installation names it, not after the running
+// executable: a renamed copy of the program, or a test program, finds it all the same.
+QString DataFolderBelow(const QString &folder)
 {
-#ifdef QUORVEL_SOURCE_DATA
-    return QStringLiteral(QUORVEL_SOURCE_DATA "/") + demoFolder;
-#else
-    // The fuzz targets compile this source without the library's settings: no source tree.
-    Q_UNUSED(demoFolder);
-    return QString();
-#endif
+    return QDir::cleanPath(folder + QStringLiteral("/share/quorvel"));
 }
 
 } // namespace
@@ -31,13 +26,24 @@ QString VBFindDataFolder(const char *variable, const QString &demoFolder)
 
 QString VBDemoDataFolder(const QString &demoFolder)
 {
-    QString beside = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../data/") + demoFolder);
-    if (QFileInfo(beside).isDir())
-        return beside;
-    QString installed = QDir::cleanPath(VBApp::Path() + QStringLiteral("/../share/") +
-                                        VBApp::EXEName() + u'/' + demoFolder);
-    if (QFileInfo(installed).isDir())
-        return installed;
-    const QString source = SourceDataFolder(demoFolder);
-    return source.isEmpty() ? beside : source;
+    QString shipped = VBProgramDataFolder(VBApp::Path());
+    if (shipped.isEmpty())
+        shipped = DataFolderBelow(VBApp::Path() + QStringLiteral("/.."));
+    return shipped + u'/' + demoFolder;
+}
+
+QString VBProgramDataFolder(const QString &programFolder)
+{
+    if (programFolder.isEmpty())
+        return QString();
+    QString folder = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    for (;;) {
+        QString data = DataFolderBelow(folder);
+        if (QFileInfo(data).isDir())
+            return data;
+        const QString above = QFileInfo(folder).path();
+        if (above == folder)
+            return QString();
+        folder = above;
+    }
 }

@@ -77,8 +77,7 @@ void ChooseInOptions(FVBMDIOLBill &w, const QString &caption)
 
 QString DemoPath(const char *relative)
 {
-    return QDir::cleanPath(TestDataDir() + QStringLiteral("/../../data/") +
-                           QString::fromLatin1(relative));
+    return ShippedDataDir() + u'/' + QString::fromLatin1(relative);
 }
 
 // With no files of their own chosen, each source loads its demo data: Options stores it as the

@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, LoadOfTheDemoStoreFillsTheTree)
 // at each count, the status bar stays enabled meanwhile, and the panel is empty at the end.
 TEST_F(MainWindowTest, PerCentRisesThroughTheWholeLoad)
 {
-    const QString data = QDir::cleanPath(TestDataDir() + QStringLiteral("/../../data")) + u'/';
+    const QString data = ShippedDataDir() + u'/';
     struct Case
     {
         const char *source;

@@ -46,7 +46,9 @@ TEST(CVBAppTest, TheRunningApplicationIsThisExecutable)
     const QString ini = app.IniFileNameForAppDirectory();
     EXPECT_TRUE(ini.endsWith(u"/tests/core/core_tests.ini"_qs)) << ini.toStdString();
     EXPECT_EQ(ini, VBApp::Path() + u"/core_tests.ini"_qs);
-    EXPECT_EQ(app.HelpFileNameForAppDirectory(), u'"' + VBApp::Path() + u"/qv_help.html\""_qs);
+    // No help lies beside a test program: it finds the build's, as an installed program does.
+    EXPECT_EQ(app.HelpFileNameForAppDirectory(),
+              u'"' + QDir::cleanPath(VBApp::Path() + u"/../../share/quorvel/qv_help.html\""_qs));
 }
 
 TEST(CVBAppTest, ShowsTheHelpFileOnlyWhenThereIsOne)
@@ -65,18 +67,22 @@ TEST(CVBAppTest, ShowsTheHelpFileOnlyWhenThereIsOne)
     EXPECT_FALSE(app.ShowHelpFile(1, tool));
 }
 
-// An installed program's help lies in share/doc/<name>/ beside its bin/; one beside the program
-// comes first.
+// An installed program's help lies with its data in share/quorvel/ beside its bin/, whatever
+// the program is called, and not in share/doc/, which a system may leave out; one beside the
+// program comes first.
 TEST(CVBAppTest, FindsTheHelpFileBesideTheProgramThenWhereItIsInstalled)
 {
     ScratchFolder dir;
     ASSERT_TRUE(QDir(dir.Folder()).mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir(dir.Folder()).mkpath(QStringLiteral("share/quorvel")));
     ASSERT_TRUE(QDir(dir.Folder()).mkpath(QStringLiteral("share/doc/Tool")));
     const VBAppInfo tool = Tool(dir.Path(QStringLiteral("bin")));
     const CVBApp app;
     const QString beside = dir.Path(QStringLiteral("bin/qv_help.html"));
     EXPECT_EQ(app.HelpFilePath(tool), beside);
-    const QString installed = dir.Write(QStringLiteral("share/doc/Tool/qv_help.html"), "<html/>");
+    dir.Write(QStringLiteral("share/doc/Tool/qv_help.html"), "<html/>");
+    EXPECT_EQ(app.HelpFilePath(tool), beside);
+    const QString installed = dir.Write(QStringLiteral("share/quorvel/qv_help.html"), "<html/>");
     EXPECT_EQ(app.HelpFilePath(tool), installed);
     EXPECT_EQ(app.HelpFileNameForAppDirectory(tool), u'"' + installed + u'"');
     dir.Write(QStringLiteral("bin/qv_help.html"), "<html/>");

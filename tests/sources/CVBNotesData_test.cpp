@@ -281,7 +281,7 @@ TEST_F(NotesSourceTest, WithoutADataFolderNothingLoads)
 
 TEST_F(NotesSourceTest, TheDemoFolderLoads)
 {
-    const QString demo = QDir::cleanPath(TestDataDir() + QStringLiteral("/../../data/notes"));
+    const QString demo = ShippedDataDir() + QStringLiteral("/notes");
     qputenv("QUORVEL_NOTES_DATA", demo.toUtf8());
     SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
     SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));

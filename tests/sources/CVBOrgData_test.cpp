@@ -468,8 +468,7 @@ TEST_F(OrgSourceTest, TheDemoFileLoads)
 {
     EXPECT_TRUE(DemoDataFiles(1).isEmpty());
     const QStringList demo = DemoDataFiles(2);
-    EXPECT_EQ(demo, QStringList({QDir::cleanPath(
-                        TestDataDir() + QStringLiteral("/../../data/organizer/dana.or6"))}));
+    EXPECT_EQ(demo, QStringList({ShippedDataDir() + QStringLiteral("/organizer/dana.or6")}));
     SetFiles(demo);
     SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
     SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));

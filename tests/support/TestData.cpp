@@ -14,3 +14,8 @@ QString CheckoutBuildDir()
 {
     return QStringLiteral(QUORVEL_BUILD_DIR);
 }
+
+QString ShippedDataDir()
+{
+    return QStringLiteral(QUORVEL_BUILD_DIR "/share/quorvel");
+}

@@ -11,3 +11,6 @@ QString TestDataDir();
 QString CheckoutDir();
 // The build folder the test programs were built in.
 QString CheckoutBuildDir();
+// The build's share/quorvel folder, where the programs built there find the demo data and help
+// the program ships (links to the checkout's files).
+QString ShippedDataDir();
