@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The Debian package as Debian's tools and a machine without the checkout meet it:
+#   package-check.sh lintian <package folder> <checkout> <build folder>
+#       lintian reports no error and no warning, and the packaged program names neither the
+#       checkout nor the build folder, so it cannot lean on them;
+#   package-check.sh demo <package folder> <checkout>
+#       on the display run-journeys.sh starts, the program unpacked into a scratch root loads
+#       its demo calendar store from that root's share/quorvel/, and reads nothing of the
+#       checkout (which stays where it is);
+#   package-check.sh configure <checkout>
+#       the build of the package alone (-DBUILD_TESTING=OFF) has no test or benchmark to build.
+set -euo pipefail
+row=$1
+fail() {
+    echo "package-check: $*" >&2
+    exit 1
+}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-package-check.XXXXXX")
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+case $row in
+lintian)
+    packages=$2 checkout=$3 build=$4
+    command -v lintian >/dev/null || fail "lintian is missing (scripts/deps lintian)"
+    deb=$(ls "$packages"/quorvel_*_amd64.deb)
+    # Root is told that lintian would rather not run as root: no finding.
+    lintian --no-cfg --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+        fail "lintian: $(grep -v 'root privileges' "$scratch/lintian.log")"
+    ! grep -E '^[EW]: ' "$scratch/lintian.log" || fail "lintian reports errors or warnings"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quorvel >"$scratch/quorvel"
+    for folder in "$checkout" "$build"; do
+        # Text in 8 bits and in 16 (QStringLiteral).
+        if { strings -a "$scratch/quorvel"; strings -a -e l "$scratch/quorvel"; } |
+            grep -F "$folder"; then
+            fail "the packaged program names $folder"
+        fi
+    done
+    ;;
+demo)
+    packages=$2 checkout=$3
+    deb=$(ls "$packages"/quorvel_*_amd64.deb)
+    dpkg -x "$deb" "$scratch/root"
+    store=$scratch/root/usr/share/quorvel/store
+    # Every file the program opens, to see where its demo data came from.
+    strace -f -qq -e trace=openat -o "$scratch/opened" "$scratch/root/usr/bin/quorvel" \
+        >"$scratch/program.log" 2>&1 &
+    pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quorvel$' |
+        head -n1) || fail "no window: $(cat "$scratch/program.log")"
+    sleep 1
+    # Load Data > Load Data.
+    xdotool windowactivate --sync "$wid" key alt+l
+    sleep 0.3
+    xdotool key l
+    for _ in $(seq 100); do
+        grep -q "\"$store/.*\.ics\"" "$scratch/opened" && break
+        sleep 0.1
+    done
+    grep -q "\"$store/.*\.ics\"" "$scratch/opened" ||
+        fail "the program read no calendar of $store: $(grep -o '"/[^"]*store[^"]*"' \
+            "$scratch/opened" | sort -u | head -n5)"
+    if grep -F "\"$checkout/" "$scratch/opened"; then
+        fail "the program read files of the checkout $checkout"
+    fi
+    ;;
+configure)
+    checkout=$2
+    cmake -S "$checkout" -B "$scratch/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DBUILD_TESTING=OFF >"$scratch/configure.log" 2>&1 ||
+        fail "the configuration failed: $(cat "$scratch/configure.log")"
+    cmake --build "$scratch/build" --target help >"$scratch/targets"
+    grep -q '^\.\.\. quorvel$' "$scratch/targets" || fail "no target for the program"
+    if grep -E '_(tests|bench|replay|random)$|quorvel_test_data$' "$scratch/targets"; then
+        fail "the package's build has tests or benchmarks to build"
+    fi
+    ;;
+*)
+    fail "no row $row"
+    ;;
+esac
+echo "package-check: $row: passed"
