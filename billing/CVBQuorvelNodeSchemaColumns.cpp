@@ -324,6 +324,7 @@ bool CVBQuorvelNodeSchema::VBPropInfosSetDefaultForBillItemGroup(const CVBPropsR
         FromContact(node, VBNodeKey::Folder, QString(), 15);
         FromContact(node, VBNodeKey::MileageInfo, QString(), 16);
         FromContact(node, VBNodeKey::MailingAddress, QString(), 9);
+        FromContact(node, VBNodeKey::Email, QString(), 3);
         FromContact(node, VBNodeKey::WagePerHour, QString(), 21);
         FromContact(node, VBNodeKey::MileageRate, QString(), 19);
         FromContact(node, VBNodeKey::BillAccountPlaceHolder, QString(), 20)

@@ -132,6 +132,24 @@ TEST_F(BillingExportTest, PrintFormatTextOfAGroup)
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(',').toStdString();
 }
 
+// Each contact's group shows the address the contact's record gives, in the spreadsheet text
+// and, once the user prints the column, in the print-format text.
+TEST_F(BillingExportTest, EachContactsGroupShowsItsEmail)
+{
+    const QList<QByteArray> rows = Exported(level, 1).split('\n');
+    ASSERT_GE(rows.size(), 3);
+    const qsizetype email = rows[0].split('\t').indexOf("Email");
+    ASSERT_GE(email, 0) << rows[0].toStdString();
+    EXPECT_EQ(rows[1].split('\t').value(email), "john@example.com") << rows[1].toStdString();
+    EXPECT_EQ(rows[2].split('\t').value(email), "jane@example.com") << rows[2].toStdString();
+
+    john->VBPropInfos()->FindColumn(QStringLiteral("OLEmail"))->SetIsVisiblePrint(true);
+    const QByteArray text = Exported(level, 2);
+    EXPECT_TRUE(text.contains("\tEmail\t")) << text.toStdString();
+    for (const char *row : {"John Smith\t\tjohn@example.com\t", "Jane Roe\t\tjane@example.com\t"})
+        EXPECT_TRUE(text.contains(row)) << row << "\n" << text.toStdString();
+}
+
 TEST_F(BillingExportTest, QuickBooksListsOfItemsAndOfCustomers)
 {
     const QByteArray items = Exported(john, 3);

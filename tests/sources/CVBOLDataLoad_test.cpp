@@ -1,5 +1,7 @@
 #include "OLSourceFixture.h"
 
+#include "CVBPropInfos.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -125,6 +127,33 @@ TEST_F(OLLoadTest, FixtureStoreLayoutAmountsAndRelations)
     EXPECT_EQ(Text(item("Payment received"), "OLCategoryBilling"), "Acme");
     EXPECT_EQ(Text(At(Root(), {"Work", "Contacts", "All"})->Children()[3], "OLCategories"),
               "Fieldwork");
+}
+
+// Grouped by contact, every contact's group shows the address its card gives (the preferred
+// EMAIL of a card that has one; none for a card without).
+TEST_F(OLLoadTest, EachContactsGroupShowsTheEmailOfItsCard)
+{
+    ASSERT_TRUE(Load());
+    const CVBPropsRef summary = At(Root(), {"Summary"});
+    ASSERT_TRUE(summary);
+    const CVBPropsRef grouped = summary->VBPropInfos()->LoadChildrenGroups(
+        summary, "All", "By ", true, "(none)", false, true, listener, load->VBStringTemp());
+    ASSERT_TRUE(grouped);
+    const CVBPropsRef contacts = At(grouped, {"Contact"});
+    ASSERT_TRUE(contacts) << Captions(grouped).join(u',').toStdString();
+    const struct
+    {
+        const char *contact, *email;
+    } groups[] = {{"Ann Lee", "ann@acme.example"},
+                  {"Bob Stone", "bob@acme.example"},
+                  {"Cara Diaz", "cara@beta.example"},
+                  {"Eve Field", ""}};
+    for (const auto &g : groups) {
+        SCOPED_TRACE(g.contact);
+        const CVBPropsRef group = At(contacts, {QString::fromLatin1(g.contact)});
+        ASSERT_TRUE(group) << Captions(contacts).join(u',').toStdString();
+        EXPECT_EQ(Text(group, "OLEmail"), QLatin1String(g.email));
+    }
 }
 
 // What the tree holds of the calendar's own rules: recurrences expanded in the window, journal
