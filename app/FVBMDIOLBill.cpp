@@ -99,12 +99,8 @@ FVBMDIOLBill::~FVBMDIOLBill()
 
 void FVBMDIOLBill::BuildControls()
 {
-    // The designed size suits a small screen of small fonts: a first start opens on most of the
-    // screen; a size the user left is restored later.
-    QSize opening(VBTwips::ToPixels(8610), VBTwips::ToPixels(6030));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        opening = opening.expandedTo(screen->availableGeometry().size() * 0.8);
-    resize(opening);
+    // The design size; the placement's restore compares a stored size with it.
+    resize(VBTwips::ToPixels(8610), VBTwips::ToPixels(6030));
 
     CommonDialogMain = new VBCommonDialogControl(this);
     m_mdiArea = new QMdiArea(this);
@@ -330,6 +326,9 @@ void FVBMDIOLBill::FitToolbarArea()
                        16;
     if (width() < wanted)
         resize(wanted, height());
+    // Smaller, the window would hide the toolbar area's controls under each other, and a size
+    // below its design size would not come back at the next start.
+    setMinimumSize(size());
     PictureToolbar->setFixedHeight(
         std::max(PictureToolbar->height(), std::max(PictureDateFromTo->geometry().bottom(),
                                                     PictureCategories->geometry().bottom()) +
@@ -374,7 +373,23 @@ bool FVBMDIOLBill::LoadVBFileINIVBProps(const QString &sFileName)
     return Trap(false, [&] {
         auto file = std::make_shared<CVBFileINIVBProps>();
         file->VBFileINI()->FileName = sFileName;
-        VBWidgetPlacement(this, Name(), true).LoadFrom(*file->VBFileINI());
+        // The design size suits a small screen of small fonts: without a size of the user's, the
+        // window opens on most of the screen.
+        const CVBFileINI &ini = *file->VBFileINI();
+        const auto isStored = [&](const QString &sKey) {
+            return !ini.VBWinAPIRegistryAndIni()
+                        ->IniGetPrivateProfileString(
+                            Name(), sKey, QString(),
+                            CVBWinAPIRegistryAndIni::constIniStringSizeDefault, ini.FileName)
+                        .trimmed()
+                        .isEmpty();
+        };
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (screen && !isStored(QStringLiteral("Height")) && !isStored(QStringLiteral("Width"))) {
+            resize(size().expandedTo(screen->availableGeometry().size() * 0.8));
+            m_vbForm->Center();
+        }
+        VBWidgetPlacement(this, Name(), true).LoadFrom(ini);
         // The explorer restores its own placement once it exists.
         m_fileINI = file;
         m_isPlacementLoaded = true;

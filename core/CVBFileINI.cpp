@@ -58,9 +58,10 @@ bool CVBFileINI::FormSave(const IVBFormPlacement &rForm) const
         QString text = rForm.IsMDIFrame() ? QString() : FontSectionString(rForm.Font());
         const qint16 state = rForm.WindowState();
         text += Entry(QStringLiteral("WindowState"), state);
-        // Position and size are those of the normal state; a minimised or maximised window
-        // has none worth keeping.
-        if (state == vbNormal) {
+        // Position and size are those of the normal state. A maximised window keeps them, so
+        // that the user who restores it finds it where it was; a minimised one comes back at
+        // its design placement and keeps none.
+        if (state != vbMinimized) {
             text += Entry(QStringLiteral("Top"), rForm.Top());
             text += Entry(QStringLiteral("Left"), rForm.Left());
             text += Entry(QStringLiteral("Height"), rForm.Height());
@@ -147,8 +148,9 @@ bool CVBFileINI::FormLoad(IVBFormPlacement &rForm) const
         if (!rForm.IsMDIFrame())
             rForm.SetFont(FontLoad(rForm.Font(), section));
 
+        qint16 wanted = rForm.WindowState();
         const std::optional<VBVariant> state =
-            read(QStringLiteral("WindowState"), rForm.WindowState(), vbInteger);
+            read(QStringLiteral("WindowState"), wanted, vbInteger);
         if (state) {
             const qint16 n = state->ToInteger();
             // A window restored minimised would be lost to the user; it comes back normal, at
@@ -158,13 +160,17 @@ bool CVBFileINI::FormLoad(IVBFormPlacement &rForm) const
                 return true;
             }
             if (n == vbNormal || n == vbMaximized)
-                rForm.SetWindowState(n);
+                wanted = n;
             else
                 Assert(VBHere(), QStringLiteral("WindowState"));
         }
-        if (rForm.WindowState() != vbNormal)
+        if (wanted == vbMinimized)
             return true;
 
+        // The normal placement first, also under a maximised window: it is where the window
+        // goes when the user restores it.
+        if (rForm.WindowState() != vbNormal)
+            rForm.SetWindowState(vbNormal);
         if (const auto v = read(QStringLiteral("Top"), rForm.Top(), vbSingle))
             rForm.SetTop(v->ToSingle());
         if (const auto v = read(QStringLiteral("Left"), rForm.Left(), vbSingle))
@@ -176,6 +182,8 @@ bool CVBFileINI::FormLoad(IVBFormPlacement &rForm) const
         if (const auto v = read(QStringLiteral("Width"), rForm.Width(), vbSingle);
             v && v->ToSingle() > rForm.Width())
             rForm.SetWidth(v->ToSingle());
+        if (wanted != vbNormal)
+            rForm.SetWindowState(wanted);
         return true;
     });
 }

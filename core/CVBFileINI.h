@@ -25,8 +25,9 @@ public:
     // Restores the window from its section; a missing section or entry leaves that part of the
     // window as it is, and so does an entry that does not convert.
     bool FormLoad(IVBFormPlacement &rForm) const;
-    // Replaces the window's section by its font (not for the MDI frame), its state and, in the
-    // normal state, its position and size; false when the section could not be written.
+    // Replaces the window's section by its font (not for the MDI frame), its state and, unless
+    // it is minimised, its normal position and size; false when the section could not be
+    // written.
     bool FormSave(const IVBFormPlacement &rForm) const;
     VBFontInfo FontLoad(const VBFontInfo &rFontCurrent, const QString &sSection) const;
     // The seven font entries as section text, each followed by NUL.

@@ -12,7 +12,8 @@ enum VBFormWindowState : qint16 {
 
 // What the settings file needs of a window to save and restore it: its name, whether it is the
 // MDI frame (which keeps no font), its font, its window state, and its position and size in the
-// normal state, in twips. The windows implement it; so do tests.
+// normal state, in twips: a maximised window gives those it will take again when restored. The
+// windows implement it; so do tests.
 class IVBFormPlacement
 {
 public:

@@ -3,8 +3,10 @@
 #include "CVBFileINI.h"
 #include "VBTwips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -12,7 +14,119 @@ namespace {
 // The least of a window, in pixels each way, that must lie on a screen for the user to take it.
 constexpr int kInSightPixels = 16;
 
+bool IsOwnWindow(const QWidget *w)
+{
+    return w && w->isWindow();
+}
+
+bool IsNormal(const QWidget *w)
+{
+    return !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// Watches a placed window of its own: learns how far its frame reaches above and left of its
+// client area in the normal state (a maximised window's frame may differ), and fits the window
+// to its screen once it is first shown with its frame, which is known only then.
+class FrameWatch : public QObject
+{
+public:
+    explicit FrameWatch(QWidget *window, const QString &sName)
+        : QObject(window)
+        , m_window(window)
+        , m_name(sName)
+    {
+        setObjectName(QStringLiteral("VBWidgetPlacementFrameWatch"));
+        window->installEventFilter(this);
+    }
+    static FrameWatch *Of(const QWidget *window)
+    {
+        return window->findChild<FrameWatch *>(QStringLiteral("VBWidgetPlacementFrameWatch"),
+                                               Qt::FindDirectChildrenOnly);
+    }
+    // The normal state's offset of the client area in its frame; none while never seen.
+    QPoint NormalOffset() const { return m_offset; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window) {
+            switch (event->type()) {
+            case QEvent::Show:
+                if (QWindow *handle = m_window->windowHandle(); handle && handle != m_handle) {
+                    m_handle = handle;
+                    handle->installEventFilter(this);
+                }
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                Learn();
+                break;
+            case QEvent::WindowStateChange:
+                // The manager may have moved the frame to its maximised place before it told
+                // the state: what was learnt away from the normal place is no normal offset.
+                if (!IsNormal(m_window) && m_hasOffsetBefore &&
+                    m_learntAt != m_window->normalGeometry())
+                    m_offset = m_offsetBefore;
+                break;
+            default:
+                break;
+            }
+        } else if (watched == m_handle && event->type() == QEvent::Expose &&
+                   m_handle->isExposed()) {
+            Learn();
+            if (m_isFitPending) {
+                m_isFitPending = false;
+                VBWidgetPlacement(m_window, m_name).FitIntoScreen();
+            }
+        }
+        return false;
+    }
+
+private:
+    void Learn()
+    {
+        if (!m_handle || !m_window->isVisible() || !IsNormal(m_window))
+            return;
+        const QMargins margins = m_handle->frameMargins();
+        const QPoint offset(margins.left(), margins.top());
+        if (offset == m_offset)
+            return;
+        m_hasOffsetBefore = m_hasOffset;
+        m_offsetBefore = m_offset;
+        m_hasOffset = true;
+        m_offset = offset;
+        m_learntAt = m_window->geometry();
+    }
+
+    QWidget *m_window;
+    QPointer<QWindow> m_handle;
+    QString m_name;
+    QPoint m_offset, m_offsetBefore;
+    QRect m_learntAt;
+    bool m_hasOffset = false;
+    bool m_hasOffsetBefore = false;
+    bool m_isFitPending = true;
+};
+
 } // namespace
+
+QRect VBFitIntoArea(const QRect &frame, const QRect &area)
+{
+    if (area.isEmpty())
+        return frame;
+    QRect fitted = frame;
+    if (fitted.right() > area.right())
+        fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom())
+        fitted.moveBottom(area.bottom());
+    if (fitted.left() < area.left())
+        fitted.moveLeft(area.left());
+    if (fitted.top() < area.top())
+        fitted.moveTop(area.top());
+    fitted.setWidth(std::min(fitted.width(), area.width()));
+    fitted.setHeight(std::min(fitted.height(), area.height()));
+    return fitted;
+}
 
 bool VBIsPlacementInSight(const QRect &geometry, const QList<QRect> &areas)
 {
@@ -53,6 +167,8 @@ bool VBWidgetPlacement::LoadFrom(const CVBFileINI &file)
 {
     if (!m_window)
         return file.FormLoad(*this);
+    if (IsOwnWindow(m_window) && !FrameWatch::Of(m_window))
+        new FrameWatch(m_window, m_name);
     const Qt::WindowStates stateBefore = m_window->windowState();
     const QRect geometryBefore = m_window->geometry();
     if (!file.FormLoad(*this))
@@ -62,7 +178,43 @@ bool VBWidgetPlacement::LoadFrom(const CVBFileINI &file)
         if (!(stateBefore & (Qt::WindowMaximized | Qt::WindowMinimized)))
             m_window->setGeometry(geometryBefore);
     }
+    FitIntoScreen();
     return true;
+}
+
+void VBWidgetPlacement::FitIntoScreen()
+{
+    if (!IsOwnWindow(m_window) || !IsNormal(m_window))
+        return;
+    // The frame is known once the window manager drew it; before, the client area stands for
+    // it, placed where the frame will be.
+    const QWindow *handle = m_window->windowHandle();
+    const QMargins margins = handle && m_window->isVisible() ? handle->frameMargins() : QMargins();
+    const QRect frame(m_window->pos(), m_window->size().grownBy(margins));
+    const QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = m_window->screen();
+    if (!screen)
+        return;
+    const QRect fitted = VBFitIntoArea(frame, screen->availableGeometry());
+    if (fitted == frame)
+        return;
+    const QSize client = fitted.size().shrunkBy(margins);
+    m_window->setMinimumSize(m_window->minimumSize().boundedTo(client));
+    m_window->move(fitted.topLeft());
+    m_window->resize(client);
+}
+
+QRect VBWidgetPlacement::NormalFrame() const
+{
+    if (!m_window)
+        return QRect();
+    if (IsOwnWindow(m_window) && !IsNormal(m_window) && m_window->normalGeometry().isValid()) {
+        const FrameWatch *watch = FrameWatch::Of(m_window);
+        const QRect normal = m_window->normalGeometry();
+        return normal.translated(-(watch ? watch->NormalOffset() : QPoint()));
+    }
+    return QRect(m_window->pos(), m_window->size());
 }
 
 bool VBWidgetPlacement::SaveTo(const CVBFileINI &file) const
@@ -123,11 +275,13 @@ void VBWidgetPlacement::SetWindowState(qint16 nState)
 {
     if (!m_window)
         return;
-    if (nState == vbMinimized)
+    if (nState == vbMinimized) {
         m_window->setWindowState(Qt::WindowMinimized);
-    else if (nState == vbMaximized)
+    } else if (nState == vbMaximized) {
+        // The place a restore brings the window back to must be one the user can reach.
+        FitIntoScreen();
         m_window->setWindowState(Qt::WindowMaximized);
-    else
+    } else
         m_window->setWindowState(Qt::WindowNoState);
 }
 
@@ -135,7 +289,7 @@ void VBWidgetPlacement::SetWindowState(qint16 nState)
 // by its title bar at every restore.
 float VBWidgetPlacement::Top() const
 {
-    return m_window ? float(VBTwips::FromPixels(m_window->y())) : 0;
+    return m_window ? float(VBTwips::FromPixels(NormalFrame().y())) : 0;
 }
 
 void VBWidgetPlacement::SetTop(float top)
@@ -146,7 +300,7 @@ void VBWidgetPlacement::SetTop(float top)
 
 float VBWidgetPlacement::Left() const
 {
-    return m_window ? float(VBTwips::FromPixels(m_window->x())) : 0;
+    return m_window ? float(VBTwips::FromPixels(NormalFrame().x())) : 0;
 }
 
 void VBWidgetPlacement::SetLeft(float left)
@@ -157,7 +311,7 @@ void VBWidgetPlacement::SetLeft(float left)
 
 float VBWidgetPlacement::Height() const
 {
-    return m_window ? float(VBTwips::FromPixels(m_window->height())) : 0;
+    return m_window ? float(VBTwips::FromPixels(NormalFrame().height())) : 0;
 }
 
 void VBWidgetPlacement::SetHeight(float h)
@@ -168,7 +322,7 @@ void VBWidgetPlacement::SetHeight(float h)
 
 float VBWidgetPlacement::Width() const
 {
-    return m_window ? float(VBTwips::FromPixels(m_window->width())) : 0;
+    return m_window ? float(VBTwips::FromPixels(NormalFrame().width())) : 0;
 }
 
 void VBWidgetPlacement::SetWidth(float w)

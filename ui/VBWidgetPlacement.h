@@ -22,6 +22,10 @@ VBFontInfo VBFontInfoFromFont(const QFont &font);
 // lies in one of them.
 bool VBIsPlacementInSight(const QRect &geometry, const QList<QRect> &areas);
 
+// Where a window's frame goes to lie wholly in `area`: moved in as far as it fits, then shrunk
+// to the area's size where it is larger.
+QRect VBFitIntoArea(const QRect &frame, const QRect &area);
+
 class VBWidgetPlacement : public IVBFormPlacement
 {
 public:
@@ -29,11 +33,16 @@ public:
 
     // The settings file's FormLoad and FormSave, guarded: a placement that would leave the
     // window out of sight is never written (the file keeps what it held; nothing to write is no
-    // failure), and one that was read gives way to the window's placement before the read.
+    // failure), and one that was read gives way to the window's placement before the read. A
+    // window of its own is then fitted to its screen's available area, once more when it is
+    // first on the screen with its frame.
     bool LoadFrom(const CVBFileINI &file);
     bool SaveTo(const CVBFileINI &file) const;
     // Whether the window, as it stands, can be seen: a minimised or maximised one always.
     bool IsInSight() const;
+    // Moves a window of its own in normal state, frame and all, into the available area of the
+    // screen it is on, and shrinks it where it is larger; its least size gives way to that area.
+    void FitIntoScreen();
 
     QString Name() const override { return m_name; }
     bool IsMDIFrame() const override { return m_isMDIFrame; }
@@ -51,6 +60,9 @@ public:
     void SetWidth(float width) override;
 
 private:
+    // The normal state's frame, for a window that is maximised now; its current frame else.
+    QRect NormalFrame() const;
+
     QPointer<QWidget> m_window;
     QString m_name;
     bool m_isMDIFrame;

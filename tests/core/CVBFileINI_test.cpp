@@ -108,18 +108,33 @@ TEST_F(CVBFileINITest, WritesExactlyTheExpectedFile)
     EXPECT_TRUE(heard.asserts.isEmpty());
 }
 
-TEST_F(CVBFileINITest, SavingAMinimisedOrMaximisedWindowReplacesItsPlacement)
+// A minimised window keeps no placement; a maximised one keeps the normal placement it is
+// restored to.
+TEST_F(CVBFileINITest, SavingAMinimisedWindowDropsItsPlacementAMaximisedOneKeepsIt)
 {
-    FakeForm form;
-    ASSERT_TRUE(ini.FormSave(form));
-    form.state = vbMinimized;
-    ASSERT_TRUE(ini.FormSave(form));
-    const QStringList entries = {u"FontBold=False"_qs,          u"FontItalic=False"_qs,
-                                 u"FontName=Arial"_qs,          u"FontSize=10"_qs,
-                                 u"FontStrikeThrough=False"_qs, u"FontUnderline=False"_qs,
-                                 u"FontWeight=400"_qs,          u"WindowState=1"_qs};
-    EXPECT_EQ(ini.VBWinAPIRegistryAndIni()->IniGetPrivateProfileSection(form.name, 0, ini.FileName),
-              entries.join(kNul) + kNul);
+    const QStringList font = {u"FontBold=False"_qs,          u"FontItalic=False"_qs,
+                              u"FontName=Arial"_qs,          u"FontSize=10"_qs,
+                              u"FontStrikeThrough=False"_qs, u"FontUnderline=False"_qs,
+                              u"FontWeight=400"_qs};
+    const struct
+    {
+        qint16 state;
+        QStringList entries;
+    } rows[] = {
+        {vbMinimized, {u"WindowState=1"_qs}},
+        {vbMaximized,
+         {u"WindowState=2"_qs, u"Top=100"_qs, u"Left=200"_qs, u"Height=3000"_qs, u"Width=4000"_qs}},
+    };
+    for (const auto &row : rows) {
+        FakeForm form;
+        ASSERT_TRUE(ini.FormSave(form));
+        form.state = row.state;
+        ASSERT_TRUE(ini.FormSave(form));
+        EXPECT_EQ(
+            ini.VBWinAPIRegistryAndIni()->IniGetPrivateProfileSection(form.name, 0, ini.FileName),
+            (font + row.entries).join(kNul) + kNul)
+            << row.state;
+    }
 }
 
 TEST_F(CVBFileINITest, ASaveThatCannotBeWrittenIsAFailureTheCallerSees)
@@ -167,10 +182,12 @@ TEST_F(CVBFileINITest, RestoresWhatTheSectionHoldsAndKeepsTheRest)
          {u"WindowState=1"_qs, u"Top=5"_qs, u"Left=6"_qs, u"Height=9000"_qs, u"Width=9000"_qs},
          [](FakeForm &) {
          }},
-        {"maximised reads no placement",
-         {u"WindowState=2"_qs, u"Top=5"_qs, u"Height=9000"_qs},
+        {"maximised keeps the normal placement it is restored to",
+         {u"WindowState=2"_qs, u"Top=5"_qs, u"Height=9000"_qs, u"Width=3999"_qs},
          [](FakeForm &f) {
              f.state = vbMaximized;
+             f.top = 5;
+             f.height = 9000;
          }},
         {"position always, size only above the design size",
          {u"WindowState=0"_qs, u"Top=50"_qs, u"Left=-60"_qs, u"Height=2999"_qs, u"Width=5000"_qs},

@@ -2,8 +2,10 @@
 #include "VBWidgetPlacement.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +131,107 @@ TEST(WidgetPlacementTest, APlacementOutOfSightIsNeverWritten)
     ASSERT_TRUE(w.Placement().SaveTo(w.file));
     EXPECT_EQ(w.Read(QStringLiteral("WindowState")), QStringLiteral("0"));
     EXPECT_NE(w.Read(QStringLiteral("Width")).toDouble(), 0);
+}
+
+// Where a frame goes to fit an area, worked out by hand: moved in first, shrunk only where it is
+// larger than the area.
+TEST(WidgetPlacementTest, AFrameIsMovedIntoTheAreaThenShrunk)
+{
+    const QRect area(0, 0, 1280, 800);
+    const struct
+    {
+        const char *name;
+        QRect frame;
+        QRect fitted;
+    } rows[] = {
+        {"inside", QRect(100, 100, 600, 400), QRect(100, 100, 600, 400)},
+        {"past the right and bottom", QRect(1000, 600, 600, 400), QRect(680, 400, 600, 400)},
+        {"above and left", QRect(-50, -30, 600, 400), QRect(0, 0, 600, 400)},
+        {"too wide", QRect(100, 100, 1500, 400), QRect(0, 100, 1280, 400)},
+        {"too high, below", QRect(100, 500, 600, 900), QRect(100, 0, 600, 800)},
+        {"larger both ways", QRect(-10, -10, 1600, 1200), QRect(0, 0, 1280, 800)},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(VBFitIntoArea(row.frame, area), row.fitted) << row.name;
+    EXPECT_EQ(VBFitIntoArea(QRect(900, 700, 600, 400), QRect(1280, 0, 1024, 768)),
+              QRect(1280, 368, 600, 400))
+        << "a second screen";
+}
+
+// A window of its own, placed by the settings file's section "Main".
+struct OwnWindow
+{
+    OwnWindow() { file.FileName = dir.filePath(QStringLiteral("placement.ini")); }
+    void Write(const QString &sSection)
+    {
+        QFile ini(file.FileName);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(sSection.toUtf8());
+    }
+    VBWidgetPlacement Placement() { return VBWidgetPlacement(&window, QStringLiteral("Main")); }
+
+    QTemporaryDir dir;
+    CVBFileINI file;
+    QWidget window;
+};
+
+// A stored placement taken on a larger screen, or at a smaller scale, comes back on the screen
+// the window is on, moved first and then shrunk to its available area; the least size the window
+// had gives way to that area.
+TEST(WidgetPlacementTest, ARestoredWindowFitsTheAvailableScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto twips = [](int pixels) {
+        return QString::number(pixels * 15);
+    };
+    const struct
+    {
+        const char *name;
+        QRect stored;
+        QRect restored;
+    } rows[] = {
+        {"in the screen", QRect(20, 30, 300, 200), QRect(20, 30, 300, 200)},
+        {"past the bottom right", QRect(area.width() - 100, area.height() - 50, 300, 200),
+         QRect(area.width() - 300, area.height() - 200, 300, 200)},
+        {"larger than the screen", QRect(40, 40, area.width() + 300, area.height() + 200),
+         QRect(0, 0, area.width(), area.height())},
+    };
+    for (const auto &row : rows) {
+        OwnWindow w;
+        w.window.setMinimumSize(100, 100);
+        w.window.resize(100, 100);
+        w.Write(QStringLiteral("[Main]\nWindowState=0\nTop=%1\nLeft=%2\nHeight=%3\nWidth=%4\n")
+                    .arg(twips(row.stored.y()), twips(row.stored.x()), twips(row.stored.height()),
+                         twips(row.stored.width())));
+        ASSERT_TRUE(w.Placement().LoadFrom(w.file)) << row.name;
+        EXPECT_EQ(w.window.geometry(), row.restored.translated(area.topLeft())) << row.name;
+    }
+    OwnWindow big;
+    big.window.setMinimumSize(area.width() + 50, 100);
+    big.Write(QStringLiteral("[Main]\nWindowState=0\nTop=0\nLeft=0\n"));
+    ASSERT_TRUE(big.Placement().LoadFrom(big.file));
+    EXPECT_EQ(big.window.width(), area.width()) << "a least size wider than the screen";
+}
+
+// Maximised at exit, the window comes back maximised, keeping for a restore the place and size
+// it had before it was maximised.
+TEST(WidgetPlacementTest, AMaximisedWindowKeepsItsNormalPlacement)
+{
+    OwnWindow first;
+    first.window.setGeometry(60, 50, 320, 240);
+    first.window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first.window));
+    ASSERT_TRUE(first.window.isMaximized());
+    ASSERT_TRUE(first.Placement().SaveTo(first.file));
+
+    OwnWindow again;
+    again.file.FileName = first.file.FileName;
+    again.window.resize(100, 100);
+    ASSERT_TRUE(again.Placement().LoadFrom(again.file));
+    again.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again.window));
+    EXPECT_TRUE(again.window.isMaximized());
+    EXPECT_EQ(again.window.normalGeometry(), QRect(60, 50, 320, 240));
 }
 
 } // namespace
