@@ -651,7 +651,9 @@ void FVBMDIOLBill::PictureToolbar_Resize()
         // The toolbar ends where its last button, the placeholder, begins: it is as wide as its
         // buttons need.
         Toolbar->resize(Toolbar->sizeHint().width(), Toolbar->height());
-        LabelDataSource->move(PictureToolbar->width() - LabelDataSource->width(),
+        // At the right edge, yet never over the toolbar's buttons.
+        LabelDataSource->move(std::max(Toolbar->geometry().right() + 5,
+                                       PictureToolbar->width() - LabelDataSource->width()),
                               LabelDataSource->y());
         const int room = PictureToolbar->width() - PictureCategories->x();
         if (room > 0)

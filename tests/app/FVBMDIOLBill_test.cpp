@@ -287,4 +287,29 @@ TEST_F(MainWindowTest, ToolbarAreaFollowsTheWindowWidth)
     EXPECT_EQ(label->width(), labelWidth);
 }
 
+// However small the user makes the window, "Source: ..." never covers the toolbar's buttons,
+// whatever the source is called; the window keeps its least size, its design size.
+TEST_F(MainWindowTest, TheSourceLabelNeverCoversTheToolbar)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    auto *toolbar = w->findChild<QToolBar *>("Toolbar");
+    auto *source = w->findChild<QLabel *>("LabelDataSource");
+    ASSERT_TRUE(toolbar && source);
+    for (const char *caption : {"Microsoft Outlook", "A source with a very much longer name"}) {
+        source->setText(QStringLiteral("Source: ") + QString::fromLatin1(caption));
+        source->resize(source->sizeHint());
+        w->resize(200, 150);
+        QCoreApplication::processEvents();
+        EXPECT_GE(w->width(), w->minimumWidth()) << caption;
+        for (const char *button : {"PrintReport", "PrintEnvelope", "Help"}) {
+            QWidget *shown = toolbar->widgetForAction(w->findChild<QAction *>(button));
+            ASSERT_TRUE(shown) << button;
+            const QRect place(shown->mapTo(w.get(), QPoint()), shown->size());
+            const QRect label(source->mapTo(w.get(), QPoint()), source->size());
+            EXPECT_FALSE(place.intersects(label)) << caption << " over " << button;
+        }
+    }
+}
+
 } // namespace
