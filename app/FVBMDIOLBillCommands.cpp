@@ -71,14 +71,17 @@ void FVBMDIOLBill::OnNotice(const VBObject *rObj, const QString &sMethod, const 
 {
     Q_UNUSED(rObj);
     Q_UNUSED(sMethod);
-    // A notice is one line of the list, however many lines its text has; a file met in both
-    // passes of a load is named once.
-    const QString line =
-        sNotice.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)
-            .join(u' ')
-            .simplified();
-    if (!m_notices.contains(line))
-        m_notices << line;
+    // A notice is one entry of the list and keeps its own lines, the reason before any fixed
+    // advice; a file met in both passes of a load is named once.
+    QStringList lines;
+    for (const QString &line :
+         sNotice.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        if (const QString text = line.simplified(); !text.isEmpty())
+            lines << text;
+    }
+    const QString entry = lines.join(u'\n');
+    if (!m_notices.contains(entry))
+        m_notices << entry;
     // Outside a command nothing gathers them.
     if (!m_isBusy)
         ShowNotices();

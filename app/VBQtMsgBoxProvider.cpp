@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -133,11 +134,18 @@ void VBQtMsgBoxProvider::ShowList(const QString &prompt, const QStringList &line
     auto *label = new QLabel(prompt, &form);
     label->setWordWrap(true);
     layout->addWidget(label);
-    auto *text = new QPlainTextEdit(lines.join(u'\n'), &form);
+    // An entry of several lines stands apart from the next by an empty line.
+    const bool isSpaced = std::any_of(lines.begin(), lines.end(),
+                                      [](const QString &line) { return line.contains(u'\n'); });
+    const QString shown = lines.join(isSpaced ? QStringLiteral("\n\n") : QStringLiteral("\n"));
+    auto *text = new QPlainTextEdit(shown, &form);
     text->setObjectName(QStringLiteral("TextList"));
     text->setReadOnly(true);
-    // A line is one file and its reason: kept whole, scrolled sideways when long.
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Every line wraps to the box, at a word where it can: nothing lies out of sight to the
+    // right.
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QFontMetrics metrics(text->font());
     text->setMinimumSize(metrics.averageCharWidth() * 80,
                          metrics.lineSpacing() * int(std::min<qsizetype>(lines.size() + 2, 12)));
@@ -146,7 +154,7 @@ void VBQtMsgBoxProvider::ShowList(const QString &prompt, const QStringList &line
     QPushButton *copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("CommandCopy"));
     QObject::connect(copy, &QPushButton::clicked, &form,
-                     [lines] { QApplication::clipboard()->setText(lines.join(u'\n') + u'\n'); });
+                     [shown] { QApplication::clipboard()->setText(shown + u'\n'); });
     QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
     layout->addWidget(buttons);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

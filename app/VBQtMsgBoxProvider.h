@@ -3,8 +3,9 @@
 #include "VBMsgBox.h"
 
 // Shows message boxes as modal Qt boxes with the style's buttons, icon and default button, and
-// answers with the button the user pressed. A list shows in a read-only text box with a Copy
-// button that puts the lines on the clipboard.
+// answers with the button the user pressed. A list shows in a read-only text box that wraps
+// every line to its width, with a Copy button that puts the text on the clipboard; an entry of
+// several lines stands apart from the next by an empty line.
 class VBQtMsgBoxProvider : public VBMsgBoxProvider
 {
 public:

@@ -102,19 +102,18 @@ qint32 CVBOrgData::OpenFile(qint32 nApi, const QString &sFileName)
         if (file == 0) {
             OrgAPIGetErrorCode();
             const QString crLf = QStringLiteral("\r\n");
-            // The fixed advice first, then on a line of its own what was really wrong. A notice:
-            // the load goes on with the other files.
+            // What was really wrong comes first, beside the file's name; the fixed advice
+            // follows on lines of its own. A notice: the load goes on with the other files.
             VBObj()->Notice(
                 this, QStringLiteral("Init"),
                 QStringLiteral("Cannot open File '") + sFileName +
-                    QStringLiteral("' for read-only access. ") + crLf +
+                    QStringLiteral("' for read-only access. ") + OrgAPIGetErrorText() + crLf +
                     QStringLiteral("* Verify the file is saved as a multi-user access type (if "
                                    "currently opened by another application).") +
                     crLf +
                     QStringLiteral("* Verify file was saved with the current version of "
                                    "Oragnizer.") +
-                    crLf + QStringLiteral("* Verify Password is correct (if used).") + crLf +
-                    OrgAPIGetErrorText());
+                    crLf + QStringLiteral("* Verify Password is correct (if used).") + crLf);
         }
         return file;
     });

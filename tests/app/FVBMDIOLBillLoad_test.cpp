@@ -194,7 +194,8 @@ TEST_F(MainWindowTest, NoticesOfALoadShowInOneListAtItsEnd)
 }
 
 // An Organizer file is read in both passes of a load, so a damaged one draws its notice twice:
-// the list names it once.
+// the list names it once, its reason on its first line beside the file's name, the fixed advice
+// on lines of its own after it.
 TEST_F(MainWindowTest, ANoticeMetInBothPassesIsListedOnce)
 {
     InstallDataSources();
@@ -214,8 +215,14 @@ TEST_F(MainWindowTest, ANoticeMetInBothPassesIsListedOnce)
     ASSERT_EQ(boxes.lists.size(), 1u);
     const QStringList lines = boxes.lists[0].Lines;
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith("Cannot open File '" + damaged + "' for read-only access."))
-        << lines[0].toStdString();
+    const QStringList notice = lines[0].split('\n');
+    ASSERT_EQ(notice.size(), 4) << lines[0].toStdString();
+    EXPECT_TRUE(notice[0].startsWith("Cannot open File '" + damaged + "' for read-only access."))
+        << notice[0].toStdString();
+    EXPECT_TRUE(notice[0].contains("cannot be opened: ") && notice[0].contains("line 1, column"))
+        << notice[0].toStdString();
+    for (const QString &advice : notice.mid(1))
+        EXPECT_TRUE(advice.startsWith("* Verify ")) << advice.toStdString();
     EXPECT_FALSE(w->IsBusy());
 }
 

@@ -7,7 +7,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -158,6 +162,40 @@ TEST(VBQtMsgBoxProviderTest, AListIsReadAndCopied)
     EXPECT_TRUE(isOpenAfterCopy);
     EXPECT_EQ(copied, lines.join('\n') + '\n');
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A notice of several lines, one far wider than the box, wraps to the box's width: nothing lies
+// to the right out of sight, and the entries stand apart by an empty line.
+TEST(VBQtMsgBoxProviderTest, AListWrapsEveryLineToItsBox)
+{
+    const QString reason = QStringLiteral("Cannot open File '/home/user/Documents/Organizer/"
+                                          "dana.or6' for read-only access. ") +
+                           QStringLiteral("The file cannot be opened: ").repeated(8) +
+                           QStringLiteral("at line 184, column 14");
+    const QStringList lines = {reason + QStringLiteral("\n* Verify Password is correct (if "
+                                                       "used)."),
+                               QStringLiteral("Calendar/b.ics: TZID Mars/Olympus is unknown")};
+    QString shown, copied;
+    int sideways = -1, rows = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget *form = QApplication::activeModalWidget();
+        ASSERT_TRUE(form);
+        auto *text = form->findChild<QPlainTextEdit *>("TextList");
+        ASSERT_TRUE(text);
+        QCoreApplication::processEvents();
+        shown = text->toPlainText();
+        sideways = text->horizontalScrollBar()->maximum();
+        const QTextBlock first = text->document()->firstBlock();
+        rows = first.layout() ? first.layout()->lineCount() : 0;
+        form->findChild<QPushButton *>("CommandCopy")->click();
+        copied = QApplication::clipboard()->text();
+        QTest::keyClick(form, Qt::Key_Return);
+    });
+    VBQtMsgBoxProvider().ShowList("Notices:", lines, "Quorvel");
+    EXPECT_EQ(shown, lines.join(QStringLiteral("\n\n")));
+    EXPECT_EQ(copied, shown + '\n');
+    EXPECT_EQ(sideways, 0);
+    EXPECT_GT(rows, 1) << "the long line was not wrapped";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include "CVBQuorvelLoadData.h"
 #include "TestData.h"
 #include "VBFlexGridControl.h"
 #include "VBTreeViewControl.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -94,6 +96,42 @@ TEST_F(Journey, J9_OwnStoreWithANoticeLoadsToTheEnd)
     // The load went on past the notice: the entry of the file itself and the rest of the store.
     VBTreeViewControl *tree = Explorer().TreeViewMain();
     EXPECT_GT(tree->NodeCount(), 5);
+    Exit();
+}
+
+// A damaged Organizer file: its notice tells the reason first, beside the file's name, then the
+// fixed advice, every line wrapped to the box, nothing out of sight to the right.
+TEST_F(Journey, J32_ADamagedFilesNoticeReadsWithinItsBox)
+{
+    const QString damaged = Folder() + QStringLiteral("/cut.or6");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"organizer\": 1, \"sections\": [{\"name\": \"Cal");
+    file.close();
+    FVBMDIOLBill &w = Start();
+    const CVBPropsRef &settings = w.VBQuorvelLoadData()->VBQuorvelDataVBProps;
+    settings->SetVBPropValue(VBVariant(QStringLiteral("OLDataSrc")), VBVariant(qint32(2)));
+    settings->SetVBPropValue(VBVariant(QStringLiteral("OLDataSrcFile")), VBVariant(damaged));
+    QString firstLine;
+    int sideways = -1;
+    WhenModal([&](QWidget *modal) {
+        auto *text =
+            modal ? modal->findChild<QPlainTextEdit *>(QStringLiteral("TextList")) : nullptr;
+        ASSERT_TRUE(text) << "not the list of notices";
+        Settle();
+        Shot(QStringLiteral("notice"));
+        firstLine = text->toPlainText().section(u'\n', 0, 0);
+        sideways = text->horizontalScrollBar()->maximum();
+        auto *buttons = modal->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(buttons);
+        Click(buttons->button(QDialogButtonBox::Ok));
+    });
+    LoadDemoRange();
+    EXPECT_TRUE(AreModalsMet());
+    EXPECT_TRUE(firstLine.contains(QStringLiteral("cannot be opened: ")) &&
+                firstLine.contains(QStringLiteral("line 1, column")))
+        << firstLine.toStdString();
+    EXPECT_EQ(sideways, 0);
     Exit();
 }
 

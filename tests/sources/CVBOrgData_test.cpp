@@ -493,7 +493,7 @@ TEST_F(OrgSourceTest, AFileThatCannotBeOpenedIsNamedWithItsReason)
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray text = fixture.readAll();
     const QString advice = QStringLiteral(
-        "' for read-only access. \r\n"
+        "\r\n"
         "* Verify the file is saved as a multi-user access type (if currently opened by another "
         "application).\r\n"
         "* Verify file was saved with the current version of Oragnizer.\r\n"
@@ -540,10 +540,12 @@ TEST_F(OrgSourceTest, AFileThatCannotBeOpenedIsNamedWithItsReason)
         heard.Clear();
 
         ASSERT_TRUE(Load());
+        // The reason first, beside the file's name; the fixed advice after it.
         const QString message =
-            QStringLiteral("Cannot open File '") + path + advice +
+            QStringLiteral("Cannot open File '") + path +
+            QStringLiteral("' for read-only access. ") +
             QStringLiteral("The Organizer file \"%1\" cannot be opened: ").arg(path) +
-            row.reason.arg(path);
+            row.reason.arg(path) + advice;
         // Once, though each file is read in two passes; the file's node stays empty and the
         // other file loads.
         EXPECT_TRUE(heard.errors.isEmpty());
