@@ -320,6 +320,13 @@ private:
     // Set while children are grouped; their values do not change meanwhile.
     mutable ChildSums *m_childSums = nullptr;
     mutable GroupingCache *m_grouping = nullptr;
+    // Who tells the user of a total that could not be made: the grouping's reporter while
+    // children are grouped, else the set's own.
+    mutable CVBObj *m_totalsTeller = nullptr;
+    // The column whose sum the last child pass that failed could not make, if any.
+    mutable const CVBPropInfo *m_incompleteColumn = nullptr;
+    // Leaves the bag and its summary bag without a figure in that column and tells the user.
+    void TellIncompleteTotal(CVBProps &rBag, CVBProps &rSummary) const;
     QString m_typeName;
     CVBPropsRef m_groupFormatDefault;
     mutable std::shared_ptr<CVBPropsExportInfo> m_exportInfo;

@@ -157,8 +157,13 @@ CVBPropsRef CVBPropInfos::LoadChildrenGroups(
         struct EndSums
         {
             const CVBPropInfos *infos;
-            ~EndSums() { infos->EndChildSums(); }
+            ~EndSums()
+            {
+                infos->EndChildSums();
+                infos->m_totalsTeller = nullptr;
+            }
         } endSums{this};
+        m_totalsTeller = rVBObjForStatus.get();
 
         const ChildPlacer placer(*rVBPropsFrom, children);
         const CVBPropsRef &firstChild = children.front();

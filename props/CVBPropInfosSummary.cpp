@@ -15,6 +15,7 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -680,12 +681,35 @@ bool CVBPropInfos::SummarizeCollRelatedVBPropsRecursive(const CVBPropsRef &rVBPr
         rVBProps->SetVBPropsCollRelatedVBPropsSummary(summary);
         if (!summary)
             return true;
-        if (!Summarize(children, summary, text, true))
+        m_incompleteColumn = nullptr;
+        if (!Summarize(children, summary, text, true)) {
+            TellIncompleteTotal(*rVBProps, *summary);
             return false;
+        }
         if (!SummarizeCopyValues(summary, rVBProps))
             return false;
         return Summarize(children, rVBProps, text, false);
     });
+}
+
+void CVBPropInfos::TellIncompleteTotal(CVBProps &rBag, CVBProps &rSummary) const
+{
+    const CVBPropInfo *column = std::exchange(m_incompleteColumn, nullptr);
+    if (!column)
+        return;
+    // A figure left by the pass would read as the whole total.
+    const VBVariant key(column->Key);
+    for (CVBProps *bag : {&rSummary, &rBag}) {
+        if (bag->VBPropInfos()->IsIndexValid(key))
+            bag->SetVBPropValue(key, VBVariant());
+    }
+    CVBObj *teller = m_totalsTeller ? m_totalsTeller : VBObj().get();
+    const QString label = column->Label().isEmpty() ? column->Key : column->Label();
+    teller->Notice(this, QStringLiteral("SummarizeColl"),
+                   QStringLiteral("The total of %1 in %2 could not be made: a value is past the "
+                                  "limit of money or is no number. It is left empty, and the "
+                                  "totals after it are not made.")
+                       .arg(label, rBag.Caption()));
 }
 
 bool CVBPropInfos::Summarize(const ChildList &rChildren, const CVBPropsRef &rTarget,
@@ -700,7 +724,9 @@ bool CVBPropInfos::Summarize(const ChildList &rChildren, const CVBPropsRef &rTar
 
 bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &rTarget) const
 {
-    return Guard(this, false, [&] {
+    // The column whose value is being added: a failure there leaves its total incomplete.
+    const CVBPropInfo *adding = nullptr;
+    const bool isDone = Guard(this, false, [&] {
         CVBProps &target = VBNeed(rTarget);
         if (rChildren.empty())
             return true;
@@ -863,6 +889,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                         return isMissing(s) ? Gives::Missing : Gives::Unfit;
                     }
                     s.facts |= Slot::IsStored;
+                    adding = c.open->column;
                     ready(s, *stored, c.ready);
                 }
                 if (!(s.facts & Slot::IsStored))
@@ -1071,8 +1098,10 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                     }
                     for (size_t i = 0; i < kept.size(); ++i) {
                         Slot &s = cells[kept[i].slot];
-                        if (!(s.known & kept[i].ready) && (s.facts & Slot::IsStored))
+                        if (!(s.known & kept[i].ready) && (s.facts & Slot::IsStored)) {
+                            adding = kept[i].open->column;
                             ready(s, *fetched[i], kept[i].ready);
+                        }
                     }
                 }
                 for (Kept &c : kept) {
@@ -1092,8 +1121,11 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                         if (s.facts & Slot::IsMoneyAdded) {
                             // Added in place; an overflow is raised by the money's own sum.
                             qint64 units = 0;
-                            if (__builtin_add_overflow(c.money.Units(), s.Money().Units(), &units))
+                            if (__builtin_add_overflow(c.money.Units(), s.Money().Units(),
+                                                       &units)) {
+                                adding = c.open->column;
                                 c.money = c.money + s.Money();
+                            }
                             c.money = VBCurrency::FromUnits(units);
                             c.isChanged = true;
                         }
@@ -1134,6 +1166,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                 Open &o = *open[n];
                 bool isOpen = true;
                 const CVBPropInfo &column = *o.column;
+                adding = &column;
                 const VBVariant *stored = child->StoredValueOfColumn(o.childColumn);
                 // Only a stored value has its facts kept in a slot.
                 ChildSums::Slot *slot = row && o.slot >= 0 && stored ? &row[o.slot] : nullptr;
@@ -1264,6 +1297,7 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
                             return o->acc != Acc::Value && o->slot >= 0;
                         });
         }
+        adding = nullptr;
         for (const Open &o : all) {
             if (o.meanSeen) {
                 const VBVariant &value = values[o.at];
@@ -1279,6 +1313,9 @@ bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &
         target.IsSummary = true;
         return true;
     });
+    if (!isDone)
+        m_incompleteColumn = adding;
+    return isDone;
 }
 
 bool CVBPropInfos::SummarizeSetProps(const ChildList &rChildren, const CVBPropsRef &rTarget,

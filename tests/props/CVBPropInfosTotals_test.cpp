@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -72,7 +73,7 @@ void Dump(const CVBPropsRef &bag, const QString &where, QStringList &out)
 
 // A folder of bill items grouped by a delimited contact column and by a kind; groups and levels
 // total the hours and the fees.
-class FastPathsTest : public ::testing::Test
+class TotalsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -160,7 +161,7 @@ QStringList Names(const char *prefix, int count)
 // Each row groups a few items by hand: the named group holds the members and hours worked out
 // by hand. The items take one shared list N0 to N19 of contacts but the places skipped, and
 // relate to contacts of their own after it, or name their contacts in text.
-TEST_F(FastPathsTest, SharedListsAndSumsBySetsByHand)
+TEST_F(TotalsTest, SharedListsAndSumsBySetsByHand)
 {
     struct Item
     {
@@ -249,7 +250,7 @@ TEST_F(FastPathsTest, SharedListsAndSumsBySetsByHand)
 // tenths and thirds, negative, -0, empty or no number; fees in cents, negative, near the limit
 // of money, empty or no number. Grouped with the fast paths and without, both trees are alike
 // group by group, member by member and value by value, to the bit.
-TEST_F(FastPathsTest, FastPathsGiveThePlainTotalsOnRandomFolders)
+TEST_F(TotalsTest, FastPathsGiveThePlainTotalsOnRandomFolders)
 {
     constexpr int kSeeds = 24;
     for (int seed = 1; seed <= kSeeds; ++seed) {
@@ -298,28 +299,39 @@ TEST_F(FastPathsTest, FastPathsGiveThePlainTotalsOnRandomFolders)
         };
         const auto fee = [&]() -> VBVariant {
             if (chance(oddness)) {
-                switch (pick(5)) {
+                switch (pick(4)) {
                 case 0:
                     return VBVariant();
                 case 1:
                     return VBVariant("n/a");
                 case 2:
                     return VBVariant(2.5);
-                case 3:
-                    return VBVariant("12.34");
                 default:
-                    return VBVariant(VBCurrency::FromUnits((pick(2) ? 1 : -1) *
-                                                           (900000000000000LL * 10000 + pick(99))));
+                    return VBVariant("12.34");
                 }
             }
             return VBVariant(VBCurrency::FromUnits(qint64(pick(200000) - 40000) * 100));
         };
         const int itemCount = 40 + pick(80);
+        // Amounts near the limit of money, +, - and + in this order: the folder's total can be
+        // made, a group's without the one between may not. A value that is no money stops the
+        // totals at the first group that holds it.
+        std::vector<VBVariant> fees(static_cast<size_t>(itemCount));
+        std::generate(fees.begin(), fees.end(), fee);
+        if (seed % 4 == 1) {
+            int at = 0;
+            for (const qint64 sign : {1, -1, 1}) {
+                at += 1 + pick(itemCount / 3 - 1);
+                fees[size_t(at)] = VBVariant(VBCurrency::FromUnits(sign * 9000000000000000000LL));
+            }
+        }
+        if (seed % 6 == 5)
+            fees[size_t(pick(itemCount))] = VBVariant(pick(2) ? std::nan("") : HUGE_VAL);
         for (int n = 0; n < itemCount; ++n) {
             const CVBPropsRef item = NewItem();
             Set(item, "Subject", VBVariant(QStringLiteral("i%1").arg(n)));
             Set(item, "Hours", hours());
-            Set(item, "Fee", fee());
+            Set(item, "Fee", fees[size_t(n)]);
             Set(item, "Kind", VBVariant(QString(QLatin1Char(char('A' + pick(3))))));
             const int shape = pick(10);
             if (shape < 6) {
@@ -352,12 +364,19 @@ TEST_F(FastPathsTest, FastPathsGiveThePlainTotalsOnRandomFolders)
             }
             folder->AddChild(item);
         }
+        // What the user is told belongs to the result.
         QStringList fast;
-        Dump(Regroup(), QString(), fast);
+        {
+            const ReportRecorder heard(reporter);
+            Dump(Regroup(), QString(), fast);
+            fast << heard.noticeTexts;
+        }
         QStringList plain;
         {
-            PlainPaths off;
+            const PlainPaths off;
+            const ReportRecorder heard(reporter);
             Dump(Regroup(), QString(), plain);
+            plain << heard.noticeTexts;
         }
         ASSERT_GT(fast.size(), itemCount);
         const auto differ = std::mismatch(fast.begin(), fast.end(), plain.begin(), plain.end());
@@ -365,4 +384,79 @@ TEST_F(FastPathsTest, FastPathsGiveThePlainTotalsOnRandomFolders)
                   differ.second == plain.end() ? QString() : *differ.second);
         EXPECT_EQ(fast.size(), plain.size());
     }
+}
+
+// A total that cannot be made, a fee past the limit of money or a value that is no number, is
+// told once, naming its group and column, and its cell shows no figure: not the part added
+// before the failure as if it were the whole. Totals after it are not made.
+TEST_F(TotalsTest, AnIncompleteTotalIsToldAndShowsNoFigure)
+{
+    const VBVariant nearLimit(VBCurrency::FromUnits(9000000000000000000LL));
+    const VBVariant belowLimit(VBCurrency::FromUnits(-9000000000000000000LL));
+    struct Case
+    {
+        const char *name;
+        VBVariant fees[3]; // of items of the kinds A, B and A
+        const char *level, *group;
+    };
+    const Case cases[] = {
+        // The folder's total is +, - and + and can be made; A's is + and +.
+        {"past the limit of money", {nearLimit, belowLimit, nearLimit}, "Kind", "A"},
+        {"no number", {Money("10"), Money("5"), VBVariant(std::nan(""))}, nullptr, "All"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        registry = std::make_shared<VBCollection>();
+        SetUp();
+        const char *const kinds[] = {"A", "B", "A"};
+        for (size_t i = 0; i < std::size(kinds); ++i) {
+            const CVBPropsRef item = NewItem();
+            Set(item, "Subject", VBVariant(QStringLiteral("i%1").arg(i)));
+            Set(item, "Kind", VBVariant(kinds[i]));
+            Set(item, "Hours", VBVariant(1.5));
+            Set(item, "Fee", c.fees[i]);
+            folder->AddChild(item);
+        }
+        const ReportRecorder heard(reporter);
+        const CVBPropsRef grouped = Regroup();
+        ASSERT_NE(grouped, nullptr);
+        ASSERT_EQ(heard.noticeTexts.size(), 1) << heard.noticeTexts.join('\n').toStdString();
+        const QString told = heard.noticeTexts.front();
+        EXPECT_TRUE(told.contains(QStringLiteral("Fee")) &&
+                    told.contains(QStringLiteral(" in %1").arg(QString::fromLatin1(c.group))))
+            << told.toStdString();
+        const CVBPropsRef level = c.level ? Find(grouped, QString::fromLatin1(c.level)) : grouped;
+        ASSERT_NE(level, nullptr);
+        const CVBPropsRef g = c.level ? Find(level, QString::fromLatin1(c.group))
+                                      : Find(grouped, QStringLiteral("All"));
+        ASSERT_NE(g, nullptr);
+        for (const CVBPropsRef &bag : {g, g->VBPropsCollRelatedVBPropsSummary()}) {
+            ASSERT_NE(bag, nullptr);
+            EXPECT_TRUE(Get(bag, "Fee").IsEmpty()) << Get(bag, "Fee").ToString().toStdString();
+        }
+    }
+}
+
+// A group summed again after its items changed keeps no total of before when the new one cannot
+// be made; the set that sums it tells its own hearers, outside a grouping.
+TEST_F(TotalsTest, AGroupSummedAgainKeepsNoOldTotal)
+{
+    for (const char *fee : {"1", "2"}) {
+        const CVBPropsRef item = NewItem();
+        Set(item, "Kind", VBVariant("A"));
+        Set(item, "Fee", Money(fee));
+        folder->AddChild(item);
+    }
+    const CVBPropsRef a = Find(Find(Regroup(), QStringLiteral("Kind")), QStringLiteral("A"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(Get(a, "Fee"), Money("3"));
+    for (const CVBPropsRef &item : a->Children())
+        Set(item, "Fee", VBVariant(VBCurrency::FromUnits(9000000000000000000LL)));
+    const CVBPropInfosRef set = a->VBPropInfos();
+    const ReportRecorder heard(set->VBObj());
+    EXPECT_FALSE(set->SummarizeCollRelatedVBPropsRecursive(a, std::make_shared<CVBString>()));
+    EXPECT_TRUE(Get(a, "Fee").IsEmpty()) << Get(a, "Fee").ToString().toStdString();
+    ASSERT_EQ(heard.noticeTexts.size(), 1);
+    EXPECT_TRUE(heard.noticeTexts.front().contains(QStringLiteral("Fee in A")));
 }
