@@ -96,7 +96,7 @@ void CVBPropValues::Free(Head *pBlock)
     if (pBlock == &kLoadEmpty)
         return;
     if (pBlock->isPooled)
-        VBLoadBlocks::Give(pBlock);
+        VBLoadBlocks::Give(pBlock, sizeof(Head) + pBlock->capacity * sizeof(VBVariant));
     else
         ::operator delete(pBlock);
 }

@@ -8,14 +8,14 @@
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define VB_LOAD_BLOCKS_POOLED 0
+#define VB_LOAD_BLOCKS_POISONED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define VB_LOAD_BLOCKS_POOLED 0
+#define VB_LOAD_BLOCKS_POISONED 1
 #endif
 #endif
-#ifndef VB_LOAD_BLOCKS_POOLED
-#define VB_LOAD_BLOCKS_POOLED 1
+#ifdef VB_LOAD_BLOCKS_POISONED
+#include <sanitizer/asan_interface.h>
 #endif
 
 namespace {
@@ -35,6 +35,28 @@ std::atomic<size_t> g_piecesHeld{0};
 thread_local int t_scopes = 0;
 thread_local Piece *t_piece = nullptr;
 thread_local size_t t_used = 0;
+
+// Under AddressSanitizer the room of a piece that is not handed out is poisoned, so that a
+// use of a block given back, or of room past a block, fails as it would on the heap.
+void Poison(void *pStart, size_t nBytes)
+{
+#ifdef VB_LOAD_BLOCKS_POISONED
+    ASAN_POISON_MEMORY_REGION(pStart, nBytes);
+#else
+    (void)pStart;
+    (void)nBytes;
+#endif
+}
+
+void Unpoison(void *pStart, size_t nBytes)
+{
+#ifdef VB_LOAD_BLOCKS_POISONED
+    ASAN_UNPOISON_MEMORY_REGION(pStart, nBytes);
+#else
+    (void)pStart;
+    (void)nBytes;
+#endif
+}
 
 // Where the piece that holds an address starts: pieces are aligned to their size.
 size_t OffsetInPiece(const void *pAddress)
@@ -60,6 +82,7 @@ Piece *NewPiece()
     madvise(aligned, kPieceBytes, MADV_HUGEPAGE);
 #endif
     g_piecesHeld.fetch_add(1, std::memory_order_relaxed);
+    Poison(aligned + sizeof(Piece), kPieceBytes - sizeof(Piece));
     return new (aligned) Piece;
 }
 
@@ -68,6 +91,8 @@ void Drop(Piece *pPiece) noexcept
     if (pPiece->holds.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     pPiece->~Piece();
+    // The addresses may be mapped again by anyone.
+    Unpoison(pPiece, kPieceBytes);
     munmap(pPiece, kPieceBytes);
     g_piecesHeld.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -90,7 +115,7 @@ VBLoadBlocks::Scope::~Scope()
 
 bool VBLoadBlocks::IsActive()
 {
-    return VB_LOAD_BLOCKS_POOLED && t_scopes > 0;
+    return t_scopes > 0;
 }
 
 void *VBLoadBlocks::Take(size_t nBytes)
@@ -106,12 +131,14 @@ void *VBLoadBlocks::Take(size_t nBytes)
     void *block = reinterpret_cast<char *>(t_piece) + t_used;
     t_used += size;
     t_piece->holds.fetch_add(1, std::memory_order_relaxed);
+    Unpoison(block, nBytes);
     return block;
 }
 
-void VBLoadBlocks::Give(void *pBlock) noexcept
+void VBLoadBlocks::Give(void *pBlock, size_t nBytes) noexcept
 {
     char *block = static_cast<char *>(pBlock);
+    Poison(block, nBytes);
     Drop(reinterpret_cast<Piece *>(block - OffsetInPiece(block)));
 }
 

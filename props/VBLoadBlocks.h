@@ -11,7 +11,8 @@
 // when its last block is given back: a load's blocks live and die with its tree, and nothing
 // else is taken from pieces, so no freed room inside one is ever reused.
 //
-// Under AddressSanitizer no block is taken from a piece, so that its own allocator checks them.
+// Under AddressSanitizer the room of a piece not handed out, and every block given back, is
+// poisoned, so that a use of it is caught as a use of freed heap memory would be.
 class VBLoadBlocks
 {
 public:
@@ -33,8 +34,8 @@ public:
     // A block of nBytes, at most kLargest, from this thread's piece, aligned for any type; only
     // where IsActive.
     static void *Take(size_t nBytes);
-    // Gives back a block Take gave, from any thread.
-    static void Give(void *pBlock) noexcept;
+    // Gives back a block of nBytes that Take gave, from any thread.
+    static void Give(void *pBlock, size_t nBytes) noexcept;
     // The pieces not yet given back to the system, of every thread.
     static size_t PiecesHeld();
 };
@@ -65,7 +66,7 @@ public:
     void deallocate(T *p, size_t n) noexcept
     {
         if (FromPiece(n))
-            VBLoadBlocks::Give(p);
+            VBLoadBlocks::Give(p, n * sizeof(T));
         else
             ::operator delete(p);
     }

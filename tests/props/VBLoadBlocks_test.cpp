@@ -128,3 +128,33 @@ TEST(LoadBlocksTest, OtherBagsStayOnTheHeap)
     ExpectIntact(others);
     EXPECT_EQ(VBLoadBlocks::PiecesHeld(), before);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VB_TEST_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VB_TEST_ADDRESS_SANITIZED 1
+#endif
+#endif
+
+// Under AddressSanitizer a block given back to its piece, and room of a piece not handed out,
+// are poisoned while the piece stays mapped: a use of either stops the program as a use of
+// freed heap memory would.
+TEST(LoadBlocksDeathTest, AUseOfABlockGivenBackIsCaught)
+{
+#ifndef VB_TEST_ADDRESS_SANITIZED
+    GTEST_SKIP() << "built without AddressSanitizer";
+#else
+    const VBLoadBlocks::Scope scope;
+    void *held = VBLoadBlocks::Take(64); // keeps the piece mapped
+    auto *block = static_cast<volatile char *>(VBLoadBlocks::Take(48));
+    block[47] = 1;
+    VBLoadBlocks::Give(const_cast<char *>(block), 48);
+    EXPECT_DEATH(block[0] = 2, "use-after-poison");
+    auto *last = static_cast<volatile char *>(VBLoadBlocks::Take(40));
+    last[39] = 1;
+    EXPECT_DEATH(last[40] = 2, "use-after-poison");
+    VBLoadBlocks::Give(const_cast<char *>(last), 40);
+    VBLoadBlocks::Give(held, 64);
+#endif
+}
