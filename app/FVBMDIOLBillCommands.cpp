@@ -15,6 +15,7 @@
 #include "VBCommonDialogControl.h"
 #include "VBHelpFile.h"
 #include "VBMsgBox.h"
+#include "VBProfile.h"
 #include "VBTrap.h"
 #include "VBVersionInfo.h"
 
@@ -191,6 +192,10 @@ void FVBMDIOLBill::StatusPerCent(const QString &sPerCent)
 
 void FVBMDIOLBill::ShowNotices()
 {
+    // A settings file read during the command may have held a line that could not be read.
+    for (const QString &unread : VBProfile::TakeNotices())
+        if (!m_notices.contains(unread))
+            m_notices << unread;
     if (m_notices.isEmpty())
         return;
     const QStringList notices = std::exchange(m_notices, QStringList());

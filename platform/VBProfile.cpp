@@ -4,12 +4,20 @@
 #include "VBFileWrite.h"
 #include "VBText.h"
 
+#include "VBProfile_p.h"
+
 #include <QFile>
-#include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QLocale>
+#include <QMutex>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
+#include <memory>
 
 namespace {
 
@@ -17,18 +25,30 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 const QChar kNul = QChar(0);
 
+// A line longer than any section may hold is no setting: it is left unread, with a notice, so
+// that one damaged line cannot hold the start of the program.
+constexpr qsizetype kLongestLineBytes = VBProfile::LongestLineBytes;
+
 // Lines are kept as the bytes read, so that a write leaves the lines it does not touch exactly
-// as they were, even where they are not valid UTF-8.
+// as they were, even where they are not valid UTF-8; their text is decoded once, when read. A
+// refused line has no text and takes no part in reads, but is written back as it was.
+struct Line
+{
+    QByteArray raw;
+    QString text;
+    bool isRefused = false;
+};
+
 struct Section
 {
     QString name;
     QByteArray header;
-    QList<QByteArray> lines;
+    QList<Line> lines;
 };
 
 struct Document
 {
-    QList<QByteArray> preamble;
+    QList<Line> preamble;
     QList<Section> sections;
 };
 
@@ -43,6 +63,13 @@ QString decode(const QByteArray &raw)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
+}
+
+Line makeLine(const QByteArray &raw)
+{
+    if (raw.size() > kLongestLineBytes)
+        return {raw, QString(), true};
+    return {raw, decode(raw), false};
 }
 
 bool isBlank(const QString &line)
@@ -125,26 +152,163 @@ QStringList splitEntries(const QString &sectionText)
     return entries;
 }
 
-Load load(const QString &fileName, Document &doc)
+// What tells a file's versions apart without reading it. Timestamps advance in ticks, so a file
+// changed again within the tick of its last change keeps its stamp: a file read within
+// kRacySeconds of its last change is compared byte for byte until it is older.
+struct Stamp
 {
-    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
-        return Load::Missing;
-    std::optional<QByteArray> read = VBFileRead::Whole(fileName, nullptr);
-    if (!read)
-        return Load::Failed;
-    QByteArray data = std::move(*read);
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const Stamp &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+constexpr time_t kRacySeconds = 2;
+
+std::optional<Stamp> stampOf(const QString &fileName)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return std::nullopt;
+    return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+timespec now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}
+
+// One file as last read or written: its document, and while its stamp may hide a change, its
+// bytes to compare with.
+struct Cached
+{
+    Stamp stamp;
+    Document doc;
+    QByteArray racyBytes;
+};
+
+struct Cache
+{
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<const Cached>> files;
+    QStringList notices;
+    VBProfile::ReadCounts counts;
+};
+
+Cache &cache()
+{
+    static Cache c;
+    return c;
+}
+
+bool isRacy(const Stamp &stamp, const timespec &readAt)
+{
+    return stamp.modified.tv_sec + kRacySeconds >= readAt.tv_sec;
+}
+
+std::shared_ptr<const Cached> remember(const QString &fileName, const Stamp &stamp,
+                                       const timespec &readAt, const Document &doc,
+                                       const QByteArray &bytes)
+{
+    auto cached = std::make_shared<Cached>();
+    cached->stamp = stamp;
+    cached->doc = doc;
+    if (isRacy(stamp, readAt))
+        cached->racyBytes = bytes;
+    cache().files.insert(fileName, cached);
+    return cached;
+}
+
+QString lineNumbers(const QList<qsizetype> &numbers)
+{
+    QStringList texts;
+    for (qsizetype n : numbers)
+        texts << QString::number(n);
+    if (texts.size() == 1)
+        return QStringLiteral("line ") + texts.front();
+    const QString last = texts.takeLast();
+    return QStringLiteral("lines %1 and %2").arg(texts.join(QStringLiteral(", ")), last);
+}
+
+void tellRefused(const QString &fileName, const QList<qsizetype> &refused)
+{
+    if (refused.isEmpty())
+        return;
+    const QString notice =
+        QStringLiteral("The settings file \"%1\": %2 longer than %3 bytes, not read.")
+            .arg(fileName,
+                 lineNumbers(refused) +
+                     (refused.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")),
+                 QLocale::c().toString(kLongestLineBytes));
+    QStringList &notices = cache().notices;
+    // Nobody may take them (a tool without a window): the list stays short.
+    if (!notices.contains(notice) && notices.size() < 100)
+        notices << notice;
+}
+
+Document parse(const QString &fileName, QByteArray data)
+{
+    ++cache().counts.parses;
     if (data.startsWith(kUtf8Bom))
         data.remove(0, kUtf8Bom.size());
-
+    Document doc;
+    QList<qsizetype> refused;
+    qsizetype number = 0;
     for (const QByteArray &raw : splitLines(data)) {
-        const QString line = decode(raw);
-        if (isHeader(line))
-            doc.sections.append({headerName(line), raw, {}});
+        ++number;
+        Line line = makeLine(raw);
+        if (line.isRefused)
+            refused << number;
+        if (!line.isRefused && isHeader(line.text))
+            doc.sections.append({headerName(line.text), raw, {}});
         else if (doc.sections.isEmpty())
-            doc.preamble.append(raw);
+            doc.preamble.append(std::move(line));
         else
-            doc.sections.last().lines.append(raw);
+            doc.sections.last().lines.append(std::move(line));
     }
+    tellRefused(fileName, refused);
+    return doc;
+}
+
+// The file's document, read and decoded once for each version of the file.
+Load load(const QString &fileName, Document &doc)
+{
+    if (fileName.isEmpty())
+        return Load::Missing;
+    QMutexLocker lock(&cache().mutex);
+    const std::optional<Stamp> stamp = stampOf(fileName);
+    if (!stamp) {
+        cache().files.remove(fileName);
+        return Load::Missing;
+    }
+    const std::shared_ptr<const Cached> cached = cache().files.value(fileName);
+    if (cached && cached->stamp == *stamp && cached->racyBytes.isNull()) {
+        doc = cached->doc;
+        return Load::Loaded;
+    }
+    const timespec readAt = now();
+    std::optional<QByteArray> read = VBFileRead::Whole(fileName, nullptr);
+    ++cache().counts.reads;
+    if (!read) {
+        cache().files.remove(fileName);
+        return Load::Failed;
+    }
+    if (cached && cached->stamp == *stamp && cached->racyBytes == *read)
+        doc = remember(fileName, *stamp, readAt, cached->doc, *read)->doc;
+    else
+        doc = remember(fileName, *stamp, readAt, parse(fileName, *read), *read)->doc;
     return Load::Loaded;
 }
 
@@ -154,18 +318,27 @@ bool save(const QString &fileName, const Document &doc, QString *fault)
     const auto put = [&data](const QByteArray &line) {
         data += line + kLineEnd;
     };
-    for (const QByteArray &line : doc.preamble)
-        put(line);
+    for (const Line &line : doc.preamble)
+        put(line.raw);
     for (const Section &section : doc.sections) {
         put(section.header);
-        for (const QByteArray &line : section.lines)
-            put(line);
+        for (const Line &line : section.lines)
+            put(line.raw);
     }
 
     // No direct-write fallback: a file that cannot be replaced whole is not written at all.
     QString why;
-    if (VBFileWrite::Whole(fileName, data, &why))
+    QMutexLocker lock(&cache().mutex);
+    const timespec writtenAt = now();
+    if (VBFileWrite::Whole(fileName, data, &why)) {
+        // What was written is what a read would find: no need to read it again.
+        if (const std::optional<Stamp> stamp = stampOf(fileName))
+            remember(fileName, *stamp, writtenAt, doc, data);
+        else
+            cache().files.remove(fileName);
         return true;
+    }
+    cache().files.remove(fileName);
     if (fault)
         *fault = QStringLiteral("cannot write %1: %2").arg(fileName, why);
     return false;
@@ -183,7 +356,7 @@ qsizetype findSection(const Document &doc, const QString &name, qsizetype from =
 qsizetype findEntry(const Section &section, const QString &key)
 {
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
-        if (isEntryOf(decode(section.lines.at(i)), key))
+        if (isEntryOf(section.lines.at(i).text, key))
             return i;
     }
     return -1;
@@ -203,9 +376,12 @@ Section &sectionForWrite(Document &doc, const QString &name)
 qsizetype trailingBlankLines(const Section &section)
 {
     qsizetype n = 0;
-    while (n < section.lines.size() &&
-           isBlank(decode(section.lines.at(section.lines.size() - n - 1))))
+    while (n < section.lines.size()) {
+        const Line &line = section.lines.at(section.lines.size() - n - 1);
+        if (line.isRefused || !isBlank(line.text))
+            break;
         ++n;
+    }
     return n;
 }
 
@@ -222,10 +398,9 @@ QString ReadSection(const QString &fileName, const QString &section)
     if (i < 0)
         return QString();
     QString text;
-    for (const QByteArray &raw : doc.sections.at(i).lines) {
-        const QString line = decode(raw);
-        if (!isBlank(line))
-            text += line + kNul;
+    for (const Line &line : doc.sections.at(i).lines) {
+        if (!line.isRefused && !isBlank(line.text))
+            text += line.text + kNul;
     }
     return text;
 }
@@ -235,13 +410,14 @@ bool WriteSection(const QString &fileName, const QString &section, const QString
 {
     if (!isValidSectionName(section))
         return false;
-    QList<QByteArray> entries;
+    QList<Line> entries;
     for (const QString &entry : splitEntries(sectionText)) {
         if (isBlank(entry))
             continue;
-        if (isHeader(entry))
+        Line line = makeLine(entry.toUtf8());
+        if (line.isRefused || isHeader(entry))
             return false;
-        entries.append(entry.toUtf8());
+        entries.append(std::move(line));
     }
 
     Document doc;
@@ -270,7 +446,7 @@ QString ReadValue(const QString &fileName, const QString &section, const QString
     const qsizetype e = findEntry(doc.sections.at(i), key);
     if (e < 0)
         return defaultValue;
-    const QString line = decode(doc.sections.at(i).lines.at(e));
+    const QString &line = doc.sections.at(i).lines.at(e).text;
     return line.mid(line.indexOf(u'=') + 1);
 }
 
@@ -287,10 +463,10 @@ bool WriteValue(const QString &fileName, const QString &section, const QString &
     const qsizetype e = findEntry(target, key);
     // An existing entry keeps the spelling of its key; "=" is ASCII, so its byte position is
     // safe to cut at whatever else the line holds.
-    const QByteArray line =
-        e >= 0 ? target.lines.at(e).left(target.lines.at(e).indexOf('=') + 1) + value.toUtf8()
-               : (key.trimmed() + u'=' + value).toUtf8();
-    if (isHeader(decode(line)))
+    const QByteArray &old = e >= 0 ? target.lines.at(e).raw : QByteArray();
+    const Line line = makeLine(e >= 0 ? old.left(old.indexOf('=') + 1) + value.toUtf8()
+                                      : (key.trimmed() + u'=' + value).toUtf8());
+    if (line.isRefused || isHeader(line.text))
         return false;
     if (e >= 0)
         target.lines[e] = line;
@@ -309,7 +485,7 @@ bool DeleteKey(const QString &fileName, const QString &section, const QString &k
     if (i < 0 || !isValidKey(key))
         return true;
     const qsizetype removed = doc.sections[i].lines.removeIf(
-        [&key](const QByteArray &raw) { return isEntryOf(decode(raw), key); });
+        [&key](const Line &line) { return isEntryOf(line.text, key); });
     return removed == 0 || save(fileName, doc, fault);
 }
 
@@ -335,6 +511,18 @@ QStringList SectionNames(const QString &fileName)
             names.append(doc.sections.at(i).name);
     }
     return names;
+}
+
+QStringList TakeNotices()
+{
+    QMutexLocker lock(&cache().mutex);
+    return std::exchange(cache().notices, QStringList());
+}
+
+ReadCounts ReadCountsSoFar()
+{
+    QMutexLocker lock(&cache().mutex);
+    return cache().counts;
 }
 
 } // namespace VBProfile

@@ -7,8 +7,10 @@
 //
 // A file is "[Section]" lines, each followed by its entries, one per line, normally
 // "key=value". Section and key names match without regard to case and to blanks around them.
-// Every call reads the file anew; a write builds the whole file and replaces the old one in one
-// rename, so a failed write leaves the old file as it was. Text is UTF-8; lines end in CR LF when
+// A file is read and decoded once for each version of it: every call sees what the file holds
+// then, changed by this program or another, without reading an unchanged file again. A write
+// builds the whole file and replaces the old one in one rename, so a failed write leaves the old
+// file as it was. Text is UTF-8; lines end in CR LF when
 // written and in CR LF, LF or CR when read.
 //
 // Section text is the form in which a whole section travels: its entries, each followed by a
@@ -24,7 +26,16 @@
 // - Of two sections, or two keys in one section, with the same name, reads see the first.
 // - Bytes that are not UTF-8 read as U+FFFD; NUL bytes are dropped from what is read.
 // - Lines a write does not touch go back into the file byte for byte.
+// - A line longer than LongestLineBytes is left unread, with a notice (TakeNotices); a write
+//   keeps it as it is, and refuses to write one.
 namespace VBProfile {
+
+// Longer than any section the program writes or reads whole.
+constexpr qsizetype LongestLineBytes = qsizetype(64) * 1024;
+
+// What the reads found that the user should know of (lines left unread), each told once for
+// each version of a file; the list is empty afterwards.
+QStringList TakeNotices();
 
 // The section's entries, each followed by NUL; "" when the file or the section is missing.
 QString ReadSection(const QString &fileName, const QString &section);

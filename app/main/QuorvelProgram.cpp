@@ -10,6 +10,7 @@
 #include "SubMain.h"
 #include "VBAppInfo.h"
 #include "VBMsgBox.h"
+#include "VBProfile.h"
 #include "VBSettingsFolder.h"
 
 std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
@@ -32,5 +33,8 @@ std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
     std::unique_ptr<FVBMDIOLBill> window = Main(app);
     if (window && !notice.isEmpty())
         VBMsgBox::Show(notice, vbOKOnly | vbInformation, app.Title);
+    // What start-up could not read of the settings files, told once the window is there.
+    if (const QStringList unread = VBProfile::TakeNotices(); window && !unread.isEmpty())
+        VBMsgBox::ShowList(QStringLiteral("Some settings could not be read:"), unread, app.Title);
     return window;
 }

@@ -2,11 +2,15 @@
 #include "TestData.h"
 #include "VBProfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -37,6 +41,58 @@ void writeBytes(const QString &path, const QByteArray &data)
 QString text(const std::u16string &s)
 {
     return QString::fromStdU16String(s);
+}
+
+// Counts, through the kernel, how often files of a folder are opened.
+class OpenCounter
+{
+public:
+    explicit OpenCounter(const QString &folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenCounter()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    OpenCounter(const OpenCounter &) = delete;
+    OpenCounter &operator=(const OpenCounter &) = delete;
+
+    bool IsValid() const { return m_fd >= 0; }
+    // Opens of the named file since the last call.
+    int Opens(const QString &name)
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return opens;
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                // Closes come between the opens, which the kernel would otherwise tell as one.
+                if ((event->mask & IN_OPEN) && event->len > 0 &&
+                    QFile::decodeName(event->name) == name)
+                    ++opens;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+// Dates the file's last change an hour back, where no later change can share its time stamp.
+void makeOld(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
 }
 
 class VBProfileTest : public ::testing::Test
@@ -361,6 +417,7 @@ TEST_F(VBProfileTest, RefusesWhatWouldNotReadBack)
         {"line break in section", "S\nT", "a", "1"},
         {"blank section", " ", "a", "1"},
         {"entry reads as header", "S", "[b", "c]"},
+        {"line too long to be read", "S", "a", QString(VBProfile::LongestLineBytes, u'x')},
     };
     for (const auto &v : values) {
         SCOPED_TRACE(v.name);
@@ -368,7 +425,80 @@ TEST_F(VBProfileTest, RefusesWhatWouldNotReadBack)
     }
     EXPECT_FALSE(VBProfile::WriteSection(file, "S", text(u"b=2\0[T]\0"s)));
     EXPECT_FALSE(VBProfile::WriteSection(file, "", text(u"b=2\0"s)));
+    EXPECT_FALSE(
+        VBProfile::WriteSection(file, "S", "b=" + QString(VBProfile::LongestLineBytes, u'x')));
     EXPECT_EQ(readBytes(file), before);
+}
+
+// Start-up reads a few dozen values: the file is read once, not once for each of them, and a
+// change, by this program or another, is seen by the next read.
+TEST_F(VBProfileTest, ReadsAnUnchangedFileOnce)
+{
+    const QString file = path();
+    writeBytes(file, "[A]\r\nk1=1\r\nk2=2\r\n[B]\r\nk3=3\r\n");
+    makeOld(file);
+    OpenCounter counter(dir.path());
+    ASSERT_TRUE(counter.IsValid());
+
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(VBProfile::ReadValue(file, "A", "k2"), "2");
+        EXPECT_EQ(VBProfile::ReadSection(file, "B"), text(u"k3=3\0"s));
+        EXPECT_EQ(VBProfile::SectionNames(file), QStringList({"A", "B"}));
+    }
+    EXPECT_EQ(counter.Opens("settings.ini"), 1);
+
+    // Another program changes the file in place, to the same size, at once after a read.
+    writeBytes(file, "[A]\r\nk1=1\r\nk2=7\r\n[B]\r\nk3=3\r\n");
+    EXPECT_EQ(VBProfile::ReadValue(file, "A", "k2"), "7");
+    writeBytes(file, "[A]\r\nk1=1\r\nk2=8\r\n[B]\r\nk3=3\r\n");
+    EXPECT_EQ(VBProfile::ReadValue(file, "A", "k2"), "8");
+    // Another program replaces it.
+    const QString other = path("other.ini");
+    writeBytes(other, "[A]\r\nk2=from the other\r\n");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(other, file));
+    EXPECT_EQ(VBProfile::ReadValue(file, "A", "k2"), "from the other");
+    // This program writes it.
+    ASSERT_TRUE(VBProfile::WriteValue(file, "A", "k2", "written"));
+    EXPECT_EQ(VBProfile::ReadValue(file, "A", "k2"), "written");
+    // And removed: the next read has the default.
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(VBProfile::ReadValue(file, "A", "k2", "gone"), "gone");
+}
+
+// One damaged line of megabytes is left unread and told once; the rest of the file reads as
+// ever, and a write keeps the line as it was.
+TEST_F(VBProfileTest, RefusesAnOversizedLineWithANotice)
+{
+    const QString file = path();
+    const QByteArray longest = "fits=" + QByteArray(VBProfile::LongestLineBytes - 5, 'y');
+    const QByteArray tooLong = "huge=" + QByteArray(VBProfile::LongestLineBytes - 4, 'x');
+    const QByteArray data =
+        "[A]\r\nk1=1\r\n" + longest + "\r\n" + tooLong + "\r\nk2=2\r\n[B]\r\nk3=3\r\n";
+    writeBytes(file, data);
+    VBProfile::TakeNotices();
+
+    EXPECT_TRUE(VBProfile::ReadValue(file, "A", "huge", "unread") == "unread");
+    EXPECT_EQ(VBProfile::ReadValue(file, "A", "fits").size(), VBProfile::LongestLineBytes - 5);
+    EXPECT_EQ(VBProfile::ReadValue(file, "A", "k2"), "2");
+    EXPECT_EQ(VBProfile::ReadValue(file, "B", "k3"), "3");
+    EXPECT_TRUE(VBProfile::ReadSection(file, "A") == QStringLiteral("k1=1") + QChar(0) +
+                                                         QString::fromLatin1(longest) + QChar(0) +
+                                                         QStringLiteral("k2=2") + QChar(0));
+    const QStringList notices = VBProfile::TakeNotices();
+    ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.front().contains(file)) << notices.front().toStdString();
+    EXPECT_TRUE(notices.front().contains(QStringLiteral("line 4 ")))
+        << notices.front().toStdString();
+
+    // Told once: neither a read nor a write of the same file tells it again.
+    EXPECT_EQ(VBProfile::ReadValue(file, "A", "k1"), "1");
+    ASSERT_TRUE(VBProfile::WriteValue(file, "A", "k1", "one"));
+    EXPECT_EQ(VBProfile::ReadValue(file, "A", "k1"), "one");
+    EXPECT_TRUE(VBProfile::TakeNotices().isEmpty());
+    QByteArray written = data;
+    written.replace("k1=1", "k1=one");
+    EXPECT_TRUE(readBytes(file) == written);
 }
 
 } // namespace
