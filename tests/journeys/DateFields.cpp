@@ -71,7 +71,7 @@ TEST_F(DateFieldJourney, J21_EveryKeyInTheDateFieldsIsSafe)
 {
     FVBMDIOLBill &w = Start();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kDeadlineMs));
     auto *start = w.findChild<QDateEdit *>(QStringLiteral("DTPickerStart"));
     auto *end = w.findChild<QDateEdit *>(QStringLiteral("DTPickerEnd"));
     ASSERT_TRUE(start && end);
@@ -135,9 +135,9 @@ TEST_F(DateFieldJourney, J21_EveryKeyInTheDateFieldsIsSafe)
     // A text that is no date keeps the date, and the status bar says why, without a box.
     TypeDate(start, QStringLiteral("31-Feb-26"));
     EXPECT_EQ(start->date(), QDate(2026, 9, 2));
-    EXPECT_TRUE(WaitUntil(
-        [&] { return w.StatusPanelText(QStringLiteral("Status")).contains("31-Feb-26"); }, 5000))
-        << w.StatusPanelText(QStringLiteral("Status")).toStdString();
+    EXPECT_TRUE(WaitUntil([&] {
+        return w.StatusPanelText(QStringLiteral("Status")).contains("31-Feb-26");
+    })) << w.StatusPanelText(QStringLiteral("Status")).toStdString();
     const QString notice = w.StatusPanelText(QStringLiteral("Status"));
     EXPECT_TRUE(notice.contains(QStringLiteral("Start Date"))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("February 2026 has no day 31")))
@@ -147,7 +147,7 @@ TEST_F(DateFieldJourney, J21_EveryKeyInTheDateFieldsIsSafe)
     TypeDate(start, QStringLiteral("3/9/26"));
     EXPECT_EQ(start->date(), QDate(2026, 9, 3));
     EXPECT_TRUE(WaitUntil(
-        [&] { return !w.StatusPanelText(QStringLiteral("Status")).contains("31-Feb-26"); }, 5000));
+        [&] { return !w.StatusPanelText(QStringLiteral("Status")).contains("31-Feb-26"); }));
     Shot(QStringLiteral("notice-gone"));
 
     // The run's settings reach the file.

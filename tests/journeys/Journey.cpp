@@ -174,7 +174,7 @@ FVBMDIOLBill &Journey::Start()
     m_window = StartQuorvel(Folder());
     if (!m_window)
         throw std::runtime_error("the program did not start");
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), kDeadlineMs));
     EXPECT_TRUE(WaitUntil([&] { return !m_window->IsBusy() && m_window->isEnabled(); }));
     Settle();
     return *m_window;
@@ -191,7 +191,7 @@ void Journey::Exit()
 
 void Journey::ForgetClosedWindow()
 {
-    EXPECT_TRUE(WaitUntil([&] { return !m_window || !m_window->isVisible(); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return !m_window || !m_window->isVisible(); }))
         << "the window did not close";
     m_window.reset();
     Settle();
@@ -303,7 +303,7 @@ void Journey::ChooseInCombo(QComboBox *combo, const QString &sEntry)
     ASSERT_TRUE(combo);
     Click(combo);
     QAbstractItemView *view = combo->view();
-    ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); }, 5000)) << "no list opened";
+    ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); })) << "no list opened";
     Shot(QStringLiteral("list"));
     // The list takes no click as quick as a double click after it opened.
     Settle(QApplication::doubleClickInterval());
@@ -318,13 +318,11 @@ void Journey::ChooseInCombo(QComboBox *combo, const QString &sEntry)
 void Journey::ChoosePopupEntry(const QString &sEntry)
 {
     QMenu *menu = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            return menu && QTest::qWaitForWindowExposed(menu, 0);
-        },
-        5000))
-        << "no menu opened for " << sEntry.toStdString();
+    ASSERT_TRUE(WaitUntil([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu && QTest::qWaitForWindowExposed(menu, 0);
+    })) << "no menu opened for "
+        << sEntry.toStdString();
     Settle(100);
     Shot(QStringLiteral("menu"));
     for (QAction *action : menu->actions()) {
@@ -398,7 +396,7 @@ void Journey::TypeDate(QWidget *dateEdit, const QDate &date)
     // the window under it back the keyboard a moment later; a field focused before then gets no
     // focus-in, selects none of its text, and the typed date would be added to the one shown.
     edit->activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return edit->isActiveWindow(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return edit->isActiveWindow(); }))
         << "the window of " << edit->objectName().toStdString() << " did not come to the front";
     // Tabbed into, the field selects its first section and moves on to the next one as each is
     // filled, so the user types the sections as the field shows them, without separators.
@@ -407,10 +405,10 @@ void Journey::TypeDate(QWidget *dateEdit, const QDate &date)
     edit->setFocus(Qt::TabFocusReason);
     const auto *text = edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(text);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return edit->hasFocus() && text->hasSelectedText() && text->selectionStart() == 0; },
-        10000))
-        << edit->objectName().toStdString() << " took no focus with its first section selected";
+    ASSERT_TRUE(WaitUntil([&] {
+        return edit->hasFocus() && text->hasSelectedText() && text->selectionStart() == 0;
+    })) << edit->objectName().toStdString()
+        << " took no focus with its first section selected";
     QString typed = QLocale::c().toString(date, edit->displayFormat());
     typed.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
     QTest::keyClicks(edit, typed);

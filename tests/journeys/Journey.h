@@ -126,8 +126,11 @@ protected:
     void SetModalWatch(bool isOn);
     // Whether every modal given to WhenModal was met.
     bool AreModalsMet() const { return m_handlers.empty(); }
+    // The longest a step waits for the state it needs: a busy machine may take long to reach
+    // it, and only a state that never comes costs the whole time.
+    static constexpr int kDeadlineMs = 60000;
     // Waits for a condition while events run; false when it did not hold in time.
-    static bool WaitUntil(const std::function<bool()> &condition, int nMilliseconds = 20000);
+    static bool WaitUntil(const std::function<bool()> &condition, int nMilliseconds = kDeadlineMs);
     // Lets the display settle: pending events, paints and the window manager's work.
     static void Settle(int nMilliseconds = 200);
 

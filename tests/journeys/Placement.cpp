@@ -121,7 +121,7 @@ TEST_F(PlacementJourney, J22_TheMainWindowStaysWhereItWasOverManyStarts)
         {QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("--repeat"),
          QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
          QStringLiteral("1")});
-    ASSERT_TRUE(WaitUntil([&] { return w.isMaximized(); }, 5000)) << "not maximised";
+    ASSERT_TRUE(WaitUntil([&] { return w.isMaximized(); })) << "not maximised";
     const QRect maximised = SettledFrame(w);
     Shot(QStringLiteral("maximised"));
     Exit();

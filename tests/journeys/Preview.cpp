@@ -165,7 +165,7 @@ TEST_F(PreviewJourney, J23_EveryPreviewAndLetterComesToTheFront)
 {
     FVBMDIOLBill &w = Start();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kDeadlineMs));
     LoadDemoRange();
     ChooseContactGroup(QStringLiteral("Sofia Marquez"));
     auto *area = w.findChild<QMdiArea *>();

@@ -69,7 +69,7 @@ TEST_F(ReadingJourney, J22_TheProgramSaysWhatItMeansInPlainWords)
 
     // The box that refuses a logon is wide enough for its title.
     WhenModal([&](QWidget *box) {
-        ASSERT_TRUE(WaitUntil([&] { return box->isVisible(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return box->isVisible(); }));
         Settle(300);
         Shot(QStringLiteral("invalid-logon"));
         ExpectFixedOnScreen(box, "Invalid logon");
@@ -100,9 +100,9 @@ TEST_F(ReadingJourney, J22_TheProgramSaysWhatItMeansInPlainWords)
     ASSERT_TRUE(root);
     Click(Explorer().TreeViewMain()->viewport(),
           Explorer().TreeViewMain()->visualItemRect(root).center());
-    EXPECT_TRUE(WaitUntil(
-        [&] { return GroupLabel() == QStringLiteral("Contents of '(load data)'"); }, 5000))
-        << GroupLabel().toStdString();
+    EXPECT_TRUE(WaitUntil([&] {
+        return GroupLabel() == QStringLiteral("Contents of '(load data)'");
+    })) << GroupLabel().toStdString();
     Shot(QStringLiteral("empty-root"));
 
     // A loaded node's path, written with the system's separator.
