@@ -347,8 +347,10 @@ void FVBMDIOLBill::MDIForm_Load()
         for (QDateEdit *picker : {DTPickerStart, DTPickerEnd})
             picker->setCursor(Qt::PointingHandCursor);
         setWindowTitle(VBVersionInfo::ProductName());
+        // The preview's own page files: their extension, and a filter that names them.
         if (m_report)
-            m_report->SetFileDefaults(QString(), VBVersionInfo::ProductName());
+            m_report->SetFileDefaults(QStringLiteral("qvp"),
+                                      VBVersionInfo::ProductName() + QStringLiteral(" pages"));
         m_vbForm->InitSplashLabels(LabelSplashProductName, LabelSplashCompanyName,
                                    LabelSplashWarning, LabelSplashComments);
         const QPalette system = QApplication::palette();

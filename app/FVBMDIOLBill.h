@@ -180,6 +180,8 @@ private:
     // What the status bar says once the running command ends, in place of "Ready": how it
     // ended, when the user should read that.
     QString m_statusWhenDone;
+    // The description of the last error the user was shown.
+    QString m_lastErrText;
     // The command running has shown the preview.
     bool m_isPreviewToFront = false;
     // One line each, in the order they came, each once.

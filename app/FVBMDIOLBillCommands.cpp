@@ -55,6 +55,7 @@ void FVBMDIOLBill::OnDebugStop()
 
 void FVBMDIOLBill::OnErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod)
 {
+    m_lastErrText = rErr ? rErr->Description : QString();
     VBObj()->DisplayErr(rErr, rObj, sMethod);
 }
 
@@ -540,15 +541,18 @@ void FVBMDIOLBill::Export()
         const QString dateRange =
             m_engine->DateRangeFormated(m_settings->VBPropValue(VBVariant(VBNodeKey::dStart)),
                                         m_settings->VBPropValue(VBVariant(VBNodeKey::dEnd)));
+        m_lastErrText.clear();
         const bool isWritten =
             m_export->Export(node, fileName, m_export->IsFormatRecursive(format), m_report, format,
                              m_engine->ContactInfo(node, true), VBDate::Now(), dateRange,
                              m_load->VBPropsFormatColl, m_engine->VBObjEventListener());
         SetMousePointerDefault();
-        // Said when the command that runs the export ends.
+        // Said when the command that runs the export ends: the file written, or why none was.
         if (isWritten)
             m_statusWhenDone =
                 QStringLiteral("Exported to \"%1\"").arg(QDir::toNativeSeparators(fileName));
+        else if (!m_lastErrText.isEmpty())
+            m_statusWhenDone = m_lastErrText;
     });
 }
 

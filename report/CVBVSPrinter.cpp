@@ -6,6 +6,11 @@
 #include "VBError.h"
 #include "VBFormat.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
 namespace {
 
 // The engine's failure as a runtime error of the routine that called it.
@@ -152,9 +157,22 @@ void CVBVSPrinter::DeviceChange(const QString &sDevice)
     });
 }
 
-void CVBVSPrinter::PrintWithShowPrint(VBCommonDialogControl *rCommonDialog)
+QString CVBVSPrinter::PdfFileOffered(const QString &sTitle)
 {
-    Trap([&] {
+    // A file name holds no folder separator, nor what other systems refuse in one.
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    QString name = QString(sTitle).replace(unsafe, QStringLiteral("-")).trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QStringLiteral("Report"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+bool CVBVSPrinter::PrintWithShowPrint(VBCommonDialogControl *rCommonDialog)
+{
+    return Trap(false, [&] {
         VBPrintEngine &engine = VBNeed(m_engine.data());
         m_commDlg->SetCommonDialog(rCommonDialog);
         VBCommonDialogControl &dialog = VBNeed(rCommonDialog);
@@ -164,10 +182,11 @@ void CVBVSPrinter::PrintWithShowPrint(VBCommonDialogControl *rCommonDialog)
         dialog.ToPage = PagesTotal();
         dialog.Copies = 1;
         dialog.Flags = PrinterDialogFlags;
+        dialog.PrintFileOffered = PdfFileOffered(engine.Title());
         // The dialog is shown even without a printer: it prints to a PDF file as well.
         if (m_commDlg->ShowPrinterPages() != 1) {
             Assert(QStringLiteral("PrintWithShowPrint"));
-            return;
+            return false;
         }
         const bool isFile = !dialog.PrintFileName.isEmpty();
         if (!isFile)
@@ -179,6 +198,7 @@ void CVBVSPrinter::PrintWithShowPrint(VBCommonDialogControl *rCommonDialog)
         for (int copy = 0; copy < copies; ++copy)
             engine.SetAction(isSelection ? VBPrintEngine::ActionPrintSelection
                                          : VBPrintEngine::ActionPrintAll);
+        return true;
     });
 }
 
@@ -211,8 +231,10 @@ bool CVBVSPrinter::LoadDocWithShowOpen(const QString &sFileDesc, const QString &
 }
 
 bool CVBVSPrinter::SaveDocWithShowSave(const QString &sFileDesc, const QString &sFileExt,
-                                       VBCommonDialogControl *rCommonDialog)
+                                       VBCommonDialogControl *rCommonDialog, QString *psWritten)
 {
+    if (psWritten)
+        psWritten->clear();
     return Trap(false, [&] {
         m_commDlg->SetCommonDialog(rCommonDialog);
         const QString file = m_commDlg->ShowSave(sFileDesc, sFileExt);
@@ -228,6 +250,8 @@ bool CVBVSPrinter::SaveDocWithShowSave(const QString &sFileDesc, const QString &
                                               QStringLiteral(": ") + text);
         }
         m_fileName = file;
+        if (psWritten)
+            *psWritten = file;
         return true;
     });
 }

@@ -52,16 +52,21 @@ public:
     bool IsPrinterDriverInstalled() const;
     CVBPrinter &VBPrinter() const { return *m_printer; }
     QString Device() const;
-    // The printer dialog with the page range of the document and the copy count; prints the
-    // chosen pages once per copy the printer does not make itself.
-    void PrintWithShowPrint(VBCommonDialogControl *rCommonDialog);
+    // The printer dialog with the page range of the document and the copy count, offering a PDF
+    // file named after the document in the user's documents folder; prints the chosen pages
+    // once per copy the printer does not make itself. True when the pages went to the printer
+    // or the file (the dialog's PrintFileName), false when cancelled or failed.
+    bool PrintWithShowPrint(VBCommonDialogControl *rCommonDialog);
+    // The PDF file offered for a document of the given title.
+    static QString PdfFileOffered(const QString &sTitle);
 
     QString FileName() const { return m_fileName; }
     bool LoadDoc(const QString &sFileName);
     bool LoadDocWithShowOpen(const QString &sFileDesc, const QString &sFileExt,
                              VBCommonDialogControl *rCommonDialog);
+    // True also when cancelled; *psWritten is the file written, "" for none.
     bool SaveDocWithShowSave(const QString &sFileDesc, const QString &sFileExt,
-                             VBCommonDialogControl *rCommonDialog);
+                             VBCommonDialogControl *rCommonDialog, QString *psWritten = nullptr);
 
     qint16 Orientation() const;
     void SetOrientation(qint16 nOrientation);

@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -234,8 +235,10 @@ void FVBPrintPreview::BuildControls()
     // However the page changes (a command, the view's own paging), the panels follow.
     connect(&engine, &VBPrintEngine::CurrentPageChanged, this,
             &FVBPrintPreview::UpdateCaptionAndStatus);
-    connect(&engine, &VBPrintEngine::ErrorRaised, this,
-            [this] { m_renderer->VBVSPrinter()->OnError(); });
+    connect(&engine, &VBPrintEngine::ErrorRaised, this, [this, &engine] {
+        m_engineFault = engine.ErrorText();
+        m_renderer->VBVSPrinter()->OnError();
+    });
 }
 
 QAction *FVBPrintPreview::Button(const QString &sKey) const
@@ -408,7 +411,11 @@ void FVBPrintPreview::OnUserSelect(const QString &sKey)
         } else if (sKey == QLatin1String("Save")) {
             Save();
         } else if (sKey == QLatin1String("ChoosePrinterAndPrintAllPages")) {
-            wrapper.PrintWithShowPrint(m_commonDialog);
+            m_engineFault.clear();
+            if (wrapper.PrintWithShowPrint(m_commonDialog))
+                SayWritten(QStringLiteral("Printed to"), m_commonDialog->PrintFileName);
+            else
+                SayWritten(QString(), QString());
         } else if (sKey == QLatin1String("FirstPage")) {
             wrapper.PageFirstGoTo();
         } else if (sKey == QLatin1String("PreviousPage")) {
@@ -435,6 +442,16 @@ void FVBPrintPreview::OnUserSelect(const QString &sKey)
     UpdateCaptionAndStatus();
 }
 
+void FVBPrintPreview::SayWritten(const QString &sDone, const QString &sFile)
+{
+    // A failure says why, as the engine gave it; what was not written is never claimed.
+    if (!m_engineFault.isEmpty())
+        VBObj()->Status(m_engineFault);
+    else if (!sFile.isEmpty())
+        VBObj()->Status(sDone + QStringLiteral(" \"") + QDir::toNativeSeparators(sFile) +
+                        QLatin1Char('"'));
+}
+
 void FVBPrintPreview::Save()
 {
     if (m_report)
@@ -444,10 +461,13 @@ void FVBPrintPreview::Save()
         RunSaveDialog(dialog);
     else
         dialog.exec();
+    m_engineFault.clear();
     if (dialog.IsOK() && dialog.IsBinary()) {
+        QString written;
         m_renderer->VBVSPrinter()->SaveDocWithShowSave(
             m_report ? m_report->FileDescriptionDefault : QString(),
-            m_report ? m_report->FileExtensionDefault : QString(), m_commonDialog);
+            m_report ? m_report->FileExtensionDefault : QString(), m_commonDialog, &written);
+        SayWritten(QStringLiteral("Saved to"), written);
     } else if (dialog.IsOK() && dialog.IsHTML()) {
         CVBCommDlg commDlg;
         commDlg.VBObj()->VBObjEventListener = VBObj();
@@ -460,10 +480,13 @@ void FVBPrintPreview::Save()
             } else {
                 m_report->FileNameHTMLOutput = file;
                 const bool isWritten = LoadVBPropsReport(m_report, m_root);
+                const QString fault = std::exchange(m_engineFault, QString());
                 // The file took the report in its HTML form; the preview shows, prints and saves
                 // the printed form again.
                 m_report->FileNameHTMLOutput.clear();
                 LoadVBPropsReport(m_report, m_root);
+                m_engineFault = isWritten ? QString() : fault;
+                SayWritten(QStringLiteral("Saved to"), isWritten ? file : QString());
                 // The browser only opens a file that was written.
                 // A missing browser is the desktop's state, not a fault of the save: the
                 // same plain notice as Help gives.

@@ -80,6 +80,9 @@ private:
     void BuildControls();
     void UpdateCaptionAndStatus();
     void Save();
+    // Says in the status bar that the file was written (sDone "Printed to", "Saved to"), or why
+    // the last command failed; nothing when it was cancelled.
+    void SayWritten(const QString &sDone, const QString &sFile);
     void PictureToolbar_Resize();
     void Fire(const std::shared_ptr<CVBEvent> &event);
 
@@ -90,6 +93,8 @@ private:
     CVBPrintReportRef m_report;
     CVBPropsRef m_root;
     bool m_isPortrait = true;
+    // The engine's last failure during a command that writes a file.
+    QString m_engineFault;
 
     QMenuBar *m_menuBar = nullptr;
     QWidget *m_pictureToolbar = nullptr;

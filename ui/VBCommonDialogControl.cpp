@@ -129,6 +129,7 @@ void VBCommonDialogControl::ShowPrinter()
     request.FromPage = FromPage;
     request.ToPage = ToPage;
     request.Copies = Copies;
+    request.OfferedFileName = PrintFileOffered;
     if (!Provider().ChoosePrinterPages(ParentWindow(), &request)) {
         Canceled();
         return;

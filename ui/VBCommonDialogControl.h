@@ -41,7 +41,8 @@ public:
     int FromPage = 0;
     int ToPage = 0;
     int Copies = 1;
-    QString PrintFileName; // the PDF file chosen in place of a printer, "" for none
+    QString PrintFileOffered; // the PDF file the printer dialog offers in place of a printer
+    QString PrintFileName;    // the PDF file chosen in place of a printer, "" for none
 
     // 1 open, 2 save, 4 font, 5 printer; any other number raises Invalid procedure call (5).
     void SetAction(int nAction);

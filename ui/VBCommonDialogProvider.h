@@ -39,7 +39,8 @@ public:
         int FromPage = 0;
         int ToPage = 0;
         int Copies = 1;
-        QString OutputFileName; // a PDF file chosen in place of a printer
+        QString OfferedFileName; // the PDF file offered in place of a printer, "" for none
+        QString OutputFileName;  // after OK: the PDF file chosen in place of a printer
     };
     virtual bool ChoosePrinterPages(QWidget *parent, PrinterRequest *request)
     {

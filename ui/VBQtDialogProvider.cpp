@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -92,7 +93,18 @@ bool VBQtDialogProvider::ChoosePrinterPages(QWidget *parent, PrinterRequest *req
     if (!request->PrinterName.isEmpty())
         printer.setPrinterName(request->PrinterName);
     printer.setCopyCount(qMax(1, request->Copies));
+    const QString offered = request->OfferedFileName;
+    if (!offered.isEmpty()) {
+        printer.setDocName(QFileInfo(offered).completeBaseName());
+        // Without a printer the dialog only prints to a file: this one.
+        if (request->PrinterName.isEmpty())
+            printer.setOutputFileName(offered);
+    }
     QPrintDialog dialog(&printer, parent);
+    // Beside a printer the dialog offers a file in the folder the program runs in.
+    if (auto *fileName = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        fileName && !offered.isEmpty())
+        fileName->setText(offered);
     dialog.setMinMax(qMax(1, request->Min), qMax(1, request->Max));
     if (request->FromPage > 0 && request->ToPage >= request->FromPage)
         printer.setFromTo(request->FromPage, request->ToPage);

@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, ReportFormatFileIsReadAtStartAndWrittenBackAtExit)
             w->close();
         }
         QStringList expected = {
-            "SetFileDefaults(,Quorvel)",
+            "SetFileDefaults(qvp,Quorvel pages)",
             "SetCollVBPropsFormat",
             QStringLiteral("IniFileLoadOrSave(load,%1,%2,%1)").arg(c.formatFile, c.coverFile),
         };

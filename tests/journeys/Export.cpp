@@ -153,6 +153,45 @@ TEST_F(ExportJourney, J8_EveryExportFormatOfAContactGroup)
     Exit();
 }
 
+// An export into a folder that is not there: the box and the status bar name the file and the
+// reason, and nothing claims the file was written; the next export to a good place says so.
+TEST_F(ExportJourney, J45_AnExportThatCannotBeWrittenSaysWhy)
+{
+    FVBMDIOLBill &w = Start();
+    LoadDemoRange();
+    ChooseContactGroup(QStringLiteral("Sofia Marquez"));
+    const QString missing = Folder() + QStringLiteral("/missing/sofia.txt");
+    QString told;
+    WhenModal([&](QWidget *sheet) {
+        ChooseInCombo(sheet->findChild<QComboBox *>(QStringLiteral("ComboEnum3")),
+                      QStringLiteral("Spreadsheet"));
+        WhenModal([&](QWidget *files) {
+            WhenModal([&](QWidget *box) {
+                auto *message = qobject_cast<QMessageBox *>(box);
+                ASSERT_TRUE(message) << "not a message box";
+                told = message->text();
+                Shot(QStringLiteral("cannot-export"));
+                Click(message->defaultButton());
+            });
+            ChooseFile(files, missing);
+        });
+        Click(sheet->findChild<QPushButton *>(QStringLiteral("CommandOK")));
+    });
+    ClickButton(&w, QStringLiteral("Export"));
+    EXPECT_TRUE(AreModalsMet());
+    Shot(QStringLiteral("status-after-failure"));
+    const QString reason = QStringLiteral("No such file or directory");
+    const QString native = QDir::toNativeSeparators(missing);
+    EXPECT_TRUE(told.contains(native) && told.contains(reason)) << told.toStdString();
+    const QString status = w.StatusPanelText(QStringLiteral("Status"));
+    EXPECT_FALSE(status.contains(QStringLiteral("Exported to"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(native) && status.contains(reason)) << status.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+
+    Export(QString(), Folder() + QStringLiteral("/sofia.txt"));
+    Exit();
+}
+
 // With the XML invoice set in the settings file, the Export tab shows that format, greyed in the
 // list that does not offer it; the All group, several invoices, is refused before any file is
 // asked for.

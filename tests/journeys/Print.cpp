@@ -8,8 +8,10 @@
 #include "VBTreeViewControl.h"
 #include "VBWidgetPlacement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -43,11 +45,13 @@ private:
     void (*m_signal)(int) = nullptr;
 };
 
-// File > Print with no printer installed: the print dialog offers a PDF file, the file holds
-// the report as the preview shows it, and the preview keeps its pages; a file that cannot be
-// written is named to the user with the reason.
+// File > Print with no printer installed: the print dialog offers a PDF file in the documents
+// folder named after the report, the file holds the report as the preview shows it, the status
+// bar names it, and the preview keeps its pages; a file that cannot be written is named to the
+// user with the reason, and not claimed.
 TEST_F(Journey, J4_PrintToAPdfFileWithoutAPrinter)
 {
+    ASSERT_TRUE(QDir::home().mkpath(QStringLiteral("Documents")));
     Start();
     LoadDemoRange();
     ChooseContactGroup(QStringLiteral("Sofia Marquez"));
@@ -57,7 +61,18 @@ TEST_F(Journey, J4_PrintToAPdfFileWithoutAPrinter)
     const QImage shown = PageShown(preview);
 
     const QString pdf = Folder() + QStringLiteral("/Sofia Marquez.pdf");
-    ASSERT_TRUE(PrintToPdf(preview, pdf));
+    QString offered;
+    Print(preview, [&](QPrintDialog &dialog) {
+        offered = dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->text();
+        ChoosePdfFile(dialog, pdf);
+        ClickAccept(&dialog);
+    });
+    EXPECT_EQ(offered, QDir::home().filePath(
+                           QStringLiteral("Documents/Sofia Marquez (01-Sep-26 - 31-Dec-26).pdf")));
+    ASSERT_TRUE(WaitUntil([&] { return QFile(pdf).size() > 0; }));
+    Shot(QStringLiteral("printed"));
+    EXPECT_EQ(Window().StatusPanelText(QStringLiteral("Status")),
+              QStringLiteral("Printed to \"%1\"").arg(pdf));
 
     // The preview shows what it showed: the document was not laid out anew for the file.
     EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")), pages);
@@ -97,6 +112,10 @@ TEST_F(Journey, J4_PrintToAPdfFileWithoutAPrinter)
     EXPECT_TRUE(told.contains(full)) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("File too large"))) << told.toStdString();
     EXPECT_FALSE(QFile::exists(full));
+    const QString status = Window().StatusPanelText(QStringLiteral("Status"));
+    EXPECT_TRUE(status.contains(full) && status.contains(QStringLiteral("File too large")) &&
+                !status.contains(QStringLiteral("Printed to")))
+        << status.toStdString();
     EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")), pages);
     Exit();
 }

@@ -6,7 +6,9 @@
 #include "VBPrintView.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,18 +28,24 @@ sys.stdout.write(title.text if title is not None and title.text else '')
 class SaveOpenJourney : public Journey
 {
 protected:
-    // File > Save... of the preview: the format is chosen in the save dialog, then the file.
-    void Save(FVBPrintPreview &preview, QRadioButton *FVBPrintPreviewSave::*format,
-              const QString &sFile)
+    // File > Save... of the preview: the format is chosen in the save dialog, then the file,
+    // typed as sTyped; sFile is written and named in the status bar. The file dialog's filters.
+    QStringList Save(FVBPrintPreview &preview, QRadioButton *FVBPrintPreviewSave::*format,
+                     const QString &sFile, const QString &sTyped = QString())
     {
-        WhenModal([&, format, sFile](QWidget *modal) {
+        QStringList filters;
+        WhenModal([&, format](QWidget *modal) {
             auto *dialog = qobject_cast<FVBPrintPreviewSave *>(modal);
             ASSERT_TRUE(dialog) << "not the save dialog";
             Click(dialog->*format);
             if (dialog->CheckShowBrowser->isChecked() && dialog->CheckShowBrowser->isEnabled())
                 Click(dialog->CheckShowBrowser);
             Shot(QStringLiteral("save-format"));
-            WhenModal([this, sFile](QWidget *files) { ChooseFile(files, sFile); });
+            WhenModal([&](QWidget *files) {
+                if (auto *fileDialog = qobject_cast<QFileDialog *>(files))
+                    filters = fileDialog->nameFilters();
+                ChooseFile(files, sTyped.isEmpty() ? sFile : sTyped);
+            });
             ClickAccept(dialog);
         });
         ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("&File"),
@@ -46,6 +54,9 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return QFile(sFile).size() > 0; }))
             << "not written: " << sFile.toStdString();
         Shot(QStringLiteral("saved"));
+        EXPECT_EQ(Window().StatusPanelText(QStringLiteral("Status")),
+                  QStringLiteral("Saved to \"%1\"").arg(QDir::toNativeSeparators(sFile)));
+        return filters;
     }
     // Every page as the preview shows it, reached by the Next button from the first.
     QList<QImage> EveryPage(FVBPrintPreview &preview)
@@ -77,7 +88,8 @@ protected:
 
 // Saved as HTML and as the engine's page file from the preview, the page file opened again:
 // the same pages; the HTML parses and is titled with the contact and the date range. The
-// preview keeps showing the printed form of the report throughout.
+// preview keeps showing the printed form of the report throughout; the status bar names each
+// file written.
 TEST_F(SaveOpenJourney, J5_SaveAsHtmlAndAsPagesThenOpenThePages)
 {
     Start();
@@ -99,8 +111,11 @@ TEST_F(SaveOpenJourney, J5_SaveAsHtmlAndAsPagesThenOpenThePages)
     EXPECT_TRUE(texts.contains(QStringLiteral("Marcus Bell (Itemized)")))
         << texts.join(u'|').toStdString();
 
-    const QString file = Folder() + QStringLiteral("/Marcus Bell.pages");
-    Save(preview, &FVBPrintPreviewSave::OptionBinary, file);
+    // The page file takes its extension when the name has none, under a filter that names it.
+    const QString file = Folder() + QStringLiteral("/Marcus Bell.qvp");
+    EXPECT_EQ(Save(preview, &FVBPrintPreviewSave::OptionBinary, file,
+                   Folder() + QStringLiteral("/Marcus Bell")),
+              QStringList{QStringLiteral("Quorvel pages (*.qvp)")});
 
     // The page file opened again through Open shows the same pages, under its name.
     WhenModal([&](QWidget *files) { ChooseFile(files, file); });

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -47,11 +48,41 @@ public:
     bool ChoosePrinterPages(QWidget *, PrinterRequest *request) override
     {
         ++shown;
+        offered = request->OfferedFileName;
         request->OutputFileName = file;
         return true;
     }
     QString file;
+    QString offered;
     int shown = 0;
+};
+
+// HOME set to a folder of the test's own, with a documents folder in it, while it lives.
+class OwnHome
+{
+public:
+    OwnHome()
+        : m_home(qgetenv("HOME"))
+        , m_config(qgetenv("XDG_CONFIG_HOME"))
+        , m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("Documents"));
+        qputenv("HOME", m_dir.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    ~OwnHome()
+    {
+        qputenv("HOME", m_home);
+        if (m_hadConfig)
+            qputenv("XDG_CONFIG_HOME", m_config);
+    }
+    QString Documents() const { return m_dir.filePath(QStringLiteral("Documents")); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_home;
+    QByteArray m_config;
+    bool m_hadConfig;
 };
 
 class PreviewTest : public ::testing::Test, public RenderFixture
@@ -298,6 +329,67 @@ TEST_F(PreviewTest, PrintWithoutAPrinterGoesToAPdfFileAndKeepsTheDocument)
     EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")),
               QStringLiteral("Page 1 of %1").arg(pages));
     EXPECT_TRUE(recorder.entries.isEmpty()) << recorder.entries.join(' ').toStdString();
+}
+
+// Printed to a PDF file, saved as HTML and as pages: the status bar names the file written; a
+// file in a folder that is not there names the file and the reason, and is never claimed. The
+// PDF file offered is in the documents folder, named after the report.
+TEST_F(PreviewTest, EveryWriteNamesItsFileOrWhyItFailed)
+{
+    const OwnHome home;
+    ScriptedPrinter noPrinter;
+    ASSERT_TRUE(report->LoadMoreData(QStringLiteral("Acme Ltd\r\n1 Main Street"),
+                                     VBDate::FromParts(2026, 1, 5),
+                                     QStringLiteral("1/1/2026 - 1/31/2026")));
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    PdfDialogs pdf{QString()};
+    ScriptedMsgBox boxes;
+    const struct
+    {
+        const char *name;
+        const char *done;
+        std::function<void(const QString &)> write;
+    } cases[] = {
+        {"r.pdf", "Printed to",
+         [&](const QString &file) {
+             pdf.file = file;
+             preview.OnUserSelect(QStringLiteral("ChoosePrinterAndPrintAllPages"));
+         }},
+        {"r.html", "Saved to",
+         [&](const QString &file) {
+             AnswerSave(true, false);
+             pdf.files.push_back(file);
+             preview.OnUserSelect(QStringLiteral("Save"));
+         }},
+        {"r.qvp", "Saved to",
+         [&](const QString &file) {
+             AnswerSave(false, false);
+             pdf.files.push_back(file);
+             preview.OnUserSelect(QStringLiteral("Save"));
+         }},
+    };
+    for (const auto &c : cases) {
+        for (const char *folder : {"", "missing/"}) {
+            SCOPED_TRACE(Row(c.name, folder));
+            const QString file = dir.filePath(QString::fromLatin1(folder) + c.name);
+            recorder.Clear();
+            c.write(file);
+            const QString said = recorder.statuses.isEmpty() ? QString() : recorder.statuses.last();
+            if (*folder == '\0') {
+                EXPECT_TRUE(QFile::exists(file));
+                EXPECT_EQ(said, QStringLiteral("%1 \"%2\"").arg(c.done, file));
+                EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(u' ').toStdString();
+            } else {
+                EXPECT_FALSE(QFile::exists(file));
+                EXPECT_FALSE(said.contains(QLatin1String(c.done))) << said.toStdString();
+                EXPECT_TRUE(said.contains(file) && said.contains("No such file or directory"))
+                    << said.toStdString();
+                EXPECT_EQ(recorder.errors.size(), 1);
+            }
+        }
+    }
+    EXPECT_EQ(pdf.offered,
+              home.Documents() + QStringLiteral("/Acme Ltd (1-1-2026 - 1-31-2026).pdf"));
 }
 
 // The saved HTML file is there, but no program was found to show it: the user is told so, with
