@@ -284,11 +284,19 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
             const auto restore = qScopeGuard([this] { DisplayStartOrCancelButton(true); });
             m_load->SetIsLoadRecursive(bIsLoadRecursive);
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
+            // What the load before built, kept for a load the user stops.
+            CVBQuorvelLoadState before = m_load->State();
             if (!VBNeed(m_engine).LoadMain(*m_load))
                 VBObj()->HandleAssert(this, VBHere().Name());
-            // Stopped, or the user cancelled a logon the load asked for.
-            if (m_load->State().IsLoadCanceled)
+            // Stopped, or the user cancelled a logon the load asked for: the user's work of the
+            // load before stays.
+            if (m_load->State().IsLoadCanceled) {
+                if (before.VBPropsRoot) {
+                    before.IsLoadCanceled = false;
+                    m_load->State() = std::move(before);
+                }
                 m_statusWhenDone = QStringLiteral("Load cancelled");
+            }
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
         // The explorer shows the root also when nothing was read: a cleared or refilled tree.

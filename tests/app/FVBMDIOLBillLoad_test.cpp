@@ -3,6 +3,7 @@
 #include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
 #include "TestData.h"
+#include "VBTreeViewControl.h"
 
 #include <QDir>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -223,6 +225,43 @@ TEST_F(MainWindowTest, ANoticeMetInBothPassesIsListedOnce)
         << notice[0].toStdString();
     for (const QString &advice : notice.mid(1))
         EXPECT_TRUE(advice.startsWith("* Verify ")) << advice.toStdString();
+    EXPECT_FALSE(w->IsBusy());
+}
+
+// A load the user stops keeps the tree the load before built, in the engine and in the
+// explorer, and says it was cancelled.
+TEST_F(MainWindowTest, AStoppedLoadKeepsTheTreeLoadedBefore)
+{
+    auto src = std::make_shared<ScriptedDataSrc>();
+    for (int f = 1; f <= 3; ++f) {
+        ScriptedFolder folder{QStringLiteral("Folder %1").arg(f), {}, {}, {}};
+        for (int i = 1; i <= 2; ++i)
+            folder.entries.push_back(LoadEntry(QStringLiteral("e%1.%2").arg(f).arg(i), i));
+        src->folders.push_back(folder);
+    }
+    CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    ClickLoadButton(*w);
+    const CVBPropsRef loaded = w->VBQuorvelLoadData()->State().VBPropsRoot;
+    ASSERT_EQ(CountOfType(loaded, "OLBillItem"), 6);
+
+    VBDoEvents::SetHook([&] {
+        if (w->StatusPanelText("Status").endsWith("Folder 2") && LoadButton(*w)->text() == "Stop")
+            ClickLoadButton(*w);
+    });
+    ClickLoadButton(*w);
+    VBDoEvents::SetHook(nullptr);
+    EXPECT_EQ(src->loads, 2);
+    EXPECT_EQ(w->StatusPanelText("Status"), "Load cancelled");
+    EXPECT_EQ(w->VBQuorvelLoadData()->State().VBPropsRoot, loaded);
+    EXPECT_FALSE(w->VBQuorvelLoadData()->State().IsLoadCanceled);
+    EXPECT_EQ(CountOfType(loaded, "OLBillItem"), 6);
+    const QTreeWidgetItem *top = w->Explorer()->TreeViewMain()->topLevelItem(0);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->childCount(), int(loaded->Children().size()));
+    EXPECT_GT(top->childCount(), 0);
     EXPECT_FALSE(w->IsBusy());
 }
 

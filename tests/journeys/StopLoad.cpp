@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include "CVBQuorvelLoadData.h"
 #include "TestData.h"
 #include "VBTreeViewControl.h"
 
@@ -97,6 +98,23 @@ TEST_F(Journey, J24_CancelAtTheLogonEndsTheLoadQuietly)
     EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Load cancelled"));
     EXPECT_EQ(LoadStopButton(w)->text(), QStringLiteral("Load"));
     EXPECT_LE(Explorer().TreeViewMain()->NodeCount(), 1);
+
+    // Then the user loads two other databases: the load reads them both.
+    const QStringList others = {CheckoutDir() + QStringLiteral("/tests/data/act/work/work.dbf"),
+                                CheckoutDir() + QStringLiteral("/data/act/demo.dbf")};
+    w.VBQuorvelLoadData()->VBQuorvelDataVBProps->SetVBPropValue(
+        VBVariant(QStringLiteral("OLDataSrcFile")), VBVariant(others.join(u',')));
+    // Their months: March 2004 and the demo's.
+    LoadRange(QDate(2004, 3, 1), QDate(2026, 12, 31));
+    Shot(QStringLiteral("two-others"));
+    EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Ready"));
+    const CVBPropsRef &root = w.VBQuorvelLoadData()->State().VBPropsRoot;
+    ASSERT_TRUE(root);
+    QStringList read;
+    for (const CVBPropsRef &file : root->Children())
+        if (file->Caption().endsWith(QStringLiteral(".dbf")) && !file->Children().empty())
+            read << file->Caption();
+    EXPECT_EQ(read, QStringList({QStringLiteral("work.dbf"), QStringLiteral("demo.dbf")}));
     Exit();
 }
 
