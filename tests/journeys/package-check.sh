@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as Debian's tools and a machine without the checkout meet it:
 #   package-check.sh lintian <package folder> <checkout> <build folder>
-#       lintian reports no error and no warning, and the packaged program names neither the
-#       checkout nor the build folder, so it cannot lean on them;
+#       lintian reports no error and no warning, nor appstreamcli on its metainfo, and the
+#       packaged program names neither the checkout nor the build folder, so it cannot lean on
+#       them;
 #   package-check.sh demo <package folder> <checkout>
 #       on the display run-journeys.sh starts, the program unpacked into a scratch root loads
 #       its demo calendar store from that root's share/quorvel/, and reads nothing of the
@@ -32,7 +33,14 @@ lintian)
     lintian --no-cfg --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
         fail "lintian: $(grep -v 'root privileges' "$scratch/lintian.log")"
     ! grep -E '^[EW]: ' "$scratch/lintian.log" || fail "lintian reports errors or warnings"
-    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quorvel >"$scratch/quorvel"
+    # What software centres read of it: no error and no warning.
+    command -v appstreamcli >/dev/null || fail "appstreamcli is missing (scripts/deps appstream)"
+    dpkg -x "$deb" "$scratch/root"
+    for metainfo in "$scratch"/root/usr/share/metainfo/*.metainfo.xml; do
+        appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+            fail "appstreamcli: $(cat "$scratch/appstream.log")"
+    done
+    cp "$scratch/root/usr/bin/quorvel" "$scratch/quorvel"
     for folder in "$checkout" "$build"; do
         # Text in 8 bits and in 16 (QStringLiteral).
         if { strings -a "$scratch/quorvel"; strings -a -e l "$scratch/quorvel"; } |
