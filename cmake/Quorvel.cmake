@@ -135,6 +135,15 @@ endfunction()
 # Its public headers (every header but the private *_p.h) form its header set, which
 # `all_verify_interface_header_sets` compiles one by one with nothing but what the library
 # declares PUBLIC, so that a header which leans on an include it does not make fails the build.
+# quorvel_no_checkout_paths(<target>): the names of the target's sources that it keeps (the
+# routines' places that errors carry, __FILE__) are relative to the checkout and the build
+# folder, so that the program names neither, whether or not the compiler cache made them
+# relative already. Debug information keeps its paths; the package strips it.
+function(quorvel_no_checkout_paths target)
+    target_compile_options(${target} PRIVATE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=
+                                             -fmacro-prefix-map=${PROJECT_BINARY_DIR}/=)
+endfunction()
+
 function(quorvel_library name)
     cmake_parse_arguments(ARG "" "" "QT;PUBLIC;PRIVATE;SUBDIRS;DEPS" ${ARGN})
     if(ARG_DEPS OR ARG_UNPARSED_ARGUMENTS)
@@ -150,6 +159,7 @@ function(quorvel_library name)
     quorvel_public_headers(${name} ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    quorvel_no_checkout_paths(${name})
     set(qtlibs Qt6::Core)
     foreach(c ${ARG_QT})
         list(APPEND qtlibs Qt6::${c})
