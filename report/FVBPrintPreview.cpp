@@ -146,9 +146,11 @@ void FVBPrintPreview::BuildControls()
     m_toolbar = new QToolBar(m_pictureToolbar);
     m_toolbar->setObjectName(QStringLiteral("Toolbar"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    // The captions stand on the strip's black.
+    // The captions stand on the strip's black; a button under the mouse or pressed is drawn in
+    // a grey dark enough for them too.
     QPalette captions = m_toolbar->palette();
     captions.setColor(QPalette::ButtonText, Qt::white);
+    captions.setColor(QPalette::Button, QColor(70, 70, 70));
     m_toolbar->setPalette(captions);
     button(m_toolbar, QStringLiteral("Back"), QStringLiteral("Close"),
            QStringLiteral("Go Back to Previous View. "), QStyle::SP_ArrowBack);

@@ -20,6 +20,7 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,43 @@ TEST_F(PreviewTest, OptionsStayHiddenUntilTheHostAsksAndTheFramesFollowTheButton
               QStringLiteral("Return to previous view"));
     EXPECT_EQ(preview.MenuEntry(QStringLiteral("mnuFileBackToPrevView"))->text(),
               QStringLiteral("Return to previous view"));
+}
+
+// Each captioned button of the toolbar, at rest, under the mouse and pressed: its caption
+// stands out of the button behind it, white on a dark grey, not on the light grey of a plain
+// button.
+TEST_F(PreviewTest, ToolbarCaptionsStayReadableUnderTheMouseAndPressed)
+{
+    preview.show();
+    for (const char *key :
+         {"Close", "ChoosePrinterAndPrintAllPages", "Open", "Save", "Orientation"}) {
+        auto *button = qobject_cast<QToolButton *>(
+            preview.Toolbar()->widgetForAction(preview.Button(QString::fromLatin1(key))));
+        ASSERT_TRUE(button) << key;
+        for (const char *state : {"at rest", "under the mouse", "pressed"}) {
+            SCOPED_TRACE(Row(key, state));
+            button->setAttribute(Qt::WA_UnderMouse, QByteArray(state) == "under the mouse");
+            button->setDown(QByteArray(state) == "pressed");
+            const QImage image = button->grab().toImage();
+            // The caption's line at the foot of the button, inside the button's frame: the grey
+            // most of it shows, and the letters that differ from it by at least 96 of 255.
+            constexpr int frame = 3;
+            const int top = image.height() - button->fontMetrics().height() - frame;
+            QList<int> greys;
+            for (int y = qMax(0, top); y < image.height() - frame; ++y)
+                for (int x = frame; x < image.width() - frame; ++x)
+                    greys << qGray(image.pixel(x, y));
+            QList<int> sorted = greys;
+            std::sort(sorted.begin(), sorted.end());
+            const int background = sorted[sorted.size() / 2];
+            const auto letters = std::count_if(greys.begin(), greys.end(), [&](int grey) {
+                return qAbs(grey - background) >= 96;
+            });
+            EXPECT_GE(letters, 10) << "background grey " << background;
+        }
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        button->setDown(false);
+    }
 }
 
 TEST_F(PreviewTest, PageAndZoomPanelsFollowTheCommands)
