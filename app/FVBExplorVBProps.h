@@ -154,6 +154,8 @@ private:
     // The focus policies of the views out of sight, given back when they show again.
     QHash<QWidget *, Qt::FocusPolicy> m_viewFocusPolicy;
     bool m_isGroupingStopped = false;
+    // What the status bar says once a click on the main tree is done; "" for nothing.
+    QString m_statusWhenDone;
     qint32 m_nListViewColHdr = -1;
     // The nodes last handled in each tree; compared by identity, so forgotten whenever the
     // trees are cleared (a new node may take a freed one's place in memory).

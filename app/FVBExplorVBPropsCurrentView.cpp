@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScopeGuard>
+#include <utility>
 
 void FVBExplorVBProps::TreeViewMain_NodeClick(QTreeWidgetItem *Node)
 {
@@ -28,7 +29,7 @@ void FVBExplorVBProps::TreeViewMain_NodeClick(QTreeWidgetItem *Node)
     const auto leave = qScopeGuard([this] {
         m_guardMain = Guard::Free;
         SetMousePointerDefault();
-        VBObj()->Status(QString());
+        VBObj()->Status(std::exchange(m_statusWhenDone, QString()));
     });
     SetMousePointerHourglass();
     Trap([&] {
@@ -86,8 +87,17 @@ CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBProps,
                 GroupingProgress());
         if (!result) {
             if (m_isGroupingStopped) {
-                // Stopped by the user: a click on the node groups it again.
+                // Stopped by the user: the node's items show without groups, the status bar
+                // says so, and a click on the node groups it again.
                 m_nodeMainLast = nullptr;
+                m_statusWhenDone = QStringLiteral("Summary stopped: the items are shown ungrouped");
+                if (m_objVBFlexGridVBProps.LoadVBProps(rVBProps, m_timerListView, true, false)) {
+                    const qint32 n = m_objVBFlexGridVBProps.ItemCount(false);
+                    m_labelListView->setText(
+                        rVBProps->Caption() + QStringLiteral(" (") + QString::number(n) +
+                        (n == 1 ? QStringLiteral(" Item) - ") : QStringLiteral(" Items) - ")) +
+                        m_objVBFlexGridVBProps.StrColumnHeaderHelp);
+                }
                 return;
             }
             Assert();

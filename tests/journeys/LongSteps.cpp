@@ -2,10 +2,12 @@
 
 #include "FVBExplorVBProps.h"
 #include "TestData.h"
+#include "VBFlexGridControl.h"
 #include "VBTreeViewControl.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
@@ -70,8 +72,7 @@ TEST_F(Journey, J24_LongStepsTellTheirPerCentAndStop)
     Shot(QStringLiteral("loaded"));
     EXPECT_GE(loadPerCents.size(), 3) << "too few per cents seen to tell";
     EXPECT_TRUE(std::is_sorted(loadPerCents.begin(), loadPerCents.end()))
-        << "the load's per cent went down: "
-        << [&] {
+        << "the load's per cent went down: " << [&] {
                QStringList shown;
                for (int p : loadPerCents)
                    shown << QString::number(p);
@@ -119,6 +120,17 @@ TEST_F(Journey, J24_LongStepsTellTheirPerCentAndStop)
     EXPECT_LT(longestGapMs, 3000) << "the window did not answer for " << longestGapMs << " ms";
     EXPECT_EQ(Explorer().TreeViewCurrentView()->NodeCount(), 0) << "a stopped grouping shows";
     EXPECT_EQ(w.StatusPanelText(QStringLiteral("PerCent")), QString());
+    // The status bar says it stopped, and the Summary's items show without their groups.
+    EXPECT_TRUE(
+        w.StatusPanelText(QStringLiteral("Status")).startsWith(QStringLiteral("Summary stopped")))
+        << w.StatusPanelText(QStringLiteral("Status")).toStdString();
+    const int items = Explorer().FlexGridVBProps().ItemCount(false);
+    EXPECT_GT(items, 1000);
+    EXPECT_EQ(Explorer().MSFlexGridMain()->Rows() - Explorer().MSFlexGridMain()->FixedRows(),
+              items);
+    EXPECT_TRUE(Explorer().LabelListView()->text().startsWith(
+        QStringLiteral("Summary (%1 Items)").arg(items)))
+        << Explorer().LabelListView()->text().toStdString();
 
     // Clicked again, the Summary is grouped to its end: all items and the grouping columns.
     ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {rootText}));
