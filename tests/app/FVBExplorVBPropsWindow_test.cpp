@@ -148,7 +148,8 @@ TEST(ExplorerWindowTest, PlacementAndFontComeFromTheSettingsFileAndGoBackToIt)
     EXPECT_TRUE(text.contains("FontSize=10\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("FontBold=False\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("WindowState=2\r\n")) << text.toStdString();
-    EXPECT_FALSE(text.contains("Top=")) << text.toStdString();
+    // Maximised, it keeps a place to be restored to.
+    EXPECT_TRUE(text.contains("Top=")) << text.toStdString();
 }
 
 TEST(ExplorerWindowTest, ARootWithoutChildrenIsShownAloneAndCountsNoItems)
