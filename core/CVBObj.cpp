@@ -6,6 +6,7 @@
 #include "VBMsgBox.h"
 #include "VBTrap.h"
 
+#include <QDebug>
 #include <algorithm>
 
 namespace {
@@ -164,7 +165,23 @@ void CVBObj::HandleErr(const VBErr *rErr, const VBObject *rObj, const QString &s
     Deliver([&](CVBObjEvents &s) { s.OnErr(rErr, rObj, sMethod); });
 }
 
+QString CVBObj::BuildUserMsg(const VBErr *rErr)
+{
+    if (rErr && rErr->Number == SWErrNumber && !rErr->Description.isEmpty())
+        return rErr->Description;
+    QString why = rErr ? rErr->Description.trimmed() : QString();
+    while (why.endsWith(u'.'))
+        why.chop(1);
+    return QStringLiteral("%1 could not finish what it was doing%2. It stopped that step and "
+                          "went on. This is a fault in the program; its error output has the "
+                          "details.")
+        .arg(VBApp::Title().isEmpty() ? QStringLiteral("The program") : VBApp::Title(),
+             why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+
 void CVBObj::DisplayErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod)
 {
-    VBMsgBox::Show(BuildErrMsg(rErr, rObj, sMethod), vbOKOnly, VBApp::Title());
+    qWarning().noquote()
+        << BuildErrMsg(rErr, rObj, sMethod).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    VBMsgBox::Show(BuildUserMsg(rErr), vbOKOnly, VBApp::Title());
 }

@@ -73,8 +73,14 @@ public:
                        const std::optional<QString> &sDescription = std::nullopt);
     void HandleAssert(const VBObject *rObj, const QString &sMethod,
                       const std::optional<QString> &sDescription = std::nullopt);
+    // The developer's text of an error: description, number, source, object and routine.
     static QString BuildErrMsg(const VBErr *rErr, const VBObject *rObj, const QString &sMethod);
+    // The user's text of an error: a message meant for the user as it is; any other error says
+    // that the program could not finish the step, why, and what it did instead, with no number
+    // and no name from the code.
+    static QString BuildUserMsg(const VBErr *rErr);
     void HandleErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod);
+    // Shows the user's text in a box; the developer's text goes to the error output.
     void DisplayErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod);
 
     static constexpr qint32 SWErrNumber = vbErrApplication;

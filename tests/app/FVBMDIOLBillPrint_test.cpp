@@ -68,8 +68,10 @@ TEST_F(MainWindowTest, WithoutAPreviewThePrintCommandFailsAndKeepsTheToolbar)
     ASSERT_TRUE(w);
     w->findChild<QAction *>(QStringLiteral("PrintReport"))->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].Prompt.contains(QStringLiteral("ShowFVBPrintPreview")))
+    // In plain words: the routine's name is for the error output, not for the box.
+    EXPECT_TRUE(boxes.shown[0].Prompt.startsWith(QStringLiteral("Quorvel could not finish")))
         << boxes.shown[0].Prompt.toStdString();
+    EXPECT_FALSE(boxes.shown[0].Prompt.contains(QStringLiteral("ShowFVBPrintPreview")));
     EXPECT_FALSE(ToolbarArea(*w)->isHidden());
 }
 

@@ -7,6 +7,7 @@
 #include "VBReportingObject.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -163,12 +164,71 @@ TEST(CVBObjTest, TrapReportsTheFailureAndReturnsTheDefault)
     EXPECT_EQ(w.UseMissing(), 0);
     ASSERT_EQ(box.shown.size(), 2u);
     EXPECT_EQ(box.shown[0].Prompt,
-              QStringLiteral("Error Description:  Division by zero\r\nErr Number:  11\r\n"
-                             "Err Source:  Quorvel\r\n    (CVBWidget.Divide)"));
+              QStringLiteral("Quorvel could not finish what it was doing: Division by zero. It "
+                             "stopped that step and went on. This is a fault in the program; its "
+                             "error output has the details."));
     EXPECT_EQ(box.shown[0].Style, vbOKOnly);
     EXPECT_EQ(box.shown[0].Title, QStringLiteral("Quorvel"));
-    EXPECT_TRUE(box.shown[1].Prompt.contains(QStringLiteral("Err Number:  91")));
+    EXPECT_TRUE(box.shown[1].Prompt.contains(
+        QStringLiteral(": Object variable or With block variable not set. It stopped")));
     root->Unsubscribe(&handler);
+}
+
+// The box speaks to the user: a message meant for the user as it is, any other error in plain
+// words; no number, no source and no name from the code, which go to the error output.
+TEST(CVBObjTest, TheErrorBoxSpeaksPlainlyAndTheDetailsGoToTheErrorOutput)
+{
+    struct Row
+    {
+        const char *name;
+        std::optional<VBErr> err;
+        QString box; // the whole box, or "" for the general text
+        const char *detail;
+    };
+    const QString message = QStringLiteral(
+        "The settings could not be saved to \"/etc/q.ini\": Permission denied. The file keeps "
+        "the settings it had before.");
+    const Row rows[] = {
+        {"a message for the user", VBErr{vbErrApplication, message, QStringLiteral("CVBWidget")},
+         message, "Err Number:  -2147221503"},
+        {"a runtime error",
+         VBErr{vbErrSubscript, QStringLiteral("Subscript out of range"), QStringLiteral("Quorvel")},
+         QStringLiteral("Quorvel could not finish what it was doing: Subscript out of range. It "
+                        "stopped that step and went on. This is a fault in the program; its "
+                        "error output has the details."),
+         "Err Number:  9"},
+        {"a message for the user without text", VBErr{vbErrApplication, {}, {}},
+         QStringLiteral("Quorvel could not finish what it was doing. It stopped that step and "
+                        "went on. This is a fault in the program; its error output has the "
+                        "details."),
+         "Err Number:  -2147221503"},
+        {"no error record", std::nullopt,
+         QStringLiteral("Quorvel could not finish what it was doing. It stopped that step and "
+                        "went on. This is a fault in the program; its error output has the "
+                        "details."),
+         "No Error Information"},
+    };
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+    ScriptedMsgBox box;
+    VBApp::SetTitle(QStringLiteral("Quorvel"));
+    Widget w;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        warnings.clear();
+        box.shown.clear();
+        w.VBObj()->DisplayErr(row.err ? &*row.err : nullptr, &w, QStringLiteral("Load"));
+        ASSERT_EQ(box.shown.size(), 1u);
+        const QString shown = box.shown[0].Prompt;
+        EXPECT_EQ(shown, row.box);
+        for (const char *code : {"Err ", "-2147221503", "CVBWidget", "Load)", "("})
+            EXPECT_FALSE(shown.contains(QLatin1String(code))) << code;
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains(QLatin1String(row.detail))) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(QStringLiteral("(CVBWidget.Load)")));
+    }
+    qInstallMessageHandler(previous);
 }
 
 TEST(CVBObjTest, DisplayAssertStopsOnlyOnCancel)
