@@ -2,6 +2,7 @@
 
 #include "CVBControl.h"
 #include "CVBPropInfos.h"
+#include "VBFileWrite.h"
 #include "VBFormat.h"
 #include "VBTabStripControl.h"
 #include "VBTwips.h"
@@ -498,9 +499,13 @@ void FVBPropSheetOLBill::Unload()
     if (!m_fileINI)
         return;
     const QString fileName = m_fileINI->FileName;
-    if (!VBWidgetPlacement(this, TypeName()).SaveTo(*m_fileINI))
+    if (!VBWidgetPlacement(this, TypeName()).SaveTo(*m_fileINI)) {
+        const QString why = VBFileWrite::WhyNotWritable(fileName);
         VBObj()->RaiseSWErr(
             this, QStringLiteral("Unload"),
-            QStringLiteral("The settings could not be saved to \"%1\".").arg(fileName));
+            QStringLiteral("The size and place of the options window could not "
+                           "be saved to \"%1\"%2; it opens as before next time.")
+                .arg(fileName, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
     m_fileINI.reset();
 }

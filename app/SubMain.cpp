@@ -39,7 +39,11 @@ std::unique_ptr<FVBMDIOLBill> Main(const VBAppInfo &app,
             done(7);
             auto engine = std::make_shared<CVBQuorvelData>();
             if (!window->LoadVBQuorvelData(engine, iniFileName, coverFileName, quorvelApp))
-                VBMsgBox::Show(QStringLiteral("Error initializing Main Form"), vbOKOnly, app.Title);
+                VBMsgBox::Show(QStringLiteral("%1 could not set up all of its data and options "
+                                              "at start. It opened with those it could set up; "
+                                              "the others have their defaults.")
+                                   .arg(app.Title),
+                               vbOKOnly, app.Title);
             done(8);
             window->setEnabled(true);
             window->unsetCursor();
@@ -48,7 +52,10 @@ std::unique_ptr<FVBMDIOLBill> Main(const VBAppInfo &app,
         });
     if (isStarted)
         return window;
-    VBMsgBox::Show(QStringLiteral("Initialization Error."), vbOKOnly, app.Title);
+    VBMsgBox::Show(
+        QStringLiteral("%1 could not start: its main window could not be set up. It ended.")
+            .arg(app.Title),
+        vbOKOnly, app.Title);
     if (window)
         window->close();
     return nullptr;

@@ -38,8 +38,10 @@ bool CVBDataSrcNotAvailable::LoadMain(CVBQuorvelData &rVBQuorvelData,
     Q_UNUSED(rVBQuorvelLoadData);
     Src().Tag.clear();
     VBObj()->RaiseSWErr(m_src.get(), QStringLiteral("IVBQuorvelDataSrc_LoadMain"),
-                        QStringLiteral("The data source ") + DataSrcName(m_dataSrc) +
-                            QStringLiteral(" is not available."));
+                        QStringLiteral("The data source %1 is not available: this program has no "
+                                       "reader for it. Nothing was loaded; choose another data "
+                                       "source under File > Options > General.")
+                            .arg(DataSrcName(m_dataSrc)));
     return false;
 }
 

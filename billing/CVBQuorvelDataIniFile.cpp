@@ -2,6 +2,7 @@
 
 #include "CVBFileINIVBProps.h"
 #include "CVBQuorvelData.h"
+#include "VBFileWrite.h"
 
 bool CVBQuorvelData::IniFileLoadOrSave(const QString &sFileName, bool bIsLoad,
                                        const QString &sFileNameCover, const CVBPropsRef &rVBProps)
@@ -26,9 +27,13 @@ bool CVBQuorvelData::IniFileLoadOrSave(const QString &sFileName, bool bIsLoad,
         if (storage.SaveVBProps(rVBProps, CVBProps::ModeValuesAndColumns))
             return true;
         // The user's settings would be lost without a word: say so.
+        const QString why = VBFileWrite::WhyNotWritable(sFileName);
         VBObj()->RaiseSWErr(
             this, method.Name(),
-            QStringLiteral("The settings could not be saved to \"%1\".").arg(sFileName));
+            QStringLiteral("The settings could not be saved to \"%1\"%2. That file is "
+                           "as it was; the settings in use stay until the "
+                           "program ends.")
+                .arg(sFileName, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return false;
     });
 }

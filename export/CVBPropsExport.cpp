@@ -169,7 +169,8 @@ bool CVBPropsExport::WriteFile(const QString &sFileName, const QString &sText)
     if (VBFileWrite::Whole(sFileName, sText.toUtf8(), &reason))
         return true;
     VBObj()->RaiseSWErr(this, QStringLiteral("Export"),
-                        QStringLiteral("The export could not be written to \"%1\": %2")
+                        QStringLiteral("The export could not be written to \"%1\": %2. Nothing "
+                                       "was exported; a file of that name is as it was.")
                             .arg(QDir::toNativeSeparators(sFileName), reason));
     return false;
 }

@@ -85,7 +85,10 @@ const VBExportFormat *CVBQuorvelDataExport::FormatKnown(qint32 nFormat, const VB
 {
     if (const VBExportFormat *format = VBExportFormats::Find(nFormat))
         return format;
-    VBObj()->RaiseSWErr(this, routine.Name(), QStringLiteral("nFormat"));
+    VBObj()->RaiseSWErr(this, routine.Name(),
+                        QStringLiteral("Export format %1 is not one the program knows, so "
+                                       "nothing was exported.")
+                            .arg(nFormat));
     return nullptr;
 }
 

@@ -34,6 +34,27 @@ QByteArray Native(const QString &path)
 
 } // namespace
 
+QString WhyNotWritable(const QString &path)
+{
+    const QString target = ResolvedTarget(path);
+    struct stat old = {};
+    if (::stat(Native(target).constData(), &old) == 0) {
+        if (S_ISDIR(old.st_mode))
+            return qt_error_string(EISDIR);
+        if (!S_ISREG(old.st_mode))
+            return QStringLiteral("Not a regular file");
+        if (::access(Native(target).constData(), W_OK) != 0)
+            return qt_error_string(errno);
+    } else if (errno != ENOENT) {
+        return qt_error_string(errno);
+    }
+    // The new file is made beside the target.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (::access(Native(folder).constData(), W_OK | X_OK) != 0)
+        return qt_error_string(errno);
+    return QString();
+}
+
 bool Whole(const QString &path, const QByteArray &bytes, QString *why)
 {
     Pending file(path);

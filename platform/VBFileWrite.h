@@ -13,6 +13,11 @@ namespace VBFileWrite {
 // *why, when the file could not be written whole. A link is followed to the file it names.
 bool Whole(const QString &path, const QByteArray &bytes, QString *why);
 
+// Why a write of the file could not even start, as the write itself checks, in the system's
+// words ("Permission denied", "Read-only file system"); "" when nothing stands in its way, as
+// when the failure came later (a full disk).
+QString WhyNotWritable(const QString &path);
+
 // A file produced through a temporary name, for writers that need a device: open, write, then
 // Commit to put it in place. Anything not committed is removed on destruction, not on close:
 // a writer that closes its device when done still leaves the file to Commit. Seeking is not

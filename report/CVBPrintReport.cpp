@@ -38,7 +38,9 @@ CVBPrintReport::CVBPrintReport(const FontNameChooser &chooseFontName)
         if (!(isInit && isAdded && isSet)) {
             VBObj()->RaiseSWErr(this,
                                 QStringLiteral("Class_Initialize - Cannot initialize properties."),
-                                QStringLiteral("Cannot initialize properties."));
+                                QStringLiteral("The report's options could not all be set up, so "
+                                               "some have no value; reports are made with those "
+                                               "that were."));
             return;
         }
         BitMaskSetDefault();

@@ -5,6 +5,7 @@
 #include "CVBFile.h"
 #include "CVBFileINIVBProps.h"
 #include "CVBPropInfos.h"
+#include "VBFileWrite.h"
 
 bool CVBPrintReport::IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
                                        const QString &sFileNameForRFTCoverDefault,
@@ -40,11 +41,15 @@ bool CVBPrintReport::IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
                 ok = storage.SaveVBProps(VBNeed(item.ToObjectAs<CVBProps>()).VBProps(),
                                          CVBProps::ModeColumns) &&
                      ok;
-            if (!ok)
-                VBObj()->RaiseSWErr(this, QStringLiteral("IniFileLoadOrSave"),
-                                    QStringLiteral("The report format could not be saved to "
-                                                   "\"%1\".")
-                                        .arg(sFileName));
+            if (!ok) {
+                const QString why = VBFileWrite::WhyNotWritable(sFileName);
+                VBObj()->RaiseSWErr(
+                    this, QStringLiteral("IniFileLoadOrSave"),
+                    QStringLiteral("The report format could not be saved to \"%1\"%2. That file is "
+                                   "as it was; the report's settings in use stay until the "
+                                   "program ends.")
+                        .arg(sFileName, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+            }
         }
         m_vbProps->SetVBPropValue(VBVariant(constVBPropKeyIniFileName()), VBVariant(sFileName));
     });

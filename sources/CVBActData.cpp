@@ -146,7 +146,7 @@ VBActDatabaseRef CVBActData::CreateACTOleDBObject()
                        QStringLiteral("Error initializing Symantec Act!. Verify 1) Act! is "
                                       "installed, and 2) its software components are "
                                       "registered with the operating system (run "
-                                      "'actreg.exe')."));
+                                      "'actreg.exe'). Nothing was loaded."));
         VBObj()->Status(QString());
         return database;
     });

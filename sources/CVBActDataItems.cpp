@@ -69,7 +69,10 @@ bool CVBActData::LoadActivities(CVBQuorvelData &rVBQuorvelData, CVBQuorvelLoadDa
         CVBQuorvelLoadData &load = rLoad;
         rTable.ClearTypeFilter();
         if (nAF_Type < 0 || nAF_Type > 2) {
-            RaiseSWErr(QStringLiteral("LoadActivities"), QStringLiteral("nAF_Type invalid"));
+            RaiseSWErr(QStringLiteral("LoadActivities"),
+                       QStringLiteral("Activities of kind %1 cannot be read: the program knows "
+                                      "kinds 0 to 2 only. They were left out of the load.")
+                           .arg(nAF_Type));
             return false;
         }
         for (qint32 other = 0; other <= 2; ++other)

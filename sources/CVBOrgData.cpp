@@ -74,8 +74,9 @@ bool CVBOrgData::Init(const QString &sKind)
         qint32 zero = 0;
         m_api = OrgAPIInit(0, 0, 0, &zero, "", "PIM", "", 0, &m_apiData);
         if (m_api == 0) {
-            VBObj()->RaiseSWErr(this, QStringLiteral("Init"),
-                                QStringLiteral("Error initializing Organizer."));
+            VBObj()->RaiseSWErr(
+                this, QStringLiteral("Init"),
+                QStringLiteral("Error initializing Organizer. Nothing was loaded."));
             return false;
         }
         SetTag(sKind);

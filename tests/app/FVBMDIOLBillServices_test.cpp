@@ -83,7 +83,9 @@ TEST_F(MainWindowTest, AnUnboundMainWindowSaysSoOnceAndStaysUp)
         const auto w = Start();
         ASSERT_TRUE(w);
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown.front().Prompt, "Error initializing Main Form");
+        EXPECT_EQ(boxes.shown.front().Prompt,
+                  "Quorvel could not set up all of its data and options at start. It opened "
+                  "with those it could set up; the others have their defaults.");
         EXPECT_TRUE(w->isEnabled());
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->menuBar()->actions().isEmpty());

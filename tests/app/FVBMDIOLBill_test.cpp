@@ -250,7 +250,9 @@ TEST_F(MainWindowTest, ExitWritesTheSettingsAndAFailedStartUpKeepsThem)
         ASSERT_EQ(boxes.shown.size(), c.failAfterStep >= 7 ? 2u : 1u) << c.name;
         if (c.failAfterStep >= 7)
             EXPECT_TRUE(boxes.shown.front().Prompt.contains("start-up fails")) << c.name;
-        EXPECT_EQ(boxes.shown.back().Prompt, "Initialization Error.") << c.name;
+        EXPECT_EQ(boxes.shown.back().Prompt,
+                  "Quorvel could not start: its main window could not be set up. It ended.")
+            << c.name;
         auto after = Sections(IniBytes());
         // The window's own section holds what start-up read; the rest is untouched.
         auto before = sections;

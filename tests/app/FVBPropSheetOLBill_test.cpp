@@ -304,8 +304,11 @@ TEST_F(OptionsSheetTest, AFailedSaveOnApplyIsReportedAndLosesNothing)
     Click("CommandApply");
     EXPECT_EQ(Value("OLRateKey"), "rate");
     ASSERT_EQ(heard.errorTexts.size(), 1) << heard.errorTexts.join('\n').toStdString();
-    EXPECT_TRUE(heard.errorTexts[0].contains("could not be saved"))
-        << heard.errorTexts[0].toStdString();
+    // What failed, why, and what the program does instead.
+    EXPECT_EQ(heard.errorTexts[0],
+              QStringLiteral("The settings could not be saved to \"%1\": Is a directory. That "
+                             "file is as it was; the settings in use stay until the program ends.")
+                  .arg(dir.filePath("blocked.ini")));
 
     // Once the file can be written, the next Apply saves what was applied before.
     fileINI->FileName = Ini();

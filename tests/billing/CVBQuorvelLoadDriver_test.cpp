@@ -288,7 +288,10 @@ TEST_F(ScriptedLoadTest, AFailedSourceAnUnknownKindAndAMissingReaderEndWithTheEm
     SetSetting("OLDataSrcFile", VBVariant("mail.nsf"));
     EXPECT_FALSE(Load());
     EXPECT_EQ(heard.errors, QStringList{"IVBQuorvelDataSrc_LoadMain"});
-    EXPECT_EQ(heard.errorTexts, QStringList{"The data source Lotus Notes is not available."});
+    EXPECT_EQ(heard.errorTexts,
+              QStringList{"The data source Lotus Notes is not available: this program has no "
+                          "reader for it. Nothing was loaded; choose another data source under "
+                          "File > Options > General."});
     EXPECT_EQ(load->State().VBPropsRoot->Caption(), "mail.nsf (load data)");
     EXPECT_EQ(engine->GetDataSrcDBFiles(*load), nullptr);
 }

@@ -228,7 +228,9 @@ TEST_F(BillingExportTest, AnUnknownFormatIsReportedAndWritesNothing)
 {
     EXPECT_EQ(Exported(john, 5), QByteArray());
     EXPECT_FALSE(lastResult);
-    EXPECT_EQ(heard.errorTexts, QStringList{"nFormat"});
+    EXPECT_EQ(
+        heard.errorTexts,
+        QStringList{"Export format 5 is not one the program knows, so nothing was exported."});
     EXPECT_EQ(heard.errors, QStringList{"VBPropInfosSetDefaultForExportAll"});
 }
 
@@ -253,7 +255,10 @@ TEST_F(BillingExportTest, ANumberThatNamesNoFormatIsRefusedWhereverItEnters)
                                          row.formats, listener));
             EXPECT_FALSE(QFile::exists(file));
             EXPECT_FALSE(exporter.VBPropInfosSetDefaultForExportAll(row.formats, format));
-            EXPECT_EQ(heard.errorTexts, (QStringList{"nFormat", "nFormat"}));
+            const QString refusal = QStringLiteral("Export format %1 is not one the program "
+                                                   "knows, so nothing was exported.")
+                                        .arg(format);
+            EXPECT_EQ(heard.errorTexts, (QStringList{refusal, refusal}));
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -126,6 +127,32 @@ TEST_F(VBFileWriteTest, WhatCannotBeReplacedIsRefusedWithTheReason)
     EXPECT_TRUE(FolderEntries(Path("folder")).isEmpty());
 }
 
+// Why a write would not start is told beforehand in the write's own words, and nothing is told
+// of a write that can start.
+TEST_F(VBFileWriteTest, WhyAWriteCannotStartIsToldBeforehand)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const struct
+    {
+        const char *name;
+        QString path;
+        const char *why;
+    } cases[] = {
+        {"a folder", Path("folder"), "Is a directory"},
+        {"a missing folder", Path("missing/x.txt"), "No such file or directory"},
+        {"a file", Put("plain.txt", kOld), ""},
+        {"a new file", Path("new.txt"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VBFileWrite::WhyNotWritable(c.path), QLatin1String(c.why));
+        QString why;
+        const bool isWritten = VBFileWrite::Whole(c.path, kNew, &why);
+        EXPECT_EQ(isWritten, why.isEmpty());
+        EXPECT_EQ(why, QLatin1String(c.why));
+    }
+}
+
 // A read-only folder, and a read-only file in a folder that could take a new one.
 TEST_F(VBFileWriteTest, ReadOnlyFilesAndFoldersAreNotReplaced)
 {
@@ -138,9 +165,12 @@ TEST_F(VBFileWriteTest, ReadOnlyFilesAndFoldersAreNotReplaced)
         GTEST_SKIP() << "running with rights to write any file";
     for (const QString &path : {file, inShut}) {
         SCOPED_TRACE(path.toStdString());
+        // Asked before, the reason is the one the write gives.
+        const QString before = VBFileWrite::WhyNotWritable(path);
         QString why;
         EXPECT_FALSE(VBFileWrite::Whole(path, kNew, &why));
         EXPECT_EQ(why, QStringLiteral("Permission denied"));
+        EXPECT_EQ(before, why);
     }
     EXPECT_EQ(Read(file), kOld);
     EXPECT_TRUE(FolderEntries(dir.filePath("shut")).isEmpty());

@@ -460,6 +460,12 @@ TEST_F(FVBPropSheetVBReportTest, AFailedSaveOfTheFormatFileOrTheCoverIsReported)
     Apply();
     EXPECT_TRUE(reportLog.errors.contains("IniFileLoadOrSave"))
         << reportLog.entries.join('\n').toStdString();
+    EXPECT_TRUE(reportLog.errorTexts.contains(
+        QStringLiteral("The report format could not be saved to \"%1\": No such file or "
+                       "directory. That file is as it was; the report's settings in use stay "
+                       "until the program ends.")
+            .arg(gone)))
+        << reportLog.errorTexts.join('\n').toStdString();
     EXPECT_TRUE(log.errors.contains("SaveFile")) << log.entries.join('\n').toStdString();
 }
 
