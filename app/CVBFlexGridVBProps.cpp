@@ -5,12 +5,14 @@
 #include "VBDate.h"
 #include "VBError.h"
 #include "VBFlexGridControl.h"
+#include "VBFlexGridModel.h"
 #include "VBFormat.h"
 #include "VBImageList.h"
 #include "VBTwips.h"
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QStyle>
 #include <QTimer>
@@ -117,7 +119,7 @@ int WidestTextWidth(const VBFlexGridControl &grid, int nCol)
     int widest = 0;
     for (const QString &text : std::as_const(texts))
         if (text.size() + 2 >= longest)
-            widest = std::max(widest, fm.horizontalAdvance(text));
+            widest = std::max(widest, fm.horizontalAdvance(VBFlexGridModel::ShownText(text)));
     if (widest == 0)
         return 0;
     const int margins =
@@ -417,9 +419,15 @@ bool CVBFlexGridVBProps::LoadVBPropsCollRelatedVBProps(const CVBPropsRef &rVBPro
         const CVBPropInfosRef &set = VBNeed(children.front()).VBPropInfos();
         // The keys of the shown columns, in set order, looked up once for every row.
         QStringList keys;
+        QStringList labels;
         for (const CVBPropInfoRef &info : set->Columns())
-            if (info->IsVisible())
+            if (info->IsVisible()) {
                 keys << info->Key;
+                labels << info->Label();
+            }
+        // The columns with a field too long to be shown whole, and the items not yet told of.
+        QStringList oversized;
+        qint32 oversizedItems = 0;
         grid.SetRows(grid.FixedRows() + visibleChildren);
         int r = grid.FixedRows();
         bool isPicturePlaced = false;
@@ -441,12 +449,44 @@ bool CVBFlexGridVBProps::LoadVBPropsCollRelatedVBProps(const CVBPropsRef &rVBPro
             }
             grid.SetRowData(r, child->IDRuntime());
             int c = grid.FixedCols();
-            for (const QString &key : std::as_const(keys))
-                grid.SetTextMatrix(r, c++, child->VBPropCaption(VBVariant(key)));
+            bool isOversized = false;
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                const QString caption = child->VBPropCaption(VBVariant(keys.at(k)));
+                if (caption.size() > VBFlexGridModel::ShownCharsMax &&
+                    !m_toldOversized.contains(child->IDRuntime())) {
+                    isOversized = true;
+                    if (!oversized.contains(labels.at(k)))
+                        oversized << labels.at(k);
+                }
+                grid.SetTextMatrix(r, c++, caption);
+            }
+            if (isOversized) {
+                m_toldOversized.insert(child->IDRuntime());
+                ++oversizedItems;
+            }
             ++r;
         }
+        if (oversizedItems > 0)
+            TellOversized(oversized, oversizedItems);
         return true;
     });
+}
+
+void CVBFlexGridVBProps::TellOversized(const QStringList &labels, qint32 nItems)
+{
+    QStringList quoted;
+    for (const QString &label : labels)
+        quoted << u'"' + label + u'"';
+    const QString limit = QLocale::c().toString(VBFlexGridModel::ShownCharsMax);
+    const QString notice =
+        nItems == 1
+            ? QStringLiteral("The field %1 of one item is longer than %2 characters; the list "
+                             "shows its beginning.")
+                  .arg(quoted.join(QStringLiteral(", ")), limit)
+            : QStringLiteral("Fields (%1) of %2 items are longer than %3 characters; the list "
+                             "shows their beginning.")
+                  .arg(quoted.join(QStringLiteral(", ")), QString::number(nItems), limit);
+    VBObj()->Notice(this, QStringLiteral("LoadVBProps"), notice);
 }
 
 bool CVBFlexGridVBProps::Sort(qint32 nHeader, qint32 nSortType)

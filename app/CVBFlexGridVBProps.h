@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 // Shows the children of one bag in the flex grid: a title row, a summary row when the bag has
@@ -66,6 +67,8 @@ private:
     // Gives the columns that show their designed width that width in the grid's font, grown to
     // their widest number or date.
     void FitDesignedWidths();
+    // Tells, once for each item, of fields that the grid shows cut (VBFlexGridModel::ShownText).
+    void TellOversized(const QStringList &labels, qint32 nItems);
 
     void m_FlexGrid_MouseDown(int Button, int Shift, double x, double y);
     void m_FlexGrid_MouseUp(int Button, int Shift, double x, double y);
@@ -82,6 +85,8 @@ private:
     // The widths (twips, as the grid holds them) at which the last load showed the columns
     // that have their designed width, by run-time ID: they stay designed while they show them.
     QHash<qint32, int> m_designedWidths;
+    // The run-time IDs of the items whose oversized fields the user was told of.
+    QSet<qint32> m_toldOversized;
     bool m_isPainting = false;
     qint32 ColOnMouseDown = -1;
     qint32 RowOnMouseDown = -1;

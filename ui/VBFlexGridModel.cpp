@@ -7,8 +7,14 @@
 
 namespace {
 
+// Longer than any number written out; a longer text is no number, and is not copied to be
+// read as one.
+constexpr qsizetype kNumberCharsMax = 100;
+
 std::optional<double> ReadNumber(const QString &text)
 {
+    if (text.size() > kNumberCharsMax)
+        return std::nullopt;
     bool ok = false;
     const QString t = text.trimmed();
     double v = QLocale().toDouble(t, &ok);
@@ -71,6 +77,17 @@ Qt::Alignment VBFlexGridModel::AlignmentFor(int nAlignment)
     return h | v;
 }
 
+QString VBFlexGridModel::ShownText(const QString &text)
+{
+    if (text.size() <= ShownCharsMax)
+        return text;
+    // A character outside the basic plane is not split in two.
+    qsizetype cut = ShownCharsMax - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 int VBFlexGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : Rows();
@@ -91,7 +108,7 @@ QVariant VBFlexGridModel::data(const QModelIndex &index, int role) const
     const Extra *extra = FindExtra(row, col);
     switch (role) {
     case Qt::DisplayRole:
-        return Text(row, col);
+        return ShownText(Text(row, col));
     case Qt::DecorationRole:
         return extra && !extra->picture.isNull() ? QVariant(extra->picture) : QVariant();
     case PictureAlignmentRole:

@@ -25,6 +25,12 @@ public:
     static Qt::Alignment AlignmentFor(int nAlignment);
     // The role under which a cell gives its picture's alignment code.
     static constexpr int PictureAlignmentRole = Qt::UserRole + 1;
+    // The most of a cell's text that is shown and measured: more than any cell shows at any
+    // width, and little enough that a damaged field of megabytes costs nothing to draw. A longer
+    // text is shown cut, ending in an ellipsis; TextMatrix keeps it whole.
+    static constexpr qsizetype ShownCharsMax = 4096;
+    // The text a cell shows for its text.
+    static QString ShownText(const QString &text);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -422,3 +422,46 @@ TEST(CVBFlexGridVBPropsTest, ASelectionPaintedInCodeColoursExactlyItsCells)
 }
 
 } // namespace
+
+// A damaged field of megabytes is shown and measured only as far as a cell can show it, and
+// the user is told once; the grid keeps the whole text for whoever reads it.
+TEST(CVBFlexGridVBPropsTest, AnOversizedFieldIsShownCutAndToldOnce)
+{
+    constexpr qsizetype most = VBFlexGridModel::ShownCharsMax;
+    const QString huge = QStringLiteral("Start ") + QString(1024 * 1024, u'w');
+    Fixture f;
+    f.Add(QString(most, u'e'), "1", 1);
+    f.Add(huge, "2", 2);
+    f.Add(QString(most + 1, u'o'), "3", 3);
+    ASSERT_TRUE(f.Load());
+
+    const struct
+    {
+        int row;
+        qsizetype whole;
+        qsizetype shown;
+        bool isCut;
+    } rows[] = {{1, most, most, false}, {2, huge.size(), most, true}, {3, most + 1, most, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
+        EXPECT_EQ(f.grid.TextMatrix(row.row, 1).size(), row.whole);
+        const QString shown =
+            f.grid.model()->index(row.row, 1).data(Qt::DisplayRole).toString();
+        EXPECT_EQ(shown.size(), row.shown);
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), row.isCut);
+        EXPECT_TRUE(f.grid.TextMatrix(row.row, 1).startsWith(shown.chopped(row.isCut ? 1 : 0)));
+    }
+    // What the view measures for a cell is what it shows.
+    QStyleOptionViewItem option;
+    option.initFrom(&f.grid);
+    EXPECT_LT(f.grid.itemDelegate()->sizeHint(option, f.grid.model()->index(2, 1)).width(),
+              QFontMetrics(f.grid.font()).horizontalAdvance(QString(most + 2, u'w')));
+
+    ASSERT_EQ(f.log.noticeTexts.size(), 1) << f.log.noticeTexts.join(u'\n').toStdString();
+    EXPECT_EQ(f.log.noticeTexts.front(),
+              QStringLiteral("Fields (\"Name\") of 2 items are longer than 4096 characters; the "
+                             "list shows their beginning."));
+    // Shown again, the same items are not told of again.
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(f.log.noticeTexts.size(), 1);
+}
