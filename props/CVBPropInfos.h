@@ -281,6 +281,9 @@ private:
     struct GroupRelationEntries;
     // The summed values of the children being grouped, read once for all their groups.
     struct ChildSums;
+    // The child pass and the columns it sums (CVBPropInfosSummary_p.h).
+    struct OpenSum;
+    struct ChildPass;
     void BeginChildSums(const std::vector<CVBPropsRef> &rChildren) const;
     void EndChildSums() const;
     // What grouping finds once for all its groups: patterns of the bags it makes many times

@@ -1,4 +1,5 @@
 #include "CVBPropInfos.h"
+#include "CVBPropInfosSummary_p.h"
 #include "CVBPropsFlags.h"
 
 #include "VBPropsTokens.h"
@@ -335,160 +336,6 @@ struct CVBPropInfos::GroupRelationEntries
     std::map<QString, Fields> fieldsOfEntry;
 };
 
-// Each child joins a group per grouping column, and every group sums it again: a child's value
-// and its numbers are read once and kept here. Only values the child stores are kept, so that
-// anything reported on reading the others is reported as often as before.
-struct CVBPropInfos::ChildSums
-{
-    // What is known of one value is marked in `known`; a fact read is kept in `facts`.
-    struct Slot
-    {
-        enum : quint8 {
-            Fetched = 1, // whether the value is stored is known
-            NumericKnown = 2,
-            MoneyKnown = 4,
-            NumberKnown = 8,
-            MoneyAddedKnown = 16,
-            // A stored value whose facts for a sum of money (of a number) are all known.
-            MoneyReady = 32,
-            NumberReady = 64,
-        };
-        // IsMissing: not stored, read as Empty with the key reported missing.
-        enum : quint8 { IsNumeric = 1, IsMoneyAdded = 2, IsStored = 4, IsMissing = 8 };
-        // A value is summed as money or as a number, so a slot keeps the one read last and
-        // reads the other again if asked for it. Its bytes are unaligned, so that slots lie
-        // packed: fresh memory is dear to touch.
-        unsigned char read[8] = {};
-        quint8 known = 0;
-        quint8 facts = 0;
-
-        VBCurrency Money() const
-        {
-            VBCurrency money;
-            std::memcpy(&money, read, sizeof money);
-            return money;
-        }
-        double Number() const
-        {
-            double number = 0;
-            std::memcpy(&number, read, sizeof number);
-            return number;
-        }
-        void SetMoney(VBCurrency money)
-        {
-            std::memcpy(read, &money, sizeof money);
-            known = quint8((known | MoneyKnown) & ~(NumberKnown | NumberReady));
-        }
-        void SetNumber(double number)
-        {
-            std::memcpy(read, &number, sizeof number);
-            known = quint8((known | NumberKnown) & ~(MoneyKnown | MoneyReady));
-        }
-    };
-    static_assert(sizeof(VBCurrency) == 8 && std::is_trivially_copyable_v<VBCurrency>);
-    const CVBPropInfos *set = nullptr;
-    std::vector<int> slotOfColumn; // by the column's position in set, -1 for none
-    size_t slotsPerRow = 0;
-    // The child of each row, and the rows by child, made when first asked for: a grouping
-    // sums its groups by the rows it noted and mostly never asks.
-    std::vector<const CVBProps *> childOfRow;
-    std::unordered_map<const CVBProps *, size_t> rowOf;
-    // The slots row by row, made when first summed: a child's slots lie together, as every
-    // group that sums it reads them all.
-    std::vector<Slot> rowSlots;
-    // The children grouped, and rows by their positions among them (-1: none). When every
-    // child has a row, a child's row is its position.
-    const std::vector<CVBPropsRef> *grouped = nullptr;
-    std::vector<qint32> rowOfChild;
-    bool isRowPerChild = true;
-    // By row: whether the child has properties outside its columns, under the set's layout
-    // when the sums began.
-    std::vector<char> hasOrphans;
-    bool hasAnyOrphans = false;
-    // By position: how many properties the child has, which every summary of a group whose
-    // children may differ in that compares.
-    std::vector<qint32> propCounts;
-    quint64 layoutVersion = 0;
-    // The positions of each group's children among those grouped, in the order they joined, so
-    // that a group's children are neither listed nor looked up again to be summed.
-    std::unordered_map<const CVBProps *, std::shared_ptr<const std::vector<qint32>>>
-        childrenOfGroup;
-    // The rows of the children summed now, when known.
-    const std::vector<qint32> *rows = nullptr;
-    // The sets a group's children make up, where grouping knew them (see NoteGroupSets).
-    struct GroupSets
-    {
-        std::shared_ptr<const std::vector<quint32>> setOf; // by child position
-        quint32 setCount = 0;
-        std::vector<quint32> sets;
-    };
-    std::unordered_map<const CVBProps *, GroupSets> setsOfGroup;
-    // The sets of the children summed now, when known.
-    const GroupSets *groupSets = nullptr;
-    // What a row gives a kept sum of money (of a number): nothing it can be summed by here
-    // (Unfit), a value it lacks, a value added or one that adds nothing. A number is kept on a
-    // grid of 2^-grid, where it is a whole number of steps (else it is Unfit for sums by set).
-    enum class Gives : char { Unfit, Missing, Adds, Nothing };
-    // The sums of one kept column over each set of one grouping: sums of whole steps, which any
-    // order adds alike as long as no partial sum leaves the range where they are exact.
-    struct SetTotal
-    {
-        quint32 rows = 0;
-        quint32 unfit = 0;
-        quint32 missing = 0;
-        quint32 adds = 0;
-        __int128 sum = 0;
-        __int128 magnitude = 0; // of the values, each taken without its sign
-    };
-    struct SetTotals
-    {
-        int grid = 0;
-        std::vector<SetTotal> bySet;
-    };
-    std::map<std::tuple<const std::vector<quint32> *, size_t, quint8>, SetTotals> setTotals;
-
-    // The slots of the first row; those of a row follow those of the row before.
-    Slot *Rows()
-    {
-        if (rowSlots.empty())
-            rowSlots.resize(childOfRow.size() * slotsPerRow);
-        return rowSlots.data();
-    }
-    Slot &At(qint32 nRow, int nSlot) { return Rows()[size_t(nRow) * slotsPerRow + size_t(nSlot)]; }
-    // The slots of one row, by slot.
-    class Row
-    {
-    public:
-        Row(ChildSums *pSums, qint32 nRow)
-            : m_sums(pSums)
-            , m_row(nRow)
-        {
-        }
-        explicit operator bool() const { return m_row >= 0; }
-        Slot &operator[](int nSlot) const { return m_sums->At(m_row, nSlot); }
-
-    private:
-        ChildSums *m_sums;
-        qint32 m_row;
-    };
-    Row RowAt(qint32 nRow) { return {this, nRow}; }
-
-    // The row of a child met when the sums began; such a child has the set it had then, as
-    // grouping changes no child's columns.
-    Row RowOf(const CVBProps *pChild)
-    {
-        if (pChild->VBPropInfos().get() != set)
-            return {this, -1};
-        if (rowOf.empty()) {
-            rowOf.reserve(childOfRow.size());
-            for (size_t row = 0; row < childOfRow.size(); ++row)
-                rowOf.emplace(childOfRow[row], row);
-        }
-        const auto it = rowOf.find(pChild);
-        return {this, it == rowOf.end() ? -1 : qint32(it->second)};
-    }
-};
-
 void CVBPropInfos::BeginChildSums(const std::vector<CVBPropsRef> &rChildren) const
 {
     EndChildSums();
@@ -724,598 +571,234 @@ bool CVBPropInfos::Summarize(const ChildList &rChildren, const CVBPropsRef &rTar
 
 bool CVBPropInfos::SummarizeColl(const ChildList &rChildren, const CVBPropsRef &rTarget) const
 {
-    // The column whose value is being added: a failure there leaves its total incomplete.
     const CVBPropInfo *adding = nullptr;
     const bool isDone = Guard(this, false, [&] {
         CVBProps &target = VBNeed(rTarget);
         if (rChildren.empty())
             return true;
-        const std::vector<CVBPropInfoRef> columns = target.VBPropInfos()->Columns();
-        // Sums run in the columns' values here and means in sums of their own; both are stored
-        // once at the end. Once a kept sum holds money or a number, it runs in that type, as
-        // the value it stands for would give the same sum. The children's columns are found
-        // once per column set, not per child.
-        enum class Acc : char { Value, Money, Number };
-        struct Open
-        {
-            size_t at = 0;
-            const CVBPropInfo *column = nullptr;
-            VBVariant key;
-            bool isMoney = false;
-            bool isRead = false;
-            bool isKept = false;
-            bool isChanged = false;
-            Acc acc = Acc::Value;
-            VBCurrency money;
-            double number = 0;
-            VBCurrency meanMoney;
-            double meanSum = 0;
-            bool meanSeen = false;
-            int childColumn = -1;
-            int slot = -1; // in a row of the child sums
-        };
-        std::vector<Open> all;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i]->SummaryType == vbSummaryNone)
-                continue;
-            Open open;
-            open.at = i;
-            open.column = columns[i].get();
-            open.key = VBVariant(columns[i]->Key);
-            open.isMoney = columns[i]->VarType() == vbCurrency;
-            all.push_back(std::move(open));
-        }
-        if (all.empty())
+        ChildPass pass(*this, rChildren, target, adding);
+        if (!pass.OpenColumns())
             return true;
-        // The columns still summed, in the columns' order.
-        std::vector<Open *> open;
-        open.reserve(all.size());
-        for (Open &o : all)
-            open.push_back(&o);
-        const qint32 count = static_cast<qint32>(rChildren.size());
-        std::vector<VBVariant> values(columns.size());
-        const auto markChanged = [&](Open &o) {
-            if (o.isKept)
-                o.isChanged = true;
-            else
-                target.SetVBPropValue(o.key, values[o.at]);
-        };
-        const CVBPropInfos *childSet = nullptr;
-        ChildSums *sums = m_childSums;
-        GroupingCache *cache = m_grouping;
-        VBVariant read;
-        const std::vector<qint32> *rows =
-            sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows : nullptr;
-        using Slot = ChildSums::Slot;
-        // Once every open column runs its sum as money or a number and reads its children's
-        // values from their rows, the children are summed here from what their rows hold, in
-        // the same order, until a child does not fit: it takes the general way below.
-        const auto sumKept = [&](size_t k) {
-            // The sums run in locals and go back to their columns at the end.
-            struct Kept
-            {
-                Open *open;
-                size_t slot; // in a row
-                quint8 ready;
-                VBCurrency money;
-                double number;
-                bool isChanged;
-            };
-            std::vector<Kept> kept;
-            kept.reserve(open.size());
-            for (Open *o : open) {
-                const bool isMoney = o->acc == Acc::Money;
-                kept.push_back({o, size_t(o->slot), isMoney ? Slot::MoneyReady : Slot::NumberReady,
-                                o->money, o->number, o->isChanged});
+        for (size_t k = 0; k < rChildren.size() && !pass.open.empty();) {
+            // Where the fast paths can add the rows that follow, they do; they leave the child
+            // they cannot add to the rules.
+            if (pass.isKeptSum) {
+                pass.isKeptSum = false;
+                k = pass.SumKeptRows(k);
+                continue;
             }
-            struct Back
-            {
-                std::vector<Kept> &kept;
-                ~Back()
-                {
-                    for (const Kept &c : kept) {
-                        c.open->money = c.money;
-                        c.open->number = c.number;
-                        c.open->isChanged = c.isChanged;
-                    }
-                }
-            } back{kept};
-            // Reads what a sum needs of a child's stored value, once per slot.
-            const auto ready = [](Slot &s, const VBVariant &value, quint8 mark) {
-                const auto isNumeric = [&] {
-                    if (!(s.known & Slot::NumericKnown)) {
-                        s.facts = value.IsNumeric() ? quint8(s.facts | Slot::IsNumeric)
-                                                    : quint8(s.facts & ~Slot::IsNumeric);
-                        s.known |= Slot::NumericKnown;
-                    }
-                    return (s.facts & Slot::IsNumeric) != 0;
-                };
-                if (mark == Slot::MoneyReady) {
-                    if (!(s.known & Slot::MoneyAddedKnown)) {
-                        const bool is = value.VarType() == vbCurrency || isNumeric();
-                        s.facts = is ? quint8(s.facts | Slot::IsMoneyAdded)
-                                     : quint8(s.facts & ~Slot::IsMoneyAdded);
-                        s.known |= Slot::MoneyAddedKnown;
-                    }
-                    if ((s.facts & Slot::IsMoneyAdded) && !(s.known & Slot::MoneyKnown))
-                        s.SetMoney(value.ToCurrency());
-                } else if (isNumeric() && !(s.known & Slot::NumberKnown)) {
-                    s.SetNumber(value.ToDouble());
-                }
-                s.known |= mark;
-            };
-            // A value the child does not have reads as Empty and reports its key missing: while
-            // no one hears the reports, they are counted together and Empty is added as the
-            // general way adds it.
-            const bool isMissingCounted =
-                sums->set->LayoutVersion() == sums->layoutVersion && !sums->set->VBObj()->IsHeard();
-            const VBVariant empty;
-            const bool isEmptyNumeric = empty.IsNumeric();
-            const bool isEmptyMoneyAdded = empty.VarType() == vbCurrency || isEmptyNumeric;
-            const VBCurrency emptyMoney = isEmptyMoneyAdded ? empty.ToCurrency() : VBCurrency();
-            const double emptyNumber = isEmptyNumeric ? empty.ToDouble() : 0;
-            struct Unheard
-            {
-                quint64 count = 0;
-                ~Unheard() { CountUnheardFailures(count); }
-            } unheard;
-            // The stored values of the slots not ready, by kept column.
-            std::vector<const VBVariant *> fetched(kept.size());
-            Slot *const first = sums->Rows();
-            const size_t stride = sums->slotsPerRow;
-            const auto isMissing = [&](const Slot &s) {
-                return (s.known & Slot::Fetched) && (s.facts & Slot::IsMissing);
-            };
-            // By sets: where grouping knew the sets of the group's children, each kept sum takes
-            // each set's sum, made once for all the groups, less the rows the general way took
-            // already. Money is a whole number of units, and a number a whole number of steps
-            // of its grid, so that no order of adding changes the sum while every partial sum
-            // stays in range; any other case takes the rows one by one below.
-            using Gives = ChildSums::Gives;
-            // What a row gives a kept sum, its facts read into its slot as the rows' loop
-            // reads them.
-            const auto gives = [&](qint32 nRow, const Kept &c, qint64 &rUnits, double &rNumber) {
-                Slot &s = first[size_t(nRow) * stride + c.slot];
-                if (!(s.known & c.ready) && !isMissing(s)) {
-                    if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
-                        return Gives::Unfit;
-                    const CVBProps &child = *sums->childOfRow[size_t(nRow)];
-                    const int column = c.open->childColumn;
-                    const VBVariant *stored = child.StoredValueOfColumn(column);
-                    s.known |= Slot::Fetched;
-                    if (!stored) {
-                        if (child.IsValueOfColumnMissing(column))
-                            s.facts |= Slot::IsMissing;
-                        return isMissing(s) ? Gives::Missing : Gives::Unfit;
-                    }
-                    s.facts |= Slot::IsStored;
-                    adding = c.open->column;
-                    ready(s, *stored, c.ready);
-                }
-                if (!(s.facts & Slot::IsStored))
-                    return Gives::Missing;
-                if (c.ready == Slot::MoneyReady) {
-                    if (!(s.facts & Slot::IsMoneyAdded))
-                        return Gives::Nothing;
-                    rUnits = s.Money().Units();
-                    return Gives::Adds;
-                }
-                if (!(s.facts & Slot::IsNumeric))
-                    return Gives::Nothing;
-                rNumber = s.Number();
-                return Gives::Adds;
-            };
-            // The steps of a number on a grid of 2^-nGrid, when it is a whole number of them
-            // that an exact double holds.
-            constexpr double kStepsMax = 9007199254740992.0; // 2^53
-            const auto stepsOf = [](double number, int nGrid) -> std::optional<__int128> {
-                if (!std::isfinite(number) || (number == 0 && std::signbit(number)))
-                    return std::nullopt;
-                const double steps = std::ldexp(number, nGrid);
-                if (steps != std::trunc(steps) || std::fabs(steps) > kStepsMax)
-                    return std::nullopt;
-                return __int128(steps);
-            };
-            // The finest grid a number needs, or a large one for a number no grid holds.
-            const auto gridOf = [](double number) {
-                if (!std::isfinite(number) || number == 0)
-                    return 0;
-                int exponent = 0;
-                const double fraction = std::frexp(number, &exponent);
-                const qint64 mantissa = qint64(std::ldexp(std::fabs(fraction), 53));
-                return std::max(0, 53 - std::countr_zero(quint64(mantissa)) - exponent);
-            };
-            constexpr int kGridMax = 40;
-            const auto totalsOf = [&](const ChildSums::GroupSets &rSets,
-                                      const Kept &c) -> const ChildSums::SetTotals & {
-                const auto key = std::make_tuple(rSets.setOf.get(), c.slot, c.ready);
-                const auto known = sums->setTotals.find(key);
-                if (known != sums->setTotals.end())
-                    return known->second;
-                ChildSums::SetTotals &t = sums->setTotals[key];
-                t.bySet.resize(rSets.setCount);
-                const std::vector<quint32> &setOf = *rSets.setOf;
-                const bool isMoney = c.ready == Slot::MoneyReady;
-                std::vector<double> numbers(isMoney ? 0 : setOf.size());
-                std::vector<Gives> given(setOf.size());
-                for (size_t row = 0; row < setOf.size(); ++row) {
-                    ChildSums::SetTotal &total = t.bySet[setOf[row]];
-                    ++total.rows;
-                    qint64 units = 0;
-                    double number = 0;
-                    given[row] = gives(qint32(row), c, units, number);
-                    if (given[row] == Gives::Unfit)
-                        ++total.unfit;
-                    else if (given[row] == Gives::Missing)
-                        ++total.missing;
-                    else if (given[row] == Gives::Adds && isMoney) {
-                        ++total.adds;
-                        total.sum += units;
-                        total.magnitude += units < 0 ? -__int128(units) : __int128(units);
-                    } else if (given[row] == Gives::Adds) {
-                        numbers[row] = number;
-                        if (const int grid = gridOf(number); grid <= kGridMax)
-                            t.grid = std::max(t.grid, grid);
-                    }
-                }
-                for (size_t row = 0; row < numbers.size(); ++row) {
-                    if (given[row] != Gives::Adds)
-                        continue;
-                    ChildSums::SetTotal &total = t.bySet[setOf[row]];
-                    const std::optional<__int128> steps = stepsOf(numbers[row], t.grid);
-                    if (!steps) {
-                        ++total.unfit;
-                        continue;
-                    }
-                    ++total.adds;
-                    total.sum += *steps;
-                    total.magnitude += *steps < 0 ? -*steps : *steps;
-                }
-                return t;
-            };
-            // Sums the rows from k on by their sets, or leaves them all to the rows' loop.
-            const auto sumBySets = [&]() {
-                constexpr size_t kTakenMax = 64; // rows the general way took, taken back here
-                const ChildSums::GroupSets *sets = sums->groupSets;
-                if (!sets || !sums->isRowPerChild || k >= rChildren.size() || k > kTakenMax)
-                    return false;
-                struct Rest
-                {
-                    __int128 sum = 0;
-                    __int128 magnitude = 0;
-                    qint64 missing = 0;
-                    qint64 adds = 0;
-                    int grid = 0;
-                };
-                std::vector<Rest> rest(kept.size());
-                for (size_t i = 0; i < kept.size(); ++i) {
-                    const Kept &c = kept[i];
-                    const bool isMoney = c.ready == Slot::MoneyReady;
-                    const ChildSums::SetTotals &t = totalsOf(*sets, c);
-                    Rest &r = rest[i];
-                    r.grid = t.grid;
-                    size_t count = 0;
-                    for (const quint32 set : sets->sets) {
-                        const ChildSums::SetTotal &total = t.bySet[set];
-                        if (total.unfit > 0)
-                            return false;
-                        count += total.rows;
-                        r.sum += total.sum;
-                        r.magnitude += total.magnitude;
-                        r.missing += total.missing;
-                        r.adds += total.adds;
-                    }
-                    if (count != rChildren.size())
-                        return false;
-                    for (size_t j = 0; j < k; ++j) {
-                        qint64 units = 0;
-                        double number = 0;
-                        const Gives g = gives((*rows)[j], c, units, number);
-                        if (g == Gives::Missing) {
-                            --r.missing;
-                        } else if (g == Gives::Adds) {
-                            const std::optional<__int128> steps =
-                                isMoney ? std::optional<__int128>(units) : stepsOf(number, r.grid);
-                            if (!steps)
-                                return false;
-                            --r.adds;
-                            r.sum -= *steps;
-                        } else if (g == Gives::Unfit) {
-                            return false;
-                        }
-                    }
-                    if (r.missing > 0 &&
-                        (!isMissingCounted ||
-                         (isMoney
-                              ? isEmptyMoneyAdded && emptyMoney.Units() != 0
-                              : isEmptyNumeric && (emptyNumber != 0 || std::signbit(emptyNumber)))))
-                        return false;
-                    if (isMoney) {
-                        const qint64 held = c.money.Units();
-                        if ((held < 0 ? -__int128(held) : __int128(held)) + r.magnitude >
-                            __int128(std::numeric_limits<qint64>::max()))
-                            return false;
-                    } else if (r.adds > 0 || (r.missing > 0 && isEmptyNumeric)) {
-                        const std::optional<__int128> held = stepsOf(c.number, r.grid);
-                        if (!held ||
-                            (*held < 0 ? -*held : *held) + r.magnitude > __int128(kStepsMax))
-                            return false;
-                    }
-                }
-                for (size_t i = 0; i < kept.size(); ++i) {
-                    Kept &c = kept[i];
-                    const Rest &r = rest[i];
-                    const bool isMoney = c.ready == Slot::MoneyReady;
-                    if (r.adds > 0) {
-                        if (isMoney)
-                            c.money = VBCurrency::FromUnits(c.money.Units() + qint64(r.sum));
-                        else
-                            c.number = c.number + std::ldexp(double(r.sum), -r.grid);
-                        c.isChanged = true;
-                    }
-                    if (r.missing > 0) {
-                        unheard.count += quint64(r.missing);
-                        if (isMoney ? isEmptyMoneyAdded : isEmptyNumeric)
-                            c.isChanged = true;
-                    }
-                }
-                return true;
-            };
-            if (sumBySets())
-                return rChildren.size();
-            for (; k < rChildren.size(); ++k) {
-                const qint32 row = (*rows)[k];
-                if (row < 0)
-                    return k;
-                Slot *const cells = first + size_t(row) * stride;
-                bool isReady = true;
-                for (const Kept &c : kept) {
-                    const Slot &s = cells[c.slot];
-                    if (!(s.known & c.ready) && !(isMissingCounted && isMissing(s))) {
-                        isReady = false;
-                        break;
-                    }
-                }
-                if (!isReady) {
-                    for (size_t i = 0; i < kept.size(); ++i) {
-                        Slot &s = cells[kept[i].slot];
-                        if ((s.known & kept[i].ready) || (isMissingCounted && isMissing(s)))
-                            continue;
-                        if ((s.known & Slot::Fetched) && !(s.facts & Slot::IsStored))
-                            return k;
-                        const CVBProps &child = *rChildren[k];
-                        const int column = kept[i].open->childColumn;
-                        fetched[i] = child.StoredValueOfColumn(column);
-                        s.known |= Slot::Fetched;
-                        if (!fetched[i]) {
-                            if (child.IsValueOfColumnMissing(column))
-                                s.facts |= Slot::IsMissing;
-                            if (isMissingCounted && isMissing(s))
-                                continue;
-                            return k;
-                        }
-                        s.facts |= Slot::IsStored;
-                    }
-                    for (size_t i = 0; i < kept.size(); ++i) {
-                        Slot &s = cells[kept[i].slot];
-                        if (!(s.known & kept[i].ready) && (s.facts & Slot::IsStored)) {
-                            adding = kept[i].open->column;
-                            ready(s, *fetched[i], kept[i].ready);
-                        }
-                    }
-                }
-                for (Kept &c : kept) {
-                    const Slot &s = cells[c.slot];
-                    if (!(s.facts & Slot::IsStored)) {
-                        ++unheard.count;
-                        if (c.ready == Slot::MoneyReady ? isEmptyMoneyAdded : isEmptyNumeric) {
-                            if (c.ready == Slot::MoneyReady)
-                                c.money = c.money + emptyMoney;
-                            else
-                                c.number = c.number + emptyNumber;
-                            c.isChanged = true;
-                        }
-                        continue;
-                    }
-                    if (c.ready == Slot::MoneyReady) {
-                        if (s.facts & Slot::IsMoneyAdded) {
-                            // Added in place; an overflow is raised by the money's own sum.
-                            qint64 units = 0;
-                            if (__builtin_add_overflow(c.money.Units(), s.Money().Units(),
-                                                       &units)) {
-                                adding = c.open->column;
-                                c.money = c.money + s.Money();
-                            }
-                            c.money = VBCurrency::FromUnits(units);
-                            c.isChanged = true;
-                        }
-                    } else if (s.facts & Slot::IsNumeric) {
-                        c.number = c.number + s.Number();
-                        c.isChanged = true;
-                    }
-                }
-            }
-            return k;
-        };
-        bool isKeptSum = false;
-        for (size_t k = 0; k < rChildren.size(); ++k) {
-            if (isKeptSum) {
-                isKeptSum = false;
-                k = sumKept(k);
-                if (k >= rChildren.size())
-                    break;
-            }
-            const CVBPropsRef &child = rChildren[k];
-            if (open.empty())
-                break;
-            const ChildSums::Row row = rows   ? sums->RowAt((*rows)[k])
-                                       : sums ? sums->RowOf(child.get())
-                                              : ChildSums::Row(nullptr, -1);
-            const CVBPropInfos *set = row ? sums->set : child->VBPropInfos().get();
-            if (set != childSet) {
-                childSet = set;
-                for (Open *o : open) {
-                    o->childColumn = childSet->ColumnPosition(o->column->Key);
-                    o->slot = sums && childSet == sums->set && o->childColumn >= 0
-                                  ? sums->slotOfColumn[o->childColumn]
-                                  : -1;
-                }
-            }
-            size_t kept = 0;
-            for (size_t n = 0; n < open.size(); ++n) {
-                Open &o = *open[n];
-                bool isOpen = true;
-                const CVBPropInfo &column = *o.column;
-                adding = &column;
-                const VBVariant *stored = child->StoredValueOfColumn(o.childColumn);
-                // Only a stored value has its facts kept in a slot.
-                ChildSums::Slot *slot = row && o.slot >= 0 && stored ? &row[o.slot] : nullptr;
-                if (slot) {
-                    slot->known |= Slot::Fetched;
-                    slot->facts |= Slot::IsStored;
-                }
-                if (!stored) {
-                    read = child->VBPropValueOfColumn(o.childColumn, column.Key);
-                    stored = &read;
-                }
-                const VBVariant &childValue = *stored;
-                // Read once per slot; every time for a value without one.
-                const auto fact = [&](quint8 known, quint8 fact, auto read) {
-                    if (!slot)
-                        return bool(read());
-                    if (!(slot->known & known)) {
-                        const bool is = read();
-                        slot->facts = is ? quint8(slot->facts | fact) : quint8(slot->facts & ~fact);
-                        slot->known |= known;
-                    }
-                    return (slot->facts & fact) != 0;
-                };
-                const auto childIsNumeric = [&] {
-                    if (!slot)
-                        return GroupingCache::IsNumeric(cache, childValue);
-                    return fact(Slot::NumericKnown, Slot::IsNumeric,
-                                [&] { return childValue.IsNumeric(); });
-                };
-                const auto childMoney = [&] {
-                    if (!slot)
-                        return GroupingCache::Money(cache, childValue);
-                    if (!(slot->known & Slot::MoneyKnown))
-                        slot->SetMoney(childValue.ToCurrency());
-                    return slot->Money();
-                };
-                const auto childNumber = [&] {
-                    if (!slot)
-                        return GroupingCache::Number(cache, childValue);
-                    if (!(slot->known & Slot::NumberKnown))
-                        slot->SetNumber(childValue.ToDouble());
-                    return slot->Number();
-                };
-                if (o.acc == Acc::Money) {
-                    // A Currency child is added as it is, any other number as money.
-                    if (fact(Slot::MoneyAddedKnown, Slot::IsMoneyAdded, [&] {
-                            return childValue.VarType() == vbCurrency || childIsNumeric();
-                        })) {
-                        o.money = o.money + childMoney();
-                        o.isChanged = true;
-                    }
-                    open[kept++] = &o;
-                    continue;
-                }
-                if (o.acc == Acc::Number) {
-                    if (childIsNumeric()) {
-                        o.number = o.number + childNumber();
-                        o.isChanged = true;
-                    }
-                    open[kept++] = &o;
-                    continue;
-                }
-                // A value the target cannot keep as given is read back after every change; a
-                // column the target has no property for takes no value at all.
-                if (!o.isRead) {
-                    o.isRead = true;
-                    values[o.at] = target.VBPropValue(o.key);
-                    if (!target.HasVBProp(column.Key))
-                        continue;
-                    o.isKept = !column.IsFileName;
-                } else if (!o.isKept) {
-                    values[o.at] = target.VBPropValue(o.key);
-                }
-                VBVariant &value = values[o.at];
-                switch (column.SummaryType) {
-                case vbSummarySum: {
-                    bool isAdded = false;
-                    if (o.isMoney && value.VarType() == vbCurrency &&
-                        childValue.VarType() == vbCurrency) {
-                        value = VBVariant(value.ToCurrency() + childMoney());
-                        isAdded = true;
-                    } else if (childIsNumeric() && value.IsNumeric()) {
-                        value = o.isMoney ? VBVariant(value.ToCurrency() + childMoney())
-                                          : VBVariant(value.ToDouble() + childNumber());
-                        isAdded = true;
-                    }
-                    if (isAdded) {
-                        markChanged(o);
-                        if (o.isKept) {
-                            o.acc = o.isMoney ? Acc::Money : Acc::Number;
-                            if (o.isMoney)
-                                o.money = value.ToCurrency();
-                            else
-                                o.number = value.ToDouble();
-                        }
-                    }
-                    break;
-                }
-                case vbSummaryMean:
-                    // Divided once at the end, so that three tens mean 10, not three rounded
-                    // thirds.
-                    if (childIsNumeric() && value.IsNumeric()) {
-                        if (o.isMoney)
-                            o.meanMoney += childMoney();
-                        else
-                            o.meanSum += childNumber();
-                        o.meanSeen = true;
-                    }
-                    break;
-                case vbSummaryCount:
-                    target.SetVBPropValue(o.key, AddCount(value, count));
-                    isOpen = false;
-                    break;
-                case vbSummaryTotalText:
-                    target.SetVBPropValue(o.key, VBVariant(QStringLiteral("Total")));
-                    isOpen = false;
-                    break;
-                default:
-                    isOpen = false;
-                    break;
-                }
-                if (isOpen)
-                    open[kept++] = &o;
-            }
-            open.resize(kept);
-            isKeptSum = IsFastPathsUsed() && rows && row && !open.empty() &&
-                        std::all_of(open.begin(), open.end(), [](const Open *o) {
-                            return o->acc != Acc::Value && o->slot >= 0;
-                        });
+            pass.SumChild(k++);
         }
         adding = nullptr;
-        for (const Open &o : all) {
-            if (o.meanSeen) {
-                const VBVariant &value = values[o.at];
-                target.SetVBPropValue(
-                    o.key, o.isMoney ? VBVariant(value.ToCurrency() + o.meanMoney / double(count))
-                                     : VBVariant(value.ToDouble() + o.meanSum / count));
-            } else if (o.isChanged) {
-                target.SetVBPropValue(o.key, o.acc == Acc::Money    ? VBVariant(o.money)
-                                             : o.acc == Acc::Number ? VBVariant(o.number)
-                                                                    : values[o.at]);
-            }
-        }
+        pass.Store();
         target.IsSummary = true;
         return true;
     });
     if (!isDone)
         m_incompleteColumn = adding;
     return isDone;
+}
+
+CVBPropInfos::ChildPass::ChildPass(const CVBPropInfos &rInfos, const ChildList &rChildren,
+                                   CVBProps &rTarget, const CVBPropInfo *&rAdding)
+    : infos(rInfos)
+    , children(rChildren)
+    , target(rTarget)
+    , adding(rAdding)
+    , sums(rInfos.m_childSums)
+    , cache(rInfos.m_grouping)
+    , rows(sums && sums->rows && sums->rows->size() == rChildren.size() ? sums->rows : nullptr)
+    , count(static_cast<qint32>(rChildren.size()))
+{
+}
+
+bool CVBPropInfos::ChildPass::OpenColumns()
+{
+    const std::vector<CVBPropInfoRef> &columns = target.VBPropInfos()->Columns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i]->SummaryType == vbSummaryNone)
+            continue;
+        OpenSum o;
+        o.at = i;
+        o.column = columns[i].get();
+        o.key = VBVariant(columns[i]->Key);
+        o.isMoney = columns[i]->VarType() == vbCurrency;
+        all.push_back(std::move(o));
+    }
+    if (all.empty())
+        return false;
+    open.reserve(all.size());
+    for (OpenSum &o : all)
+        open.push_back(&o);
+    values.resize(columns.size());
+    return true;
+}
+
+void CVBPropInfos::ChildPass::SumChild(size_t k)
+{
+    using Acc = OpenSum::Acc;
+    using Slot = ChildSums::Slot;
+    const CVBPropsRef &child = children[k];
+    const ChildSums::Row row = rows   ? sums->RowAt((*rows)[k])
+                               : sums ? sums->RowOf(child.get())
+                                      : ChildSums::Row(nullptr, -1);
+    // The children's columns are found once per column set, not per child.
+    const CVBPropInfos *set = row ? sums->set : child->VBPropInfos().get();
+    if (set != childSet) {
+        childSet = set;
+        for (OpenSum *o : open) {
+            o->childColumn = childSet->ColumnPosition(o->column->Key);
+            o->slot = sums && childSet == sums->set && o->childColumn >= 0
+                          ? sums->slotOfColumn[o->childColumn]
+                          : -1;
+        }
+    }
+    size_t kept = 0;
+    for (size_t n = 0; n < open.size(); ++n) {
+        OpenSum &o = *open[n];
+        bool isOpen = true;
+        const CVBPropInfo &column = *o.column;
+        adding = &column;
+        const VBVariant *stored = child->StoredValueOfColumn(o.childColumn);
+        // Only a stored value has its facts kept in a slot, each read once; a value without
+        // one is read every time.
+        Slot *slot = row && o.slot >= 0 && stored ? &row[o.slot] : nullptr;
+        if (slot) {
+            slot->known |= Slot::Fetched;
+            slot->facts |= Slot::IsStored;
+        }
+        if (!stored) {
+            read = child->VBPropValueOfColumn(o.childColumn, column.Key);
+            stored = &read;
+        }
+        const VBVariant &childValue = *stored;
+        const auto childIsNumeric = [&] {
+            return slot ? slot->IsNumericOf(childValue)
+                        : GroupingCache::IsNumeric(cache, childValue);
+        };
+        const auto childMoney = [&] {
+            if (!slot)
+                return GroupingCache::Money(cache, childValue);
+            if (!(slot->known & Slot::MoneyKnown))
+                slot->SetMoney(childValue.ToCurrency());
+            return slot->Money();
+        };
+        const auto childNumber = [&] {
+            if (!slot)
+                return GroupingCache::Number(cache, childValue);
+            if (!(slot->known & Slot::NumberKnown))
+                slot->SetNumber(childValue.ToDouble());
+            return slot->Number();
+        };
+        if (o.acc == Acc::Money) {
+            if (slot)
+                slot->Ready(childValue, Slot::MoneyReady);
+            if (slot ? (slot->facts & Slot::IsMoneyAdded) != 0
+                     : SummaryRules::IsAddedToMoney(childValue, childIsNumeric)) {
+                SummaryRules::Add(o.money, childMoney());
+                o.isChanged = true;
+            }
+            open[kept++] = &o;
+            continue;
+        }
+        if (o.acc == Acc::Number) {
+            if (childIsNumeric()) {
+                SummaryRules::Add(o.number, childNumber());
+                o.isChanged = true;
+            }
+            open[kept++] = &o;
+            continue;
+        }
+        // A value the target cannot keep as given is read back after every change; a column
+        // the target has no property for takes no value at all.
+        if (!o.isRead) {
+            o.isRead = true;
+            values[o.at] = target.VBPropValue(o.key);
+            if (!target.HasVBProp(column.Key))
+                continue;
+            o.isKept = !column.IsFileName;
+        } else if (!o.isKept) {
+            values[o.at] = target.VBPropValue(o.key);
+        }
+        VBVariant &value = values[o.at];
+        switch (column.SummaryType) {
+        case vbSummarySum: {
+            bool isAdded = false;
+            if ((o.isMoney && value.VarType() == vbCurrency &&
+                 childValue.VarType() == vbCurrency) ||
+                (childIsNumeric() && value.IsNumeric())) {
+                if (o.isMoney) {
+                    VBCurrency sum = value.ToCurrency();
+                    SummaryRules::Add(sum, childMoney());
+                    value = VBVariant(sum);
+                } else {
+                    double sum = value.ToDouble();
+                    SummaryRules::Add(sum, childNumber());
+                    value = VBVariant(sum);
+                }
+                isAdded = true;
+            }
+            if (isAdded) {
+                if (!o.isKept) {
+                    target.SetVBPropValue(o.key, value);
+                } else {
+                    // From here on the sum runs as money or a number.
+                    o.isChanged = true;
+                    o.acc = o.isMoney ? Acc::Money : Acc::Number;
+                    if (o.isMoney)
+                        o.money = value.ToCurrency();
+                    else
+                        o.number = value.ToDouble();
+                }
+            }
+            break;
+        }
+        case vbSummaryMean:
+            // Divided once at the end, so that three tens mean 10, not three rounded thirds.
+            if (childIsNumeric() && value.IsNumeric()) {
+                if (o.isMoney)
+                    SummaryRules::Add(o.meanMoney, childMoney());
+                else
+                    SummaryRules::Add(o.meanSum, childNumber());
+                o.meanSeen = true;
+            }
+            break;
+        case vbSummaryCount:
+            target.SetVBPropValue(o.key, AddCount(value, count));
+            isOpen = false;
+            break;
+        case vbSummaryTotalText:
+            target.SetVBPropValue(o.key, VBVariant(QStringLiteral("Total")));
+            isOpen = false;
+            break;
+        default:
+            isOpen = false;
+            break;
+        }
+        if (isOpen)
+            open[kept++] = &o;
+    }
+    open.resize(kept);
+    isKeptSum = IsFastPathsUsed() && rows && row && !open.empty() &&
+                std::all_of(open.begin(), open.end(),
+                            [](const OpenSum *o) { return o->acc != Acc::Value && o->slot >= 0; });
+}
+
+void CVBPropInfos::ChildPass::Store()
+{
+    using Acc = OpenSum::Acc;
+    for (const OpenSum &o : all) {
+        if (o.meanSeen) {
+            const VBVariant &value = values[o.at];
+            target.SetVBPropValue(
+                o.key, o.isMoney ? VBVariant(value.ToCurrency() + o.meanMoney / double(count))
+                                 : VBVariant(value.ToDouble() + o.meanSum / count));
+        } else if (o.isChanged) {
+            target.SetVBPropValue(o.key, o.acc == Acc::Money    ? VBVariant(o.money)
+                                         : o.acc == Acc::Number ? VBVariant(o.number)
+                                                                : values[o.at]);
+        }
+    }
 }
 
 bool CVBPropInfos::SummarizeSetProps(const ChildList &rChildren, const CVBPropsRef &rTarget,
