@@ -20,13 +20,34 @@
 #include "VBShownPath.h"
 
 #include <QHash>
-#include <QStringBuilder>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
+
+// Whether a name holds anything but blanks.
+bool IsNamed(const QString &sName)
+{
+    return std::any_of(sName.begin(), sName.end(), [](QChar c) { return !c.isSpace(); });
+}
+
+// The names that name someone, joined by the delimiter: an empty one leaves no stray delimiter
+// behind.
+QString JoinNames(std::initializer_list<const QString *> names, const QString &sDelim)
+{
+    QString joined;
+    for (const QString *name : names) {
+        if (!IsNamed(*name))
+            continue;
+        if (!joined.isEmpty())
+            joined += sDelim;
+        joined += *name;
+    }
+    return joined;
+}
 
 template <class T> const T &ItemAs(const VBOLItemRef &rItem)
 {
@@ -654,10 +675,10 @@ bool CVBOLData::LoadMAPIFolderBillItems(const VBOLFolderRef &rFolder, qint32 ite
                     const auto &appointment = ItemAs<VBOLAppointmentItem>(item);
                     dateStart = ItemDate(appointment.Start());
                     dateComp = ItemDate(appointment.End());
-                    // Built at once, without a text for each join.
-                    contacts = appointment.RequiredAttendees() % delimContacts %
-                               appointment.OptionalAttendees() % delimContacts %
-                               appointment.Resources();
+                    const QString required = appointment.RequiredAttendees();
+                    const QString optional = appointment.OptionalAttendees();
+                    const QString resources = appointment.Resources();
+                    contacts = JoinNames({&required, &optional, &resources}, delimContacts);
                     break;
                 }
                 case olTaskItem: {
@@ -821,9 +842,12 @@ QString CVBOLData::GetJournalContacts(const VBOLJournalItem &rItem)
                 const VBOLLinkRef link = links->Item(i);
                 if (!link || link->Type() != olContact)
                     continue;
+                const QString name = link->Name();
+                if (!IsNamed(name))
+                    continue;
                 if (!names.isEmpty())
                     names += QStringLiteral(";");
-                names += link->Name();
+                names += name;
             }
         }
         if (names.isEmpty())
@@ -839,7 +863,8 @@ QString CVBOLData::GetTaskContacts(const VBOLTaskItem &rItem, const QString &sDe
         return contacts.IsEmpty() ? QString() : contacts.ToString();
     QStringList names;
     for (const VBVariant &name : VBNeed(contacts.ToObjectAs<VBCollection>()))
-        names << name.ToString();
+        if (const QString text = name.ToString(); IsNamed(text))
+            names << text;
     return names.join(sDelim);
 }
 

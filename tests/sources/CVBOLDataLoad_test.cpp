@@ -156,6 +156,33 @@ TEST_F(OLLoadTest, EachContactsGroupShowsTheEmailOfItsCard)
     }
 }
 
+// An appointment's contacts are its required and optional attendees and its resources, by
+// the names the calendar gives (read by hand from the fixture): a part without a name leaves no
+// separator behind.
+TEST_F(OLLoadTest, AnAppointmentsContactsHoldNoStraySeparators)
+{
+    ASSERT_TRUE(Load());
+    const struct
+    {
+        const char *subject, *contacts;
+    } rows[] = {
+        {"Kickoff Acme", "Ann Lee;Bob Stone"}, // required, optional
+        {"Weekly sync", "Room 1"},             // a resource only
+        {"Field interviews", ""},              // nobody
+        {"Beta workshop", "Cara Diaz"},        // required only
+    };
+    const auto items = All(Root(), "OLBillItem");
+    for (const auto &row : rows) {
+        QStringList seen;
+        for (const CVBPropsRef &item : items)
+            if (Text(item, "OLSubject") == QLatin1String(row.subject))
+                seen << Text(item, "OLContacts");
+        ASSERT_FALSE(seen.isEmpty()) << row.subject;
+        seen.removeDuplicates();
+        EXPECT_EQ(seen, QStringList{QString::fromLatin1(row.contacts)}) << row.subject;
+    }
+}
+
 // What the tree holds of the calendar's own rules: recurrences expanded in the window, journal
 // contacts from contact links or attendees, whole-path exclusion.
 TEST_F(OLLoadTest, RecurrencesJournalContactsAndExcludedFolders)
