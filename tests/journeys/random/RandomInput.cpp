@@ -399,6 +399,79 @@ QStringList RandomInput::LastEvents()
     return events;
 }
 
+QString RandomInput::FocusFault(QWidget *focus, QString *sWhere)
+{
+    // No focus, or a window's own: nothing of its window covers it.
+    if (!focus || focus->isWindow())
+        return {};
+    QWidget *window = focus->window();
+    // A window on its way out takes no key.
+    if (!window->isVisible())
+        return {};
+    if (!focus->isVisible()) {
+        const QWidget *hidden = focus;
+        for (const QWidget *up = focus; up && up != window; up = up->parentWidget())
+            if (up->isHidden())
+                hidden = up;
+        return QStringLiteral("%1 has the focus but is hidden (with %2), in %3")
+            .arg(Describe(focus), Describe(hidden), WindowName(window));
+    }
+    // The part of the control that its parents show; a large control may show in part only.
+    QRect shown(focus->mapTo(window, QPoint(0, 0)), focus->size());
+    for (QWidget *up = focus->parentWidget(); up && up != window; up = up->parentWidget())
+        shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
+    if (sWhere)
+        *sWhere = QStringLiteral("shown part %1,%2 %3x%4 of a window of %5x%6")
+                      .arg(shown.x())
+                      .arg(shown.y())
+                      .arg(shown.width())
+                      .arg(shown.height())
+                      .arg(window->width())
+                      .arg(window->height());
+    if (shown.isEmpty())
+        return QStringLiteral("%1 has the focus but its parents show nothing of it, in %2")
+            .arg(Describe(focus), WindowName(window));
+    // A window made smaller than what it holds cuts it off at its edge: the window's minimum
+    // size governs that, not the order of the focus.
+    shown &= window->rect();
+    if (shown.isEmpty())
+        return {};
+    QWidget *top = window->childAt(shown.center());
+    // The control, or a part of it: a spin box's line edit, a view's viewport. A part of a
+    // control that Qt composes (its parts are named "qt_...") may lie under another part of
+    // that control, as a calendar's typed date lies over its days.
+    QWidget *whole = focus->objectName().startsWith(QLatin1String("qt_")) && focus->parentWidget()
+                         ? focus->parentWidget()
+                         : focus;
+    if (top == whole || whole->isAncestorOf(top))
+        return {};
+    // A control that lets the mouse through is passed over: what is found there is one of its
+    // own ancestors, which covers nothing of it.
+    if (focus->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+        (!top || top->isAncestorOf(focus)))
+        return {};
+    return QStringLiteral("%1 has the focus under %2, in %3")
+        .arg(Describe(focus), Describe(top ? top : window), WindowName(window));
+}
+
+void RandomInput::CheckFocus()
+{
+    if (FocusFault(QApplication::focusWidget()).isEmpty())
+        return;
+    // A page or a control the last event brought up may stand at its old place until its layout
+    // has run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QString where;
+    const QString fault = FocusFault(QApplication::focusWidget(), &where);
+    if (fault.isEmpty() || m_focusFaults.contains(fault) || m_focusFaults.size() >= 20)
+        return;
+    Log(QStringLiteral("focus check: ") + fault);
+    m_focusFaults << fault;
+    m_focusFaultEvents << fault + QStringLiteral(" (") + where +
+                              QStringLiteral(")\n  after:\n    ") +
+                              LastEvents().join(QStringLiteral("\n    "));
+}
+
 RandomInput::RandomInput(quint64 seed)
     : m_random(seed)
 {
@@ -501,6 +574,7 @@ void RandomInput::Step()
         Gesture::Finish();
         return;
     }
+    CheckFocus();
     if (!m_isProgramUp()) {
         Log(QStringLiteral("the program's window closed"));
         m_outcome = Outcome::WindowClosed;

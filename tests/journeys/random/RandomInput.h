@@ -11,6 +11,12 @@
 // is written but where the journey allows, and typed text holds no '/', so that no name typed
 // anywhere leads out of the working folder.
 //
+// Focus check: after every event the control with the focus must be one the user sees, the
+// topmost widget of its window (childAt) at the centre of what its parents show of it, or a part
+// of it there, as a spin box's line edit is; a key could otherwise reach a control that is
+// covered or hidden. What the check finds is kept, with the last events, for the run to fail on
+// (FocusFaults).
+//
 // Crash guard: a crash, an abort, a failed assertion of the program, a main thread that does
 // not answer for kHangMs or input that cannot go on for kStuckMs (a loop of the program under
 // one of its events that it cannot end) prints the seed, the window and the last kLastEvents
@@ -84,6 +90,12 @@ public:
     QStringList Boxes() const { return m_boxes; }
     // The last events, oldest first, as the failure report prints them.
     static QStringList LastEvents();
+    // What is wrong with `focus` having the focus, empty when nothing is: it is hidden, out of
+    // its parents' sight, or another widget of its window is the topmost at the centre of the
+    // part of it that its parents show. sWhere, when given, receives that part.
+    static QString FocusFault(QWidget *focus, QString *sWhere = nullptr);
+    // Each fault of the focus check met, once, with the events that led to it.
+    QStringList FocusFaults() const { return m_focusFaultEvents; }
 
 private:
     enum class State
@@ -117,6 +129,7 @@ private:
     QPoint PointIn(QWidget *window, const QRect &area);
     Qt::KeyboardModifiers Modifiers();
     void Log(const QString &sWhat);
+    void CheckFocus();
     int Below(int n) { return int(m_random.bounded(quint32(n))); }
 
     QRandomGenerator m_random;
@@ -145,4 +158,6 @@ private:
     QHash<QWidget *, int> m_overSent;
     QHash<QWidget *, int> m_overQuota;
     QStringList m_boxes;
+    QStringList m_focusFaults;
+    QStringList m_focusFaultEvents;
 };

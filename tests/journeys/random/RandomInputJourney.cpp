@@ -408,6 +408,9 @@ TEST_F(RandomInputJourney, EveryWindowTakesRandomInput)
             fflush(stdout);
             for (qsizetype i = failedBefore; i < m_asserts.failed.size(); ++i)
                 ADD_FAILURE() << "failed assertion " << m_asserts.failed[i].toStdString();
+            for (const QString &fault : input.FocusFaults())
+                ADD_FAILURE() << "a key can reach a control the user cannot see: "
+                              << fault.toStdString();
             if (HasFailure())
                 printf("%s\nthe last events:\n  %s\n", qPrintable(note),
                        qPrintable(RandomInput::LastEvents().join(QStringLiteral("\n  "))));
