@@ -454,15 +454,18 @@ QString RandomInput::FocusFault(QWidget *focus, QString *sWhere)
         .arg(Describe(focus), Describe(top ? top : window), WindowName(window));
 }
 
-void RandomInput::CheckFocus()
+void RandomInput::CheckFocus(QWidget *window)
 {
-    if (FocusFault(QApplication::focusWidget()).isEmpty())
+    // The control a key sent to the window reaches: the window's own focus, which the
+    // application's focus follows only once the window system has made the window active.
+    QWidget *receiver = window->focusWidget();
+    if (FocusFault(receiver).isEmpty())
         return;
     // A page or a control the last event brought up may stand at its old place until its layout
     // has run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QString where;
-    const QString fault = FocusFault(QApplication::focusWidget(), &where);
+    const QString fault = FocusFault(window->focusWidget(), &where);
     if (fault.isEmpty() || m_focusFaults.contains(fault) || m_focusFaults.size() >= 20)
         return;
     Log(QStringLiteral("focus check: ") + fault);
@@ -574,7 +577,6 @@ void RandomInput::Step()
         Gesture::Finish();
         return;
     }
-    CheckFocus();
     if (!m_isProgramUp()) {
         Log(QStringLiteral("the program's window closed"));
         m_outcome = Outcome::WindowClosed;
@@ -733,6 +735,7 @@ void RandomInput::Act(QWidget *window, const QRect &area, QWidget *target)
 {
     if (!window->windowHandle())
         return;
+    CheckFocus(window);
     ++m_sent;
     const int kind = Below(1000);
     if (kind < 300)

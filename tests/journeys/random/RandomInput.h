@@ -129,7 +129,7 @@ private:
     QPoint PointIn(QWidget *window, const QRect &area);
     Qt::KeyboardModifiers Modifiers();
     void Log(const QString &sWhat);
-    void CheckFocus();
+    void CheckFocus(QWidget *window);
     int Below(int n) { return int(m_random.bounded(quint32(n))); }
 
     QRandomGenerator m_random;
