@@ -108,8 +108,8 @@ inline QList<PdfWord> PdfWords(const QString &pdf)
     return words;
 }
 
-// A vertical line of a PDF's page as pdftoppm draws it: its page (from 1), its place across and
-// its ends, in points.
+// A line of a PDF's page as pdftoppm draws it: its page (from 1), its place across it (X of a
+// vertical line, Y of a horizontal one) and its ends along it, in points.
 struct PdfRule
 {
     int Page = 0;
@@ -118,9 +118,10 @@ struct PdfRule
     double Bottom = 0;
 };
 
-// The vertical lines at least minLength points long on the PDF's pages: the lines between and
-// around a table's columns, where no letter stands that high.
-inline QList<PdfRule> PdfVerticalRules(const QString &pdf, double minLength)
+// The lines at least minLength points long on the PDF's pages, vertical or horizontal: the
+// lines between and around a table's columns or rows, where no letter stands that long. A
+// horizontal line has its place in X and its left and right ends in Top and Bottom.
+inline QList<PdfRule> PdfRules(const QString &pdf, double minLength, Qt::Orientation orientation)
 {
     constexpr int dpi = 144;
     constexpr double pointsPerPixel = 72.0 / dpi;
@@ -136,23 +137,38 @@ inline QList<PdfRule> PdfVerticalRules(const QString &pdf, double minLength)
     });
     QList<PdfRule> rules;
     const int least = qCeil(minLength / pointsPerPixel);
+    const bool isVertical = orientation == Qt::Vertical;
     for (qsizetype p = 0; p < files.size(); ++p) {
         const QImage page(dir.filePath(files[p]));
-        for (int x = 0; x < page.width(); ++x) {
+        const int across = isVertical ? page.width() : page.height();
+        const int along = isVertical ? page.height() : page.width();
+        // A line drawn two pixels thick is one line: a run with the ends of one a pixel before.
+        QList<std::pair<int, int>> before;
+        for (int a = 0; a < across; ++a) {
+            QList<std::pair<int, int>> runs;
             int run = 0;
-            for (int y = 0; y <= page.height(); ++y) {
-                if (y < page.height() && qGray(page.pixel(x, y)) < 128) {
+            for (int b = 0; b <= along; ++b) {
+                if (b < along && qGray(isVertical ? page.pixel(a, b) : page.pixel(b, a)) < 128) {
                     ++run;
                     continue;
                 }
-                if (run >= least)
-                    rules << PdfRule{int(p + 1), (x + 0.5) * pointsPerPixel,
-                                     (y - run) * pointsPerPixel, y * pointsPerPixel};
+                if (run >= least) {
+                    runs << std::pair(b - run, b);
+                    if (!before.contains(runs.back()))
+                        rules << PdfRule{int(p + 1), (a + 0.5) * pointsPerPixel,
+                                         (b - run) * pointsPerPixel, b * pointsPerPixel};
+                }
                 run = 0;
             }
+            before = runs;
         }
     }
     return rules;
+}
+
+inline QList<PdfRule> PdfVerticalRules(const QString &pdf, double minLength)
+{
+    return PdfRules(pdf, minLength, Qt::Vertical);
 }
 
 // The words that a vertical line of at least minLength points crosses: text drawn past its

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -318,6 +319,69 @@ TEST_F(VBPrintEngineTest, TableWordsAreNeverCutAndBreakOnlyWhenWiderThanTheColum
     EXPECT_GE(pieces.size(), 2) << "the word wider than the text stands on one line";
     EXPECT_EQ(joined, endless);
     EXPECT_EQ(PrintOutput::WordsAcrossRules(pdf, 1.8 * 12), QStringList());
+}
+
+// A row is as tall as its tallest cell's lines, broken on the column's width less its padding.
+// One table of one bordered column for each width from 1,000 to 2,200 twips, its one row a
+// text as long as the column is wide in Liberation Mono 12 (144 twips a letter): at most widths
+// it breaks only for the padding. Every word of the row stands between the row's lines, as
+// pdftoppm draws them, right under its title, and no line crosses a word.
+TEST_F(VBPrintEngineTest, RowsAreAsTallAsTheirCellsBrokenWithinThePadding)
+{
+    PageSetup(engine);
+    engine.SetFontBody(QStringLiteral("Liberation Mono"), 12, false, false, false);
+    engine.SetTableBorder(VBPrintEngine::BorderAll);
+    engine.StartDoc();
+    for (int width = 1000; width <= 2200; width += 10) {
+        const QString text =
+            QStringLiteral("abc ").repeated(width / 144 / 4 + 1).left(width / 144).trimmed();
+        engine.StartTable();
+        engine.AddTable({Col{Col::Left, width}}, {QStringLiteral("W%1").arg(width)}, {{text}});
+        engine.EndTable();
+        engine.AddParagraph(QString());
+    }
+    engine.EndDoc();
+    const QString pdf = Path(QStringLiteral("rows.pdf"));
+    ASSERT_TRUE(engine.ExportPdf(pdf));
+
+    // Horizontal lines: X is the line's height on the page, Top and Bottom its ends.
+    const QList<PrintOutput::PdfRule> rules =
+        PrintOutput::PdfRules(pdf, 1000 / 20.0, Qt::Horizontal);
+    const auto isAcross = [](const PrintOutput::PdfRule &rule, const PrintOutput::PdfWord &word) {
+        return rule.Page == word.Page && rule.Top <= word.Box.center().x() &&
+               rule.Bottom >= word.Box.center().x();
+    };
+    // A word's row on its page: the lines above its middle that reach across it.
+    const auto rowOf = [&](const PrintOutput::PdfWord &word) {
+        return std::count_if(rules.begin(), rules.end(), [&](const PrintOutput::PdfRule &rule) {
+            return isAcross(rule, word) && rule.X < word.Box.center().y();
+        });
+    };
+    QList<PrintOutput::PdfWord> words = PrintOutput::PdfWords(pdf);
+    std::stable_sort(words.begin(), words.end(), [](const auto &a, const auto &b) {
+        return a.Page != b.Page ? a.Page < b.Page : a.Box.top() < b.Box.top();
+    });
+    QSet<QString> titles;
+    QString title;
+    qsizetype titleRow = -1;
+    QStringList astray;
+    for (const PrintOutput::PdfWord &word : words) {
+        if (std::any_of(rules.begin(), rules.end(), [&](const PrintOutput::PdfRule &rule) {
+                return isAcross(rule, word) && rule.X > word.Box.top() + 0.6 &&
+                       rule.X < word.Box.bottom() - 0.6;
+            }))
+            astray << QStringLiteral("%1 of %2 crossed by a line").arg(word.Text, title);
+        // A title comes again over the rest of its table on the next page.
+        if (word.Text.startsWith(u'W')) {
+            title = word.Text;
+            titles << title;
+            titleRow = rowOf(word);
+        } else if (rowOf(word) != titleRow + 1) {
+            astray << QStringLiteral("%1 of %2 out of its row").arg(word.Text, title);
+        }
+    }
+    EXPECT_EQ(titles.size(), 121);
+    EXPECT_EQ(astray, QStringList());
 }
 
 // A cover line that cannot break between words (a rule of "=") is set smaller to stay one line;
