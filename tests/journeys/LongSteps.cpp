@@ -33,7 +33,8 @@ int PerCentShown(const FVBMDIOLBill &w)
 
 // A large store: the load's per cent runs once from low to high over the whole load, with the
 // status bar readable; the Summary of every bill item shows its per cent, keeps the window
-// answering and stops at Stop; clicked again, it is grouped to its end.
+// answering and stops at Stop; clicked again, it is grouped to its end and the status bar no
+// longer says it stopped.
 TEST_F(Journey, J24_LongStepsTellTheirPerCentAndStop)
 {
     const QString store = Folder() + QStringLiteral("/big-store");
@@ -141,6 +142,9 @@ TEST_F(Journey, J24_LongStepsTellTheirPerCentAndStop)
     ASSERT_TRUE(view);
     EXPECT_GE(view->childCount(), 2);
     EXPECT_EQ(button->text(), QStringLiteral("Load"));
+    // The Summary that ran to its end leaves no word of the one stopped before.
+    EXPECT_FALSE(w.StatusPanelText(QStringLiteral("Status")).contains(QStringLiteral("stopped")))
+        << w.StatusPanelText(QStringLiteral("Status")).toStdString();
     Exit();
 }
 
