@@ -148,6 +148,10 @@ TEST(OrgApiFile, TextThatIsNoJsonIsNamedWithWhereItGoesWrong)
         {"a line end after a backslash", "{\"organizer\": 1,\n\"a\": \"x\\\n\"}",
          "it is no JSON text (Within strings, some characters must be escaped, we found unescaped "
          "characters at line 2, column 9)"},
+        // The escaped quote and backslash before the tab neither end the text nor hide the tab.
+        {"a tab after escapes", "{\"organizer\": 1,\n\"a\": \"q\\\"\\\\\t\"}",
+         "it is no JSON text (Within strings, some characters must be escaped, we found unescaped "
+         "characters at line 2, column 12)"},
         {"a missing comma", R"({"organizer": 1 "sections": []})",
          "it is no JSON text (The JSON document has an improper structure: missing or superfluous "
          "commas, braces, missing keys, etc. at line 1, column 17)"},
