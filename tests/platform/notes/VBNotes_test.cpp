@@ -360,6 +360,13 @@ TEST(VBNotesDxl, DamagedOrForeignFilesKeepWhatReadsAndNameTheRest)
          "<document><item name='b'><text>2</text></item></document>\n</database>",
          {"a", "b"},
          ": line 3: \"12,5\" is not a number; the document is left out"},
+        // A document with two faults is named by the first one met.
+        {"two faults in one document",
+         "<database>\n<document><item name='a'><text>1</text></item></document>\n<document>\n"
+         "<item name='n'><number>x</number></item>\n"
+         "<item name='d'><datetime>y</datetime></item>\n</document>\n</database>",
+         {"a"},
+         ": line 4: \"x\" is not a number; the document is left out"},
         {"date-time",
          "<database><document><item name='d'><datetime>2026-09-15</datetime>"
          "</item></document></database>",
