@@ -208,6 +208,7 @@ TEST_F(ActSourceTest, CancelEndsTheLoadEvenWhenTheDatabaseCountsTheFileOpen)
     EXPECT_EQ(FileNode(team), nullptr);
 }
 
+// A cancelled logon ends only its own load: a later load goes on past a file it cannot open.
 TEST_F(ActSourceTest, MissingOrDamagedFileIsReportedOnceByNameAndTheNextLoads)
 {
     const struct
@@ -215,14 +216,25 @@ TEST_F(ActSourceTest, MissingOrDamagedFileIsReportedOnceByNameAndTheNextLoads)
         const char *name;
         QString file;
         QString error;
+        bool isAfterACancelledLogon = false;
     } cases[] = {
         {"missing", ActFixture(QStringLiteral("work/missing.dbf")),
          QStringLiteral("work/missing.dbf' cannot be read")},
         {"damaged", ActFixture(QStringLiteral("damaged/memo-past-end.dbf")),
          QStringLiteral("damaged/memo-past-end.dbt' is damaged: a memo block pointer")},
+        {"missing, after a load whose logon was cancelled",
+         ActFixture(QStringLiteral("work/missing.dbf")),
+         QStringLiteral("work/missing.dbf' cannot be read"), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.isAfterACancelledLogon) {
+            ScriptedLogon logon;
+            logon.answers = {{"dana", "s3cret", true}};
+            SetFiles({ActFixture(QStringLiteral("work/team.dbf"))});
+            ASSERT_FALSE(Load());
+            ASSERT_TRUE(load->State().IsLoadCanceled);
+        }
         heard.Clear();
         SetFiles({c.file, WorkFile()});
         EXPECT_TRUE(Load());
