@@ -99,7 +99,7 @@ public:
 private:
     void ReadDatabase(VBNotesDxl::Database &database)
     {
-        if (!m_xml.readNextStartElement())
+        if (!ReadProlog())
             Fail(QStringLiteral("it holds no XML element"));
         if (m_xml.name() != u"database")
             Fail(QStringLiteral("it is no Notes database export (its first element is <%1>)")
@@ -145,6 +145,35 @@ private:
             database.faults << fault;
         else
             ++m_faultsLeftOut;
+    }
+
+    // Up to the first element. The reader reads no external entity: a reference to one would
+    // be read as nothing, so a document type that declares one is refused at once.
+    bool ReadProlog()
+    {
+        while (!m_xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                return true;
+            if (token != QXmlStreamReader::DTD)
+                continue;
+            for (const QXmlStreamEntityDeclaration &entity : m_xml.entityDeclarations()) {
+                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                    Fail(QStringLiteral("the document type declares the external entity '%1' "
+                                        "(%2), which is not read")
+                             .arg(entity.name(), entity.systemId().isEmpty() ? entity.publicId()
+                                                                             : entity.systemId()));
+            }
+        }
+        return false;
+    }
+
+    // Under a document type, an entity it does not declare is no damage to the reader, which
+    // hands it on with no text: the text would lose it without a word. It is damage all the
+    // same, as it is without a document type.
+    [[noreturn]] void FailUndeclared()
+    {
+        Fail(QStringLiteral("Entity '%1' not declared.").arg(m_xml.name()));
     }
 
     [[noreturn]] void Fail(const QString &what) { throw Stop{m_xml.lineNumber(), what}; }
@@ -202,9 +231,28 @@ private:
         NeedWellFormed();
     }
 
+    // The characters of the element and of every element in it.
     QString ReadText()
     {
-        QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        QString text;
+        int depth = 1;
+        while (depth > 0 && !m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+                text += m_xml.text();
+                break;
+            case QXmlStreamReader::EntityReference:
+                FailUndeclared();
+            default:
+                break;
+            }
+        }
         NeedWellFormed();
         return text;
     }
@@ -261,6 +309,8 @@ private:
                 if (depth > 1)
                     text += m_xml.text();
                 break;
+            case QXmlStreamReader::EntityReference:
+                FailUndeclared();
             default:
                 break;
             }

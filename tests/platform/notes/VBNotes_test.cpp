@@ -372,6 +372,43 @@ TEST(VBNotesDxl, DamagedOrForeignFilesKeepWhatReadsAndNameTheRest)
          "</item></document></database>",
          {},
          ": line 1: \"2026-09-15\" is not a date-time; the document is left out"},
+        // An entity the reader does not know ends the reading, whether or not a document type
+        // stands before it, as every real export has; none is read as nothing.
+        {"an unknown entity",
+         QByteArray(kExport)
+             .replace("<!DOCTYPE database SYSTEM 'xmlschemas/domino_9_0_1.dtd'>\n", "")
+             .replace("<text>Task</text>", "<text>Dispatch &undefinedthing; steering</text>"),
+         {"Form"},
+         "cannot be read past line 18: Entity 'undefinedthing' not declared."},
+        {"an unknown entity under a document type",
+         QByteArray(kExport).replace("<text>Task</text>",
+                                     "<text>Dispatch &undefinedthing; steering</text>"),
+         {"Form"},
+         "cannot be read past line 19: Entity 'undefinedthing' not declared."},
+        {"an unknown entity in rich text under a document type",
+         QByteArray(kExport).replace("Weekly review;", "Weekly &review;"),
+         {},
+         "cannot be read: line 14: Entity 'review' not declared."},
+        {"an unknown entity in a number under a document type",
+         QByteArray(kExport).replace("<number>2.5</number>", "<number>2&half;</number>"),
+         {"Form"},
+         "cannot be read past line 20: Entity 'half' not declared."},
+        // An external entity would be read as nothing: the reader never reads one.
+        {"an external entity",
+         QByteArray(kExport)
+             .replace("<!DOCTYPE database SYSTEM 'xmlschemas/domino_9_0_1.dtd'>",
+                      "<!DOCTYPE database [<!ENTITY ext SYSTEM 'file:///etc/hostname'>]>")
+             .replace("<text>Task</text>", "<text>Task &ext;</text>"),
+         {},
+         "cannot be read: line 2: the document type declares the external entity 'ext' "
+         "(file:///etc/hostname), which is not read"},
+        {"a public external entity",
+         QByteArray(kExport).replace(
+             "<!DOCTYPE database SYSTEM 'xmlschemas/domino_9_0_1.dtd'>",
+             "<!DOCTYPE database [<!ENTITY ext PUBLIC '-//Q//Ext' 'ext.ent'>]>"),
+         {},
+         "cannot be read: line 2: the document type declares the external entity 'ext' "
+         "(ext.ent), which is not read"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
