@@ -48,6 +48,8 @@ struct Section
 
 struct Document
 {
+    // A mark the file starts with is no part of its first line, but goes back where it was.
+    bool hasByteOrderMark = false;
     QList<Line> preamble;
     QList<Section> sections;
 };
@@ -261,9 +263,10 @@ void tellRefused(const QString &fileName, const QList<qsizetype> &refused)
 Document parse(const QString &fileName, QByteArray data)
 {
     ++cache().counts.parses;
-    if (data.startsWith(kUtf8Bom))
-        data.remove(0, kUtf8Bom.size());
     Document doc;
+    doc.hasByteOrderMark = data.startsWith(kUtf8Bom);
+    if (doc.hasByteOrderMark)
+        data.remove(0, kUtf8Bom.size());
     QList<qsizetype> refused;
     qsizetype number = 0;
     for (const QByteArray &raw : splitLines(data)) {
@@ -314,7 +317,7 @@ Load load(const QString &fileName, Document &doc)
 
 bool save(const QString &fileName, const Document &doc, QString *fault)
 {
-    QByteArray data;
+    QByteArray data = doc.hasByteOrderMark ? kUtf8Bom : QByteArray();
     const auto put = [&data](const QByteArray &line) {
         data += line + kLineEnd;
     };

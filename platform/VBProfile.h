@@ -25,7 +25,8 @@
 //   included; lines without "=" have no key.
 // - Of two sections, or two keys in one section, with the same name, reads see the first.
 // - Bytes that are not UTF-8 read as U+FFFD; NUL bytes are dropped from what is read.
-// - Lines a write does not touch go back into the file byte for byte.
+// - Lines a write does not touch go back into the file byte for byte, and so does a UTF-8
+//   byte-order mark at its start.
 // - A line longer than LongestLineBytes is left unread, with a notice (TakeNotices); a write
 //   keeps it as it is, and refuses to write one.
 namespace VBProfile {

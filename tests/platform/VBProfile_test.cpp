@@ -207,6 +207,16 @@ TEST_F(VBProfileTest, EditsKeepTheLayoutAroundThem)
         {"key entered twice", "[A]\r\nk=1\r\nj=2\r\nK =3\r\n[B]\r\nk=4\r\n",
          [](const QString &f) { return VBProfile::DeleteKey(f, "A", "k"); },
          "[A]\r\nj=2\r\n[B]\r\nk=4\r\n"},
+        // A byte-order mark is no part of the first line, and stays before it.
+        {"a value after a byte-order mark", "\xEF\xBB\xBF[A]\r\nx=1\r\n",
+         [](const QString &f) { return VBProfile::WriteValue(f, "A", "x", "2"); },
+         "\xEF\xBB\xBF[A]\r\nx=2\r\n"},
+        {"the first section after a byte-order mark", "\xEF\xBB\xBF[A]\nx=1\n[B]\ny=2\n",
+         [](const QString &f) { return VBProfile::WriteSection(f, "A", text(u"z=3\0"s)); },
+         "\xEF\xBB\xBF[A]\r\nz=3\r\n[B]\r\ny=2\r\n"},
+        {"a file of a byte-order mark only", "\xEF\xBB\xBF",
+         [](const QString &f) { return VBProfile::WriteValue(f, "A", "x", "1"); },
+         "\xEF\xBB\xBF[A]\r\nx=1\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
