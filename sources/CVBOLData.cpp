@@ -177,13 +177,26 @@ CVBObjRef CVBOLData::VBObj()
 void CVBOLData::ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine)
 {
     for (const QString &message : rItems.Errors())
-        VBObj()->Notice(this, routine.Name(), message);
+        ReportOnce(message, routine);
 }
 
 void CVBOLData::ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine &routine)
 {
-    for (const QString &message : rFolders.Errors())
-        VBObj()->Notice(this, routine.Name(), message);
+    ReportFaults(rFolders.Errors(), routine);
+}
+
+void CVBOLData::ReportFaults(const QStringList &rFaults, const VBRoutine &routine)
+{
+    for (const QString &message : rFaults)
+        ReportOnce(message, routine);
+}
+
+void CVBOLData::ReportOnce(const QString &sNotice, const VBRoutine &routine)
+{
+    if (!m_toldThisLoad.contains(sNotice)) {
+        m_toldThisLoad.insert(sNotice);
+        VBObj()->Notice(this, routine.Name(), sNotice);
+    }
 }
 
 void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
@@ -326,6 +339,7 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
 {
     const VBRoutine method = VBHere();
     CVBQuorvelLoadData &load = rVBQuorvelLoadData;
+    m_toldThisLoad.clear();
     const bool result = Trap(method, false, [&] {
         load.Options().DelimCategories = QStringLiteral(",");
         load.Options().DelimContacts = QStringLiteral(";");
@@ -345,9 +359,12 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
             return false;
         }
         const bool isRecursive = load.IsLoadRecursive();
-        // The contact pass walks the same folders: what was left out is told once.
+        // The contact pass walks the same folders: what was left out is told once. Without
+        // recursion only the root's own faults matter (its store.ini names the folders).
         if (isRecursive)
             ReportFoldersErrors(*folders, method);
+        else
+            ReportFaults(m_nameSpace->Faults(), method);
 
         const qint32 count = GetMAPIFoldersCount(folders, false, isRecursive);
         BeginLoadPerCent(folders, count, isRecursive, load.IsRelationsOnlyLoaded ? 1 : 2);
@@ -495,8 +512,11 @@ bool CVBOLData::LoadMAPIFolderRecursive(const VBOLFolderRef &rFolder,
 
         const VBOLFoldersRef subFolders = rFolder->Folders();
         const qint32 countSubFolders = VBNeed(subFolders).Count();
+        // Without recursion the folder's sub-folders are not walked: only its own faults count.
         if (bIsRecursive && rPass.bIsFolderErrorsReported)
             ReportFoldersErrors(*subFolders, method);
+        else if (rPass.bIsFolderErrorsReported)
+            ReportFaults(rFolder->Faults(), method);
         const QString key = rFolder->EntryID();
         const VBCollectionRef items = std::make_shared<VBCollection>();
         if (!rPass.loadItems(rFolder, path, items))

@@ -13,6 +13,7 @@
 #include "VBTrapForms.h"
 #include "VBVariant.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -139,8 +140,14 @@ protected:
     // Each file the store could not read, or read in part, named once through the reporter as
     // a notice for the user; the load goes on without it.
     void ReportItemsErrors(const VBOLItems &rItems, const VBRoutine &routine);
-    // Each link to a folder that the walk left out, a notice once in the first pass.
+    // Each link to a folder that the walk left out, and each fault of a folder walked (one the
+    // user may not read, a description of it that leads out of the store), a notice once in
+    // the first pass.
     void ReportFoldersErrors(const VBOLFolders &rFolders, const VBRoutine &routine);
+    void ReportFaults(const QStringList &rFaults, const VBRoutine &routine);
+    // A notice once a load: a folder that cannot be read is met both as a folder and as the
+    // place of its entries.
+    void ReportOnce(const QString &sNotice, const VBRoutine &routine);
     // Per cent of a loop, sent only when it changes; during a load, as part of the whole load.
     void StatusPerCent(qint32 nDone, qint32 nCount);
     // Per cent of a folder's files as they are read.
@@ -163,6 +170,7 @@ private:
     QString m_rootName;
     // Journal, calendar and tasks: the folders of a load that is not recursive.
     std::vector<qint16> m_defaultFolders;
+    QSet<QString> m_toldThisLoad;
     // While a load runs, every folder of each pass is one step of its per cent.
     VBLoadPerCent m_perCent{[this](qint16 nPerCent) {
         VBObj()->StatusPerCent(nPerCent);

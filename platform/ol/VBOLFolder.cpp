@@ -30,10 +30,15 @@ std::shared_ptr<VBOLFolders> VBOLFolder::Folders() const
     m_store->NeedFolder(m_entryId);
     const auto self = std::const_pointer_cast<VBObject>(shared_from_this());
     std::vector<VBOLFolderRef> folders;
-    QStringList skipped;
-    for (const QString &name : m_store->SubFolders(m_entryId, &skipped))
+    QStringList errors = Faults();
+    for (const QString &name : m_store->SubFolders(m_entryId, &errors))
         folders.push_back(std::make_shared<VBOLFolder>(m_store, m_entryId + u'/' + name, self));
-    return std::make_shared<VBOLFolders>(std::move(folders), std::move(skipped));
+    return std::make_shared<VBOLFolders>(std::move(folders), std::move(errors));
+}
+
+QStringList VBOLFolder::Faults() const
+{
+    return m_store->Faults(m_entryId);
 }
 
 VBOLItemsRef VBOLFolder::Items(const VBOLItems::Progress &progress) const

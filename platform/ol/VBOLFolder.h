@@ -28,8 +28,11 @@ public:
     qint32 DefaultItemType() const;
     // Every kind the folder holds, its own kind first (see VBOLStore::ItemTypes).
     QList<qint32> ItemTypes() const;
-    // Raise a runtime error when the folder is no longer in the store.
+    // Raise a runtime error when the folder is no longer in the store. The collection's errors
+    // are the folder's faults, then the links to folders that were left out.
     std::shared_ptr<VBOLFolders> Folders() const;
+    // What keeps the folder from being read as it is (see VBOLStore::Faults).
+    QStringList Faults() const;
     // The folder's entries of its own kind, or of one of its kinds; progress is told as the
     // folder's files are read.
     VBOLItemsRef Items(const VBOLItems::Progress &progress = {}) const;

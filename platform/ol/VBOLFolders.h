@@ -24,7 +24,8 @@ public:
     auto begin() const { return m_folders.begin(); }
     auto end() const { return m_folders.end(); }
 
-    // The links to folders that were left out, one message each.
+    // What keeps the folder above (or the root) from being read as it is, then the links to
+    // folders that were left out, one message each.
     const QStringList &Errors() const { return m_errors; }
 
 private:

@@ -116,7 +116,7 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     };
 
     if (itemType == olContactItem) {
-        const QStringList files = store.Files(entryId, QStringLiteral("vcf"));
+        const QStringList files = store.Files(entryId, QStringLiteral("vcf"), &items->m_errors);
         for (qsizetype i = 0; i < files.size(); ++i) {
             tell(i, files);
             const QString &path = files.at(i);
@@ -136,7 +136,7 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     // looked for only when a file holds another kind than the one read: telling them reads the
     // head of every file of the folder.
     std::optional<QList<qint32>> folderTypes;
-    const QStringList files = store.Files(entryId, QStringLiteral("ics"));
+    const QStringList files = store.Files(entryId, QStringLiteral("ics"), &items->m_errors);
     // The files of every folder share the texts they repeat.
     const std::shared_ptr<VBICalTexts> &texts = store.SharedTexts();
     for (qsizetype i = 0; i < files.size(); ++i) {

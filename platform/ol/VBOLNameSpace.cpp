@@ -39,10 +39,16 @@ VBOLFoldersRef VBOLNameSpace::Folders() const
     m_store->NeedRoot();
     const auto self = std::const_pointer_cast<VBObject>(shared_from_this());
     std::vector<VBOLFolderRef> folders;
-    QStringList skipped;
-    for (const QString &name : m_store->SubFolders(QString(), &skipped))
+    QStringList errors = Faults();
+    for (const QString &name : m_store->SubFolders(QString(), &errors))
         folders.push_back(std::make_shared<VBOLFolder>(m_store, name, self));
-    return std::make_shared<VBOLFolders>(std::move(folders), std::move(skipped));
+    return std::make_shared<VBOLFolders>(std::move(folders), std::move(errors));
+}
+
+QStringList VBOLNameSpace::Faults() const
+{
+    m_store->NeedRoot();
+    return m_store->Faults(QString());
 }
 
 VBOLFolderRef VBOLNameSpace::GetDefaultFolder(qint16 folderType) const

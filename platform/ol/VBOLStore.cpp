@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +99,29 @@ KindCounts CountKinds(const QByteArray &head)
     return counts;
 }
 
+// Why the folder's contents cannot be listed, in the system's words; "" when they can. Listing
+// takes reading the folder, and telling its files from its folders takes searching it.
+QString WhyNotListable(const QString &folder)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), R_OK | X_OK, AT_EACCESS) == 0)
+        return QString();
+    return qt_error_string(errno);
+}
+
+QString Unlistable(const QString &entryId, const QString &why)
+{
+    return QStringLiteral("The folder %1 could not be read: %2; its entries and folders were "
+                          "left out")
+        .arg(entryId, why);
+}
+
+bool IsHiddenPath(const QString &relativePath)
+{
+    const QStringList names = relativePath.split(u'/');
+    return std::any_of(names.cbegin(), names.cend(),
+                       [](const QString &name) { return name.startsWith(u'.'); });
+}
+
 } // namespace
 
 VBOLStore::VBOLStore(QString root)
@@ -115,6 +141,10 @@ void VBOLStore::NeedRoot() const
                 QStringLiteral("The calendar store folder \"%1\" does not exist; set %2 to the "
                                "folder of a calendar store")
                     .arg(QDir::toNativeSeparators(m_root), VBOL::StoreVariable()));
+    if (const QString why = WhyNotListable(m_root); !why.isEmpty())
+        VBRaise(vbErrApplication, QStringLiteral("NameSpace"),
+                QStringLiteral("The calendar store folder \"%1\" cannot be read: %2")
+                    .arg(QDir::toNativeSeparators(m_root), why));
 }
 
 void VBOLStore::NeedFolder(const QString &entryId) const
@@ -136,8 +166,12 @@ bool VBOLStore::FolderExists(const QString &entryId) const
             return false;
     }
     const QFileInfo dir(DirOf(entryId));
-    return dir.isDir() &&
-           dir.canonicalFilePath().startsWith(QFileInfo(m_root).canonicalFilePath() + u'/');
+    return dir.isDir() && dir.canonicalFilePath().startsWith(CanonicalRoot() + u'/');
+}
+
+QString VBOLStore::CanonicalRoot() const
+{
+    return QFileInfo(m_root).canonicalFilePath();
 }
 
 QString VBOLStore::DirOf(const QString &entryId) const
@@ -161,6 +195,52 @@ QStringList VBOLStore::SubFolders(const QString &entryId, QStringList *skipped) 
     return names;
 }
 
+QStringList VBOLStore::Faults(const QString &entryId) const
+{
+    QStringList faults;
+    // The root is the store itself: NeedRoot raises.
+    if (!entryId.isEmpty()) {
+        if (const QString why = WhyNotListable(DirOf(entryId)); !why.isEmpty())
+            faults << Unlistable(entryId, why);
+    }
+    const QStringList metaFiles = entryId.isEmpty()
+                                      ? QStringList{StoreMetaFile()}
+                                      : QStringList{FolderMetaFile(), DisplayNameFile()};
+    for (const QString &meta : metaFiles) {
+        const QString name = entryId.isEmpty() ? meta : entryId + u'/' + meta;
+        if (const QString why = ForeignLink(name, QFileInfo(DirOf(entryId) + u'/' + meta));
+            !why.isEmpty())
+            faults << why;
+    }
+    return faults;
+}
+
+QString VBOLStore::ForeignLink(const QString &name, const QFileInfo &file) const
+{
+    if (!file.isSymLink())
+        return QString();
+    const QString root = CanonicalRoot();
+    QString target = file.canonicalFilePath();
+    // A link to nothing names where it would lead.
+    if (target.isEmpty())
+        target = QDir::cleanPath(file.absoluteDir().absoluteFilePath(file.symLinkTarget()));
+    if (!target.startsWith(root + u'/'))
+        return QStringLiteral("%1 is a link to a file outside the store (%2) and was not read")
+            .arg(name, QDir::toNativeSeparators(target));
+    const QString inside = target.mid(root.size() + 1);
+    if (IsHiddenPath(inside))
+        return QStringLiteral("%1 is a link to the hidden file %2 and was not read")
+            .arg(name, inside);
+    return QString();
+}
+
+QString VBOLStore::MetaFile(const QString &entryId, const QString &name) const
+{
+    const QString path = DirOf(entryId) + u'/' + name;
+    const QFileInfo file(path);
+    return ForeignLink(name, file).isEmpty() ? path : QString();
+}
+
 QString VBOLStore::SkippedLink(const QString &entryId, const QFileInfo &link) const
 {
     const QString name = entryId.isEmpty() ? link.fileName() : entryId + u'/' + link.fileName();
@@ -182,14 +262,29 @@ QString VBOLStore::SkippedLink(const QString &entryId, const QFileInfo &link) co
         .arg(name, inside);
 }
 
-QStringList VBOLStore::Files(const QString &entryId, const QString &suffix) const
+QStringList VBOLStore::Files(const QString &entryId, const QString &suffix,
+                             QStringList *skipped) const
 {
     const QDir dir(DirOf(entryId));
+    if (skipped && !entryId.isEmpty()) {
+        if (const QString why = WhyNotListable(dir.path()); !why.isEmpty()) {
+            *skipped << Unlistable(entryId, why);
+            return {};
+        }
+    }
     QStringList files;
     // Pipes, devices and sockets too, so that their readers name and refuse them, unopened.
     for (const QString &name : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
-        if (VBText::EqualsNoCase(QFileInfo(name).suffix(), suffix))
-            files << dir.filePath(name);
+        if (!VBText::EqualsNoCase(QFileInfo(name).suffix(), suffix))
+            continue;
+        const QString path = dir.filePath(name);
+        if (const QString why = ForeignLink(entryId + u'/' + name, QFileInfo(path));
+            !why.isEmpty()) {
+            if (skipped)
+                *skipped << why;
+            continue;
+        }
+        files << path;
     }
     return files;
 }
@@ -219,8 +314,8 @@ QList<qint32> VBOLStore::ItemTypes(const QString &entryId) const
 
 QList<qint32> VBOLStore::ReadItemTypes(const QString &entryId) const
 {
-    const QString meta = DirOf(entryId) + u'/' + FolderMetaFile();
-    if (QFileInfo(meta).isFile()) {
+    const QString meta = MetaFile(entryId, FolderMetaFile());
+    if (!meta.isEmpty() && QFileInfo(meta).isFile()) {
         bool ok = false;
         const qint32 type = ItemTypeFromText(
             VBProfile::ReadValue(meta, QStringLiteral("Folder"), QStringLiteral("DefaultItemType")),
@@ -257,10 +352,11 @@ QList<qint32> VBOLStore::ReadItemTypes(const QString &entryId) const
 
 QString VBOLStore::DisplayName(const QString &entryId) const
 {
-    QString name = QString::fromUtf8(VBFileRead::Head(DirOf(entryId) + u'/' + DisplayNameFile(),
-                                                      DisplayNameBytes))
-                       .section(u'\n', 0, 0)
-                       .trimmed();
+    const QString file = MetaFile(entryId, DisplayNameFile());
+    QString name = file.isEmpty() ? QString()
+                                  : QString::fromUtf8(VBFileRead::Head(file, DisplayNameBytes))
+                                        .section(u'\n', 0, 0)
+                                        .trimmed();
     if (!name.isEmpty())
         return name;
     return entryId.section(u'/', -1);
@@ -275,6 +371,6 @@ const std::shared_ptr<VBICalTexts> &VBOLStore::SharedTexts() const
 
 QString VBOLStore::StoreValue(const QString &key) const
 {
-    return VBProfile::ReadValue(m_root + u'/' + StoreMetaFile(), QStringLiteral("Store"), key)
+    return VBProfile::ReadValue(MetaFile(QString(), StoreMetaFile()), QStringLiteral("Store"), key)
         .trimmed();
 }

@@ -18,7 +18,9 @@ class VBICalTexts;
 // the root with "/" between the names (its entry id). The root's "store.ini" may name the
 // current user and the default folders, a folder's "folder.ini" its kind of items. Hidden
 // files and folders are not part of the store. A link to a folder is never followed: a folder
-// inside the store is read once, under its own path, and nothing outside the root is read.
+// inside the store is read once, under its own path. A link to a file is read only when the
+// file is the store's own: nothing outside the root, or hidden in it, is read. What is left out
+// is named where the caller asks for it, as is a folder the user may not read.
 class VBOLStore
 {
 public:
@@ -29,7 +31,8 @@ public:
     static QString FindRoot();
 
     const QString &Root() const { return m_root; }
-    // Raises a runtime error that names the folder when the root is not a folder.
+    // Raises a runtime error that names the folder when the root is not a folder, or one the
+    // user may not read.
     void NeedRoot() const;
     // Raises when the folder of the entry id is not in the store (any more).
     void NeedFolder(const QString &entryId) const;
@@ -41,9 +44,15 @@ public:
     // The sub-folders of a folder ("" for the root), by name; each link to a folder that was
     // left out is named in *skipped, with what it links to.
     QStringList SubFolders(const QString &entryId, QStringList *skipped = nullptr) const;
+    // What keeps the folder ("" for the root) from being read as it is: that the user may not
+    // read it, or that the files it describes itself in (folder.ini and displayname, the
+    // root's store.ini) are links that lead out, which are not read.
+    QStringList Faults(const QString &entryId) const;
     // The full paths of the folder's files that end in ".<suffix>", by name; pipes and devices
-    // too, which the readers refuse and name.
-    QStringList Files(const QString &entryId, const QString &suffix) const;
+    // too, which the readers refuse and name. Links to files that are not the store's own are
+    // left out, and named in *skipped, as is a folder that cannot be read.
+    QStringList Files(const QString &entryId, const QString &suffix,
+                      QStringList *skipped = nullptr) const;
 
     // The folder's kind: from its folder.ini, else from the entries most of its files hold,
     // else (no entries) its parent folder's kind; a top folder without either holds mail.
@@ -79,6 +88,12 @@ public:
 private:
     QList<qint32> ReadItemTypes(const QString &entryId) const;
     QString SkippedLink(const QString &entryId, const QFileInfo &link) const;
+    // Why the file, named in messages as `name`, is not the store's own: a link out of the
+    // root or into a hidden part of it; "" for the store's own file, or no file.
+    QString ForeignLink(const QString &name, const QFileInfo &file) const;
+    // The path of a file the store describes itself in; "" when it is a link that leads out.
+    QString MetaFile(const QString &entryId, const QString &name) const;
+    QString CanonicalRoot() const;
 
     QString m_root;
     std::shared_ptr<qint64> m_walkSteps = std::make_shared<qint64>(MaxWalkSteps);

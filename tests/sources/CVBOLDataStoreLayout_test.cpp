@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST_F(OLStoreLayoutTest, LinkedFoldersLoadEachEntryOnce)
 }
 
 // Entry files that are pipes or links to devices are left out unopened (a pipe would hold the
-// load until something wrote to it) and each is told once a load, although both passes walk
-// their folders.
+// load until something wrote to it; a device lies outside the store) and each is told once a
+// load, although both passes walk their folders.
 TEST_F(OLStoreLayoutTest, PipesAndDevicesAreToldOnceALoad)
 {
     Write("Work/Calendar/a.ics", Event("a", "Inside", "20260910T090000"));
@@ -75,8 +76,11 @@ TEST_F(OLStoreLayoutTest, PipesAndDevicesAreToldOnceALoad)
     QStringList told;
     for (const QString &notice : heard.noticeTexts) {
         for (const QString &name : odd) {
-            if (notice.startsWith(name + QStringLiteral(" could not be read and was left out: ")) &&
-                notice.endsWith(QStringLiteral("it is not a regular file")))
+            if ((notice.startsWith(name +
+                                   QStringLiteral(" could not be read and was left out: ")) &&
+                 notice.endsWith(QStringLiteral("it is not a regular file"))) ||
+                notice == name + QStringLiteral(" is a link to a file outside the store "
+                                                "(/dev/zero) and was not read"))
                 told << name;
         }
     }
@@ -85,6 +89,56 @@ TEST_F(OLStoreLayoutTest, PipesAndDevicesAreToldOnceALoad)
     expected.sort();
     EXPECT_EQ(told, expected) << heard.noticeTexts.join("\n").toStdString();
     EXPECT_EQ(heard.noticeTexts.size(), odd.size()) << heard.noticeTexts.join("\n").toStdString();
+}
+
+// A link to an entry file outside the store is left out and told once a load, as a link to a
+// folder outside it is; what it links to stays unread.
+TEST_F(OLStoreLayoutTest, LinkedFilesOutsideTheStoreAreToldOnceALoad)
+{
+    QTemporaryDir outside;
+    Write("Work/Calendar/a.ics", Event("a", "Inside", "20260910T090000"));
+    QFile out(outside.filePath("o.ics"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(Event("o", "Outside", "20260911T090000"));
+    out.close();
+    Link(outside.filePath("o.ics"), "Work/Calendar/o.ics");
+    for (const bool isRecursive : {true, false}) {
+        SCOPED_TRACE(isRecursive ? "recursive" : "default folders");
+        heard.Clear();
+        ASSERT_TRUE(Load(isRecursive));
+        EXPECT_EQ(Subjects(), QStringList{"Inside"});
+        EXPECT_EQ(heard.noticeTexts,
+                  QStringList{"Work/Calendar/o.ics is a link to a file outside the store (" +
+                              QFileInfo(outside.filePath("o.ics")).canonicalFilePath() +
+                              ") and was not read"});
+    }
+}
+
+// A folder the user may not read is told once a load, whether the walk meets it or store.ini
+// names it, and not taken for an empty one; the other folders load. Root reads any folder: the
+// test runs once more as another user.
+TEST_F(OLStoreLayoutTest, AFolderTheUserMayNotReadIsToldOnceALoad)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads any folder";
+    Write("Work/Calendar/a.ics", Event("a", "Inside", "20260910T090000"));
+    Write("Work/Locked/l.ics", Event("l", "Locked", "20260911T090000"));
+    Write("Work/Locked/Below/b.ics", Event("b", "Below", "20260912T090000"));
+    const QString locked = store + QStringLiteral("/Work/Locked");
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    const QString told = QStringLiteral("The folder Work/Locked could not be read: Permission "
+                                        "denied; its entries and folders were left out");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Subjects(), QStringList{"Inside"});
+    EXPECT_EQ(heard.errorTexts, QStringList());
+    EXPECT_EQ(heard.noticeTexts, QStringList{told});
+
+    heard.Clear();
+    Write("store.ini", "[Store]\nCalendar=Work/Locked\n");
+    ASSERT_TRUE(Load(false));
+    EXPECT_EQ(Subjects(), QStringList());
+    EXPECT_EQ(heard.noticeTexts, QStringList{told});
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // Without recursion the default folders come from store.ini: one it names outside the root or

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -287,6 +288,93 @@ TEST_F(LinkedStoreTest, LinksToFoldersAreNotFollowed)
                            "followed",
                            "Alpha/Calendar/Up is a link to the folder Alpha, which is read under "
                            "its own name; the link was not followed"}));
+}
+
+// A link to a file is read only when the file is the store's own: a link out of the root (one
+// that leads nowhere too) or into a hidden folder is left out, and so are the files the store
+// describes itself in when they lead out; each is named once, by the folder it lies in.
+TEST_F(LinkedStoreTest, LinksToFilesOutsideTheStoreAreNotRead)
+{
+    WriteFile(root.filePath("Beta/Calendar/b.ics"),
+              QByteArray(OneEvent()).replace("UID:a", "UID:b"));
+    WriteFile(outside.filePath("displayname"), "Stolen name\n");
+    WriteFile(outside.filePath("folder.ini"), "[Folder]\nDefaultItemType=Task\n");
+    WriteFile(outside.filePath("store.ini"), "[Store]\nCurrentUser=Mallory\n");
+    Link(outside.filePath("Cal/o.ics"), "Alpha/Calendar/out.ics");
+    Link("/nonexistent/quorvel/gone.ics", "Alpha/Calendar/gone.ics");
+    Link(root.filePath(".hidden/Cal/h.ics"), "Alpha/Calendar/secret.ics");
+    Link(root.filePath("Beta/Calendar/b.ics"), "Alpha/Calendar/beta.ics");
+    Link(outside.filePath("displayname"), "Alpha/Calendar/displayname");
+    Link(outside.filePath("folder.ini"), "Alpha/Calendar/folder.ini");
+    Link(outside.filePath("store.ini"), "store.ini");
+
+    const VBOLNameSpaceRef ns = Open();
+    EXPECT_EQ(ns->CurrentUser()->Name(), "Alpha");
+    const QString outsideRoot = QFileInfo(outside.path()).canonicalFilePath();
+    EXPECT_EQ(ns->Folders()->Errors(),
+              QStringList{"store.ini is a link to a file outside the store (" + outsideRoot +
+                          "/store.ini) and was not read"});
+    const VBOLFolderRef calendar = FolderAt(ns, "Alpha/Calendar");
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->Name(), "Calendar");
+    EXPECT_EQ(calendar->ItemTypes(), QList<qint32>{olAppointmentItem});
+    EXPECT_EQ(calendar->Folders()->Errors(),
+              QStringList({"Alpha/Calendar/folder.ini is a link to a file outside the store (" +
+                               outsideRoot + "/folder.ini) and was not read",
+                           "Alpha/Calendar/displayname is a link to a file outside the store (" +
+                               outsideRoot + "/displayname) and was not read"}));
+    const VBOLItemsRef items = calendar->Items();
+    // a.ics and the link to Beta's file, which is the store's own.
+    EXPECT_EQ(items->Count(), 2);
+    EXPECT_EQ(
+        items->Errors(),
+        QStringList({"Alpha/Calendar/gone.ics is a link to a file outside the store "
+                     "(/nonexistent/quorvel/gone.ics) and was not read",
+                     "Alpha/Calendar/out.ics is a link to a file outside the store (" +
+                         outsideRoot + "/Cal/o.ics) and was not read",
+                     "Alpha/Calendar/secret.ics is a link to the hidden file .hidden/Cal/h.ics "
+                     "and was not read"}));
+}
+
+// A folder the user may not read is named, not taken for an empty one: where its folders are
+// asked for and where its entries are, in the same words, so that a load tells it once. A root
+// the user may not read fails the way a missing one does. Root reads any folder: the test runs
+// once more as another user.
+TEST_F(LinkedStoreTest, FoldersTheUserMayNotReadAreNamed)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads any folder";
+    WriteFile(root.filePath("Alpha/Calendar/Locked/l.ics"), OneEvent());
+    WriteFile(root.filePath("Locked/Calendar/l.ics"), OneEvent());
+    const QString locked = root.filePath("Alpha/Calendar/Locked");
+    const QString lockedTop = root.filePath("Locked");
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    ASSERT_TRUE(QFile::setPermissions(lockedTop, {}));
+    const VBOLNameSpaceRef ns = Open();
+    EXPECT_EQ(Walk(ns), QStringList({"Alpha = 0", "Alpha/Calendar = 1", "Alpha/Calendar/Locked = 1",
+                                     "Locked = 0"}));
+    const QString told = "The folder %1 could not be read: Permission denied; its entries and "
+                         "folders were left out";
+    const VBOLFolderRef folder = FolderAt(ns, "Alpha/Calendar/Locked");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Folders()->Errors(), QStringList{told.arg("Alpha/Calendar/Locked")});
+    EXPECT_EQ(folder->Items(olAppointmentItem)->Errors(),
+              QStringList{told.arg("Alpha/Calendar/Locked")});
+    EXPECT_EQ(FolderAt(ns, "Locked")->Folders()->Errors(), QStringList{told.arg("Locked")});
+    EXPECT_EQ(FolderAt(ns, "Alpha/Calendar")->Items()->Errors(), QStringList());
+
+    const QString rootPath = root.path();
+    ASSERT_TRUE(QFile::setPermissions(rootPath, {}));
+    try {
+        ns->Folders();
+        ADD_FAILURE() << "no error";
+    } catch (const VBRuntimeError &e) {
+        EXPECT_EQ(e.Err().Description, "The calendar store folder \"" + rootPath +
+                                           "\" cannot be read: Permission denied");
+    }
+    QFile::setPermissions(rootPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(lockedTop, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // A default folder that store.ini names is refused, with Path not found, when it lies outside

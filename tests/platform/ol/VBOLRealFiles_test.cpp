@@ -64,8 +64,8 @@ TEST_F(RealFilesTest, AFileWithBadPartsKeepsItsEntriesAndNamesEachFault)
               QStringList({"Main/Contacts/faults.vcf: line 3: not a content line"}));
 }
 
-// A calendar file that is a pipe or a link to a device is refused, unopened, with a report; the
-// folder's other files load.
+// A calendar file that is a pipe is refused, unopened, with a report, and so is a link to a
+// device, which lies outside the store; the folder's other files load.
 TEST_F(RealFilesTest, OnlyRegularFilesAreRead)
 {
     Place("series.ics", "Main/Calendar/series.ics");
@@ -73,12 +73,12 @@ TEST_F(RealFilesTest, OnlyRegularFilesAreRead)
     ASSERT_EQ(mkfifo(root.filePath("Main/Calendar/pipe.ics").toLocal8Bit().constData(), 0600), 0);
     const VBOLItemsRef calendar = Calendar();
     EXPECT_EQ(calendar->Count(), 6);
-    QStringList refused;
-    for (const char *name : {"Main/Calendar/pipe.ics", "Main/Calendar/zero.ics"})
-        refused << QStringLiteral("%1 could not be read and was left out: cannot open %2: it is "
-                                  "not a regular file")
-                       .arg(QLatin1String(name), root.filePath(QLatin1String(name)));
-    EXPECT_EQ(calendar->Errors(), refused);
+    EXPECT_EQ(calendar->Errors(),
+              QStringList({"Main/Calendar/zero.ics is a link to a file outside the store "
+                           "(/dev/zero) and was not read",
+                           QStringLiteral("Main/Calendar/pipe.ics could not be read and was left "
+                                          "out: cannot open %1: it is not a regular file")
+                               .arg(root.filePath("Main/Calendar/pipe.ics"))}));
 }
 
 // Two series without a UID and two sharing one give two occurrences each, not each other's.
