@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -32,27 +35,128 @@ QByteArray Native(const QString &path)
     return QFile::encodeName(path);
 }
 
-} // namespace
-
-QString WhyNotWritable(const QString &path)
+bool IsRoot()
 {
-    const QString target = ResolvedTarget(path);
+    return ::geteuid() == 0;
+}
+
+// An account as the user knows it: its login name, else its number.
+QString AccountName(uid_t uid)
+{
+    std::array<char, 4096> buffer{};
+    struct passwd entry = {};
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+// What a write will do, as far as it can be told before it starts.
+struct Plan
+{
+    QString target;
+    bool isReplacing = false;
+    mode_t oldMode = 0;
+    // Whom the new file must be given to, where that is not the writer: a file replaced keeps
+    // its owner and group; a new file that root makes in another account's folder is that
+    // account's. A file is never left in a folder of another account with another owner, so
+    // that root running with a user's HOME leaves nothing behind that the user cannot write.
+    std::optional<uid_t> owner;
+    std::optional<gid_t> group;
+};
+
+// Why the write cannot start; "" when it can, with the plan filled in.
+QString Prepare(const QString &path, Plan &plan)
+{
+    plan.target = ResolvedTarget(path);
     struct stat old = {};
-    if (::stat(Native(target).constData(), &old) == 0) {
+    plan.isReplacing = ::stat(Native(plan.target).constData(), &old) == 0;
+    if (plan.isReplacing) {
         if (S_ISDIR(old.st_mode))
             return qt_error_string(EISDIR);
         if (!S_ISREG(old.st_mode))
             return QStringLiteral("Not a regular file");
-        if (::access(Native(target).constData(), W_OK) != 0)
+        // A file the user may not write is not replaced either, though its folder allows it.
+        if (::access(Native(plan.target).constData(), W_OK) != 0)
             return qt_error_string(errno);
+        plan.oldMode = old.st_mode & 07777;
     } else if (errno != ENOENT) {
         return qt_error_string(errno);
     }
     // The new file is made beside the target.
-    const QString folder = QFileInfo(target).absolutePath();
-    if (::access(Native(folder).constData(), W_OK | X_OK) != 0)
+    const QString folderPath = QFileInfo(plan.target).absolutePath();
+    struct stat folder = {};
+    if (::stat(Native(folderPath).constData(), &folder) != 0 ||
+        ::access(Native(folderPath).constData(), W_OK | X_OK) != 0)
         return qt_error_string(errno);
+
+    // Root follows a link that another account may have made only to a file of that account:
+    // a link in a user's folder must not make root write over a file of the system.
+    if (IsRoot() && QFileInfo(path).isSymLink()) {
+        struct stat linkFolder = {};
+        const QString linkFolderPath = QFileInfo(path).absolutePath();
+        if (::stat(Native(linkFolderPath).constData(), &linkFolder) == 0 &&
+            linkFolder.st_uid != 0 &&
+            (plan.isReplacing ? old.st_uid : folder.st_uid) != linkFolder.st_uid)
+            return QStringLiteral("it is a link in a folder of %1 to a file that is not %1's")
+                .arg(AccountName(linkFolder.st_uid));
+    }
+
+    if (plan.isReplacing) {
+        if (old.st_uid != ::geteuid()) {
+            // Only root can give a file to another account: anyone else would take it over.
+            if (!IsRoot())
+                return QStringLiteral("it belongs to another account (%1)")
+                    .arg(AccountName(old.st_uid));
+            plan.owner = old.st_uid;
+        }
+        if (old.st_gid != ::getegid())
+            plan.group = old.st_gid;
+    } else if (IsRoot() && folder.st_uid != 0) {
+        plan.owner = folder.st_uid;
+        plan.group = folder.st_gid;
+    }
     return QString();
+}
+
+} // namespace
+
+QString WhyNotWritable(const QString &path)
+{
+    Plan plan;
+    return Prepare(path, plan);
+}
+
+bool MakeFolders(const QString &path, QString *why)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    QString existing = absolute;
+    while (!QFileInfo(existing).isDir()) {
+        const QString above = QFileInfo(existing).path();
+        if (above == existing)
+            break;
+        missing.prepend(existing);
+        existing = above;
+    }
+    for (const QString &folder : missing) {
+        if (::mkdir(Native(folder).constData(), 0777) != 0 && errno != EEXIST) {
+            if (why)
+                *why = qt_error_string(errno);
+            return false;
+        }
+        struct stat parent = {};
+        // Not following a link, should one stand there now: it would give its target away.
+        if (IsRoot() && ::stat(Native(QFileInfo(folder).path()).constData(), &parent) == 0 &&
+            parent.st_uid != 0)
+            ::lchown(Native(folder).constData(), parent.st_uid, parent.st_gid);
+    }
+    if (!QFileInfo(absolute).isDir()) {
+        if (why)
+            *why = qt_error_string(ENOTDIR);
+        return false;
+    }
+    return true;
 }
 
 bool Whole(const QString &path, const QByteArray &bytes, QString *why)
@@ -81,26 +185,12 @@ bool Pending::open(OpenMode mode)
         return false;
     }
     m_fault.clear();
-    m_target = ResolvedTarget(m_path);
-    struct stat old = {};
-    const bool isReplacing = ::stat(Native(m_target).constData(), &old) == 0;
-    if (isReplacing) {
-        if (!S_ISREG(old.st_mode)) {
-            if (S_ISDIR(old.st_mode))
-                Fail(EISDIR);
-            else
-                Fail(QStringLiteral("Not a regular file"));
-            return false;
-        }
-        // A file the user may not write is not replaced either, though its folder allows it.
-        if (::access(Native(m_target).constData(), W_OK) != 0) {
-            Fail(errno);
-            return false;
-        }
-    } else if (errno != ENOENT) {
-        Fail(errno);
+    Plan plan;
+    if (const QString why = Prepare(m_path, plan); !why.isEmpty()) {
+        Fail(why);
         return false;
     }
+    m_target = plan.target;
 
     // Beside the target, so that the rename stays on one file system; hidden, and unique.
     const QFileInfo target(m_target);
@@ -111,7 +201,7 @@ bool Pending::open(OpenMode mode)
                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         m_temp = target.absoluteDir().filePath(name);
         m_fd = ::open(Native(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                      isReplacing ? 0600 : 0666);
+                      plan.isReplacing ? 0600 : 0666);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
@@ -120,9 +210,22 @@ bool Pending::open(OpenMode mode)
         m_temp.clear();
         return false;
     }
+    // The owner first: a change of owner clears the bits that the mode then sets. An owner
+    // that cannot be kept stops the write; a group of which the writer is no member stays the
+    // writer's, as the file is.
+    if (plan.owner) {
+        if (::fchown(m_fd, *plan.owner, plan.group.value_or(gid_t(-1))) != 0) {
+            Fail(QStringLiteral("it cannot be left to %1, whose it is: %2")
+                     .arg(AccountName(*plan.owner), qt_error_string(errno)));
+            Discard();
+            return false;
+        }
+    } else if (plan.group) {
+        [[maybe_unused]] const int kept = ::fchown(m_fd, uid_t(-1), *plan.group);
+    }
     // The new file keeps the old one's permissions; a new one has the umask's.
-    if (isReplacing) {
-        if (::fchmod(m_fd, old.st_mode & 07777) != 0) {
+    if (plan.isReplacing) {
+        if (::fchmod(m_fd, plan.oldMode) != 0) {
             Fail(errno);
             Discard();
             return false;

@@ -9,6 +9,11 @@
 // crash half-way leaves the old file as it was and no stray file behind.
 namespace VBFileWrite {
 
+// A file replaced keeps its permissions, its owner and its group; a file that root makes in a
+// folder of another account is that account's. A file of another account is not replaced by
+// anyone who cannot give the new one back to it (only root can), and root follows a link in a
+// folder of another account only to a file of that account.
+
 // Replaces the file with the bytes; false, with the reason ("No space left on device") in
 // *why, when the file could not be written whole. A link is followed to the file it names.
 bool Whole(const QString &path, const QByteArray &bytes, QString *why);
@@ -17,6 +22,11 @@ bool Whole(const QString &path, const QByteArray &bytes, QString *why);
 // words ("Permission denied", "Read-only file system"); "" when nothing stands in its way, as
 // when the failure came later (a full disk).
 QString WhyNotWritable(const QString &path);
+
+// Makes the folder and those missing above it. Each folder root makes in a folder of another
+// account is given to that account, as a file written there is. False, with the reason in
+// *why, when the folder is not there after.
+bool MakeFolders(const QString &path, QString *why);
 
 // A file produced through a temporary name, for writers that need a device: open, write, then
 // Commit to put it in place. Anything not committed is removed on destruction, not on close:

@@ -1,5 +1,7 @@
 #include "VBSettingsFolder.h"
 
+#include "AsUser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -12,38 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Permissions bind root only through a read-only file system: a root test run makes the call
-// as an unprivileged user, as the program is run.
-class AsUser
-{
-public:
-    AsUser()
-        : m_isRoot(geteuid() == 0)
-    {
-        if (!m_isRoot)
-            return;
-        m_groups.resize(size_t(getgroups(0, nullptr)));
-        EXPECT_EQ(getgroups(int(m_groups.size()), m_groups.data()), int(m_groups.size()));
-        EXPECT_EQ(setgroups(0, nullptr), 0);
-        EXPECT_EQ(setresgid(65534, 65534, 0), 0);
-        EXPECT_EQ(setresuid(65534, 65534, 0), 0);
-    }
-    ~AsUser()
-    {
-        if (!m_isRoot)
-            return;
-        EXPECT_EQ(setresuid(0, 0, 0), 0);
-        EXPECT_EQ(setresgid(0, 0, 0), 0);
-        EXPECT_EQ(setgroups(m_groups.size(), m_groups.data()), 0);
-    }
-    AsUser(const AsUser &) = delete;
-    AsUser &operator=(const AsUser &) = delete;
-
-private:
-    bool m_isRoot;
-    std::vector<gid_t> m_groups;
-};
 
 QByteArray Read(const QString &path)
 {
@@ -66,9 +36,6 @@ constexpr auto kAdminFile =
     QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 constexpr auto kOpen =
     kReadOnly | QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-
-// The unprivileged user the calls run as, when the test runs as root.
-constexpr uid_t kNobody = 65534;
 
 // Which folder keeps the files, and what the user's folder holds after: the files beside the
 // program are never changed, and nothing is made there.
@@ -205,6 +172,9 @@ TEST(VBSettingsFolderTest, NamesOfFilesBesideTheProgramMoveToTheUsersFolder)
         if (isCopiedEarlier) {
             Write(user + "/tool.ini", settings);
             ASSERT_TRUE(QFile::setPermissions(user + "/tool.ini", kOpen));
+            // The user's own, as the program run by the user left it.
+            if (geteuid() == 0)
+                ASSERT_EQ(chown(QFile::encodeName(user + "/tool.ini"), kNobody, kNoGroup), 0);
         }
         ASSERT_TRUE(QFile::setPermissions(program + "/tool.ini", kAdminFile));
         ASSERT_TRUE(QFile::setPermissions(program + "/letter.rtf", kAdminFile));

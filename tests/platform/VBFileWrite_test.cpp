@@ -1,5 +1,6 @@
 #include "VBFileWrite.h"
 
+#include "AsUser.h"
 #include "FullDisk.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +19,7 @@ const QByteArray kOld = QByteArrayLiteral("old bytes\n");
 // Past the limit of every full-disk case, and not a multiple of any buffer size.
 const QByteArray kNew = QByteArray(20000, 'n') + QByteArrayLiteral("end\n");
 constexpr rlim_t kLimit = 4096;
+const QByteArray kSmall = QByteArrayLiteral("new bytes\n");
 
 class VBFileWriteTest : public ::testing::Test
 {
@@ -37,6 +40,18 @@ protected:
     {
         struct stat st = {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    // "owner:group" by number, of the file itself rather than what a link names.
+    static QString Owner(const QString &path)
+    {
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return QStringLiteral("<missing>");
+        return QStringLiteral("%1:%2").arg(st.st_uid).arg(st.st_gid);
+    }
+    static void Give(const QString &path, uid_t uid, gid_t gid)
+    {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, gid), 0);
     }
 
     QTemporaryDir dir;
@@ -174,6 +189,82 @@ TEST_F(VBFileWriteTest, ReadOnlyFilesAndFoldersAreNotReplaced)
     }
     EXPECT_EQ(Read(file), kOld);
     EXPECT_TRUE(FolderEntries(dir.filePath("shut")).isEmpty());
+}
+
+// Root running with a user's HOME leaves the user's files the user's: a file replaced keeps its
+// owner, group and mode, and a file or folder made in the user's folder is the user's; a link
+// the user made leads root only to a file of the user's. Hand-picked owners: nobody's folder in
+// root's.
+TEST_F(VBFileWriteTest, RootLeavesAnotherAccountsFilesToIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can write as another account's files";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString home = Path("home");
+    ASSERT_TRUE(QDir().mkdir(home));
+    Give(home, kNobody, kNoGroup);
+    const QString users = QStringLiteral("%1:%2").arg(kNobody).arg(kNoGroup);
+    QString why;
+
+    const QString settings = home + QStringLiteral("/settings.ini");
+    Put("home/settings.ini", kOld);
+    Give(settings, kNobody, kNoGroup);
+    ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0600), 0);
+    ASSERT_TRUE(VBFileWrite::Whole(settings, kSmall, &why)) << why.toStdString();
+    EXPECT_EQ(Read(settings), kSmall);
+    EXPECT_EQ(Owner(settings), users);
+    EXPECT_EQ(Mode(settings), 0600u);
+
+    const QString fresh = home + QStringLiteral("/made/below/fresh.rtf");
+    ASSERT_TRUE(VBFileWrite::MakeFolders(QFileInfo(fresh).path(), &why)) << why.toStdString();
+    ASSERT_TRUE(VBFileWrite::Whole(fresh, kSmall, &why)) << why.toStdString();
+    for (const QString &made : {home + "/made", home + "/made/below", fresh})
+        EXPECT_EQ(Owner(made), users) << made.toStdString();
+    EXPECT_EQ(FolderEntries(home), QStringList({"made", "settings.ini"}));
+
+    // A file of the user's in root's own folder stays the user's too.
+    const QString lent = Put("lent.txt", kOld);
+    Give(lent, kNobody, kNoGroup);
+    ASSERT_TRUE(VBFileWrite::Whole(lent, kSmall, &why)) << why.toStdString();
+    EXPECT_EQ(Owner(lent), users);
+
+    // A link in the user's folder: to root's file it is refused, to the user's own followed.
+    const QString roots = Put("roots.txt", kOld);
+    const QString trap = home + QStringLiteral("/trap.ini");
+    ASSERT_TRUE(QFile::link(roots, trap));
+    EXPECT_EQ(VBFileWrite::WhyNotWritable(trap),
+              "it is a link in a folder of nobody to a file that is not nobody's");
+    EXPECT_FALSE(VBFileWrite::Whole(trap, kSmall, &why));
+    EXPECT_EQ(why, "it is a link in a folder of nobody to a file that is not nobody's");
+    EXPECT_EQ(Read(roots), kOld);
+    EXPECT_EQ(Owner(roots), "0:0");
+    const QString own = home + QStringLiteral("/own.ini");
+    ASSERT_TRUE(QFile::link(lent, own));
+    EXPECT_TRUE(VBFileWrite::Whole(own, "through the link", &why)) << why.toStdString();
+    EXPECT_EQ(Read(lent), "through the link");
+}
+
+// Anyone else would take over a file of another account that they may write by replacing it:
+// such a file is refused with the reason, and stays as it was.
+TEST_F(VBFileWriteTest, AnotherAccountsFileIsNotTakenOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another account to write";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString shared = Put("shared.txt", kOld);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
+    const AsUser unprivileged;
+    EXPECT_EQ(VBFileWrite::WhyNotWritable(shared), "it belongs to another account (root)");
+    QString why;
+    EXPECT_FALSE(VBFileWrite::Whole(shared, kSmall, &why));
+    EXPECT_EQ(why, "it belongs to another account (root)");
+    EXPECT_EQ(Read(shared), kOld);
+    EXPECT_EQ(Owner(shared), "0:0");
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{"shared.txt"});
+    // The user's own files and new ones are written as ever.
+    EXPECT_TRUE(VBFileWrite::Whole(Path("mine.txt"), kSmall, &why)) << why.toStdString();
+    EXPECT_TRUE(VBFileWrite::Whole(Path("mine.txt"), kOld, &why)) << why.toStdString();
+    EXPECT_EQ(Owner(Path("mine.txt")), QStringLiteral("%1:%2").arg(kNobody).arg(kNoGroup));
 }
 
 } // namespace
