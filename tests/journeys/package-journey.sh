@@ -5,6 +5,9 @@
 #   package-journey.sh root <package folder>                   the same, run by root
 #   package-journey.sh portable <package folder>               a portable copy of it
 #   package-journey.sh readonly <package folder>               one whose settings are read-only
+#   package-journey.sh portable-root <package folder>          a portable copy run by root
+#   package-journey.sh readonly-kept <package folder>          read-only, with settings kept
+#   package-journey.sh root-home <package folder>              root with a user's HOME
 # "installed" unpacks the package into a scratch root (dpkg -x, no change to the machine), makes
 # that root read-only and starts its program with HOME and XDG_CONFIG_HOME in a scratch folder:
 # it changes an option and the window's size and exits, which must bring no box; started again
@@ -16,6 +19,13 @@
 # box at start, that the settings now go to the XDG folder, exits with no box, keeps what it had,
 # and changes nothing beside itself. Run as root, the programs other than root's run as nobody,
 # since permissions do not bind root.
+# "portable-root" runs the portable copy (laid out as the package lays it out) as root: its
+# settings file is used all the same. "readonly-kept" is "readonly" where the XDG folder already
+# holds settings of the user's own: the box says so, and those settings (the window's size) are
+# used. "root-home" starts the installed program by root with HOME in a user's folder, as
+# sudo -E does, taking turns with the user: root first, making the settings; then the user; then
+# root over the user's files; then the user. Every file under that HOME stays the user's, and
+# the user's exits bring no box and keep the settings.
 set -euo pipefail
 row=$1 packages=$2
 fail() {
@@ -51,15 +61,20 @@ home=$scratch/home
 mkdir -p "$home/runtime"
 chmod 700 "$home/runtime"
 as_user=()
-if [ "$(id -u)" -eq 0 ] && [ "$row" != root ]; then
+if [ "$(id -u)" -eq 0 ] && [ "$row" != root ] && [ "$row" != portable-root ]; then
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
     chown -R 65534:65534 "$home"
+fi
+# Root with a user's HOME needs a user other than root to hand it.
+if [ "$row" = root-home ] && [ "$(id -u)" -ne 0 ]; then
+    echo "package-journey: root-home: skipped, it needs root"
+    exit 0
 fi
 
 dpkg -x "$deb" "$scratch/root"
 entry=$scratch/root/usr/share/applications/quorvel.desktop
 [ -z "$(desktop-file-validate "$entry" 2>&1)" ] || fail "$(desktop-file-validate "$entry" 2>&1)"
-if [ "$row" = installed ] || [ "$row" = root ]; then
+if [ "$row" = installed ] || [ "$row" = root ] || [ "$row" = root-home ]; then
     program=$scratch/root/usr/bin/quorvel
     settings=$home/config/quorvel/quorvel.ini
     chmod -R a-w "$scratch/root"
@@ -164,7 +179,7 @@ open_file_menu() {
 # must come up over the window at start, and is closed with its OK button; without, none may.
 start() {
     local expected=${1:-}
-    "${as_user[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/config" \
+    "${as_user[@]}" env "${unset_env[@]}" HOME="$home" XDG_CONFIG_HOME="$home/config" \
         XDG_RUNTIME_DIR="$home/runtime" "$program" >>"$scratch/program.log" 2>&1 &
     pid=$!
     wid=""
@@ -200,37 +215,94 @@ stop() {
     pid=""
 }
 geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
+# File > Options; "Load Public Folders" on its first tab is turned off (the public folders are
+# then excluded), then OK. The sheet's controls lie where its layout in twips puts them; the
+# clicks reach it in order once it is in front.
+exclude_public_folders() {
+    open_file_menu
+    xdotool key o
+    wait_for "no options sheet" find_named 'Quorvel Options'
+    local sheet=$found
+    wait_for "the options sheet did not come to the front" is_active "$sheet"
+    xdotool mousemove --window "$sheet" 348 81 click 1
+    xdotool mousemove --window "$sheet" 43 350 click 1
+    wait_for "the options sheet did not close" is_gone "$sheet"
+}
+# The settings file's lines, read whole before they are looked at: grep -q stops reading at the
+# first match, and under pipefail the writer it leaves would fail the test.
+lines() { tr -d '\r' <"$1"; }
+option() { [[ $'\n'$(lines "$settings")$'\n' == *$'\nOLExcludedFolders=Public Folders\n'* ]]; }
+unset_env=()
+
+if [ "$row" = root-home ]; then
+    # As sudo -E leaves it: the user's HOME, and the caches and data in it.
+    unset_env=(-u XDG_CACHE_HOME -u XDG_DATA_HOME)
+    user=("${as_user[@]}")
+    settings=$home/config/quorvel/quorvel.ini
+    # What under the user's HOME is not the user's.
+    foreign() { find "$home" ! -user 65534 -printf '%P (%u)\n'; }
+    never_foreign() { [ -z "$(foreign)" ] || fail "root left in the user's HOME: $(foreign | tr '\n' ' ')"; }
+    # Root first, on a HOME without settings: it makes the folders and the files.
+    as_user=()
+    start
+    exclude_public_folders
+    stop
+    never_foreign
+    option || fail "root's run did not keep the option in $settings"
+    # The user then takes them over, and exits with no box.
+    as_user=("${user[@]}")
+    start
+    xdotool windowsize --sync "$wid" 1150 700
+    size=$(geometry)
+    stop
+    option || fail "the option was lost in $settings"
+    # Root again, over the user's files; then the user, whose exit still brings no box.
+    as_user=()
+    start
+    [ "$(geometry)" = "$size" ] || fail "root's run came back at $(geometry), not $size"
+    stop
+    never_foreign
+    as_user=("${user[@]}")
+    start
+    stop
+    option || fail "the option was lost in $settings"
+    [ "$(snapshot)" = "$before" ] || fail "the program wrote under its install root:
+$(diff <(echo "$before") <(snapshot))"
+    echo "package-journey: $row: settings in $settings, all the user's, window $size"
+    exit 0
+fi
 
 start
 # The settings of a portable copy are its own until they are made read-only.
-if [ "$row" = readonly ]; then
+if [ "$row" = readonly ] || [ "$row" = readonly-kept ]; then
+    if [ "$row" = readonly-kept ]; then
+        # The XDG folder holds settings of the user's own already (a copy of these, at a size
+        # of their own); the copy's own go on at another size.
+        xdotool windowsize --sync "$wid" 1000 650
+        kept=$(geometry)
+        stop
+        mkdir -p "$home/config/quorvel"
+        cp "$settings" "$home/config/quorvel/quorvel.ini"
+        [ ${#as_user[@]} -eq 0 ] || chown -R 65534:65534 "$home/config"
+        start
+        xdotool windowsize --sync "$wid" 900 600
+    fi
     stop
     chmod a-w "$settings"
     portable_settings=$settings
     settings=$home/config/quorvel/quorvel.ini
     before=$(snapshot)
     start notice
+    if [ "$row" = readonly-kept ]; then
+        [ "$(geometry)" = "$kept" ] || fail "the window came at $(geometry), not at $kept as the settings in the XDG folder have it"
+    fi
 fi
 # Sized as the user drags it; --sync returns once the window has its new size.
 xdotool windowsize --sync "$wid" 1150 700
 size=$(geometry)
-# File > Options; "Load Public Folders" on its first tab is turned off (the public folders are
-# then excluded), then OK. The sheet's controls lie where its layout in twips puts them; the
-# clicks reach it in order once it is in front.
-open_file_menu
-xdotool key o
-wait_for "no options sheet" find_named 'Quorvel Options'
-sheet=$found
-wait_for "the options sheet did not come to the front" is_active "$sheet"
-xdotool mousemove --window "$sheet" 348 81 click 1
-xdotool mousemove --window "$sheet" 43 350 click 1
-wait_for "the options sheet did not close" is_gone "$sheet"
+exclude_public_folders
 stop
 [ -f "$settings" ] || fail "no settings file at $settings"
-# The settings file's lines, read whole before they are looked at: grep -q stops reading at the
-# first match, and under pipefail the writer it leaves would fail the test.
-lines() { tr -d '\r' <"$1"; }
-option() { [[ $'\n'$(lines "$settings")$'\n' == *$'\nOLExcludedFolders=Public Folders\n'* ]]; }
 option || fail "the option is not in $settings"
 
 start
@@ -239,14 +311,16 @@ stop
 # Read back and written again at the second exit.
 option || fail "the option was lost in $settings"
 
-if [ "$row" = portable ]; then
+if [ "$row" = portable ] || [ "$row" = portable-root ]; then
     [ ! -e "$home/config/quorvel" ] || fail "a portable copy wrote to $home/config/quorvel"
 else
     [ "$(snapshot)" = "$before" ] || fail "the program wrote under its install root:
 $(diff <(echo "$before") <(snapshot))"
 fi
-# What the read-only settings file named beside the program now names the user's folder.
-if [ "$row" = readonly ] && [[ $(lines "$settings") == *"=$(dirname "$portable_settings")/"* ]]; then
+# What the read-only settings file named beside the program now names the user's folder; the
+# record of which file the user was told of names that file as it is.
+if [[ $row == readonly* ]] &&
+    [[ $(lines "$settings" | grep -v '^ToldOf=') == *"=$(dirname "$portable_settings")/"* ]]; then
     fail "the user's settings name files beside the program: $(grep "$(dirname "$portable_settings")/" "$settings")"
 fi
 echo "package-journey: $row: settings in $settings, window $size"
