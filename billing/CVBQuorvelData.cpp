@@ -1,6 +1,7 @@
 #include "CVBQuorvelData.h"
 
 #include "CVBQuorvelAmounts.h"
+#include "CVBQuorvelLoadData.h"
 #include "CVBQuorvelLoadDriver.h"
 #include "CVBQuorvelLoadFilters.h"
 #include "CVBQuorvelNodeSchema.h"

@@ -82,6 +82,13 @@ public:
     // caller's trap reports.
     VBRaises<QString> DateRangeFormated(const VBVariant &vDateStart,
                                         const VBVariant &vDateEnd) const;
+    // The date range the loaded tree was read for, as DateRangeFormated gives it; "" while the
+    // root holds no load's tree.
+    QString DateRangeLoadedFormated(const CVBQuorvelLoadData &rVBQuorvelLoadData) const;
+    // Whether the settings ask the next load for another date range, or another choice of
+    // categories, than the loaded tree was read for; false while the root holds no load's tree.
+    bool IsDateRangeChangedSinceLoad(const CVBQuorvelLoadData &rVBQuorvelLoadData) const;
+    bool IsCategoriesChangedSinceLoad(const CVBQuorvelLoadData &rVBQuorvelLoadData);
     // Name, company and mailing address of a contact or group, one per line.
     QString ContactInfo(const CVBPropsRef &rVBProps, bool bIsNewLinePerField) const;
 

@@ -2,13 +2,35 @@
 // engine: date range, contact address text, data-file list, data-source needs, tax per cents.
 
 #include "CVBQuorvelData.h"
+#include "CVBQuorvelLoadData.h"
 #include "CVBString.h"
 #include "VBDataSrcKinds.h"
 #include "VBFormat.h"
+#include "VBText.h"
 
 namespace {
 
 constexpr int kFileNamesMax = 512;
+
+// Dates by their day, whether held as dates or as texts of dates.
+bool IsSameDay(const VBVariant &a, const VBVariant &b)
+{
+    if (a.IsDate() && b.IsDate())
+        return a.ToDate().Date() == b.ToDate().Date();
+    return a.ToString() == b.ToString();
+}
+
+// A category choice as the load compares categories: without regard to case, order or blanks.
+QStringList CategoryChoice(const QString &sCategories)
+{
+    QStringList names;
+    for (const QString &name : sCategories.split(CVBQuorvelData::BillItemListDelim()))
+        if (const QString trimmed = name.trimmed(); !trimmed.isEmpty())
+            names << VBText::FoldCase(trimmed);
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
 
 } // namespace
 
@@ -45,6 +67,40 @@ QString CVBQuorvelData::DateRangeFormated(const VBVariant &vDateStart,
     const QString format = QStringLiteral("Medium Date");
     return VBFormat::Format(vDateStart, format) + QStringLiteral(" - ") +
            VBFormat::Format(vDateEnd, format);
+}
+
+QString CVBQuorvelData::DateRangeLoadedFormated(const CVBQuorvelLoadData &rVBQuorvelLoadData) const
+{
+    return Trap(QString(), [&] {
+        const CVBQuorvelLoadState::LoadedFor &loaded = rVBQuorvelLoadData.State().Loaded;
+        return loaded.IsLoaded ? DateRangeFormated(loaded.DateStart, loaded.DateEnd) : QString();
+    });
+}
+
+bool CVBQuorvelData::IsDateRangeChangedSinceLoad(const CVBQuorvelLoadData &rVBQuorvelLoadData) const
+{
+    return Trap(false, [&] {
+        const CVBQuorvelLoadState::LoadedFor &loaded = rVBQuorvelLoadData.State().Loaded;
+        if (!loaded.IsLoaded)
+            return false;
+        const CVBProps &settings = VBNeed(rVBQuorvelLoadData.VBQuorvelDataVBProps);
+        return !IsSameDay(settings.VBPropValue(VBVariant(VBNodeKey::dStart)), loaded.DateStart) ||
+               !IsSameDay(settings.VBPropValue(VBVariant(VBNodeKey::dEnd)), loaded.DateEnd);
+    });
+}
+
+bool CVBQuorvelData::IsCategoriesChangedSinceLoad(const CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Trap(false, [&] {
+        const CVBQuorvelLoadState::LoadedFor &loaded = rVBQuorvelLoadData.State().Loaded;
+        if (!loaded.IsLoaded)
+            return false;
+        const bool isAll = IsAllCategoriesUserSelected(rVBQuorvelLoadData);
+        if (isAll || loaded.IsAllCategories)
+            return isAll != loaded.IsAllCategories;
+        return CategoryChoice(CategoriesUserSelected(rVBQuorvelLoadData)) !=
+               CategoryChoice(loaded.Categories);
+    });
 }
 
 QString CVBQuorvelData::ContactInfo(const CVBPropsRef &rVBProps, bool bIsNewLinePerField) const

@@ -84,6 +84,13 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
         if (!InitForLoad(load, false, delim, CVBQuorvelData::FileNamesDelim(), billItemFormat,
                          load.VBQuorvelDataVBProps))
             return;
+        // What this load is asked for, recorded with the tree once it is whole.
+        CVBQuorvelLoadState::LoadedFor asked;
+        asked.IsLoaded = true;
+        asked.DateStart = load.Options().DateStart;
+        asked.DateEnd = load.Options().DateEnd;
+        asked.IsAllCategories = load.Options().IsAllItemsToBeLoaded;
+        asked.Categories = Engine().CategoriesUserSelected(load);
         if (!VBNeed(load.VBQuorvelDataSrc).LoadMain(Engine(), load.State().VBPropsRoot, load))
             return;
         LoadVBQuorvelLoadData(load, false, delim, load.State().VBPropsRoot, billItemFormat,
@@ -133,19 +140,23 @@ bool CVBQuorvelLoadDriver::LoadMain(CVBQuorvelLoadData &rVBQuorvelLoadData)
             Assert(method);
         if (load.State().IsLoadCanceled)
             return;
+        load.State().Loaded = asked;
         result = true;
     });
 
     if (!result) {
-        // Whatever the source or the finishing steps built goes with the old root.
+        // Whatever the source or the finishing steps built goes with the old root. A
+        // relations-only read builds nothing: the tree it relates stays, as the explorer shows it.
         Trap(method, [&] {
-            if (!load.VBQuorvelDataVBProps)
+            if (!load.VBQuorvelDataVBProps ||
+                (load.IsRelationsOnlyLoaded && load.State().VBPropsRoot))
                 return;
             const QString fileNames = SettingOf(load, VBNodeKey::DataSrcFile).ToString();
             load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
                 VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
                 VBNodeKey::NameSpace, true, SettingOf(load, VBNodeKey::DataSrc).ToLong(), fileNames,
                 load.VBPropInfosColl);
+            load.State().Loaded = CVBQuorvelLoadState::LoadedFor();
         });
     }
     VBObj()->Status(QString());
@@ -327,6 +338,7 @@ void CVBQuorvelLoadDriver::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
     load.State().VBPropsRoot = Engine().CreateVBPropsForRoot(
         VBDataSrcFileNames::CaptionOfList(fileNames, CVBQuorvelData::FileNamesDelim()),
         VBNodeKey::NameSpace, true, kind, fileNames, load.VBPropInfosColl);
+    load.State().Loaded = CVBQuorvelLoadState::LoadedFor();
 }
 
 VBCollectionRef CVBQuorvelLoadDriver::GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData)

@@ -3,6 +3,7 @@
 #include "CVBProps.h"
 #include "CVBRelationTable.h"
 #include "VBCollection.h"
+#include "VBVariant.h"
 
 #include <QString>
 #include <memory>
@@ -41,13 +42,28 @@ public:
         int wagePerHour = -1;
     };
     BillItemPattern BillItemPatterns[2];
+    // What the tree under the root was read for: the date range and the category choice of the
+    // full load that built it, which reports and exports state; the settings may ask the next
+    // load for others. IsLoaded is false while the root holds no load's tree.
+    struct LoadedFor
+    {
+        bool IsLoaded = false;
+        VBVariant DateStart;
+        VBVariant DateEnd;
+        bool IsAllCategories = true;
+        // The selected categories as the settings held them, joined by ",".
+        QString Categories;
+    };
+    LoadedFor Loaded;
 
-    // Every member back to its start value, each list a new one; the root only when asked, as a
-    // relations-only load relates the items of the root it keeps.
+    // Every member back to its start value, each list a new one; the root, and what it was read
+    // for, only when asked, as a relations-only load relates the items of the root it keeps.
     void Init(bool bIsVBPropsRootCleared)
     {
         CVBPropsRef root = bIsVBPropsRootCleared ? nullptr : std::move(VBPropsRoot);
+        LoadedFor loaded = bIsVBPropsRootCleared ? LoadedFor() : std::move(Loaded);
         *this = CVBQuorvelLoadState();
         VBPropsRoot = std::move(root);
+        Loaded = std::move(loaded);
     }
 };

@@ -451,3 +451,95 @@ TEST_F(ScriptedLoadTest, PutsTaxPerCentsIntoTheGroupFormatsAndClearsOnesOutOfRan
             EXPECT_TRUE(Setting("OLBillAccountTaxPerCentFees").IsEmpty());
     }
 }
+
+// The tree keeps the date range and category choice it was read for, whatever the settings ask
+// of the next load; a relations-only load keeps them with the tree, a stopped, failed or
+// cleared load leaves nothing read.
+TEST_F(ScriptedLoadTest, RecordsTheRangeAndCategoriesItsTreeWasReadFor)
+{
+    EXPECT_EQ(engine->DateRangeLoadedFormated(*load), "");
+    ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(2), Day(20)));
+    EXPECT_FALSE(engine->IsDateRangeChangedSinceLoad(*load)); // nothing loaded to differ from
+    SetSetting("OLIsAllCatUserSel", VBVariant(false));
+    engine->SetCategoriesUserSelected(*load, "Work,Travel");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(engine->DateRangeLoadedFormated(*load), "02-Mar-24 - 20-Mar-24");
+    EXPECT_FALSE(engine->IsDateRangeChangedSinceLoad(*load));
+    EXPECT_FALSE(engine->IsCategoriesChangedSinceLoad(*load));
+
+    // Another end date: the loaded range stays what the tree holds, until the fields match
+    // again (a time of day on the same day changes nothing).
+    ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(2), Day(10)));
+    EXPECT_TRUE(engine->IsDateRangeChangedSinceLoad(*load));
+    EXPECT_EQ(engine->DateRangeLoadedFormated(*load), "02-Mar-24 - 20-Mar-24");
+    ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(2, 0), Day(20, 17)));
+    EXPECT_FALSE(engine->IsDateRangeChangedSinceLoad(*load));
+    // The date fields' text form, as a settings file gives it back, is the same day.
+    SetSetting("dEnd", VBVariant("3/20/2024"));
+    EXPECT_FALSE(engine->IsDateRangeChangedSinceLoad(*load));
+
+    const struct
+    {
+        bool isAll;
+        const char *selected;
+        bool isChanged;
+    } choices[] = {
+        {false, "Work,Travel", false},
+        {false, " travel , WORK ", false},
+        {false, "Work", true},
+        {false, "Work,Travel,Home", true},
+        {true, "", true},
+        {false, "", true}, // an empty selection is all
+    };
+    for (const auto &c : choices) {
+        SCOPED_TRACE(Row(c.isAll, c.selected));
+        SetSetting("OLIsAllCatUserSel", VBVariant(c.isAll));
+        SetSetting("OLCatsUserSel", VBVariant(QString::fromLatin1(c.selected)));
+        EXPECT_EQ(engine->IsCategoriesChangedSinceLoad(*load), c.isChanged);
+    }
+
+    // A relations-only load reads another range for the filter's list and keeps the tree with
+    // what it was read for.
+    SetSetting("OLCatsUserSel", VBVariant("Work,Travel"));
+    ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(5), Day(6)));
+    const CVBPropsRef tree = load->State().VBPropsRoot;
+    ASSERT_TRUE(Load(true));
+    ASSERT_EQ(load->State().VBPropsRoot, tree);
+    EXPECT_EQ(engine->DateRangeLoadedFormated(*load), "02-Mar-24 - 20-Mar-24");
+    EXPECT_TRUE(engine->IsDateRangeChangedSinceLoad(*load));
+
+    // A load of all categories records all of them.
+    SetSetting("OLIsAllCatUserSel", VBVariant(true));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(engine->DateRangeLoadedFormated(*load), "05-Mar-24 - 06-Mar-24");
+    SetSetting("OLIsAllCatUserSel", VBVariant(false));
+    EXPECT_TRUE(engine->IsCategoriesChangedSinceLoad(*load));
+
+    // Nothing read: a stopped load, a failed one and a cleared root.
+    const auto isNothingLoaded = [&] {
+        return engine->DateRangeLoadedFormated(*load).isEmpty() &&
+               !engine->IsDateRangeChangedSinceLoad(*load) &&
+               !engine->IsCategoriesChangedSinceLoad(*load);
+    };
+    heard.onStatus = [&](const QString &s) {
+        if (s == "Loading Billing Fields...")
+            load->State().IsLoadCanceled = true;
+    };
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(isNothingLoaded());
+    heard.onStatus = nullptr;
+    ASSERT_TRUE(Load());
+    ASSERT_FALSE(isNothingLoaded());
+    // The filter's relations-only read stopped keeps the tree it relates, and what it was read
+    // for.
+    const CVBPropsRef read = load->State().VBPropsRoot;
+    source->beforeEntry = [](CVBQuorvelLoadData &l) {
+        l.State().IsLoadCanceled = true;
+    };
+    EXPECT_FALSE(Load(true));
+    EXPECT_EQ(load->State().VBPropsRoot, read);
+    EXPECT_EQ(engine->DateRangeLoadedFormated(*load), "05-Mar-24 - 06-Mar-24");
+    source->beforeEntry = nullptr;
+    engine->ClearRoot(*load);
+    EXPECT_TRUE(isNothingLoaded());
+}
