@@ -267,7 +267,7 @@ void FVBMDIOLBill::BuildControls()
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     setStatusBar(StatusBar);
-    for (const char *key : {"PerCent", "Status", "DateNow", "TimeNow"}) {
+    for (const char *key : {"PerCent", "Status", "NextLoad", "DateNow", "TimeNow"}) {
         QLabel *panel = NewLabel(StatusBar, key);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setMinimumWidth(VBTwips::ToPixels(900));
@@ -275,6 +275,11 @@ void FVBMDIOLBill::BuildControls()
     }
     StatusBar->addWidget(m_panels[QStringLiteral("PerCent")]);
     StatusBar->addWidget(m_panels[QStringLiteral("Status")], 1);
+    QLabel *nextLoad = m_panels[QStringLiteral("NextLoad")];
+    nextLoad->setToolTip(
+        QStringLiteral("Previews, prints and exports show the data loaded until the next Load"));
+    nextLoad->hide();
+    StatusBar->addWidget(nextLoad);
     StatusBar->addPermanentWidget(m_panels[QStringLiteral("DateNow")]);
     StatusBar->addPermanentWidget(m_panels[QStringLiteral("TimeNow")]);
     m_clock = new QTimer(this);
@@ -462,6 +467,7 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
         DateRangeToPickers();
         m_isDateRangeLoading = false;
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
+        ShowNextLoadNotice();
         ShowDataSource();
         PictureSplash->hide();
         MenusInit();
@@ -629,6 +635,7 @@ void FVBMDIOLBill::OnDateRangeChange()
                             VBVariant(VBDate::FromDate(DTPickerEnd->date())));
     DateRangeToPickers();
     DateRangeSetVBQuorvelData();
+    ShowNextLoadNotice();
 }
 
 void FVBMDIOLBill::ShowDateNotice(const QWidget *picker, const QString &sNotice)

@@ -299,9 +299,31 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
             }
         }
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
+        ShowNextLoadNotice();
         // The explorer shows the root also when nothing was read: a cleared or refilled tree.
         if (m_explorer && !m_explorer->LoadVBProps(m_load->State().VBPropsRoot))
             VBObj()->HandleAssert(this, VBHere().Name());
+    });
+}
+
+void FVBMDIOLBill::ShowNextLoadNotice()
+{
+    Trap([&] {
+        QLabel *panel = m_panels.at(QStringLiteral("NextLoad"));
+        QString notice;
+        if (m_engine && m_load) {
+            const bool isDates = m_engine->IsDateRangeChangedSinceLoad(*m_load);
+            const bool isCategories = m_engine->IsCategoriesChangedSinceLoad(*m_load);
+            if (isDates || isCategories)
+                notice = QStringLiteral("Loaded: %1. Load reads the new %2.")
+                             .arg(m_engine->DateRangeLoadedFormated(*m_load),
+                                  isDates && isCategories ? QStringLiteral("dates and categories")
+                                  : isDates               ? QStringLiteral("dates")
+                                                          : QStringLiteral("categories"));
+        }
+        if (panel->text() != notice)
+            panel->setText(notice);
+        panel->setVisible(!notice.isEmpty());
     });
 }
 
@@ -546,9 +568,8 @@ void FVBMDIOLBill::Export()
             return;
         SetMousePointerHourglass();
         format = m_settings->VBPropValue(formatKey).ToLong();
-        const QString dateRange =
-            m_engine->DateRangeFormated(m_settings->VBPropValue(VBVariant(VBNodeKey::dStart)),
-                                        m_settings->VBPropValue(VBVariant(VBNodeKey::dEnd)));
+        // The range of the data written, not of the date fields, which ask the next load.
+        const QString dateRange = m_engine->DateRangeLoadedFormated(*m_load);
         m_lastErrText.clear();
         const bool isWritten =
             m_export->Export(node, fileName, m_export->IsFormatRecursive(format), m_report, format,
@@ -580,6 +601,7 @@ void FVBMDIOLBill::SelectCategories(bool bIsLoadRecursive)
         else
             VBObj()->HandleAssert(this, QStringLiteral("CommandCategories_Click"));
         LabelCategories->setText(m_engine->CategoriesUserSelected(*m_load));
+        ShowNextLoadNotice();
     });
 }
 

@@ -66,10 +66,9 @@ void FVBMDIOLBill::PrintReport()
         report.SetIsReportVsEnvelopeToBePrinted(true);
         const CVBPropsRef node = m_explorer ? m_explorer->VBPropsCurrentViewInFocus() : nullptr;
         const QString contact = VBNeed(m_engine).ContactInfo(node, true);
-        const CVBProps &settings = VBNeed(VBNeed(m_load).VBQuorvelDataVBProps);
-        const QString range =
-            m_engine->DateRangeFormated(settings.VBPropValue(VBVariant(VBNodeKey::dStart)),
-                                        settings.VBPropValue(VBVariant(VBNodeKey::dEnd)));
+        // The range the shown data was read for: the date fields may already ask the next
+        // load for another.
+        const QString range = m_engine->DateRangeLoadedFormated(VBNeed(m_load));
         report.LoadMoreData(contact, VBDate::Now(), range);
         report.SetFileNameHTMLOutput(QString());
         m_preview->LoadVBPropsReport(report, node);

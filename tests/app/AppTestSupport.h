@@ -126,6 +126,7 @@ public:
     bool IsPortrait() const override { return isPortrait; }
     bool LoadVBPropsReport(IVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps) override
     {
+        node = rVBProps;
         auto &report = dynamic_cast<FakePrintReport &>(rVBPrintReport);
         calls << QStringLiteral("LoadVBPropsReport(%1,%2)")
                      .arg(report.isReport ? "report" : "envelope",
@@ -150,6 +151,8 @@ public:
     std::shared_ptr<CVBEvent> onExit, onAbout, onOrientation;
     bool isPortrait = true;
     bool isRendered = true;
+    // The node of the last rendering.
+    CVBPropsRef node;
 
 private:
     CVBObjRef m_obj = std::make_shared<CVBObj>();
@@ -172,18 +175,23 @@ public:
     {
         return refusal;
     }
-    bool Export(const CVBPropsRef &, const QString &sFileName, bool,
+    bool Export(const CVBPropsRef &rVBProps, const QString &sFileName, bool,
                 const std::shared_ptr<IVBPrintReport> &, qint32 nFormat, const QString &,
-                const VBDate &, const QString &, const VBCollectionRef &,
+                const VBDate &, const QString &sDateRangeFormated, const VBCollectionRef &,
                 const CVBObjRef &) override
     {
         calls << QStringLiteral("Export(%1,%2)").arg(sFileName).arg(nFormat);
+        node = rVBProps;
+        dateRange = sDateRangeFormated;
         return true;
     }
 
     bool isDone = true;
     QString refusal;
     QStringList calls;
+    // What the last export was handed.
+    CVBPropsRef node;
+    QString dateRange;
 
 private:
     CVBObjRef m_obj = std::make_shared<CVBObj>();

@@ -350,4 +350,71 @@ TEST_F(CommandsTest, ExportGoesThroughTheExportTabAndTheSaveDialog)
     }
 }
 
+// The preview and the export state the date range the shown data was read for, not the one
+// the date fields ask of the next load; while the fields or the category choice differ from
+// what was loaded, the status bar says that Load reads them, until they match or Load ran.
+TEST_F(CommandsTest, ReportsAndExportsStateTheRangeLoaded)
+{
+    ScriptedDialogs dialogs;
+    const QString target = dir.filePath("out.txt");
+    const auto notice = [&] {
+        auto *panel = w->findChild<QLabel *>("NextLoad");
+        return panel && panel->isVisibleTo(w.get()) ? panel->text() : QString();
+    };
+    const auto preview = [&] {
+        report->dateRange = "stale";
+        Command("PrintReport");
+        return report->dateRange;
+    };
+    const auto exported = [&] {
+        exporter->dateRange = "stale";
+        dialogs.files = {target};
+        WhenModal([](QWidget *sheet) {
+            ASSERT_TRUE(sheet);
+            sheet->findChild<QPushButton *>("CommandOK")->click();
+        });
+        Command("Export");
+        return exporter->dateRange;
+    };
+    // Before any load nothing was read: no range, and nothing to tell.
+    EXPECT_EQ(preview(), "");
+    EXPECT_EQ(notice(), "");
+
+    ClickLoadButton(*w);
+    EXPECT_EQ(notice(), "");
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 2));
+    EXPECT_EQ(notice(), "Loaded: 01-Sep-26 - 30-Sep-26. Load reads the new dates.");
+    EXPECT_EQ(preview(), "01-Sep-26 - 30-Sep-26");
+    EXPECT_EQ(exported(), "01-Sep-26 - 30-Sep-26");
+    EXPECT_EQ(exporter->calls.filter("Export(").size(), 1);
+
+    // Another category choice, made in the filter.
+    Set("OLCatsForDtRng", VBVariant(QStringLiteral("Admin,Work")));
+    WhenModal([](QWidget *dialog) {
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QRadioButton *>("OptionCategories1")->click();
+        dialog->findChild<QListWidget *>("ListCategories")->item(1)->setCheckState(Qt::Checked);
+        dialog->findChild<QPushButton *>("CommandOK")->click();
+    });
+    w->findChild<QPushButton *>("CommandCategories")->click();
+    EXPECT_EQ(w->findChild<QLabel *>("LabelCategories")->text(), "Work");
+    EXPECT_EQ(notice(), "Loaded: 01-Sep-26 - 30-Sep-26. Load reads the new dates and categories.");
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    EXPECT_EQ(notice(), "Loaded: 01-Sep-26 - 30-Sep-26. Load reads the new categories.");
+
+    // A stopped load keeps the tree loaded before, and so its range.
+    SetDateRange(*w, QDate(2026, 9, 2), QDate(2026, 9, 30));
+    src->beforeEntry = [](CVBQuorvelLoadData &l) {
+        l.State().IsLoadCanceled = true;
+    };
+    ClickLoadButton(*w);
+    src->beforeEntry = nullptr;
+    EXPECT_EQ(preview(), "01-Sep-26 - 30-Sep-26");
+    EXPECT_EQ(notice(), "Loaded: 01-Sep-26 - 30-Sep-26. Load reads the new dates and categories.");
+
+    ClickLoadButton(*w);
+    EXPECT_EQ(notice(), "");
+    EXPECT_EQ(preview(), "02-Sep-26 - 30-Sep-26");
+}
+
 } // namespace
