@@ -103,6 +103,10 @@ public:
     void TreeViewMain_NodeClick(QTreeWidgetItem *Node);
     void TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node);
     void OpenNodeForKeyRuntime(const QString &sKeyRuntime);
+    // Groups the node chosen in the loaded-data tree anew, from what the group formats hold now
+    // (a changed tax rate), and chooses again the view node that was chosen; the other nodes
+    // group anew when next chosen.
+    void RegroupVBProps();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

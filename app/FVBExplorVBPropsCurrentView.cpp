@@ -242,6 +242,42 @@ void FVBExplorVBProps::OpenNodeForKeyRuntime(const QString &sKeyRuntime)
     });
 }
 
+void FVBExplorVBProps::RegroupVBProps()
+{
+    Trap([&] {
+        m_collVBPropsGroups = std::make_shared<VBCollection>();
+        QTreeWidgetItem *main = m_nodeMainLast;
+        if (!main || !m_treeViewMain->IsNode(main))
+            return;
+        // The groups made anew are new bags: the view node is found again by its texts.
+        QStringList path;
+        for (const QTreeWidgetItem *node = m_treeViewCurrentView->currentItem(); node;
+             node = node->parent())
+            path.prepend(node->text(0));
+        m_nodeMainLast = nullptr;
+        TreeViewMain_NodeClick(main);
+        QTreeWidgetItem *found = nullptr;
+        for (int i = 0; i < m_treeViewCurrentView->topLevelItemCount() && !path.isEmpty(); ++i) {
+            QTreeWidgetItem *node = m_treeViewCurrentView->topLevelItem(i);
+            if (node->text(0) != path.front())
+                continue;
+            found = node;
+            for (qsizetype depth = 1; found && depth < path.size(); ++depth) {
+                QTreeWidgetItem *parent = std::exchange(found, nullptr);
+                for (int k = 0; k < parent->childCount() && !found; ++k)
+                    if (parent->child(k)->text(0) == path[depth])
+                        found = parent->child(k);
+            }
+            break;
+        }
+        if (!found || found == m_nodeCurrentViewLast)
+            return;
+        for (QTreeWidgetItem *parent = found->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        TreeViewCurrentView_NodeClick(found);
+    });
+}
+
 void FVBExplorVBProps::ClearViews()
 {
     Trap([&] {

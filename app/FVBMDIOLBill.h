@@ -138,6 +138,9 @@ private:
     // Activates the preview shown by the command that just ended, and gives it the keyboard.
     void BringPreviewToFront();
     void ClearRootIfNeeded();
+    // The Options sheet's tax rates into the group formats; the view's groups made again when
+    // they changed, so that the next preview, print and export carry them.
+    void TaxPerCentsToGroups();
     // While the date fields or the category choice ask the next load for other data than the
     // loaded tree holds, the status bar's notice says so; hidden otherwise.
     void ShowNextLoadNotice();

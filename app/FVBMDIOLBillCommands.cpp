@@ -508,8 +508,32 @@ void FVBMDIOLBill::OnUnloadVBPropSheetOLBill(bool &bIsCanceled)
         ApplyViewFont();
         ShowDataSource();
         UpdateDataSrcFileCommands();
+        TaxPerCentsToGroups();
         ReportFileNamesToData();
         ClearRootIfNeeded();
+    });
+}
+
+void FVBMDIOLBill::TaxPerCentsToGroups()
+{
+    Trap([&] {
+        const VBCollectionRef &formats = VBNeed(m_load).VBPropsFormatColl;
+        const auto rates = [&] {
+            const CVBProps &group = VBNeed(VBNeed(formats)
+                                               .Item(VBVariant(VBNodeKey::CategoryOrContact))
+                                               .ToObjectAs<CVBProps>());
+            return std::pair(group.VBPropValue(VBVariant(VBNodeKey::BillAccountTaxPerCentFees)),
+                             group.VBPropValue(VBVariant(VBNodeKey::BillAccountTaxPerCentCosts)));
+        };
+        const auto before = rates();
+        if (!VBNeed(m_engine).RefreshVBProps(*m_load)) {
+            VBObj()->HandleAssert(this, VBHere().Name());
+            return;
+        }
+        // Only the groups carry taxes, and they are made from the formats when a node is
+        // grouped: the tree itself needs no new read.
+        if (rates() != before && m_explorer)
+            m_explorer->RegroupVBProps();
     });
 }
 
@@ -543,8 +567,7 @@ void FVBMDIOLBill::Export()
     Trap([&] {
         if (!m_engine)
             return;
-        const CVBPropsRef node = VBPropsCurrentViewInFocus();
-        if (!node) {
+        if (!VBPropsCurrentViewInFocus()) {
             VBObj()->HandleAssert(this, VBHere().Name());
             return;
         }
@@ -552,6 +575,13 @@ void FVBMDIOLBill::Export()
         OptionsShow(VBVariant(FVBPropSheetOLBill::TabsItemExport()), isCanceled);
         if (isCanceled || !m_export)
             return;
+        // The sheet may have changed what the view holds (its groups made again with new tax
+        // rates): the node written is the one chosen now.
+        const CVBPropsRef node = VBPropsCurrentViewInFocus();
+        if (!node) {
+            VBObj()->HandleAssert(this, VBHere().Name());
+            return;
+        }
         const VBVariant formatKey(VBNodeKey::ExpFmt);
         qint32 format = m_settings->VBPropValue(formatKey).ToLong();
         // Told before the user picks a file, not after.

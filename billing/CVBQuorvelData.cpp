@@ -188,6 +188,12 @@ VBRaises<void> CVBQuorvelData::ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData)
     Driver().ClearRoot(rVBQuorvelLoadData);
 }
 
+bool CVBQuorvelData::RefreshVBProps(CVBQuorvelLoadData &rVBQuorvelLoadData)
+{
+    return Driver().RefreshVBProps(rVBQuorvelLoadData.VBQuorvelDataVBProps,
+                                   rVBQuorvelLoadData.VBPropsFormatColl);
+}
+
 VBCollectionRef CVBQuorvelData::GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData)
 {
     return Driver().GetDataSrcDBFiles(rVBQuorvelLoadData);

@@ -215,6 +215,10 @@ public:
     bool IsRootClearNeeded(CVBQuorvelLoadData &rVBQuorvelLoadData);
     // Replaces the root by an empty one. Raises; the caller's trap reports.
     VBRaises<void> ClearRoot(CVBQuorvelLoadData &rVBQuorvelLoadData);
+    // The tax per cents of the settings, as fractions, into the formats that grouping copies
+    // for its groups and levels: every load does it first, and rates changed since take effect
+    // in the groups made after it.
+    bool RefreshVBProps(CVBQuorvelLoadData &rVBQuorvelLoadData);
     // The data files the source offers; none when it offers none.
     VBCollectionRef GetDataSrcDBFiles(CVBQuorvelLoadData &rVBQuorvelLoadData);
 

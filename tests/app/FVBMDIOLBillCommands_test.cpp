@@ -6,6 +6,7 @@
 #include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
 #include "VBTabStripControl.h"
+#include "VBTreeViewControl.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -415,6 +416,78 @@ TEST_F(CommandsTest, ReportsAndExportsStateTheRangeLoaded)
     ClickLoadButton(*w);
     EXPECT_EQ(notice(), "");
     EXPECT_EQ(preview(), "02-Sep-26 - 30-Sep-26");
+}
+
+// Tax rates set on the Options sheet reach the groups of the view without a new load: the
+// view keeps the group chosen, and the next preview and export carry the new taxes.
+// By hand: Work bills 2 h + 1 h at 80 = 240 in fees, Admin 30 in costs; at 7.5 % on fees and
+// 5 % on costs the taxes are 18 for Work, 1.5 for Admin and 19.5 for all.
+TEST_F(CommandsTest, TaxRatesFromOptionsReachTheNextPreviewAndExport)
+{
+    ScriptedDialogs dialogs;
+    const auto entry = [](const char *subject, int day, const char *category,
+                          const char *billInfo) {
+        ScriptedEntry e = Entry(QString::fromLatin1(subject), day, QString::fromLatin1(category));
+        e.billInfo = QString::fromLatin1(billInfo);
+        e.hours = VBVariant(day == 1 ? 2.0 : 1.0);
+        return e;
+    };
+    src->folders[0].entries = {entry("a", 1, "Work", "80 h"), entry("b", 2, "Admin", "cost 30"),
+                               entry("c", 3, "Work", "80 h")};
+    ClickLoadButton(*w);
+    ASSERT_EQ(src->loads, 1);
+    const auto tax = [](const CVBPropsRef &node) {
+        return node ? node->VBPropValue(VBVariant("OLBillAccountTaxTot")).ToString()
+                    : QStringLiteral("no node");
+    };
+    const auto setTaxes = [&](const char *fees, const char *costs) {
+        WhenModal([=](QWidget *sheet) {
+            ASSERT_TRUE(sheet);
+            sheet->findChild<QLineEdit *>("TextTaxPerCentFees")->setText(fees);
+            sheet->findChild<QLineEdit *>("TextTaxPerCentCosts")->setText(costs);
+            sheet->findChild<QPushButton *>("CommandOK")->click();
+        });
+    };
+    // The current view of the folder, with the group Work chosen.
+    FVBExplorVBProps &explorer = *w->Explorer();
+    explorer.TreeViewMain_NodeClick(explorer.TreeViewMain()->Node(2));
+    VBTreeViewControl *view = explorer.TreeViewCurrentView();
+    ASSERT_EQ(view->Node(4)->text(0), "Work");
+    explorer.TreeViewCurrentView_NodeClick(view->Node(4));
+    EXPECT_EQ(tax(explorer.VBPropsCurrentViewInFocus()), "0");
+
+    setTaxes("7.5", "5");
+    Command("Options");
+    EXPECT_EQ(src->loads, 1);
+    ASSERT_EQ(view->currentItem()->text(0), "Work");
+    EXPECT_EQ(tax(explorer.VBPropsCurrentViewInFocus()), "18");
+    Command("PrintReport");
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(tax(preview->node), "18");
+    FakePrintPreview::Fire(preview->onExit);
+
+    // The other groups and levels of the view carry them too.
+    explorer.TreeViewCurrentView_NodeClick(view->Node(2));
+    ASSERT_EQ(view->currentItem()->text(0), "All");
+    EXPECT_EQ(tax(explorer.VBPropsCurrentViewInFocus()), "19.5");
+    explorer.TreeViewCurrentView_NodeClick(view->Node(3));
+    ASSERT_EQ(view->currentItem()->text(0), "Category");
+    EXPECT_EQ(tax(explorer.VBPropsCurrentViewInFocus()), "19.5");
+    explorer.TreeViewCurrentView_NodeClick(view->Node(5));
+    ASSERT_EQ(view->currentItem()->text(0), "Admin");
+    EXPECT_EQ(tax(explorer.VBPropsCurrentViewInFocus()), "1.5");
+
+    // Rates changed on the way to an export reach the file written.
+    dialogs.files = {dir.filePath("out.txt")};
+    setTaxes("10", "0");
+    Command("Export");
+    ASSERT_EQ(exporter->calls.filter("Export(").size(), 1);
+    EXPECT_EQ(exporter->node->Caption(), "Admin");
+    EXPECT_EQ(tax(exporter->node), "0");
+    explorer.TreeViewCurrentView_NodeClick(view->Node(4));
+    EXPECT_EQ(tax(explorer.VBPropsCurrentViewInFocus()), "24");
+    EXPECT_EQ(src->loads, 1);
+    EXPECT_FALSE(w->IsBusy());
 }
 
 } // namespace
