@@ -86,8 +86,6 @@ CVBQuorvelData::CreateVBQuorvelLoadData(qint16 nDefaultExportFormat, const QStri
         if (!load->VBQuorvelDataVBProps)
             return;
         IniFileLoadOrSave(sFileNameIni, true, sFileNameCover, load->VBQuorvelDataVBProps);
-        // The group filter of the category column follows the selection just read.
-        SetCategoriesUserSelected(*load, CategoriesUserSelected(*load));
         load->VBObjEventListener = rVBObjEventListener;
         InitVBQuorvelLoadDataForLoad(
             *load, false, BillItemListDelim(), FileNamesDelim(),

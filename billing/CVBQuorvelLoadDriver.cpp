@@ -284,16 +284,19 @@ bool CVBQuorvelLoadDriver::LoadVBQuorvelLoadData(CVBQuorvelLoadData &rVBQuorvelL
         const VBCollectionRef groups =
             isSelectionEmptied ? load.Options().CollCategoriesUserSelected : met;
         load.Options().CollCategoriesUserSelected = met;
-        const CVBPropInfosRef groupSet =
-            CVBPropInfos::RegistryFind(load.VBPropInfosColl, VBNodeKey::CategoryOrContact);
-        // Copies of the column share its list, so it is refilled in place.
-        VBCollection &names =
-            VBNeed(VBNeed(VBNeed(groupSet).VBPropInfo(VBVariant(VBNodeKey::Categories)))
-                       .GroupNamesToBeLoaded());
-        const std::vector<VBVariant> entries(groups->begin(), groups->end());
-        names.Clear();
-        for (const VBVariant &entry : entries)
-            names.Add(entry);
+        // A relations-only read keeps the tree, whose category groups stay those of its load.
+        if (!load.IsRelationsOnlyLoaded) {
+            const CVBPropInfosRef groupSet =
+                CVBPropInfos::RegistryFind(load.VBPropInfosColl, VBNodeKey::CategoryOrContact);
+            // Copies of the column share its list, so it is refilled in place.
+            VBCollection &names =
+                VBNeed(VBNeed(VBNeed(groupSet).VBPropInfo(VBVariant(VBNodeKey::Categories)))
+                           .GroupNamesToBeLoaded());
+            const std::vector<VBVariant> entries(groups->begin(), groups->end());
+            names.Clear();
+            for (const VBVariant &entry : entries)
+                names.Add(entry);
+        }
 
         settings.SetVBPropValue(VBVariant(VBNodeKey::TaskLoadDateType),
                                 VBVariant(load.Options().TaskLoadDateType()));

@@ -604,17 +604,11 @@ QString CVBQuorvelLoadFilters::CategoriesUserSelected(const CVBQuorvelLoadData &
 void CVBQuorvelLoadFilters::SetCategoriesUserSelected(CVBQuorvelLoadData &rVBQuorvelLoadData,
                                                       const QString &sCategories)
 {
+    // The category groups stay those of the loaded tree: the load that reads the selection
+    // makes it the groups' (CVBQuorvelLoadDriver::LoadVBQuorvelLoadData).
     Trap(QStringLiteral("CategoriesUserSelected"), [&] {
         SettingsOf(rVBQuorvelLoadData)
             .SetVBPropValue(VBVariant(VBNodeKey::CatsUserSel), VBVariant(sCategories));
-        // Grouping by category then builds groups for the selected names only. The list is
-        // refilled in place because copies of the column share it.
-        const CVBPropInfosRef groups = CVBPropInfos::RegistryFind(
-            rVBQuorvelLoadData.VBPropInfosColl, VBNodeKey::CategoryOrContact);
-        const CVBPropInfoRef column = VBNeed(groups).VBPropInfo(VBVariant(VBNodeKey::Categories));
-        VBCollectionRef names = VBNeed(column).GroupNamesToBeLoaded();
-        ParseCategoriesIntoColl(sCategories, CVBQuorvelData::BillItemListDelim(), names,
-                                rVBQuorvelLoadData.VBStringTemp());
     });
 }
 

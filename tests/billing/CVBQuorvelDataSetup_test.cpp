@@ -67,8 +67,8 @@ TEST_F(SetupTest, ReadsTheSettingsFileAndTheSelectionItHolds)
     EXPECT_EQ(Texts(next->Options().CollCategoriesUserSelected), (QStringList{"Work", "Travel"}));
     const CVBPropsRef group =
         next->VBPropsFormatColl->Item(VBVariant("OLCategoryOrContact")).ToObjectAs<CVBProps>();
-    EXPECT_EQ(Texts(group->VBPropInfo("OLCategories")->GroupNamesToBeLoaded()),
-              (QStringList{"Work", "Travel"}));
+    // No tree was read for the selection yet: the category groups restrict nothing.
+    EXPECT_EQ(Texts(group->VBPropInfo("OLCategories")->GroupNamesToBeLoaded()), QStringList());
     EXPECT_FALSE(next->Options().IsAllItemsToBeLoaded);
     EXPECT_EQ(Texts(next->Options().CollFoldersExcludedFromLoad),
               (QStringList{"Public Folders", "Archive"}));

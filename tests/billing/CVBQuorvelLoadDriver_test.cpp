@@ -347,8 +347,9 @@ TEST_F(ScriptedLoadTest, KeepsTheUsersCategorySelectionThroughLoadsThatDoNotMeet
     EXPECT_EQ(Texts(load->Options().CollCategoriesUserSelected), QStringList{"Travel"});
     EXPECT_EQ(groupNames(), QStringList{"Travel"});
 
-    // A relations-only reload over a range without any selected category keeps the tree and
-    // the selection, which stays a selection: the next load still loads only its categories.
+    // A relations-only reload over a range without any selected category keeps the tree with
+    // its groups, and the selection, which stays a selection: the next load still loads only
+    // its categories.
     const CVBPropsRef tree = load->State().VBPropsRoot;
     ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(7), Day(8)));
     ASSERT_TRUE(Load(true));
@@ -356,7 +357,7 @@ TEST_F(ScriptedLoadTest, KeepsTheUsersCategorySelectionThroughLoadsThatDoNotMeet
     EXPECT_EQ(Text(load->VBQuorvelDataVBProps, "OLCatsForDtRng"), "Retainer");
     EXPECT_EQ(engine->CategoriesUserSelected(*load), "Travel,Holiday");
     EXPECT_FALSE(engine->IsAllCategoriesUserSelected(*load));
-    EXPECT_EQ(groupNames(), (QStringList{"Travel", "Holiday"}));
+    EXPECT_EQ(groupNames(), QStringList{"Travel"});
     ASSERT_TRUE(Load());
     EXPECT_EQ(Child(load->State().VBPropsRoot, "Summary"), nullptr);
     EXPECT_EQ(Item(load->State().VBPropsRoot, "g2"), nullptr);
@@ -542,4 +543,32 @@ TEST_F(ScriptedLoadTest, RecordsTheRangeAndCategoriesItsTreeWasReadFor)
     source->beforeEntry = nullptr;
     engine->ClearRoot(*load);
     EXPECT_TRUE(isNothingLoaded());
+}
+
+// The category groups of a loaded tree are those of the load that read it: a choice made for
+// the next load, or the filter's relations-only read of another range, leaves them alone.
+TEST_F(ScriptedLoadTest, CategoryGroupsFollowTheLoadNotTheNextChoice)
+{
+    SetSetting("OLIsAllCatUserSel", VBVariant(true));
+    ASSERT_TRUE(Load());
+    const auto categories = [&] {
+        const CVBPropsRef grouped = GroupAll(Child(load->State().VBPropsRoot, "Summary"));
+        return grouped ? Captions(Child(grouped, "Category")) : QStringList();
+    };
+    const QStringList loaded{"Work", "Travel", "Retainer"};
+    ASSERT_EQ(categories(), loaded);
+
+    SetSetting("OLIsAllCatUserSel", VBVariant(false));
+    engine->SetCategoriesUserSelected(*load, "Travel");
+    EXPECT_EQ(categories(), loaded);
+    ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(7), Day(8)));
+    ASSERT_TRUE(Load(true));
+    EXPECT_EQ(categories(), loaded);
+
+    // The next load reads the choice, and groups by it.
+    ASSERT_TRUE(engine->DateRangeSet(load->VBQuorvelDataVBProps, Day(1), Day(31)));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(categories(), QStringList{"Travel"});
+    engine->SetIsAllCategoriesUserSelected(*load, true);
+    EXPECT_EQ(categories(), QStringList{"Travel"});
 }

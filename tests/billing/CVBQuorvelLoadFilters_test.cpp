@@ -180,17 +180,18 @@ TEST_F(FiltersTest, ListsKeepWhatAWalkKeeps)
     }
 }
 
-TEST_F(FiltersTest, TheUserSelectionDrivesTheCategoryGroups)
+// The selection is stored for the next load; the category groups stay those of the loaded tree
+// until a load reads it.
+TEST_F(FiltersTest, TheUserSelectionIsKeptForTheNextLoad)
 {
     const CVBPropInfoRef column =
         CVBPropInfos::RegistryFind(Registry(), "OLCategoryOrContact")->VBPropInfo("OLCategories");
     ASSERT_TRUE(column);
-    const VBCollectionRef groupNames = column->GroupNamesToBeLoaded();
+    column->GroupNamesToBeLoaded()->Add(VBVariant("Loaded"));
 
     engine->SetCategoriesUserSelected(*load, "Work,Travel");
     EXPECT_EQ(engine->CategoriesUserSelected(*load), "Work,Travel");
-    EXPECT_EQ(Texts(column->GroupNamesToBeLoaded()), (QStringList{"Work", "Travel"}));
-    EXPECT_EQ(column->GroupNamesToBeLoaded(), groupNames); // copies of the column share it
+    EXPECT_EQ(Texts(column->GroupNamesToBeLoaded()), QStringList{"Loaded"});
 
     settings->SetVBPropValue("OLIsAllCatUserSel", false);
     EXPECT_FALSE(engine->IsAllCategoriesUserSelected(*load));
@@ -220,7 +221,7 @@ TEST_F(FiltersTest, TheUserSelectionDrivesTheCategoryGroups)
 
     engine->SetIsAllCategoriesUserSelected(*load, true);
     EXPECT_EQ(engine->CategoriesUserSelected(*load), "");
-    EXPECT_EQ(column->GroupNamesToBeLoaded()->Count(), 0);
+    EXPECT_EQ(Texts(column->GroupNamesToBeLoaded()), QStringList{"Loaded"});
     settings->SetVBPropValue("OLIsAllCatUserSel", false);
     EXPECT_TRUE(engine->IsAllCategoriesUserSelected(*load));
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
