@@ -35,7 +35,8 @@ struct VBExportFormat
     bool IsColumnExported = false;
     bool IsColumnExportedIfPrinted = false;
     bool IsLabelExportTag = false;
-    QString HeaderPrefix;
+    // Most formats have none: a row of the table may leave it out.
+    QString HeaderPrefix = {};
     bool IsMarkup = false;
     QString PropsDelimiter;
 
