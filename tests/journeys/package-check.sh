@@ -3,7 +3,8 @@
 #   package-check.sh lintian <package folder> <checkout> <build folder>
 #       lintian reports no error and no warning, nor appstreamcli on its metainfo, and the
 #       packaged program names neither the checkout nor the build folder, so it cannot lean on
-#       them;
+#       them; the program is hardened as Debian's build flags make a program (a stack protector,
+#       fortified C library calls, position-independent, read-only relocations bound at start);
 #   package-check.sh demo <package folder> <checkout>
 #       on the display run-journeys.sh starts, the program unpacked into a scratch root loads
 #       its demo calendar store from that root's share/quorvel/, and reads nothing of the
@@ -41,6 +42,35 @@ lintian)
             fail "appstreamcli: $(cat "$scratch/appstream.log")"
     done
     cp "$scratch/root/usr/bin/quorvel" "$scratch/quorvel"
+    # The C library calls it makes: the stack protector's among them.
+    nm -D --undefined-only "$scratch/quorvel" | awk '{ print $NF }' | sed 's/@.*//' \
+        >"$scratch/imports"
+    grep -qx '__stack_chk_fail' "$scratch/imports" || fail "the program has no stack protector"
+    # A fortified call (__memcpy_chk...) shows only where the compiler knows the size of what a
+    # call writes, which no call of the program's own code does: every source of the build the
+    # package was made of is compiled with Debian's hardening flags, as dpkg-buildflags gives
+    # them.
+    command -v dpkg-buildflags >/dev/null ||
+        fail "dpkg-buildflags is missing (scripts/deps dpkg-dev)"
+    hardening=$(dpkg-buildflags --get CPPFLAGS; dpkg-buildflags --get CXXFLAGS)
+    hardening=$(tr ' ' '\n' <<<"$hardening" |
+        grep -E '^-(D_FORTIFY_SOURCE|fstack-protector|Werror=format)') ||
+        fail "dpkg-buildflags gives no hardening flags"
+    python3 - "$build/compile_commands.json" $hardening <<'PY' || fail "unhardened sources"
+import json, sys
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    missing = [f for f in sys.argv[2:] if f not in entry["command"].split()]
+    if missing:
+        sys.exit("%s is compiled without %s" % (entry["file"], " ".join(missing)))
+sys.exit(0 if entries else "no compile commands")
+PY
+    # Read whole before it is looked at: grep -q stops reading at the first match, and under
+    # pipefail the writer it leaves would fail the test.
+    elf=$(readelf -hldW "$scratch/quorvel")
+    grep -qE 'Type: +DYN' <<<"$elf" || fail "the program is no PIE"
+    grep -q 'GNU_RELRO' <<<"$elf" || fail "the program has no RELRO"
+    grep -qE 'FLAGS.*(BIND_NOW| NOW)' <<<"$elf" || fail "the program binds its symbols lazily"
     for folder in "$checkout" "$build"; do
         # Text in 8 bits and in 16 (QStringLiteral).
         if { strings -a "$scratch/quorvel"; strings -a -e l "$scratch/quorvel"; } |
