@@ -7,10 +7,12 @@
 #include "VBWidgets.h"
 
 #include <QDir>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtMath>
 
 namespace {
 
@@ -136,25 +138,42 @@ bool FVBAbout::LoadAppEx(const VBAppInfo &rApp, const QIcon &rIcon, const QStrin
 void FVBAbout::ShowSettingsFile(const QString &sFileName)
 {
     VBTrap(*m_vbForm->VBObj(), nullptr, VBHere(), [&] {
-        const QString path = QDir::toNativeSeparators(sFileName);
-        const int top = LabelContactInfo->y() + LabelContactInfo->height();
-        if (!LabelSettingsFile) {
-            LabelSettingsFile = NewLabel(PictureMain, "LabelSettingsFile", QString(), 0, false);
-            LabelSettingsFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            const int height = LabelSettingsFile->sizeHint().height();
-            LabelSettingsFile->setGeometry(LabelContactInfo->x(), top, LabelContactInfo->width(),
-                                           height);
-            cmdOK->move(cmdOK->x(), cmdOK->y() + height);
-            setFixedHeight(this->height() + height);
+        int shown = 0;
+        if (!TextSettingsFile) {
+            // Read as a label, but the path can be selected and copied whole: a label would only
+            // break it at its separators, and cut a long folder name.
+            TextSettingsFile = new QTextEdit(PictureMain);
+            TextSettingsFile->setObjectName(QStringLiteral("TextSettingsFile"));
+            TextSettingsFile->setReadOnly(true);
+            TextSettingsFile->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                                      Qt::TextSelectableByKeyboard);
+            TextSettingsFile->setFrameShape(QFrame::NoFrame);
+            TextSettingsFile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            TextSettingsFile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            QPalette colours = TextSettingsFile->palette();
+            colours.setBrush(QPalette::Base, colours.brush(QPalette::Window));
+            TextSettingsFile->setPalette(colours);
+            QTextDocument *document = TextSettingsFile->document();
+            document->setDocumentMargin(0);
+            QTextOption option = document->defaultTextOption();
+            option.setAlignment(Qt::AlignHCenter);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            document->setDefaultTextOption(option);
+            TextSettingsFile->move(LabelContactInfo->x(),
+                                   LabelContactInfo->y() + LabelContactInfo->height());
+        } else {
+            shown = TextSettingsFile->height();
         }
-        // A long path keeps its start and its file name; the whole path is its tool tip.
-        const QString caption = QStringLiteral("Settings: ");
-        const QFontMetrics metrics(LabelSettingsFile->font());
-        LabelSettingsFile->setText(caption +
-                                   metrics.elidedText(path, Qt::ElideMiddle,
-                                                      LabelSettingsFile->width() -
-                                                          metrics.horizontalAdvance(caption) - 4));
-        LabelSettingsFile->setToolTip(path);
+        // Laid out in the width it is shown in, then as high as its lines.
+        TextSettingsFile->resize(LabelContactInfo->width(), TextSettingsFile->height());
+        TextSettingsFile->setPlainText(QStringLiteral("Settings: ") +
+                                       QDir::toNativeSeparators(sFileName));
+        QTextDocument *document = TextSettingsFile->document();
+        document->setTextWidth(LabelContactInfo->width());
+        const int height = qCeil(document->size().height());
+        TextSettingsFile->resize(LabelContactInfo->width(), height);
+        cmdOK->move(cmdOK->x(), cmdOK->y() + height - shown);
+        setFixedHeight(this->height() + height - shown);
     });
 }
 

@@ -11,6 +11,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTextEdit;
 
 // The About box: the application's identity from the build's version information.
 class FVBAbout : public QDialog
@@ -24,7 +25,8 @@ public:
     bool LoadApp(const VBAppInfo &rApp, const QIcon &rIcon);
     bool LoadAppEx(const VBAppInfo &rApp, const QIcon &rIcon, const QString &sSWVersionLabel,
                    const QString &sCompanyContactInfo);
-    // Names the settings file in use on a line above OK; the box grows to hold it.
+    // Names the settings file in use above OK, whole and selectable: a long path wraps, and the
+    // box grows or shrinks to hold its lines.
     void ShowSettingsFile(const QString &sFileName);
     const std::shared_ptr<CVBForm> &VBForm() const { return m_vbForm; }
 
@@ -42,6 +44,6 @@ private:
     QPlainTextEdit *TextLegalTrademarks = nullptr;
     QLabel *LabelCompanyName = nullptr;
     QLabel *LabelContactInfo = nullptr;
-    QLabel *LabelSettingsFile = nullptr;
+    QTextEdit *TextSettingsFile = nullptr;
     QPushButton *cmdOK = nullptr;
 };

@@ -4,6 +4,9 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,29 +54,45 @@ TEST(FVBAboutTest, ShowsTheIdentityWithItsFixedColours)
               QColor(Qt::blue));
 }
 
-// The settings file in use shows on a line of its own; a path too long for it keeps its start
-// and its file name, whole in the tool tip. Shown again, the box does not grow again.
-TEST(FVBAboutTest, NamesTheSettingsFileInUse)
+// The settings file in use shows whole, selectable, above OK: a long path, even one with a folder
+// name wider than the box, wraps onto lines that all fit and all show. Shown again, the box
+// takes the height the new path needs.
+TEST(FVBAboutTest, NamesTheSettingsFileInUseWhole)
 {
     InitVersionInfo();
     FVBAbout box;
     ASSERT_TRUE(box.LoadAppEx(VBAppInfo(), QIcon(), "Version", "12 Harbour Lane"));
-    const int height = box.height();
+    const int bare = box.height();
+    const auto *ok = box.findChild<QPushButton *>("cmdOK");
     const QString shortPath = "/home/dana/.config/quorvel/quorvel.ini";
-    box.ShowSettingsFile(shortPath);
-    const auto *label = box.findChild<QLabel *>("LabelSettingsFile");
-    ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), "Settings: " + shortPath);
-    EXPECT_GT(box.height(), height);
-    const int grown = box.height();
-    const QString longPath = "/home/dana/" + QString(40, u'd') + "/" + QString(40, u'e') +
+    const QString longPath = "/home/dana/" + QString(40, u'd') + "/" + QString(120, u'e') +
                              "/.config/quorvel/quorvel.ini";
-    box.ShowSettingsFile(longPath);
-    EXPECT_EQ(box.height(), grown);
-    EXPECT_TRUE(label->text().startsWith("Settings: /home/dana/")) << label->text().toStdString();
-    EXPECT_TRUE(label->text().endsWith("quorvel.ini")) << label->text().toStdString();
-    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
-    EXPECT_EQ(label->toolTip(), longPath);
+    int oneLine = 0;
+    for (const QString &path : {shortPath, longPath, shortPath}) {
+        SCOPED_TRACE(path.toStdString());
+        box.ShowSettingsFile(path);
+        const auto *text = box.findChild<QTextEdit *>("TextSettingsFile");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->toPlainText(), "Settings: " + path);
+        EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+        // Every line of the laid-out text within the box's width, every line within the
+        // widget's height, and the widget above OK, inside the box.
+        const QTextDocument *document = text->document();
+        EXPECT_LE(document->idealWidth(), text->width());
+        EXPECT_LE(document->size().height(), text->height());
+        EXPECT_LE(text->geometry().right(), box.width());
+        EXPECT_LE(text->geometry().bottom(), ok->y());
+        EXPECT_LE(ok->geometry().bottom(), box.height());
+        if (path == shortPath) {
+            EXPECT_GT(box.height(), bare);
+            if (oneLine)
+                EXPECT_EQ(box.height(), oneLine);
+            oneLine = box.height();
+        } else {
+            EXPECT_GE(document->size().height(), 3 * text->fontMetrics().lineSpacing());
+            EXPECT_GT(box.height(), oneLine);
+        }
+    }
 }
 
 } // namespace
