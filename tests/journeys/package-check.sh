@@ -4,8 +4,9 @@
 #       lintian reports no error and no warning, nor appstreamcli on its metainfo, and the
 #       packaged program names neither the checkout nor the build folder, so it cannot lean on
 #       them; the program is hardened as Debian's build flags make a program (a stack protector,
-#       fortified C library calls, position-independent, read-only relocations bound at start),
-#       and the manual page offers no way to show the window that another account could reach;
+#       fortified C library calls, position-independent, read-only relocations bound at start);
+#       the metainfo's screenshot caption names the grouping the README's screenshot shows, and
+#       the manual page offers no way to show the window that another account could reach;
 #   package-check.sh demo <package folder> <checkout>
 #       on the display run-journeys.sh starts, the program unpacked into a scratch root loads
 #       its demo calendar store from that root's share/quorvel/, and reads nothing of the
@@ -72,6 +73,11 @@ PY
     grep -qE 'Type: +DYN' <<<"$elf" || fail "the program is no PIE"
     grep -q 'GNU_RELRO' <<<"$elf" || fail "the program has no RELRO"
     grep -qE 'FLAGS.*(BIND_NOW| NOW)' <<<"$elf" || fail "the program binds its symbols lazily"
+    grouping() { grep -o -m1 'grouped by [a-z]*' "$1"; }
+    caption=$(grouping "$scratch"/root/usr/share/metainfo/*.metainfo.xml)
+    [ "$caption" = "$(grouping "$checkout/README.md")" ] ||
+        fail "the metainfo's caption says \"$caption\", the README's screenshot \"$(grouping \
+            "$checkout/README.md")\""
     # Qt's VNC platform listens on every address, with no password.
     ! zcat "$scratch"/root/usr/share/man/man1/quorvel.1.gz | grep -E 'platform.*vnc' ||
         fail "the manual page offers Qt's VNC platform"
