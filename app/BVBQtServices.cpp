@@ -1,29 +1,17 @@
 #include "BVBQtServices.h"
 
 #include "FVBLogon.h"
+#include "VBDesktopBrowser.h"
 #include "VBDoEvents.h"
 #include "VBMsgBox.h"
 #include "VBQtMsgBoxProvider.h"
 #include "VBShell.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QIcon>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
-
-// Files open in the desktop's program for them: HTML, the help file and saved reports, in its
-// browser. False when the desktop names none.
-class DesktopShell : public VBShellProvider
-{
-public:
-    bool OpenFile(const QString &filePath) override
-    {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
-    }
-};
 
 // Outside a desktop that names its icon theme (on VNC, or on X without a desktop) Qt looks in no
 // theme or only in the bare "hicolor", which has no pictures for the explorer: the system's icon
@@ -50,8 +38,9 @@ void InstallQtServices()
 {
     static VBQtMsgBoxProvider provider;
     VBMsgBox::SetProvider(&provider);
-    static DesktopShell shell;
-    VBShell::SetProvider(&shell);
+    // The files it opens, the help and saved reports, are HTML: they go to a web browser.
+    static VBDesktopBrowser browser;
+    VBShell::SetProvider(&browser);
     InstallLogonForm();
     VBDoEvents::SetHook([] { QCoreApplication::processEvents(); });
     UseSystemIconTheme();

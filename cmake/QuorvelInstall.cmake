@@ -91,6 +91,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # are loaded, not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# The help opens in the desktop's browser.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The help and saved reports open in a web browser of the desktop, and in nothing else.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "www-browser")
 include(CPack)

@@ -3,8 +3,9 @@
 #include <QString>
 
 // Opening a file with the program associated with it. The application installs a provider that
-// asks the desktop to open the file; tests install one that records the call. The path is only
-// ever handed over as a path, never made part of a command.
+// shows it in the desktop's web browser (the files it opens are HTML); tests install one that
+// records the call. The file is only ever handed over as a path or a file address, never made
+// part of a command.
 class VBShellProvider
 {
 public:

@@ -10,6 +10,7 @@
 #include "FVBPropSheetVBReport.h"
 #include "TestData.h"
 #include "VBLogonForm.h"
+#include "VBShell.h"
 #include "VBTabStripControl.h"
 #include "VBTreeViewControl.h"
 #include "VBVersionInfo.h"
@@ -41,8 +42,9 @@
 //   QUORVEL_RANDOM_ROUND=<n>       the first round (to replay a later round's window)
 // A failure prints the seed, the window, the round and the last events.
 
-// Opens nothing: the browser and the mail program stay shut, the request is only counted.
-class UrlSink : public QObject
+// Opens nothing: the browser and the mail program stay shut, the request is only counted, from
+// Qt (links) and from the program's shell (the help, saved reports).
+class UrlSink : public QObject, public VBShellProvider
 {
     Q_OBJECT
 public:
@@ -51,6 +53,12 @@ public:
     {
         Q_UNUSED(url);
         ++opened;
+    }
+    bool OpenFile(const QString &filePath) override
+    {
+        Q_UNUSED(filePath);
+        ++opened;
+        return true;
     }
 };
 
@@ -98,6 +106,7 @@ protected:
             Window().VBObj()->Unsubscribe(&m_asserts);
         for (const char *scheme : {"file", "http", "https", "mailto", "ftp"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        VBShell::SetProvider(nullptr);
         Journey::TearDown();
     }
 
@@ -130,6 +139,8 @@ protected:
                     QFile::remove(entry.filePath());
             }
         Start();
+        // The program's start installs the desktop's browser: the sink stands in for it.
+        VBShell::SetProvider(&m_urls);
         Window().VBObj()->Subscribe(&m_asserts);
     }
     void Loaded()
