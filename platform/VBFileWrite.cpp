@@ -148,8 +148,15 @@ bool MakeFolders(const QString &path, QString *why)
         struct stat parent = {};
         // Not following a link, should one stand there now: it would give its target away.
         if (IsRoot() && ::stat(Native(QFileInfo(folder).path()).constData(), &parent) == 0 &&
-            parent.st_uid != 0)
-            ::lchown(Native(folder).constData(), parent.st_uid, parent.st_gid);
+            parent.st_uid != 0 &&
+            ::lchown(Native(folder).constData(), parent.st_uid, parent.st_gid) != 0) {
+            // A folder left to root in another account's folder would lock that account out.
+            const int error = errno;
+            ::rmdir(Native(folder).constData());
+            if (why)
+                *why = qt_error_string(error);
+            return false;
+        }
     }
     if (!QFileInfo(absolute).isDir()) {
         if (why)
