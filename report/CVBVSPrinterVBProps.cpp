@@ -342,8 +342,7 @@ bool CVBVSPrinterVBProps::LoadCollVBPropsInTableNew(const QList<CVBPropsRef> &rC
         }
         const CVBPropInfos &infos = *VBNeed(rVBPropsColumns).VBPropInfos();
         const qint16 n = infos.VBPropInfosCountIsVisiblePrint();
-        if (rCollVBPropsObjs.size() > MaxInt16)
-            VBRaise(vbErrOverflow);
+        // The engine counts rows in full integers: a group of any size prints whole.
         const int m = int(rCollVBPropsObjs.size());
         if (n < 1 || m < 1)
             return true;

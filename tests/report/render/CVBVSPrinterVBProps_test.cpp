@@ -245,6 +245,17 @@ TEST_F(RendererTest, RendersWithoutAnyPrinter)
     EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
 }
 
+// One row past the 16-bit range: every item and the totals row are in the table.
+TEST_F(RendererTest, GroupBeyondSixteenBitsOfRowsPrintsWhole)
+{
+    report.SetIsTableSummaryPreceedingDetail(false);
+    constexpr int items = 32768;
+    EXPECT_TRUE(renderer.LoadVBPropsReport(report, AcmeGroup(items)))
+        << recorder.entries.join(' ').toStdString();
+    EXPECT_EQ(engine.TableValue(VBPrintEngine::TableRowCount), items + 1);
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
+}
+
 TEST_F(RendererTest, TableColumnsComeFromThePrintVisibleColumnsAsLists)
 {
     CVBPropsRef item = Item(QStringLiteral("a|b"), QStringLiteral("1"), QStringLiteral("2"));
