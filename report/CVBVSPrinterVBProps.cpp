@@ -194,6 +194,10 @@ bool CVBVSPrinterVBProps::LoadVBPropsReport(CVBPrintReport &rVBPrintReport,
         return true;
     });
     if (started) {
+        // A report that could not be made whole leaves nothing that could pass for it: no page
+        // in the preview and no HTML file.
+        if (!result)
+            VSPrinter().ClearDoc();
         EndRendering();
         // An HTML file that could not be written leaves the rendering failed.
         if (VSPrinter().Error() != 0)

@@ -30,7 +30,8 @@ public:
     void SetVSPrinter(VBPrintEngine *rVSPrinter);
     void ClearVSPrinterSettings();
 
-    // True when the whole document was built.
+    // True when the whole document was built; a document that could not be built whole is
+    // dropped.
     bool LoadVBPropsReport(CVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps);
     bool LoadVBPrintReportEnvelope(CVBPrintReport &rVBPrintReport);
 

@@ -582,6 +582,20 @@ void VBPrintEngine::EndDoc()
     emit DocumentEnded();
 }
 
+void VBPrintEngine::ClearDoc()
+{
+    m_isOpen = false;
+    m_pages.clear();
+    m_flow.reset();
+    m_openTable.reset();
+    m_lastTable.reset();
+    m_inTable = false;
+    m_html.clear();
+    m_htmlInline.clear();
+    m_y = 0;
+    SetCurrentPage(0);
+}
+
 void VBPrintEngine::NewPage()
 {
     if (!m_isOpen)

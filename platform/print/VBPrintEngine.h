@@ -68,6 +68,8 @@ public:
     void StartDoc();
     void EndDoc();
     bool IsDocOpen() const { return m_isOpen; }
+    // Drops the document, open or finished, and writes no HTML for it: no page is left.
+    void ClearDoc();
     void NewPage();
     int PageCount() const;
     int CurrentPage() const { return m_currentPage; } // 1-based; 0 with no page

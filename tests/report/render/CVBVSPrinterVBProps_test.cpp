@@ -256,6 +256,23 @@ TEST_F(RendererTest, GroupBeyondSixteenBitsOfRowsPrintsWhole)
     EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
 }
 
+// The summary table is printed before the itemised one fails (too wide): nothing of the report
+// is left, neither a page that would print as if it were the report nor an HTML file.
+TEST_F(RendererTest, ReportThatFailsLeavesNoPageAndNoFile)
+{
+    for (const bool isHtml : {false, true}) {
+        SCOPED_TRACE(isHtml ? "HTML" : "preview");
+        report.FileNameHTMLOutput = isHtml ? Path(QStringLiteral("out.html")) : QString();
+        const CVBPropsRef group = AcmeGroup(3);
+        for (const CVBPropInfoRef &c : group->Children().front()->VBPropInfos()->Columns())
+            c->SetWidthTwips(12000);
+        EXPECT_FALSE(renderer.LoadVBPropsReport(report, group));
+        EXPECT_EQ(engine.PageCount(), 0);
+        EXPECT_FALSE(engine.IsDocOpen());
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.html"))));
+    }
+}
+
 TEST_F(RendererTest, TableColumnsComeFromThePrintVisibleColumnsAsLists)
 {
     CVBPropsRef item = Item(QStringLiteral("a|b"), QStringLiteral("1"), QStringLiteral("2"));
