@@ -34,6 +34,28 @@ bool FVBMDIOLBill::ShowFVBPrintPreview()
             });
         }
         IVBPrintPreview &preview = *m_preview;
+        // A long rendering takes the Load button's Stop, as a long grouping does; the button
+        // shows for it also while the preview hides the toolbar area.
+        preview.SetLongStep(
+            [this] {
+                m_isReportStepOwned = !m_isBusy;
+                if (m_isReportStepOwned)
+                    SetMousePointerHourglass();
+                if (m_load)
+                    m_load->State().IsLoadCanceled = false;
+                m_isReportStepToolbarShown = PictureToolbar->isHidden();
+                PictureToolbar->show();
+                DisplayStartOrCancelButton(false);
+            },
+            [this] {
+                m_isReportStopped = m_load && std::exchange(m_load->State().IsLoadCanceled, false);
+                DisplayStartOrCancelButton(true);
+                if (std::exchange(m_isReportStepToolbarShown, false))
+                    PictureToolbar->hide();
+                if (std::exchange(m_isReportStepOwned, false))
+                    SetMousePointerDefault();
+            },
+            [this] { return m_load && m_load->State().IsLoadCanceled; });
         preview.LoadVBFormAppearance(m_appearance);
         preview.VBObj()->VBObjEventListener = m_objVBObjEventListener;
         preview.SetGUIStrExit(QStringLiteral("Back"));
@@ -71,7 +93,17 @@ void FVBMDIOLBill::PrintReport()
         const QString range = m_engine->DateRangeLoadedFormated(VBNeed(m_load));
         report.LoadMoreData(contact, VBDate::Now(), range);
         report.SetFileNameHTMLOutput(QString());
-        m_preview->LoadVBPropsReport(report, node);
+        m_isReportStopped = false;
+        if (!m_preview->LoadVBPropsReport(report, node)) {
+            // Stopped or failed, the report is not shown in part: the explorer stays as it was.
+            if (m_isReportStopped)
+                m_statusWhenDone = QStringLiteral("Report stopped");
+            m_isPreviewToFront = false;
+            if (QWidget *frame = m_preview->Window()->parentWidget())
+                frame->hide();
+            ShowExplorer();
+            PictureToolbar->show();
+        }
         return true;
     });
     if (!isDone)

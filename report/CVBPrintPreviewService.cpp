@@ -99,3 +99,12 @@ void CVBPrintPreviewService::SetPrintOptions(const std::shared_ptr<IVBPrintOptio
         return sheet->ShowModal(report, rVBFormAppearance, rVBFileINI);
     };
 }
+
+void CVBPrintPreviewService::SetLongStep(const std::function<void()> &fnBegin,
+                                         const std::function<void()> &fnEnd,
+                                         const std::function<bool()> &fnIsStopped)
+{
+    m_preview->BeginLongStep = fnBegin;
+    m_preview->EndLongStep = fnEnd;
+    m_preview->IsLongStepStopped = fnIsStopped;
+}

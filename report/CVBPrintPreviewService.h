@@ -36,6 +36,8 @@ public:
     void SetPrintOptions(const std::shared_ptr<IVBPrintOptions> &rPrintOptions,
                          const CVBFormAppearanceRef &rVBFormAppearance,
                          const CVBFileINIRef &rVBFileINI) override;
+    void SetLongStep(const std::function<void()> &fnBegin, const std::function<void()> &fnEnd,
+                     const std::function<bool()> &fnIsStopped) override;
 
 private:
     QPointer<FVBPrintPreview> m_preview;

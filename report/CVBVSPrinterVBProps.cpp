@@ -5,6 +5,8 @@
 #include "VBError.h"
 #include "VBPicture.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 constexpr qint32 MaxInt16 = 32767;
@@ -105,8 +107,10 @@ void CVBVSPrinterVBProps::EndRendering()
 }
 
 bool CVBVSPrinterVBProps::LoadVBPropsReport(CVBPrintReport &rVBPrintReport,
-                                            const CVBPropsRef &rVBProps)
+                                            const CVBPropsRef &rVBProps, const Progress &fnProgress)
 {
+    m_rows = Rows();
+    const auto forget = qScopeGuard([this] { m_rows = Rows(); });
     if (!rVBPrintReport.IsReportVsEnvelopeToBePrinted) {
         const bool result = LoadVBPrintReportEnvelope(rVBPrintReport);
         if (!VBVSPrinter()->VSPrinter())
@@ -176,21 +180,29 @@ bool CVBVSPrinterVBProps::LoadVBPropsReport(CVBPrintReport &rVBPrintReport,
         const QList<CVBPropsRef> children = Children(*rVBProps);
         const bool ownRow =
             rVBProps->IsSummary && !children.isEmpty() && !children.front()->IsSummary;
-        auto failed = [&] {
+        auto tables = [&] {
+            if (r.IsCoverWithSummary() && !SummaryPass(r, rVBProps, ownRow))
+                return false;
+            if (r.IsCoverSeparatePage() && !m_rows.IsCounting)
+                engine.NewPage();
+            if (r.IsTableSummaryPreceedingDetail() && !SummaryPass(r, rVBProps, ownRow))
+                return false;
+            if (r.IsTableDetailPrinted() && !children.isEmpty() &&
+                !LoadVBPropsInTable(rVBProps, r, true, false, true, eLoadItemized))
+                return false;
+            return !r.IsTableSummaryFollowingDetail() || SummaryPass(r, rVBProps, ownRow);
+        };
+        // The same passes first only count their rows, so that the per cent runs once to 100.
+        if (fnProgress) {
+            m_rows.IsCounting = true;
+            tables();
+            m_rows.IsCounting = false;
+            m_rows.Told = fnProgress;
+        }
+        if (!tables()) {
             Assert(method);
             return false;
-        };
-        if (r.IsCoverWithSummary() && !SummaryPass(r, rVBProps, ownRow))
-            return failed();
-        if (r.IsCoverSeparatePage())
-            engine.NewPage();
-        if (r.IsTableSummaryPreceedingDetail() && !SummaryPass(r, rVBProps, ownRow))
-            return failed();
-        if (r.IsTableDetailPrinted() && !children.isEmpty() &&
-            !LoadVBPropsInTable(rVBProps, r, true, false, true, eLoadItemized))
-            return failed();
-        if (r.IsTableSummaryFollowingDetail() && !SummaryPass(r, rVBProps, ownRow))
-            return failed();
+        }
         return true;
     });
     if (started) {
@@ -341,7 +353,8 @@ bool CVBVSPrinterVBProps::LoadCollVBPropsInTableNew(const QList<CVBPropsRef> &rC
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         if (rCollVBPropsObjs.isEmpty()) {
-            Assert(QStringLiteral("LoadCollVBPropsInTableNew - rCollVBPropsObjs Is Nothing"));
+            if (!m_rows.IsCounting)
+                Assert(QStringLiteral("LoadCollVBPropsInTableNew - rCollVBPropsObjs Is Nothing"));
             return true;
         }
         const CVBPropInfos &infos = *VBNeed(rVBPropsColumns).VBPropInfos();
@@ -350,6 +363,10 @@ bool CVBVSPrinterVBProps::LoadCollVBPropsInTableNew(const QList<CVBPropsRef> &rC
         const int m = int(rCollVBPropsObjs.size());
         if (n < 1 || m < 1)
             return true;
+        if (m_rows.IsCounting) {
+            m_rows.Total += m;
+            return true;
+        }
         VBObj()->Status(QStringLiteral("Preparing Print Preview..."));
         const qint16 width = BuildTableWidth(*rVBPropsColumns);
         const QList<VBPrintColumn> format = BuildTableFormat(*rVBPropsColumns);
@@ -376,9 +393,12 @@ bool CVBVSPrinterVBProps::LoadCollVBPropsInTableNew(const QList<CVBPropsRef> &rC
         QList<QStringList> cells(n);
         for (QStringList &column : cells)
             column.reserve(m + 1);
-        for (const CVBPropsRef &row : rCollVBPropsObjs)
+        for (const CVBPropsRef &row : rCollVBPropsObjs) {
             for (int k = 0; k < n; ++k)
                 cells[k] << VBNeed(row).VBPropCaption(VBVariant(keys[k]));
+            if (!RowMade())
+                return false;
+        }
         if (rVBPropsSummary) {
             for (int k = 0; k < n; ++k) {
                 QString caption = rVBPropsSummary->VBPropCaption(VBVariant(keys[k]));
@@ -400,6 +420,20 @@ bool CVBVSPrinterVBProps::LoadCollVBPropsInTableNew(const QList<CVBPropsRef> &rC
         VBObj()->Status(QString());
         return true;
     });
+}
+
+bool CVBVSPrinterVBProps::RowMade()
+{
+    ++m_rows.Done;
+    if (!m_rows.Told)
+        return true;
+    constexpr qint64 kRowsBetweenTellings = 256;
+    const qint16 perCent =
+        qint16(qMin<qint64>(100, m_rows.Done * 100 / qMax<qint64>(1, m_rows.Total)));
+    if (perCent == m_rows.PerCentTold && m_rows.Done % kRowsBetweenTellings != 0)
+        return true;
+    m_rows.PerCentTold = perCent;
+    return m_rows.Told(perCent);
 }
 
 qint16 CVBVSPrinterVBProps::BuildTableWidth(const CVBProps &rVBProps) const

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // The report renderer: turns a report definition and a tree of bags into one document of the
@@ -30,9 +31,14 @@ public:
     void SetVSPrinter(VBPrintEngine *rVSPrinter);
     void ClearVSPrinterSettings();
 
+    // Told the per cent of the report's table rows made so far; False from it stops the
+    // rendering, which then fails as a table that fails does.
+    using Progress = std::function<bool(qint16 nPerCent)>;
+
     // True when the whole document was built; a document that could not be built whole is
     // dropped.
-    bool LoadVBPropsReport(CVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps);
+    bool LoadVBPropsReport(CVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps,
+                           const Progress &fnProgress = {});
     bool LoadVBPrintReportEnvelope(CVBPrintReport &rVBPrintReport);
 
     // A table's columns and titles from a bag's print-visible columns; none after an
@@ -61,5 +67,19 @@ private:
                                    const VBFontInfo &font, bool bIsGridLines, int nAlign,
                                    bool bIsCaptionBold, const QString &sTotalLabel);
 
+    // One more table row made: tells the per cent when it changed, and every few rows so that
+    // Stop is heard; False once stopped.
+    bool RowMade();
+
     mutable std::shared_ptr<CVBVSPrinter> m_vbVSPrinter;
+    // The table rows of the rendering under way: counted before any is made, then told.
+    struct Rows
+    {
+        bool IsCounting = false;
+        qint64 Total = 0;
+        qint64 Done = 0;
+        qint16 PerCentTold = -1;
+        Progress Told;
+    };
+    Rows m_rows;
 };

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -317,7 +318,7 @@ bool FVBPrintPreview::LoadVBPropsReport(const CVBPrintReportRef &rVBPrintReport,
         setEnabled(false);
         m_report = rVBPrintReport;
         SetIsPortrait(m_report->IsPortrait());
-        if (!m_renderer->LoadVBPropsReport(*m_report, rVBProps)) {
+        if (!m_renderer->LoadVBPropsReport(*m_report, rVBProps, RenderingProgress())) {
             Assert(method);
             return false;
         }
@@ -327,6 +328,44 @@ bool FVBPrintPreview::LoadVBPropsReport(const CVBPrintReportRef &rVBPrintReport,
     });
     finish();
     return result;
+}
+
+CVBVSPrinterVBProps::Progress FVBPrintPreview::RenderingProgress()
+{
+    // Between tellings the host repaints and takes clicks often enough to feel alive.
+    constexpr qint64 kRefreshMs = 50;
+    struct State
+    {
+        QElapsedTimer clock;
+        qint64 refreshedAt = 0;
+        qint16 perCentShown = -1;
+        bool isLong = false;
+        bool isStopped = false;
+    };
+    auto state = std::make_shared<State>();
+    state->clock.start();
+    // The step ends when the renderer lets go of its progress, however the rendering ends.
+    auto end = std::shared_ptr<void>(nullptr, [this, state](void *) {
+        if (state->isLong && EndLongStep)
+            EndLongStep();
+    });
+    return [this, state, end](qint16 nPerCent) {
+        const qint64 now = state->clock.elapsed();
+        if (!state->isLong) {
+            if (now < LongStepAfterMs)
+                return true;
+            state->isLong = true;
+            if (BeginLongStep)
+                BeginLongStep();
+        }
+        if (nPerCent != state->perCentShown || now - state->refreshedAt >= kRefreshMs) {
+            state->perCentShown = nPerCent;
+            state->refreshedAt = now;
+            VBObj()->StatusPerCent(std::max<qint16>(nPerCent, 1));
+        }
+        state->isStopped = state->isStopped || (IsLongStepStopped && IsLongStepStopped());
+        return !state->isStopped;
+    };
 }
 
 void FVBPrintPreview::SetIsPortrait(bool bIsPortrait)

@@ -45,6 +45,13 @@ public:
     std::function<bool(CVBPrintReport &)> ShowOptions;
     // Runs the save dialog modally (its exec by default).
     std::function<void(FVBPrintPreviewSave &)> RunSaveDialog;
+    // The host's Stop, lent to a rendering that takes long: BeginLongStep offers Stop,
+    // EndLongStep takes it back, IsLongStepStopped tells whether Stop was clicked since.
+    std::function<void()> BeginLongStep;
+    std::function<void()> EndLongStep;
+    std::function<bool()> IsLongStepStopped;
+    // How long a rendering runs before it shows its per cent and takes Stop.
+    int LongStepAfterMs = 300;
 
     void Clear();
     bool LoadVBPropsReport(const CVBPrintReportRef &rVBPrintReport, const CVBPropsRef &rVBProps);
@@ -85,6 +92,8 @@ private:
     void SayWritten(const QString &sDone, const QString &sFile);
     void PictureToolbar_Resize();
     void Fire(const std::shared_ptr<CVBEvent> &event);
+    // What a rendering tells as it goes: the per cent, and the host's Stop once it runs long.
+    CVBVSPrinterVBProps::Progress RenderingProgress();
 
     std::unique_ptr<CVBVSPrinterVBProps> m_renderer;
     CVBForm m_form;

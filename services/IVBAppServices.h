@@ -106,6 +106,16 @@ public:
         Q_UNUSED(rVBFormAppearance);
         Q_UNUSED(rVBFileINI);
     }
+    // The host's Stop, lent to a rendering that takes long: fnBegin offers Stop, fnEnd takes it
+    // back, fnIsStopped tells whether Stop was clicked since.
+    virtual void SetLongStep(const std::function<void()> &fnBegin,
+                             const std::function<void()> &fnEnd,
+                             const std::function<bool()> &fnIsStopped)
+    {
+        Q_UNUSED(fnBegin);
+        Q_UNUSED(fnEnd);
+        Q_UNUSED(fnIsStopped);
+    }
 };
 
 // The export: the export-format setting of the data settings, the formats' names, and the

@@ -131,7 +131,22 @@ public:
         calls << QStringLiteral("LoadVBPropsReport(%1,%2)")
                      .arg(report.isReport ? "report" : "envelope",
                           rVBProps ? rVBProps->Caption() : QStringLiteral("none"));
+        if (duringLongRendering && beginLongStep) {
+            beginLongStep();
+            duringLongRendering();
+            const bool isStopped = isLongStepStopped && isLongStepStopped();
+            endLongStep();
+            if (isStopped)
+                return false;
+        }
         return isRendered;
+    }
+    void SetLongStep(const std::function<void()> &fnBegin, const std::function<void()> &fnEnd,
+                     const std::function<bool()> &fnIsStopped) override
+    {
+        beginLongStep = fnBegin;
+        endLongStep = fnEnd;
+        isLongStepStopped = fnIsStopped;
     }
 
     static void Fire(const std::shared_ptr<CVBEvent> &event)
@@ -151,6 +166,11 @@ public:
     std::shared_ptr<CVBEvent> onExit, onAbout, onOrientation;
     bool isPortrait = true;
     bool isRendered = true;
+    // The host's Stop as lent to a long rendering, and what happens while one runs: a rendering
+    // with it is long.
+    std::function<void()> beginLongStep, endLongStep;
+    std::function<bool()> isLongStepStopped;
+    std::function<void()> duringLongRendering;
     // The node of the last rendering.
     CVBPropsRef node;
 

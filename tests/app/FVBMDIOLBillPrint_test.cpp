@@ -48,6 +48,38 @@ TEST_F(MainWindowTest, ReportPreviewSetsUpTheDefinitionAndHidesTheToolbarUntilEx
     EXPECT_EQ(preview->calls.size(), 4);
 }
 
+// A long report turns Load into Stop, in view although the preview hides the toolbar area.
+// Stopped, the report is not shown in part: the explorer stays in view and the status says so.
+TEST_F(MainWindowTest, StopEndsALongReportAndTheExplorerStaysInView)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    QAction *print = w->findChild<QAction *>(QStringLiteral("PrintReport"));
+    print->trigger();
+    ASSERT_TRUE(preview);
+    for (const bool isStopped : {false, true}) {
+        SCOPED_TRACE(isStopped ? "stopped" : "run to the end");
+        FakePrintPreview::Fire(preview->onExit);
+        QString button;
+        bool isToolbarShown = false;
+        preview->duringLongRendering = [&] {
+            button = LoadButton(*w)->text();
+            isToolbarShown = !ToolbarArea(*w)->isHidden();
+            if (isStopped)
+                ClickLoadButton(*w);
+        };
+        print->trigger();
+        EXPECT_EQ(button, QStringLiteral("Stop"));
+        EXPECT_TRUE(isToolbarShown);
+        EXPECT_EQ(LoadButton(*w)->text(), QStringLiteral("Load"));
+        EXPECT_EQ(ToolbarArea(*w)->isHidden(), !isStopped);
+        EXPECT_EQ(preview->Window()->parentWidget()->isHidden(), isStopped);
+        EXPECT_EQ(w->StatusPanelText("Status") == QStringLiteral("Report stopped"), isStopped);
+        EXPECT_FALSE(w->VBQuorvelLoadData()->State().IsLoadCanceled);
+        EXPECT_FALSE(w->IsBusy());
+    }
+}
+
 TEST_F(MainWindowTest, EnvelopePreviewLeavesTheFootersAsTheyAre)
 {
     const auto w = Start();

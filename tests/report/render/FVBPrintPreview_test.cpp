@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The first page as the engine paints it.
@@ -272,6 +274,42 @@ TEST_F(PreviewTest, OrientationToggleRendersAgainAndCallsBackOnce)
     EXPECT_EQ(preview.Button(QStringLiteral("Orientation"))->toolTip(),
               QStringLiteral("Portrait Orientation"));
     EXPECT_EQ(callbacks, 1);
+}
+
+// A long rendering tells its per cent, rising, and takes the host's Stop: run to the end it
+// reaches 100; stopped half way, it leaves no page behind.
+TEST_F(PreviewTest, LongRenderingTellsItsPerCentAndStopLeavesNoPage)
+{
+    const struct
+    {
+        const char *name;
+        int stopAt;
+        bool isRendered;
+        int lastPerCent;
+    } cases[] = {{"run to the end", 101, true, 100}, {"stopped half way", 50, false, 50}};
+    preview.LongStepAfterMs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        int begun = 0;
+        int ended = 0;
+        preview.BeginLongStep = [&] {
+            ++begun;
+        };
+        preview.EndLongStep = [&] {
+            ++ended;
+        };
+        preview.IsLongStepStopped = [&] {
+            return !recorder.perCents.isEmpty() && recorder.perCents.last() >= c.stopAt;
+        };
+        EXPECT_EQ(preview.LoadVBPropsReport(report, Acme(2000)), c.isRendered);
+        EXPECT_EQ(begun, 1);
+        EXPECT_EQ(ended, 1);
+        ASSERT_FALSE(recorder.perCents.isEmpty());
+        EXPECT_TRUE(std::is_sorted(recorder.perCents.begin(), recorder.perCents.end()));
+        EXPECT_EQ(recorder.perCents.last(), c.lastPerCent);
+        EXPECT_EQ(preview.VSPrinterMain()->Engine().PageCount() > 0, c.isRendered);
+    }
 }
 
 TEST_F(PreviewTest, CloseHidesAndCallsBack)
