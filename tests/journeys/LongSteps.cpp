@@ -1,8 +1,10 @@
 #include "Journey.h"
 
 #include "FVBExplorVBProps.h"
+#include "FVBPrintPreview.h"
 #include "TestData.h"
 #include "VBFlexGridControl.h"
+#include "VBPrintView.h"
 #include "VBTreeViewControl.h"
 
 #include <QAction>
@@ -145,6 +147,37 @@ TEST_F(Journey, J24_LongStepsTellTheirPerCentAndStop)
     // The Summary that ran to its end leaves no word of the one stopped before.
     EXPECT_FALSE(w.StatusPanelText(QStringLiteral("Status")).contains(QStringLiteral("stopped")))
         << w.StatusPanelText(QStringLiteral("Status")).toStdString();
+
+    // The report of all the items, more rows than a 16-bit count holds: once its per cent shows
+    // the user clicks Stop, and the explorer stays in view with no report; made to its end, the
+    // report comes up whole, with no error.
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewCurrentView(),
+                          {QStringLiteral("Summary"), QStringLiteral("All")}));
+    EXPECT_GT(Explorer().FlexGridVBProps().ItemCount(false), 32767);
+    QList<int> reportPerCents;
+    bool isReportStopClicked = false;
+    QTimer reportUser;
+    QObject::connect(&reportUser, &QTimer::timeout, [&] {
+        const int perCent = PerCentShown(w);
+        if (isReportStopClicked || perCent < 0 || button->text() != QStringLiteral("Stop"))
+            return;
+        reportPerCents << perCent;
+        isReportStopClicked = true;
+        Shot(QStringLiteral("report-making"));
+        ClickButton(&w, QStringLiteral("RefreshData"));
+    });
+    reportUser.start(10);
+    ClickButton(&w, QStringLiteral("PrintReport"));
+    EXPECT_TRUE(WaitUntil([&] { return !w.IsBusy(); }));
+    reportUser.stop();
+    Shot(QStringLiteral("report-stopped"));
+    EXPECT_TRUE(isReportStopClicked) << "the report showed no per cent with Stop";
+    EXPECT_EQ(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Report stopped"));
+    EXPECT_TRUE(Explorer().isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Load"));
+    FVBPrintPreview &preview = OpenPreview();
+    Shot(QStringLiteral("report-whole"));
+    EXPECT_GT(preview.VSPrinterMain()->Engine().PageCount(), 300);
     Exit();
 }
 
