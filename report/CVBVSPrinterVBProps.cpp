@@ -297,9 +297,15 @@ bool CVBVSPrinterVBProps::LoadVBPropsInTable(const CVBPropsRef &rVBProps,
 {
     return Trap(false, [&] {
         CVBPrintReport &r = rVBPrintReport;
-        const int align = GetTextAlignSetting(r);
+        // The walk that counts rows reads nothing the tables would show.
+        const bool isCounting = m_rows.IsCounting;
+        const int align = isCounting ? 0 : GetTextAlignSetting(r);
         const QString totalLabel =
-            r.VBProps()->VBPropValue(VBVariant(r.VBPropKeyLabelTotal())).ToString();
+            isCounting ? QString()
+                       : r.VBProps()->VBPropValue(VBVariant(r.VBPropKeyLabelTotal())).ToString();
+        auto caption = [&](bool bIsChildren) {
+            return isCounting ? QString() : r.BuildTableCaption(rVBProps, bIsChildren);
+        };
         const QList<CVBPropsRef> children = Children(*rVBProps);
         const bool firstChildSummary = !children.isEmpty() && children.front()->IsSummary;
         bool ownWanted = false;
@@ -320,18 +326,16 @@ bool CVBVSPrinterVBProps::LoadVBPropsInTable(const CVBPropsRef &rVBProps,
             Assert(QStringLiteral("LoadVBPropsInTable - unknown eLoadVBProps"));
             return false;
         }
-        const VBFontInfo font = r.FontBody();
-        const bool gridLines = r.IsTableWithGridLines();
+        const VBFontInfo font = isCounting ? VBFontInfo() : r.FontBody();
+        const bool gridLines = !isCounting && r.IsTableWithGridLines();
         if (bIsOwnRow && ownWanted &&
-            !LoadCollVBPropsInTableNew({rVBProps}, rVBProps, nullptr,
-                                       r.BuildTableCaption(rVBProps, false), font, gridLines, align,
-                                       true, totalLabel))
+            !LoadCollVBPropsInTableNew({rVBProps}, rVBProps, nullptr, caption(false), font,
+                                       gridLines, align, true, totalLabel))
             return false;
         if (bIsChildrenTable && childrenWanted &&
             !LoadCollVBPropsInTableNew(children, children.isEmpty() ? nullptr : children.front(),
-                                       rVBProps->VBPropsCollRelatedVBPropsSummary(),
-                                       r.BuildTableCaption(rVBProps, true), font, gridLines, align,
-                                       true, totalLabel))
+                                       rVBProps->VBPropsCollRelatedVBPropsSummary(), caption(true),
+                                       font, gridLines, align, true, totalLabel))
             return false;
         if (bIsDescend) {
             for (const CVBPropsRef &child : children)
