@@ -19,6 +19,24 @@ QString TypeNameOf(const VBObject *obj)
 // A chain is never meant to loop back on itself; this bounds the walk if one does.
 constexpr int kMaxChainLength = 10000;
 
+// The runtime's errors for a file the system refused or could not find: the user's files and
+// folders, the disk or the system are in the way, not the program.
+bool IsFileRefusal(qint32 number)
+{
+    switch (number) {
+    case 53: // File not found
+    case 57: // Device I/O error
+    case 61: // Disk full
+    case 70: // Permission denied
+    case 71: // Disk not ready
+    case 75: // Path/File access error
+    case 76: // Path not found
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 CVBObj::~CVBObj()
@@ -172,6 +190,9 @@ QString CVBObj::BuildUserMsg(const VBErr *rErr)
     QString why = rErr ? rErr->Description.trimmed() : QString();
     while (why.endsWith(u'.'))
         why.chop(1);
+    // Its description names the file and the system's reason: that is the whole message.
+    if (rErr && IsFileRefusal(rErr->Number) && !why.isEmpty())
+        return why + u'.';
     return QStringLiteral("%1 could not finish what it was doing%2. It stopped that step and "
                           "went on. This is a fault in the program; its error output has the "
                           "details.")

@@ -75,9 +75,10 @@ public:
                       const std::optional<QString> &sDescription = std::nullopt);
     // The developer's text of an error: description, number, source, object and routine.
     static QString BuildErrMsg(const VBErr *rErr, const VBObject *rObj, const QString &sMethod);
-    // The user's text of an error: a message meant for the user as it is; any other error says
-    // that the program could not finish the step, why, and what it did instead, with no number
-    // and no name from the code.
+    // The user's text of an error: a message meant for the user as it is; a file the system
+    // refused as its description names the file and the reason; any other error, a fault of
+    // the program, says that the program could not finish the step, why, and what it did
+    // instead, with no number and no name from the code.
     static QString BuildUserMsg(const VBErr *rErr);
     void HandleErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod);
     // Shows the user's text in a box; the developer's text goes to the error output.

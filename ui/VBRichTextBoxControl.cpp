@@ -152,7 +152,8 @@ void VBRichTextBoxControl::SaveFile(const QString &sFileName, int nFileType)
         nFileType == rtfRTF ? VBRtfWriter::Write(*document()) : toPlainText().toUtf8();
     QString reason;
     if (!VBFileWrite::Whole(sFileName, data, &reason))
-        RaiseFileAccess(QStringLiteral("%1 (%2)").arg(sFileName, reason));
+        VBRaise(vbErrFileAccess, QStringLiteral("RichTextBox"),
+                QStringLiteral("Cannot write the file %1: %2").arg(sFileName, reason));
 }
 
 template <class F> VBVariant VBRichTextBoxControl::SelectionValue(F get) const

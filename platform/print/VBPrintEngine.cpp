@@ -540,8 +540,9 @@ void VBPrintEngine::SetAction(int nAction)
     case ActionPrintAll: {
         const bool done = nAction == ActionPrintSelection ? PrintJob(m_currentPage, m_currentPage)
                                                           : PrintJob(1, PageCount());
+        // A file refused keeps its file error, a printer's failure its printer error.
         if (!done)
-            VBRaise(482, QStringLiteral("VBPrintEngine"), m_errorText);
+            VBRaise(m_error, QStringLiteral("VBPrintEngine"), m_errorText);
         break;
     }
     default:
@@ -1142,7 +1143,7 @@ bool VBPrintEngine::PrintToPdf(const QString &sFileName, int nFromPage, int nToP
     // was written: a full disk or a crash half-way never leaves a truncated PDF.
     VBFileWrite::Pending file(sFileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        FailWriting(482, sFileName, file.Fault());
+        FailWriting(75, sFileName, file.Fault());
         return false;
     }
     {
@@ -1154,7 +1155,7 @@ bool VBPrintEngine::PrintToPdf(const QString &sFileName, int nFromPage, int nToP
     }
     QString reason;
     if (!file.Commit(&reason)) {
-        FailWriting(482, sFileName, reason);
+        FailWriting(75, sFileName, reason);
         return false;
     }
     return true;

@@ -197,6 +197,11 @@ TEST(CVBObjTest, TheErrorBoxSpeaksPlainlyAndTheDetailsGoToTheErrorOutput)
                         "stopped that step and went on. This is a fault in the program; its "
                         "error output has the details."),
          "Err Number:  9"},
+        {"a file the system refused",
+         VBErr{75, QStringLiteral("Cannot write the file /srv/r.html: Permission denied."),
+               QStringLiteral("VBPrintEngine")},
+         QStringLiteral("Cannot write the file /srv/r.html: Permission denied."),
+         "Err Number:  75"},
         {"a message for the user without text", VBErr{vbErrApplication, {}, {}},
          QStringLiteral("Quorvel could not finish what it was doing. It stopped that step and "
                         "went on. This is a fault in the program; its error output has the "

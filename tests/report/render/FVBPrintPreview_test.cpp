@@ -1,5 +1,6 @@
 #include "FVBPrintPreview.h"
 
+#include "AsUser.h"
 #include "FVBPrintPreviewSave.h"
 #include "PrintOutput.h"
 #include "RenderFixture.h"
@@ -466,6 +467,76 @@ TEST_F(PreviewTest, EveryWriteNamesItsFileOrWhyItFailed)
     }
     EXPECT_EQ(pdf.offered,
               home.Documents() + QStringLiteral("/Acme Ltd (1-1-2026 - 1-31-2026).pdf"));
+}
+
+// Each write of the preview: a PDF file printed, an HTML file and the pages saved.
+struct PreviewWrite
+{
+    const char *ext;
+    std::function<void(const QString &)> write;
+};
+
+// A write the system refuses is no fault of the program: the box says which file could not be
+// written and the system's reason.
+TEST_F(PreviewTest, AWriteTheSystemRefusesNamesTheFileAndTheReasonNotAFault)
+{
+    ScriptedPrinter noPrinter;
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    // The errors reach the box as the main window shows them.
+    struct Shown : CVBObjEvents
+    {
+        CVBObj *root = nullptr;
+        void OnErr(const VBErr *e, const VBObject *o, const QString &m) override
+        {
+            root->DisplayErr(e, o, m);
+        }
+    } shown;
+    shown.root = heard.get();
+    heard->Subscribe(&shown);
+    ScriptedMsgBox boxes;
+    PdfDialogs pdf{QString()};
+    // A folder its user may read but not write; the test's own folder open to that user.
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(locked, readable));
+    const PreviewWrite writes[] = {
+        {"pdf",
+         [&](const QString &file) {
+             pdf.file = file;
+             preview.OnUserSelect(QStringLiteral("ChoosePrinterAndPrintAllPages"));
+         }},
+        {"html",
+         [&](const QString &file) {
+             AnswerSave(true, false);
+             pdf.files.push_back(file);
+             preview.OnUserSelect(QStringLiteral("Save"));
+         }},
+        {"qvp",
+         [&](const QString &file) {
+             AnswerSave(false, false);
+             pdf.files.push_back(file);
+             preview.OnUserSelect(QStringLiteral("Save"));
+         }},
+    };
+    for (const PreviewWrite &w : writes) {
+        SCOPED_TRACE(w.ext);
+        boxes.shown.clear();
+        const QString file = locked + QStringLiteral("/r.") + QLatin1String(w.ext);
+        {
+            const AsUser user;
+            w.write(file);
+        }
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const QString said = boxes.shown[0].Prompt;
+        EXPECT_TRUE(said.contains(file) && said.contains(QStringLiteral("Permission denied")))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("fault"))) << said.toStdString();
+    }
+    heard->Unsubscribe(&shown);
 }
 
 // The saved HTML file is there, but no program was found to show it: the user is told so, with
