@@ -16,6 +16,7 @@
 #include "VBHelpFile.h"
 #include "VBMsgBox.h"
 #include "VBProfile.h"
+#include "VBSaveFolders.h"
 #include "VBTrap.h"
 #include "VBVersionInfo.h"
 
@@ -590,21 +591,23 @@ void FVBMDIOLBill::Export()
             VBMsgBox::Show(refusal, vbOKOnly | vbExclamation, m_appInfo.Title);
             return;
         }
+        // The range of the data written, not of the date fields, which ask the next load.
+        const QString dateRange = m_engine->DateRangeLoadedFormated(*m_load);
+        const QString contact = m_engine->ContactInfo(node, true);
         CVBCommDlg dialog;
         dialog.SetCommonDialog(CommonDialogMain);
-        const QString fileName = dialog.ShowSave(m_export->FormatCaption(format),
-                                                 m_export->FileDefaultExtension(format));
+        dialog.SetVBFileINI(m_fileINI ? m_fileINI->VBFileINI() : nullptr);
+        const QString fileName =
+            dialog.ShowSave(m_export->FormatCaption(format), m_export->FileDefaultExtension(format),
+                            VBSaveFolders::DocumentTitle(contact, node->Caption(), dateRange));
         if (fileName.isEmpty())
             return;
         SetMousePointerHourglass();
         format = m_settings->VBPropValue(formatKey).ToLong();
-        // The range of the data written, not of the date fields, which ask the next load.
-        const QString dateRange = m_engine->DateRangeLoadedFormated(*m_load);
         m_lastErrText.clear();
-        const bool isWritten =
-            m_export->Export(node, fileName, m_export->IsFormatRecursive(format), m_report, format,
-                             m_engine->ContactInfo(node, true), VBDate::Now(), dateRange,
-                             m_load->VBPropsFormatColl, m_engine->VBObjEventListener());
+        const bool isWritten = m_export->Export(
+            node, fileName, m_export->IsFormatRecursive(format), m_report, format, contact,
+            VBDate::Now(), dateRange, m_load->VBPropsFormatColl, m_engine->VBObjEventListener());
         SetMousePointerDefault();
         // Said when the command that runs the export ends: the file written, or why none was.
         if (isWritten)

@@ -5,11 +5,9 @@
 #include "VBDate.h"
 #include "VBError.h"
 #include "VBFormat.h"
+#include "VBSaveFolders.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
@@ -157,17 +155,17 @@ void CVBVSPrinter::DeviceChange(const QString &sDevice)
     });
 }
 
-QString CVBVSPrinter::PdfFileOffered(const QString &sTitle)
+void CVBVSPrinter::SetVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileINI)
 {
-    // A file name holds no folder separator, nor what other systems refuse in one.
-    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
-    QString name = QString(sTitle).replace(unsafe, QStringLiteral("-")).trimmed();
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        name.prepend(QStringLiteral("Report"));
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    m_commDlg->SetVBFileINI(rVBFileINI);
+}
+
+QString CVBVSPrinter::PdfFileOffered(const QString &sTitle, const QString &sLastFolder)
+{
+    QString name = VBSaveFolders::FileTitle(sTitle);
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    return QDir(VBSaveFolders::StartFolder(sLastFolder)).filePath(name + QStringLiteral(".pdf"));
 }
 
 bool CVBVSPrinter::PrintWithShowPrint(VBCommonDialogControl *rCommonDialog)
@@ -182,14 +180,18 @@ bool CVBVSPrinter::PrintWithShowPrint(VBCommonDialogControl *rCommonDialog)
         dialog.ToPage = PagesTotal();
         dialog.Copies = 1;
         dialog.Flags = PrinterDialogFlags;
-        dialog.PrintFileOffered = PdfFileOffered(engine.Title());
+        const QString pdf = QStringLiteral("pdf");
+        dialog.PrintFileOffered = PdfFileOffered(
+            engine.Title(), VBSaveFolders::LastUsed(m_commDlg->VBFileINI().get(), pdf));
         // The dialog is shown even without a printer: it prints to a PDF file as well.
         if (m_commDlg->ShowPrinterPages() != 1) {
             Assert(QStringLiteral("PrintWithShowPrint"));
             return false;
         }
         const bool isFile = !dialog.PrintFileName.isEmpty();
-        if (!isFile)
+        if (isFile)
+            VBSaveFolders::Remember(m_commDlg->VBFileINI().get(), pdf, dialog.PrintFileName);
+        else
             DeviceChange(m_printer->DeviceName());
         engine.SetPrintToPdf(dialog.PrintFileName);
         const bool isSelection = (dialog.Flags & PrinterDialogSelection) != 0;
@@ -237,10 +239,10 @@ bool CVBVSPrinter::SaveDocWithShowSave(const QString &sFileDesc, const QString &
         psWritten->clear();
     return Trap(false, [&] {
         m_commDlg->SetCommonDialog(rCommonDialog);
-        const QString file = m_commDlg->ShowSave(sFileDesc, sFileExt);
+        VBPrintEngine &engine = VBNeed(m_engine.data());
+        const QString file = m_commDlg->ShowSave(sFileDesc, sFileExt, engine.Title());
         if (file.isEmpty())
             return true;
-        VBPrintEngine &engine = VBNeed(m_engine.data());
         if (!engine.SaveDoc(file)) {
             // The user learns which file was not written; the document keeps its name.
             const QString text = engine.ErrorText();

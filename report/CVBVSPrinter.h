@@ -9,6 +9,7 @@
 #include <QString>
 
 class CVBCommDlg;
+class CVBFileINI;
 class VBCommonDialogControl;
 
 // The program's handle on the print engine: its default style, fonts, the header and footer
@@ -53,12 +54,15 @@ public:
     CVBPrinter &VBPrinter() const { return *m_printer; }
     QString Device() const;
     // The printer dialog with the page range of the document and the copy count, offering a PDF
-    // file named after the document in the user's documents folder; prints the chosen pages
-    // once per copy the printer does not make itself. True when the pages went to the printer
-    // or the file (the dialog's PrintFileName), false when cancelled or failed.
+    // file named after the document in the folder of the last PDF, else the user's documents
+    // folder; prints the chosen pages once per copy the printer does not make itself. True when
+    // the pages went to the printer or the file (the dialog's PrintFileName), false when
+    // cancelled or failed.
     bool PrintWithShowPrint(VBCommonDialogControl *rCommonDialog);
-    // The PDF file offered for a document of the given title.
-    static QString PdfFileOffered(const QString &sTitle);
+    // The PDF file offered for a document of the given title, in sLastFolder while it is there.
+    static QString PdfFileOffered(const QString &sTitle, const QString &sLastFolder = QString());
+    // The settings file that keeps the folders last saved to; none: saves open in documents.
+    void SetVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileINI);
 
     QString FileName() const { return m_fileName; }
     bool LoadDoc(const QString &sFileName);

@@ -4,6 +4,7 @@
 #include "CVBPropInfos.h"
 #include "VBError.h"
 #include "VBPicture.h"
+#include "VBSaveFolders.h"
 
 #include <QScopeGuard>
 
@@ -16,20 +17,12 @@ QString CrLf(int count)
     return QStringLiteral("\r\n").repeated(count);
 }
 
-// The report's title, as its HTML file and its PDF carry it: the contact's first line and the
-// date range.
-QString ReportTitle(const CVBPrintReport &rVBPrintReport)
+// The report's title, as its HTML file and its PDF carry it and as its files are named.
+QString ReportTitle(const CVBPrintReport &rVBPrintReport, const CVBProps *pGroup)
 {
-    QString contact;
-    for (const QString &line : QString(rVBPrintReport.ContactInfo).split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty()) {
-            contact = line.trimmed();
-            break;
-        }
-    const QString range = rVBPrintReport.DateRangeFormated().trimmed();
-    if (contact.isEmpty())
-        return range.isEmpty() ? QStringLiteral("Report") : range;
-    return range.isEmpty() ? contact : contact + QStringLiteral(" (") + range + QLatin1Char(')');
+    return VBSaveFolders::DocumentTitle(rVBPrintReport.ContactInfo,
+                                        pGroup ? pGroup->Caption() : QString(),
+                                        rVBPrintReport.DateRangeFormated());
 }
 
 // The children of a bag as a list, in their order.
@@ -78,7 +71,7 @@ void CVBVSPrinterVBProps::ClearVSPrinterSettings()
 
 // Preview, PDF and HTML need no printer: only printing asks for one, so a machine without a
 // printer driver still renders on the engine's default page.
-bool CVBVSPrinterVBProps::InitForLoad(CVBPrintReport &rVBPrintReport)
+bool CVBVSPrinterVBProps::InitForLoad(CVBPrintReport &rVBPrintReport, const CVBProps *pGroup)
 {
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
@@ -93,7 +86,7 @@ bool CVBVSPrinterVBProps::InitForLoad(CVBPrintReport &rVBPrintReport)
         VBVSPrinter()->SetDefaultStyle();
         VSPrinter().SetOutputFile(rVBPrintReport.FileNameHTMLOutput);
         VSPrinter().SetOutputFormat(0);
-        VSPrinter().SetTitle(ReportTitle(rVBPrintReport));
+        VSPrinter().SetTitle(ReportTitle(rVBPrintReport, pGroup));
         return true;
     });
 }
@@ -121,7 +114,7 @@ bool CVBVSPrinterVBProps::LoadVBPropsReport(CVBPrintReport &rVBPrintReport,
     bool started = false;
     const VBRoutine method = VBHere();
     bool result = Trap(method, false, [&] {
-        if (!InitForLoad(rVBPrintReport))
+        if (!InitForLoad(rVBPrintReport, rVBProps.get()))
             return false;
         started = true;
         CVBPrintReport &r = rVBPrintReport;

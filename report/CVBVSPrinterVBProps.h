@@ -54,7 +54,8 @@ protected:
 
 private:
     VBPrintEngine &VSPrinter() const;
-    bool InitForLoad(CVBPrintReport &rVBPrintReport);
+    // pGroup, the bag printed, names the report when no contact does.
+    bool InitForLoad(CVBPrintReport &rVBPrintReport, const CVBProps *pGroup = nullptr);
     bool LoadCoverPageEtc(CVBPrintReport &rVBPrintReport);
     bool SummaryPass(CVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps, bool ownRow);
     void EndRendering();

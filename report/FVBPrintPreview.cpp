@@ -66,6 +66,7 @@ FVBPrintPreview::~FVBPrintPreview()
     if (m_fileINI && !m_placement->SaveTo(*m_fileINI))
         Assert(QStringLiteral("Unload"));
     m_fileINI.reset();
+    m_renderer->VBVSPrinter()->SetVBFileINI(nullptr);
 }
 
 std::shared_ptr<CVBObj> FVBPrintPreview::NewVBObj() const
@@ -260,6 +261,12 @@ QString FVBPrintPreview::StatusPanelText(const QString &sKey) const
 {
     const auto it = m_panels.find(sKey);
     return it == m_panels.end() ? QString() : it->second->text();
+}
+
+void FVBPrintPreview::SetVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileINI)
+{
+    m_fileINI = rVBFileINI;
+    m_renderer->VBVSPrinter()->SetVBFileINI(rVBFileINI);
 }
 
 void FVBPrintPreview::Clear()
@@ -513,7 +520,9 @@ void FVBPrintPreview::Save()
         CVBCommDlg commDlg;
         commDlg.VBObj()->VBObjEventListener = VBObj();
         commDlg.SetCommonDialog(m_commonDialog);
-        const QString file = commDlg.ShowSave(QStringLiteral("html files"), QStringLiteral("html"));
+        commDlg.SetVBFileINI(m_fileINI);
+        const QString file = commDlg.ShowSave(QStringLiteral("html files"), QStringLiteral("html"),
+                                              m_view->Engine().Title());
         if (!file.isEmpty()) {
             if (!m_report) {
                 // A document opened from a file has no definition to render as HTML.

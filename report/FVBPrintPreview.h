@@ -56,7 +56,8 @@ public:
     void Clear();
     bool LoadVBPropsReport(const CVBPrintReportRef &rVBPrintReport, const CVBPropsRef &rVBProps);
     CVBVSPrinterVBProps &VBVSPrinter() { return *m_renderer; }
-    void SetVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileINI) { m_fileINI = rVBFileINI; }
+    // Also keeps the folders the saves of the preview last went to.
+    void SetVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileINI);
     bool IsPortrait() const { return m_isPortrait; }
     void SetIsPortrait(bool bIsPortrait);
     void SetIsGUIOptionsSelectionDisplayed(bool bIsDisplayed);

@@ -7,6 +7,7 @@
 #include "VBCommonDialogControl.h"
 #include "VBMsgBox.h"
 #include "VBPrinterPlatform.h"
+#include "VBSaveFolders.h"
 #include "VBTrap.h"
 
 #include <optional>
@@ -158,7 +159,8 @@ QString CVBCommDlg::ShowOpen(const QString &sFileDescription, const QString &sFi
     });
 }
 
-QString CVBCommDlg::ShowSave(const QString &sFileDescription, const QString &sFileDefaultExt)
+QString CVBCommDlg::ShowSave(const QString &sFileDescription, const QString &sFileDefaultExt,
+                             const QString &sFileTitle)
 {
     return Trap(QString(), [&] {
         VBCommonDialogControl &dialog = VBNeed(m_commonDialog.data());
@@ -166,16 +168,25 @@ QString CVBCommDlg::ShowSave(const QString &sFileDescription, const QString &sFi
         dialog.Flags = 0;
         dialog.Flags |= cdlOFNNoReadOnlyReturn | cdlOFNHideReadOnly;
         dialog.CancelError = true;
-        dialog.FileName.clear();
+        dialog.InitDir =
+            VBSaveFolders::StartFolder(VBSaveFolders::LastUsed(m_fileINI.get(), sFileDefaultExt));
+        QString name = VBSaveFolders::FileTitle(sFileTitle);
+        if (!name.isEmpty() && !sFileDefaultExt.isEmpty())
+            name += QLatin1Char('.') + sFileDefaultExt;
+        dialog.FileName = name;
         dialog.Filter = FilterFor(sFileDescription, sFileDefaultExt);
         dialog.DefaultExt = sFileDefaultExt;
-        if (Action(2) == 1 && CVBFileUtils().IsFileExisting(dialog.FileName)) {
+        // The name proposed is no answer: only a name chosen is.
+        if (Action(2) != 1)
+            return QString();
+        if (CVBFileUtils().IsFileExisting(dialog.FileName)) {
             const int answer =
                 VBMsgBox::Show(dialog.FileName + QStringLiteral("\r\n") + StrConfirmFileReplace,
                                vbYesNo | vbExclamation | vbDefaultButton2, VBApp::Title());
             if (answer == vbNo)
                 return QString();
         }
+        VBSaveFolders::Remember(m_fileINI.get(), sFileDefaultExt, dialog.FileName);
         return dialog.FileName;
     });
 }

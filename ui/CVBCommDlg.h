@@ -5,6 +5,9 @@
 
 #include <QFont>
 #include <QPointer>
+#include <memory>
+
+class CVBFileINI;
 
 // The common dialogs with the program's conventions: the file-type filter from a description
 // and an extension, checks of the name chosen to open, a question before a save replaces a
@@ -33,11 +36,21 @@ public:
     // The chosen path; "" after a cancel or a name that breaks the rules given.
     QString ShowOpen(const QString &sFileDescription, const QString &sFileDefaultExt,
                      const QString &sFileTitle, const QString &sInitDir, bool bIsFileDefaultExtRqd);
-    // The chosen path; "" after a cancel or when the user will not replace the file.
-    QString ShowSave(const QString &sFileDescription, const QString &sFileDefaultExt);
+    // The chosen path; "" after a cancel or when the user will not replace the file. The dialog
+    // opens in the folder a file of the extension was last saved to, else in the documents
+    // folder, proposing sFileTitle (made fit for a name) with the extension; the folder chosen
+    // is kept for the next save of that kind.
+    QString ShowSave(const QString &sFileDescription, const QString &sFileDefaultExt,
+                     const QString &sFileTitle = QString());
+
+    // The settings file that keeps the folder of the last save of each kind; none: every save
+    // opens in the documents folder.
+    void SetVBFileINI(const std::shared_ptr<CVBFileINI> &rVBFileINI) { m_fileINI = rVBFileINI; }
+    const std::shared_ptr<CVBFileINI> &VBFileINI() const { return m_fileINI; }
 
 private:
     qint16 Action(int nAction);
 
     QPointer<VBCommonDialogControl> m_commonDialog;
+    std::shared_ptr<CVBFileINI> m_fileINI;
 };

@@ -1,10 +1,13 @@
 #include "CVBCommDlg.h"
+#include "CVBFileINI.h"
+#include "OwnHome.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrinter.h"
 #include "UiTestSupport.h"
 #include "VBApp.h"
 #include "VBQtDialogProvider.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -118,6 +121,60 @@ TEST_F(CVBCommDlgTest, SaveAsksOnlyBeforeReplacingAFile)
     EXPECT_EQ(box.shown[0].Prompt,
               existing + "\r\nThis file already exists.\r\n\r\nReplace existing file?");
     EXPECT_EQ(box.shown[0].Style, vbYesNo | vbExclamation | 256);
+}
+
+// A save opens in the folder the last save of its kind went to, kept in the settings file from
+// one run to the next, else in documents; it proposes the title given as the file's name, and a
+// cancel does not answer with that name.
+TEST_F(CVBCommDlgTest, SaveOpensWhereTheLastOfItsKindWentAndProposesTheName)
+{
+    const OwnHome home;
+    const QString invoices = dir.filePath("Invoices");
+    ASSERT_TRUE(QDir().mkpath(invoices));
+    auto settings = std::make_shared<CVBFileINI>();
+    settings->FileName = dir.filePath("quorvel.ini");
+    commDlg.SetVBFileINI(settings);
+    const auto startedIn = [&] {
+        return dialogs.fileRequests.back().InitDir;
+    };
+
+    dialogs.files = {invoices + "/a.txt"};
+    EXPECT_EQ(commDlg.ShowSave("Spreadsheet Text", "txt", "Acme/Ltd (1/1/26)"),
+              invoices + "/a.txt");
+    EXPECT_EQ(startedIn(), home.Documents());
+    EXPECT_EQ(dialogs.fileRequests.back().FileName, "Acme-Ltd (1-1-26).txt");
+
+    const struct
+    {
+        const char *name;
+        const char *ext;
+        QString start;
+    } cases[] = {
+        {"the same kind", "txt", invoices},
+        {"the same kind, its extension in capitals", "TXT", invoices},
+        {"another kind", "html", home.Documents()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.files = {std::nullopt};
+        EXPECT_EQ(commDlg.ShowSave("Text", c.ext, "Acme"), QString());
+        EXPECT_EQ(startedIn(), c.start);
+    }
+
+    // The next run, with the same settings file.
+    CVBCommDlg next;
+    next.SetCommonDialog(&control);
+    next.SetVBFileINI(settings);
+    dialogs.files = {std::nullopt};
+    next.ShowSave("Spreadsheet Text", "txt");
+    EXPECT_EQ(startedIn(), invoices);
+    EXPECT_EQ(dialogs.fileRequests.back().FileName, QString());
+    // A folder that is gone is not offered.
+    ASSERT_TRUE(QDir(invoices).removeRecursively());
+    dialogs.files = {std::nullopt};
+    next.ShowSave("Spreadsheet Text", "txt");
+    EXPECT_EQ(startedIn(), home.Documents());
+    EXPECT_TRUE(box.shown.empty());
 }
 
 TEST_F(CVBCommDlgTest, FontDialogGivesANewFontOrTheOneItWasGiven)

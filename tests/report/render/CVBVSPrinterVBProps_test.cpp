@@ -185,7 +185,8 @@ TEST_F(RendererTest, HtmlOutputIsEscapedAndShowsTheTextsOfThePdf)
     EXPECT_EQ(texts.join(' ').simplified(), pages[0].join(' ').simplified());
 }
 
-// The file's title names the contact (its first line) and the date range, its mark-up escaped.
+// The file's title names the contact (its first line), else the group, and the date range, its
+// mark-up escaped.
 TEST_F(RendererTest, HtmlTitleNamesTheContactAndTheDateRange)
 {
     const struct
@@ -199,7 +200,8 @@ TEST_F(RendererTest, HtmlTitleNamesTheContactAndTheDateRange)
          QStringLiteral("Mar 1, 2024 - Mar 31, 2024"),
          QStringLiteral("Fish &amp; &lt;Chips&gt; Ltd (Mar 1, 2024 - Mar 31, 2024)")},
         {"contact alone", QStringLiteral("Acme Ltd"), QString(), QStringLiteral("Acme Ltd")},
-        {"range alone", QString(), QStringLiteral("Mar 2024"), QStringLiteral("Mar 2024")},
+        {"no contact: the group", QString(), QStringLiteral("Mar 2024"),
+         QStringLiteral("Acme (Mar 2024)")},
     };
     report.FileNameHTMLOutput = Path(QStringLiteral("out.html"));
     for (const auto &c : cases) {

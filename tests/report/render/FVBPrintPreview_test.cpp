@@ -1,7 +1,9 @@
 #include "FVBPrintPreview.h"
 
 #include "AsUser.h"
+#include "CVBFileINI.h"
 #include "FVBPrintPreviewSave.h"
+#include "OwnHome.h"
 #include "PrintOutput.h"
 #include "RenderFixture.h"
 #include "ReportRecorder.h"
@@ -59,34 +61,6 @@ public:
     QString file;
     QString offered;
     int shown = 0;
-};
-
-// HOME set to a folder of the test's own, with a documents folder in it, while it lives.
-class OwnHome
-{
-public:
-    OwnHome()
-        : m_home(qgetenv("HOME"))
-        , m_config(qgetenv("XDG_CONFIG_HOME"))
-        , m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-    {
-        QDir(m_dir.path()).mkpath(QStringLiteral("Documents"));
-        qputenv("HOME", m_dir.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-    }
-    ~OwnHome()
-    {
-        qputenv("HOME", m_home);
-        if (m_hadConfig)
-            qputenv("XDG_CONFIG_HOME", m_config);
-    }
-    QString Documents() const { return m_dir.filePath(QStringLiteral("Documents")); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_home;
-    QByteArray m_config;
-    bool m_hadConfig;
 };
 
 class PreviewTest : public ::testing::Test, public RenderFixture
@@ -537,6 +511,62 @@ TEST_F(PreviewTest, AWriteTheSystemRefusesNamesTheFileAndTheReasonNotAFault)
         EXPECT_FALSE(said.contains(QStringLiteral("fault"))) << said.toStdString();
     }
     heard->Unsubscribe(&shown);
+}
+
+// Every save of the preview opens in the folder its kind of file last went to, else in the
+// documents folder, and proposes the report's name: the contact, else the group printed, with
+// the range; never the range alone.
+TEST_F(PreviewTest, SavesOpenWhereTheirKindLastWentAndProposeTheReportsName)
+{
+    const OwnHome home;
+    ScriptedPrinter noPrinter;
+    auto settings = std::make_shared<CVBFileINI>();
+    settings->FileName = dir.filePath(QStringLiteral("quorvel.ini"));
+    preview.SetVBFileINI(settings);
+    ASSERT_TRUE(report->LoadMoreData(QString(), VBDate::FromParts(2026, 1, 5),
+                                     QStringLiteral("01-Sep-26 - 31-Dec-26")));
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    PdfDialogs pdf{QString()};
+    ScriptedMsgBox boxes;
+    const QString kept = dir.filePath(QStringLiteral("Kept"));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    // Where the file dialog opened with the name it proposed, or the PDF file offered.
+    const auto offered = [&](const char *ext) {
+        if (QLatin1String(ext) == QLatin1String("pdf"))
+            return pdf.offered;
+        const VBCommonDialogProvider::FileRequest &asked = pdf.fileRequests.back();
+        return QDir(asked.InitDir).filePath(asked.FileName);
+    };
+    report->FileExtensionDefault = QStringLiteral("qvp");
+    const PreviewWrite writes[] = {
+        {"pdf",
+         [&](const QString &file) {
+             pdf.file = file;
+             preview.OnUserSelect(QStringLiteral("ChoosePrinterAndPrintAllPages"));
+         }},
+        {"html",
+         [&](const QString &file) {
+             AnswerSave(true, false);
+             pdf.files.push_back(file);
+             preview.OnUserSelect(QStringLiteral("Save"));
+         }},
+        {"qvp",
+         [&](const QString &file) {
+             AnswerSave(false, false);
+             pdf.files.push_back(file);
+             preview.OnUserSelect(QStringLiteral("Save"));
+         }},
+    };
+    const QString name = QStringLiteral("Acme (01-Sep-26 - 31-Dec-26).");
+    for (const PreviewWrite &w : writes) {
+        SCOPED_TRACE(w.ext);
+        const QString file = kept + QStringLiteral("/r.") + QLatin1String(w.ext);
+        w.write(file);
+        ASSERT_TRUE(QFile::exists(file));
+        EXPECT_EQ(offered(w.ext), home.Documents() + u'/' + name + QLatin1String(w.ext));
+        w.write(kept + QStringLiteral("/s.") + QLatin1String(w.ext));
+        EXPECT_EQ(offered(w.ext), kept + u'/' + name + QLatin1String(w.ext));
+    }
 }
 
 // The saved HTML file is there, but no program was found to show it: the user is told so, with
