@@ -2,6 +2,7 @@
 #include "AppTestSupport.h"
 #include "CVBQuorvelLoadData.h"
 #include "FVBExplorVBProps.h"
+#include "OwnHome.h"
 #include "Printers.h"
 #include "ReportRecorder.h"
 #include "ScriptedDataSrc.h"
@@ -349,6 +350,33 @@ TEST_F(CommandsTest, ExportGoesThroughTheExportTabAndTheSaveDialog)
                   c.exported.isEmpty() ? QString("Ready") : "Exported to \"" + target + "\"");
         EXPECT_FALSE(w->IsBusy());
     }
+}
+
+// The export's save dialog opens in the documents folder, then where the last export went, and
+// proposes the name of the group exported with the range loaded.
+TEST_F(CommandsTest, ExportOpensWhereTheLastExportWentAndProposesTheGroupsName)
+{
+    const OwnHome home;
+    ScriptedDialogs dialogs;
+    // The node exported, in the current view: the source's root, which names no contact.
+    src->rootName = "Work/Home";
+    ClickLoadButton(*w);
+    Set("OLExpFmt", VBVariant(qint32(1)));
+    const QString kept = dir.filePath("Kept");
+    ASSERT_TRUE(QDir().mkpath(kept));
+    for (const QString &start : {home.Documents(), kept}) {
+        dialogs.files = {kept + "/out.txt"};
+        WhenModal([](QWidget *sheet) {
+            ASSERT_TRUE(sheet);
+            sheet->findChild<QPushButton *>("CommandOK")->click();
+        });
+        Command("Export");
+        ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+        EXPECT_EQ(dialogs.fileRequests[0].InitDir, start);
+        EXPECT_EQ(dialogs.fileRequests[0].FileName, "Work-Home (01-Sep-26 - 30-Sep-26).txt");
+        dialogs.fileRequests.clear();
+    }
+    EXPECT_EQ(exporter->calls.filter("Export(").size(), 2);
 }
 
 // The preview and the export state the date range the shown data was read for, not the one
