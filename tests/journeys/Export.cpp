@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -60,7 +62,15 @@ protected:
             if (!sFormat.isEmpty())
                 ChooseInCombo(sheet->findChild<QComboBox *>(QStringLiteral("ComboEnum3")), sFormat);
             Shot(QStringLiteral("export-format"));
-            WhenModal([this, sFile](QWidget *files) { ChooseFile(files, sFile); });
+            WhenModal([this, sFile](QWidget *files) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(files)) {
+                    m_openedIn = dialog->directory().absolutePath();
+                    const auto *name =
+                        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    m_proposed = name ? name->text() : QString();
+                }
+                ChooseFile(files, sFile);
+            });
             Click(sheet->findChild<QPushButton *>(QStringLiteral("CommandOK")));
         });
         ClickButton(&Window(), QStringLiteral("Export"));
@@ -72,6 +82,10 @@ protected:
                   QStringLiteral("Exported to \"%1\"").arg(QDir::toNativeSeparators(sFile)));
         Shot(QStringLiteral("exported"));
     }
+    // Where the last export's file dialog opened, and the name it proposed.
+    QString m_openedIn;
+    QString m_proposed;
+
     static QByteArray Bytes(const QString &sFile)
     {
         QFile file(sFile);
@@ -131,10 +145,20 @@ TEST_F(ExportJourney, J8_EveryExportFormatOfAContactGroup)
     Export(QStringLiteral("Spreadsheet"), spreadsheet);
     EXPECT_EQ(Python(kSpreadsheet, spreadsheet).trimmed(),
               QStringLiteral("%1 %2").arg(kItems).arg(kTotal));
+    // The first export opens where the user keeps documents, never in the folder the program
+    // runs in, and proposes the group's name with the range.
+    const QDir home(QString::fromLocal8Bit(qgetenv("HOME")));
+    EXPECT_EQ(m_openedIn, home.exists(QStringLiteral("Documents"))
+                              ? home.filePath(QStringLiteral("Documents"))
+                              : home.absolutePath());
+    EXPECT_NE(m_openedIn, QDir::currentPath());
+    EXPECT_EQ(m_proposed, QStringLiteral("Sofia Marquez (01-Sep-26 - 31-Dec-26).txt"));
 
     const QString print = Folder() + QStringLiteral("/sofia-print.txt");
     Export(QStringLiteral("Print Format (text)"), print);
     CheckPrintFormat(print, sofia);
+    // The next opens where the last went.
+    EXPECT_EQ(m_openedIn, Folder());
 
     const QString iif = Folder() + QStringLiteral("/sofia.iif");
     Export(QStringLiteral("QuickBooks"), iif);
