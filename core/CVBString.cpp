@@ -24,16 +24,16 @@ bool HasAsciiDigit(const QString &word)
     return std::any_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Whether the regional number parse could take the text: it takes nothing but digits, the
-// separators, an exponent, signs, brackets, blanks and the currency symbol. Words of free text
-// fail here at their first letter, where the parse would copy and trim them first.
+// Whether the number parse could take the text: it takes nothing but digits, the separators
+// (the region's, "." and ","), an exponent, signs, brackets, blanks and the currency symbol. Words
+// of free text fail here at their first letter, where the parse would copy and trim them first.
 bool MayBeNumber(const QString &text)
 {
     const VBRegional &regional = VBRegional::Current();
     return std::all_of(text.begin(), text.end(), [&regional](QChar c) {
-        return (c >= u'0' && c <= u'9') || c == regional.DecimalSep || c == regional.GroupSep ||
-               c == u'e' || c == u'E' || c == u'+' || c == u'-' || c == u'(' || c == u')' ||
-               c.isSpace() || regional.CurrencySymbol.contains(c);
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == regional.DecimalSep ||
+               c == regional.GroupSep || c == u'e' || c == u'E' || c == u'+' || c == u'-' ||
+               c == u'(' || c == u')' || c.isSpace() || regional.CurrencySymbol.contains(c);
     });
 }
 
@@ -535,6 +535,15 @@ QString CVBString::ExtractNumberFromString(const QString &sText) const
 QString CVBString::GetNumber() const
 {
     return Trap(QString(), [&] {
+        const QString number = FirstNumber();
+        TellIfAmbiguous(number);
+        return number;
+    });
+}
+
+QString CVBString::FirstNumber() const
+{
+    return Trap(VBRoutine("GetNumber"), QString(), [&] {
         // A number, a date and a time all hold an ASCII digit: a word without one is passed
         // over without a test, and a text without one holds no number.
         if (!HasAsciiDigit(Str))
@@ -571,6 +580,25 @@ QString CVBString::GetNumber() const
     });
 }
 
+void CVBString::TellIfAmbiguous(const QString &sNumber) const
+{
+    QString plain;
+    bool isAmbiguous = false;
+    if (sNumber.isEmpty() || !VBFormat::PlainNumberText(sNumber, &plain, &isAmbiguous) ||
+        !isAmbiguous)
+        return;
+    // The other convention reads the three digits after the separator the other way.
+    const double read = plain.toDouble();
+    const double other = plain.contains(u'.') ? read * 1000 : read / 1000;
+    constexpr qsizetype kShownMax = 80;
+    const QString text = Str.size() > kShownMax ? Str.left(kShownMax) + QStringLiteral("...") : Str;
+    VBObj()->Notice(
+        this, QStringLiteral("GetNumber"),
+        QStringLiteral("The number \"%1\" in \"%2\" can mean %3 or %4; it was read "
+                       "as %3, as the region writes numbers.")
+            .arg(sNumber.trimmed(), text, VBFormat::NumberText(read), VBFormat::NumberText(other)));
+}
+
 VBVariant CVBString::GetCurrency() const
 {
     return Trap(VBVariant(), [&] {
@@ -581,6 +609,15 @@ VBVariant CVBString::GetCurrency() const
     });
 }
 
+VBVariant CVBString::GetCurrency(const QString &sNumber) const
+{
+    return Trap(VBRoutine("GetCurrency"), VBVariant(), [&] {
+        if (sNumber.isEmpty())
+            return VBVariant();
+        return VBVariant(VBVariant(sNumber).ToCurrency());
+    });
+}
+
 QString CVBString::GetWagePerHour(const QString &sToken) const
 {
     return GetWagePerHour(sToken, GetNumber());
@@ -588,15 +625,20 @@ QString CVBString::GetWagePerHour(const QString &sToken) const
 
 QString CVBString::GetWagePerHour(const QString &sToken, const QString &sNumber) const
 {
-    return Trap(QString(), [&] {
+    return RateOf(sToken, sNumber).ToString();
+}
+
+VBVariant CVBString::RateOf(const QString &sToken, const QString &sNumber) const
+{
+    return Trap(VBRoutine("GetWagePerHour"), VBVariant(), [&] {
         if (sNumber.isEmpty())
-            return QString();
+            return VBVariant();
         if (!sToken.isEmpty() && VBText::FindNoCase(Str, sToken) == 0)
-            return QString();
+            return VBVariant();
         VBCurrency rate = VBVariant(sNumber).ToCurrency();
         if (rate < VBCurrency())
             rate = -rate;
-        return VBVariant(rate).ToString();
+        return VBVariant(rate);
     });
 }
 
@@ -612,10 +654,8 @@ VBVariant CVBString::GetWagePerHourCurrency(const QString &sToken, const QString
     return Trap(VBVariant(), [&] {
         if (Str.isEmpty())
             return VBVariant();
-        const QString rate = GetWagePerHour(sToken, sNumber);
-        if (rate.isEmpty())
-            return VBVariant();
-        return VBVariant(VBVariant(rate).ToCurrency());
+        // The rate itself, not its text: that follows the region and need not read back.
+        return RateOf(sToken, sNumber);
     });
 }
 

@@ -72,10 +72,14 @@ public:
                                const QString &sDelimNameValuePairs, bool bIsCRLFReplaced,
                                bool bIsCaseSensitive) const;
 
-    // The first number in Str, exactly as written, skipping words that are dates or times.
+    // The first number in Str, exactly as written, skipping words that are dates or times. A
+    // number that a writer of the other convention would have meant otherwise ("1.234" where
+    // the decimal separator is ",") is told as a notice.
     QString GetNumber() const;
     // The first number in Str as currency, sign kept; Empty when there is none.
     VBVariant GetCurrency() const;
+    // The same, given what GetNumber gives for Str.
+    VBVariant GetCurrency(const QString &sNumber) const;
     // The first number of Str, made positive, when Str contains sToken anywhere.
     QString GetWagePerHour(const QString &sToken) const;
     VBVariant GetWagePerHourCurrency(const QString &sToken) const;
@@ -90,6 +94,10 @@ public:
     QString getRandomNumberOfLen(int nLen) const;
 
 private:
+    QString FirstNumber() const;
+    void TellIfAmbiguous(const QString &sNumber) const;
+    // The rate of GetWagePerHour as currency, or Empty.
+    VBVariant RateOf(const QString &sToken, const QString &sNumber) const;
     QString ExtractNumberFromString(const QString &sText) const;
     // Splits one pair text into name and value; false when it is no pair.
     bool ReadPair(const QString &sPair, const QString &sEqualSymbol, bool bIsNameTrimmed,

@@ -689,6 +689,114 @@ std::optional<VBDate> ParsePlainDateText(QStringView text)
     return Joined(&date, &time);
 }
 
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether the text is digits parted into thousands by the separator: one to three digits, then
+// groups of exactly three.
+bool IsGrouped(QStringView text, QChar separator)
+{
+    qsizetype group = 0;
+    bool isFirst = true;
+    for (const QChar c : text) {
+        if (c == separator) {
+            if (group == 0 || group > 3 || (!isFirst && group != 3))
+                return false;
+            isFirst = false;
+            group = 0;
+        } else if (IsAsciiDigit(c)) {
+            ++group;
+        } else {
+            return false;
+        }
+    }
+    return !isFirst && group == 3;
+}
+
+QString DigitsOf(QStringView text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (IsAsciiDigit(c))
+            digits += c;
+    }
+    return digits;
+}
+
+// The digits and separators of a number, without sign or exponent, as a plain decimal
+// ("1234.5"). A figure means what its writer meant, whatever the region: where "." and ","
+// both occur the last one parts the decimals; one of them met more than once parts thousands;
+// met once, it parts the decimals unless exactly three digits follow a short leading number
+// ("1.234", "1,234"), which both conventions write. Only that form is read by the region, and
+// *isReadByRegion says so.
+bool PlainDigits(QStringView text, const VBRegional &r, QString *plain, bool *isReadByRegion)
+{
+    const auto isDecimalSep = [&r](QChar c) {
+        return c == u'.' || c == u',' || c == r.DecimalSep;
+    };
+    const auto isGroupSep = [&r](QChar c) {
+        return c == u'.' || c == u',' || c == r.GroupSep;
+    };
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsAsciiDigit(text[i]))
+            continue;
+        if (!isDecimalSep(text[i]) && !isGroupSep(text[i]))
+            return false;
+        last = i;
+    }
+    if (last < 0) {
+        if (text.isEmpty())
+            return false;
+        *plain = text.toString();
+        return true;
+    }
+    const QChar sep = text[last];
+    const QStringView leading = text.left(last);
+    const QStringView decimals = text.mid(last + 1);
+    QChar other;
+    for (const QChar c : leading) {
+        if (IsAsciiDigit(c) || c == sep)
+            continue;
+        if (!other.isNull() && c != other)
+            return false;
+        other = c;
+    }
+    if (!other.isNull()) {
+        // Both kinds: "1,234.5", "1.234,5".
+        if (leading.contains(sep) || !isDecimalSep(sep) || !isGroupSep(other) ||
+            !IsGrouped(leading, other))
+            return false;
+        *plain = DigitsOf(leading) + u'.' + decimals.toString();
+        return true;
+    }
+    if (leading.contains(sep)) {
+        // "1.234.567", "1,234,567".
+        if (!isGroupSep(sep) || !IsGrouped(text, sep))
+            return false;
+        *plain = DigitsOf(text);
+        return true;
+    }
+    bool isDecimal = true;
+    if (sep != u'.' && sep != u',') {
+        // A separator of the region's own, which no other convention has.
+        isDecimal = sep == r.DecimalSep;
+        if ((!isDecimal && !IsGrouped(text, sep)) || (isDecimal && text.size() == 1))
+            return false;
+    } else if (decimals.size() == 3 && !leading.isEmpty() && leading.size() <= 3 &&
+               leading[0] != u'0') {
+        isDecimal = sep == r.DecimalSep || (sep != r.GroupSep && sep == u'.');
+        *isReadByRegion = true;
+    } else if (leading.isEmpty() && (decimals.isEmpty() || (sep != u'.' && sep != r.DecimalSep))) {
+        // ",5" is a decimal only where the comma is.
+        return false;
+    }
+    *plain = isDecimal ? leading.toString() + u'.' + decimals.toString() : DigitsOf(text);
+    return true;
+}
+
 } // namespace
 
 QString NumberText(double value, int significantDigits)
@@ -759,7 +867,7 @@ QString Format(const VBVariant &value, const QString &format)
     return DateWith(d, r.LongTimeFormat);
 }
 
-bool ParseNumber(const QString &text, double *out)
+bool PlainNumberText(const QString &text, QString *plain, bool *isAmbiguous)
 {
     const VBRegional &r = VBRegional::Current();
     QString t = text.trimmed();
@@ -786,36 +894,45 @@ bool ParseNumber(const QString &text, double *out)
     }
     if (!r.CurrencySymbol.isEmpty() && t.startsWith(r.CurrencySymbol))
         t = t.mid(r.CurrencySymbol.size()).trimmed();
-    QString plain;
-    bool seenDigit = false, seenPoint = false, seenExp = false;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.unicode() >= '0' && c.unicode() <= '9') {
-            plain += c;
-            seenDigit = true;
-        } else if (c == r.DecimalSep && !seenPoint && !seenExp) {
-            plain += u'.';
-            seenPoint = true;
-        } else if (c == r.GroupSep && !seenPoint && !seenExp && seenDigit) {
+    // An exponent follows the digits: "e", a sign at most, and digits.
+    QStringView digits(t);
+    QStringView exponent;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] != u'e' && t[i] != u'E')
             continue;
-        } else if ((c == u'e' || c == u'E') && seenDigit && !seenExp) {
-            plain += u'e';
-            seenExp = true;
-            if (i + 1 < t.size() && (t[i + 1] == u'-' || t[i + 1] == u'+'))
-                plain += t[++i];
-            if (i + 1 >= t.size())
-                return false;
-        } else {
+        digits = QStringView(t).left(i);
+        exponent = QStringView(t).mid(i + 1);
+        const QStringView expDigits =
+            exponent.startsWith(u'-') || exponent.startsWith(u'+') ? exponent.mid(1) : exponent;
+        if (expDigits.isEmpty() || !std::all_of(expDigits.begin(), expDigits.end(), IsAsciiDigit))
             return false;
-        }
+        break;
     }
-    if (!seenDigit)
+    QString number;
+    bool isReadByRegion = false;
+    if (!PlainDigits(digits, r, &number, &isReadByRegion))
+        return false;
+    if (!exponent.isEmpty())
+        number += u'e' + exponent.toString();
+    if (negative)
+        number.prepend(u'-');
+    if (plain)
+        *plain = std::move(number);
+    if (isAmbiguous)
+        *isAmbiguous = isReadByRegion && r.DecimalSep != u'.';
+    return true;
+}
+
+bool ParseNumber(const QString &text, double *out)
+{
+    QString plain;
+    if (!PlainNumberText(text, &plain))
         return false;
     bool ok = false;
-    double v = plain.toDouble(&ok);
+    const double v = plain.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return false;
-    *out = negative ? -v : v;
+    *out = v;
     return true;
 }
 

@@ -18,7 +18,7 @@ double RoundHalfEven(double v)
     return std::nearbyint(v);
 }
 
-// Texts read as currency exactly: the regional number is normalised to a plain decimal first.
+// Texts read as currency exactly: the number is normalised to a plain decimal first.
 bool TextToCurrency(const QString &text, VBCurrency *out)
 {
     // Plain digits, as the billing texts give most amounts, are already the plain decimal,
@@ -33,29 +33,15 @@ bool TextToCurrency(const QString &text, VBCurrency *out)
             VBCurrency::FromDecimalText(text, out))
             return true;
     }
-    double d;
-    if (!VBFormat::ParseNumber(text, &d))
+    QString plain;
+    if (!VBFormat::PlainNumberText(text, &plain))
         return false;
-    const VBRegional &r = VBRegional::Current();
-    QString t = text.trimmed();
-    t.remove(r.CurrencySymbol);
-    t.remove(r.GroupSep);
-    t.remove(u' ');
-    bool negative = false;
-    if (t.startsWith(u'(') && t.endsWith(u')')) {
-        negative = true;
-        t = t.mid(1, t.size() - 2);
-    }
-    if (t.endsWith(u'-')) {
-        negative = !negative;
-        t.chop(1);
-    }
-    t.replace(r.DecimalSep, u'.');
-    if (VBCurrency::FromDecimalText(t, out)) {
-        if (negative)
-            *out = -*out;
+    if (VBCurrency::FromDecimalText(plain, out))
         return true;
-    }
+    bool ok = false;
+    const double d = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
     *out = VBCurrency::FromDouble(d);
     return true;
 }

@@ -139,23 +139,50 @@ TEST_F(AmountsTest, ARecomputeTakesNoCostOrPaymentOverOneAlreadySet)
 }
 
 // A mileage text is read as the regional settings read numbers when the amounts are computed,
-// though the same text was read before under others: "1,5" is 15 with a comma between groups
-// and 1.5 with a decimal comma, at 2 a mile 30 and 3.
+// though the same text was read before under others: "1,500" is 1500 with a comma between
+// groups and 1.5 with a decimal comma, at 2 a mile 3000 and 3.
 TEST_F(AmountsTest, AMileageTextIsReadUnderTheRegionalSettingsOfEachComputation)
 {
     const auto costOf = [&](const char *locale) {
         VBRegional::SetCurrent(QLocale(QString::fromLatin1(locale)));
         const CVBPropsRef item = BillItem(QString());
-        item->SetVBPropValue("OLMileage", QStringLiteral("1,5"));
+        item->SetVBPropValue("OLMileage", QStringLiteral("1,500"));
         item->SetVBPropValue("OLMileageRate", VBVariant(qint32(2)).ToCurrency());
         VBCurrency subTotal;
         engine->Amounts().LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost",
                                                           subTotal);
         return item->VBPropValue("BillFixed");
     };
-    ExpectMoney(costOf("en_US"), "30", "en_US");
+    ExpectMoney(costOf("en_US"), "3000", "en_US");
     ExpectMoney(costOf("de_DE"), "3", "de_DE");
-    ExpectMoney(costOf("en_US"), "30", "en_US again");
+    ExpectMoney(costOf("en_US"), "3000", "en_US again");
+    PinUSRegional();
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
+}
+
+// A contact's rates and an item's mileage mean what their writer meant in every region: 87.50
+// an hour, 0.67 a mile, and 12.5 miles at 0.67 are 8.375.
+TEST_F(AmountsTest, RatesAndMileageReadAlikeInEveryRegion)
+{
+    for (const char *locale : {"en_US", "de_DE", "fr_FR", "de_CH"}) {
+        SCOPED_TRACE(locale);
+        VBRegional::SetCurrent(QLocale(QString::fromLatin1(locale)));
+        CVBContactFields record;
+        const CVBPropsRef contact = engine->CreateVBPropsForContact(record, *load);
+        contact->SetVBPropValue("OLBillInfo", "87.50 per h");
+        contact->SetVBPropValue("OLMileageInfo", "0.67/m");
+        engine->Amounts().BillingParseForContact(contact, record, load->VBStringTemp(), "h", "m");
+        ExpectMoney(contact->VBPropValue("WagePerHour"), "87.5", "WagePerHour");
+        ExpectMoney(contact->VBPropValue("OLMileageRate"), "0.67", "OLMileageRate");
+
+        const CVBPropsRef item = BillItem(QString());
+        item->SetVBPropValue("OLMileage", QStringLiteral("12.5"));
+        item->SetVBPropValue("OLMileageRate", contact->VBPropValue("OLMileageRate"));
+        VBCurrency subTotal;
+        engine->Amounts().LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost",
+                                                          subTotal);
+        ExpectMoney(item->VBPropValue("BillFixed"), "8.375", "BillFixed");
+    }
     PinUSRegional();
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
 }

@@ -425,6 +425,68 @@ TEST_F(CVBStringTest, CurrencyAndKeywordRates)
     EXPECT_EQ(reports.errors, (QStringList{"GetCurrency", "GetWagePerHour", "GetWagePerHour"}));
 }
 
+// A figure means what its writer meant in every region; only a separator before exactly three
+// digits could be either, and where the decimal separator is a comma that is told.
+TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
+{
+    const struct
+    {
+        const char *locale;
+        QString text;
+        QString keyword; // "" reads the amount with its sign, else the rate of that keyword
+        const char *amount, *shown; // "" for no value; shown: the rate's text in the region
+        bool isTold;
+    } cases[] = {
+        {"en_US", "87.50 per h", "h", "87.5", "87.5", false},
+        {"en_US", "0.67/m", "m", "0.67", "0.67", false},
+        {"en_US", "87,50 per h", "h", "87.5", "87.5", false},
+        {"en_US", "owes 1,234.50", "", "1234.5", "", false},
+        {"en_US", "owes 1,234", "", "1234", "", false},
+        {"de_DE", "87.50 per h", "h", "87.5", "87,5", false},
+        {"de_DE", "0.67/m", "m", "0.67", "0,67", false},
+        {"de_DE", "87,50 pro h", "h", "87.5", "87,5", false},
+        {"de_DE", "Saldo 1.234,50", "", "1234.5", "", false},
+        {"de_DE", "Saldo 1,234.50", "", "1234.5", "", false},
+        {"de_DE", "Saldo -1.234", "", "-1234", "", true},
+        {"de_DE", "Saldo 1,234", "", "1.234", "", true},
+        {"fr_FR", "87.50 per h", "h", "87.5", "87,5", false},
+        {"fr_FR", "0.67/m", "m", "0.67", "0,67", false},
+        {"fr_FR", "87,50 h", "h", "87.5", "87,5", false},
+        {"fr_FR", "solde 1\u202f234,50", "", "1234.5", "", false},
+        {"fr_FR", "solde 1.234", "", "1.234", "", true},
+        {"de_CH", "87.50 per h", "h", "87.5", "87.5", false},
+        {"de_CH", "87,50 per h", "h", "87.5", "87.5", false},
+        {"de_CH", "Saldo 1\u2019234.50", "", "1234.5", "", false},
+        {"de_CH", "Saldo 1,234", "", "1234", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((QString::fromLatin1(c.locale) + u' ' + c.text).toStdString());
+        VBRegional::SetCurrent(QLocale(QString::fromLatin1(c.locale)));
+        reports.Clear();
+        s.Str = c.text;
+        const VBVariant v =
+            c.keyword.isEmpty() ? s.GetCurrency() : s.GetWagePerHourCurrency(c.keyword);
+        VBCurrency expected;
+        ASSERT_TRUE(VBCurrency::FromDecimalText(QString::fromLatin1(c.amount), &expected));
+        EXPECT_EQ(v.VarType(), vbCurrency);
+        EXPECT_EQ(v.ToCurrency(), expected) << v.ToString().toStdString();
+        if (!c.keyword.isEmpty())
+            EXPECT_EQ(s.GetWagePerHour(c.keyword), QString::fromUtf8(c.shown));
+        EXPECT_EQ(reports.notices.size(), c.isTold ? 1 : 0)
+            << reports.noticeTexts.join(u'|').toStdString();
+        EXPECT_TRUE(reports.errors.isEmpty());
+    }
+    // The notice names the figure and both of its meanings, as the region writes them.
+    VBRegional::SetCurrent(QLocale(QStringLiteral("de_DE")));
+    reports.Clear();
+    s.Str = QStringLiteral("Saldo 1,234");
+    EXPECT_EQ(s.GetNumber(), "1,234");
+    ASSERT_EQ(reports.noticeTexts.size(), 1);
+    EXPECT_EQ(reports.noticeTexts[0].toStdString(),
+              "The number \"1,234\" in \"Saldo 1,234\" can mean 1,234 or 1234; it was read as "
+              "1,234, as the region writes numbers.");
+}
+
 TEST_F(CVBStringTest, VariantFromStringReadsPlainFormsThenRegionalOnes)
 {
     const VBVariant refused; // Empty, with one assertion

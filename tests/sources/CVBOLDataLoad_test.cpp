@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -335,6 +336,45 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
     // Every client and the team's contact share a loaded category; of the suppliers only the
     // printer is named by a loaded entry.
     EXPECT_EQ(All(Root(), "OLCont").size(), 9u);
+}
+
+// The demo's figures mean the same where the decimal separator is a comma: its mileage rates
+// "0.67/m" are 0.67 a mile, and every item's amounts are those of the United States.
+TEST_F(OLLoadTest, DemoStoreAmountsAreTheSameWhereTheDecimalSeparatorIsAComma)
+{
+    qunsetenv("QUORVEL_STORE");
+    SetSetting("dStart", VBVariant(VBDate::FromParts(2026, 9, 1)));
+    SetSetting("dEnd", VBVariant(VBDate::FromParts(2026, 12, 31)));
+    SetSetting("OLExcludedFolders", VBVariant(QString()));
+    const auto amounts = [&](const QLocale &locale) {
+        VBRegional::SetCurrent(locale);
+        EXPECT_TRUE(Load());
+        QStringList out;
+        for (const CVBPropsRef &item : All(Root(), "OLBillItem")) {
+            const auto plain = [&](const char *key) {
+                const VBVariant v = item->VBPropValue(VBVariant(QString::fromLatin1(key)));
+                return v.IsEmpty() ? QString() : v.ToCurrency().ToInvariantText();
+            };
+            out << plain("BillFixed") + u' ' + plain("BillSubTotal");
+        }
+        for (const CVBPropsRef &contact : All(Root(), "OLCont")) {
+            const VBVariant rate = contact->VBPropValue(VBVariant(QStringLiteral("OLMileageRate")));
+            if (!rate.IsEmpty())
+                out << contact->Caption() + u' ' + rate.ToCurrency().ToInvariantText();
+        }
+        return out;
+    };
+    const QStringList us = amounts(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(us.filter(QRegularExpression(QStringLiteral(" 0\\.67$"))).size(), 3)
+        << us.join('\n').toStdString();
+    for (const QLocale &comma :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+        SCOPED_TRACE(comma.name().toStdString());
+        EXPECT_EQ(amounts(comma), us);
+    }
+    PinUSRegional();
+    EXPECT_EQ(heard.errorTexts, QStringList());
+    EXPECT_TRUE(heard.notices.isEmpty()) << heard.noticeTexts.join("\n").toStdString();
 }
 
 // Every kind of the program has a reader in this layer; a kind the program does not know fails
