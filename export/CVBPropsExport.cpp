@@ -6,6 +6,7 @@
 #include "VBExportText_p.h"
 #include "VBFileWrite.h"
 #include "VBFormat.h"
+#include "VBIniText.h"
 
 #include <QDir>
 #include <cmath>
@@ -305,6 +306,13 @@ void CVBPropsExport::AppendColumn(const CVBPropsExportInfo &rKind, const ColumnT
     }
 }
 
+// A value written as a value, not as it is shown: the files that take values (QuickBooks
+// prices) read numbers with a point in every region.
+QString CVBPropsExport::ValueText(const VBVariant &vValue)
+{
+    return vValue.IsNumberKind() ? VBIniText(vValue) : vValue.ToString();
+}
+
 QString CVBPropsExport::FormatText(const QString &sText, const QString &sFormat)
 {
     // Reading a text as a date is slow and the same dates come back item after item.
@@ -344,7 +352,7 @@ bool CVBPropsExport::BuildPropString(const CVBProps &rVBProps, ColumnText &rOut,
             return true;
         rOut.bIsExported = true;
         const VBVariant key(column.Key);
-        QString text = info.IsValueVsCaption ? rVBProps.VBPropValue(key).ToString()
+        QString text = info.IsValueVsCaption ? ValueText(rVBProps.VBPropValue(key))
                                              : rVBProps.VBPropCaption(key);
         if (info.IsNonBlankRqd && CVBString::IsBlank(VBVariant(text))) {
             rOut.bIsOK = false;

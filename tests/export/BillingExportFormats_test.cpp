@@ -162,6 +162,20 @@ TEST_F(BillingExportTest, QuickBooksListsOfItemsAndOfCustomers)
     EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(',').toStdString();
 }
 
+// QuickBooks reads a price with a point wherever the user's region puts a comma.
+TEST_F(BillingExportTest, QuickBooksPricesTakeAPointInEveryRegion)
+{
+    const CVBPropsRef review = Child(john, "3/5/2024");
+    ASSERT_NE(review, nullptr) << Captions(john).join(',').toStdString();
+    review->SetVBPropValue("BillSubTotal", VBCurrency::FromUnits(875000));
+    VBRegional::SetCurrent(QLocale(QLocale::German, QLocale::Germany));
+    const QByteArray items = Exported(john, 3);
+    PinUSRegional();
+    EXPECT_TRUE(items.contains("\t87.5\t\r\n")) << items.toStdString();
+    EXPECT_TRUE(items.contains("\t200\t\r\n")) << items.toStdString();
+    EXPECT_TRUE(heard.errors.isEmpty()) << heard.errorTexts.join(',').toStdString();
+}
+
 TEST_F(BillingExportTest, XmlInvoiceOfAGroupParsesAndKeepsTheSubject)
 {
     const QByteArray xml = Exported(john, 4);
