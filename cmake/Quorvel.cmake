@@ -205,6 +205,20 @@ function(quorvel_zone_runs)
     endforeach()
 endfunction()
 
+# quorvel_region_runs(<test program>...): runs each whole program once more in a German region,
+# where "," parts the decimals and "." the thousands, so that a test which reads or shows numbers
+# without pinning its region fails here, and so does code that reads a figure by the region's
+# conventions where its writer meant another. scripts/deps generates the locale.
+function(quorvel_region_runs)
+    foreach(name ${ARGN})
+        add_test(NAME ${name}@de_DE COMMAND ${name}
+            WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}>)
+        set_tests_properties(${name}@de_DE PROPERTIES
+            ENVIRONMENT "LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8;QT_QPA_PLATFORM=offscreen"
+            LABELS regions)
+    endforeach()
+endfunction()
+
 # quorvel_fuzzer(<name> <source> LIBS <libraries>... LINK <targets>... [SEEDS <suffix>...])
 # A libFuzzer target, and its replay program <name>_replay, which every build makes and CTest
 # runs as the test <name>: it calls the target once for each seed (the files of tests/data and

@@ -294,6 +294,7 @@ TEST_F(OptionsSheetTest, CloseBoxAsksAfterApplyAndCancelsWithout)
 // applied settings stay in memory for the save at exit.
 TEST_F(OptionsSheetTest, AFailedSaveOnApplyIsReportedAndLosesNothing)
 {
+    const EnglishSystemMessages english;
     engine->SetVBObjEventListener(listener);
     ReportRecorder heard(listener);
     // A folder where the file should be cannot be written, whoever runs the test.

@@ -93,6 +93,7 @@ protected:
 
 TEST_F(FullDiskSaveTest, EveryFileKeepsItsOldBytesAndTheUserIsToldWhy)
 {
+    const EnglishSystemMessages english;
     const struct
     {
         const char *kind;

@@ -2,6 +2,7 @@
 
 #include "CVBPrintReport.h"
 #include "CVBPropInfos.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ CVBPropsRef Group(const QString &caption, bool isSummary)
 
 TEST_P(CoverPageEtcTest, TheBlockHoldsThePartsTheOptionsAskFor)
 {
+    PinUSRegional();
     const CoverCase &c = GetParam();
     CVBPrintReport report;
     ASSERT_TRUE(report.LoadMoreData(kContact, VBDate::FromParts(2004, 1, 5, 14, 30),
@@ -76,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CVBPrintReportCoverTest, LabelsAndAnEmptyRangeShowAsTheyAre)
 {
+    PinUSRegional();
     CVBPrintReport report;
     ASSERT_TRUE(report.LoadMoreData(QString(), VBDate::FromParts(2004, 12, 31), QString()));
     EXPECT_EQ(report.DateRangeFormated(), "");

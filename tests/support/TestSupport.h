@@ -12,17 +12,39 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <clocale>
 #include <deque>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
-// Value texts depend on the regional settings; tests pin US English so they are reproducible.
+// Value texts depend on the regional settings; tests pin US English so they are reproducible,
+// for the program's values and for what Qt's widgets show and read (a date typed into a field).
 inline void PinUSRegional()
 {
     VBRegional::SetCurrent(QLocale(QLocale::English, QLocale::UnitedStates));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
+
+// The system's own messages (the reason a file could not be written) in English, whatever the
+// language of the environment, for a test that checks them; as long as the object lives.
+class EnglishSystemMessages
+{
+public:
+    EnglishSystemMessages()
+        : m_before(std::setlocale(LC_MESSAGES, nullptr))
+    {
+        std::setlocale(LC_MESSAGES, "C");
+    }
+    ~EnglishSystemMessages() { std::setlocale(LC_MESSAGES, m_before.c_str()); }
+    EnglishSystemMessages(const EnglishSystemMessages &) = delete;
+    EnglishSystemMessages &operator=(const EnglishSystemMessages &) = delete;
+
+private:
+    std::string m_before;
+};
 
 // Fixes the moment Now and Today read, for the object's lifetime, so that a date the code takes
 // from the clock is known to the test and cannot change at midnight.

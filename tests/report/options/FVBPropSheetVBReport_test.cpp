@@ -59,6 +59,7 @@ class FVBPropSheetVBReportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        PinUSRegional();
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(report.IniFileLoadOrSave(false, ini, cover, ini));
     }
