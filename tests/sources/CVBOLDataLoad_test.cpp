@@ -339,7 +339,8 @@ TEST_F(OLLoadTest, DemoStoreLoadsWithoutAnError)
 }
 
 // The demo's figures mean the same where the decimal separator is a comma: its mileage rates
-// "0.67/m" are 0.67 a mile, and every item's amounts are those of the United States.
+// "0.67/m" are 0.67 a mile, every item's amounts are those of the United States, and the costs
+// and sub-totals of all items come to 2,506.24 and 8,905.41 as there.
 TEST_F(OLLoadTest, DemoStoreAmountsAreTheSameWhereTheDecimalSeparatorIsAComma)
 {
     qunsetenv("QUORVEL_STORE");
@@ -350,13 +351,20 @@ TEST_F(OLLoadTest, DemoStoreAmountsAreTheSameWhereTheDecimalSeparatorIsAComma)
         VBRegional::SetCurrent(locale);
         EXPECT_TRUE(Load());
         QStringList out;
+        VBCurrency costs, subTotals;
         for (const CVBPropsRef &item : All(Root(), "OLBillItem")) {
             const auto plain = [&](const char *key) {
                 const VBVariant v = item->VBPropValue(VBVariant(QString::fromLatin1(key)));
                 return v.IsEmpty() ? QString() : v.ToCurrency().ToInvariantText();
             };
             out << plain("BillFixed") + u' ' + plain("BillSubTotal");
+            costs = costs + item->VBPropValue(VBVariant(QStringLiteral("BillFixed"))).ToCurrency();
+            subTotals = subTotals +
+                        item->VBPropValue(VBVariant(QStringLiteral("BillSubTotal"))).ToCurrency();
         }
+        // In cents, as the summary shows them.
+        EXPECT_EQ(qRound64(costs.ToDouble() * 100), 250624);
+        EXPECT_EQ(qRound64(subTotals.ToDouble() * 100), 890541);
         for (const CVBPropsRef &contact : All(Root(), "OLCont")) {
             const VBVariant rate = contact->VBPropValue(VBVariant(QStringLiteral("OLMileageRate")));
             if (!rate.IsEmpty())
