@@ -535,7 +535,7 @@ QString CVBString::ExtractNumberFromString(const QString &sText) const
 QString CVBString::GetNumber() const
 {
     return Trap(QString(), [&] {
-        const QString number = FirstNumber();
+        QString number = FirstNumber();
         TellIfAmbiguous(number);
         return number;
     });
