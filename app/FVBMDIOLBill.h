@@ -226,11 +226,10 @@ private:
     bool m_isLongStepOwned = false;
     // The print preview, made on the first print command, and the relays it calls back through.
     std::unique_ptr<IVBPrintPreview> m_preview;
-    // A long rendering of the preview: whether it entered the busy state, whether it showed the
-    // hidden toolbar area for Stop, and whether Stop ended it.
+    // A long rendering of the preview: whether it entered the busy state, and whether it showed
+    // the hidden toolbar area for Stop.
     bool m_isReportStepOwned = false;
     bool m_isReportStepToolbarShown = false;
-    bool m_isReportStopped = false;
     // The print-options sheet, whose editor holds the cover document from start-up to exit.
     std::shared_ptr<IVBPrintOptions> m_printOptions;
     std::shared_ptr<CVBEvent> m_objVBEventFVBPrintPreviewOnUserSelectExit;

@@ -48,7 +48,9 @@ bool FVBMDIOLBill::ShowFVBPrintPreview()
                 DisplayStartOrCancelButton(false);
             },
             [this] {
-                m_isReportStopped = m_load && std::exchange(m_load->State().IsLoadCanceled, false);
+                // Stopped, the status bar says so once the command ends.
+                if (m_load && std::exchange(m_load->State().IsLoadCanceled, false))
+                    m_statusWhenDone = QStringLiteral("Report stopped");
                 DisplayStartOrCancelButton(true);
                 if (std::exchange(m_isReportStepToolbarShown, false))
                     PictureToolbar->hide();
@@ -93,11 +95,8 @@ void FVBMDIOLBill::PrintReport()
         const QString range = m_engine->DateRangeLoadedFormated(VBNeed(m_load));
         report.LoadMoreData(contact, VBDate::Now(), range);
         report.SetFileNameHTMLOutput(QString());
-        m_isReportStopped = false;
         if (!m_preview->LoadVBPropsReport(report, node)) {
             // Stopped or failed, the report is not shown in part: the explorer stays as it was.
-            if (m_isReportStopped)
-                m_statusWhenDone = QStringLiteral("Report stopped");
             m_isPreviewToFront = false;
             if (QWidget *frame = m_preview->Window()->parentWidget())
                 frame->hide();

@@ -78,6 +78,22 @@ TEST_F(MainWindowTest, StopEndsALongReportAndTheExplorerStaysInView)
         EXPECT_FALSE(w->VBQuorvelLoadData()->State().IsLoadCanceled);
         EXPECT_FALSE(w->IsBusy());
     }
+
+    // The preview's own commands render outside the main window's commands: the long step
+    // takes the busy state itself, and a stop is told all the same.
+    preview->duringLongRendering = nullptr;
+    print->trigger();
+    ASSERT_TRUE(ToolbarArea(*w)->isHidden());
+    preview->beginLongStep();
+    EXPECT_TRUE(w->IsBusy());
+    EXPECT_FALSE(ToolbarArea(*w)->isHidden());
+    ClickLoadButton(*w);
+    EXPECT_TRUE(preview->isLongStepStopped());
+    preview->endLongStep();
+    EXPECT_FALSE(w->IsBusy());
+    EXPECT_TRUE(ToolbarArea(*w)->isHidden());
+    EXPECT_EQ(LoadButton(*w)->text(), QStringLiteral("Load"));
+    EXPECT_EQ(w->StatusPanelText("Status"), QStringLiteral("Report stopped"));
 }
 
 TEST_F(MainWindowTest, EnvelopePreviewLeavesTheFootersAsTheyAre)
