@@ -104,6 +104,38 @@ int FullYear(int year, int thisYear)
     return full;
 }
 
+// The region's short date with the month as a number: where the region names the month, its
+// parts in the region's order, parted by "/".
+QString NumericFormat(const QLocale &locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const QList<Part> parts = PartsOf(format);
+    if (!parts.contains(Part::MonthName))
+        return format;
+    QStringList numeric;
+    for (const Part part : parts) {
+        if (part == Part::Day)
+            numeric << QStringLiteral("d");
+        else if (part == Part::Year)
+            numeric << QStringLiteral("yyyy");
+        else
+            numeric << QStringLiteral("M");
+    }
+    return numeric.join(u'/');
+}
+
+QString IsoFormat()
+{
+    return QStringLiteral("yyyy-MM-dd");
+}
+
+// The ISO form is whole: a year of four digits, the month and the day.
+bool IsIsoShaped(const QStringList &words)
+{
+    return words.size() == 3 && IsNumber(words.at(0)) && words.at(0).size() == 4 &&
+           IsNumber(words.at(1)) && IsNumber(words.at(2));
+}
+
 } // namespace
 
 VBDTPickerControl::VBDTPickerControl(QWidget *parent)
@@ -125,18 +157,24 @@ void VBDTPickerControl::keyPressEvent(QKeyEvent *event)
     if (m_isTyping) {
         switch (event->key()) {
         case Qt::Key_Escape:
-            EndTyping(false);
+            EndTyping(Ending::Escape);
             event->accept();
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // A text the field does not take stays in the box to be mended.
+            if (!EndTyping(Ending::Return)) {
+                event->accept();
+                return;
+            }
+            break;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            EndTyping(true);
+            EndTyping(Ending::Leave);
             break;
         default: {
             // The text box edits on its own: the field's parts would move the cursor from part
@@ -154,7 +192,7 @@ void VBDTPickerControl::keyPressEvent(QKeyEvent *event)
 
 void VBDTPickerControl::focusOutEvent(QFocusEvent *event)
 {
-    EndTyping(true);
+    EndTyping(Ending::Leave);
     QDateEdit::focusOutEvent(event);
 }
 
@@ -162,7 +200,7 @@ void VBDTPickerControl::focusOutEvent(QFocusEvent *event)
 // focus, so the typed text is read first, as when the focus leaves.
 bool VBDTPickerControl::focusNextPrevChild(bool bIsNext)
 {
-    EndTyping(true);
+    EndTyping(Ending::Leave);
     return QDateEdit::focusNextPrevChild(bIsNext);
 }
 
@@ -206,51 +244,69 @@ void VBDTPickerControl::BeginTyping()
     }
 }
 
-void VBDTPickerControl::EndTyping(bool bIsTaken)
+bool VBDTPickerControl::EndTyping(Ending how)
 {
     if (!m_isTyping)
-        return;
+        return true;
+    QString notice;
+    QDate taken = m_dateBeforeTyping;
+    if (how != Ending::Escape) {
+        notice = Notice(lineEdit()->text(), &taken);
+        if (!notice.isEmpty() && how == Ending::Return) {
+            // Selected, as Return leaves a date: typed over, or mended with the arrow keys.
+            {
+                const QSignalBlocker block(lineEdit());
+                lineEdit()->selectAll();
+            }
+            emit TypedTextRead(notice);
+            return false;
+        }
+    }
     m_isTyping = false;
     // Setting the date shows it again also when it stays as it was.
-    QString notice;
-    if (bIsTaken)
-        notice = TakeTyped(lineEdit()->text());
-    else
-        setDate(m_dateBeforeTyping);
+    setDate(taken);
     emit TypedTextRead(notice);
+    return true;
 }
 
-QString VBDTPickerControl::TakeTyped(const QString &sText)
+QString VBDTPickerControl::Notice(const QString &sText, QDate *pDate) const
 {
     const QString before = Shown(m_dateBeforeTyping);
-    if (Words(sText).isEmpty()) {
-        setDate(m_dateBeforeTyping);
+    const QStringList words = Words(sText);
+    if (words.isEmpty())
         return QStringLiteral("No date was typed; the date stays %1.").arg(before);
+    const QString numericFormat = NumericFormat(locale());
+    Reading reading;
+    if (IsIsoShaped(words)) {
+        reading = ReadDate(sText, IsoFormat());
+    } else {
+        reading = ReadDate(sText, displayFormat());
+        if (!reading.date.isValid()) {
+            // The reason given is the one of the format the text follows.
+            Reading regional = ReadDate(sText, numericFormat);
+            if (regional.date.isValid() || (regional.isShaped && !reading.isShaped))
+                reading = std::move(regional);
+        }
     }
-    const QString shortFormat = locale().dateFormat(QLocale::ShortFormat);
-    Reading reading = ReadDate(sText, displayFormat());
     if (!reading.date.isValid()) {
-        // The reason given is the one of the format the text follows.
-        Reading regional = ReadDate(sText, shortFormat);
-        if (regional.date.isValid() || (regional.isShaped && !reading.isShaped))
-            reading = std::move(regional);
-    }
-    if (!reading.date.isValid()) {
-        setDate(m_dateBeforeTyping);
+        const QString forms = QStringLiteral("%1, %2 or %3")
+                                  .arg(before, locale().toString(m_dateBeforeTyping, numericFormat),
+                                       m_dateBeforeTyping.toString(Qt::ISODate));
         const QString why =
-            reading.isShaped ? reading.sWhy
-                             : QStringLiteral("type it as %1 or %2")
-                                   .arg(before, locale().toString(m_dateBeforeTyping, shortFormat));
-        return QStringLiteral("\"%1\" is not a date (%2); the date stays %3.")
-            .arg(sText.trimmed(), why, before);
+            reading.isShaped ? QStringLiteral(" (%1)").arg(reading.sWhy) : QString();
+        return QStringLiteral("\"%1\" is not a date%2; type it as %3; the date stays %4.")
+            .arg(sText.trimmed(), why, forms, before);
     }
-    setDate(reading.date);
-    if (date() == reading.date)
-        return {};
-    const bool isLate = reading.date > date();
-    return QStringLiteral("%1 is %2 %3, the %4 date this field takes; it shows %3.")
-        .arg(Shown(reading.date), isLate ? QStringLiteral("after") : QStringLiteral("before"),
-             Shown(date()), isLate ? QStringLiteral("latest") : QStringLiteral("earliest"));
+    // A date beyond the field's range is told, never moved into it unseen.
+    const bool isLate = reading.date > maximumDate();
+    if (isLate || reading.date < minimumDate()) {
+        return QStringLiteral("%1 is %2 %3, the %4 date this field takes; the date stays %5.")
+            .arg(Shown(reading.date), isLate ? QStringLiteral("after") : QStringLiteral("before"),
+                 Shown(isLate ? maximumDate() : minimumDate()),
+                 isLate ? QStringLiteral("latest") : QStringLiteral("earliest"), before);
+    }
+    *pDate = reading.date;
+    return {};
 }
 
 VBDTPickerControl::Reading VBDTPickerControl::ReadDate(const QString &sText,

@@ -195,14 +195,14 @@ TEST_F(MainWindowTest, ATextThatIsNoDateIsToldInTheStatusBar)
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    start->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     const QString status = w->StatusPanelText("Status");
-    const QString shown = start->text();
     start->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(start, "31-Feb-26");
     QTest::keyClick(start, Qt::Key_Return);
     const QString notice = "Start Date: \"31-Feb-26\" is not a date (February 2026 has no day "
-                           "31); the date stays " +
-                           shown + ".";
+                           "31); type it as 01-Sep-26, 9/1/26 or 2026-09-01; the date stays "
+                           "01-Sep-26.";
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->StatusPanelText("Status") == notice; }))
         << w->StatusPanelText("Status").toStdString();
     EXPECT_EQ(start->date(), QDate(2026, 9, 1));
@@ -214,6 +214,32 @@ TEST_F(MainWindowTest, ATextThatIsNoDateIsToldInTheStatusBar)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->StatusPanelText("Status") == status; }))
         << w->StatusPanelText("Status").toStdString();
     EXPECT_EQ(Setting(*w, "dStart").ToDate().Date(), QDate(2026, 9, 2));
+}
+
+// A start typed after the end is told and taken neither as typed nor as the end: the range
+// and the settings stay, and the typed text waits in the field to be mended.
+TEST_F(MainWindowTest, AStartTypedAfterTheEndIsToldNotMoved)
+{
+    const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    auto *start = w->findChild<QDateEdit *>("DTPickerStart");
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    start->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(start, "5-Jan-27");
+    QTest::keyClick(start, Qt::Key_Return);
+    const QString notice = "Start Date: 05-Jan-27 is after 31-Dec-26, the latest date this field "
+                           "takes; the date stays 01-Sep-26.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->StatusPanelText("Status") == notice; }))
+        << w->StatusPanelText("Status").toStdString();
+    EXPECT_EQ(start->text(), "5-Jan-27");
+    EXPECT_EQ(start->date(), QDate(2026, 9, 1));
+    EXPECT_EQ(Setting(*w, "dStart").ToDate().Date(), QDate(2026, 9, 1));
+    EXPECT_EQ(Setting(*w, "dEnd").ToDate().Date(), QDate(2026, 12, 31));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // Exit writes the window's section and the data settings; a start-up that an error ended

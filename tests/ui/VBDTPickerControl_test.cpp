@@ -75,10 +75,11 @@ struct PickerForm
         return picker->date();
     }
 
+    // Before the form, which tells of a text left typed as it goes.
+    QStringList notices;
     QWidget form;
     VBDTPickerControl *picker;
     QLineEdit *next;
-    QStringList notices;
 };
 
 // Dates typed whole, in the shown format and in the regional short format, worked out by hand,
@@ -92,7 +93,10 @@ TEST(VBDTPickerControlTest, ATypedDateIsTheDateTypedOrTheFieldSaysWhyNot)
     constexpr auto English = QLocale::English;
     const QDate before(2026, 12, 15);
     const QDate sep1(2026, 9, 1);
-    const QString stays = QStringLiteral("; the date stays 15-Dec-26.");
+    const QString usForms =
+        QStringLiteral("; type it as 15-Dec-26, 12/15/26 or 2026-12-15; the date stays 15-Dec-26.");
+    const QString ukForms = QStringLiteral(
+        "; type it as 15-Dec-26, 15/12/2026 or 2026-12-15; the date stays 15-Dec-26.");
     const TypedCase cases[] = {
         {"shown format, tabbed in", English, US, Into::Tab, "01-Sep-26", End::Return, sep1},
         {"shown format, all selected", English, US, Into::SelectAll, "01-Sep-26", End::Return,
@@ -105,7 +109,7 @@ TEST(VBDTPickerControlTest, ATypedDateIsTheDateTypedOrTheFieldSaysWhyNot)
         {"shown format, taken by Tab", English, US, Into::SelectAll, "01-Sep-26", End::Tab, sep1},
         {"short format, taken by Shift+Tab", English, UK, Into::Tab, "1/9/26", End::BackTab, sep1},
         {"no such day, told on Tab", English, US, Into::Tab, "31-Feb-26", End::Tab, before,
-         "\"31-Feb-26\" is not a date (February 2026 has no day 31)" + stays},
+         "\"31-Feb-26\" is not a date (February 2026 has no day 31)" + usForms},
         {"shown format, four-digit year", English, US, Into::Tab, "1-Sep-2026", End::Return, sep1},
         {"month named in full, any case", English, US, Into::Tab, "1 SEPTEMBER 1999", End::Return,
          QDate(1999, 9, 1)},
@@ -126,19 +130,20 @@ TEST(VBDTPickerControlTest, ATypedDateIsTheDateTypedOrTheFieldSaysWhyNot)
         {"day left off: the shown month and year", English, US, Into::Tab, "20", End::Return,
          QDate(2026, 12, 20)},
         {"no such day keeps the date and says why", English, US, Into::Tab, "31-Feb-26",
-         End::Return, before, "\"31-Feb-26\" is not a date (February 2026 has no day 31)" + stays},
+         End::Return, before,
+         "\"31-Feb-26\" is not a date (February 2026 has no day 31)" + usForms},
         {"no such day in the short format", English, UK, Into::Tab, "31/4/26", End::LeaveField,
-         before, "\"31/4/26\" is not a date (April 2026 has no day 31)" + stays},
+         before, "\"31/4/26\" is not a date (April 2026 has no day 31)" + ukForms},
         {"no day 0", English, US, Into::Tab, "0", End::Return, before,
-         "\"0\" is not a date (there is no day 0)" + stays},
+         "\"0\" is not a date (there is no day 0)" + usForms},
         {"no thirteenth month", English, UK, Into::Tab, "01/13/2026", End::Return, before,
-         "\"01/13/2026\" is not a date (there is no month 13)" + stays},
+         "\"01/13/2026\" is not a date (there is no month 13)" + ukForms},
         {"no such month name", English, US, Into::Tab, "01-Sepx-26", End::Return, before,
-         "\"01-Sepx-26\" is not a date (\"Sepx\" names no month)" + stays},
+         "\"01-Sepx-26\" is not a date (\"Sepx\" names no month)" + usForms},
         {"no date at all: how to type one", English, UK, Into::Tab, "soon", End::Return, before,
-         "\"soon\" is not a date (type it as 15-Dec-26 or 15/12/2026)" + stays},
+         "\"soon\" is not a date" + ukForms},
         {"too many parts", English, UK, Into::Tab, "1/9/2026/5", End::Return, before,
-         "\"1/9/2026/5\" is not a date (type it as 15-Dec-26 or 15/12/2026)" + stays},
+         "\"1/9/2026/5\" is not a date" + ukForms},
         {"Escape keeps the date and says nothing", English, US, Into::Tab, "31-Feb-26", End::Escape,
          before},
     };
@@ -146,14 +151,17 @@ TEST(VBDTPickerControlTest, ATypedDateIsTheDateTypedOrTheFieldSaysWhyNot)
         SCOPED_TRACE(c.name);
         PickerForm f(QLocale(c.language, c.territory));
         EXPECT_EQ(f.Type(c.into, c.typed, c.end), c.expected);
-        // The field shows the date it holds, in its format.
-        EXPECT_EQ(f.picker->text(), f.picker->locale().toString(c.expected, "dd-MMM-yy"));
+        // The field shows the date it holds, in its format; Return leaves a text it does not
+        // take in the box, to be mended.
+        const bool isKept = c.end == End::Return && !c.notice.isEmpty();
+        EXPECT_EQ(f.picker->text(),
+                  isKept ? c.typed : f.picker->locale().toString(c.expected, "dd-MMM-yy"));
         EXPECT_EQ(f.notices, QStringList{c.notice});
     }
 }
 
-// A field left empty keeps its date and says so; a date beyond the field's range is moved to
-// its nearer end, and the field says so too.
+// A field left empty keeps its date and says so; a date beyond the field's range is told and
+// not taken: Return leaves it in the box to be mended, leaving the field keeps the date.
 TEST(VBDTPickerControlTest, AnEmptyTextOrADateOutOfRangeIsTold)
 {
     const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
@@ -167,12 +175,85 @@ TEST(VBDTPickerControlTest, AnEmptyTextOrADateOutOfRangeIsTold)
     EXPECT_EQ(f.notices, QStringList{"No date was typed; the date stays 15-Dec-26."});
 
     f.picker->setDateRange(QDate(2026, 12, 1), QDate(2026, 12, 31));
-    EXPECT_EQ(f.Type(Into::SelectAll, "5-Jan-27", End::Return), QDate(2026, 12, 31));
-    EXPECT_EQ(f.notices, QStringList{"05-Jan-27 is after 31-Dec-26, the latest date this field "
-                                     "takes; it shows 31-Dec-26."});
-    EXPECT_EQ(f.Type(Into::SelectAll, "30-Nov-26", End::Return), QDate(2026, 12, 1));
+    const QString late = "05-Jan-27 is after 31-Dec-26, the latest date this field takes; the "
+                         "date stays 15-Dec-26.";
+    EXPECT_EQ(f.Type(Into::SelectAll, "5-Jan-27", End::Return), QDate(2026, 12, 15));
+    EXPECT_EQ(f.picker->text(), "5-Jan-27");
+    EXPECT_EQ(f.notices, QStringList{late});
+    // Mended in the box: the date typed over the kept text is taken.
+    QTest::keyClicks(f.picker, "24-Dec-26");
+    QTest::keyClick(f.picker, Qt::Key_Return);
+    EXPECT_EQ(f.picker->date(), QDate(2026, 12, 24));
+    EXPECT_EQ(f.notices, (QStringList{late, QString()}));
+
+    EXPECT_EQ(f.Type(Into::SelectAll, "30-Nov-26", End::Tab), QDate(2026, 12, 24));
+    EXPECT_EQ(f.picker->text(), "24-Dec-26");
     EXPECT_EQ(f.notices, QStringList{"30-Nov-26 is before 01-Dec-26, the earliest date this "
-                                     "field takes; it shows 01-Dec-26."});
+                                     "field takes; the date stays 24-Dec-26."});
+}
+
+// The ISO form and the region's short date with the month as a number are read in every
+// region, with a year of two digits or four; in a region that names the month in its short
+// date, the numbers come in its order. A text in no such form says which forms the field reads.
+TEST(VBDTPickerControlTest, TheIsoFormAndTheRegionsNumericDateAreRead)
+{
+    const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale c = QLocale::c();
+    const QDate sep15(2026, 9, 15);
+    const QString usForms =
+        "; type it as 15-Dec-26, 12/15/26 or 2026-12-15; the date stays 15-Dec-26.";
+    const struct
+    {
+        const char *name;
+        QLocale locale;
+        QString typed;
+        QDate expected;
+        QString notice;
+    } cases[] = {
+        {"US, ISO", us, "2026-09-15", sep15},
+        {"US, month first", us, "9/15/26", sep15},
+        {"US, day first is no month",
+         us,
+         "15/9/26",
+         {},
+         "\"15/9/26\" is not a date (there is no month 15)" + usForms},
+        {"US, dots, day first is no month",
+         us,
+         "15.09.2026",
+         {},
+         "\"15.09.2026\" is not a date (there is no month 15)" + usForms},
+        {"US, ISO, no such day",
+         us,
+         "2026-02-30",
+         {},
+         "\"2026-02-30\" is not a date (February 2026 has no day 30)" + usForms},
+        {"UK, ISO", uk, "2026-09-15", sep15},
+        {"UK, slashes", uk, "15/9/26", sep15},
+        {"UK, dashes", uk, "15-9-26", sep15},
+        {"German, ISO", de, "2026-09-15", sep15},
+        {"German, two-digit year", de, "15.09.26", sep15},
+        {"German, four-digit year", de, "15.09.2026", sep15},
+        {"C, slashes", c, "15/9/26", sep15},
+        {"C, dots", c, "15.09.2026", sep15},
+        {"C, dashes", c, "15-9-26", sep15},
+        {"C, ISO", c, "2026-09-15", sep15},
+        {"C, no date",
+         c,
+         "next week",
+         {},
+         "\"next week\" is not a date; type it as 15-Dec-26, 15/12/2026 or 2026-12-15; the "
+         "date stays 15-Dec-26."},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        PickerForm f(row.locale);
+        const QDate expected = row.expected.isValid() ? row.expected : QDate(2026, 12, 15);
+        EXPECT_EQ(f.Type(Into::SelectAll, row.typed, End::LeaveField), expected);
+        EXPECT_EQ(f.notices, QStringList{row.notice});
+    }
 }
 
 // Keys that no text box takes, pressed while a date is half typed, are safe: the field keeps
