@@ -17,6 +17,9 @@ public:
     virtual void SetUserName(const QString &sUserName) = 0;
     virtual QString Password() const = 0;
     virtual void SetPassword(const QString &sPassword) = 0;
+    // The file of the database that asks, which the form names so that the user knows which
+    // logon is wanted.
+    virtual void SetDatabase(const QString &sFile) = 0;
     virtual bool IsCanceled() const = 0;
     // Shows the form modally until it hides itself.
     virtual void ShowModal() = 0;

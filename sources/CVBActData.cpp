@@ -189,7 +189,7 @@ bool CVBActData::OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile,
             }))
             return false;
         if (database.IsMultiUser()) {
-            const Logon logon = LogOn(database);
+            const Logon logon = LogOn(database, sFile);
             // Cancel is the user's choice, not a fault of the file: the file is not read,
             // whatever the database would have made of it, and the caller ends the load.
             if (logon != Logon::Accepted && database.IsOpen())
@@ -213,13 +213,14 @@ bool CVBActData::OpenFile(VBActDatabaseRef &rDatabase, const QString &sFile,
     return isOpen;
 }
 
-CVBActData::Logon CVBActData::LogOn(VBActDatabase &rDatabase)
+CVBActData::Logon CVBActData::LogOn(VBActDatabase &rDatabase, const QString &sFile)
 {
     while (true) {
         // Without a dialog to ask in, nobody can log on.
         const std::unique_ptr<VBLogonForm> form = VBLogon::Load();
         if (!form)
             return Logon::NoForm;
+        form->SetDatabase(sFile);
         form->SetUserName(QString());
         form->SetPassword(QString());
         form->ShowModal();

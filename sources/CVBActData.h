@@ -120,7 +120,7 @@ protected:
     // How the user check of a shared database ended.
     enum class Logon { Accepted, Canceled, NoForm };
     // The user check of a shared database: asks until the database accepts or the user cancels.
-    Logon LogOn(VBActDatabase &rDatabase);
+    Logon LogOn(VBActDatabase &rDatabase, const QString &sFile);
 
     // Where each field a table offers goes in a record of the list: (field ID, index).
     struct FieldPlaces

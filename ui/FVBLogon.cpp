@@ -3,8 +3,11 @@
 #include "VBTwips.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -17,7 +20,8 @@ FVBLogon::FVBLogon(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Logon"));
     setModal(true);
-    setFixedSize(VBTwips::ToPixels(2685), VBTwips::ToPixels(2025));
+    // Below the buttons, a line for the database that asks.
+    setFixedSize(VBTwips::ToPixels(2685), VBTwips::ToPixels(2385));
 
     Frame1 = new QGroupBox(QStringLiteral("User Name"), this);
     VBTwips::Move(Frame1, 72, 108, 2460, 624);
@@ -35,6 +39,8 @@ FVBLogon::FVBLogon(QWidget *parent)
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     VBTwips::Move(cmdCancel, 1440, 1512, 1140, 390);
+    lblDatabase = new QLabel(this);
+    VBTwips::Move(lblDatabase, 72, 1986, 2508, 315);
     connect(cmdOK, &QPushButton::clicked, this, &FVBLogon::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &FVBLogon::reject);
 
@@ -60,6 +66,16 @@ QString FVBLogon::Password() const
 void FVBLogon::SetPassword(const QString &sPassword)
 {
     txtPassword->setText(sPassword);
+}
+
+void FVBLogon::SetDatabase(const QString &sFile)
+{
+    setWindowTitle(QStringLiteral("Logon - ") + QFileInfo(sFile).fileName());
+    // A long path keeps its start and its file name; the tip shows it whole.
+    const QString line = QStringLiteral("Database: ") + QDir::toNativeSeparators(sFile);
+    lblDatabase->setText(
+        lblDatabase->fontMetrics().elidedText(line, Qt::ElideMiddle, lblDatabase->width()));
+    lblDatabase->setToolTip(QDir::toNativeSeparators(sFile));
 }
 
 void FVBLogon::ShowModal()

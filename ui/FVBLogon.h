@@ -5,12 +5,14 @@
 #include <QDialog>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The logon dialog: a user name and a password for a database that checks its users. It only
-// collects the two texts; OK, Enter, Cancel, Esc and the title bar's close box all hide it, the
-// last three counting as Cancel. The password box never shows what is typed.
+// The logon dialog: a user name and a password for a database that checks its users, named in
+// the title and, whole, under the buttons. It only collects the two texts; OK, Enter, Cancel, Esc
+// and the title bar's close box all hide it, the last three counting as Cancel. The password box
+// never shows what is typed.
 class FVBLogon : public QDialog, public VBLogonForm
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     void SetUserName(const QString &sUserName) override;
     QString Password() const override;
     void SetPassword(const QString &sPassword) override;
+    void SetDatabase(const QString &sFile) override;
     bool IsCanceled() const override { return m_isCanceled; }
     void ShowModal() override;
 
@@ -34,6 +37,7 @@ public:
     QLineEdit *txtPassword = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
+    QLabel *lblDatabase = nullptr;
 
 private:
     bool m_isCanceled = false;

@@ -37,6 +37,7 @@ struct ScriptedLogon
     std::deque<Answer> answers;
     QStringList shownWith; // "user/password" as the boxes stood when shown
     QStringList passwordAtUnload;
+    QStringList databases; // the file each showing names
 
     class Form : public VBLogonForm
     {
@@ -50,6 +51,7 @@ struct ScriptedLogon
         void SetUserName(const QString &s) override { m_user = s; }
         QString Password() const override { return m_password; }
         void SetPassword(const QString &s) override { m_password = s; }
+        void SetDatabase(const QString &s) override { m_script.databases << s; }
         bool IsCanceled() const override { return m_isCanceled; }
         void ShowModal() override
         {

@@ -136,8 +136,10 @@ TEST_F(ActSourceTest, SharedDatabaseAsksUntilTheLogonIsValid)
         EXPECT_EQ(box.Prompt, QStringLiteral("Invalid logon"));
         EXPECT_EQ(box.Style, vbOKOnly);
     }
-    // Every showing opens empty, and no form keeps the password once it was read.
+    // Every showing opens empty and names the file that asks, and no form keeps the password
+    // once it was read.
     EXPECT_EQ(logon.shownWith, QStringList(3, QStringLiteral("/")));
+    EXPECT_EQ(logon.databases, QStringList(3, file));
     EXPECT_EQ(logon.passwordAtUnload, QStringList(3, QString()));
     EXPECT_EQ(Folders(FileNode(file)), QStringList({"Calls", "Meetings", "Tasks", "Contacts"}));
     EXPECT_TRUE(heard.errors.isEmpty());

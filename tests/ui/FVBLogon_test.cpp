@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -83,6 +84,33 @@ TEST(FVBLogon, InstalledAsTheFormReadersLoad)
     EXPECT_NE(dynamic_cast<FVBLogon *>(form.get()), nullptr);
     VBLogon::SetFactory(nullptr);
     EXPECT_EQ(VBLogon::Load(), nullptr);
+}
+
+// The dialog names the database that asks: its file in the title, its path under the buttons,
+// a long one shortened in the middle so that the file name still shows.
+TEST(FVBLogon, NamesTheDatabaseThatAsks)
+{
+    const struct
+    {
+        const char *name;
+        QString file;
+    } cases[] = {
+        {"short path", "/srv/act/team.dbf"},
+        {"long path", "/home/dana/Documents/Customers/Shared databases/2026/autumn/team.dbf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FVBLogon form;
+        form.SetDatabase(c.file);
+        EXPECT_EQ(form.windowTitle(), "Logon - team.dbf");
+        EXPECT_EQ(form.lblDatabase->toolTip(), c.file);
+        const QString line = form.lblDatabase->text();
+        EXPECT_TRUE(line.startsWith("Database: /")) << line.toStdString();
+        EXPECT_TRUE(line.endsWith("team.dbf")) << line.toStdString();
+        EXPECT_LE(form.lblDatabase->fontMetrics().horizontalAdvance(line),
+                  form.lblDatabase->width());
+        EXPECT_TRUE(form.rect().contains(form.lblDatabase->geometry()));
+    }
 }
 
 // The dialog stands over the active window and so stays out of the task bar.
