@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -557,6 +558,29 @@ bool FVBPrintPreview::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_pictureToolbar && event->type() == QEvent::Resize)
         PictureToolbar_Resize();
     return QWidget::eventFilter(watched, event);
+}
+
+// The main window's menu bar answers the same Alt+letter keys as the preview's, which it holds:
+// while the preview has the focus, a letter of its own menus opens its own menu.
+bool FVBPrintPreview::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(
+            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        const QList<QAction *> menus =
+            m_menuBar->isVisible() ? m_menuBar->actions() : QList<QAction *>();
+        const auto menu = std::find_if(menus.begin(), menus.end(), [&](const QAction *a) {
+            return a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == pressed;
+        });
+        if (menu != menus.end()) {
+            if (event->type() == QEvent::KeyPress)
+                m_menuBar->setActiveAction(*menu);
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void FVBPrintPreview::PictureToolbar_Resize()

@@ -9,10 +9,14 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,6 +122,35 @@ TEST_F(PreviewJourney, J3_PreviewPagesAndBackToTheExplorer)
     // Page Down reads on through the page into the next; Page Up back through it.
     VBPrintView *view = Preview()->VSPrinterMain();
     Click(view->viewport());
+
+    // Alt+F opens the preview's own File menu, not the main window's, which answers Alt+F too.
+    const auto fileMenu = [](QMenuBar *bar) {
+        const QList<QAction *> menus = bar->actions();
+        const auto file = std::find_if(menus.begin(), menus.end(), [](const QAction *a) {
+            return a->text() == QStringLiteral("&File");
+        });
+        return file == menus.end() ? nullptr : (*file)->menu();
+    };
+    QMenu *previewFile = fileMenu(Preview()->findChild<QMenuBar *>());
+    QMenu *mainFile = fileMenu(w.menuBar());
+    ASSERT_TRUE(previewFile && mainFile);
+    // Every time, through the X server as the user's keyboard sends it.
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                    {QStringLiteral("key"), QStringLiteral("alt+f")}),
+                  0);
+        EXPECT_TRUE(WaitUntil([&] { return previewFile->isVisible() || mainFile->isVisible(); }));
+        Shot(QStringLiteral("alt-f"));
+        EXPECT_TRUE(previewFile->isVisible());
+        EXPECT_FALSE(mainFile->isVisible());
+        if (QWidget *popup = QApplication::activePopupWidget())
+            Key(popup, Qt::Key_Escape);
+        EXPECT_TRUE(WaitUntil([&] { return !QApplication::activePopupWidget(); }));
+        Key(Preview()->findChild<QMenuBar *>(), Qt::Key_Escape);
+        Click(view->viewport());
+    }
+
     EXPECT_TRUE(PageBy([&] { Key(view, Qt::Key_PageDown); }, 2, 20));
     Shot(QStringLiteral("page-down"));
     EXPECT_TRUE(PageBy([&] { Key(view, Qt::Key_PageUp); }, 1, 20));
