@@ -7,6 +7,7 @@
 #include "VBCommonDialogControl.h"
 #include "VBDTPickerControl.h"
 #include "VBDate.h"
+#include "VBFocusFrame.h"
 #include "VBImageList.h"
 #include "VBMsgBox.h"
 #include "VBPictures.h"
@@ -214,6 +215,7 @@ void FVBMDIOLBill::BuildControls()
     CommandCategories = new QPushButton(QStringLiteral("Filter Categories..."), PictureCategories);
     CommandCategories->setObjectName(QStringLiteral("CommandCategories"));
     CommandCategories->setToolTip(QStringLiteral("Select Categories to Load"));
+    VBFocusFrame::Install(CommandCategories);
     // The filter runs outside the busy state; the button is disabled while a command runs.
     connect(CommandCategories, &QPushButton::clicked, this, [this] { SelectCategories(true); });
     VBTwips::Move(CommandCategories, 30, 30, 1572, 315);

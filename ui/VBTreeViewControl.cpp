@@ -1,6 +1,7 @@
 #include "VBTreeViewControl.h"
 
 #include "VBError.h"
+#include "VBFocusFrame.h"
 #include "VBImageList.h"
 #include "VBMouse.h"
 #include "VBText.h"
@@ -58,6 +59,7 @@ VBTreeViewControl::VBTreeViewControl(QWidget *parent)
 {
     setColumnCount(1);
     setHeaderHidden(true);
+    VBFocusFrame::Install(this);
 }
 
 VBTreeViewControl::~VBTreeViewControl()

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int vbErrInvalidPropertyValue = 380;
-
 void NeedSize(double width, double height)
 {
+    // Local, as other sources built in one unit with this one have a constant of that name.
+    constexpr int vbErrInvalidPropertyValue = 380;
     if (width < 0 || height < 0)
         VBRaise(vbErrInvalidPropertyValue, QStringLiteral("VBTwips"),
                 QStringLiteral("Invalid property value"));

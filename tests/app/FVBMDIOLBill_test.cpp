@@ -1,10 +1,12 @@
 #include "AppTestSupport.h"
 #include "CVBQuorvelApp.h"
+#include "FocusLook.h"
 #include "ReportRecorder.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <map>
 
@@ -240,6 +242,26 @@ TEST_F(MainWindowTest, AStartTypedAfterTheEndIsToldNotMoved)
     EXPECT_EQ(Setting(*w, "dStart").ToDate().Date(), QDate(2026, 9, 1));
     EXPECT_EQ(Setting(*w, "dEnd").ToDate().Date(), QDate(2026, 12, 31));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The Filter Categories button shows when it has the focus, by a contrast of 3:1 over at least
+// as many pixels as a line round it; the window is granted the keyboard's focus change.
+TEST_F(MainWindowTest, TheFilterCategoriesButtonShowsItsFocus)
+{
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto *button = w->findChild<QPushButton *>("CommandCategories");
+    ASSERT_TRUE(button);
+    w->setAttribute(Qt::WA_KeyboardFocusChange);
+    w->findChild<QDateEdit *>("DTPickerEnd")->setFocus(Qt::TabFocusReason);
+    const QImage without = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_GE(FocusPixels(without, button->grab().toImage()),
+              2 * (button->width() + button->height()));
 }
 
 // Exit writes the window's section and the data settings; a start-up that an error ended
