@@ -70,9 +70,8 @@ void FVBLogon::SetPassword(const QString &sPassword)
 
 void FVBLogon::SetDatabase(const QString &sFile)
 {
-    setWindowTitle(QStringLiteral("Logon - ") + QFileInfo(sFile).fileName());
-    // A long path keeps its start and its file name; the tip shows it whole.
-    const QString line = QStringLiteral("Database: ") + QDir::toNativeSeparators(sFile);
+    // The file's name tells the databases apart; the tip shows where it lies.
+    const QString line = QStringLiteral("Database: ") + QFileInfo(sFile).fileName();
     lblDatabase->setText(
         lblDatabase->fontMetrics().elidedText(line, Qt::ElideMiddle, lblDatabase->width()));
     lblDatabase->setToolTip(QDir::toNativeSeparators(sFile));

@@ -9,8 +9,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The logon dialog: a user name and a password for a database that checks its users, named in
-// the title and, whole, under the buttons. It only collects the two texts; OK, Enter, Cancel, Esc
+// The logon dialog: a user name and a password for a database that checks its users, named
+// under the buttons. It only collects the two texts; OK, Enter, Cancel, Esc
 // and the title bar's close box all hide it, the last three counting as Cancel. The password box
 // never shows what is typed.
 class FVBLogon : public QDialog, public VBLogonForm

@@ -86,27 +86,29 @@ TEST(FVBLogon, InstalledAsTheFormReadersLoad)
     EXPECT_EQ(VBLogon::Load(), nullptr);
 }
 
-// The dialog names the database that asks: its file in the title, its path under the buttons,
-// a long one shortened in the middle so that the file name still shows.
+// The dialog names the database that asks under its buttons, by the file's name, a long one
+// shortened in the middle; the tip gives the whole path.
 TEST(FVBLogon, NamesTheDatabaseThatAsks)
 {
     const struct
     {
         const char *name;
         QString file;
+        QString line;
     } cases[] = {
-        {"short path", "/srv/act/team.dbf"},
-        {"long path", "/home/dana/Documents/Customers/Shared databases/2026/autumn/team.dbf"},
+        {"short name", "/srv/act/team.dbf", "Database: team.dbf"},
+        {"long name", "/srv/act/the shared contact database of the whole autumn team.dbf", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FVBLogon form;
         form.SetDatabase(c.file);
-        EXPECT_EQ(form.windowTitle(), "Logon - team.dbf");
         EXPECT_EQ(form.lblDatabase->toolTip(), c.file);
         const QString line = form.lblDatabase->text();
-        EXPECT_TRUE(line.startsWith("Database: /")) << line.toStdString();
-        EXPECT_TRUE(line.endsWith("team.dbf")) << line.toStdString();
+        if (!c.line.isEmpty())
+            EXPECT_EQ(line, c.line);
+        EXPECT_TRUE(line.startsWith("Database: t")) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(".dbf")) << line.toStdString();
         EXPECT_LE(form.lblDatabase->fontMetrics().horizontalAdvance(line),
                   form.lblDatabase->width());
         EXPECT_TRUE(form.rect().contains(form.lblDatabase->geometry()));
