@@ -108,7 +108,7 @@ int FullYear(int year, int thisYear)
 // parts in the region's order, parted by "/".
 QString NumericFormat(const QLocale &locale)
 {
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString format = locale.dateFormat(QLocale::ShortFormat);
     const QList<Part> parts = PartsOf(format);
     if (!parts.contains(Part::MonthName))
         return format;
