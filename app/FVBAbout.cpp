@@ -1,6 +1,7 @@
 #include "FVBAbout.h"
 
 #include "CVBControl.h"
+#include "VBPasteGuard.h"
 #include "VBTrap.h"
 #include "VBTwips.h"
 #include "VBVersionInfo.h"
@@ -33,7 +34,7 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text, double 
 
 QPlainTextEdit *NewText(QWidget *parent, const char *name)
 {
-    auto *text = new QPlainTextEdit(parent);
+    auto *text = new VBPasteGuarded<QPlainTextEdit>(parent);
     text->setObjectName(QString::fromLatin1(name));
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -142,7 +143,7 @@ void FVBAbout::ShowSettingsFile(const QString &sFileName)
         if (!TextSettingsFile) {
             // Read as a label, but the path can be selected and copied whole: a label would only
             // break it at its separators, and cut a long folder name.
-            TextSettingsFile = new QTextEdit(PictureMain);
+            TextSettingsFile = new VBPasteGuarded<QTextEdit>(PictureMain);
             TextSettingsFile->setObjectName(QStringLiteral("TextSettingsFile"));
             TextSettingsFile->setReadOnly(true);
             TextSettingsFile->setTextInteractionFlags(Qt::TextSelectableByMouse |

@@ -2,6 +2,7 @@
 
 #include "CVBString.h"
 #include "VBFormat.h"
+#include "VBPasteGuard.h"
 #include "VBTwips.h"
 
 #include <QButtonGroup>
@@ -46,7 +47,7 @@ FVBOLCategories::FVBOLCategories(QWidget *parent)
     ListCategories->setObjectName(QStringLiteral("ListCategories"));
     ListCategories->setSortingEnabled(true);
     Place(ListCategories, 108, 1068, 3612, 1575);
-    TextCategories = new QPlainTextEdit(frame);
+    TextCategories = new VBPasteGuarded<QPlainTextEdit>(frame);
     TextCategories->setObjectName(QStringLiteral("TextCategories"));
     TextCategories->setReadOnly(true);
     Place(TextCategories, 108, 2808, 3612, 696);

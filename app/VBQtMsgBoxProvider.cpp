@@ -1,5 +1,7 @@
 #include "VBQtMsgBoxProvider.h"
 
+#include "VBPasteGuard.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -138,7 +140,7 @@ void VBQtMsgBoxProvider::ShowList(const QString &prompt, const QStringList &line
     const bool isSpaced = std::any_of(lines.begin(), lines.end(),
                                       [](const QString &line) { return line.contains(u'\n'); });
     const QString shown = lines.join(isSpaced ? QStringLiteral("\n\n") : QStringLiteral("\n"));
-    auto *text = new QPlainTextEdit(shown, &form);
+    auto *text = new VBPasteGuarded<QPlainTextEdit>(shown, &form);
     text->setObjectName(QStringLiteral("TextList"));
     text->setReadOnly(true);
     // Every line wraps to the box, at a word where it can: nothing lies out of sight to the

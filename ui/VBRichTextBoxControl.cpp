@@ -57,7 +57,7 @@ bool IsRichText(const QByteArray &data)
 } // namespace
 
 VBRichTextBoxControl::VBRichTextBoxControl(QWidget *parent)
-    : QTextEdit(parent)
+    : VBPasteGuarded<QTextEdit>(parent)
 {
     setAcceptRichText(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VBPasteGuard.h"
 #include "VBVariant.h"
 
 #include <QByteArray>
@@ -8,7 +9,7 @@
 // The rich text box control: a text editor that loads and saves rich text (RTF) or plain text
 // files, wraps its lines at a right margin given in twips, and reads and sets the font of its
 // selection, where a selection that mixes values gives Null.
-class VBRichTextBoxControl : public QTextEdit
+class VBRichTextBoxControl : public VBPasteGuarded<QTextEdit>
 {
     Q_OBJECT
 

@@ -3,11 +3,14 @@
 #include "TestData.h"
 #include "UiTestSupport.h"
 #include "UnreadableFileSet.h"
+#include "VBPasteGuard.h"
 #include "VBRichTextBoxControl.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -318,6 +321,58 @@ TEST_F(CVBRichTextBoxTest, ADoubleClickReleasesTheMouse)
     cover.OnDblClick(box);
     cover.OnDblClick(nullptr);
     EXPECT_EQ(log.entries, QStringList({"err:91:OnDblClick"}));
+}
+
+// Data on an X11 clipboard whose owner has ended: formats while the owner answers, none after.
+class FadingMimeData : public QMimeData
+{
+public:
+    explicit FadingMimeData(int nAnswers)
+        : m_answers(nAnswers)
+    {
+    }
+    QStringList formats() const override
+    {
+        return m_answers-- > 0 ? QStringList{QStringLiteral("text/plain")} : QStringList();
+    }
+
+protected:
+    QVariant retrieveData(const QString &, QMetaType) const override
+    {
+        return QByteArray("pasted");
+    }
+
+private:
+    mutable int m_answers;
+};
+
+template <class Edit> struct Pasting : VBPasteGuarded<Edit>
+{
+    using VBPasteGuarded<Edit>::insertFromMimeData;
+};
+struct PastingBox : VBRichTextBoxControl
+{
+    using VBRichTextBoxControl::insertFromMimeData;
+};
+
+// A paste of data with no formats pastes nothing (Qt's editors ended the program there); data
+// whose formats vanish after the guard read them pastes what the guard read.
+TEST_F(CVBRichTextBoxTest, APasteOfNothingPastesNothing)
+{
+    PastingBox rich;
+    Pasting<QPlainTextEdit> plain;
+    const std::pair<int, QString> cases[] = {{0, QString()}, {1, QStringLiteral("pasted")}};
+    for (const auto &[answers, pasted] : cases) {
+        SCOPED_TRACE(answers);
+        rich.clear();
+        plain.clear();
+        FadingMimeData forRich(answers);
+        rich.insertFromMimeData(&forRich);
+        FadingMimeData forPlain(answers);
+        plain.insertFromMimeData(&forPlain);
+        EXPECT_EQ(rich.toPlainText(), pasted);
+        EXPECT_EQ(plain.toPlainText(), pasted);
+    }
 }
 
 } // namespace
