@@ -101,6 +101,8 @@ private:
     void SetToolbarCoverButtons();
     void SetFontCoverLabel();
     void ToolbarCover_ButtonClick(const QString &sKey);
+    // The focus back to the box after a button of its toolbar.
+    void FocusCoverBox();
     void RichTextBoxCover_SelChange();
     // The Files tab.
     void LoadFileRows(CVBPrintReport &rVBPrintReport);

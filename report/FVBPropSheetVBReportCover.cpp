@@ -198,6 +198,14 @@ void FVBPropSheetVBReport::RichTextBoxCover_SelChange()
     });
 }
 
+void FVBPropSheetVBReport::FocusCoverBox()
+{
+    // Only while its page shows: the font dialog runs events of its own, among which another
+    // tab may have come up, and a focus on a page under it would take keys unseen.
+    if (m_richTextBoxCover->isVisibleTo(this))
+        m_richTextBoxCover->setFocus();
+}
+
 void FVBPropSheetVBReport::ToolbarCover_ButtonClick(const QString &sKey)
 {
     const VBRoutine method = VBHere();
@@ -209,7 +217,7 @@ void FVBPropSheetVBReport::ToolbarCover_ButtonClick(const QString &sKey)
                                 : sKey == QLatin1String("Center") ? VBRichTextBoxControl::rtfCenter
                                                                   : VBRichTextBoxControl::rtfRight);
             SetToolbarCoverButtons();
-            box.setFocus();
+            FocusCoverBox();
         } else if (sKey == QLatin1String("Font")) {
             std::optional<QFont> start = m_cover->SelFont(&box);
             if (!start) {
@@ -224,7 +232,7 @@ void FVBPropSheetVBReport::ToolbarCover_ButtonClick(const QString &sKey)
             const std::optional<QFont> now = m_cover->SelFont(&box);
             LabelFontCover->setText(now ? m_sheet->FontLabel(chosen) : QString());
             SetToolbarCoverButtons();
-            box.setFocus();
+            FocusCoverBox();
         } else {
             Assert(method);
         }

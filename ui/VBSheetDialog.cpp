@@ -139,6 +139,12 @@ void VBPropSheetDialog::showEvent(QShowEvent *event)
 {
     // The placement restored may have brought another font.
     FitToPages(m_footerPixels);
+    // A focus left on a page under the chosen one while the sheet was hidden would take the
+    // first keys unseen until the window system activates the sheet: the chosen tab's click
+    // again moves it onto the chosen page.
+    if (QWidget *focus = focusWidget();
+        focus && !focus->isVisibleTo(this) && TabStripMain->TabCount() > 0)
+        TabStripMain->SetSelectedIndex(TabStripMain->SelectedIndex());
     VBSheetDialog::showEvent(event);
 }
 

@@ -28,6 +28,7 @@
 #include <QTextCursor>
 #include <QToolBar>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -605,6 +606,44 @@ TEST_F(FVBPropSheetVBReportTest, TabStopsOnlyAtControlsOfTheChosenTab)
     const QStringList unseen = UnseenFocusStops(&sheet, FocusStopsOf(&sheet));
     EXPECT_TRUE(unseen.isEmpty()) << unseen.size() << " unseen stops, the first:\n"
                                   << unseen.mid(0, 12).join(u'\n').toStdString();
+}
+
+// The font dialog of the cover editor, closed over another tab (a timer may choose one while the
+// dialog runs), and the sheet shown again with the cover box given the focus under another tab:
+// the focus is on a control the sheet shows, never on the box on its hidden page.
+TEST_F(FVBPropSheetVBReportTest, TheFocusNeverStaysOnTheCoverBoxUnderAnotherTab)
+{
+    struct TurningDialogs : ScriptedDialogs
+    {
+        std::function<void()> whileOpen;
+        bool ChooseFont(QWidget *parent, QFont *font, qint32 flags) override
+        {
+            whileOpen();
+            return ScriptedDialogs::ChooseFont(parent, font, flags);
+        }
+    } dialogs;
+    ASSERT_TRUE(Load());
+    auto *tabs = Child<VBTabStripControl>(QStringLiteral("TabStripMain"));
+    const auto isSeen = [this] {
+        QWidget *focus = sheet.focusWidget();
+        return focus && focus->isVisibleTo(&sheet);
+    };
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    tabs->SetSelectedIndex(4);
+    box()->setFocus();
+    dialogs.whileOpen = [tabs] {
+        tabs->SetSelectedIndex(1);
+    };
+    Button("ToolbarCover", "Font")->trigger();
+    EXPECT_TRUE(isSeen()) << "font dialog";
+
+    sheet.hide();
+    box()->setFocus();
+    sheet.show();
+    EXPECT_TRUE(isSeen()) << "shown again";
+    EXPECT_EQ(tabs->SelectedIndex(), 1);
 }
 
 } // namespace
