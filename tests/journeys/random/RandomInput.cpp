@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractPrintDialog>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -252,6 +253,48 @@ private:
 
 Mouse g_mouse;
 
+// A call that comes once the events posted before it have run (a low-priority posted event), so
+// that each step of the input finds the program's own posted work done, however fast it ran.
+class IdleCallEvent : public QEvent
+{
+public:
+    explicit IdleCallEvent(std::function<void()> call)
+        : QEvent(QEvent::User)
+        , m_call(std::move(call))
+    {
+    }
+    void Run() const { m_call(); }
+
+private:
+    std::function<void()> m_call;
+};
+
+class IdleCaller : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        static_cast<IdleCallEvent *>(e)->Run();
+        return true;
+    }
+};
+
+void CallWhenIdle(std::function<void()> call)
+{
+    static auto *caller = new IdleCaller;
+    QCoreApplication::postEvent(caller, new IdleCallEvent(std::move(call)), Qt::LowEventPriority);
+}
+
+// Whether the window system has shown `window` and made it the active window: keys go to the
+// active window's focus, as a user's do.
+bool IsReady(QWidget *window)
+{
+    return window->isActiveWindow() && window->windowHandle() &&
+           window->windowHandle()->isExposed();
+}
+
 // The events of one mouse gesture (a click, a double click, a drag), sent in turn. One of them
 // may run a loop of the program's inside it: a move starts a drag, whose loop runs until the
 // button is released; a press opens a menu or a box. The rest of the gesture is then sent from
@@ -492,14 +535,12 @@ void RandomInput::Log(const QString &sWhat)
     ++g_logged;
 }
 
-RandomInput::Outcome RandomInput::Run(const Target &target, int nEvents, qint64 nMs,
+RandomInput::Outcome RandomInput::Run(const Target &target, int nEvents,
                                       const std::function<bool()> &isProgramUp)
 {
     m_target = &target;
     m_isProgramUp = isProgramUp;
     m_quota = m_sent + nEvents;
-    m_budgetMs = nMs;
-    m_clock.start();
     m_state = State::Running;
     m_outcome = Outcome::Sent;
     m_failedOpens = 0;
@@ -509,7 +550,8 @@ RandomInput::Outcome RandomInput::Run(const Target &target, int nEvents, qint64 
     m_openBase = 0;
     m_overSent.clear();
     m_overQuota.clear();
-    QTimer::singleShot(0, [this] { Step(); });
+    m_readyWaits = 0;
+    CallWhenIdle([this] { Step(); });
     // Input that cannot go on (a loop of the program under one of its events that it cannot
     // end, with nothing over it to answer) ends the run with a report; the window still answers,
     // so the hang watch does not see it.
@@ -573,7 +615,7 @@ void RandomInput::Step()
         return;
     if (Gesture::IsUnfinished()) {
         // The next step is asked for first, so that input goes on inside a loop the rest runs.
-        QTimer::singleShot(0, [this] { Step(); });
+        CallWhenIdle([this] { Step(); });
         Gesture::Finish();
         return;
     }
@@ -583,7 +625,12 @@ void RandomInput::Step()
         StartUnwind();
         return;
     }
-    if (m_sent >= m_quota || m_clock.elapsed() >= m_budgetMs) {
+    if (s_preparing > 0) {
+        // The journey brings the target up in its own steps: input waits for them.
+        QTimer::singleShot(10, [this] { Step(); });
+        return;
+    }
+    if (m_sent >= m_quota) {
         StartUnwind();
         return;
     }
@@ -606,8 +653,23 @@ void RandomInput::Step()
     const bool isUnwinding = (!top && m_actDepth > 0) || (!target && m_wasShown);
     m_wasShown = target != nullptr;
     const bool isWaiting = (!isOver && !target) || isUnwinding;
+    // The window the event goes to, once the window system made it active (a while, on a busy
+    // machine): what the event meets then does not depend on the machine's speed. A window
+    // that never comes to be active gets its event after a number of waits.
+    if (QWidget *receiver = isWaiting ? nullptr
+                            : isOver  ? top
+                                      : target->window();
+        receiver && !popup && !IsReady(receiver) && m_readyWaits < kReadyWaits) {
+        ++m_readyWaits;
+        QTimer::singleShot(10, [this] { Step(); });
+        return;
+    }
+    m_readyWaits = 0;
     // The next step is asked for first: the event below may run a modal's loop until it closes.
-    QTimer::singleShot(isWaiting ? 20 : 0, [this] { Step(); });
+    if (isWaiting)
+        QTimer::singleShot(20, [this] { Step(); });
+    else
+        CallWhenIdle([this] { Step(); });
     if (isUnwinding)
         return;
     if (m_actDepth >= 8) {
@@ -674,7 +736,7 @@ void RandomInput::Open(QWidget *top)
     if (m_isOpening && top == m_openedFrom) {
         // A modal target comes up inside open(); another one a while after it. Only this
         // open() counts: one further down brought up a modal on the way, whose loop this runs in.
-        if (m_openDepth > m_openBase || m_openClock.elapsed() < 2000)
+        if (m_openDepth > m_openBase || ++m_openWaits < kOpenWaits)
             return;
         m_isOpening = false;
         if (++m_failedOpens >= 3) {
@@ -686,12 +748,12 @@ void RandomInput::Open(QWidget *top)
     }
     m_isOpening = true;
     m_openedFrom = top;
-    m_openClock.start();
+    m_openWaits = 0;
     Log(QStringLiteral("open over %1").arg(WindowName(top)));
     m_openBase = m_openDepth++;
     m_target->open();
     --m_openDepth;
-    m_openClock.start();
+    m_openWaits = 0;
 }
 
 QPoint RandomInput::PointIn(QWidget *window, const QRect &area)
@@ -754,8 +816,12 @@ void RandomInput::Act(QWidget *window, const QRect &area, QWidget *target)
         Wheel(window, area);
     else if (kind < 960)
         Drag(window, area);
-    else if (kind < 999)
+    else if (kind < 980)
         Hover(window, area);
+    else if (kind < 995)
+        Paste(window);
+    else if (kind < 999)
+        LeaveClipboard();
     else
         CloseOwn(window, target);
 }
@@ -882,6 +948,37 @@ void RandomInput::Chord(QWidget *window)
     SendKey(w, QEvent::KeyPress, key, m, text);
     SendKey(w, QEvent::KeyRelease, key, m, text);
     ReleaseModifiers(w, m);
+}
+
+void RandomInput::Paste(QWidget *window)
+{
+    const QPointer<QWindow> w = window->windowHandle();
+    const struct
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } pastes[] = {{Qt::Key_Insert, Qt::ShiftModifier},
+                  {Qt::Key_V, Qt::ControlModifier},
+                  {Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier}};
+    const auto &paste = pastes[Below(int(std::size(pastes)))];
+    Log(QStringLiteral("key %1%2 to %3")
+            .arg(ModifierText(paste.modifiers),
+                 paste.key == Qt::Key_V ? QStringLiteral("V") : QStringLiteral("Insert"),
+                 Describe(QApplication::focusWidget())));
+    PressModifiers(w, paste.modifiers);
+    const QString text = paste.key == Qt::Key_V ? QStringLiteral("\x16") : QString();
+    SendKey(w, QEvent::KeyPress, paste.key, paste.modifiers, text);
+    SendKey(w, QEvent::KeyRelease, paste.key, paste.modifiers, text);
+    ReleaseModifiers(w, paste.modifiers);
+}
+
+void RandomInput::LeaveClipboard()
+{
+    // As when the program that copied has ended, with no clipboard manager to keep what it
+    // copied: the next paste finds no data.
+    Log(QStringLiteral("clipboard and selection left without an owner"));
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
 }
 
 void RandomInput::Click(QWidget *window, const QRect &area, bool isDouble)

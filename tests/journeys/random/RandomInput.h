@@ -74,10 +74,14 @@ public:
 
     explicit RandomInput(quint64 seed);
 
-    // Sends up to nEvents more events to the target while `isProgramUp` holds, for at most nMs;
-    // closes every box, dialog and menu left open before it returns.
-    Outcome Run(const Target &target, int nEvents, qint64 nMs,
-                const std::function<bool()> &isProgramUp);
+    // Sends nEvents more events to the target while `isProgramUp` holds, each once the program
+    // is idle and the window it goes to is active; closes every box, dialog and menu left open
+    // before it returns. What it sends depends on the seed, not on the machine's speed.
+    Outcome Run(const Target &target, int nEvents, const std::function<bool()> &isProgramUp);
+
+    // Steps of the journey that bring the target up from a timer of their own and are not done:
+    // no input goes in meanwhile.
+    static inline int s_preparing = 0;
 
     // A press at `from`, nMoves moves on the way to `to` and the release there. Should one of
     // them start a loop of the program (a drag), the rest goes in from inside that loop.
@@ -124,6 +128,10 @@ private:
     void Wheel(QWidget *window, const QRect &area);
     void Drag(QWidget *window, const QRect &area);
     void Hover(QWidget *window, const QRect &area);
+    // A paste key (Shift+Insert, Ctrl+V, Ctrl+Shift+Insert) to the focus.
+    void Paste(QWidget *window);
+    // The clipboard and the selection without an owner.
+    void LeaveClipboard();
     void CloseOwn(QWidget *window, QWidget *target);
 
     QPoint PointIn(QWidget *window, const QRect &area);
@@ -139,8 +147,6 @@ private:
     Outcome m_outcome = Outcome::Sent;
     int m_quota = 0;
     int m_sent = 0;
-    qint64 m_budgetMs = 0;
-    QElapsedTimer m_clock;
     // Opening: the top window it started from, the open() calls running and how many ran
     // under the last one, when it gave up.
     QPointer<QWidget> m_openedFrom;
@@ -150,7 +156,12 @@ private:
     bool m_wasShown = false;
     int m_unwindSteps = 0;
     int m_actDepth = 0;
-    QElapsedTimer m_openClock;
+    // Steps waited for a target that open() did not bring up, and how many it may take.
+    int m_openWaits = 0;
+    static constexpr int kOpenWaits = 100;
+    // Steps waited for the window system to make the next event's window active.
+    int m_readyWaits = 0;
+    static constexpr int kReadyWaits = 300;
     // Since the last event or answer.
     QElapsedTimer m_progress;
     int m_failedOpens = 0;

@@ -32,12 +32,13 @@
 // Random input to every window the user can reach, from a seeded generator (RandomInput).
 //
 // Each window is a phase of its own on a program started afresh (a new settings file, a copy of
-// the demo store), so that a phase replays alone. The run is bounded; for longer runs and given
-// seeds, set in the environment:
+// the demo store), so that a phase replays alone. A round is bounded by a count of events, not
+// by time, so that what it sends depends on the seed and not on the machine's speed; for longer
+// runs and given seeds, set in the environment:
 //   QUORVEL_RANDOM_SEED=<n>        the seed (else one from the clock, printed at the start)
-//   QUORVEL_RANDOM_MINUTES=<n>     go round the windows again and again for this long
+//   QUORVEL_RANDOM_MINUTES=<n>     go round the windows again and again, whole rounds, until
+//                                  this long has passed
 //   QUORVEL_RANDOM_EVENTS=<n>      events a window gets in a round (default 2000)
-//   QUORVEL_RANDOM_SECONDS=<n>     time a round may take, all windows together (default 100)
 //   QUORVEL_RANDOM_WINDOWS=<a,b>   only these windows (names as printed)
 //   QUORVEL_RANDOM_ROUND=<n>       the first round (to replay a later round's window)
 // A failure prints the seed, the window, the round and the last events.
@@ -207,17 +208,20 @@ protected:
                 bar->setCurrentIndex(m_tabTurn++ % bar->count());
         }
     }
-    // After the modal that `open` runs has come up: `then` on it.
+    // After the modal that `open` runs has come up: `then` on it. No random input goes in
+    // meanwhile, so that `then` acts on the window as it came up, at every speed.
     static void WhenUp(const std::function<QWidget *()> &find,
                        const std::function<void(QWidget *)> &then)
     {
         auto *poll = new QTimer;
         auto tries = std::make_shared<int>(0);
+        ++RandomInput::s_preparing;
         QObject::connect(poll, &QTimer::timeout, [poll, tries, find, then] {
             QWidget *w = find();
             if (w || ++*tries > 100) {
                 poll->deleteLater();
                 poll->stop();
+                --RandomInput::s_preparing;
                 if (w)
                     then(w);
             }
@@ -355,7 +359,6 @@ TEST_F(RandomInputJourney, EveryWindowTakesRandomInput)
     const quint64 seed = EnvNumber("QUORVEL_RANDOM_SEED", quint64(QDateTime::currentMSecsSinceEpoch()) % 1000000007);
     const qint64 minutes = qint64(EnvNumber("QUORVEL_RANDOM_MINUTES", 0));
     const int events = int(EnvNumber("QUORVEL_RANDOM_EVENTS", 2000));
-    const qint64 roundMs = qint64(EnvNumber("QUORVEL_RANDOM_SECONDS", 100)) * 1000;
     const int firstRound = int(EnvNumber("QUORVEL_RANDOM_ROUND", 0));
     const QStringList only =
         qEnvironmentVariable("QUORVEL_RANDOM_WINDOWS").split(u',', Qt::SkipEmptyParts);
@@ -385,7 +388,6 @@ TEST_F(RandomInputJourney, EveryWindowTakesRandomInput)
             SCOPED_TRACE(note.toStdString());
             // Each window's generator from the seed, the round and the window's name.
             RandomInput input(seed ^ (quint64(round) << 40) ^ qHash(name, 0));
-            const qint64 phaseMs = roundMs / qint64(phases.size());
             QElapsedTimer clock;
             clock.start();
             phase.prepare();
@@ -393,12 +395,20 @@ TEST_F(RandomInputJourney, EveryWindowTakesRandomInput)
             SetModalWatch(false);
             const int failedBefore = int(m_asserts.failed.size());
             int restarts = 0;
-            while (input.Sent() < events && clock.elapsed() < phaseMs) {
+            int idleRestarts = 0;
+            while (input.Sent() < events) {
+                const int sentBefore = input.Sent();
                 const RandomInput::Outcome outcome =
-                    input.Run(phase.target, events - input.Sent(), phaseMs - clock.elapsed(),
-                              [this] { return IsRunning(); });
+                    input.Run(phase.target, events - input.Sent(), [this] { return IsRunning(); });
                 if (outcome == RandomInput::Outcome::Sent)
                     continue;
+                // A window that does not come up however often the program starts again ends
+                // its phase, as a bound of time once did.
+                idleRestarts = input.Sent() == sentBefore ? idleRestarts + 1 : 0;
+                if (idleRestarts >= 10) {
+                    printf("random input: %s: did not come up in 10 starts\n", qPrintable(name));
+                    break;
+                }
                 // The program was left, or the window cannot come up in the state the input
                 // left: started again as the phase starts.
                 ++restarts;
