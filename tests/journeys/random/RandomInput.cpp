@@ -659,10 +659,15 @@ void RandomInput::Step()
     if (QWidget *receiver = isWaiting ? nullptr
                             : isOver  ? top
                                       : target->window();
-        receiver && !popup && !IsReady(receiver) && m_readyWaits < kReadyWaits) {
-        ++m_readyWaits;
-        QTimer::singleShot(10, [this] { Step(); });
-        return;
+        receiver && !popup && !IsKeptFromInput(receiver) && !IsReady(receiver) &&
+        !m_neverReady.contains(receiver)) {
+        ++m_waitsForWindows;
+        if (++m_readyWaits < kReadyWaits) {
+            QTimer::singleShot(10, [this] { Step(); });
+            return;
+        }
+        // Not waited for again, or each of its events would take the whole wait.
+        m_neverReady << receiver;
     }
     m_readyWaits = 0;
     // The next step is asked for first: the event below may run a modal's loop until it closes.

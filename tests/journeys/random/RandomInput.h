@@ -25,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QPoint>
 #include <QRect>
@@ -90,6 +91,8 @@ public:
 
     // Events sent by this generator, over all its runs.
     int Sent() const { return m_sent; }
+    // Steps that waited for the window system to make a window active, over all its runs.
+    int WaitsForWindows() const { return m_waitsForWindows; }
     // The texts of the message boxes met, each once.
     QStringList Boxes() const { return m_boxes; }
     // The last events, oldest first, as the failure report prints them.
@@ -162,6 +165,9 @@ private:
     // Steps waited for the window system to make the next event's window active.
     int m_readyWaits = 0;
     static constexpr int kReadyWaits = 300;
+    // The windows that did not come to be active within those waits.
+    QList<QPointer<QWidget>> m_neverReady;
+    int m_waitsForWindows = 0;
     // Since the last event or answer.
     QElapsedTimer m_progress;
     int m_failedOpens = 0;

@@ -424,8 +424,10 @@ TEST_F(RandomInputJourney, EveryWindowTakesRandomInput)
             for (const QString &box : input.Boxes())
                 if (!boxes.contains(box))
                     boxes << box;
-            printf("random input: %-16s %5d events in %5.1f s, started again %d times\n",
-                   qPrintable(name), input.Sent(), double(clock.elapsed()) / 1000, restarts);
+            printf("random input: %-16s %5d events in %5.1f s, started again %d times, %d waits "
+                   "for the window system\n",
+                   qPrintable(name), input.Sent(), double(clock.elapsed()) / 1000, restarts,
+                   input.WaitsForWindows());
             fflush(stdout);
             for (qsizetype i = failedBefore; i < m_asserts.failed.size(); ++i)
                 ADD_FAILURE() << "failed assertion " << m_asserts.failed[i].toStdString();
