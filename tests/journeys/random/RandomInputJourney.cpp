@@ -386,8 +386,11 @@ TEST_F(RandomInputJourney, EveryWindowTakesRandomInput)
                     .arg(round);
             RandomInput::SetReplayNote(note);
             SCOPED_TRACE(note.toStdString());
-            // Each window's generator from the seed, the round and the window's name.
-            RandomInput input(seed ^ (quint64(round) << 40) ^ qHash(name, 0));
+            // Each window's generator from the seed, the round and the window's name. The
+            // generator takes 32 bits of it: the round goes into those too, or every round of a
+            // long run would send the events of the first.
+            RandomInput input(seed ^ (quint64(round) << 40) ^
+                              quint64(quint32(round) * 0x9E3779B9u) ^ qHash(name, 0));
             QElapsedTimer clock;
             clock.start();
             phase.prepare();
