@@ -287,7 +287,8 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
             // What the load before built, kept for a load the user stops.
             CVBQuorvelLoadState before = m_load->State();
-            if (!VBNeed(m_engine).LoadMain(*m_load))
+            // A load the user stopped, or whose logon was cancelled, ends false and is no fault.
+            if (!VBNeed(m_engine).LoadMain(*m_load) && !m_load->State().IsLoadCanceled)
                 VBObj()->HandleAssert(this, VBHere().Name());
             // Stopped, or the user cancelled a logon the load asked for: the user's work of the
             // load before stays.
