@@ -287,8 +287,7 @@ void FVBMDIOLBill::OutlookRefreshData(bool bIsLoad, bool bIsLoadRecursive,
             m_load->IsRelationsOnlyLoaded = bIsRelationsOnlyLoaded;
             // What the load before built, kept for a load the user stops.
             CVBQuorvelLoadState before = m_load->State();
-            // A load the user stopped, or whose logon was cancelled, ends false and is no fault.
-            if (!VBNeed(m_engine).LoadMain(*m_load) && !m_load->State().IsLoadCanceled)
+            if (!VBNeed(m_engine).LoadMain(*m_load))
                 VBObj()->HandleAssert(this, VBHere().Name());
             // Stopped, or the user cancelled a logon the load asked for: the user's work of the
             // load before stays.
