@@ -2,6 +2,7 @@
 #include "RandomInput.h"
 
 #include "CVBObj.h"
+#include "CVBQuorvelLoadData.h"
 #include "FVBAbout.h"
 #include "FVBList.h"
 #include "FVBOLCategories.h"
@@ -70,9 +71,14 @@ class AssertionWatch : public CVBObjEvents
 {
 public:
     QStringList failed;
+    // Whether the load under way was stopped: the main window asserts on a load that ends false,
+    // and a stopped one does, as the main window's tests hold.
+    std::function<bool()> isLoadStopped;
     void OnAssert(const VBObject *, const QString &sMethod,
                   const std::optional<QString> &sDescription) override
     {
+        if (sMethod == QStringLiteral("OutlookRefreshData") && isLoadStopped && isLoadStopped())
+            return;
         failed << sMethod + QStringLiteral(": ") + sDescription.value_or(QString()) +
                       QStringLiteral("\n  after:\n    ") +
                       RandomInput::LastEvents().join(QStringLiteral("\n    "));
@@ -131,8 +137,8 @@ protected:
             Window().close();
         }
         ForgetClosedWindow();
-        for (const QFileInfo &entry : QDir(Folder()).entryInfoList(
-                 QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        for (const QFileInfo &entry :
+             QDir(Folder()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             if (entry.filePath() != m_store) {
                 if (entry.isDir())
                     QDir(entry.filePath()).removeRecursively();
@@ -142,6 +148,10 @@ protected:
         Start();
         // The program's start installs the desktop's browser: the sink stands in for it.
         VBShell::SetProvider(&m_urls);
+        m_asserts.isLoadStopped = [this] {
+            const CVBQuorvelLoadDataRef &load = Window().VBQuorvelLoadData();
+            return load && load->State().IsLoadCanceled;
+        };
         Window().VBObj()->Subscribe(&m_asserts);
     }
     void Loaded()
@@ -244,8 +254,12 @@ protected:
 
 std::vector<RandomInputJourney::Phase> RandomInputJourney::Phases()
 {
-    auto options = [] { return Shown<FVBPropSheetOLBill>(); };
-    auto printOptions = [] { return Shown<FVBPropSheetVBReport>(); };
+    auto options = [] {
+        return Shown<FVBPropSheetOLBill>();
+    };
+    auto printOptions = [] {
+        return Shown<FVBPropSheetVBReport>();
+    };
     auto openOptions = [this, options] {
         WhenUp(options, [this](QWidget *sheet) { NextTab(sheet); });
         Trigger(QStringLiteral("Options"));
@@ -253,50 +267,63 @@ std::vector<RandomInputJourney::Phase> RandomInputJourney::Phases()
     // Print Options from the Options sheet; `onSheet` runs once it is up.
     auto openPrintOptions = [this, options, printOptions,
                              openOptions](const std::function<void(QWidget *)> &onSheet) {
-        if (QWidget *sheet = options();
-            sheet && sheet == QApplication::activeModalWidget()) {
+        if (QWidget *sheet = options(); sheet && sheet == QApplication::activeModalWidget()) {
             WhenUp(printOptions, onSheet);
-            if (auto *button = sheet->findChild<QPushButton *>(QStringLiteral("CommandPrintOptions")))
+            if (auto *button =
+                    sheet->findChild<QPushButton *>(QStringLiteral("CommandPrintOptions")))
                 button->click();
             return;
         }
         openOptions();
     };
-    auto isOptions = [](QWidget *w) { return dynamic_cast<FVBPropSheetOLBill *>(w) != nullptr; };
+    auto isOptions = [](QWidget *w) {
+        return dynamic_cast<FVBPropSheetOLBill *>(w) != nullptr;
+    };
     auto preview = [this]() -> QWidget * {
         auto *shown = IsRunning() ? Window().findChild<FVBPrintPreview *>() : nullptr;
         return shown && shown->isVisible() ? shown : nullptr;
     };
-    auto grouped = [this] { Grouped(); };
-    auto loaded = [this] { Loaded(); };
+    auto grouped = [this] {
+        Grouped();
+    };
+    auto loaded = [this] {
+        Loaded();
+    };
 
     std::vector<Phase> phases;
     phases.push_back({{QStringLiteral("main"),
                        [this]() -> QWidget * { return IsRunning() ? &Window() : nullptr; },
-                       [] {}},
+                       [] {
+                       }},
                       loaded});
     phases.push_back(
         {{QStringLiteral("explorer"),
-          [this]() -> QWidget * { return IsRunning() ? Window().Explorer() : nullptr; }, [] {}},
+          [this]() -> QWidget * { return IsRunning() ? Window().Explorer() : nullptr; },
+          [] {
+          }},
          loaded});
     phases.push_back({{QStringLiteral("preview"), preview,
-                       [this] { Trigger(QStringLiteral("PrintReport")); }},
+                       [this] {
+                           Trigger(QStringLiteral("PrintReport"));
+                       }},
                       grouped});
     phases.push_back({{QStringLiteral("envelope"), preview,
-                       [this] { Trigger(QStringLiteral("PrintEnvelope")); }},
+                       [this] {
+                           Trigger(QStringLiteral("PrintEnvelope"));
+                       }},
                       grouped});
     phases.push_back({{QStringLiteral("options"), options, openOptions}, loaded});
-    phases.push_back(
-        {{QStringLiteral("print-options"), printOptions,
-          [this, openPrintOptions] {
-              openPrintOptions([this](QWidget *sheet) { NextTab(sheet); });
-          },
-          isOptions},
-         loaded});
+    phases.push_back({{QStringLiteral("print-options"), printOptions,
+                       [this, openPrintOptions] {
+                           openPrintOptions([this](QWidget *sheet) { NextTab(sheet); });
+                       },
+                       isOptions},
+                      loaded});
     // The cover editor: the tab of the print options that holds it.
     auto cover = []() -> QWidget * {
         QWidget *sheet = Shown<FVBPropSheetVBReport>();
-        auto *tab = sheet ? sheet->findChild<QWidget *>(QStringLiteral("PictureTabCover")) : nullptr;
+        auto *tab =
+            sheet ? sheet->findChild<QWidget *>(QStringLiteral("PictureTabCover")) : nullptr;
         return tab && tab->isVisible() ? tab : nullptr;
     };
     auto toCoverTab = [cover](QWidget *sheet) {
@@ -316,8 +343,7 @@ std::vector<RandomInputJourney::Phase> RandomInputJourney::Phases()
                                   dynamic_cast<FVBPropSheetVBReport *>(w);
                        }},
                       loaded});
-    phases.push_back({{QStringLiteral("category-filter"),
-                       [] { return Shown<FVBOLCategories>(); },
+    phases.push_back({{QStringLiteral("category-filter"), [] { return Shown<FVBOLCategories>(); },
                        [this] {
                            if (!IsRunning())
                                return;
@@ -327,10 +353,13 @@ std::vector<RandomInputJourney::Phase> RandomInputJourney::Phases()
                                button->click();
                        }},
                       loaded});
-    phases.push_back({{QStringLiteral("list-picker"),
-                       [] { return Shown<FVBList>(); },
-                       [this] { Trigger(QStringLiteral("FileOpen")); }},
-                      [this] { FileSource(); }});
+    phases.push_back({{QStringLiteral("list-picker"), [] { return Shown<FVBList>(); },
+                       [this] {
+                           Trigger(QStringLiteral("FileOpen"));
+                       }},
+                      [this] {
+                          FileSource();
+                      }});
     phases.push_back({{QStringLiteral("logon"),
                        [] {
                            for (QWidget *w : QApplication::topLevelWidgets())
@@ -344,28 +373,27 @@ std::vector<RandomInputJourney::Phase> RandomInputJourney::Phases()
                                logon->ShowModal();
                        }},
                       loaded});
-    phases.push_back(
-        {{QStringLiteral("about"), [] { return Shown<FVBAbout>(); },
-          [this] {
-              TriggerMenu(QStringLiteral("&About ") + VBVersionInfo::ProductName() +
-                          QStringLiteral(" ..."));
-          }},
-         loaded});
+    phases.push_back({{QStringLiteral("about"), [] { return Shown<FVBAbout>(); },
+                       [this] {
+                           TriggerMenu(QStringLiteral("&About ") + VBVersionInfo::ProductName() +
+                                       QStringLiteral(" ..."));
+                       }},
+                      loaded});
     return phases;
 }
 
 TEST_F(RandomInputJourney, EveryWindowTakesRandomInput)
 {
-    const quint64 seed = EnvNumber("QUORVEL_RANDOM_SEED", quint64(QDateTime::currentMSecsSinceEpoch()) % 1000000007);
+    const quint64 seed =
+        EnvNumber("QUORVEL_RANDOM_SEED", quint64(QDateTime::currentMSecsSinceEpoch()) % 1000000007);
     const qint64 minutes = qint64(EnvNumber("QUORVEL_RANDOM_MINUTES", 0));
     const int events = int(EnvNumber("QUORVEL_RANDOM_EVENTS", 2000));
     const int firstRound = int(EnvNumber("QUORVEL_RANDOM_ROUND", 0));
     const QStringList only =
         qEnvironmentVariable("QUORVEL_RANDOM_WINDOWS").split(u',', Qt::SkipEmptyParts);
     std::vector<Phase> phases = Phases();
-    std::erase_if(phases, [&](const Phase &p) {
-        return !only.isEmpty() && !only.contains(p.target.name);
-    });
+    std::erase_if(phases,
+                  [&](const Phase &p) { return !only.isEmpty() && !only.contains(p.target.name); });
     ASSERT_FALSE(phases.empty()) << "no window is named " << only.join(u',').toStdString();
     printf("random input: seed %llu\n", static_cast<unsigned long long>(seed));
     fflush(stdout);
@@ -416,8 +444,9 @@ TEST_F(RandomInputJourney, EveryWindowTakesRandomInput)
                 // left: started again as the phase starts.
                 ++restarts;
                 printf("random input: %s: %s\n", qPrintable(name),
-                       outcome == RandomInput::Outcome::WindowClosed ? "the program was left"
-                                                                      : "the window did not come up");
+                       outcome == RandomInput::Outcome::WindowClosed
+                           ? "the program was left"
+                           : "the window did not come up");
                 fflush(stdout);
                 phase.prepare();
                 ASSERT_TRUE(IsRunning()) << "the program did not start again";
