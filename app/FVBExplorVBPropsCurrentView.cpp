@@ -6,10 +6,10 @@
 #include "CVBString.h"
 #include "VBCollection.h"
 #include "VBFlexGridControl.h"
+#include "VBLongStep.h"
 #include "VBShownPath.h"
 #include "VBTreeViewControl.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QScopeGuard>
 #include <utility>
@@ -144,50 +144,8 @@ CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBProps,
 CVBPropInfos::Progress FVBExplorVBProps::GroupingProgress()
 {
     m_isGroupingStopped = false;
-    // A grouping that has run this long shows its per cent and takes the main window's Stop;
-    // between tellings the window repaints and takes clicks often enough to feel alive.
-    constexpr qint64 kLongMs = 300;
-    constexpr qint64 kRefreshMs = 50;
-    struct State
-    {
-        QElapsedTimer clock;
-        qint64 refreshedAt = 0;
-        qint16 perCentShown = -1;
-        bool isLong = false;
-    };
-    auto state = std::make_shared<State>();
-    state->clock.start();
-    // The step ends when the grouping lets go of its progress, however it ends.
-    struct End
-    {
-        FVBExplorVBProps *explorer;
-        std::shared_ptr<State> state;
-        ~End()
-        {
-            if (state->isLong && explorer->EndLongStep)
-                explorer->EndLongStep();
-        }
-    };
-    auto end = std::make_shared<End>(End{this, state});
-    return [this, state, end](qint16 nPerCent) {
-        const qint64 now = state->clock.elapsed();
-        if (!state->isLong) {
-            if (now < kLongMs)
-                return true;
-            state->isLong = true;
-            if (BeginLongStep)
-                BeginLongStep();
-        }
-        if (nPerCent != state->perCentShown || now - state->refreshedAt >= kRefreshMs) {
-            state->perCentShown = nPerCent;
-            state->refreshedAt = now;
-            // The main window's per cent repaints its status bar and runs pending events.
-            VBObj()->StatusPerCent(std::max<qint16>(nPerCent, 1));
-        }
-        if (IsLongStepStopped && IsLongStepStopped())
-            m_isGroupingStopped = true;
-        return !m_isGroupingStopped;
-    };
+    return VBLongStepProgress(VBObj(), {BeginLongStep, EndLongStep, IsLongStepStopped},
+                              [this] { m_isGroupingStopped = true; });
 }
 
 void FVBExplorVBProps::TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node)

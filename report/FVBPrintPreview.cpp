@@ -8,13 +8,13 @@
 #include "VBCommonDialogControl.h"
 #include "VBHelpFile.h"
 #include "VBHourglass_p.h"
+#include "VBLongStep.h"
 #include "VBPrintView.h"
 #include "VBTwips.h"
 #include "VBWidgetPlacement.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -340,40 +340,8 @@ bool FVBPrintPreview::LoadVBPropsReport(const CVBPrintReportRef &rVBPrintReport,
 
 CVBVSPrinterVBProps::Progress FVBPrintPreview::RenderingProgress()
 {
-    // Between tellings the host repaints and takes clicks often enough to feel alive.
-    constexpr qint64 kRefreshMs = 50;
-    struct State
-    {
-        QElapsedTimer clock;
-        qint64 refreshedAt = 0;
-        qint16 perCentShown = -1;
-        bool isLong = false;
-        bool isStopped = false;
-    };
-    auto state = std::make_shared<State>();
-    state->clock.start();
-    // The step ends when the renderer lets go of its progress, however the rendering ends.
-    auto end = std::shared_ptr<void>(nullptr, [this, state](void *) {
-        if (state->isLong && EndLongStep)
-            EndLongStep();
-    });
-    return [this, state, end](qint16 nPerCent) {
-        const qint64 now = state->clock.elapsed();
-        if (!state->isLong) {
-            if (now < LongStepAfterMs)
-                return true;
-            state->isLong = true;
-            if (BeginLongStep)
-                BeginLongStep();
-        }
-        if (nPerCent != state->perCentShown || now - state->refreshedAt >= kRefreshMs) {
-            state->perCentShown = nPerCent;
-            state->refreshedAt = now;
-            VBObj()->StatusPerCent(std::max<qint16>(nPerCent, 1));
-        }
-        state->isStopped = state->isStopped || (IsLongStepStopped && IsLongStepStopped());
-        return !state->isStopped;
-    };
+    return VBLongStepProgress(VBObj(),
+                              {BeginLongStep, EndLongStep, IsLongStepStopped, LongStepAfterMs});
 }
 
 void FVBPrintPreview::SetIsPortrait(bool bIsPortrait)
