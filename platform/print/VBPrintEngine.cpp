@@ -553,13 +553,7 @@ void VBPrintEngine::SetAction(int nAction)
 void VBPrintEngine::StartDoc()
 {
     EndDoc();
-    m_pages.clear();
-    m_flow.reset();
-    m_openTable.reset();
-    m_lastTable.reset();
-    m_inTable = false;
-    m_html.clear();
-    m_htmlInline.clear();
+    DropContent();
     m_error = 0;
     m_errorText.clear();
     m_isOpen = true;
@@ -586,6 +580,13 @@ void VBPrintEngine::EndDoc()
 void VBPrintEngine::ClearDoc()
 {
     m_isOpen = false;
+    DropContent();
+    m_y = 0;
+    SetCurrentPage(0);
+}
+
+void VBPrintEngine::DropContent()
+{
     m_pages.clear();
     m_flow.reset();
     m_openTable.reset();
@@ -593,8 +594,6 @@ void VBPrintEngine::ClearDoc()
     m_inTable = false;
     m_html.clear();
     m_htmlInline.clear();
-    m_y = 0;
-    SetCurrentPage(0);
 }
 
 void VBPrintEngine::NewPage()

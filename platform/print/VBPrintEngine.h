@@ -185,6 +185,8 @@ private:
     void PlaceTable(const std::shared_ptr<Table> &table);
     void MarkContent(Page &page);
     void FinishPage();
+    // Forgets every page, table and line of HTML made so far.
+    void DropContent();
     int BodyTop() const;
     int BodyBottom() const;
     int TextWidth() const;
