@@ -231,27 +231,28 @@ private:
         NeedWellFormed();
     }
 
+    // The next token inside the element being read, depth counting the elements open; an
+    // undeclared entity ends the document here, whichever reader meets it.
+    QXmlStreamReader::TokenType ReadNextInside(int &depth)
+    {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::EntityReference)
+            FailUndeclared();
+        return token;
+    }
+
     // The characters of the element and of every element in it.
     QString ReadText()
     {
         QString text;
         int depth = 1;
         while (depth > 0 && !m_xml.atEnd()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                ++depth;
-                break;
-            case QXmlStreamReader::EndElement:
-                --depth;
-                break;
-            case QXmlStreamReader::Characters:
+            if (ReadNextInside(depth) == QXmlStreamReader::Characters)
                 text += m_xml.text();
-                break;
-            case QXmlStreamReader::EntityReference:
-                FailUndeclared();
-            default:
-                break;
-            }
         }
         NeedWellFormed();
         return text;
@@ -291,9 +292,8 @@ private:
         bool isParagraphSeen = false;
         int depth = 1;
         while (depth > 0 && !m_xml.atEnd()) {
-            switch (m_xml.readNext()) {
+            switch (ReadNextInside(depth)) {
             case QXmlStreamReader::StartElement:
-                ++depth;
                 if (m_xml.name() == u"par") {
                     if (isParagraphSeen)
                         text += QStringLiteral("\r\n");
@@ -302,15 +302,10 @@ private:
                     text += QStringLiteral("\r\n");
                 }
                 break;
-            case QXmlStreamReader::EndElement:
-                --depth;
-                break;
             case QXmlStreamReader::Characters:
                 if (depth > 1)
                     text += m_xml.text();
                 break;
-            case QXmlStreamReader::EntityReference:
-                FailUndeclared();
             default:
                 break;
             }
