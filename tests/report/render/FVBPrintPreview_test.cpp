@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,13 @@ public:
     int shown = 0;
 };
 
+// Each write of the preview: a PDF file printed, an HTML file and the pages saved.
+struct PreviewWrite
+{
+    const char *ext;
+    std::function<void(const QString &)> write;
+};
+
 class PreviewTest : public ::testing::Test, public RenderFixture
 {
 protected:
@@ -95,6 +104,31 @@ protected:
                 dialog.OK();
             else
                 dialog.Cancel();
+        };
+    }
+
+    // The three writes, each to the file it is given, answered through pdf's dialogs.
+    std::vector<PreviewWrite> Writes(PdfDialogs &pdf)
+    {
+        PdfDialogs *dialogs = &pdf;
+        return {
+            {"pdf",
+             [this, dialogs](const QString &file) {
+                 dialogs->file = file;
+                 preview.OnUserSelect(QStringLiteral("ChoosePrinterAndPrintAllPages"));
+             }},
+            {"html",
+             [this, dialogs](const QString &file) {
+                 AnswerSave(true, false);
+                 dialogs->files.push_back(file);
+                 preview.OnUserSelect(QStringLiteral("Save"));
+             }},
+            {"qvp",
+             [this, dialogs](const QString &file) {
+                 AnswerSave(false, false);
+                 dialogs->files.push_back(file);
+                 preview.OnUserSelect(QStringLiteral("Save"));
+             }},
         };
     }
 
@@ -443,13 +477,6 @@ TEST_F(PreviewTest, EveryWriteNamesItsFileOrWhyItFailed)
               home.Documents() + QStringLiteral("/Acme Ltd (1-1-2026 - 1-31-2026).pdf"));
 }
 
-// Each write of the preview: a PDF file printed, an HTML file and the pages saved.
-struct PreviewWrite
-{
-    const char *ext;
-    std::function<void(const QString &)> write;
-};
-
 // A write the system refuses is no fault of the program: the box says which file could not be
 // written and the system's reason.
 TEST_F(PreviewTest, AWriteTheSystemRefusesNamesTheFileAndTheReasonNotAFault)
@@ -476,25 +503,7 @@ TEST_F(PreviewTest, AWriteTheSystemRefusesNamesTheFileAndTheReasonNotAFault)
                           QFile::ReadOther | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFile::WriteOwner));
     ASSERT_TRUE(QFile::setPermissions(locked, readable));
-    const PreviewWrite writes[] = {
-        {"pdf",
-         [&](const QString &file) {
-             pdf.file = file;
-             preview.OnUserSelect(QStringLiteral("ChoosePrinterAndPrintAllPages"));
-         }},
-        {"html",
-         [&](const QString &file) {
-             AnswerSave(true, false);
-             pdf.files.push_back(file);
-             preview.OnUserSelect(QStringLiteral("Save"));
-         }},
-        {"qvp",
-         [&](const QString &file) {
-             AnswerSave(false, false);
-             pdf.files.push_back(file);
-             preview.OnUserSelect(QStringLiteral("Save"));
-         }},
-    };
+    const std::vector<PreviewWrite> writes = Writes(pdf);
     for (const PreviewWrite &w : writes) {
         SCOPED_TRACE(w.ext);
         boxes.shown.clear();
@@ -538,25 +547,7 @@ TEST_F(PreviewTest, SavesOpenWhereTheirKindLastWentAndProposeTheReportsName)
         return QDir(asked.InitDir).filePath(asked.FileName);
     };
     report->FileExtensionDefault = QStringLiteral("qvp");
-    const PreviewWrite writes[] = {
-        {"pdf",
-         [&](const QString &file) {
-             pdf.file = file;
-             preview.OnUserSelect(QStringLiteral("ChoosePrinterAndPrintAllPages"));
-         }},
-        {"html",
-         [&](const QString &file) {
-             AnswerSave(true, false);
-             pdf.files.push_back(file);
-             preview.OnUserSelect(QStringLiteral("Save"));
-         }},
-        {"qvp",
-         [&](const QString &file) {
-             AnswerSave(false, false);
-             pdf.files.push_back(file);
-             preview.OnUserSelect(QStringLiteral("Save"));
-         }},
-    };
+    const std::vector<PreviewWrite> writes = Writes(pdf);
     const QString name = QStringLiteral("Acme (01-Sep-26 - 31-Dec-26).");
     for (const PreviewWrite &w : writes) {
         SCOPED_TRACE(w.ext);
