@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -145,6 +148,28 @@ VBDTPickerControl::VBDTPickerControl(QWidget *parent)
     // field beside its text counts as a click on a step button and moves the date back a day.
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     lineEdit()->installEventFilter(this);
+}
+
+QSize VBDTPickerControl::sizeHint() const
+{
+    QSize hint = QDateEdit::sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    int widest = metrics.horizontalAdvance(text());
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, metrics.horizontalAdvance(textFromDateTime(
+                                      QDateTime(QDate(2028, month, 28), QTime(0, 0)))));
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(), hint);
+    const int field =
+        style()
+            ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this)
+            .width();
+    // The text box inside keeps 2 pixels at each side and one for the cursor.
+    const int needed = widest + 5;
+    if (field < needed)
+        hint.rwidth() += needed - field;
+    return hint;
 }
 
 void VBDTPickerControl::keyPressEvent(QKeyEvent *event)

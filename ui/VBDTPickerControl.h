@@ -26,6 +26,11 @@ signals:
     // reads, or is empty when it was taken.
     void TypedTextRead(const QString &sNotice);
 
+public:
+    // Wide enough for every month's date in the field's region, which Qt's own hint, taken from
+    // the first and last dates the field holds, is not where names differ in length ("Sept.").
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
