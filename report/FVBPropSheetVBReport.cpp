@@ -485,12 +485,15 @@ void FVBPropSheetVBReport::SetVBFileINI(const CVBFileINIRef &rVBFileINI)
 {
     Trap("VBFileINI", [&] {
         m_fileINI.reset();
+        m_commDlg->SetVBFileINI(nullptr);
         VBWidgetPlacement placement(this, TypeName());
         if (!rVBFileINI || !rVBFileINI->FormLoad(placement)) {
             Assert("VBFileINI");
             return;
         }
         m_fileINI = rVBFileINI;
+        // The Files tab's dialogs open where their kind of file was last kept.
+        m_commDlg->SetVBFileINI(rVBFileINI);
     });
 }
 

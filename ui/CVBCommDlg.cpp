@@ -135,7 +135,9 @@ QString CVBCommDlg::ShowOpen(const QString &sFileDescription, const QString &sFi
         dialog.Flags = 0;
         dialog.Flags |= cdlOFNFileMustExist | cdlOFNHideReadOnly;
         dialog.CancelError = true;
-        dialog.InitDir = sInitDir;
+        dialog.InitDir = !sInitDir.isEmpty() ? sInitDir
+                                             : VBSaveFolders::StartFolder(VBSaveFolders::LastUsed(
+                                                   m_fileINI.get(), sFileDefaultExt));
         dialog.FileName = sFileTitle;
         dialog.Filter = FilterFor(sFileDescription, sFileDefaultExt);
         dialog.DefaultExt = sFileDefaultExt;
@@ -155,6 +157,7 @@ QString CVBCommDlg::ShowOpen(const QString &sFileDescription, const QString &sFi
                            vbOKCancel, VBApp::Title());
             return QString();
         }
+        VBSaveFolders::Remember(m_fileINI.get(), sFileDefaultExt, dialog.FileName);
         return dialog.FileName;
     });
 }

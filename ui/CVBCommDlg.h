@@ -33,7 +33,9 @@ public:
     qint16 ShowPrinterPages();
     // The chosen font, or rStdFontInit itself after a cancel.
     QFont ShowFont(const QFont &rStdFontInit, qint32 nFlagPrinterOrScreenOrBoth);
-    // The chosen path; "" after a cancel or a name that breaks the rules given.
+    // The chosen path; "" after a cancel or a name that breaks the rules given. Without
+    // sInitDir the dialog opens where files of the kind were last saved or opened, else in
+    // documents, and the folder of the file chosen is kept for the next.
     QString ShowOpen(const QString &sFileDescription, const QString &sFileDefaultExt,
                      const QString &sFileTitle, const QString &sInitDir, bool bIsFileDefaultExtRqd);
     // The chosen path; "" after a cancel or when the user will not replace the file. The dialog

@@ -177,6 +177,39 @@ TEST_F(CVBCommDlgTest, SaveOpensWhereTheLastOfItsKindWentAndProposesTheName)
     EXPECT_TRUE(box.shown.empty());
 }
 
+// An open with no folder given starts where its kind of file was last saved or opened, else in
+// documents: never in the folder the program happens to run in.
+TEST_F(CVBCommDlgTest, OpenStartsWhereItsKindWasLastKept)
+{
+    const OwnHome home;
+    const QString covers = dir.filePath("Covers");
+    const QString other = dir.filePath("Other");
+    ASSERT_TRUE(QDir().mkpath(covers) && QDir().mkpath(other));
+    auto settings = std::make_shared<CVBFileINI>();
+    settings->FileName = dir.filePath("quorvel.ini");
+    commDlg.SetVBFileINI(settings);
+    const auto startedIn = [&] {
+        return dialogs.fileRequests.back().InitDir;
+    };
+
+    dialogs.files = {std::nullopt};
+    commDlg.ShowOpen("Cover", "rtf", "", "", false);
+    EXPECT_EQ(startedIn(), home.Documents());
+
+    dialogs.files = {covers + "/a.rtf"};
+    ASSERT_EQ(commDlg.ShowSave("Cover", "rtf"), covers + "/a.rtf");
+    dialogs.files = {other + "/b.rtf"};
+    EXPECT_EQ(commDlg.ShowOpen("Cover", "rtf", "", "", false), other + "/b.rtf");
+    EXPECT_EQ(startedIn(), covers);
+    dialogs.files = {std::nullopt};
+    commDlg.ShowOpen("Cover", "rtf", "", "", false);
+    EXPECT_EQ(startedIn(), other);
+    dialogs.files = {std::nullopt};
+    commDlg.ShowSave("Cover", "rtf");
+    EXPECT_EQ(startedIn(), other);
+    EXPECT_TRUE(box.shown.empty());
+}
+
 TEST_F(CVBCommDlgTest, FontDialogGivesANewFontOrTheOneItWasGiven)
 {
     QFont initial(QStringLiteral("Liberation Serif"));

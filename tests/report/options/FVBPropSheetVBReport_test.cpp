@@ -4,6 +4,7 @@
 #include "FVBPropSheetVBReport.h"
 #include "TestData.h"
 
+#include "CVBFileINI.h"
 #include "CVBPrintReport.h"
 #include "CVBPropInfos.h"
 #include "ReportRecorder.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -563,6 +565,29 @@ TEST_F(FVBPropSheetVBReportTest, OpenOnThePictureAndHtmlRowsChecksTheirBoxes)
     Apply();
     EXPECT_EQ(Value("RPBitMask").toInt() & (4096 | 8192), 4096 | 8192);
     ASSERT_TRUE(report.CoverPicture());
+}
+
+// The Files tab's dialogs open where their kind of file was last kept, as the settings file
+// remembers it.
+TEST_F(FVBPropSheetVBReportTest, FileDialogsOpenWhereTheirKindWasLastKept)
+{
+    auto settings = std::make_shared<CVBFileINI>();
+    settings->FileName = dir.filePath("quorvel.ini");
+    sheet.SetVBFileINI(settings);
+    const QString logos = dir.filePath("Logos");
+    ASSERT_TRUE(QDir().mkpath(logos));
+    const QString picture = logos + "/logo.png";
+    QImage(4, 3, QImage::Format_RGB32).save(picture);
+    ASSERT_TRUE(Load());
+    ScriptedDialogs dialogs;
+    dialogs.files = {picture, std::nullopt};
+    Child<QRadioButton>("OptionFormatFile3")->click();
+    Command("CommandFormatFileBrowse")->click();
+    ASSERT_EQ(Value("RPFileNamePicture"), picture);
+    Command("CommandFormatFileBrowse")->click();
+    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_FALSE(dialogs.fileRequests[0].InitDir.isEmpty());
+    EXPECT_EQ(dialogs.fileRequests[1].InitDir, logos);
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab step through the tabs also from the cover editor, which keeps a
