@@ -173,6 +173,8 @@ void FVBMDIOLBill::Status(const QString &sStatus)
         if (panel->text() == sStatus)
             return;
         panel->setText(sStatus);
+        // A message longer than the panel is cut at its edge; the tool tip holds it whole.
+        panel->setToolTip(sStatus);
         if (sStatus.isEmpty())
             StatusPerCent(QString());
         StatusRefresh();

@@ -237,6 +237,8 @@ TEST_F(MainWindowTest, AStartTypedAfterTheEndIsToldNotMoved)
                            "takes; the date stays 01-Sep-26.";
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->StatusPanelText("Status") == notice; }))
         << w->StatusPanelText("Status").toStdString();
+    // However narrow the window, the whole notice is read in the panel's tool tip.
+    EXPECT_EQ(w->findChild<QLabel *>("Status")->toolTip(), notice);
     EXPECT_EQ(start->text(), "5-Jan-27");
     EXPECT_EQ(start->date(), QDate(2026, 9, 1));
     EXPECT_EQ(Setting(*w, "dStart").ToDate().Date(), QDate(2026, 9, 1));
