@@ -459,10 +459,20 @@ QString RandomInput::FocusFault(QWidget *focus, QString *sWhere)
         return QStringLiteral("%1 has the focus but is hidden (with %2), in %3")
             .arg(Describe(focus), Describe(hidden), WindowName(window));
     }
-    // The part of the control that its parents show; a large control may show in part only.
+    // The part of the control that its parents show; a large control may show in part only. A
+    // subwindow is placed by the user within its area, as a window on the screen: what lies
+    // past the area's edge is cut off there, as a window made small cuts off what it holds.
     QRect shown(focus->mapTo(window, QPoint(0, 0)), focus->size());
-    for (QWidget *up = focus->parentWidget(); up && up != window; up = up->parentWidget())
-        shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
+    QRect edge = window->rect();
+    bool isPlacedByUser = false;
+    for (QWidget *up = focus->parentWidget(); up && up != window; up = up->parentWidget()) {
+        const QRect area(up->mapTo(window, QPoint(0, 0)), up->size());
+        if (isPlacedByUser)
+            edge &= area;
+        else
+            shown &= area;
+        isPlacedByUser = isPlacedByUser || qobject_cast<QMdiSubWindow *>(up);
+    }
     if (sWhere)
         *sWhere = QStringLiteral("shown part %1,%2 %3x%4 of a window of %5x%6")
                       .arg(shown.x())
@@ -476,7 +486,7 @@ QString RandomInput::FocusFault(QWidget *focus, QString *sWhere)
             .arg(Describe(focus), WindowName(window));
     // A window made smaller than what it holds cuts it off at its edge: the window's minimum
     // size governs that, not the order of the focus.
-    shown &= window->rect();
+    shown &= edge;
     if (shown.isEmpty())
         return {};
     QWidget *top = window->childAt(shown.center());

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -90,6 +92,12 @@ TEST(RandomInput, TheFocusCheckFindsCoveredAndHiddenControlsOnly)
     gone->setGeometry(0, 100, 50, 20);
     auto *beyond = new QLineEdit(&window);
     beyond->setGeometry(520, 10, 50, 20);
+    auto *area = new QMdiArea(&window); // a subwindow moved past its area's edge
+    area->setGeometry(300, 100, 200, 100);
+    auto *sub = area->addSubWindow(new QWidget);
+    auto *placed = new QLineEdit(sub->widget());
+    placed->setGeometry(0, 60, 50, 20);
+    sub->setGeometry(0, 50, 150, 120);
     auto *calendar = new QCalendarWidget(&window); // a date typed shows over its days
     calendar->setGeometry(300, 0, 200, 200);
     auto *typed = new QFrame(calendar);
@@ -112,12 +120,14 @@ TEST(RandomInput, TheFocusCheckFindsCoveredAndHiddenControlsOnly)
         {"a control that lets the mouse through", seeThrough, ""},
         {"a control its parent shows in part", wide, ""},
         {"a control past the edge of a window made small", beyond, ""},
+        {"a control of a subwindow moved past its area's edge", placed, ""},
         {"a part of a control under another part of it",
          calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_calendarview")), ""},
         {"a control its parent does not show", gone,
          "QLineEdit#gone has the focus but its parents show nothing of it"},
         {"a control under another page", covered, "QLineEdit#covered has the focus under QWidget"},
-        {"a hidden control", hidden, "QLineEdit#hidden has the focus but is hidden (with QLineEdit#hidden)"},
+        {"a hidden control", hidden,
+         "QLineEdit#hidden has the focus but is hidden (with QLineEdit#hidden)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
