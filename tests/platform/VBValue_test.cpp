@@ -5,10 +5,13 @@
 #include "VBRegional.h"
 #include "VBVariant.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -451,6 +454,36 @@ TEST_F(ValueTest, CurrencyIsExactAndRefusesOverflow)
     EXPECT_EQ(ErrorOf([] { VBCurrency::FromLong(std::numeric_limits<qint64>::max()); }),
               vbErrOverflow);
     EXPECT_EQ(ErrorOf([] { VBCurrency::FromUnits(1) / 0.0; }), vbErrDivByZero);
+}
+
+// Plain digits take a short way to currency; on random digits, leading zeros and lengths past
+// the currency's range included, it gives what the full reading gives the same digits padded
+// with blanks, in regions of either decimal separator.
+TEST_F(ValueTest, PlainDigitsReadAsCurrencyAsTheFullReadingDoes)
+{
+    const auto outcome = [](const QString &text) {
+        qint64 units = 0;
+        const qint32 error = ErrorOf([&] { units = VBVariant(text).ToCurrency().Units(); });
+        return std::pair(error, units);
+    };
+    const quint32 seed = 20261217;
+    QRandomGenerator random(seed);
+    for (const QLocale &locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+          QLocale(QLocale::German, QLocale::Switzerland)}) {
+        VBRegional::SetCurrent(locale);
+        for (int i = 0; i < 2000; ++i) {
+            QString digits;
+            const int length = 1 + int(random.bounded(22));
+            for (int d = 0; d < length; ++d)
+                digits += QChar(u'0' + random.bounded(10));
+            SCOPED_TRACE(locale.name().toStdString() + " " + digits.toStdString() + ", seed " +
+                         std::to_string(seed));
+            ASSERT_EQ(outcome(digits), outcome(u' ' + digits + u' '));
+        }
+    }
+    PinUSRegional();
 }
 
 TEST_F(ValueTest, DateArithmetic)
