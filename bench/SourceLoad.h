@@ -10,11 +10,29 @@
 #include "VBDate.h"
 #include "VBNodeKeys.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
+
+// Writes a measuring run's figures as the line its parent reads, with a point before the
+// decimals whatever the region: a program with a QCoreApplication has taken the region's
+// numbers for printf, and the parent reads the figures as C does.
+inline void PrintFigures(const std::vector<double> &figures)
+{
+    QByteArray line;
+    for (double figure : figures) {
+        if (!line.isEmpty())
+            line += ' ';
+        line += QByteArray::number(figure, 'f', 4);
+    }
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
 
 inline std::shared_ptr<CVBQuorvelLoadData> MakeSourceLoad(CVBQuorvelData &engine,
                                                           const std::shared_ptr<CVBObj> &listener,

@@ -28,6 +28,7 @@
 #include <ctime>
 #include <optional>
 #include <sys/resource.h>
+#include <vector>
 
 namespace SourceRun {
 
@@ -66,12 +67,9 @@ private:
 // peak, the wall's seconds, then the rest.
 inline int Report(const Stopwatch &watch, std::initializer_list<double> more = {})
 {
-    const double cpu = watch.Cpu(), wall = watch.Wall();
-    std::printf("%.4f %ld %.4f", cpu, PeakKilobytes(), wall);
-    for (double figure : more)
-        std::printf(" %.4f", figure);
-    std::printf("\n");
-    std::fflush(stdout);
+    std::vector<double> figures{watch.Cpu(), double(PeakKilobytes()), watch.Wall()};
+    figures.insert(figures.end(), more.begin(), more.end());
+    PrintFigures(figures);
     return 0;
 }
 

@@ -107,8 +107,8 @@ int MeasureLibical(const QString &store)
         }
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("%.4f %ld %ld %lld %.4f\n", seconds, PeakKilobytes(), components,
-                static_cast<long long>(files.size()), ProcessorSeconds() - processor);
+    PrintFigures({seconds, double(PeakKilobytes()), double(components), double(files.size()),
+                  ProcessorSeconds() - processor});
     return 0;
 }
 
@@ -206,14 +206,13 @@ int MeasureLoad(const QString &store, const LoadOptions &options)
         dir.remove();
         std::_Exit(1);
     }
-    std::printf("%.4f %ld %ld %ld %d %d %.4f %.4f %.4f %ld %.4f %.4f %.4f %.4f\n", seconds, peak,
-                billItems, contacts, isLoaded ? 1 : 0, errors.count, double(errors.reader) / 1e9,
-                double(errors.relating - errors.reader) / 1e9,
-                double(errors.summaries - errors.relating) / 1e9, errors.readerKilobytes,
-                processorEnd - processorStart, errors.readerProcessor - processorStart,
-                errors.relatingProcessor - errors.readerProcessor,
-                errors.summariesProcessor - errors.relatingProcessor);
-    std::fflush(stdout);
+    PrintFigures({seconds, double(peak), double(billItems), double(contacts), isLoaded ? 1.0 : 0.0,
+                  double(errors.count), double(errors.reader) / 1e9,
+                  double(errors.relating - errors.reader) / 1e9,
+                  double(errors.summaries - errors.relating) / 1e9, double(errors.readerKilobytes),
+                  processorEnd - processorStart, errors.readerProcessor - processorStart,
+                  errors.relatingProcessor - errors.readerProcessor,
+                  errors.summariesProcessor - errors.relatingProcessor});
     listener->Unsubscribe(&errors);
     // The tree is not taken apart: the process ends here, and leaves no folder behind.
     dir.remove();
