@@ -309,6 +309,17 @@ protected:
             endPicker->setDate(end);
         }
     }
+    // The window shown and active over 01-Sep-26 - 31-Dec-26, as the date-typing tests begin:
+    // its start field, or null when the window did not become active.
+    static QDateEdit *ShownOverSeptemberToDecember(FVBMDIOLBill &w)
+    {
+        SetDateRange(w, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        w.show();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            return nullptr;
+        return w.findChild<QDateEdit *>(QStringLiteral("DTPickerStart"));
+    }
     VBVariant Setting(FVBMDIOLBill &w, const char *key) const
     {
         return w.VBQuorvelLoadData()->VBQuorvelDataVBProps->VBPropValue(
