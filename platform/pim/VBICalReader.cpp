@@ -2,6 +2,7 @@
 
 #include "VBDate.h"
 #include "VBICalContentLine.h"
+#include "VBZoneRules.h"
 
 #include <QHash>
 #include <QSet>
@@ -435,6 +436,79 @@ icaltimetype inZoneOf(icaltimetype time, const icaltimetype &anchor)
     return time;
 }
 
+constexpr qint64 kSecondsPerDay = 86400;
+// The longest span an item may have: from the platform's first day to its last.
+constexpr qint64 MaxSpanSeconds = qint64(3652059) * kSecondsPerDay;
+// 1 January 1970 as a Julian day.
+constexpr qint64 kEpochJulianDay = 2440588;
+
+// A time's fields as seconds since the epoch, the fields counted as UTC, for any fields libical
+// holds (its own count gives -1 before 1902); a day or time past its end runs on.
+qint64 fieldSecsOf(const icaltimetype &time)
+{
+    // Days from the civil date, counted from a year that starts in March.
+    const qint64 months = qint64(time.year) * 12 + time.month - 3;
+    const qint64 year = months >= 0 ? months / 12 : (months - 11) / 12;
+    const qint64 monthFromMarch = months - year * 12;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * monthFromMarch + 2) / 5 + time.day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const qint64 days = era * 146097 + dayOfEra - 719468; // 719468: 1970-03-01 from 0000-03-01
+    return days * kSecondsPerDay + qint64(time.hour) * 3600 + qint64(time.minute) * 60 +
+           time.second;
+}
+
+// The moment as a time of UTC, which names it alone wherever the clocks repeat an hour.
+icaltimetype utcTimeAt(qint64 secs)
+{
+    const qint64 days = VBZoneRules::DaysOf(secs);
+    const QDate date = QDate::fromJulianDay(days + kEpochJulianDay);
+    const int inDay = int(secs - days * kSecondsPerDay);
+    icaltimetype time = icaltime_null_time();
+    time.year = date.year();
+    time.month = date.month();
+    time.day = date.day();
+    time.hour = inDay / 3600;
+    time.minute = inDay / 60 % 60;
+    time.second = inDay % 60;
+    time.zone = icaltimezone_get_utc_timezone();
+    return time;
+}
+
+// The offset from UTC, in seconds, that the zone gives the moment.
+int offsetAt(icaltimezone *zone, qint64 secs)
+{
+    icaltimetype utc = utcTimeAt(secs);
+    int isDaylight = 0;
+    return icaltimezone_get_utc_offset_of_utc_time(zone, &utc, &isDaylight);
+}
+
+// The moment a date-time of a zone names, read as RFC 5545 reads local times, and as local
+// time is read for floating times: of a time the clocks repeat, the first; a time they skip,
+// with the offset before the change (02:30 is 03:30 where they go from 02:00 to 03:00).
+// libical takes the later offset for both.
+qint64 zonedSecsOf(const icaltimetype &time)
+{
+    const qint64 fields = fieldSecsOf(time);
+    if (icaltime_is_utc(time))
+        return fields;
+    auto *zone = const_cast<icaltimezone *>(time.zone);
+    // No zone changes its offset twice within two days: where the offsets a day either side
+    // agree, that offset holds throughout.
+    const int before = offsetAt(zone, fields - kSecondsPerDay);
+    const int after = offsetAt(zone, fields + kSecondsPerDay);
+    if (before == after)
+        return fields - before;
+    std::optional<qint64> first;
+    for (const int offset : {before, after}) {
+        const qint64 secs = fields - offset;
+        if ((!first || secs < *first) && offsetAt(zone, secs) == offset)
+            first = secs;
+    }
+    return first.value_or(fields - before);
+}
+
 QDateTime toLocal(const icaltimetype &time)
 {
     if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
@@ -443,7 +517,7 @@ QDateTime toLocal(const icaltimetype &time)
     if (time.is_date)
         return VBDate::LocalDateTime(date, QTime(0, 0));
     if (time.zone)
-        return VBDate::LocalDateTimeAt(icaltime_as_timet_with_zone(time, time.zone));
+        return VBDate::LocalDateTimeAt(zonedSecsOf(time));
     return VBDate::LocalDateTime(date, QTime(time.hour, time.minute, time.second));
 }
 
@@ -456,8 +530,24 @@ qint64 secsOf(const icaltimetype &time)
     if (time.is_date)
         return VBDate::LocalSecsSinceEpoch(date, QTime(0, 0));
     if (time.zone)
-        return icaltime_as_timet_with_zone(time, time.zone);
+        return zonedSecsOf(time);
     return VBDate::LocalSecsSinceEpoch(date, QTime(time.hour, time.minute, time.second));
+}
+
+// Where a duration from a date-time ends, as a time of UTC. Its weeks and days are nominal:
+// the same local time that many days on, in the time's zone (the machine's for a floating
+// time); its hours, minutes and seconds are exact, counted from there.
+icaltimetype endAfter(const icaltimetype &time, const icaldurationtype &d)
+{
+    if (time.is_date)
+        return icaltime_add(time, d);
+    const int sign = d.is_neg ? -1 : 1;
+    // Days beyond any item's span end past the last date all the same.
+    const qint64 days = std::min(qint64(d.weeks) * 7 + d.days, MaxSpanSeconds / kSecondsPerDay + 1);
+    icaltimetype nominal = time;
+    icaltime_adjust(&nominal, sign * int(days), 0, 0, 0);
+    const qint64 exact = (qint64(d.hours) * 3600 + qint64(d.minutes) * 60 + d.seconds) * sign;
+    return utcTimeAt(secsOf(nominal) + exact);
 }
 
 icaltimetype fromLocal(const QDateTime &local, const icaltimetype &like)
@@ -481,7 +571,7 @@ icaltimetype fromLocal(const QDateTime &local, const icaltimetype &like)
 qint64 instanceKey(const icaltimetype &time)
 {
     if (time.zone && !time.is_date)
-        return icaltime_as_timet_with_zone(time, time.zone);
+        return zonedSecsOf(time);
     return icaltime_as_timet(time);
 }
 
@@ -693,13 +783,10 @@ struct ItemTimes
     icaltimetype end = icaltime_null_time();
     icaltimetype due = icaltime_null_time();
     icaltimetype recurrenceId = icaltime_null_time();
-    // A DURATION with days or weeks: each occurrence ends at the same local time that many
-    // days on, whatever daylight saving does in between.
+    // A DURATION with days or weeks, which each occurrence counts from its own start: its days
+    // end at the same local time, whatever daylight saving does in between.
     std::optional<icaldurationtype> nominal;
 };
-
-// The longest span an item may have: from the platform's first day to its last.
-constexpr qint64 MaxSpanSeconds = qint64(3652059) * 86400;
 
 qint64 secondsOf(const icaldurationtype &d)
 {
@@ -878,12 +965,11 @@ bool ItemReader::read(const Properties &properties, VBICalItem &item, ItemTimes 
         if ((duration->days || duration->weeks) && !item.allDay)
             times.nominal = duration;
     }
-    // Days of a duration are nominal: the same local time that many days on.
     // For a time of day, time becomes the time the result is read from.
     auto afterStart = [&](const icaldurationtype &d, icaltimetype &time) {
         if (item.allDay)
             return item.start.addDays(secondsOf(d) / 86400);
-        time = icaltime_add(times.start, d);
+        time = endAfter(times.start, d);
         return toLocal(time);
     };
     // to is toLocal(toTime), which gives its moment.
@@ -1742,7 +1828,7 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
             return true;
         // A duration of days ends each occurrence at its own local time that many days on.
         const icaltimetype end = icaltime_is_null_time(periodEnd) && times.nominal
-                                     ? icaltime_add(time, *times.nominal)
+                                     ? endAfter(time, *times.nominal)
                                      : periodEnd;
         VBICalItem item = occurrenceOf(master, start, toLocal(end));
         if (!meetsWindow(item, from, to))
@@ -1770,7 +1856,7 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         icaltimetype end = icaltime_null_time();
         if (isPeriod) {
             end = icaltime_is_null_time(rdate.period.end)
-                      ? icaltime_add(start, rdate.period.duration)
+                      ? endAfter(start, rdate.period.duration)
                       : inZoneOf(zones.resolve(component, p, rdate.period.end), anchor);
         }
         if (!add(start, toLocal(start), end))

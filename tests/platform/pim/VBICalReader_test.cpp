@@ -2,6 +2,8 @@
 #include "PinnedTimeZone.h"
 #include "VBICalReader.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -286,6 +288,193 @@ TEST_F(VBICalReaderTest, lengthsOfLocalTimesCountTheClockChangesOfTheZone)
     }
 }
 
+// The machine zones the suite runs in: UTC, both sides of it with daylight saving, and south.
+constexpr const char *kMachineZones[] = {"UTC", "Europe/Berlin", "America/New_York",
+                                         "Pacific/Auckland"};
+
+// A VTIMEZONE of the file's own under a name no system zone has, with New York's rules.
+constexpr char kOfficeZone[] = "BEGIN:VTIMEZONE\nTZID:Office East\n"
+                               "BEGIN:STANDARD\nDTSTART:20071104T020000\n"
+                               "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\n"
+                               "TZOFFSETFROM:-0400\nTZOFFSETTO:-0500\nEND:STANDARD\n"
+                               "BEGIN:DAYLIGHT\nDTSTART:20070311T020000\n"
+                               "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\n"
+                               "TZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nEND:DAYLIGHT\n"
+                               "END:VTIMEZONE\n";
+
+// A date-time as the wall clock of the zone reads it, with that zone's offset.
+QString inZone(const QDateTime &time, const char *zone)
+{
+    return time.toTimeZone(QTimeZone(zone)).toString(Qt::ISODate);
+}
+
+// A duration's weeks and days are nominal (the same local time that many days on), its hours,
+// minutes and seconds exact, in the entry's zone whichever zone the machine is in; an entry's
+// end and a to-do's due alike. Worked out by hand from the zones' changes (zdump -v) and checked
+// with Python's zoneinfo. A time the clocks skip takes the offset before the change and one they
+// repeat is the first, as RFC 5545 reads them; an end counted in exact time keeps its moment,
+// also in the repeated hour.
+TEST_F(VBICalReaderTest, durationsCountDaysOnTheClockAndHoursInRealTime)
+{
+    enum Written { Tzid, FileZone, Floating, Utc, Date };
+    const struct
+    {
+        const char *name;
+        Written written;
+        const char *zone; // of the expected times; the machine's for floating times and dates
+        const char *start;
+        const char *duration;
+        const char *expectedStart;
+        const char *expectedEnd;
+        double hours;
+    } cases[]{
+        {"hours over the autumn night", Tzid, "America/New_York", "20261101T000000", "PT4H",
+         "2026-11-01T00:00:00-04:00", "2026-11-01T03:00:00-05:00", 4},
+        {"a day over the autumn night", Tzid, "America/New_York", "20261101T000000", "P1D",
+         "2026-11-01T00:00:00-04:00", "2026-11-02T00:00:00-05:00", 25},
+        {"a day, then hours over the change", Tzid, "America/New_York", "20261031T000000", "P1DT4H",
+         "2026-10-31T00:00:00-04:00", "2026-11-01T03:00:00-05:00", 28},
+        {"an end at the first of the repeated hour", Tzid, "America/New_York", "20261101T003000",
+         "PT1H", "2026-11-01T00:30:00-04:00", "2026-11-01T01:30:00-04:00", 1},
+        {"an end at the second of the repeated hour", Tzid, "America/New_York", "20261101T003000",
+         "PT2H", "2026-11-01T00:30:00-04:00", "2026-11-01T01:30:00-05:00", 2},
+        {"a start in the repeated hour", Tzid, "America/New_York", "20261101T013000", "PT1H",
+         "2026-11-01T01:30:00-04:00", "2026-11-01T01:30:00-05:00", 1},
+        {"hours over the spring night", Tzid, "America/New_York", "20260308T000000", "PT4H",
+         "2026-03-08T00:00:00-05:00", "2026-03-08T05:00:00-04:00", 4},
+        {"a day over the spring night", Tzid, "America/New_York", "20260308T000000", "P1D",
+         "2026-03-08T00:00:00-05:00", "2026-03-09T00:00:00-04:00", 23},
+        {"a start in the skipped hour", Tzid, "America/New_York", "20260308T023000", "PT1H",
+         "2026-03-08T03:30:00-04:00", "2026-03-08T04:30:00-04:00", 1},
+        {"a day ending in the skipped hour", Tzid, "America/New_York", "20260307T023000", "P1D",
+         "2026-03-07T02:30:00-05:00", "2026-03-08T03:30:00-04:00", 24},
+        {"hours over the southern spring", Tzid, "Pacific/Auckland", "20260927T000000", "PT4H",
+         "2026-09-27T00:00:00+12:00", "2026-09-27T05:00:00+13:00", 4},
+        {"a southern start in the skipped hour", Tzid, "Pacific/Auckland", "20260927T023000",
+         "PT30M", "2026-09-27T03:30:00+13:00", "2026-09-27T04:00:00+13:00", 0.5},
+        {"hours over the southern autumn", Tzid, "Pacific/Auckland", "20260405T000000", "PT4H",
+         "2026-04-05T00:00:00+13:00", "2026-04-05T03:00:00+12:00", 4},
+        {"a day over the southern autumn", Tzid, "Pacific/Auckland", "20260404T120000", "P1D",
+         "2026-04-04T12:00:00+13:00", "2026-04-05T12:00:00+12:00", 25},
+        {"the file's zone, hours over the autumn night", FileZone, "America/New_York",
+         "20261101T000000", "PT4H", "2026-11-01T00:00:00-04:00", "2026-11-01T03:00:00-05:00", 4},
+        {"the file's zone, a start in the skipped hour", FileZone, "America/New_York",
+         "20260308T023000", "PT1H", "2026-03-08T03:30:00-04:00", "2026-03-08T04:30:00-04:00", 1},
+        {"the file's zone, an end in the repeated hour", FileZone, "America/New_York",
+         "20261101T003000", "PT2H", "2026-11-01T00:30:00-04:00", "2026-11-01T01:30:00-05:00", 2},
+        {"floating hours over the autumn night", Floating, "Europe/Berlin", "20261025T000000",
+         "PT4H", "2026-10-25T00:00:00+02:00", "2026-10-25T03:00:00+01:00", 4},
+        {"a floating start in the skipped hour", Floating, "Europe/Berlin", "20260329T023000",
+         "PT1H", "2026-03-29T03:30:00+02:00", "2026-03-29T04:30:00+02:00", 1},
+        {"a floating day over the autumn night", Floating, "Europe/Berlin", "20261024T120000",
+         "P1D", "2026-10-24T12:00:00+02:00", "2026-10-25T12:00:00+01:00", 25},
+        {"floating hours over the southern spring", Floating, "Pacific/Auckland", "20260927T000000",
+         "PT4H", "2026-09-27T00:00:00+12:00", "2026-09-27T05:00:00+13:00", 4},
+        {"UTC hours on the New York autumn night", Utc, "UTC", "20261101T040000Z", "PT4H",
+         "2026-11-01T04:00:00+00:00", "2026-11-01T08:00:00+00:00", 4},
+        // Whole days, counted as days whatever the clocks do.
+        {"a whole day over the autumn night", Date, "America/New_York", "20261101", "P1D",
+         "2026-11-01T00:00:00-04:00", "2026-11-02T00:00:00-05:00", 24},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray start = "DTSTART:";
+        if (c.written == Tzid)
+            start = QByteArray("DTSTART;TZID=") + c.zone + ':';
+        else if (c.written == FileZone)
+            start = "DTSTART;TZID=Office East:";
+        else if (c.written == Date)
+            start = "DTSTART;VALUE=DATE:";
+        start += c.start;
+        const QByteArray data = QByteArray("BEGIN:VCALENDAR\n") +
+                                (c.written == FileZone ? kOfficeZone : "") +
+                                "BEGIN:VEVENT\nUID:event\n" + start + "\nDURATION:" + c.duration +
+                                "\nEND:VEVENT\nBEGIN:VTODO\nUID:todo\n" + start +
+                                "\nDURATION:" + c.duration + "\nEND:VTODO\nEND:VCALENDAR\n";
+        const bool isLocal = c.written == Floating || c.written == Date;
+        for (const char *machine : kMachineZones) {
+            if (isLocal && qstrcmp(machine, c.zone) != 0)
+                continue;
+            SCOPED_TRACE(machine);
+            zone.Pin(machine);
+            VBICalReader reader;
+            ASSERT_TRUE(reader.readData(data)) << reader.errors().join(u'\n').toStdString();
+            ASSERT_EQ(reader.items().size(), 2);
+            const VBICalItem &event = reader.items()[0];
+            const VBICalItem &todo = reader.items()[1];
+            EXPECT_EQ(inZone(event.start, c.zone), c.expectedStart);
+            EXPECT_EQ(inZone(event.end, c.zone), c.expectedEnd);
+            EXPECT_EQ(event.durationSeconds, qint64(c.hours * 3600));
+            EXPECT_EQ(inZone(todo.due, c.zone), c.expectedEnd);
+            EXPECT_EQ(todo.durationSeconds, event.durationSeconds);
+        }
+    }
+}
+
+// Each occurrence counts its duration from its own start: the days on the clock of the entry's
+// zone, the hours in real time, for a rule's occurrences and an RDATE's period alike; one that
+// starts in the skipped hour starts after it. Worked out by hand and checked with Python's
+// zoneinfo, as above.
+TEST_F(VBICalReaderTest, occurrencesOverAClockChangeCountTheirOwnDurations)
+{
+    const QByteArray zoned =
+        "BEGIN:VCALENDAR\n"
+        "BEGIN:VEVENT\nUID:ny\nSUMMARY:Night shift\n"
+        "DTSTART;TZID=America/New_York:20261031T000000\nDURATION:P1DT4H\n"
+        "RRULE:FREQ=DAILY;COUNT=3\nEND:VEVENT\n"
+        "BEGIN:VEVENT\nUID:nz\nSUMMARY:Early shift\n"
+        "DTSTART;TZID=Pacific/Auckland:20260927T000000\nDURATION:PT4H\n"
+        "RRULE:FREQ=DAILY;UNTIL=20260927T110000Z\n"
+        "RDATE;TZID=Pacific/Auckland;VALUE=PERIOD:20260405T000000/PT4H\nEND:VEVENT\n"
+        "BEGIN:VEVENT\nUID:gap\nSUMMARY:Check\n"
+        "DTSTART;TZID=America/New_York:20260307T023000\nDURATION:PT1H\n"
+        "RRULE:FREQ=DAILY;COUNT=2\nEND:VEVENT\n"
+        "END:VCALENDAR\n";
+    auto lines = [](const QList<VBICalItem> &items, const char *zoneOf(const QString &uid)) {
+        QStringList out;
+        for (const VBICalItem &item : items) {
+            const char *itemZone = zoneOf(item.uid);
+            out.append(inZone(item.start, itemZone) + u' ' + inZone(item.end, itemZone) + u' ' +
+                       QString::number(double(item.durationSeconds) / 3600) + u' ' + item.summary);
+        }
+        return out;
+    };
+    const QStringList expected{
+        "2026-03-07T02:30:00-05:00 2026-03-07T03:30:00-05:00 1 Check",
+        "2026-03-08T03:30:00-04:00 2026-03-08T04:30:00-04:00 1 Check",
+        "2026-04-05T00:00:00+13:00 2026-04-05T03:00:00+12:00 4 Early shift",
+        "2026-09-27T00:00:00+12:00 2026-09-27T05:00:00+13:00 4 Early shift",
+        "2026-09-28T00:00:00+13:00 2026-09-28T04:00:00+13:00 4 Early shift",
+        "2026-10-31T00:00:00-04:00 2026-11-01T03:00:00-05:00 28 Night shift",
+        "2026-11-01T00:00:00-04:00 2026-11-02T04:00:00-05:00 29 Night shift",
+        "2026-11-02T00:00:00-05:00 2026-11-03T04:00:00-05:00 28 Night shift",
+    };
+    for (const char *machine : kMachineZones) {
+        SCOPED_TRACE(machine);
+        zone.Pin(machine);
+        VBICalReader reader;
+        ASSERT_TRUE(reader.readData(zoned)) << reader.errors().join(u'\n').toStdString();
+        const QDateTime from(QDate(2026, 3, 7), QTime(5, 0), Qt::UTC);
+        EXPECT_EQ(lines(reader.occurrences(from.toLocalTime(), from.addYears(1).toLocalTime()),
+                        [](const QString &uid) {
+                            return uid == QLatin1String("nz") ? "Pacific/Auckland"
+                                                              : "America/New_York";
+                        }),
+                  expected);
+    }
+
+    // Floating times in the machine's zone.
+    zone.Pin("Europe/Berlin");
+    VBICalReader floating;
+    ASSERT_TRUE(floating.readData("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:late\nSUMMARY:Late shift\n"
+                                  "DTSTART:20261024T230000\nDURATION:PT4H\n"
+                                  "RRULE:FREQ=DAILY;COUNT=2\nEND:VEVENT\nEND:VCALENDAR\n"));
+    EXPECT_EQ(lines(floating.occurrences(local("2026-10-01 00:00"), local("2026-10-31 00:00")),
+                    [](const QString &) { return "Europe/Berlin"; }),
+              QStringList({"2026-10-24T23:00:00+02:00 2026-10-25T02:00:00+01:00 4 Late shift",
+                           "2026-10-25T23:00:00+01:00 2026-10-26T03:00:00+01:00 4 Late shift"}));
+}
+
 // An attendee's name, role and kind as the file gives them: a known role or kind in upper case,
 // one of the file's own as written, a byte that a parameter cannot hold as a blank.
 TEST_F(VBICalReaderTest, attendeesKeepTheirParameters)
@@ -356,8 +545,7 @@ TEST_F(VBICalReaderTest, damagedDataGivesWhatItHoldsAndReportsTheFault)
             summaries.append(item.summary);
         EXPECT_EQ(summaries, c.summaries);
         const QString errors = reader.errors().join(u'\n');
-        EXPECT_TRUE(errors.contains(QStringLiteral("") + c.error))
-            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("") + c.error)) << errors.toStdString();
     }
 
     VBICalReader reader;
