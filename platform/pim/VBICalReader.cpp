@@ -1864,20 +1864,43 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     }
 
     const QDateTime anchorLocal = toLocal(anchor);
+    const bool isZoned = anchor.zone && !anchor.is_date && !icaltime_is_utc(anchor);
     // Walks one rule; false once the item has given its most occurrences.
-    auto walk = [&](const icalrecurrencetype &rule) {
+    auto walk = [&](icalrecurrencetype rule) {
+        const bool isDailyOrCoarser =
+            rule.freq >= ICAL_DAILY_RECURRENCE && rule.freq <= ICAL_YEARLY_RECURRENCE;
+        // libical walks a rule through its zone, and after an instance the clocks skip it keeps
+        // the hour it moved to for the next instance or two. Rules of a day or coarser name
+        // times of the zone's clock, so they are walked on that clock with no zone and each
+        // instance read in the zone; an UNTIL, a moment, then bounds the walk on that clock
+        // and the instances by their moments.
+        const bool isOnClock = isZoned && isDailyOrCoarser;
+        icaltimetype walkAnchor = anchor;
+        std::optional<qint64> untilSecs;
+        if (isOnClock) {
+            walkAnchor.zone = nullptr;
+            if (rule.until.zone && !rule.until.is_date && icaltime_is_valid_time(rule.until)) {
+                untilSecs = secsOf(rule.until);
+                rule.until = icaltime_from_timet_with_zone(*untilSecs, 0, anchor.zone);
+                rule.until.zone = nullptr;
+            }
+        }
         const std::optional<int> stepDays = plainStepDays(rule, anchor);
-        icalrecur_iterator *iterator = stepDays ? nullptr : icalrecur_iterator_new(rule, anchor);
+        icalrecur_iterator *iterator =
+            stepDays ? nullptr : icalrecur_iterator_new(rule, walkAnchor);
         if (!stepDays && !iterator) {
             report.add(QStringLiteral("%1: unusable RRULE").arg(master.uid));
             return true;
         }
         // Rules of a day or coarser jump to the window; libical cannot jump with COUNT, and
         // jumping shifts finer rules off their DTSTART.
-        const bool canJump = rule.count == 0 && rule.freq >= ICAL_DAILY_RECURRENCE &&
-                             rule.freq <= ICAL_YEARLY_RECURRENCE;
-        if (canJump && tooEarly > anchorLocal)
-            icalrecur_iterator_set_start(iterator, fromLocal(tooEarly, anchor));
+        const bool canJump = rule.count == 0 && isDailyOrCoarser;
+        if (canJump && tooEarly > anchorLocal) {
+            icaltimetype jump = fromLocal(tooEarly, anchor);
+            if (isOnClock)
+                jump.zone = nullptr;
+            icalrecur_iterator_set_start(iterator, jump);
+        }
         int stepped = 0;
         auto next = [&] {
             if (!stepDays)
@@ -1904,10 +1927,14 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
                                .arg(MaxRuleSteps));
                 break;
             }
-            const icaltimetype time = next();
+            icaltimetype time = next();
+            if (isOnClock && !icaltime_is_null_time(time))
+                time.zone = anchor.zone;
             const QDateTime start = toLocal(time);
             if (!start.isValid() || start > to)
                 break;
+            if (untilSecs && secsOf(time) > *untilSecs)
+                continue;
             goOn = add(time, start, icaltime_null_time());
         }
         if (iterator)
