@@ -572,7 +572,7 @@ qint64 instanceKey(const icaltimetype &time)
 {
     if (time.zone && !time.is_date)
         return zonedSecsOf(time);
-    return icaltime_as_timet(time);
+    return fieldSecsOf(time);
 }
 
 // The bytes of a property's value; nullptr for a property without a value.

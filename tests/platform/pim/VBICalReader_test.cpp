@@ -217,6 +217,23 @@ TEST_F(VBICalReaderTest, plainRulesGiveWhatLibicalGives)
                            "03-05 09:00-03-05 09:00 Call"}));
 }
 
+// Occurrences of a floating or whole-day rule before 1902, where libical counts no seconds
+// since the epoch, are each their own; an EXDATE there takes out its day alone.
+TEST_F(VBICalReaderTest, occurrencesBefore1902AreToldApart)
+{
+    VBICalReader reader;
+    ASSERT_TRUE(reader.readData("BEGIN:VCALENDAR\n"
+                                "BEGIN:VEVENT\nUID:f\nSUMMARY:Call\nDTSTART:18900301T090000\n"
+                                "RRULE:FREQ=DAILY;COUNT=3\nEXDATE:18900302T090000\nEND:VEVENT\n"
+                                "BEGIN:VEVENT\nUID:d\nSUMMARY:Fair\nDTSTART;VALUE=DATE:18900301\n"
+                                "RRULE:FREQ=DAILY;COUNT=2\nEND:VEVENT\n"
+                                "END:VCALENDAR\n"));
+    EXPECT_EQ(
+        occurrenceLines(reader.occurrences(local("1890-01-01 00:00"), local("1890-12-31 00:00"))),
+        QStringList({"03-01 00:00-03-02 00:00 Fair", "03-01 09:00-03-01 09:00 Call",
+                     "03-02 00:00-03-03 00:00 Fair", "03-03 09:00-03-03 09:00 Call"}));
+}
+
 TEST_F(VBICalReaderTest, rulesWithoutEndStopQuickly)
 {
     VBICalReader reader;
