@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -359,11 +360,17 @@ void FVBPropSheetVBReport::BuildCoverTab(QWidget *page)
     PictureRTFCover =
         Add(PictureTabCover, new QWidget(PictureTabCover), QStringLiteral("PictureRTFCover"));
     PictureRTFCover->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    PictureRTFCover->setStyleSheet(QStringLiteral("background: grey"));
+    // Only the area itself: a rule that reached the box would paint over its page.
+    PictureRTFCover->setStyleSheet(QStringLiteral("#PictureRTFCover { background: grey }"));
     PictureRTFCover->installEventFilter(this);
     m_richTextBoxCover = new VBRichTextBoxControl(PictureRTFCover);
     m_richTextBoxCover->setObjectName(QStringLiteral("RichTextBoxCover"));
-    m_richTextBoxCover->setStyleSheet(QStringLiteral("background: white"));
+    // The cover is edited as it prints, on white paper: text without a colour of its own is
+    // black there on a dark desktop too.
+    QPalette paper = m_richTextBoxCover->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    m_richTextBoxCover->setPalette(paper);
     m_richTextBoxCover->installEventFilter(this);
     connect(m_richTextBoxCover, &QTextEdit::textChanged, this, [this] { OnUserInput(); });
     connect(m_richTextBoxCover, &QTextEdit::selectionChanged, this,

@@ -5,8 +5,10 @@
 #include "TestData.h"
 
 #include "CVBFileINI.h"
+#include "CVBFormAppearance.h"
 #include "CVBPrintReport.h"
 #include "CVBPropInfos.h"
+#include "Contrast.h"
 #include "ReportRecorder.h"
 #include "ScriptedDialogs.h"
 #include "SheetFocus.h"
@@ -15,6 +17,7 @@
 #include "VBRichTextBoxControl.h"
 #include "VBTabStripControl.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +30,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
 
@@ -669,6 +673,74 @@ TEST_F(FVBPropSheetVBReportTest, TheFocusNeverStaysOnTheCoverBoxUnderAnotherTab)
     sheet.show();
     EXPECT_TRUE(isSeen()) << "shown again";
     EXPECT_EQ(tabs->SelectedIndex(), 1);
+}
+
+// The sheet as the program shows it on a desktop of the given palette (the Fusion style's own
+// when none): built under it, given the appearance record the main window builds from it, with
+// the cover tab chosen.
+class CoverTabOnDesktop
+{
+public:
+    CoverTabOnDesktop(const QPalette *palette, CVBPrintReport &report)
+        : m_desktop(palette)
+    {
+        auto record = std::make_shared<CVBFormAppearance>();
+        record->IsBackAndForeColorForControlContainersAndLabelsSet = true;
+        record->IsBackAndForeColorForTextBoxSet = true;
+        m_sheet.VBForm()->LoadVBFormAppearance(record);
+        EXPECT_TRUE(m_sheet.LoadVBPrintReport(m_sheet.RichTextBoxCover(), report));
+        m_sheet.show();
+        m_sheet.findChild<VBTabStripControl *>(QStringLiteral("TabStripMain"))->SetSelectedIndex(4);
+        m_sheet.RichTextBoxCover()->clearFocus(); // no text cursor among the letters
+    }
+    FVBPropSheetVBReport &Sheet() { return m_sheet; }
+    template <class T> T *Child(const char *name)
+    {
+        T *w = m_sheet.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+
+private:
+    FusionDesktop m_desktop;
+    FVBPropSheetVBReport m_sheet;
+};
+
+// The cover is edited as it prints: on a light or a dark desktop its text stands dark on the
+// white page, and text the cover colours itself keeps its colour.
+TEST_F(FVBPropSheetVBReportTest, TheCoverPageReadsOnALightAndADarkDesktop)
+{
+    Write(cover, "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                 "\\f0\\fs40 Plain words of the cover\\par\\cf1 Red words of the cover\\par}");
+    const QPalette dark = DarkPalette();
+    const struct
+    {
+        const char *name;
+        const QPalette *palette;
+    } desktops[] = {{"light", nullptr}, {"dark", &dark}};
+    for (const auto &d : desktops) {
+        SCOPED_TRACE(d.name);
+        CoverTabOnDesktop tab(d.palette, report);
+        VBRichTextBoxControl *page = tab.Sheet().RichTextBoxCover();
+        tab.Sheet().LoadOrSaveReportCoverRTF(page, report, *tab.Sheet().VBRichTextBoxCover(), true,
+                                             cover);
+        ASSERT_GE(page->document()->blockCount(), 2);
+        const QImage image = page->viewport()->grab().toImage();
+        const QColor paper = CommonColour(image);
+        const auto lineOf = [&](int block) {
+            return page->document()
+                ->documentLayout()
+                ->blockBoundingRect(page->document()->findBlockByNumber(block))
+                .toAlignedRect();
+        };
+        const QColor plain = StandOutColour(image, paper, lineOf(0));
+        EXPECT_GE(ContrastRatio(plain, paper), 4.5)
+            << "text " << plain.name().toStdString() << " on " << paper.name().toStdString();
+        EXPECT_LT(RelativeLuminance(plain), RelativeLuminance(paper)) << "light text";
+        const QColor red = StandOutColour(image, paper, lineOf(1));
+        EXPECT_TRUE(red.red() >= 180 && red.green() <= 40 && red.blue() <= 40)
+            << red.name().toStdString();
+    }
 }
 
 } // namespace
