@@ -336,9 +336,9 @@ void FVBPropSheetVBReport::BuildCoverTab(QWidget *page)
     coverLayout->setContentsMargins(0, 0, 0, 0);
     coverLayout->setSpacing(0);
 
+    // The format bar is a bar of the sheet: it takes the sheet's colours, light or dark.
     PictureFontCoverHeader = Add(PictureTabCover, new QWidget(PictureTabCover),
                                  QStringLiteral("PictureFontCoverHeader"));
-    PictureFontCoverHeader->setStyleSheet(QStringLiteral("background: black; color: white"));
     new QHBoxLayout(PictureFontCoverHeader);
     LabelFontCover = NewBoxedLabel(PictureFontCoverHeader, QStringLiteral("LabelFontCover"));
     ToolbarCover = Add(PictureFontCoverHeader, new QToolBar(PictureFontCoverHeader),

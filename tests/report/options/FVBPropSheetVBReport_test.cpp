@@ -743,4 +743,35 @@ TEST_F(FVBPropSheetVBReportTest, TheCoverPageReadsOnALightAndADarkDesktop)
     }
 }
 
+// The format bar above the cover (font box, Left, Center, Right) is a bar of the sheet: it
+// stands on the sheet's window colour, light or dark, and its texts read there.
+TEST_F(FVBPropSheetVBReportTest, TheCoverFormatBarTakesTheSheetsColours)
+{
+    const QPalette dark = DarkPalette();
+    const struct
+    {
+        const char *name;
+        const QPalette *palette;
+    } desktops[] = {{"light", nullptr}, {"dark", &dark}};
+    for (const auto &d : desktops) {
+        SCOPED_TRACE(d.name);
+        CoverTabOnDesktop tab(d.palette, report);
+        auto *bar = tab.Child<QWidget>("PictureFontCoverHeader");
+        const QImage shown = tab.Sheet().grab().toImage();
+        const QRect area(bar->mapTo(&tab.Sheet(), QPoint()), bar->size());
+        const QColor window = tab.Sheet().palette().color(QPalette::Window);
+        EXPECT_EQ(QColor(shown.pixel(area.topLeft() + QPoint(1, 1))).name().toStdString(),
+                  window.name().toStdString())
+            << "the bar on the sheet's window colour";
+        for (const char *name : {"LabelFontCover", "ToolbarCover"}) {
+            auto *part = tab.Child<QWidget>(name);
+            const QRect inner(part->mapTo(&tab.Sheet(), QPoint()), part->size());
+            const QColor back = CommonColour(shown, inner);
+            const QColor text = StandOutColour(shown, back, inner.adjusted(2, 2, -2, -2));
+            EXPECT_GE(ContrastRatio(text, back), 4.5)
+                << name << ": " << text.name().toStdString() << " on " << back.name().toStdString();
+        }
+    }
+}
+
 } // namespace
