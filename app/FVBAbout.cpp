@@ -93,7 +93,12 @@ bool FVBAbout::LoadVBFormAppearance(const CVBFormAppearanceRef &rVBFormAppearanc
         return false;
     // These colours win over the record.
     VBWidgets::SetColors(LabelProductName, Qt::black, Qt::white);
-    VBWidgets::SetColors(LabelCompanyName, QColor(), Qt::blue);
+    // Blue on the box's own colour, unless a dark desktop's colours would hide it there.
+    const QPalette &around = PictureMain->palette();
+    VBWidgets::SetColors(LabelCompanyName, QColor(),
+                         VBWidgets::ReadableOn(around.color(QPalette::Window),
+                                               {Qt::blue, around.color(QPalette::Link),
+                                                around.color(QPalette::WindowText)}));
     return true;
 }
 

@@ -369,7 +369,10 @@ void FVBMDIOLBill::MDIForm_Load()
              {static_cast<QWidget *>(PictureSplash), static_cast<QWidget *>(LabelSplashComments),
               static_cast<QWidget *>(LabelSplashWarning)})
             VBWidgets::SetColors(w, window, text);
-        VBWidgets::SetColors(LabelSplashCompanyName, window, Qt::blue);
+        // Blue as designed, unless the desktop's colours would hide it.
+        VBWidgets::SetColors(
+            LabelSplashCompanyName, window,
+            VBWidgets::ReadableOn(window, {Qt::blue, system.color(QPalette::Link), text}));
         LabelDataSource->setText(QString());
         DisplayStartOrCancelButton(true);
         Status(QString());

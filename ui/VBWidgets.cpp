@@ -13,7 +13,18 @@
 #include <QTabWidget>
 #include <QToolBox>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+double RelativeLuminance(const QColor &c)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
 
 bool IsInternal(const QWidget *w)
 {
@@ -127,6 +138,28 @@ void SetColors(QWidget *w, const QColor &back, const QColor &fore)
     p.setColor(QPalette::WindowText, fore);
     w->setAutoFillBackground(back.isValid());
     w->setPalette(p);
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor &back, std::initializer_list<QColor> colours)
+{
+    constexpr double kReadable = 4.5;
+    QColor best;
+    for (const QColor &c : colours) {
+        if (!c.isValid())
+            continue;
+        if (ContrastRatio(c, back) >= kReadable)
+            return c;
+        if (!best.isValid() || ContrastRatio(c, back) > ContrastRatio(best, back))
+            best = c;
+    }
+    return best;
 }
 
 } // namespace VBWidgets

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <initializer_list>
+
 class QColor;
 
 class QWidget;
@@ -28,5 +30,11 @@ QList<QWidget *> Controls(const QWidget *form);
 // Paints w in its own back colour and text colour; without a back colour (an invalid one) its
 // container's shows through.
 void SetColors(QWidget *w, const QColor &back, const QColor &fore);
+// The contrast of two colours as WCAG 2 measures it: 1 (none) to 21 (black on white).
+double ContrastRatio(const QColor &a, const QColor &b);
+// The first of the colours that reads on `back` (4.5:1, what body text needs); the one that
+// stands out most when none does. A window's own colour choice gives way to the desktop's
+// where the desktop's colours would hide it.
+QColor ReadableOn(const QColor &back, std::initializer_list<QColor> colours);
 
 } // namespace VBWidgets

@@ -1,5 +1,6 @@
 #include "BVBVersionInfo.h"
 #include "CVBApp.h"
+#include "Contrast.h"
 #include "FVBAbout.h"
 
 #include <QLabel>
@@ -92,6 +93,38 @@ TEST(FVBAboutTest, NamesTheSettingsFileInUseWhole)
             EXPECT_GE(document->size().height(), 3 * text->fontMetrics().lineSpacing());
             EXPECT_GT(box.height(), oneLine);
         }
+    }
+}
+
+// The company name is blue as designed where blue reads, and readable on a dark desktop, where
+// blue on dark grey would not be.
+TEST(FVBAboutTest, TheCompanyNameReadsOnALightAndADarkDesktop)
+{
+    InitVersionInfo();
+    const QPalette dark = DarkPalette();
+    const struct
+    {
+        const char *name;
+        const QPalette *palette;
+    } desktops[] = {{"light", nullptr}, {"dark", &dark}};
+    for (const auto &d : desktops) {
+        SCOPED_TRACE(d.name);
+        FusionDesktop desktop(d.palette);
+        FVBAbout box;
+        auto record = std::make_shared<CVBFormAppearance>();
+        record->IsBackAndForeColorForControlContainersAndLabelsSet = true;
+        record->IsBackAndForeColorForTextBoxSet = true;
+        ASSERT_TRUE(box.LoadVBFormAppearance(record));
+        ASSERT_TRUE(box.LoadAppEx(VBAppInfo(), QIcon(), "Version", "12 Harbour Lane"));
+        const auto *label = box.findChild<QLabel *>("LabelCompanyName");
+        const QImage shown = box.grab().toImage();
+        const QRect area(label->mapTo(&box, QPoint()), label->size());
+        const QColor back = CommonColour(shown, area);
+        const QColor text = StandOutColour(shown, back, area);
+        EXPECT_GE(ContrastRatio(text, back), 4.5)
+            << text.name().toStdString() << " on " << back.name().toStdString();
+        if (!d.palette)
+            EXPECT_EQ(text, QColor(Qt::blue));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "CVBQuorvelApp.h"
+#include "Contrast.h"
 #include "FocusLook.h"
 #include "ReportRecorder.h"
 
@@ -255,6 +256,35 @@ TEST_F(MainWindowTest, TheFilterCategoriesButtonShowsItsFocus)
     ASSERT_TRUE(button->hasFocus());
     EXPECT_GE(FocusPixels(without, button->grab().toImage()),
               2 * (button->width() + button->height()));
+}
+
+// The start-up screen's texts read on a light and on a dark desktop: the company name keeps
+// its designed blue only where blue reads.
+TEST_F(MainWindowTest, TheStartUpScreenReadsOnALightAndADarkDesktop)
+{
+    const QPalette dark = DarkPalette();
+    const struct
+    {
+        const char *name;
+        const QPalette *palette;
+    } desktops[] = {{"light", nullptr}, {"dark", &dark}};
+    for (const auto &d : desktops) {
+        SCOPED_TRACE(d.name);
+        FusionDesktop desktop(d.palette);
+        const auto w = Start();
+        ASSERT_TRUE(w);
+        for (const char *name : {"LabelSplashProductName", "LabelSplashComments",
+                                 "LabelSplashCompanyName", "LabelSplashWarning"}) {
+            auto *label = w->findChild<QLabel *>(QString::fromLatin1(name));
+            ASSERT_TRUE(label) << name;
+            ASSERT_FALSE(label->text().isEmpty()) << name;
+            const QImage shown = label->grab().toImage();
+            const QColor back = CommonColour(shown);
+            const QColor text = StandOutColour(shown, back);
+            EXPECT_GE(ContrastRatio(text, back), 4.5)
+                << name << ": " << text.name().toStdString() << " on " << back.name().toStdString();
+        }
+    }
 }
 
 // Exit writes the window's section and the data settings; a start-up that an error ended
