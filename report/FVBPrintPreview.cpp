@@ -130,8 +130,10 @@ void FVBPrintPreview::BuildControls()
     m_pictureToolbar = new QWidget(this);
     m_pictureToolbar->setObjectName(QStringLiteral("PictureToolbar"));
     m_pictureToolbar->setAutoFillBackground(true);
+    // Its texts (the Zoom and Page frames' titles) are white on it, whatever the desktop's.
     QPalette black = m_pictureToolbar->palette();
     black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
     m_pictureToolbar->setPalette(black);
     m_pictureToolbar->setFixedHeight(VBTwips::ToPixels(735));
     m_pictureToolbar->installEventFilter(this);

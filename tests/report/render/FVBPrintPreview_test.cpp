@@ -2,6 +2,7 @@
 
 #include "AsUser.h"
 #include "CVBFileINI.h"
+#include "Contrast.h"
 #include "FVBPrintPreviewSave.h"
 #include "OwnHome.h"
 #include "PrintOutput.h"
@@ -204,6 +205,35 @@ TEST_F(PreviewTest, ToolbarCaptionsStayReadableUnderTheMouseAndPressed)
         }
         button->setAttribute(Qt::WA_UnderMouse, false);
         button->setDown(false);
+    }
+}
+
+// The titles of the Zoom and Page frames stand on the toolbar strip's black: they read there on
+// a light desktop, whose text is black, as on a dark one.
+TEST_F(PreviewTest, TheFrameTitlesReadOnTheStripOnALightAndADarkDesktop)
+{
+    const QPalette dark = DarkPalette();
+    const struct
+    {
+        const char *name;
+        const QPalette *palette;
+    } desktops[] = {{"light", nullptr}, {"dark", &dark}};
+    for (const auto &d : desktops) {
+        FusionDesktop desktop(d.palette);
+        FVBPrintPreview shown;
+        shown.resize(900, 700);
+        shown.show();
+        for (QGroupBox *frame : {shown.FrameZoom(), shown.FramePage()}) {
+            SCOPED_TRACE(Row(d.name, frame->title()));
+            const QImage image = shown.grab().toImage();
+            // The title's line, above the frame's buttons.
+            const QRect title(frame->mapTo(&shown, QPoint()),
+                              QSize(frame->width(), frame->fontMetrics().height()));
+            const QColor back = CommonColour(image, title);
+            const QColor text = StandOutColour(image, back, title);
+            EXPECT_GE(ContrastRatio(text, back), 4.5)
+                << text.name().toStdString() << " on " << back.name().toStdString();
+        }
     }
 }
 
