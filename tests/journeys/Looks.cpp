@@ -1,15 +1,19 @@
 #include "Journey.h"
 
+#include "Contrast.h"
 #include "FVBPrintPreview.h"
 #include "PrintOutput.h"
 #include "VBFlexGridControl.h"
 #include "VBPrintView.h"
 #include "VBTreeViewControl.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -200,6 +204,79 @@ TEST_F(LooksJourney, J43_LoadAndLetterLookEnabled)
         const QImage normal = action->icon().pixmap(size, QIcon::Normal).toImage();
         EXPECT_GT(ColourShare(normal), ColourShare(greyed) + 0.2) << key;
     }
+    Exit();
+}
+
+// On the Fusion style with a dark palette every painted area keeps its contrast: the explorer's
+// trees and grid follow the palette, the cover page and the previewed page stay dark text on
+// white, the cover's format bar stands on the sheet's colour, and the About box's company name
+// reads.
+TEST_F(LooksJourney, J49_ADarkDesktopKeepsEveryTextReadable)
+{
+    const QPalette dark = DarkPalette();
+    FusionDesktop desktop(&dark);
+    Start();
+    LoadDemoRange();
+    ChooseContactGroup(QStringLiteral("Sofia Marquez"));
+    Shot(QStringLiteral("explorer"));
+    const auto expectReadable = [](const QImage &image, const char *what, QRect area = QRect()) {
+        const QColor back = CommonColour(image, area);
+        const QColor text = StandOutColour(image, back, area);
+        EXPECT_GE(ContrastRatio(text, back), 4.5)
+            << what << ": " << text.name().toStdString() << " on " << back.name().toStdString();
+    };
+    expectReadable(Explorer().MSFlexGridMain()->viewport()->grab().toImage(), "grid");
+    expectReadable(Explorer().TreeViewMain()->viewport()->grab().toImage(), "tree");
+
+    FVBPrintPreview &preview = OpenPreview();
+    Shot(QStringLiteral("preview"));
+    const QImage page = PageShown(preview);
+    expectReadable(page, "previewed page");
+    ClickButton(&preview, QStringLiteral("Close"));
+
+    WhenModal([&](QWidget *options) {
+        WhenModal([&](QWidget *sheet) {
+            ClickTab(sheet, 3);
+            Shot(QStringLiteral("cover-editor"));
+            auto *box = sheet->findChild<QTextEdit *>(QStringLiteral("RichTextBoxCover"));
+            ASSERT_TRUE(box);
+            box->clearFocus();
+            const QImage shown = box->viewport()->grab().toImage();
+            // The cover's third line, "<Your Company, Inc.>   INVOICE", has no colour of its
+            // own.
+            const QRect line = box->document()
+                                   ->documentLayout()
+                                   ->blockBoundingRect(box->document()->findBlockByNumber(1))
+                                   .toAlignedRect();
+            const QColor paper = CommonColour(shown);
+            const QColor text = StandOutColour(shown, paper, line);
+            EXPECT_GE(ContrastRatio(text, paper), 4.5)
+                << "cover: " << text.name().toStdString() << " on " << paper.name().toStdString();
+            auto *bar = sheet->findChild<QWidget *>(QStringLiteral("PictureFontCoverHeader"));
+            ASSERT_TRUE(bar);
+            EXPECT_EQ(QColor(sheet->grab().toImage().pixel(bar->mapTo(sheet, QPoint(1, 1))))
+                          .name()
+                          .toStdString(),
+                      sheet->palette().color(QPalette::Window).name().toStdString())
+                << "the format bar on the sheet's window colour";
+            Click(sheet->findChild<QPushButton *>(QStringLiteral("CommandCancel")));
+        });
+        ClickTab(options, 4); // Print Options
+        Click(options->findChild<QPushButton *>(QStringLiteral("CommandPrintOptions")));
+        Click(options->findChild<QPushButton *>(QStringLiteral("CommandCancel")));
+    });
+    ChooseMenu(Window().menuBar(), QStringLiteral("&File"), QStringLiteral("&Options..."));
+
+    WhenModal([&](QWidget *about) {
+        Shot(QStringLiteral("about"));
+        auto *company = about->findChild<QLabel *>(QStringLiteral("LabelCompanyName"));
+        ASSERT_TRUE(company);
+        expectReadable(about->grab().toImage(), "company name",
+                       QRect(company->mapTo(about, QPoint()), company->size()));
+        about->close();
+    });
+    ChooseMenu(Window().menuBar(), QStringLiteral("&Help"), QStringLiteral("&About Quorvel ..."));
+    EXPECT_TRUE(AreModalsMet());
     Exit();
 }
 

@@ -81,7 +81,7 @@ inline QPalette DarkPalette()
     p.setColor(QPalette::BrightText, Qt::red);
     p.setColor(QPalette::Link, QColor(42, 130, 218));
     p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, QColor(35, 35, 35));
+    p.setColor(QPalette::HighlightedText, Qt::black);
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
