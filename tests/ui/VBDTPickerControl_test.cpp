@@ -192,6 +192,33 @@ TEST(VBDTPickerControlTest, AnEmptyTextOrADateOutOfRangeIsTold)
                                      "field takes; the date stays 24-Dec-26."});
 }
 
+// The first and the last date of a field's range, typed exactly, are taken as any date inside
+// it is, in the shown format, the region's and the ISO form.
+TEST(VBDTPickerControlTest, TheBoundsOfTheRangeTypedExactlyAreTaken)
+{
+    const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    PickerForm f(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDate first(2026, 12, 1);
+    const QDate last(2026, 12, 31);
+    f.picker->setDateRange(first, last);
+    const struct
+    {
+        const char *typed;
+        End end;
+        QDate expected;
+    } cases[] = {
+        {"31-Dec-26", End::Return, last},      {"01-Dec-26", End::Return, first},
+        {"12/31/2026", End::Tab, last},        {"12/1/26", End::LeaveField, first},
+        {"2026-12-31", End::LeaveField, last}, {"2026-12-01", End::Tab, first},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(f.Type(Into::SelectAll, QString::fromLatin1(c.typed), c.end), c.expected);
+        EXPECT_EQ(f.picker->text(), c.expected.day() == 1 ? "01-Dec-26" : "31-Dec-26");
+        EXPECT_EQ(f.notices, QStringList{QString()});
+    }
+}
+
 // The ISO form and the region's short date with the month as a number are read in every
 // region, with a year of two digits or four; in a region that names the month in its short
 // date, the numbers come in its order. A text in no such form says which forms the field reads.
