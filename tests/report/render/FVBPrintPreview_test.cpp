@@ -446,6 +446,37 @@ TEST_F(PreviewTest, PrintWithoutAPrinterGoesToAPdfFileAndKeepsTheDocument)
     EXPECT_TRUE(recorder.entries.isEmpty()) << recorder.entries.join(' ').toStdString();
 }
 
+// A cover on a page of its own, previewed: the cover, the contact and the date on the first
+// page, the two items' tables on the second, and no other page, as the preview counts them and
+// as a PDF printed from it has them (pdfinfo, pdftotext).
+TEST_F(PreviewTest, ACoverOnAPageOfItsOwnAddsOnePage)
+{
+    ScriptedPrinter noPrinter;
+    report->SetIsCoverSeparatePage(true);
+    ASSERT_TRUE(preview.LoadVBPropsReport(report, Acme(2)));
+    EXPECT_EQ(preview.VSPrinterMain()->Engine().PageCount(), 2);
+    EXPECT_EQ(preview.StatusPanelText(QStringLiteral("Page")), QStringLiteral("Page 1 of 2"));
+
+    PdfDialogs pdf(dir.filePath(QStringLiteral("cover.pdf")));
+    preview.OnUserSelect(QStringLiteral("ChoosePrinterAndPrintAllPages"));
+    EXPECT_EQ(PrintOutput::PdfPageSizes(pdf.file).size(), 2);
+    // Every page ends with a form feed.
+    QStringList pages = PrintOutput::PdfText(pdf.file).split(QLatin1Char('\f'));
+    ASSERT_FALSE(pages.isEmpty());
+    pages.removeLast();
+    ASSERT_EQ(pages.size(), 2);
+    const QStringList cover = PrintOutput::Lines(pages[0]);
+    const QStringList tables = PrintOutput::Lines(pages[1]);
+    EXPECT_TRUE(cover.contains(QStringLiteral("Thank you for your business.")))
+        << cover.join('\n').toStdString();
+    EXPECT_TRUE(cover.contains(QStringLiteral("Acme Ltd"))) << cover.join('\n').toStdString();
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Task 1"))) << cover.join('\n').toStdString();
+    EXPECT_TRUE(tables.contains(QStringLiteral("Acme (Summary)")))
+        << tables.join('\n').toStdString();
+    EXPECT_TRUE(tables.contains(QStringLiteral("Task 2 1.00 10.00")))
+        << tables.join('\n').toStdString();
+}
+
 // Printed to a PDF file, saved as HTML and as pages: the status bar names the file written; a
 // file in a folder that is not there names the file and the reason, and is never claimed. The
 // PDF file offered is in the documents folder, named after the report.
