@@ -19,6 +19,7 @@
 #include "VBOLTaskItem.h"
 #include "VBShownPath.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <algorithm>
@@ -197,6 +198,17 @@ void CVBOLData::ReportOnce(const QString &sNotice, const VBRoutine &routine)
         m_toldThisLoad.insert(sNotice);
         VBObj()->Notice(this, routine.Name(), sNotice);
     }
+}
+
+void CVBOLData::ReportEmptyStore(const CVBProps &rVBPropsRoot, const VBRoutine &routine)
+{
+    const VBCollectionRef &children = rVBPropsRoot.CollRelatedVBProps();
+    if ((children && children->Count() > 0) || VBNeed(m_nameSpace).HoldsEntries())
+        return;
+    ReportOnce(QStringLiteral("The calendar store \"%1\" holds no entries: none of its folders "
+                              "has an .ics or .vcf file with an entry in it")
+                   .arg(QDir::toNativeSeparators(m_nameSpace->StoreFolder())),
+               routine);
 }
 
 void CVBOLData::StatusPerCent(qint32 nDone, qint32 nCount)
@@ -396,8 +408,10 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
         if (load.State().IsLoadCanceled)
             return false;
         // The category filter needs only the names met; there are no nodes to relate.
-        if (load.IsRelationsOnlyLoaded)
+        if (load.IsRelationsOnlyLoaded) {
+            ReportEmptyStore(VBNeed(rVBPropsRoot), method);
             return true;
+        }
 
         const qint32 countContacts = GetMAPIFoldersCount(folders, true, isRecursive);
         for (qint32 i = 1; i <= countContacts; ++i) {
@@ -409,6 +423,7 @@ bool CVBOLData::LoadMain(CVBQuorvelData &rVBQuorvelData, const CVBPropsRef &rVBP
             if (load.State().IsLoadCanceled)
                 return false;
         }
+        ReportEmptyStore(VBNeed(rVBPropsRoot), method);
         return true;
     });
     if (m_nameSpace)

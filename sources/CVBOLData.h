@@ -148,6 +148,9 @@ protected:
     // A notice once a load: a folder that cannot be read is met both as a folder and as the
     // place of its entries.
     void ReportOnce(const QString &sNotice, const VBRoutine &routine);
+    // After a load that made no node, a notice when the store holds no entry at all: an empty
+    // tree alone does not say whether the store or the filters left it empty.
+    void ReportEmptyStore(const CVBProps &rVBPropsRoot, const VBRoutine &routine);
     // Per cent of a loop, sent only when it changes; during a load, as part of the whole load.
     void StatusPerCent(qint32 nDone, qint32 nCount);
     // Per cent of a folder's files as they are read.

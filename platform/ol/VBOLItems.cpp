@@ -87,6 +87,19 @@ void Report(QStringList &errors, const QString &fileName, bool isEmpty, const QS
         errors << fileName + QStringLiteral(": ") + fault;
 }
 
+// An empty file is told as what the user sees of it, not by what its reader misses in it. A
+// pipe's size says nothing: its reader refuses it.
+bool IsEmptyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0;
+}
+
+QString EmptyFileNotice(const QString &fileName)
+{
+    return Unreadable(fileName, {QStringLiteral("it is empty")});
+}
+
 QString OtherKinds(const QString &fileName, int count, qint32 itemType)
 {
     return QStringLiteral("%1: %2 entries that are not %3 were left out")
@@ -120,6 +133,10 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
         for (qsizetype i = 0; i < files.size(); ++i) {
             tell(i, files);
             const QString &path = files.at(i);
+            if (IsEmptyFile(path)) {
+                items->m_errors << EmptyFileNotice(nameOf(path));
+                continue;
+            }
             VBVCardReader reader;
             if (!reader.readFile(path))
                 Report(items->m_errors, nameOf(path), reader.cards().isEmpty(), reader.errors());
@@ -142,6 +159,10 @@ std::shared_ptr<VBOLItems> VBOLItems::ReadFolder(const VBOLStore &store, const Q
     for (qsizetype i = 0; i < files.size(); ++i) {
         tell(i, files);
         const QString &path = files.at(i);
+        if (IsEmptyFile(path)) {
+            items->m_errors << EmptyFileNotice(nameOf(path));
+            continue;
+        }
         auto reader = std::make_shared<VBICalReader>();
         reader->setWalkBudget(store.WalkSteps());
         reader->shareTexts(texts);

@@ -15,7 +15,8 @@ std::shared_ptr<VBOLRecipient> VBOLNameSpace::CurrentUser() const
     QString name = m_store->StoreValue(QStringLiteral("CurrentUser"));
     if (name.isEmpty()) {
         const QString first = m_store->SubFolders(QString()).value(0);
-        name = first.isEmpty() ? first : m_store->DisplayName(first);
+        // A store without a folder is still the user's: its folder names it.
+        name = first.isEmpty() ? m_store->FolderName() : m_store->DisplayName(first);
     }
     return std::make_shared<VBOLRecipient>(name);
 }
@@ -43,6 +44,17 @@ VBOLFoldersRef VBOLNameSpace::Folders() const
     for (const QString &name : m_store->SubFolders(QString(), &errors))
         folders.push_back(std::make_shared<VBOLFolder>(m_store, name, self));
     return std::make_shared<VBOLFolders>(std::move(folders), std::move(errors));
+}
+
+bool VBOLNameSpace::HoldsEntries() const
+{
+    m_store->NeedRoot();
+    return m_store->HoldsEntries();
+}
+
+QString VBOLNameSpace::StoreFolder() const
+{
+    return m_store->Root();
 }
 
 QStringList VBOLNameSpace::Faults() const

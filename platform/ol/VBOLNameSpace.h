@@ -16,13 +16,19 @@ public:
     QString TypeName() const override { return QStringLiteral("NameSpace"); }
 
     QString Type() const { return QStringLiteral("MAPI"); }
-    // The user that store.ini names, else the name of the first store.
+    // The user that store.ini names, else the name of the first store, else the name of the
+    // store's folder.
     std::shared_ptr<VBOLRecipient> CurrentUser() const;
     // The top folder of each store, by name. Raises when the store's root is missing. The
     // collection's errors are the root's faults, then the links to folders that were left out.
     VBOLFoldersRef Folders() const;
     // What keeps the root from being read as it is (see VBOLStore::Faults).
     QStringList Faults() const;
+    // Whether any folder holds an entry, or may (see VBOLStore::HoldsEntries). Raises when the
+    // store's root is missing.
+    bool HoldsEntries() const;
+    // The folder the store lies in, as it was given.
+    QString StoreFolder() const;
     // olFolderCalendar, olFolderContacts, olFolderJournal or olFolderTasks: the folder that
     // store.ini names, else the folder of that name ("Calendar", ...) in the first store.
     // Raises for another number or when there is no such folder; Path not found when

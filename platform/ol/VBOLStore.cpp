@@ -115,6 +115,14 @@ QString Unlistable(const QString &entryId, const QString &why)
         .arg(entryId, why);
 }
 
+// Whether the folder lists a file whose name ends in ".<suffix>", whatever it is.
+bool HasFiles(const QString &folder, const QString &suffix)
+{
+    return !QDir(folder)
+                .entryList({QStringLiteral("*.") + suffix}, QDir::Files | QDir::System)
+                .isEmpty();
+}
+
 bool IsHiddenPath(const QString &relativePath)
 {
     const QStringList names = relativePath.split(u'/');
@@ -345,9 +353,16 @@ QList<qint32> VBOLStore::ReadItemTypes(const QString &entryId) const
         return types;
 
     const qsizetype slash = entryId.lastIndexOf(u'/');
-    if (slash < 0)
-        return {olMailItem};
-    return {DefaultItemType(entryId.left(slash))};
+    const qint32 parentType = slash < 0 ? olMailItem : DefaultItemType(entryId.left(slash));
+    // Files that hold no entry (empty or damaged ones, links that are left out) are still read
+    // as what their names say, so that what keeps them from being read is told.
+    const bool isCalendar = HasFiles(DirOf(entryId), QStringLiteral("ics"));
+    if (isCalendar && parentType != olAppointmentItem && parentType != olTaskItem &&
+        parentType != olJournalItem)
+        return {olAppointmentItem};
+    if (!isCalendar && HasFiles(DirOf(entryId), QStringLiteral("vcf")))
+        return {olContactItem};
+    return {parentType};
 }
 
 QString VBOLStore::DisplayName(const QString &entryId) const
@@ -373,4 +388,39 @@ QString VBOLStore::StoreValue(const QString &key) const
 {
     return VBProfile::ReadValue(MetaFile(QString(), StoreMetaFile()), QStringLiteral("Store"), key)
         .trimmed();
+}
+
+QString VBOLStore::FolderName() const
+{
+    // The root of the file system has no name of its own.
+    const QString name = QDir(m_root).dirName();
+    return name.isEmpty() ? QDir::toNativeSeparators(QDir::cleanPath(m_root)) : name;
+}
+
+bool VBOLStore::HoldsEntries() const
+{
+    return HoldsEntries(QString());
+}
+
+bool VBOLStore::HoldsEntries(const QString &entryId) const
+{
+    // A folder that cannot be listed is told where it is met; what it holds is not known.
+    if (!WhyNotListable(DirOf(entryId)).isEmpty())
+        return true;
+    // The root's own files are no folder's entries.
+    if (!entryId.isEmpty()) {
+        for (const QString &path : Files(entryId, QStringLiteral("ics"))) {
+            const KindCounts kinds = CountKinds(VBFileRead::Head(path, KindScanBytes));
+            if (kinds.events + kinds.todos + kinds.journals > 0)
+                return true;
+        }
+        for (const QString &path : Files(entryId, QStringLiteral("vcf"))) {
+            if (CountKinds(VBFileRead::Head(path, KindScanBytes)).cards > 0)
+                return true;
+        }
+    }
+    const QStringList names = SubFolders(entryId);
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+        return HoldsEntries(entryId.isEmpty() ? name : entryId + u'/' + name);
+    });
 }

@@ -55,7 +55,9 @@ public:
                       QStringList *skipped = nullptr) const;
 
     // The folder's kind: from its folder.ini, else from the entries most of its files hold,
-    // else (no entries) its parent folder's kind; a top folder without either holds mail.
+    // else (no entries) its parent folder's kind; a top folder without either holds mail. A
+    // folder whose .ics files hold no entry holds appointments unless its parent's kind is one
+    // that .ics files hold; one with .vcf files only holds contacts.
     qint32 DefaultItemType(const QString &entryId) const;
     // Every kind the folder holds, its own kind first: the one its folder.ini sets, else each
     // kind of entry its files hold, most first (a calendar with events and to-dos holds both).
@@ -66,6 +68,11 @@ public:
 
     // A value of the [Store] section of the root's store.ini; "" when it is missing.
     QString StoreValue(const QString &key) const;
+    // The name of the store's own folder, the user's name for the store as a whole.
+    QString FolderName() const;
+    // Whether a folder of the store holds an entry, or may: one the user may not read may. Reads
+    // the heads of the files until one holds an entry.
+    bool HoldsEntries() const;
 
     // Recurrence rules that cannot jump to the load's window are walked step by step; over all
     // files read in one load they walk at most MaxWalkSteps. A store outlives its loads, so
@@ -94,6 +101,7 @@ private:
     // The path of a file the store describes itself in; "" when it is a link that leads out.
     QString MetaFile(const QString &entryId, const QString &name) const;
     QString CanonicalRoot() const;
+    bool HoldsEntries(const QString &entryId) const;
 
     QString m_root;
     std::shared_ptr<qint64> m_walkSteps = std::make_shared<qint64>(MaxWalkSteps);

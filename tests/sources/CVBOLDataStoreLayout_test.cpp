@@ -58,6 +58,56 @@ TEST_F(OLStoreLayoutTest, LinkedFoldersLoadEachEntryOnce)
     EXPECT_EQ(heard.noticeTexts.size(), 3);
 }
 
+// A store whose files are all empty, as a failed synchronisation leaves one, loads nothing and
+// says why: each empty file a load reads is named as other unreadable files are, and a store
+// with no entry is told once a load. A store folder with nothing in it is named by its folder.
+TEST_F(OLStoreLayoutTest, AStoreThatHoldsNothingSaysSo)
+{
+    Write("Team Folders/Calendar/team.ics", "");
+    Write("Team Folders/Contacts/team.vcf", "");
+    const auto empty = [](const char *name) {
+        return QStringLiteral("Team Folders/%1 could not be read and was left out: it is empty")
+            .arg(QLatin1String(name));
+    };
+    const QString nothing = "The calendar store \"" + store +
+                            "\" holds no entries: none of its folders has an .ics or .vcf file "
+                            "with an entry in it";
+    for (const bool isRelationsOnly : {false, true}) {
+        SCOPED_TRACE(isRelationsOnly ? "relations only" : "whole load");
+        heard.Clear();
+        ASSERT_TRUE(Load(true, isRelationsOnly));
+        EXPECT_TRUE(Root()->Children().empty());
+        EXPECT_EQ(Root()->Caption(), "Team Folders");
+        EXPECT_EQ(heard.errors, QStringList());
+        EXPECT_EQ(heard.noticeTexts, (QStringList{empty("Calendar/team.ics"), nothing}));
+    }
+
+    // Entries elsewhere: the contact pass reads the contacts and names the empty address book;
+    // the store holds something.
+    Write("Work/Calendar/a.ics", Event("a", "Inside", "20260910T090000"));
+    heard.Clear();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Subjects(), QStringList{"Inside"});
+    EXPECT_EQ(heard.noticeTexts,
+              (QStringList{empty("Calendar/team.ics"), empty("Contacts/team.vcf")}));
+    // Entries outside the load's dates leave the tree empty, yet the store holds them.
+    Write("Work/Calendar/a.ics", Event("a", "Later", "20270910T090000"));
+    heard.Clear();
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(Root()->Children().empty());
+    EXPECT_EQ(heard.noticeTexts, QStringList{empty("Calendar/team.ics")});
+
+    ASSERT_TRUE(QDir(store).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(store));
+    // The user's name is found when the reader is set up.
+    StartEngine();
+    heard.Clear();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Root()->Caption(), "store");
+    EXPECT_EQ(heard.errors, QStringList());
+    EXPECT_EQ(heard.noticeTexts, QStringList{nothing});
+}
+
 // Entry files that are pipes or links to devices are left out unopened (a pipe would hold the
 // load until something wrote to it; a device lies outside the store) and each is told once a
 // load, although both passes walk their folders.
