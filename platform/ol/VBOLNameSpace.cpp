@@ -26,11 +26,13 @@ void VBOLNameSpace::BeginLoad() const
     m_store->RefillWalkSteps();
     m_store->DropSharedTexts();
     m_store->KeepItemTypes(true);
+    m_store->KeepFileNames(true);
 }
 
 void VBOLNameSpace::EndLoad() const
 {
     m_store->KeepItemTypes(false);
+    m_store->KeepFileNames(false);
     // The items read keep the texts they took; the table itself is of no use after the load.
     m_store->DropSharedTexts();
 }

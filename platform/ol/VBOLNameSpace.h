@@ -36,7 +36,7 @@ public:
     VBOLFolderRef GetDefaultFolder(qint16 folderType) const;
     // Starts a load: its recurrence walks get the whole step budget again, whatever earlier
     // loads through this namespace spent. Until EndLoad the store is taken not to change: the
-    // kinds of each folder are told once.
+    // kinds of each folder are told once, and a file is read under one name only.
     void BeginLoad() const;
     void EndLoad() const;
 

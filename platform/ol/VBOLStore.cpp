@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +122,17 @@ bool HasFiles(const QString &folder, const QString &suffix)
     return !QDir(folder)
                 .entryList({QStringLiteral("*.") + suffix}, QDir::Files | QDir::System)
                 .isEmpty();
+}
+
+// A file as the system knows it, whatever names reach it; none for a link that leads nowhere.
+using FileId = std::pair<quint64, quint64>;
+
+std::optional<FileId> IdOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileId(quint64(info.st_dev), quint64(info.st_ino));
 }
 
 bool IsHiddenPath(const QString &relativePath)
@@ -281,13 +293,26 @@ QStringList VBOLStore::Files(const QString &entryId, const QString &suffix,
         }
     }
     QStringList files;
+    // Outside a load two names of a file are met in one folder at most.
+    QHash<FileId, QString> folderNames;
+    QHash<FileId, QString> &firstNames = m_fileNames ? *m_fileNames : folderNames;
     // Pipes, devices and sockets too, so that their readers name and refuse them, unopened.
     for (const QString &name : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
         if (!VBText::EqualsNoCase(QFileInfo(name).suffix(), suffix))
             continue;
         const QString path = dir.filePath(name);
-        if (const QString why = ForeignLink(entryId + u'/' + name, QFileInfo(path));
-            !why.isEmpty()) {
+        const QString named = entryId + u'/' + name;
+        QString why = ForeignLink(named, QFileInfo(path));
+        // A link that leads nowhere has no file to know it by: its reader names it.
+        if (const std::optional<FileId> id = IdOf(path); why.isEmpty() && id) {
+            const QString first = firstNames.value(*id);
+            if (first.isEmpty())
+                firstNames.insert(*id, named);
+            else if (first != named)
+                why = QStringLiteral("%1 is another name of %2 and was not read again")
+                          .arg(named, first);
+        }
+        if (!why.isEmpty()) {
             if (skipped)
                 *skipped << why;
             continue;
@@ -300,6 +325,13 @@ QStringList VBOLStore::Files(const QString &entryId, const QString &suffix,
 qint32 VBOLStore::DefaultItemType(const QString &entryId) const
 {
     return ItemTypes(entryId).first();
+}
+
+void VBOLStore::KeepFileNames(bool isKept) const
+{
+    m_fileNames.reset();
+    if (isKept)
+        m_fileNames.emplace();
 }
 
 void VBOLStore::KeepItemTypes(bool isKept) const
@@ -354,7 +386,7 @@ QList<qint32> VBOLStore::ReadItemTypes(const QString &entryId) const
 
     const qsizetype slash = entryId.lastIndexOf(u'/');
     const qint32 parentType = slash < 0 ? olMailItem : DefaultItemType(entryId.left(slash));
-    // Files that hold no entry (empty or damaged ones, links that are left out) are still read
+    // Files that hold no entry (empty or damaged ones, names that are left out) are still read
     // as what their names say, so that what keeps them from being read is told.
     const bool isCalendar = HasFiles(DirOf(entryId), QStringLiteral("ics"));
     if (isCalendar && parentType != olAppointmentItem && parentType != olTaskItem &&

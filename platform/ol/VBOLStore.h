@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class VBICalTexts;
 
@@ -19,8 +20,10 @@ class VBICalTexts;
 // current user and the default folders, a folder's "folder.ini" its kind of items. Hidden
 // files and folders are not part of the store. A link to a folder is never followed: a folder
 // inside the store is read once, under its own path. A link to a file is read only when the
-// file is the store's own: nothing outside the root, or hidden in it, is read. What is left out
-// is named where the caller asks for it, as is a folder the user may not read.
+// file is the store's own: nothing outside the root, or hidden in it, is read. A file that
+// several names reach (links, hard links) is read under the first of them only: within a
+// folder, and while a load runs (KeepFileNames) within the store. What is left out is named
+// where the caller asks for it, as is a folder the user may not read.
 class VBOLStore
 {
 public:
@@ -49,8 +52,9 @@ public:
     // root's store.ini) are links that lead out, which are not read.
     QStringList Faults(const QString &entryId) const;
     // The full paths of the folder's files that end in ".<suffix>", by name; pipes and devices
-    // too, which the readers refuse and name. Links to files that are not the store's own are
-    // left out, and named in *skipped, as is a folder that cannot be read.
+    // too, which the readers refuse and name. Links to files that are not the store's own, and
+    // names of a file met under another name before, are left out and named in *skipped, as is
+    // a folder that cannot be read.
     QStringList Files(const QString &entryId, const QString &suffix,
                       QStringList *skipped = nullptr) const;
 
@@ -91,6 +95,9 @@ public:
     // folders' reads ask again, and each asking reads the head of every file of the folder.
     // Turning it off forgets them.
     void KeepItemTypes(bool isKept) const;
+    // While a load runs, Files keeps the first name under which it gave each file, so that a
+    // file of two folders is read once a load. Turning it off forgets them.
+    void KeepFileNames(bool isKept) const;
 
 private:
     QList<qint32> ReadItemTypes(const QString &entryId) const;
@@ -107,4 +114,6 @@ private:
     std::shared_ptr<qint64> m_walkSteps = std::make_shared<qint64>(MaxWalkSteps);
     mutable std::shared_ptr<VBICalTexts> m_sharedTexts;
     mutable std::optional<QHash<QString, QList<qint32>>> m_keptItemTypes;
+    // The first name of each file given this load, by its device and inode.
+    mutable std::optional<QHash<std::pair<quint64, quint64>, QString>> m_fileNames;
 };

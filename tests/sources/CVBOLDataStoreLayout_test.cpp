@@ -58,6 +58,59 @@ TEST_F(OLStoreLayoutTest, LinkedFoldersLoadEachEntryOnce)
     EXPECT_EQ(heard.noticeTexts.size(), 3);
 }
 
+// A file that several names reach is billed once, under the first name the load meets:
+// within a folder the first by name, across folders the one of the folder walked first (Archive
+// before Calendar). Hard links and links count alike; each other name is told once a load,
+// although both passes walk its folder, also where it is a folder's only file.
+TEST_F(OLStoreLayoutTest, AFileIsBilledOnceWhateverNamesReachIt)
+{
+    Write("Work/Calendar/a.ics", Event("a", "Alpha", "20260910T090000"));
+    Write("Work/Calendar/d.ics", Event("d", "Delta", "20260911T090000"));
+    Write("Work/Contacts/people.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann Lee\nEND:VCARD\n");
+    const QString at = store + QStringLiteral("/Work/");
+    ASSERT_EQ(::link(QFile::encodeName(at + "Calendar/a.ics").constData(),
+                     QFile::encodeName(at + "Calendar/b.ics").constData()),
+              0);
+    Link(at + "Calendar/a.ics", "Work/Calendar/c.ics");
+    ASSERT_TRUE(QDir().mkpath(at + "Archive"));
+    ASSERT_EQ(::link(QFile::encodeName(at + "Calendar/d.ics").constData(),
+                     QFile::encodeName(at + "Archive/x.ics").constData()),
+              0);
+    ASSERT_TRUE(QDir().mkpath(at + "Later"));
+    Link(QStringLiteral("../Calendar/a.ics"), "Work/Later/z.ics");
+    ASSERT_EQ(::link(QFile::encodeName(at + "Contacts/people.vcf").constData(),
+                     QFile::encodeName(at + "Contacts/shared.vcf").constData()),
+              0);
+    const auto other = [](const char *name, const char *first) {
+        return QStringLiteral("Work/%1 is another name of Work/%2 and was not read again")
+            .arg(QLatin1String(name), QLatin1String(first));
+    };
+    // The contact pass is no part of a relations-only load.
+    const QStringList toldOfEntries = {
+        other("Calendar/b.ics", "Calendar/a.ics"), other("Calendar/c.ics", "Calendar/a.ics"),
+        other("Calendar/d.ics", "Archive/x.ics"), other("Later/z.ics", "Calendar/a.ics")};
+    QStringList told =
+        toldOfEntries + QStringList{other("Contacts/shared.vcf", "Contacts/people.vcf")};
+    told.sort();
+    for (const bool isRelationsOnly : {false, true}) {
+        SCOPED_TRACE(isRelationsOnly ? "relations only" : "whole load");
+        heard.Clear();
+        ASSERT_TRUE(Load(true, isRelationsOnly));
+        if (!isRelationsOnly) {
+            QStringList subjects = Subjects();
+            subjects.sort();
+            EXPECT_EQ(subjects, (QStringList{"Alpha", "Delta"}));
+            const CVBPropsRef archive = At(Root(), {"Work", "Archive"});
+            ASSERT_TRUE(archive);
+            EXPECT_EQ(Values(All(archive, "OLBillItem"), "OLSubject"), QStringList{"Delta"});
+        }
+        EXPECT_EQ(heard.errors, QStringList());
+        QStringList notices = heard.noticeTexts;
+        notices.sort();
+        EXPECT_EQ(notices, isRelationsOnly ? toldOfEntries : told);
+    }
+}
+
 // A store whose files are all empty, as a failed synchronisation leaves one, loads nothing and
 // says why: each empty file a load reads is named as other unreadable files are, and a store
 // with no entry is told once a load. A store folder with nothing in it is named by its folder.
