@@ -12,7 +12,9 @@
 #       its demo calendar store from that root's share/quorvel/, and reads nothing of the
 #       checkout (which stays where it is);
 #   package-check.sh configure <checkout>
-#       the build of the package alone (-DBUILD_TESTING=OFF) has no test or benchmark to build.
+#       the build of the package alone (-DBUILD_TESTING=OFF) has no test or benchmark to build;
+#       made in a folder outside the checkout, as a packager may make it, it names no folder of
+#       the checkout in what it compiles (one unit of it is compiled to see).
 set -euo pipefail
 row=$1
 fail() {
@@ -118,14 +120,33 @@ demo)
     ;;
 configure)
     checkout=$2
-    cmake -S "$checkout" -B "$scratch/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    build=$scratch/build
+    cmake -S "$checkout" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DBUILD_TESTING=OFF >"$scratch/configure.log" 2>&1 ||
         fail "the configuration failed: $(cat "$scratch/configure.log")"
-    cmake --build "$scratch/build" --target help >"$scratch/targets"
+    cmake --build "$build" --target help >"$scratch/targets"
     grep -q '^\.\.\. quorvel$' "$scratch/targets" || fail "no target for the program"
     if grep -E '_(tests|bench|replay|random)$|quorvel_test_data$' "$scratch/targets"; then
         fail "the package's build has tests or benchmarks to build"
     fi
+    # The sources keep their names for the errors they report: compiled in a folder outside the
+    # checkout (this one, in the temporary folder), the unit of core/CVBFile.cpp must name it so,
+    # and name neither the checkout (by its path, or from here as "../<checkout>/") nor the
+    # build folder. Its debug information goes, as the package strips it.
+    unit=$(grep -l '^#include "core/CVBFile.cpp"$' "$build"/core/core_unit_*.cpp) ||
+        fail "no unit of the core library compiles core/CVBFile.cpp"
+    unit=$(basename "$unit" .cpp)
+    { cmake --build "$build" --target quorvel_pch_lib && make -C "$build/core" "$unit.o"; } \
+        >"$scratch/unit.log" 2>&1 || fail "$unit did not compile: $(tail -n 20 "$scratch/unit.log")"
+    objcopy --strip-debug "$build/core/CMakeFiles/core.dir/$unit.cpp.o" "$scratch/unit.o"
+    names=$(strings -a "$scratch/unit.o"; strings -a -e l "$scratch/unit.o")
+    grep -qx 'core/CVBFile.cpp' <<<"$names" ||
+        fail "$unit does not name core/CVBFile.cpp so: $(grep -F -m3 CVBFile.cpp <<<"$names")"
+    for folder in "$checkout" "../$(basename "$checkout")/" "$build"; do
+        if grep -F -m3 -- "$folder" <<<"$names"; then
+            fail "$unit, compiled in $build, names $folder"
+        fi
+    done
     ;;
 *)
     fail "no row $row"
