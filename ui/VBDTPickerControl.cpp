@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
 
 #include <algorithm>
@@ -158,13 +159,27 @@ QSize VBDTPickerControl::sizeHint() const
     for (int month = 1; month <= 12; ++month)
         widest = std::max(widest, metrics.horizontalAdvance(textFromDateTime(
                                       QDateTime(QDate(2028, month, 28), QTime(0, 0)))));
-    QStyleOptionSpinBox option;
-    initStyleOption(&option);
-    option.rect = QRect(QPoint(), hint);
-    const int field =
-        style()
-            ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this)
-            .width();
+    // With its calendar the field lays its text box out as an editable combo box does, beside
+    // the arrow, which Qt's hint leaves out.
+    int field = 0;
+    if (calendarPopup()) {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_ComboBoxEditField;
+        option.rect = QRect(QPoint(), hint);
+        field =
+            style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+                .width();
+    } else {
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        option.rect = QRect(QPoint(), hint);
+        field = style()
+                    ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this)
+                    .width();
+    }
     // The text box inside keeps 2 pixels at each side and one for the cursor.
     const int needed = widest + 5;
     if (field < needed)

@@ -5,6 +5,7 @@
 #include "ReportRecorder.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -163,6 +164,36 @@ TEST_F(MainWindowTest, DatePickersKeepTheRangeAndTheSettings)
     end->setDate(QDate(2026, 1, 1));
     EXPECT_EQ(end->date(), QDate(2026, 3, 2));
     EXPECT_EQ(Setting(*w, "dEnd").ToDate().Date(), QDate(2026, 3, 2));
+}
+
+// In a German region, whose "Sept." is the longest month, both fields show every month's date
+// whole beside their calendar's arrow, and nothing in the row covers them.
+TEST_F(MainWindowTest, DateFieldsShowEveryMonthWholeInAGermanRegion)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto w = Start();
+    PinUSRegional();
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    for (const char *name : {"DTPickerStart", "DTPickerEnd"}) {
+        auto *picker = w->findChild<QDateEdit *>(name);
+        ASSERT_TRUE(picker);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(picker->parentWidget()->rect().contains(picker->geometry()));
+        QLineEdit *edit = picker->findChild<QLineEdit *>();
+        ASSERT_TRUE(edit);
+        for (int month = 1; month <= 12; ++month) {
+            SetDateRange(*w, QDate(2026, month, 1), QDate(2026, month, 1));
+            // The text box keeps 2 pixels at each side and one for the cursor.
+            const int room = edit->contentsRect().width() - edit->textMargins().left() -
+                             edit->textMargins().right() - 5;
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), room)
+                << edit->text().toStdString() << " in " << room << " pixels";
+        }
+        SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 1));
+        EXPECT_EQ(picker->text(), "01-Sept.-26");
+    }
 }
 
 // A start date typed with a two-digit year of the last century is that date, which the end

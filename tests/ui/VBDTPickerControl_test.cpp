@@ -375,28 +375,33 @@ TEST(VBDTPickerControlTest, TheDateChangesWhenTypingEnds)
 } // namespace
 
 // At the size it asks for, the field shows every month's date whole, in regions whose month
-// abbreviations are longer than the first and last dates it can hold ("Sept." in German).
+// abbreviations are longer than the first and last dates it can hold ("Sept." in German), with
+// or without its calendar's arrow beside the text.
 TEST(VBDTPickerControlTest, EveryMonthFitsTheFieldAtTheSizeItAsksFor)
 {
-    for (const QLocale &locale :
-         {QLocale(QLocale::English, QLocale::UnitedStates),
-          QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
-        SCOPED_TRACE(locale.name().toStdString());
-        VBDTPickerControl picker;
-        picker.setLocale(locale);
-        picker.setDisplayFormat(QStringLiteral("dd-MMM-yy"));
-        picker.resize(picker.sizeHint());
-        picker.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
-        QLineEdit *edit = picker.findChild<QLineEdit *>();
-        ASSERT_TRUE(edit);
-        for (int month = 1; month <= 12; ++month) {
-            picker.setDate(QDate(2026, month, 28));
-            // The text box keeps 2 pixels at each side and one for the cursor.
-            const int room = edit->contentsRect().width() - edit->textMargins().left() -
-                             edit->textMargins().right() - 5;
-            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), room)
-                << edit->text().toStdString() << " in " << room << " pixels";
+    for (const bool isPopup : {false, true}) {
+        for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                      QLocale(QLocale::German, QLocale::Germany),
+                                      QLocale(QLocale::French, QLocale::France)}) {
+            SCOPED_TRACE(locale.name().toStdString() + (isPopup ? " with" : " without") +
+                         " calendar");
+            VBDTPickerControl picker;
+            picker.setLocale(locale);
+            picker.setDisplayFormat(QStringLiteral("dd-MMM-yy"));
+            picker.setCalendarPopup(isPopup);
+            picker.resize(picker.sizeHint());
+            picker.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+            QLineEdit *edit = picker.findChild<QLineEdit *>();
+            ASSERT_TRUE(edit);
+            for (int month = 1; month <= 12; ++month) {
+                picker.setDate(QDate(2026, month, 28));
+                // The text box keeps 2 pixels at each side and one for the cursor.
+                const int room = edit->contentsRect().width() - edit->textMargins().left() -
+                                 edit->textMargins().right() - 5;
+                EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), room)
+                    << edit->text().toStdString() << " in " << room << " pixels";
+            }
         }
     }
 }
