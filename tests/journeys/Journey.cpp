@@ -38,7 +38,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -50,14 +52,37 @@ QString JourneyName()
     const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
     QString name = test ? QString::fromLatin1(test->name()) : QStringLiteral("journey");
     // A journey run again at another scale or font keeps its shots apart.
+    if (const QString screen = qEnvironmentVariable("QUORVEL_JOURNEY_SCREEN"); !screen.isEmpty())
+        name += u'-' + screen;
     if (const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR"); !scale.isEmpty())
         name += QStringLiteral("-scale") + scale;
+    if (const QString dpi = qEnvironmentVariable("QT_FONT_DPI"); !dpi.isEmpty())
+        name += u'-' + dpi + QStringLiteral("dpi");
     if (const QString points = qEnvironmentVariable("QUORVEL_JOURNEY_FONT_PT"); !points.isEmpty())
         name += u'-' + points + QStringLiteral("pt");
     if (const QString points = qEnvironmentVariable("QUORVEL_JOURNEY_VIEW_MONO_PT");
         !points.isEmpty())
         name += QStringLiteral("-view-mono-") + points + QStringLiteral("pt");
     return name;
+}
+
+// What a tool of the X server printed; empty when it failed.
+QString ToolOutput(const QString &sTool, const QStringList &args)
+{
+    QProcess tool;
+    tool.start(sTool, args);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
+// The number after a label of a tool's output ("Width: 640"); -1 without it.
+int LabelledNumber(const QString &sText, const QString &sLabel)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(sLabel) +
+                                     QStringLiteral(":\\s*(-?\\d+)"));
+    const auto match = pattern.match(sText);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 QString DescribeModal(QWidget *modal)
@@ -130,6 +155,39 @@ QString Journey::Python(const char *script, const QString &sFile)
                         python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
     EXPECT_TRUE(isDone) << python.readAllStandardError().toStdString();
     return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+QRect Journey::FrameOnScreen(QWidget &window)
+{
+    const QString id = QString::number(window.winId());
+    const QString client = ToolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const QString extents = ToolOutput(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    static const QRegularExpression four(
+        QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const auto margins = four.match(extents);
+    if (client.isEmpty() || !margins.hasMatch())
+        return QRect();
+    const int left = margins.captured(1).toInt(), right = margins.captured(2).toInt();
+    const int top = margins.captured(3).toInt(), bottom = margins.captured(4).toInt();
+    return QRect(LabelledNumber(client, QStringLiteral("Absolute upper-left X")) - left,
+                 LabelledNumber(client, QStringLiteral("Absolute upper-left Y")) - top,
+                 LabelledNumber(client, QStringLiteral("Width")) + left + right,
+                 LabelledNumber(client, QStringLiteral("Height")) + top + bottom);
+}
+
+QRect Journey::WorkArea()
+{
+    const QString area = ToolOutput(QStringLiteral("xprop"),
+                                    {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    static const QRegularExpression four(
+        QStringLiteral("=\\s*(-?\\d+),\\s*(-?\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    if (const auto match = four.match(area); match.hasMatch())
+        return QRect(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt(), match.captured(4).toInt());
+    const QString root = ToolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    return QRect(0, 0, LabelledNumber(root, QStringLiteral("Width")),
+                 LabelledNumber(root, QStringLiteral("Height")));
 }
 
 QStringList Journey::AllowedActions(QWidget *window)
@@ -288,6 +346,21 @@ void Journey::ClickTab(QWidget *sheet, int nTab)
     auto *strip = sheet->findChild<VBTabStripControl *>();
     ASSERT_TRUE(strip) << "no tabs on " << DescribeModal(sheet).toStdString();
     QTabBar *bar = strip->TabBar();
+    // Where the row of tabs is wider than the sheet, a tab behind the scroll arrows comes into
+    // sight as the user brings it: an arrow's click at a time.
+    const auto room = [bar] {
+        QRect shown = bar->rect();
+        for (QToolButton *arrow : bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+            if (arrow->isVisible())
+                shown.setRight(std::min(shown.right(), arrow->x() - 1));
+        return shown;
+    };
+    for (int click = 0; click < bar->count() && !room().contains(bar->tabRect(nTab)); ++click) {
+        const bool isRight = bar->tabRect(nTab).right() > room().right();
+        Click(bar->findChild<QToolButton *>(isRight ? QStringLiteral("ScrollRightButton")
+                                                    : QStringLiteral("ScrollLeftButton")));
+    }
+    EXPECT_TRUE(room().contains(bar->tabRect(nTab))) << "tab " << nTab + 1 << " out of sight";
     Click(bar, bar->tabRect(nTab).center());
     EXPECT_EQ(bar->currentIndex(), nTab);
 }

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -137,6 +138,14 @@ protected:
     // Runs a script of the system's python3 (with its Debian modules) on a file: what it
     // printed; a script that fails fails the journey.
     static QString Python(const char *script, const QString &sFile);
+    // A window's frame on the screen as the X server holds it, in its pixels: the client
+    // window's place on the root window (xwininfo) widened by the frame the window manager drew
+    // around it (_NET_FRAME_EXTENTS), never what the program believes its frame to be; empty
+    // while the manager has not framed the window yet.
+    static QRect FrameOnScreen(QWidget &window);
+    // The screen's area that the window manager leaves to windows (_NET_WORKAREA), in the X
+    // server's pixels; the whole screen where the manager names none.
+    static QRect WorkArea();
     // What the window manager lets the user do with a window (its _NET_WM_ALLOWED_ACTIONS,
     // without the prefix: "MOVE", "MAXIMIZE_HORZ" ...), once the manager has said it; empty when
     // it did not within 5 s.

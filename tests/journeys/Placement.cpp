@@ -10,9 +10,8 @@
 
 namespace {
 
-// The main window's place over many starts, read as the window manager reports it: the client
-// window's place on the root window (xwininfo) widened by the frame the manager drew around it
-// (_NET_FRAME_EXTENTS), never by what the program believes its frame to be.
+// The main window's place over many starts, read as the window manager reports it
+// (FrameOnScreen), never as the program believes its frame to be.
 class PlacementJourney : public Journey
 {
 protected:
@@ -30,26 +29,6 @@ protected:
                                          QStringLiteral(":\\s*(-?\\d+)"));
         const auto match = pattern.match(sText);
         return match.hasMatch() ? match.captured(1).toInt() : -1;
-    }
-    // The frame on the screen; empty while the manager has not framed the window yet.
-    static QRect FrameOnScreen(QWidget &w)
-    {
-        const QString id = QString::number(w.winId());
-        const QString client = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-        const QString extents =
-            Run(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
-        static const QRegularExpression four(
-            QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
-        const auto margins = four.match(extents);
-        if (client.isEmpty() || !margins.hasMatch())
-            return QRect();
-        const int left = margins.captured(1).toInt(), right = margins.captured(2).toInt();
-        const int top = margins.captured(3).toInt(), bottom = margins.captured(4).toInt();
-        return QRect(Number(client, QStringLiteral("Absolute upper-left X")) - left,
-                     Number(client, QStringLiteral("Absolute upper-left Y")) - top,
-                     Number(client, QStringLiteral("Width")) + left + right,
-                     Number(client, QStringLiteral("Height")) + top + bottom);
     }
     // The frame once the manager has placed it and it stays put.
     QRect SettledFrame(QWidget &w)

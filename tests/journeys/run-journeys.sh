@@ -2,7 +2,8 @@
 # Runs a journey program on a display of its own: starts Xvfb on a free display (-displayfd)
 # with the openbox window manager on it, runs the command it is given there on Qt's xcb
 # platform (xdotool gives it the input that must come through the X server), then stops both. Settings and caches go to a folder of the run, so that nothing of
-# the user's desktop reaches a journey. Listing the tests needs no display.
+# the user's desktop reaches a journey. Listing the tests needs no display. The screen is
+# 1280x800 unless QUORVEL_JOURNEY_SCREEN names another size (WIDTHxHEIGHT).
 set -euo pipefail
 for arg in "$@"; do
     [ "$arg" = "--gtest_list_tests" ] && exec "$@"
@@ -21,8 +22,11 @@ stop() {
 }
 trap stop EXIT
 
+screen=${QUORVEL_JOURNEY_SCREEN:-1280x800}
+[[ "$screen" =~ ^[0-9]+x[0-9]+$ ]] ||
+    { echo "run-journeys: QUORVEL_JOURNEY_SCREEN=$screen is no WIDTHxHEIGHT" >&2; exit 1; }
 # Xvfb writes the number of the display it found free once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$run/display" 2>"$run/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$run/display" 2>"$run/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$run/display" ] && break
