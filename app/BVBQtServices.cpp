@@ -5,6 +5,7 @@
 #include "VBDoEvents.h"
 #include "VBMsgBox.h"
 #include "VBQtMsgBoxProvider.h"
+#include "VBScreenFit.h"
 #include "VBShell.h"
 
 #include <QCoreApplication>
@@ -43,5 +44,7 @@ void InstallQtServices()
     VBShell::SetProvider(&browser);
     InstallLogonForm();
     VBDoEvents::SetHook([] { QCoreApplication::processEvents(); });
+    // Every window and dialog opens within the screen, Qt's own ones too.
+    VBScreenFit::Install();
     UseSystemIconTheme();
 }

@@ -1,6 +1,7 @@
 #include "VBWidgetPlacement.h"
 
 #include "CVBFileINI.h"
+#include "VBScreenFit.h"
 #include "VBTwips.h"
 
 #include <QEvent>
@@ -184,25 +185,8 @@ bool VBWidgetPlacement::LoadFrom(const CVBFileINI &file)
 
 void VBWidgetPlacement::FitIntoScreen()
 {
-    if (!IsOwnWindow(m_window) || !IsNormal(m_window))
-        return;
-    // The frame is known once the window manager drew it; before, the client area stands for
-    // it, placed where the frame will be.
-    const QWindow *handle = m_window->windowHandle();
-    const QMargins margins = handle && m_window->isVisible() ? handle->frameMargins() : QMargins();
-    const QRect frame(m_window->pos(), m_window->size().grownBy(margins));
-    const QScreen *screen = QGuiApplication::screenAt(frame.center());
-    if (!screen)
-        screen = m_window->screen();
-    if (!screen)
-        return;
-    const QRect fitted = VBFitIntoArea(frame, screen->availableGeometry());
-    if (fitted == frame)
-        return;
-    const QSize client = fitted.size().shrunkBy(margins);
-    m_window->setMinimumSize(m_window->minimumSize().boundedTo(client));
-    m_window->move(fitted.topLeft());
-    m_window->resize(client);
+    if (IsOwnWindow(m_window))
+        VBScreenFit::Fit(m_window);
 }
 
 QRect VBWidgetPlacement::NormalFrame() const
