@@ -5,7 +5,6 @@
 #include "VBFileWrite.h"
 #include "VBFormat.h"
 #include "VBTabStripControl.h"
-#include "VBTwips.h"
 #include "VBVersionInfo.h"
 #include "VBWidgetPlacement.h"
 
@@ -243,8 +242,8 @@ void FVBPropSheetOLBill::resizeEvent(QResizeEvent *event)
     VBSheetDialog::resizeEvent(event);
     Trap("PictureMain_Resize", [&] {
         PictureMain->setGeometry(rect());
-        const int top = VBTwips::ToPixels(72);
-        const int bottom = VBTwips::ToPixels(552);
+        const int top = TabStripTop();
+        const int bottom = CommandBoxHeight();
         ImageTabSpacer->setGeometry(0, 0, width(), top);
         PictureCommand->setGeometry(0, height() - bottom, width(), bottom);
         TabStripMain->setGeometry(0, top, width(), std::max(0, height() - top - bottom));

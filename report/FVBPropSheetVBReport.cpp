@@ -450,9 +450,9 @@ void FVBPropSheetVBReport::FormLoad()
     m_sheet->SetIsLoadingControls(false);
 }
 
-int FVBPropSheetVBReport::StatusBarHeight()
+int FVBPropSheetVBReport::StatusBarHeight() const
 {
-    return VBTwips::ToPixels(300);
+    return DesignPixels(300);
 }
 
 void FVBPropSheetVBReport::resizeEvent(QResizeEvent *event)
@@ -462,8 +462,8 @@ void FVBPropSheetVBReport::resizeEvent(QResizeEvent *event)
         const int status = StatusBarHeight();
         PictureMain->setGeometry(0, 0, width(), height() - status);
         StatusBarMain->setGeometry(0, height() - status, width(), status);
-        const int top = VBTwips::ToPixels(72);
-        const int bottom = VBTwips::ToPixels(552);
+        const int top = TabStripTop();
+        const int bottom = CommandBoxHeight();
         const int main = PictureMain->height();
         ImageTabSpacer->setGeometry(0, 0, width(), top);
         PictureCommand->setGeometry(0, main - bottom, width(), bottom);

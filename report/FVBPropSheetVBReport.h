@@ -74,7 +74,7 @@ protected:
 
 private:
     void BuildControls();
-    static int StatusBarHeight(); // pixels
+    int StatusBarHeight() const; // pixels
     void BuildLayoutTab(QWidget *page);
     void BuildTablesTab(QWidget *page);
     void BuildHeaderFooterTab(QWidget *page);

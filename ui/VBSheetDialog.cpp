@@ -34,6 +34,11 @@ void VBSheetDialog::Place(QWidget *control, double left, double top, double widt
     VBTwips::Move(control, left * m_scale, top * m_scale, width * m_scale, height * m_scale);
 }
 
+int VBSheetDialog::DesignPixels(double twips) const
+{
+    return VBTwips::ToPixels(twips * m_scale);
+}
+
 void VBSheetDialog::SetDesignSize(double width, double height)
 {
     setFixedSize(VBTwips::ToPixels(width * m_scale), VBTwips::ToPixels(height * m_scale));
@@ -129,8 +134,8 @@ void VBPropSheetDialog::FitToPages(int footerPixels)
     QTabBar *bar = TabStripMain->TabBar();
     const int frame = 8;
     const QSize need(std::max(page.width(), bar->sizeHint().width()) + 2 * frame,
-                     page.height() + bar->sizeHint().height() + 2 * frame + VBTwips::ToPixels(72) +
-                         VBTwips::ToPixels(552) + footerPixels);
+                     page.height() + bar->sizeHint().height() + 2 * frame + TabStripTop() +
+                         CommandBoxHeight() + footerPixels);
     setMinimumSize(need);
     resize(size().expandedTo(need));
 }

@@ -26,6 +26,8 @@ protected:
     // font every place and size grows by the same factor, so that texts are not cut.
     void Place(QWidget *control, double left, double top, double width, double height) const;
     void SetDesignSize(double width, double height);
+    // A designed length in twips, grown as the places are, in pixels.
+    int DesignPixels(double twips) const;
     // A button at its designed place in its box, which Return does not press.
     QPushButton *NewCommandButton(QWidget *box, const QString &sCaption, const QString &sName,
                                   int left, int top, int width, int height = 333) const;
@@ -93,6 +95,9 @@ protected:
     // `footerPixels` below the buttons.
     void FitToPages(int footerPixels = 0);
     void showEvent(QShowEvent *event) override;
+    // The room above the tab strip and the height of the box of the buttons below it, in pixels.
+    int TabStripTop() const { return DesignPixels(72); }
+    int CommandBoxHeight() const { return DesignPixels(552); }
 
     QWidget *PictureMain = nullptr;
     QWidget *ImageTabSpacer = nullptr;
