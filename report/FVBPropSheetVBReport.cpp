@@ -494,7 +494,8 @@ void FVBPropSheetVBReport::SetVBFileINI(const CVBFileINIRef &rVBFileINI)
         m_fileINI.reset();
         m_commDlg->SetVBFileINI(nullptr);
         VBWidgetPlacement placement(this, TypeName());
-        if (!rVBFileINI || !rVBFileINI->FormLoad(placement)) {
+        // A placement kept on a larger screen comes back within this one.
+        if (!rVBFileINI || !placement.LoadFrom(*rVBFileINI)) {
             Assert("VBFileINI");
             return;
         }

@@ -1,10 +1,13 @@
 #include "VBSheetDialog.h"
 
+#include "VBScreenFit.h"
 #include "VBTabStripControl.h"
 #include "VBTwips.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -60,10 +63,27 @@ QWidget *VBSheetDialog::NewSheetPage(QWidget *parent, VBControlArray &pages, int
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("PictureTab%1").arg(index));
     page->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(page);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    // On a screen too small for the sheet the page scrolls, and the tabs and the buttons stay in
+    // sight; the page follows the focus, also where a key takes it to a control out of sight.
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("ScrollTab%1").arg(index));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    pageLayout->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("PictureTabContent%1").arg(index));
+    auto *layout = new QVBoxLayout(content);
     layout->setAlignment(Qt::AlignTop);
+    scroll->setWidget(content);
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget *, QWidget *now) {
+        if (now && scroll->widget() && scroll->widget()->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now);
+    });
     pages.Load(index, page);
-    return page;
+    return content;
 }
 
 QWidget *VBSheetDialog::NewBox(QWidget *parent, bool bIsRow)
@@ -129,13 +149,20 @@ void VBPropSheetDialog::FitToPages(int footerPixels)
     // Sizes are the style's once it has polished the widgets.
     ensurePolished();
     QSize page;
-    for (int index : PictureTab.Indexes())
-        page = page.expandedTo(PictureTab.ItemAs<QWidget>(index)->sizeHint());
+    for (int index : PictureTab.Indexes()) {
+        const auto *scroll = PictureTab.ItemAs<QWidget>(index)->findChild<QScrollArea *>(
+            QString(), Qt::FindDirectChildrenOnly);
+        if (scroll && scroll->widget())
+            page = page.expandedTo(scroll->widget()->sizeHint());
+    }
     QTabBar *bar = TabStripMain->TabBar();
     const int frame = 8;
-    const QSize need(std::max(page.width(), bar->sizeHint().width()) + 2 * frame,
-                     page.height() + bar->sizeHint().height() + 2 * frame + TabStripTop() +
-                         CommandBoxHeight() + footerPixels);
+    QSize need(std::max(page.width(), bar->sizeHint().width()) + 2 * frame,
+               page.height() + bar->sizeHint().height() + 2 * frame + TabStripTop() +
+                   CommandBoxHeight() + footerPixels);
+    // Never larger than the screen has room for: the pages scroll there.
+    if (const QSize room = VBScreenFit::Room(this); room.isValid())
+        need = need.boundedTo(room);
     setMinimumSize(need);
     resize(size().expandedTo(need));
 }

@@ -31,8 +31,8 @@ protected:
     // A button at its designed place in its box, which Return does not press.
     QPushButton *NewCommandButton(QWidget *box, const QString &sCaption, const QString &sName,
                                   int left, int top, int width, int height = 333) const;
-    // A property sheet's tab page in `parent`, filled from the top, loaded as element `index`
-    // of `pages`.
+    // A property sheet's tab page in `parent`, loaded as element `index` of `pages`: the box to
+    // fill from the top, which scrolls within the page where the sheet has not room for it.
     static QWidget *NewSheetPage(QWidget *parent, VBControlArray &pages, int index);
     // A property sheet's OK, Cancel and Apply buttons at their designed places in `box`.
     struct SheetButtons
@@ -92,7 +92,7 @@ protected:
     void AddSheetTabs(std::initializer_list<SheetTab> tabs);
     // The designed size suits the platform's small dialog font: once its pages are filled, the
     // sheet grows to what every page and the whole row of tabs need in the fonts here, with
-    // `footerPixels` below the buttons.
+    // `footerPixels` below the buttons, as far as its screen has room.
     void FitToPages(int footerPixels = 0);
     void showEvent(QShowEvent *event) override;
     // The room above the tab strip and the height of the box of the buttons below it, in pixels.

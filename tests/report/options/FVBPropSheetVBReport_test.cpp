@@ -19,6 +19,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -28,6 +29,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -772,6 +776,72 @@ TEST_F(FVBPropSheetVBReportTest, TheCoverFormatBarTakesTheSheetsColours)
                 << name << ": " << text.name().toStdString() << " on " << back.name().toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The application font at another size for as long as the object lives.
+class ApplicationFontScale
+{
+public:
+    explicit ApplicationFontScale(double factor)
+        : m_before(QApplication::font())
+    {
+        QFont font = m_before;
+        font.setPointSizeF(m_before.pointSizeF() * factor);
+        QApplication::setFont(font);
+    }
+    ~ApplicationFontScale() { QApplication::setFont(m_before); }
+    ApplicationFontScale(const ApplicationFontScale &) = delete;
+    ApplicationFontScale &operator=(const ApplicationFontScale &) = delete;
+
+private:
+    QFont m_before;
+};
+
+// With fonts twice as large the sheet needs more than the screen has, and its place was kept on
+// a larger screen, above this one's top: it opens within the screen, its buttons whole in their
+// box and on the screen, and a page that has not room enough scrolls.
+TEST(FVBPropSheetVBReportScreenTest, OnAScreenTooSmallTheSheetFitsAndItsPagesScroll)
+{
+    PinUSRegional();
+    const ApplicationFontScale large(2);
+    QTemporaryDir dir;
+    CVBPrintReport report;
+    ASSERT_TRUE(report.IniFileLoadOrSave(false, dir.filePath("Quorvel.ini"),
+                                         dir.filePath("Quorvel.rtf"), dir.filePath("Quorvel.ini")));
+    auto placements = std::make_shared<CVBFileINI>();
+    placements->FileName = dir.filePath("placements.ini");
+    Write(placements->FileName, "[FVBPropSheetVBReport]\nWindowState=0\nTop=-1500\nLeft=300\n"
+                                "Height=30000\nWidth=30000\n");
+    FVBPropSheetVBReport sheet;
+    ReportRecorder log{sheet.VBForm()->VBObj()};
+    sheet.SetVBFileINI(placements);
+    ASSERT_TRUE(sheet.LoadVBPrintReport(sheet.RichTextBoxCover(), report));
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+
+    const QRect area = sheet.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(sheet.frameGeometry()))
+        << sheet.frameGeometry().y() << " " << sheet.frameGeometry().height();
+    for (const char *name : {"CommandOK", "CommandCancel", "CommandApply"}) {
+        auto *button = sheet.findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << name;
+        EXPECT_TRUE(area.contains(onScreen)) << name;
+        EXPECT_TRUE(sheet.geometry().contains(onScreen)) << name;
+    }
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = sheet.findChild<QCheckBox *>(QStringLiteral("CheckIsCoverWithHTML"));
+         up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(scroll) << "the Layout tab does not scroll";
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum() + scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(log.asserts.isEmpty()) << log.asserts.join(u' ').toStdString();
 }
 
 } // namespace
