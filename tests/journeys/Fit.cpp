@@ -8,20 +8,24 @@
 #include "VBVersionInfo.h"
 #include "VBWidgetPlacement.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
-// Every window and dialog the program opens, each tab of its sheets included, is checked for
-// texts that do not fit and widgets that overlap (FitCheck). CTest runs this journey at the
-// screen's own scale, at one and a half times it and with a 12-point application font.
+// Every window and dialog the program opens, each tab of its sheets included, is checked as it
+// stands: for texts that do not fit and widgets that overlap (FitCheck), or on a small screen
+// for what of it lies out of the user's reach.
 class FitJourney : public Journey
 {
 protected:
@@ -29,8 +33,56 @@ protected:
     void Fit(QWidget *window, const QString &sWhat)
     {
         Shot(sWhat);
-        for (const QString &fault : FitCheck::Faults(window))
+        for (const QString &fault : m_check(window))
             m_faults << sWhat + QStringLiteral(": ") + fault;
+    }
+    // Opens every window and dialog the user reaches and checks each (Fit); the faults found.
+    void FitEveryWindow();
+    // What of a window the user cannot reach: its frame, as the window manager placed it, beyond
+    // the screen's work area, and a button that lies beyond the window or the screen or is cut
+    // by what holds it (one in a scroll area the user scrolls to).
+    static QStringList OutOfReach(QWidget *window)
+    {
+        QStringList faults;
+        QRect frame, before;
+        WaitUntil(
+            [&] {
+                before = std::exchange(frame, FrameOnScreen(*window));
+                Settle(100);
+                return !frame.isEmpty() && frame == before;
+            },
+            10000);
+        const QRect area = WorkArea();
+        if (frame.isEmpty() || !area.contains(frame))
+            faults << QStringLiteral("frame %1 beyond the screen's work area %2")
+                          .arg(RectText(frame), RectText(area));
+        const QRect room = window->screen()->availableGeometry();
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (!button->isVisible() || button->window() != window)
+                continue;
+            QRect shown = button->rect();
+            bool isScrolled = false;
+            for (QWidget *w = button; w != window && !isScrolled; w = w->parentWidget()) {
+                QWidget *parent = w->parentWidget();
+                shown.translate(w->pos());
+                const auto *scroll = qobject_cast<QAbstractScrollArea *>(parent->parentWidget());
+                isScrolled = scroll && scroll->viewport() == parent;
+                if (!isScrolled)
+                    shown &= parent->rect();
+            }
+            const QRect onScreen(window->mapToGlobal(shown.topLeft()), shown.size());
+            if (!isScrolled && (shown.size() != button->size() || !room.contains(onScreen)))
+                faults << QStringLiteral("button '%1' \"%2\" shows %3 of %4x%5 on the screen's %6")
+                              .arg(button->objectName(), button->text(), RectText(onScreen))
+                              .arg(button->width())
+                              .arg(button->height())
+                              .arg(RectText(room));
+        }
+        return faults;
+    }
+    static QString RectText(const QRect &r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     }
     // Clicks each tab of a sheet in turn and checks the sheet on it.
     void FitEveryTab(QWidget *sheet, const QString &sWhat)
@@ -70,10 +122,11 @@ protected:
         return hash < 0 ? out : out.mid(hash + 2);
     }
 
+    std::function<QStringList(QWidget *)> m_check = FitCheck::Faults;
     QStringList m_faults;
 };
 
-TEST_F(FitJourney, EveryWindowFitsItsTexts)
+void FitJourney::FitEveryWindow()
 {
     FVBMDIOLBill &w = Start();
     const QRect screen = w.screen()->availableGeometry();
@@ -144,8 +197,21 @@ TEST_F(FitJourney, EveryWindowFitsItsTexts)
     };
     ASSERT_TRUE(WaitUntil([&] { return preview() && preview()->isVisible() && !w.IsBusy(); }));
     Fit(&w, QStringLiteral("preview"));
-    FitModal([&] { ClickButton(preview(), QStringLiteral("Save")); }, QStringLiteral("save-dialog"),
-             QString());
+    // The preview's save dialog, and on OK the file dialog it opens for the HTML file.
+    WhenModal([&](QWidget *save) {
+        Fit(save, QStringLiteral("save-dialog"));
+        WhenModal([&](QWidget *files) {
+            Fit(files, QStringLiteral("save-as"));
+            qobject_cast<QDialog *>(files)->reject();
+        });
+        ClickAccept(save);
+    });
+    ClickButton(preview(), QStringLiteral("Save"));
+    EXPECT_TRUE(AreModalsMet()) << "save-dialog";
+    Print(*preview(), [&](QPrintDialog &dialog) {
+        Fit(&dialog, QStringLiteral("print-dialog"));
+        dialog.reject();
+    });
     FitModal(
         [&] {
             ChooseMenu(w.menuBar(), QStringLiteral("&Help"),
@@ -154,6 +220,23 @@ TEST_F(FitJourney, EveryWindowFitsItsTexts)
         },
         QStringLiteral("about"), QStringLiteral("cmdOK"));
     ClickButton(preview(), QStringLiteral("Close"));
+
+    // The export's file dialog, and the box that tells a file that cannot be written.
+    WhenModal([&](QWidget *sheet) {
+        ChooseInCombo(sheet->findChild<QComboBox *>(QStringLiteral("ComboEnum3")),
+                      QStringLiteral("Spreadsheet"));
+        WhenModal([&](QWidget *files) {
+            Fit(files, QStringLiteral("export-file"));
+            WhenModal([&](QWidget *box) {
+                Fit(box, QStringLiteral("cannot-export"));
+                Click(qobject_cast<QMessageBox *>(box)->defaultButton());
+            });
+            ChooseFile(files, Folder() + QStringLiteral("/missing/export.txt"));
+        });
+        Click(sheet->findChild<QPushButton *>(QStringLiteral("CommandOK")));
+    });
+    ClickButton(&w, QStringLiteral("Export"));
+    EXPECT_TRUE(AreModalsMet()) << "export";
 
     // The list picker offers the data files of a source that reads files.
     WhenModal([&](QWidget *sheet) {
@@ -167,7 +250,25 @@ TEST_F(FitJourney, EveryWindowFitsItsTexts)
     FitModal([&] { ClickButton(&w, QStringLiteral("FileOpen")); }, QStringLiteral("list-picker"),
              QStringLiteral("CommandCancel"));
     Exit();
+}
 
+// CTest runs this journey at the screen's own scale, at one and a half times it and with a
+// 12-point application font.
+TEST_F(FitJourney, EveryWindowFitsItsTexts)
+{
+    FitEveryWindow();
+    EXPECT_TRUE(m_faults.isEmpty()) << m_faults.size() << " faults:\n"
+                                    << m_faults.join(u'\n').toStdString();
+}
+
+// On a small screen, or at a large scale, every window and dialog lies within the screen's work
+// area as the window manager placed it, its title bar and its buttons within the user's reach:
+// a window larger than the screen is shrunk to it, and what it holds scrolls. CTest runs it on a
+// 1024x600 screen with fonts at 144 dpi and on a 1280x720 one at twice the scale.
+TEST_F(FitJourney, EveryWindowLiesWithinTheScreen)
+{
+    m_check = OutOfReach;
+    FitEveryWindow();
     EXPECT_TRUE(m_faults.isEmpty()) << m_faults.size() << " faults:\n"
                                     << m_faults.join(u'\n').toStdString();
 }
