@@ -1,15 +1,15 @@
 #include "VBFileWrite.h"
 
+#include "VBPathWalk_p.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -19,16 +19,8 @@ namespace VBFileWrite {
 namespace {
 
 constexpr int kNameTries = 64;
-
-// The file a write replaces: a link is followed, so that the link stays and its file changes.
-QString ResolvedTarget(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return info.absoluteFilePath();
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
+// As the system counts links on one path before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
 
 QByteArray Native(const QString &path)
 {
@@ -40,21 +32,14 @@ bool IsRoot()
     return ::geteuid() == 0;
 }
 
-// An account as the user knows it: its login name, else its number.
-QString AccountName(uid_t uid)
-{
-    std::array<char, 4096> buffer{};
-    struct passwd entry = {};
-    struct passwd *found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
-
 // What a write will do, as far as it can be told before it starts.
 struct Plan
 {
-    QString target;
+    // The folder of the file written, held open: the file is made and renamed in it by name,
+    // so that no link put on its path meanwhile can send the write elsewhere.
+    VBPathWalk::Folder folder;
+    // The file's name in it: the target's, a link on the way followed.
+    QString name;
     bool isReplacing = false;
     mode_t oldMode = 0;
     // Whom the new file must be given to, where that is not the writer: a file replaced keeps
@@ -65,49 +50,65 @@ struct Plan
     std::optional<gid_t> group;
 };
 
-// Why the write cannot start; "" when it can, with the plan filled in.
+// Why the write cannot start; "" when it can, with the plan filled in. The path is walked a
+// name at a time (VBPathWalk): root refuses a link that another account may change anywhere on
+// it, the file's own name included.
 QString Prepare(const QString &path, Plan &plan)
 {
-    plan.target = ResolvedTarget(path);
+    QString target = QFileInfo(path).absoluteFilePath();
     struct stat old = {};
-    plan.isReplacing = ::stat(Native(plan.target).constData(), &old) == 0;
+    for (int links = 0;; ++links) {
+        if (links > kMaxLinks)
+            return qt_error_string(ELOOP);
+        const QFileInfo info(target);
+        plan.folder = VBPathWalk::Walk(info.absolutePath(), false);
+        if (!plan.folder.Fault.isEmpty())
+            return plan.folder.Fault;
+        if (!plan.folder.Missing.isEmpty())
+            return qt_error_string(ENOENT);
+        plan.name = info.fileName();
+        const QByteArray name = Native(plan.name);
+        plan.isReplacing =
+            ::fstatat(plan.folder.Fd, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!plan.isReplacing && errno != ENOENT)
+            return qt_error_string(errno);
+        if (!plan.isReplacing || !S_ISLNK(old.st_mode))
+            break;
+        // A link is followed, so that the link stays and its file changes.
+        struct stat folder = {};
+        ::fstat(plan.folder.Fd, &folder);
+        if (const QString open =
+                IsRoot() ? VBPathWalk::OpenToOthers(folder, old.st_uid) : QString();
+            !open.isEmpty())
+            return QStringLiteral("it is a link in %1, and root follows no such link").arg(open);
+        const QString linked = VBPathWalk::LinkTarget(plan.folder, plan.name);
+        if (linked.isEmpty())
+            return qt_error_string(errno);
+        target = QFileInfo(QDir(plan.folder.Path), linked).absoluteFilePath();
+    }
+    const QByteArray name = Native(plan.name);
     if (plan.isReplacing) {
         if (S_ISDIR(old.st_mode))
             return qt_error_string(EISDIR);
         if (!S_ISREG(old.st_mode))
             return QStringLiteral("Not a regular file");
         // A file the user may not write is not replaced either, though its folder allows it.
-        if (::access(Native(plan.target).constData(), W_OK) != 0)
+        if (::faccessat(plan.folder.Fd, name.constData(), W_OK, 0) != 0)
             return qt_error_string(errno);
         plan.oldMode = old.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return qt_error_string(errno);
     }
     // The new file is made beside the target.
-    const QString folderPath = QFileInfo(plan.target).absolutePath();
     struct stat folder = {};
-    if (::stat(Native(folderPath).constData(), &folder) != 0 ||
-        ::access(Native(folderPath).constData(), W_OK | X_OK) != 0)
+    if (::fstat(plan.folder.Fd, &folder) != 0 ||
+        ::faccessat(plan.folder.Fd, ".", W_OK | X_OK, 0) != 0)
         return qt_error_string(errno);
-
-    // Root follows a link that another account may have made only to a file of that account:
-    // a link in a user's folder must not make root write over a file of the system.
-    if (IsRoot() && QFileInfo(path).isSymLink()) {
-        struct stat linkFolder = {};
-        const QString linkFolderPath = QFileInfo(path).absolutePath();
-        if (::stat(Native(linkFolderPath).constData(), &linkFolder) == 0 &&
-            linkFolder.st_uid != 0 &&
-            (plan.isReplacing ? old.st_uid : folder.st_uid) != linkFolder.st_uid)
-            return QStringLiteral("it is a link in a folder of %1 to a file that is not %1's")
-                .arg(AccountName(linkFolder.st_uid));
-    }
 
     if (plan.isReplacing) {
         if (old.st_uid != ::geteuid()) {
             // Only root can give a file to another account: anyone else would take it over.
             if (!IsRoot())
                 return QStringLiteral("it belongs to another account (%1)")
-                    .arg(AccountName(old.st_uid));
+                    .arg(VBPathWalk::AccountName(old.st_uid));
             plan.owner = old.st_uid;
         }
         if (old.st_gid != ::getegid())
@@ -129,38 +130,10 @@ QString WhyNotWritable(const QString &path)
 
 bool MakeFolders(const QString &path, QString *why)
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QStringList missing;
-    QString existing = absolute;
-    while (!QFileInfo(existing).isDir()) {
-        const QString above = QFileInfo(existing).path();
-        if (above == existing)
-            break;
-        missing.prepend(existing);
-        existing = above;
-    }
-    for (const QString &folder : missing) {
-        if (::mkdir(Native(folder).constData(), 0777) != 0 && errno != EEXIST) {
-            if (why)
-                *why = qt_error_string(errno);
-            return false;
-        }
-        struct stat parent = {};
-        // Not following a link, should one stand there now: it would give its target away.
-        if (IsRoot() && ::stat(Native(QFileInfo(folder).path()).constData(), &parent) == 0 &&
-            parent.st_uid != 0 &&
-            ::lchown(Native(folder).constData(), parent.st_uid, parent.st_gid) != 0) {
-            // A folder left to root in another account's folder would lock that account out.
-            const int error = errno;
-            ::rmdir(Native(folder).constData());
-            if (why)
-                *why = qt_error_string(error);
-            return false;
-        }
-    }
-    if (!QFileInfo(absolute).isDir()) {
+    const VBPathWalk::Folder made = VBPathWalk::Walk(QFileInfo(path).absoluteFilePath(), true);
+    if (!made.Fault.isEmpty()) {
         if (why)
-            *why = qt_error_string(ENOTDIR);
+            *why = made.Fault;
         return false;
     }
     return true;
@@ -197,18 +170,18 @@ bool Pending::open(OpenMode mode)
         Fail(why);
         return false;
     }
-    m_target = plan.target;
+    CloseFolder();
+    m_folderFd = std::exchange(plan.folder.Fd, -1);
+    m_name = plan.name;
 
     // Beside the target, so that the rename stays on one file system; hidden, and unique.
-    const QFileInfo target(m_target);
     for (int i = 0; i < kNameTries && m_fd < 0; ++i) {
-        const QString name =
-            QStringLiteral(".%1.%2.tmp")
-                .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        m_temp = target.absoluteDir().filePath(name);
-        m_fd = ::open(Native(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                      plan.isReplacing ? 0600 : 0666);
+        m_temp = QStringLiteral(".%1.%2.tmp")
+                     .arg(m_name)
+                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        m_fd = ::openat(m_folderFd, Native(m_temp).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        plan.isReplacing ? 0600 : 0666);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
@@ -223,7 +196,7 @@ bool Pending::open(OpenMode mode)
     if (plan.owner) {
         if (::fchown(m_fd, *plan.owner, plan.group.value_or(gid_t(-1))) != 0) {
             Fail(QStringLiteral("it cannot be left to %1, whose it is: %2")
-                     .arg(AccountName(*plan.owner), qt_error_string(errno)));
+                     .arg(VBPathWalk::AccountName(*plan.owner), qt_error_string(errno)));
             Discard();
             return false;
         }
@@ -264,19 +237,20 @@ bool Pending::Commit(QString *why)
         Fail(errno);
         return refuse();
     }
-    if (::rename(Native(m_temp).constData(), Native(m_target).constData()) != 0) {
+    if (::renameat(m_folderFd, Native(m_temp).constData(), m_folderFd,
+                   Native(m_name).constData()) != 0) {
         Fail(errno);
         return refuse();
     }
     m_temp.clear();
     // The rename itself lasts only once the folder is synced; a folder that cannot be opened
     // or synced still holds the complete file.
-    const int folder = ::open(Native(QFileInfo(m_target).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::openat(m_folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
+    CloseFolder();
     QIODevice::close();
     return true;
 }
@@ -323,7 +297,14 @@ void Pending::Discard()
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
     if (!m_temp.isEmpty())
-        ::unlink(Native(std::exchange(m_temp, QString())).constData());
+        ::unlinkat(m_folderFd, Native(std::exchange(m_temp, QString())).constData(), 0);
+    CloseFolder();
+}
+
+void Pending::CloseFolder()
+{
+    if (m_folderFd >= 0)
+        ::close(std::exchange(m_folderFd, -1));
 }
 
 } // namespace VBFileWrite

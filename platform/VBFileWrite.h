@@ -11,8 +11,9 @@ namespace VBFileWrite {
 
 // A file replaced keeps its permissions, its owner and its group; a file that root makes in a
 // folder of another account is that account's. A file of another account is not replaced by
-// anyone who cannot give the new one back to it (only root can), and root follows a link in a
-// folder of another account only to a file of that account.
+// anyone who cannot give the new one back to it (only root can). Root follows no link that
+// another account may change, anywhere on the path: it writes, and makes folders, only where
+// the path leads as it checked it.
 
 // Replaces the file with the bytes; false, with the reason ("No space left on device") in
 // *why, when the file could not be written whole. A link is followed to the file it names.
@@ -58,9 +59,12 @@ private:
     void Fail(int error);
     void Fail(const QString &why);
     void Discard();
+    void CloseFolder();
 
     QString m_path;
-    QString m_target;
+    // The folder of the target, held from open to commit, and the names in it.
+    int m_folderFd = -1;
+    QString m_name;
     QString m_temp;
     int m_fd = -1;
     QString m_fault;

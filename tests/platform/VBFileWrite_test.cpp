@@ -192,9 +192,8 @@ TEST_F(VBFileWriteTest, ReadOnlyFilesAndFoldersAreNotReplaced)
 }
 
 // Root running with a user's HOME leaves the user's files the user's: a file replaced keeps its
-// owner, group and mode, and a file or folder made in the user's folder is the user's; a link
-// the user made leads root only to a file of the user's. Hand-picked owners: nobody's folder in
-// root's.
+// owner, group and mode, and a file or folder made in the user's folder is the user's.
+// Hand-picked owners: nobody's folder in root's.
 TEST_F(VBFileWriteTest, RootLeavesAnotherAccountsFilesToIt)
 {
     if (::geteuid() != 0)
@@ -227,21 +226,81 @@ TEST_F(VBFileWriteTest, RootLeavesAnotherAccountsFilesToIt)
     Give(lent, kNobody, kNoGroup);
     ASSERT_TRUE(VBFileWrite::Whole(lent, kSmall, &why)) << why.toStdString();
     EXPECT_EQ(Owner(lent), users);
+}
 
-    // A link in the user's folder: to root's file it is refused, to the user's own followed.
-    const QString roots = Put("roots.txt", kOld);
-    const QString trap = home + QStringLiteral("/trap.ini");
-    ASSERT_TRUE(QFile::link(roots, trap));
-    EXPECT_EQ(VBFileWrite::WhyNotWritable(trap),
-              "it is a link in a folder of nobody to a file that is not nobody's");
-    EXPECT_FALSE(VBFileWrite::Whole(trap, kSmall, &why));
-    EXPECT_EQ(why, "it is a link in a folder of nobody to a file that is not nobody's");
-    EXPECT_EQ(Read(roots), kOld);
-    EXPECT_EQ(Owner(roots), "0:0");
-    const QString own = home + QStringLiteral("/own.ini");
-    ASSERT_TRUE(QFile::link(lent, own));
-    EXPECT_TRUE(VBFileWrite::Whole(own, "through the link", &why)) << why.toStdString();
-    EXPECT_EQ(Read(lent), "through the link");
+// Root writes through no link that another account may change, at any depth of the path, the
+// file's own name included: that account could point it anywhere at any moment. Such a write is
+// refused with the link named, and nothing is made or changed where it leads. A link that only
+// root may change is followed. Hand-picked owners: nobody's home in root's folder, with root's
+// folder "outside" as the target the links aim at.
+TEST_F(VBFileWriteTest, RootWritesThroughNoLinkAnotherAccountMayChange)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root is kept from another account's links";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    for (const char *folder : {"home", "home/.config", "outside", "sticky"})
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QLatin1String(folder)));
+    for (const char *folder : {"home", "home/.config"})
+        Give(Path(folder), kNobody, kNoGroup);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("sticky")).constData(), 01777), 0);
+    const QString outside = Path("outside");
+    const QString lent = Put("home/lent.ini", kOld);
+    Give(lent, kNobody, kNoGroup);
+    const auto link = [&](const QString &target, const char *name, uid_t owner) {
+        ASSERT_TRUE(QFile::link(target, Path(name)));
+        Give(Path(name), owner, owner == 0 ? 0 : kNoGroup);
+    };
+    link(outside, "home/Documents", kNobody);
+    link(outside, "home/.config/quorvel", kNobody);
+    link(QStringLiteral("../outside"), "home/up", kNobody);
+    link(Path("outside/settings.ini"), "home/settings.ini", kNobody);
+    link(lent, "home/own.ini", kNobody);
+    link(outside, "sticky/nobodys", kNobody);
+    link(outside, "sticky/roots", 0);
+    link(Path("home"), "roots-link", 0);
+
+    const QString refused = QStringLiteral(", and root follows no such link");
+    const QString ofNobody = QStringLiteral(" is a link in a folder of nobody") + refused;
+    const struct
+    {
+        const char *name;
+        QString path;
+        QString why;
+    } cases[] = {
+        {"a folder on the way", Path("home/Documents/report.pdf"),
+         Path("home/Documents") + ofNobody},
+        {"the settings folder", Path("home/.config/quorvel/quorvel.ini"),
+         Path("home/.config/quorvel") + ofNobody},
+        {"a link that leads up and out", Path("home/up/x.txt"), Path("home/up") + ofNobody},
+        {"the file's own name", Path("home/settings.ini"),
+         QStringLiteral("it is a link in a folder of nobody") + refused},
+        {"the file's own name, to the user's own file", Path("home/own.ini"),
+         QStringLiteral("it is a link in a folder of nobody") + refused},
+        {"another's link in a sticky folder", Path("sticky/nobodys/x.txt"),
+         Path("sticky/nobodys") +
+             QStringLiteral(" is a link in a folder that every account may "
+                            "write") +
+             refused},
+        {"root's link in a sticky folder", Path("sticky/roots/x.txt"), QString()},
+        {"root's link to the user's folder", Path("roots-link/made.txt"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VBFileWrite::WhyNotWritable(c.path), c.why);
+        QString why;
+        EXPECT_EQ(VBFileWrite::Whole(c.path, kSmall, &why), c.why.isEmpty());
+        EXPECT_EQ(why, c.why);
+    }
+    // Only root's own links were followed: to "outside", and to a new file of the user's.
+    EXPECT_EQ(FolderEntries(outside), QStringList{"x.txt"});
+    EXPECT_EQ(Owner(Path("home/made.txt")), QStringLiteral("%1:%2").arg(kNobody).arg(kNoGroup));
+    EXPECT_EQ(Read(lent), kOld);
+
+    // Folders are not made through such a link either.
+    QString why;
+    EXPECT_FALSE(VBFileWrite::MakeFolders(Path("home/Documents/new/below"), &why));
+    EXPECT_EQ(why, Path("home/Documents") + ofNobody);
+    EXPECT_EQ(FolderEntries(outside), QStringList{"x.txt"});
 }
 
 // Anyone else would take over a file of another account that they may write by replacing it:
