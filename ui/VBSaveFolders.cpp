@@ -1,11 +1,11 @@
 #include "VBSaveFolders.h"
 
 #include "CVBFileINI.h"
+#include "VBUserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace VBSaveFolders {
 
@@ -26,10 +26,10 @@ QString StartFolder(const QString &sLastUsed)
 {
     if (!sLastUsed.isEmpty() && QDir::isAbsolutePath(sLastUsed) && QFileInfo(sLastUsed).isDir())
         return QDir::cleanPath(sLastUsed);
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = VBUserFolders::Documents();
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
-    return QDir::homePath();
+    return VBUserFolders::Current().Home;
 }
 
 QString DocumentTitle(const QString &sContactInfo, const QString &sGroup, const QString &sDateRange)
