@@ -4,7 +4,9 @@
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
+    std::vector<char *> arguments = PrepareToolkit(argc, argv);
+    int count = int(arguments.size()) - 1;
+    QApplication application(count, arguments.data());
     const std::unique_ptr<FVBMDIOLBill> window = StartQuorvel();
     if (!window)
         return 1;
