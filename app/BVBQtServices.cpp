@@ -3,14 +3,18 @@
 #include "FVBLogon.h"
 #include "VBDesktopBrowser.h"
 #include "VBDoEvents.h"
+#include "VBHtmlWindow.h"
 #include "VBMsgBox.h"
 #include "VBQtMsgBoxProvider.h"
 #include "VBScreenFit.h"
 #include "VBShell.h"
+#include "VBUserFolders.h"
 
 #include <QCoreApplication>
 #include <QIcon>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +29,11 @@ void UseSystemIconTheme()
                                    QStandardPaths::LocateDirectory))
         if (!paths.contains(dir))
             paths << dir;
+    // Root reads no theme that another account may change (a theme names further folders).
+    if (::geteuid() == 0)
+        paths.removeIf([](const QString &dir) {
+            return !dir.startsWith(u':') && !VBUserFolders::WhyNotRootsOwn(dir).isEmpty();
+        });
     QIcon::setThemeSearchPaths(paths);
     if (QIcon::themeName().isEmpty())
         QIcon::setThemeName(QStringLiteral("hicolor"));
@@ -39,9 +48,14 @@ void InstallQtServices()
 {
     static VBQtMsgBoxProvider provider;
     VBMsgBox::SetProvider(&provider);
-    // The files it opens, the help and saved reports, are HTML: they go to a web browser.
+    // The files it opens, the help and saved reports, are HTML: they go to a web browser; root
+    // starts no other program, and shows them in a window of its own.
     static VBDesktopBrowser browser;
-    VBShell::SetProvider(&browser);
+    static VBHtmlWindow window;
+    if (::geteuid() == 0)
+        VBShell::SetProvider(&window);
+    else
+        VBShell::SetProvider(&browser);
     InstallLogonForm();
     VBDoEvents::SetHook([] { QCoreApplication::processEvents(); });
     // Every window and dialog opens within the screen, Qt's own ones too.

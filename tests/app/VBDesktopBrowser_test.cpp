@@ -1,4 +1,5 @@
-// The help and saved reports open in a web browser of the desktop, and in nothing else.
+// The help and saved reports open in a web browser of the desktop, and in nothing else; root's
+// in a window of the program's own.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,6 +11,10 @@
 #include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,11 +58,30 @@ public:
         Write(QStringLiteral("config/mimeapps.list"),
               QStringLiteral("[Default Applications]\n") + lines);
     }
+    // Gives the desktop, a user's HOME, to the unprivileged account.
+    void GiveToUser() const
+    {
+        QProcess chown;
+        chown.start(QStringLiteral("chown"),
+                    {QStringLiteral("-R"), QStringLiteral("65534:65534"), m_dir.path()});
+        ASSERT_TRUE(chown.waitForFinished() && chown.exitCode() == 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    }
     // Opens the file as the program does, on the window system this test runs on (offscreen,
-    // or an X server as a journey); true when the program said it was handed over.
-    bool Open(const QString &file) const
+    // or an X server as a journey); true when the program said it was handed over. Where the
+    // test runs as root the program runs as the unprivileged account, on the desktop given to
+    // it, unless it is to run as root (isRoot).
+    bool Open(const QString &file, bool isRoot = false)
     {
         QProcess probe;
+        if (::geteuid() == 0 && !isRoot) {
+            GiveToUser();
+            probe.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                    ::setresuid(65534, 65534, 65534) != 0)
+                    ::_exit(3);
+            });
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "BROWSER"})
             env.remove(QString::fromLatin1(name));
@@ -75,8 +99,11 @@ public:
                     {file});
         EXPECT_TRUE(probe.waitForFinished(60000)) << "the probe did not end";
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        shown = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
         return probe.exitCode() == 0;
     }
+    // What the program showed in windows of its own, as the probe names them.
+    QString shown;
     // What the programs wrote: one line each, its name and its arguments, apart by tabs.
     QStringList Ran() const
     {
@@ -175,6 +202,36 @@ TEST(VBDesktopBrowserTest, OpensHtmlInABrowserAndNothingElse)
         EXPECT_TRUE(words[1] == file || QUrl(words[1]).toLocalFile() == file)
             << words[1].toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Root starts no program, whatever the desktop entries and choices in the environment's folders
+// name (another account may have put them there): the file shows in a window of its own, titled
+// as the document is.
+TEST(VBDesktopBrowserTest, RootStartsNoProgramAndShowsTheFileInItsOwnWindow)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root keeps to a window of its own";
+    ScratchDesktop desktop;
+    desktop.Entry(QStringLiteral("browser"), kBrowser, kHtmlAndWeb);
+    desktop.Defaults(QStringLiteral("text/html=browser.desktop\n"));
+    // A user's HOME, with the choices in it.
+    desktop.GiveToUser();
+    const QString file = desktop.Path("guide.html");
+    QFile html(file);
+    ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+    html.write("<html><head><title>The Guide</title></head><body><p>Help</p></body></html>");
+    html.close();
+
+    EXPECT_TRUE(desktop.Open(file, true));
+    EXPECT_EQ(desktop.shown, QStringLiteral("shown in VBHtmlWindow: The Guide"));
+    EXPECT_EQ(desktop.Ran(), QStringList());
+    // A file that is not there is not shown.
+    EXPECT_FALSE(desktop.Open(desktop.Path("missing.html"), true));
+    EXPECT_EQ(desktop.shown, QString());
 }
 
 } // namespace

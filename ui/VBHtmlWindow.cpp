@@ -1,0 +1,52 @@
+#include "VBHtmlWindow.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+
+QTextBrowser *MakeWindow()
+{
+    auto *window = new QTextBrowser;
+    window->setObjectName(QStringLiteral("VBHtmlWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends with its main window, this one open or not.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QWidget::close);
+    window->setOpenLinks(false);
+    QObject::connect(window, &QTextBrowser::anchorClicked, window, [window](const QUrl &link) {
+        const QUrl target = window->source().resolved(link);
+        if (target.hasFragment() && target.adjusted(QUrl::RemoveFragment) ==
+                                        window->source().adjusted(QUrl::RemoveFragment))
+            window->scrollToAnchor(target.fragment(QUrl::FullyDecoded));
+    });
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1024, 768);
+    window->resize(qMin(820, screen.width() * 9 / 10), qMin(760, screen.height() * 9 / 10));
+    return window;
+}
+
+} // namespace
+
+bool VBHtmlWindow::OpenFile(const QString &filePath)
+{
+    const QFileInfo file(filePath);
+    if (!file.isFile())
+        return false;
+    static QPointer<QTextBrowser> window;
+    if (!window)
+        window = MakeWindow();
+    window->setSource(QUrl::fromLocalFile(file.absoluteFilePath()), QTextDocument::HtmlResource);
+    const QString title = window->documentTitle();
+    window->setWindowTitle(title.isEmpty() ? file.fileName() : title);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
+}
