@@ -1,5 +1,8 @@
 #include "VBQtDialogProvider.h"
 
+#include "VBFileWrite.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -12,6 +15,31 @@ namespace {
 
 constexpr qint32 cdlOFNNoReadOnlyReturn = 0x8000;
 constexpr qint32 cdlOFNFileMustExist = 0x1000;
+
+// A print dialog that refuses a file to print to that the program could not write, by its name
+// and why, before Qt's own check of it opens it for writing: as root, one behind a link that
+// another account may change is refused, and never made.
+class VBCheckedPrintDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void accept() override
+    {
+        // Qt's dialog enables the file's name only when it prints to a file.
+        const auto *fileName = findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (fileName && fileName->isEnabled() && !fileName->text().isEmpty()) {
+            const QString file = QFileInfo(fileName->text()).absoluteFilePath();
+            if (const QString why = VBFileWrite::WhyNotWritable(file); !why.isEmpty()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QStringLiteral("Cannot write the file %1: %2.")
+                                         .arg(QDir::toNativeSeparators(file), why));
+                return;
+            }
+        }
+        QPrintDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -100,7 +128,7 @@ bool VBQtDialogProvider::ChoosePrinterPages(QWidget *parent, PrinterRequest *req
         if (request->PrinterName.isEmpty())
             printer.setOutputFileName(offered);
     }
-    QPrintDialog dialog(&printer, parent);
+    VBCheckedPrintDialog dialog(&printer, parent);
     // Beside a printer the dialog offers a file in the folder the program runs in.
     if (auto *fileName = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
         fileName && !offered.isEmpty())
