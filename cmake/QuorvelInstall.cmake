@@ -91,6 +91,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # are loaded, not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# The help and saved reports open in a web browser of the desktop, and in nothing else.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "www-browser")
+# The help and saved reports open in a web browser of the desktop, and only in a graphical one
+# (a desktop entry of the category WebBrowser outside a terminal): Debian's graphical browsers
+# provide gnome-www-browser, where www-browser also takes text browsers and editors, which apt
+# would pick. Firefox first, so that apt brings that one where none is there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firefox-esr | gnome-www-browser")
 include(CPack)

@@ -15,6 +15,11 @@
 #       the build of the package alone (-DBUILD_TESTING=OFF) has no test or benchmark to build;
 #       made in a folder outside the checkout, as a packager may make it, it names no folder of
 #       the checkout in what it compiles (one unit of it is compiled to see).
+#   package-check.sh recommends <package folder>
+#       apt, installing the package with what it recommends (simulated: nothing changes), brings
+#       no web browser that cannot show the help (a text browser, an editor), and brings a
+#       graphical one unless one is already there: a package of Debian's graphical browsers
+#       (those that provide gnome-www-browser), whose desktop entries the program takes.
 set -euo pipefail
 row=$1
 fail() {
@@ -147,6 +152,44 @@ configure)
             fail "$unit, compiled in $build, names $folder"
         fi
     done
+    ;;
+recommends)
+    packages=$2
+    # apt takes a file for a package only by a name with a slash in it.
+    deb=$(realpath "$(ls "$packages"/quorvel_*_amd64.deb)")
+    command -v apt-get >/dev/null || fail "apt-get is missing"
+    # Without apt's lists of packages nothing can be resolved: said, not failed.
+    if [ -z "$(apt-cache policy firefox-esr 2>/dev/null | sed -n 's/^ *Candidate: //p' |
+        grep -v '(none)')" ]; then
+        echo "package-check: recommends: skipped, apt has no lists of packages (apt-get update)"
+        exit 0
+    fi
+    apt-get install --simulate -o APT::Install-Recommends=true -o Debug::NoLocking=1 "$deb" \
+        >"$scratch/simulated" 2>&1 || fail "apt would not install it: $(cat "$scratch/simulated")"
+    # What each package it brings provides, "package: provides" a line, read in one go.
+    brought=$(sed -n 's/^Inst \([^ ]*\) .*/\1/p' "$scratch/simulated" | grep -vx quorvel || true)
+    browsers=()
+    if [ -n "$brought" ]; then
+        # shellcheck disable=SC2086 # one name a word
+        apt-cache show --no-all-versions $brought >"$scratch/shown" 2>&1 ||
+            fail "apt-cache show: $(cat "$scratch/shown")"
+        awk '/^Package: / { p = $2 } /^Provides: / { sub(/^Provides: /, ""); print p ": " $0 }' \
+            "$scratch/shown" >"$scratch/provides"
+        while IFS= read -r line; do
+            package=${line%%:*} what=", ${line#*: },"
+            [[ $what =~ [\ ,]www-browser[\ ,] ]] || continue
+            [[ $what =~ [\ ,]gnome-www-browser[\ ,] ]] ||
+                fail "installed with what it recommends, it brings $package, a browser that cannot show the help"
+            browsers+=("$package")
+        done <"$scratch/provides"
+    fi
+    if [ ${#browsers[@]} -eq 0 ]; then
+        # None brought: one of Debian's graphical browsers is there already.
+        there=$(dpkg-query -W -f='${Status} ${Provides}\n' 2>/dev/null |
+            grep '^install ok installed.*gnome-www-browser' || true)
+        [ -n "$there" ] || fail "installed with what it recommends, it brings no browser: $(dpkg-deb -f "$deb" Recommends)"
+    fi
+    echo "package-check: recommends: $(dpkg-deb -f "$deb" Recommends) brings ${browsers[*]:-none (one is there)}"
     ;;
 *)
     fail "no row $row"
