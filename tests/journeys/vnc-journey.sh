@@ -7,7 +7,10 @@
 # A viewer of the account that started them gets through to the screen; another account
 # (nobody, when the journey runs as root) is refused at the VNC socket and at every socket of the
 # X display, which also refuses a client of the same account without the display's key. Ended,
-# they leave no listener and no folder behind.
+# they leave no listener and no folder behind. The tunnel each names for another machine ends
+# there in a socket of the viewer's own, in a folder of its own, and in no port, as ssh itself
+# reads the line (ssh -G). Where the journey runs as root, a TMPDIR of another account's, and a
+# folder of another account's at the name the script chose, are refused, and left as they were.
 #   vnc-journey.sh <vnc-display script> <program>
 set -euo pipefail
 display_script=$1 program=$2
@@ -60,8 +63,60 @@ start() {
         sleep 0.1
     done
     [ -n "$socket" ] || fail "$name named no socket within 30 s"
-    grep -q "ssh -L 5900:$socket " "$scratch/$name.log" || fail "$name names no tunnel"
+    check_tunnel "$name" "$socket"
     xvnc=$(pgrep -P "${pids[-1]}" -x Xvnc) || fail "$name has no Xvnc"
+}
+# The lines for another machine: a folder of the viewer's own (mode 0700), ssh forwarding a socket
+# in it to the display's socket, as ssh reads its arguments, with its own end for its user alone
+# (its mask 0177) and replaced when left from an earlier tunnel; the viewer named that socket.
+check_tunnel() {
+    local name=$1 socket=$2 lines viewer_home
+    viewer_home=$scratch/viewer
+    lines=$("$python" - "$scratch/$name.log" "$viewer_home" <<'PY'
+import shlex, sys
+text = open(sys.argv[1]).read().splitlines()
+home = sys.argv[2]
+start = next(i for i, line in enumerate(text) if "From another one:" in line)
+mkdir = shlex.split(text[start].split("From another one:", 1)[1])
+ssh = shlex.split(text[start + 1])
+viewer = text[start + 2].split("then, there,", 1)[1].split()
+expand = lambda word: home + word[1:] if word.startswith("~/") else word
+print(" ".join(map(shlex.quote, map(expand, mkdir))))
+print(" ".join(map(shlex.quote, map(expand, ssh))))
+print(" ".join(map(shlex.quote, map(expand, viewer))))
+PY
+) || fail "$name names no tunnel: $(cat "$scratch/$name.log")"
+    local mkdir_line ssh_line viewer_line
+    { read -r mkdir_line; read -r ssh_line; read -r viewer_line; } <<<"$lines"
+    [[ $mkdir_line == "mkdir -p -m 700 $viewer_home/.cache/quorvel-vnc" ]] ||
+        fail "$name: the viewer's folder is made by: $mkdir_line"
+    [[ $ssh_line == ssh\ * ]] || fail "$name: the tunnel is: $ssh_line"
+    local read_by_ssh forward
+    read_by_ssh=$(eval "ssh -G ${ssh_line#ssh }") || fail "$name: ssh does not read $ssh_line"
+    forward=$(sed -n 's/^localforward //p' <<<"$read_by_ssh")
+    [ "$forward" = "$viewer_home/.cache/quorvel-vnc/$(basename "$(dirname "$socket")").sock $socket" ] ||
+        fail "$name: the tunnel forwards $forward, not a socket of the viewer's to $socket"
+    grep -qx 'streamlocalbindmask 0177' <<<"$read_by_ssh" ||
+        fail "$name: the tunnel's own end is open to others: $(grep streamlocalbindmask <<<"$read_by_ssh")"
+    grep -qx 'streamlocalbindunlink yes' <<<"$read_by_ssh" ||
+        fail "$name: a socket left by an earlier tunnel would stop this one"
+    [ "$viewer_line" = "vncviewer ${forward%% *}" ] ||
+        fail "$name: the viewer there is started as: $viewer_line"
+}
+# The script started where its folder would be another account's to take: it must refuse, start
+# no display, and leave that account's folders as they were.
+refused() {
+    local name=$1 expected=$2 before
+    shift 2
+    before=$(find "$scratch/others" -printf '%P %u %m\n' | sort)
+    if env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY -u XDG_RUNTIME_DIR HOME="$scratch" \
+        "$@" timeout 30 "$display_script" "$program" >"$scratch/$name.log" 2>&1; then
+        fail "$name: the display started"
+    fi
+    grep -qF "$expected" "$scratch/$name.log" || fail "$name: not refused as it should be: $(cat "$scratch/$name.log")"
+    ! grep -q 'vncviewer' "$scratch/$name.log" || fail "$name: a socket was named"
+    [ "$(find "$scratch/others" -printf '%P %u %m\n' | sort)" = "$before" ] ||
+        fail "$name: another account's folders changed"
 }
 # The display's sockets: what its X server listens on, by ss.
 listening_tcp() { ss -Hltnp | grep -F "pid=$1," || true; }
@@ -105,6 +160,20 @@ check() {
     done
 }
 
+if [ ${#other[@]} -gt 0 ]; then
+    mkdir -p "$scratch/others/tmp" "$scratch/others/made" "$scratch/bin"
+    chown -R 65534:65534 "$scratch/others"
+    chmod 755 "$scratch/others/tmp"
+    chmod 777 "$scratch/others/made"
+    refused others-tmp "$scratch/others/tmp, on the way to $scratch/others/tmp" \
+        TMPDIR="$scratch/others/tmp"
+    # A folder another account made first at the name given for it: as a mktemp that named a
+    # folder there already would give it.
+    printf '#!/bin/sh\necho %s\n' "$scratch/others/made" >"$scratch/bin/mktemp"
+    chmod 755 "$scratch/bin/mktemp"
+    refused others-made "$scratch/others/made is not a folder of $(id -un)'s own" \
+        PATH="$scratch/bin:$PATH" TMPDIR="$scratch/tmp"
+fi
 start first XDG_RUNTIME_DIR="$scratch/runtime"
 first=$socket first_xvnc=$xvnc
 start second TMPDIR="$scratch/tmp"
