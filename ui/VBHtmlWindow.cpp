@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -18,6 +19,11 @@ QTextBrowser *MakeWindow()
     // The program ends with its main window, this one open or not.
     window->setAttribute(Qt::WA_QuitOnClose, false);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QWidget::close);
+    // Closed from the keyboard as a viewer is.
+    for (const QKeySequence &keys :
+         {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)})
+        QObject::connect(new QShortcut(keys, window), &QShortcut::activated, window,
+                         &QWidget::close);
     window->setOpenLinks(false);
     QObject::connect(window, &QTextBrowser::anchorClicked, window, [window](const QUrl &link) {
         const QUrl target = window->source().resolved(link);
