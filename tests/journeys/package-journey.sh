@@ -23,9 +23,15 @@
 # settings file is used all the same. "readonly-kept" is "readonly" where the XDG folder already
 # holds settings of the user's own: the box says so, and those settings (the window's size) are
 # used. "root-home" starts the installed program by root with HOME in a user's folder, as
-# sudo -E does, taking turns with the user: root first, making the settings; then the user; then
-# root over the user's files; then the user. Every file under that HOME stays the user's, and
-# the user's exits bring no box and keep the settings.
+# sudo -E does, taking turns with the user, in a mount namespace of its own whose /root (root's
+# home in the account database) is a scratch folder. The user's HOME holds what another account
+# may put there to reach root: a browser of its own for HTML (a desktop entry and mimeapps.list),
+# Qt's, GTK's and fontconfig's settings, and links out of it (its settings folder, its documents,
+# and the PDF file the print dialog proposes there). The user prints first, which names that
+# file. Root then says once that it keeps to its own home; its Help shows the guide in a window
+# of its own and starts nothing; its print and file dialogs write in root's home; and it reads
+# none of the user's settings (strace) and changes nothing under the user's HOME or where its
+# links lead. The user's next start keeps its own settings and brings no box.
 set -euo pipefail
 row=$1 packages=$2
 fail() {
@@ -49,9 +55,10 @@ fi
 
 deb=$(ls "$packages"/quorvel_*_amd64.deb)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-package.XXXXXX")
-pid=""
+pid="" child=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "$child" ] && kill "$child" 2>/dev/null
     chmod -R u+w "$scratch" 2>/dev/null
     rm -rf "$scratch"
 }
@@ -65,10 +72,18 @@ if [ "$(id -u)" -eq 0 ] && [ "$row" != root ] && [ "$row" != portable-root ]; th
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
     chown -R 65534:65534 "$home"
 fi
-# Root with a user's HOME needs a user other than root to hand it.
+# Root with a user's HOME needs a user other than root to hand it, and a /root of its own, which
+# a mount namespace gives it.
 if [ "$row" = root-home ] && [ "$(id -u)" -ne 0 ]; then
     echo "package-journey: root-home: skipped, it needs root"
     exit 0
+fi
+if [ "$row" = root-home ] && [ -z "${QUORVEL_JOURNEY_OWN_ROOT:-}" ]; then
+    if ! unshare --mount true 2>/dev/null; then
+        echo "package-journey: root-home: skipped, it needs a mount namespace (unshare --mount)"
+        exit 0
+    fi
+    exec unshare --mount env QUORVEL_JOURNEY_OWN_ROOT=1 "$0" "$@"
 fi
 
 dpkg -x "$deb" "$scratch/root"
@@ -93,6 +108,7 @@ fi
 # Every file of the program's folders, with its size and time, to see that none changed.
 snapshot() { find "$install_root" -printf '%P %s %T@ %m\n' | sort; }
 before=$(snapshot)
+before_install=$before
 
 # Every step waits for the state it needs, never for a fixed time; a busy machine may take long
 # to reach a state, so the deadline is generous, and only a state that never comes costs it.
@@ -177,11 +193,17 @@ open_file_menu() {
 # Starts the program and waits until its window is shown, named, in front and takes the
 # keyboard (start-up has ended: its File menu opens); wid is the window. With "notice", a box
 # must come up over the window at start, and is closed with its OK button; without, none may.
+# With `tracer` set, the program runs under it (strace), and pid is the program's own.
+tracer=()
+traced() { pid=$(pgrep -P "$child" -x quorvel) && [ -n "$pid" ]; }
 start() {
     local expected=${1:-}
-    "${as_user[@]}" env "${unset_env[@]}" HOME="$home" XDG_CONFIG_HOME="$home/config" \
-        XDG_RUNTIME_DIR="$home/runtime" "$program" >>"$scratch/program.log" 2>&1 &
-    pid=$!
+    "${as_user[@]}" "${tracer[@]}" env "${unset_env[@]}" HOME="$home" \
+        XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" "$program" \
+        >>"$scratch/program.log" 2>&1 &
+    child=$!
+    pid=$child
+    [ ${#tracer[@]} -eq 0 ] || wait_for "the program did not start under ${tracer[0]}" traced
     wid=""
     wait_for "no window" find_main
     wid=$found
@@ -211,8 +233,8 @@ stop() {
             fail "the program did not end; its windows: $(windows | tr '\n' '|')"
         sleep 0.1
     done
-    wait "$pid" || fail "the program ended with status $?: $(cat "$scratch/program.log")"
-    pid=""
+    wait "$child" || fail "the program ended with status $?: $(cat "$scratch/program.log")"
+    pid="" child=""
 }
 geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
 # File > Options; "Load Public Folders" on its first tab is turned off (the public folders are
@@ -238,37 +260,170 @@ if [ "$row" = root-home ]; then
     # As sudo -E leaves it: the user's HOME, and the caches and data in it.
     unset_env=(-u XDG_CACHE_HOME -u XDG_DATA_HOME)
     user=("${as_user[@]}")
+    # Root's home as the account database names it, a scratch folder in this namespace.
+    roots=$(getent passwd 0 | cut -d: -f6)
+    mkdir -m 700 "$scratch/roots-home"
+    mount --bind "$scratch/roots-home" "$roots"
+    roots_settings=$roots/.config/quorvel/quorvel.ini
+    elsewhere=$scratch/elsewhere
+    mkdir -p "$home/config/gtk-3.0" "$home/config/fontconfig" "$home/.config" \
+        "$home/.local/share/applications" "$elsewhere/settings" "$elsewhere/documents"
+    # A browser of the user's for HTML, and the user's choice of it.
+    cat >"$home/.local/share/applications/probe.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Probe
+Exec=/bin/sh -c "id -u >$scratch/probe-ran" %u
+Categories=Network;WebBrowser;
+MimeType=text/html;x-scheme-handler/http;
+EOF
+    for list in "$home/config/mimeapps.list" "$home/.config/mimeapps.list"; do
+        printf '[Default Applications]\ntext/html=probe.desktop\nx-scheme-handler/http=probe.desktop\n' >"$list"
+    done
+    # Qt's settings (the file dialog's history), GTK's, fontconfig's.
+    printf '[FileDialog]\nhistory=%s\n' "$elsewhere" >"$home/config/QtProject.conf"
+    printf '[Settings]\ngtk-theme-name=Adwaita\n' >"$home/config/gtk-3.0/settings.ini"
+    printf '<fontconfig><dir>%s</dir></fontconfig>\n' "$elsewhere" |
+        tee "$home/config/fontconfig/fonts.conf" >"$home/.fonts.conf"
+    planted=("$home/.local/share/applications/probe.desktop" "$home/config/mimeapps.list"
+        "$home/.config/mimeapps.list" "$home/config/QtProject.conf"
+        "$home/config/gtk-3.0/settings.ini" "$home/config/fontconfig/fonts.conf"
+        "$home/.fonts.conf")
+    # Links out of the HOME: the settings folder and the documents.
+    ln -s "$elsewhere/settings" "$home/config/quorvel"
+    ln -s "$elsewhere/documents" "$home/Documents"
+    chown -R -h 65534:65534 "$home" "$elsewhere"
     settings=$home/config/quorvel/quorvel.ini
-    # What under the user's HOME is not the user's.
-    foreign() { find "$home" ! -user 65534 -printf '%P (%u)\n'; }
+    # What under the user's HOME, or where its links lead, is not the user's; and all of it, to
+    # see that root's runs change nothing there.
+    foreign() { find "$home" "$elsewhere" ! -user 65534 -printf '%P (%u)\n'; }
     never_foreign() { [ -z "$(foreign)" ] || fail "root left in the user's HOME: $(foreign | tr '\n' ' ')"; }
-    # Root first, on a HOME without settings: it makes the folders and the files.
-    as_user=()
+    users_files() { find "$home" "$elsewhere" -printf '%p %s %T@ %u %m %l\n' | sort; }
+    # The preview lies in the main window, which names it; its File menu is the one Alt+F opens.
+    titled() { [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; }
+    active_dialog() {
+        found=$(xdotool getactivewindow 2>/dev/null) && [ "$found" != "$wid" ] && is_dialog "$found"
+    }
+    open_preview() {
+        wait_for "the main window did not come to the front" activate
+        xdotool key alt+p
+        wait_for "the Print menu did not open" menu_shown
+        xdotool key p
+        wait_for "no preview" titled 'Quorvel - [Viewer]'
+    }
+    # As open_file_menu, for the preview's File menu; then the keys given.
+    preview_menu() {
+        local end=$((SECONDS + deadline)) try
+        until menu_shown; do
+            [ "$SECONDS" -lt "$end" ] || fail "the preview's File menu did not open"
+            wait_for "the main window did not come to the front" activate
+            xdotool mousemove 0 0 key alt+f
+            for try in $(seq 20); do
+                menu_shown && break
+                sleep 0.1
+            done
+        done
+        xdotool key "$@"
+    }
+    # Its last entry goes back to the explorer.
+    close_preview() {
+        preview_menu Up Return
+        wait_for "the preview did not close" titled Quorvel
+    }
+    # The print dialog, named Print, prints to the file it proposes.
+    print_to_proposed() {
+        preview_menu p
+        wait_for "no print dialog" find_named Print
+        local dialog=$found
+        wait_for "the print dialog did not come to the front" is_active "$dialog"
+        # A key that comes before the dialog gave its button the focus goes nowhere: once more
+        # after a while.
+        local end=$((SECONDS + deadline)) try
+        until is_gone "$dialog"; do
+            [ "$SECONDS" -lt "$end" ] || fail "the print dialog did not close"
+            is_active "$dialog" && xdotool key Return
+            for try in $(seq 30); do
+                is_gone "$dialog" && break
+                sleep 0.1
+            done
+        done
+    }
+    shot() {
+        if [ -n "${QUORVEL_JOURNEY_SHOTS:-}" ] && command -v scrot >/dev/null; then
+            mkdir -p "$QUORVEL_JOURNEY_SHOTS/Package"
+            scrot -o "$QUORVEL_JOURNEY_SHOTS/Package/$row-$1.png" 2>/dev/null || true
+        fi
+    }
+
+    # The user prints first: the file lands in the documents the link leads to.
     start
+    open_preview
+    print_to_proposed
+    close_preview
+    stop
+    pdf=$(cd "$elsewhere/documents" && ls -- *.pdf) || fail "the user's print made no PDF"
+    # The name proposed there now leads to a file of another's choosing.
+    rm "$elsewhere/documents/$pdf"
+    ln -s "$scratch/chosen.pdf" "$elsewhere/documents/$pdf"
+    chown -h 65534:65534 "$elsewhere/documents/$pdf"
+    ! option || fail "the option is set before root's run"
+    before=$(users_files)
+
+    # Root, traced, on a desktop whose theme Qt would take from the user's files: told once
+    # where it keeps its files; Help, print and a file dialog.
+    as_user=() tracer=(strace -f -qq -e trace=%file -o "$scratch/trace")
+    unset_env+=(XDG_CURRENT_DESKTOP=GNOME)
+    start notice
+    xdotool key alt+h
+    wait_for "the Help menu did not open" menu_shown
+    xdotool key h
+    wait_for "no window with the help" find_named 'Quorvel Help'
+    help=$found
+    wait_for "the help did not come to the front" is_active "$help"
+    shot help
+    xdotool key Escape
+    wait_for "the help did not close" is_gone "$help"
+    [ ! -e "$scratch/probe-ran" ] || fail "Help ran the user's browser as $(cat "$scratch/probe-ran")"
+    open_preview
+    print_to_proposed
+    wait_for "root's print did not go to $roots/$pdf: $(ls -A "$roots")" test -f "$roots/$pdf"
+    [ ! -e "$scratch/chosen.pdf" ] || fail "root's print made $scratch/chosen.pdf through the user's link"
+    # The preview's File > Open: a file dialog, which keeps its history in Qt's settings.
+    preview_menu o
+    wait_for "no file dialog" active_dialog
+    file_dialog=$found
+    shot file-dialog
+    xdotool key Escape
+    wait_for "the file dialog did not close" is_gone "$file_dialog"
+    close_preview
     exclude_public_folders
     stop
+    tracer=()
+    [ -f "$roots/.config/QtProject.conf" ] || fail "Qt's settings of root's run are not in $roots/.config"
+    grep -q '^OLExcludedFolders=Public Folders' "$roots_settings" ||
+        fail "root's option is not in $roots_settings"
+    # Opened, and not refused: read.
+    for file in "${planted[@]}"; do
+        ! grep -E '(open|openat|creat)\(' "$scratch/trace" | grep -F "\"$file\"" |
+            grep -v ' = -1 ' >"$scratch/read" ||
+            fail "root read $file: $(head -n 3 "$scratch/read")"
+    done
+    [ "$(users_files)" = "$before" ] || fail "root changed the user's files:
+$(diff <(echo "$before") <(users_files))"
     never_foreign
-    option || fail "root's run did not keep the option in $settings"
-    # The user then takes them over, and exits with no box.
+
+    # Root again: nothing more to tell. Then the user, whose settings are its own as they were.
+    start
+    stop
+    [ "$(users_files)" = "$before" ] || fail "root's second run changed the user's files"
     as_user=("${user[@]}")
     start
-    xdotool windowsize --sync "$wid" 1150 700
-    size=$(geometry)
     stop
-    option || fail "the option was lost in $settings"
-    # Root again, over the user's files; then the user, whose exit still brings no box.
-    as_user=()
-    start
-    [ "$(geometry)" = "$size" ] || fail "root's run came back at $(geometry), not $size"
-    stop
+    option && fail "root's option reached the user's settings"
     never_foreign
-    as_user=("${user[@]}")
-    start
-    stop
-    option || fail "the option was lost in $settings"
-    [ "$(snapshot)" = "$before" ] || fail "the program wrote under its install root:
-$(diff <(echo "$before") <(snapshot))"
-    echo "package-journey: $row: settings in $settings, all the user's, window $size"
+    [ "$(snapshot)" = "$before_install" ] || fail "the program wrote under its install root:
+$(diff <(echo "$before_install") <(snapshot))"
+    echo "package-journey: $row: root's settings in $roots_settings, the user's in $settings untouched"
     exit 0
 fi
 
