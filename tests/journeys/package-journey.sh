@@ -44,6 +44,14 @@ fail() {
     exit 1
 }
 
+# A screenshot of the step, named $1, where a folder for them is named and scrot is there.
+shot() {
+    if [ -n "${QUORVEL_JOURNEY_SHOTS:-}" ] && command -v scrot >/dev/null; then
+        mkdir -p "$QUORVEL_JOURNEY_SHOTS/Package"
+        scrot -o "$QUORVEL_JOURNEY_SHOTS/Package/$row-$1.png" 2>/dev/null || true
+    fi
+}
+
 if [ "$row" = build ]; then
     build=$3
     rm -rf "$packages"
@@ -211,6 +219,7 @@ start() {
         wait_for "no box at start" find_named Quorvel
         local box=$found
         wait_for "the box at start did not come to the front" is_active "$box"
+        shot notice
         xdotool key Return
         wait_for "the box at start did not close" is_gone "$box"
     fi
@@ -348,13 +357,6 @@ EOF
             done
         done
     }
-    shot() {
-        if [ -n "${QUORVEL_JOURNEY_SHOTS:-}" ] && command -v scrot >/dev/null; then
-            mkdir -p "$QUORVEL_JOURNEY_SHOTS/Package"
-            scrot -o "$QUORVEL_JOURNEY_SHOTS/Package/$row-$1.png" 2>/dev/null || true
-        fi
-    }
-
     # The user prints first: the file lands in the documents the link leads to.
     start
     open_preview
