@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QList>
 #include <QLocale>
+#include <QLockFile>
 #include <QMutex>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -120,6 +122,15 @@ bool isEntryOf(const QString &line, const QString &key)
     return eq >= 0 && VBText::EqualsNoCase(line.left(eq).trimmed(), key.trimmed());
 }
 
+// The key of an entry line, trimmed; none for a line without "=" or one left unread.
+std::optional<QString> entryKey(const Line &line)
+{
+    const qsizetype eq = line.text.indexOf(u'=');
+    if (line.isRefused || eq < 0)
+        return std::nullopt;
+    return line.text.left(eq).trimmed();
+}
+
 QList<QByteArray> splitLines(const QByteArray &data)
 {
     QList<QByteArray> lines;
@@ -206,6 +217,8 @@ struct Cache
     QMutex mutex;
     QHash<QString, std::shared_ptr<const Cached>> files;
     QStringList notices;
+    // Everything told in this run: a fault is told once, however often its file is read.
+    QSet<QString> told;
     VBProfile::ReadCounts counts;
 };
 
@@ -244,20 +257,99 @@ QString lineNumbers(const QList<qsizetype> &numbers)
     return QStringLiteral("lines %1 and %2").arg(texts.join(QStringLiteral(", ")), last);
 }
 
+// Under the cache's lock.
+void tell(const QString &notice)
+{
+    Cache &c = cache();
+    // Nobody may take them (a tool without a window): the list stays short.
+    if (c.told.contains(notice) || c.notices.size() >= 100)
+        return;
+    c.told.insert(notice);
+    c.notices << notice;
+}
+
+QString fileNamed(const QString &fileName)
+{
+    return QStringLiteral("The settings file \"%1\"").arg(fileName);
+}
+
 void tellRefused(const QString &fileName, const QList<qsizetype> &refused)
 {
     if (refused.isEmpty())
         return;
-    const QString notice =
-        QStringLiteral("The settings file \"%1\": %2 longer than %3 bytes, not read.")
-            .arg(fileName,
-                 lineNumbers(refused) +
-                     (refused.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")),
-                 QLocale::c().toString(kLongestLineBytes));
-    QStringList &notices = cache().notices;
-    // Nobody may take them (a tool without a window): the list stays short.
-    if (!notices.contains(notice) && notices.size() < 100)
-        notices << notice;
+    tell(QStringLiteral("%1: %2 longer than %3 bytes, not read.")
+             .arg(fileNamed(fileName),
+                  lineNumbers(refused) +
+                      (refused.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")),
+                  QLocale::c().toString(kLongestLineBytes)));
+}
+
+qsizetype findSection(const Document &doc, const QString &name, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < doc.sections.size(); ++i) {
+        if (VBText::EqualsNoCase(doc.sections.at(i).name, name.trimmed()))
+            return i;
+    }
+    return -1;
+}
+
+// A section or a key written more than once is read from its later lines (see the header); the
+// user who added them learns which lines count, and what a write does with the others.
+void tellRepeated(const QString &fileName, const Document &doc)
+{
+    struct Lines
+    {
+        QString shown;
+        QList<qsizetype> numbers;
+    };
+    QList<QString> order;
+    QHash<QString, Lines> headers;
+    QHash<QString, QList<QString>> keyOrder;
+    QHash<QString, QHash<QString, Lines>> keys;
+    qsizetype number = doc.preamble.size();
+    for (const Section &section : doc.sections) {
+        const QString name = VBText::FoldCase(section.name);
+        if (!headers.contains(name))
+            order << name;
+        Lines &header = headers[name];
+        if (header.numbers.isEmpty())
+            header.shown = section.name;
+        header.numbers << ++number;
+        for (const Line &line : section.lines) {
+            ++number;
+            const std::optional<QString> key = entryKey(line);
+            if (!key)
+                continue;
+            const QString folded = VBText::FoldCase(*key);
+            Lines &entry = keys[name][folded];
+            if (entry.numbers.isEmpty()) {
+                entry.shown = *key;
+                keyOrder[name] << folded;
+            }
+            entry.numbers << number;
+        }
+    }
+    for (const QString &name : std::as_const(order)) {
+        const Lines &header = headers.value(name);
+        if (header.numbers.size() > 1) {
+            tell(QStringLiteral("%1: the section [%2] is written more than once, at %3. They are "
+                                "read as one section, and saved as one at line %4.")
+                     .arg(fileNamed(fileName), header.shown, lineNumbers(header.numbers),
+                          QString::number(header.numbers.front())));
+        }
+        for (const QString &folded : keyOrder.value(name)) {
+            const Lines &entry = keys.value(name).value(folded);
+            if (entry.numbers.size() < 2)
+                continue;
+            const QList<qsizetype> others = entry.numbers.first(entry.numbers.size() - 1);
+            tell(QStringLiteral("%1: \"%2\" is set more than once in [%3], at %4. Line %5 is "
+                                "used; %6 dropped when that setting is saved.")
+                     .arg(fileNamed(fileName), entry.shown, header.shown,
+                          lineNumbers(entry.numbers), QString::number(entry.numbers.last()),
+                          lineNumbers(others) + (others.size() == 1 ? QStringLiteral(" is")
+                                                                    : QStringLiteral(" are"))));
+        }
+    }
 }
 
 Document parse(const QString &fileName, QByteArray data)
@@ -282,6 +374,7 @@ Document parse(const QString &fileName, QByteArray data)
             doc.sections.last().lines.append(std::move(line));
     }
     tellRefused(fileName, refused);
+    tellRepeated(fileName, doc);
     return doc;
 }
 
@@ -347,22 +440,65 @@ bool save(const QString &fileName, const Document &doc, QString *fault)
     return false;
 }
 
-qsizetype findSection(const Document &doc, const QString &name, qsizetype from = 0)
+// Another copy of the program may write the same file: each write reads the file, changes it
+// and replaces it while it holds the lock beside it, so that no write starts from a file that
+// another is about to replace. A lock that cannot even be made (a folder nobody may write in)
+// leaves the write to fail or succeed by itself.
+class WriteLock
 {
-    for (qsizetype i = from; i < doc.sections.size(); ++i) {
-        if (VBText::EqualsNoCase(doc.sections.at(i).name, name.trimmed()))
-            return i;
+public:
+    explicit WriteLock(const QString &fileName)
+        : m_lock(fileName + QStringLiteral(".lock"))
+    {
+        if (!m_lock.tryLock(kWaitMs) && m_lock.error() == QLockFile::LockFailedError)
+            m_fault = QStringLiteral("cannot write %1: another program has held %2 for %3 s")
+                          .arg(fileName, fileName + QStringLiteral(".lock"),
+                               QString::number(kWaitMs / 1000));
     }
-    return -1;
+    // False, with the reason in *fault, when the write may not go on.
+    bool Refuse(QString *fault) const
+    {
+        if (m_fault.isEmpty())
+            return false;
+        if (fault)
+            *fault = m_fault;
+        return true;
+    }
+
+private:
+    static constexpr int kWaitMs = 5000;
+    QLockFile m_lock;
+    QString m_fault;
+};
+
+struct EntryPlace
+{
+    qsizetype section = -1;
+    qsizetype line = -1;
+    bool IsFound() const { return section >= 0; }
+};
+
+// The entry of the key that reads use: the last one in all sections of the name.
+EntryPlace usedEntry(const Document &doc, const QString &section, const QString &key)
+{
+    EntryPlace at;
+    for (qsizetype s = findSection(doc, section); s >= 0; s = findSection(doc, section, s + 1)) {
+        const QList<Line> &lines = doc.sections.at(s).lines;
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            if (!lines.at(l).isRefused && isEntryOf(lines.at(l).text, key))
+                at = {s, l};
+        }
+    }
+    return at;
 }
 
-qsizetype findEntry(const Section &section, const QString &key)
+// Its line in the file as it is: the preamble's lines, then each header and its lines.
+qsizetype lineNumber(const Document &doc, const EntryPlace &at)
 {
-    for (qsizetype i = 0; i < section.lines.size(); ++i) {
-        if (isEntryOf(section.lines.at(i).text, key))
-            return i;
-    }
-    return -1;
+    qsizetype number = doc.preamble.size();
+    for (qsizetype s = 0; s < at.section; ++s)
+        number += 1 + doc.sections.at(s).lines.size();
+    return number + 1 + at.line + 1;
 }
 
 Section &sectionForWrite(Document &doc, const QString &name)
@@ -388,28 +524,55 @@ qsizetype trailingBlankLines(const Section &section)
     return n;
 }
 
-} // namespace
-
-namespace VBProfile {
-
-QString ReadSection(const QString &fileName, const QString &section)
+// An entry whose value the writer has not changed since it read or wrote the section keeps the
+// line the file holds for it now, which another copy of the program or the user may have
+// changed meanwhile.
+void keepUnchanged(const Document &doc, const QString &section, const QString &baseText,
+                   QList<Line> &entries)
 {
-    Document doc;
-    if (load(fileName, doc) != Load::Loaded)
-        return QString();
-    const qsizetype i = findSection(doc, section);
-    if (i < 0)
-        return QString();
-    QString text;
-    for (const Line &line : doc.sections.at(i).lines) {
-        if (!line.isRefused && !isBlank(line.text))
-            text += line.text + kNul;
+    QHash<QString, QString> base;
+    for (const QString &entry : splitEntries(baseText)) {
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq >= 0)
+            base.insert(VBText::FoldCase(entry.left(eq).trimmed()), entry.mid(eq + 1));
     }
-    return text;
+    // The lines the reads use, by key: the last of each.
+    QHash<QString, const Line *> used;
+    for (qsizetype s = findSection(doc, section); s >= 0; s = findSection(doc, section, s + 1)) {
+        for (const Line &line : doc.sections.at(s).lines) {
+            if (const std::optional<QString> key = entryKey(line))
+                used.insert(VBText::FoldCase(*key), &line);
+        }
+    }
+    for (Line &entry : entries) {
+        const std::optional<QString> key = entryKey(entry);
+        if (!key)
+            continue;
+        const QString folded = VBText::FoldCase(*key);
+        const auto was = base.constFind(folded);
+        if (was == base.cend() || *was != entry.text.mid(entry.text.indexOf(u'=') + 1))
+            continue;
+        if (const Line *line = used.value(folded))
+            entry = *line;
+    }
 }
 
-bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText,
-                  QString *fault)
+// Removes the entries of the key from every section of the name but the one at `kept`.
+void dropOtherEntries(Document &doc, const QString &section, const QString &key,
+                      const EntryPlace &kept)
+{
+    for (qsizetype s = findSection(doc, section); s >= 0; s = findSection(doc, section, s + 1)) {
+        QList<Line> &lines = doc.sections[s].lines;
+        for (qsizetype l = lines.size() - 1; l >= 0; --l) {
+            if (!(s == kept.section && l == kept.line) && !lines.at(l).isRefused &&
+                isEntryOf(lines.at(l).text, key))
+                lines.removeAt(l);
+        }
+    }
+}
+
+bool writeSection(const QString &fileName, const QString &section, const QString &sectionText,
+                  const QString *baseText, QString *fault)
 {
     if (!isValidSectionName(section))
         return false;
@@ -423,9 +586,14 @@ bool WriteSection(const QString &fileName, const QString &section, const QString
         entries.append(std::move(line));
     }
 
+    const WriteLock lock(fileName);
+    if (lock.Refuse(fault))
+        return false;
     Document doc;
     if (load(fileName, doc) == Load::Failed)
         return false;
+    if (baseText)
+        keepUnchanged(doc, section, *baseText, entries);
     Section &target = sectionForWrite(doc, section);
     const qsizetype blanks = trailingBlankLines(target);
     target.lines = entries + target.lines.sliced(target.lines.size() - blanks);
@@ -437,19 +605,47 @@ bool WriteSection(const QString &fileName, const QString &section, const QString
     return save(fileName, doc, fault);
 }
 
+} // namespace
+
+namespace VBProfile {
+
+QString ReadSection(const QString &fileName, const QString &section)
+{
+    Document doc;
+    if (load(fileName, doc) != Load::Loaded)
+        return QString();
+    QString text;
+    for (qsizetype s = findSection(doc, section); s >= 0; s = findSection(doc, section, s + 1)) {
+        for (const Line &line : doc.sections.at(s).lines) {
+            if (!line.isRefused && !isBlank(line.text))
+                text += line.text + kNul;
+        }
+    }
+    return text;
+}
+
+bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText,
+                  QString *fault)
+{
+    return writeSection(fileName, section, sectionText, nullptr, fault);
+}
+
+bool WriteSectionChanges(const QString &fileName, const QString &section,
+                         const QString &sectionText, const QString &baseText, QString *fault)
+{
+    return writeSection(fileName, section, sectionText, &baseText, fault);
+}
+
 QString ReadValue(const QString &fileName, const QString &section, const QString &key,
                   const QString &defaultValue)
 {
     Document doc;
     if (!isValidKey(key) || load(fileName, doc) != Load::Loaded)
         return defaultValue;
-    const qsizetype i = findSection(doc, section);
-    if (i < 0)
+    const EntryPlace at = usedEntry(doc, section, key);
+    if (!at.IsFound())
         return defaultValue;
-    const qsizetype e = findEntry(doc.sections.at(i), key);
-    if (e < 0)
-        return defaultValue;
-    const QString &line = doc.sections.at(i).lines.at(e).text;
+    const QString &line = doc.sections.at(at.section).lines.at(at.line).text;
     return line.mid(line.indexOf(u'=') + 1);
 }
 
@@ -459,41 +655,55 @@ bool WriteValue(const QString &fileName, const QString &section, const QString &
     if (!isValidSectionName(section) || !isValidKey(key) || hasLineBreakOrNul(value))
         return false;
 
+    const WriteLock lock(fileName);
+    if (lock.Refuse(fault))
+        return false;
     Document doc;
     if (load(fileName, doc) == Load::Failed)
         return false;
-    Section &target = sectionForWrite(doc, section);
-    const qsizetype e = findEntry(target, key);
+    const EntryPlace at = usedEntry(doc, section, key);
     // An existing entry keeps the spelling of its key; "=" is ASCII, so its byte position is
     // safe to cut at whatever else the line holds.
-    const QByteArray &old = e >= 0 ? target.lines.at(e).raw : QByteArray();
-    const Line line = makeLine(e >= 0 ? old.left(old.indexOf('=') + 1) + value.toUtf8()
-                                      : (key.trimmed() + u'=' + value).toUtf8());
+    const QByteArray old =
+        at.IsFound() ? doc.sections.at(at.section).lines.at(at.line).raw : QByteArray();
+    const Line line = makeLine(at.IsFound() ? old.left(old.indexOf('=') + 1) + value.toUtf8()
+                                            : (key.trimmed() + u'=' + value).toUtf8());
     if (line.isRefused || isHeader(line.text))
         return false;
-    if (e >= 0)
-        target.lines[e] = line;
-    else
+    if (at.IsFound()) {
+        doc.sections[at.section].lines[at.line] = line;
+        dropOtherEntries(doc, section, key, at);
+    } else {
+        Section &target = sectionForWrite(doc, section);
         target.lines.insert(target.lines.size() - trailingBlankLines(target), line);
+    }
     return save(fileName, doc, fault);
 }
 
 bool DeleteKey(const QString &fileName, const QString &section, const QString &key, QString *fault)
 {
+    if (!isValidKey(key))
+        return true;
+    const WriteLock lock(fileName);
+    if (lock.Refuse(fault))
+        return false;
     Document doc;
     const Load loaded = load(fileName, doc);
     if (loaded != Load::Loaded)
         return loaded == Load::Missing;
-    const qsizetype i = findSection(doc, section);
-    if (i < 0 || !isValidKey(key))
-        return true;
-    const qsizetype removed = doc.sections[i].lines.removeIf(
-        [&key](const Line &line) { return isEntryOf(line.text, key); });
+    qsizetype removed = 0;
+    for (qsizetype s = findSection(doc, section); s >= 0; s = findSection(doc, section, s + 1)) {
+        removed += doc.sections[s].lines.removeIf(
+            [&key](const Line &line) { return !line.isRefused && isEntryOf(line.text, key); });
+    }
     return removed == 0 || save(fileName, doc, fault);
 }
 
 bool DeleteSection(const QString &fileName, const QString &section, QString *fault)
 {
+    const WriteLock lock(fileName);
+    if (lock.Refuse(fault))
+        return false;
     Document doc;
     const Load loaded = load(fileName, doc);
     if (loaded != Load::Loaded)
@@ -514,6 +724,25 @@ QStringList SectionNames(const QString &fileName)
             names.append(doc.sections.at(i).name);
     }
     return names;
+}
+
+void TellEntry(const QString &fileName, const QString &section, const QString &key,
+               const QString &notice)
+{
+    Document doc;
+    if (!isValidKey(key) || load(fileName, doc) != Load::Loaded)
+        return;
+    const EntryPlace at = usedEntry(doc, section, key);
+    if (!at.IsFound())
+        return;
+    // A line of a setting is short; one that is not is named by its start.
+    constexpr qsizetype kShownChars = 100;
+    QString line = doc.sections.at(at.section).lines.at(at.line).text.trimmed();
+    if (line.size() > kShownChars)
+        line = line.left(kShownChars - 3) + QStringLiteral("...");
+    QMutexLocker lock(&cache().mutex);
+    tell(QStringLiteral("%1, line %2 (%3): %4")
+             .arg(fileNamed(fileName), QString::number(lineNumber(doc, at)), line, notice));
 }
 
 QStringList TakeNotices()

@@ -10,8 +10,9 @@
 // A file is read and decoded once for each version of it: every call sees what the file holds
 // then, changed by this program or another, without reading an unchanged file again. A write
 // builds the whole file and replaces the old one in one rename, so a failed write leaves the old
-// file as it was. Text is UTF-8; lines end in CR LF when
-// written and in CR LF, LF or CR when read.
+// file as it was; it holds a lock file beside the file (its name and ".lock") from its read to
+// the rename, so that two copies of the program never write over each other's change. Text is
+// UTF-8; lines end in CR LF when written and in CR LF, LF or CR when read.
 //
 // Section text is the form in which a whole section travels: its entries, each followed by a
 // NUL character.
@@ -23,7 +24,10 @@
 // - Every other non-blank line is an entry of its section as it stands, with or without "=";
 //   blank lines are no entries. A value read is the text after the entry's first "=", blanks
 //   included; lines without "=" have no key.
-// - Of two sections, or two keys in one section, with the same name, reads see the first.
+// - Sections of the same name read as one, their entries in file order. Of the entries of one
+//   key in them, reads see the last, so that a line appended to the file counts. A write of such
+//   a section leaves it once, where it first was; a write of such a key leaves its last entry
+//   only. Both are told once when the file is read (TakeNotices).
 // - Bytes that are not UTF-8 read as U+FFFD; NUL bytes are dropped from what is read.
 // - Lines a write does not touch go back into the file byte for byte, and so does a UTF-8
 //   byte-order mark at its start.
@@ -34,9 +38,16 @@ namespace VBProfile {
 // Longer than any section the program writes or reads whole.
 constexpr qsizetype LongestLineBytes = qsizetype(64) * 1024;
 
-// What the reads found that the user should know of (lines left unread), each told once for
-// each version of a file; the list is empty afterwards.
+// What the reads found that the user should know of (lines left unread, sections and keys
+// written more than once, and what TellEntry adds), each told once in a run; the list is empty
+// afterwards.
 QStringList TakeNotices();
+
+// Tells, once, something of the entry of the key that reads use, naming the file, its line and
+// the line as it stands: "The settings file "F", line 3 (k=x): " and the notice. Nothing when
+// the entry is not in the file.
+void TellEntry(const QString &fileName, const QString &section, const QString &key,
+               const QString &notice);
 
 // The section's entries, each followed by NUL; "" when the file or the section is missing.
 QString ReadSection(const QString &fileName, const QString &section);
@@ -48,17 +59,28 @@ QString ReadSection(const QString &fileName, const QString &section);
 bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText,
                   QString *fault = nullptr);
 
+// As WriteSection, for a writer that knows what it last read or wrote of the section
+// (baseText, as the writer would have written it then): an entry whose value is the same there
+// keeps the line the file holds for the key now, which another copy of the program or the user
+// may have changed since; the entries the writer changed replace theirs. Order and keys are
+// those of sectionText.
+bool WriteSectionChanges(const QString &fileName, const QString &section,
+                         const QString &sectionText, const QString &baseText,
+                         QString *fault = nullptr);
+
 // The value of the key, or defaultValue when the file, the section or the key is missing.
 QString ReadValue(const QString &fileName, const QString &section, const QString &key,
                   const QString &defaultValue = QString());
 
-// Sets the key's entry to "key=value", in place when the key exists, else at the end of the
-// section; the other entries stay. Fails when the file cannot be read or written, or when key or
-// value would not read back (an empty key, "=" in the key, a line break or NUL anywhere).
+// Sets the key's entry to "key=value", in place when the key exists (its last entry; the others
+// go), else at the end of the section; the other entries stay. Fails when the file cannot be read
+// or written, or when key or value would not read back (an empty key, "=" in the key, a line break
+// or NUL anywhere).
 bool WriteValue(const QString &fileName, const QString &section, const QString &key,
                 const QString &value, QString *fault = nullptr);
 
-// Removes every entry of the key from the section. A missing file, section or key is no failure.
+// Removes every entry of the key from the sections of that name. A missing file, section or key is
+// no failure.
 bool DeleteKey(const QString &fileName, const QString &section, const QString &key,
                QString *fault = nullptr);
 

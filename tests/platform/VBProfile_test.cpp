@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace std::string_literals;
 
@@ -316,9 +319,11 @@ TEST_F(VBProfileTest, LoadsWhatItCanOfABrokenFile)
 {
     const QString file = fixture("broken.ini");
     EXPECT_EQ(VBProfile::SectionNames(file), QStringList({"Main", "Binary", "Tail"}));
+    // The second [main] reads as part of the first.
     EXPECT_EQ(VBProfile::ReadSection(file, "main"),
-              text(u"Name=First\0just text without equals\0=orphan value\0"s));
-    EXPECT_EQ(VBProfile::ReadValue(file, "Main", "Name"), "First");
+              text(u"Name=First\0just text without equals\0=orphan value\0Name=Second\0"
+                   u"[unclosed\0"s));
+    EXPECT_EQ(VBProfile::ReadValue(file, "Main", "Name"), "Second");
     EXPECT_EQ(VBProfile::ReadValue(file, "Main", "just text without equals", "d"), "d");
     EXPECT_EQ(VBProfile::ReadValue(file, "Main", "", "d"), "d");
     EXPECT_EQ(VBProfile::ReadValue(file, "Binary", "Blob"), text(u"\uFFFD\uFFFD ok"s));
@@ -509,6 +514,119 @@ TEST_F(VBProfileTest, RefusesAnOversizedLineWithANotice)
     QByteArray written = data;
     written.replace("k1=1", "k1=one");
     EXPECT_TRUE(readBytes(file) == written);
+}
+
+// A section or a key the user wrote twice reads from its last line, so that a line appended to
+// the file counts; each is told once, naming the file and its lines (worked out by hand), and a
+// write of the section or the key leaves the line that counted, once.
+TEST_F(VBProfileTest, RepeatedSectionsAndKeysReadTheirLastLinesAndAreToldOnce)
+{
+    const QString file = path();
+    const QByteArray bytes = "[Data]\r\n"    // 1
+                             "ExpFmt=1\r\n"  // 2
+                             "Name=Ann\r\n"  // 3
+                             "[Window]\r\n"  // 4
+                             "Top=10\r\n"    // 5
+                             "top=20\r\n"    // 6
+                             "[data]\r\n"    // 7
+                             "ExpFmt=4\r\n"; // 8
+    writeBytes(file, bytes);
+    VBProfile::TakeNotices();
+
+    EXPECT_EQ(VBProfile::ReadValue(file, "Data", "ExpFmt"), "4");
+    EXPECT_EQ(VBProfile::ReadValue(file, "Data", "Name"), "Ann");
+    EXPECT_EQ(VBProfile::ReadValue(file, "Window", "TOP"), "20");
+    EXPECT_EQ(VBProfile::ReadSection(file, "DATA"), text(u"ExpFmt=1\0Name=Ann\0ExpFmt=4\0"s));
+    EXPECT_EQ(VBProfile::SectionNames(file), QStringList({"Data", "Window"}));
+    const QString named = "The settings file \"" + file + "\": ";
+    EXPECT_EQ(VBProfile::TakeNotices(),
+              QStringList({named + "the section [Data] is written more than once, at lines 1 "
+                                   "and 7. They are read as one section, and saved as one at "
+                                   "line 1.",
+                           named + "\"ExpFmt\" is set more than once in [Data], at lines 2 and "
+                                   "8. Line 8 is used; line 2 is dropped when that setting is "
+                                   "saved.",
+                           named + "\"Top\" is set more than once in [Window], at lines 5 and "
+                                   "6. Line 6 is used; line 5 is dropped when that setting is "
+                                   "saved."}));
+
+    // Told once in a run: the same file read again, or written again by another program, tells
+    // nothing new.
+    writeBytes(file, bytes);
+    makeOld(file);
+    EXPECT_EQ(VBProfile::ReadValue(file, "Data", "ExpFmt"), "4");
+    EXPECT_TRUE(VBProfile::TakeNotices().isEmpty());
+
+    ASSERT_TRUE(VBProfile::WriteSection(file, "data", text(u"ExpFmt=4\0Name=Ann\0"s)));
+    ASSERT_TRUE(VBProfile::WriteValue(file, "Window", "TOP", "30"));
+    EXPECT_EQ(readBytes(file), "[Data]\r\nExpFmt=4\r\nName=Ann\r\n[Window]\r\ntop=30\r\n");
+    EXPECT_TRUE(VBProfile::TakeNotices().isEmpty());
+
+    // What a reader of the file tells of one entry names the line the reads use.
+    VBProfile::TellEntry(file, "window", "Top", "this is not a number.");
+    EXPECT_EQ(VBProfile::TakeNotices(), QStringList("The settings file \"" + file +
+                                                    "\", line 5 (top=30): this is not a "
+                                                    "number."));
+    VBProfile::TellEntry(file, "Window", "Top", "this is not a number.");
+    VBProfile::TellEntry(file, "Window", "Left", "missing");
+    EXPECT_TRUE(VBProfile::TakeNotices().isEmpty());
+}
+
+// Two copies of the program on one file: a writer that passes what it last read or wrote of a
+// section changes only the entries it changed since; the others keep what the file holds now.
+// Bytes worked out by hand.
+TEST_F(VBProfileTest, AWriteChangesOnlyWhatItsWriterChanged)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        std::u16string base, mine;
+        QByteArray after;
+    } cases[] = {
+        {"another copy's changes stay", "[S]\r\nFees=7.5\r\nCosts=5\r\nStart=2026-09-01\r\n",
+         u"Fees=\0Costs=\0Start=2026-09-01\0"s, u"Fees=\0Costs=\0Start=2026-10-01\0"s,
+         "[S]\r\nFees=7.5\r\nCosts=5\r\nStart=2026-10-01\r\n"},
+        {"the later change of a key wins", "[S]\r\nFees=7.5\r\n", u"Fees=\0"s, u"Fees=8\0"s,
+         "[S]\r\nFees=8\r\n"},
+        {"a line as the user wrote it stays", "[S]\r\n fees = 7.50 \r\nCosts=\r\n",
+         u"Fees=\0Costs=\0"s, u"Fees=\0Costs=\0"s, "[S]\r\n fees = 7.50 \r\nCosts=\r\n"},
+        {"a key the file lacks is written", "[S]\r\nCosts=5\r\n", u"Fees=1\0Costs=\0"s,
+         u"Fees=1\0Costs=\0"s, "[S]\r\nFees=1\r\nCosts=5\r\n"},
+        {"keys and order are the writer's", "[S]\r\nOld=x\r\nCosts=5\r\nFees=7.5\r\n",
+         u"Fees=\0Costs=\0"s, u"Fees=\0Costs=\0"s, "[S]\r\nFees=7.5\r\nCosts=5\r\n"},
+        {"a key set twice keeps the line that counts, once",
+         "[S]\r\nFees=1\r\nFees=2\r\n[T]\r\nx=1\r\n[s]\r\nFees=3\r\n", u"Fees=\0"s, u"Fees=\0"s,
+         "[S]\r\nFees=3\r\n[T]\r\nx=1\r\n"},
+        {"no file yet", "", u"Fees=\0"s, u"Fees=\0"s, "[S]\r\nFees=\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        if (!c.file.isEmpty())
+            writeBytes(path(), c.file);
+        ASSERT_TRUE(VBProfile::WriteSectionChanges(path(), "S", text(c.mine), text(c.base)));
+        EXPECT_EQ(readBytes(path()), c.after);
+    }
+}
+
+// A write waits while another copy of the program holds the file's lock, and then writes onto
+// what that copy wrote, not onto the file as it was before.
+TEST_F(VBProfileTest, AWriteWaitsForAnotherWritersLock)
+{
+    const QString file = path();
+    writeBytes(file, "[S]\r\nFees=\r\nCosts=\r\n");
+    QLockFile other(file + ".lock");
+    ASSERT_TRUE(other.lock());
+    bool isWritten = false;
+    std::thread writer([&] { isWritten = VBProfile::WriteValue(file, "S", "Costs", "5"); });
+    QThread::msleep(300);
+    writeBytes(file, "[S]\r\nFees=7.5\r\nCosts=\r\n");
+    other.unlock();
+    writer.join();
+    EXPECT_TRUE(isWritten);
+    EXPECT_EQ(readBytes(file), "[S]\r\nFees=7.5\r\nCosts=5\r\n");
+    EXPECT_FALSE(QFile::exists(file + ".lock"));
 }
 
 } // namespace
