@@ -2,7 +2,9 @@
 
 #include "CVBString.h"
 #include "VBIniText.h"
+#include "VBText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -26,6 +28,19 @@ std::optional<VBVariant> Converted(const QString &text, VBVarType type)
     if (v.IsEmpty())
         return std::nullopt;
     return v;
+}
+
+// What a setting of the type is, for the user told that an entry is none.
+QString KindOf(VBVarType type)
+{
+    return type == vbBoolean ? QStringLiteral("True or False") : QStringLiteral("a number");
+}
+
+QString UnreadNotice(VBVarType type, const QString &sUsed)
+{
+    if (sUsed.isEmpty())
+        return QStringLiteral("this is not %1; the setting is empty instead.").arg(KindOf(type));
+    return QStringLiteral("this is not %1; %2 is used instead.").arg(KindOf(type), sUsed);
 }
 
 } // namespace
@@ -52,29 +67,83 @@ QString CVBFileINI::FontSectionString(const VBFontInfo &rFont) const
     return text;
 }
 
+bool CVBFileINI::WriteSection(const QString &sSection, const QString &sSectionText,
+                              QString *sFault) const
+{
+    const CVBWinAPIRegistryAndIni &api = *VBWinAPIRegistryAndIni();
+    const std::optional<QString> base = Baseline->Section(FileName, sSection);
+    const bool isWritten =
+        base ? api.IniWritePrivateProfileSectionChanges(sSection, sSectionText, *base, FileName,
+                                                        sFault)
+             : api.IniWritePrivateProfileSection(sSection, sSectionText, FileName, sFault);
+    if (isWritten)
+        Baseline->Remember(FileName, sSection, sSectionText);
+    return isWritten;
+}
+
+void CVBFileINI::TellEntry(const QString &sSection, const QString &sKey,
+                           const QString &sNotice) const
+{
+    VBWinAPIRegistryAndIni()->IniTellEntry(sSection, sKey, sNotice, FileName);
+}
+
+QString CVBFileINI::FormSectionString(const IVBFormPlacement &rForm) const
+{
+    QString text = rForm.IsMDIFrame() ? QString() : FontSectionString(rForm.Font());
+    const qint16 state = rForm.WindowState();
+    text += Entry(QStringLiteral("WindowState"), state);
+    // Position and size are those of the normal state. A maximised window keeps them, so that
+    // the user who restores it finds it where it was; a minimised one comes back at its design
+    // placement and keeps none.
+    if (state != vbMinimized) {
+        text += Entry(QStringLiteral("Top"), rForm.Top());
+        text += Entry(QStringLiteral("Left"), rForm.Left());
+        text += Entry(QStringLiteral("Height"), rForm.Height());
+        text += Entry(QStringLiteral("Width"), rForm.Width());
+    }
+    return text;
+}
+
 bool CVBFileINI::FormSave(const IVBFormPlacement &rForm) const
 {
     return Trap(false, [&] {
-        QString text = rForm.IsMDIFrame() ? QString() : FontSectionString(rForm.Font());
-        const qint16 state = rForm.WindowState();
-        text += Entry(QStringLiteral("WindowState"), state);
-        // Position and size are those of the normal state. A maximised window keeps them, so
-        // that the user who restores it finds it where it was; a minimised one comes back at
-        // its design placement and keeps none.
-        if (state != vbMinimized) {
-            text += Entry(QStringLiteral("Top"), rForm.Top());
-            text += Entry(QStringLiteral("Left"), rForm.Left());
-            text += Entry(QStringLiteral("Height"), rForm.Height());
-            text += Entry(QStringLiteral("Width"), rForm.Width());
-        }
         QString fault;
-        if (!VBWinAPIRegistryAndIni()->IniWritePrivateProfileSection(rForm.Name(), text, FileName,
-                                                                     &fault)) {
+        if (!WriteSection(rForm.Name(), FormSectionString(rForm), &fault)) {
             Assert(VBHere(), fault.isEmpty() ? std::nullopt : std::optional(fault));
             return false;
         }
         return true;
     });
+}
+
+void CVBFileINI::TellUnknownEntries(const QString &sSection, bool bIsMDIFrame) const
+{
+    static const QStringList fontKeys = {
+        QStringLiteral("FontBold"),          QStringLiteral("FontItalic"),
+        QStringLiteral("FontName"),          QStringLiteral("FontSize"),
+        QStringLiteral("FontStrikeThrough"), QStringLiteral("FontUnderline"),
+        QStringLiteral("FontWeight")};
+    static const QStringList placeKeys = {QStringLiteral("WindowState"), QStringLiteral("Top"),
+                                          QStringLiteral("Left"), QStringLiteral("Height"),
+                                          QStringLiteral("Width")};
+    const QString text = VBWinAPIRegistryAndIni()->IniGetPrivateProfileSection(
+        sSection, CVBWinAPIRegistryAndIni::constIniSectionSizeDefault, FileName);
+    for (const QString &entry : text.split(kNul, Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.indexOf(u'=');
+        const QString key = entry.left(eq).trimmed();
+        if (eq < 0 || key.isEmpty())
+            continue;
+        const auto isKey = [&](const QString &known) {
+            return VBText::EqualsNoCase(known, key);
+        };
+        if (std::any_of(placeKeys.cbegin(), placeKeys.cend(), isKey) ||
+            (!bIsMDIFrame && std::any_of(fontKeys.cbegin(), fontKeys.cend(), isKey)))
+            continue;
+        TellEntry(sSection, key,
+                  QStringLiteral("[%1] has no setting \"%2\"; the line is not read, and is "
+                                 "dropped when that window's place is saved.")
+                      .arg(sSection, key));
+    }
 }
 
 VBFontInfo CVBFileINI::FontLoad(const VBFontInfo &rFontCurrent, const QString &sSection) const
@@ -88,8 +157,10 @@ VBFontInfo CVBFileINI::FontLoad(const VBFontInfo &rFontCurrent, const QString &s
                 sSection, key, VBIniText(current),
                 CVBWinAPIRegistryAndIni::constIniStringSizeDefault, FileName);
             std::optional<VBVariant> v = Converted(text, type);
-            if (!v && !text.trimmed().isEmpty() && type != vbString)
+            if (!v && !text.trimmed().isEmpty() && type != vbString) {
                 Assert(VBHere(), key);
+                TellEntry(sSection, key, UnreadNotice(type, VBIniText(current)));
+            }
             return v;
         };
 
@@ -134,56 +205,71 @@ bool CVBFileINI::FormLoad(IVBFormPlacement &rForm) const
 {
     return Trap(false, [&] {
         const QString section = rForm.Name();
-        const auto read = [&](const QString &key, const VBVariant &current,
-                              VBVarType type) -> std::optional<VBVariant> {
-            const QString text = VBWinAPIRegistryAndIni()->IniGetPrivateProfileString(
-                section, key, VBIniText(current),
-                CVBWinAPIRegistryAndIni::constIniStringSizeDefault, FileName);
-            std::optional<VBVariant> v = Converted(text, type);
-            if (!v && !text.trimmed().isEmpty())
-                Assert(VBHere(), key);
-            return v;
-        };
-
-        if (!rForm.IsMDIFrame())
-            rForm.SetFont(FontLoad(rForm.Font(), section));
-
-        qint16 wanted = rForm.WindowState();
-        const std::optional<VBVariant> state =
-            read(QStringLiteral("WindowState"), wanted, vbInteger);
-        if (state) {
-            const qint16 n = state->ToInteger();
-            // A window restored minimised would be lost to the user; it comes back normal, at
-            // its design position and size.
-            if (n == vbMinimized) {
-                rForm.SetWindowState(vbNormal);
-                return true;
-            }
-            if (n == vbNormal || n == vbMaximized)
-                wanted = n;
-            else
-                Assert(VBHere(), QStringLiteral("WindowState"));
-        }
-        if (wanted == vbMinimized)
-            return true;
-
-        // The normal placement first, also under a maximised window: it is where the window
-        // goes when the user restores it.
-        if (rForm.WindowState() != vbNormal)
-            rForm.SetWindowState(vbNormal);
-        if (const auto v = read(QStringLiteral("Top"), rForm.Top(), vbSingle))
-            rForm.SetTop(v->ToSingle());
-        if (const auto v = read(QStringLiteral("Left"), rForm.Left(), vbSingle))
-            rForm.SetLeft(v->ToSingle());
-        // A stored size smaller than the window's design size is not taken.
-        if (const auto v = read(QStringLiteral("Height"), rForm.Height(), vbSingle);
-            v && v->ToSingle() > rForm.Height())
-            rForm.SetHeight(v->ToSingle());
-        if (const auto v = read(QStringLiteral("Width"), rForm.Width(), vbSingle);
-            v && v->ToSingle() > rForm.Width())
-            rForm.SetWidth(v->ToSingle());
-        if (wanted != vbNormal)
-            rForm.SetWindowState(wanted);
+        FormLoadPlacement(rForm, section);
+        // What a save would write now is what this copy holds of the section: a later save
+        // changes only what changed since.
+        Baseline->Remember(FileName, section, FormSectionString(rForm));
+        TellUnknownEntries(section, rForm.IsMDIFrame());
         return true;
     });
+}
+
+VBRaises<void> CVBFileINI::FormLoadPlacement(IVBFormPlacement &rForm, const QString &sSection) const
+{
+    const auto read = [&](const QString &key, const VBVariant &current,
+                          VBVarType type) -> std::optional<VBVariant> {
+        const QString text = VBWinAPIRegistryAndIni()->IniGetPrivateProfileString(
+            sSection, key, VBIniText(current), CVBWinAPIRegistryAndIni::constIniStringSizeDefault,
+            FileName);
+        std::optional<VBVariant> v = Converted(text, type);
+        if (!v && !text.trimmed().isEmpty()) {
+            Assert("FormLoad", key);
+            TellEntry(sSection, key, UnreadNotice(type, VBIniText(current)));
+        }
+        return v;
+    };
+
+    if (!rForm.IsMDIFrame())
+        rForm.SetFont(FontLoad(rForm.Font(), sSection));
+
+    qint16 wanted = rForm.WindowState();
+    const std::optional<VBVariant> state = read(QStringLiteral("WindowState"), wanted, vbInteger);
+    if (state) {
+        const qint16 n = state->ToInteger();
+        // A window restored minimised would be lost to the user; it comes back normal, at its
+        // design position and size.
+        if (n == vbMinimized) {
+            rForm.SetWindowState(vbNormal);
+            return;
+        }
+        if (n == vbNormal || n == vbMaximized) {
+            wanted = n;
+        } else {
+            Assert("FormLoad", QStringLiteral("WindowState"));
+            TellEntry(sSection, QStringLiteral("WindowState"),
+                      QStringLiteral("this is no window state (0 normal, 1 minimised, 2 "
+                                     "maximised); %1 is used instead.")
+                          .arg(wanted));
+        }
+    }
+    if (wanted == vbMinimized)
+        return;
+
+    // The normal placement first, also under a maximised window: it is where the window goes
+    // when the user restores it.
+    if (rForm.WindowState() != vbNormal)
+        rForm.SetWindowState(vbNormal);
+    if (const auto v = read(QStringLiteral("Top"), rForm.Top(), vbSingle))
+        rForm.SetTop(v->ToSingle());
+    if (const auto v = read(QStringLiteral("Left"), rForm.Left(), vbSingle))
+        rForm.SetLeft(v->ToSingle());
+    // A stored size smaller than the window's design size is not taken.
+    if (const auto v = read(QStringLiteral("Height"), rForm.Height(), vbSingle);
+        v && v->ToSingle() > rForm.Height())
+        rForm.SetHeight(v->ToSingle());
+    if (const auto v = read(QStringLiteral("Width"), rForm.Width(), vbSingle);
+        v && v->ToSingle() > rForm.Width())
+        rForm.SetWidth(v->ToSingle());
+    if (wanted != vbNormal)
+        rForm.SetWindowState(wanted);
 }

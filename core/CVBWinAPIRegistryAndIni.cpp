@@ -2,8 +2,11 @@
 
 #include "VBProfile.h"
 #include "VBRegistry.h"
+#include "VBText.h"
 
 #include <QtGlobal>
+
+#include <algorithm>
 
 QString CVBWinAPIRegistryAndIni::IniGetPrivateProfileSection(const QString &sSection, qint16 nSize,
                                                              const QString &sFileName) const
@@ -15,6 +18,17 @@ QString CVBWinAPIRegistryAndIni::IniGetPrivateProfileSection(const QString &sSec
             return QString();
         }
         return VBProfile::ReadSection(sFileName, sSection);
+    });
+}
+
+bool CVBWinAPIRegistryAndIni::IniHasPrivateProfileSection(const QString &sSection,
+                                                          const QString &sFileName) const
+{
+    return Trap(false, [&] {
+        const QStringList names = VBProfile::SectionNames(sFileName);
+        return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+            return VBText::EqualsNoCase(name, sSection.trimmed());
+        });
     });
 }
 
@@ -30,6 +44,28 @@ bool CVBWinAPIRegistryAndIni::IniWritePrivateProfileSection(const QString &sSect
         }
         return VBProfile::WriteSection(sFileName, sSection, sSectionText, sFault);
     });
+}
+
+bool CVBWinAPIRegistryAndIni::IniWritePrivateProfileSectionChanges(const QString &sSection,
+                                                                   const QString &sSectionText,
+                                                                   const QString &sSectionTextBase,
+                                                                   const QString &sFileName,
+                                                                   QString *sFault) const
+{
+    return Trap(false, [&] {
+        if (sFileName.isEmpty()) {
+            Assert(QStringLiteral("IniSectionClear"));
+            return false;
+        }
+        return VBProfile::WriteSectionChanges(sFileName, sSection, sSectionText, sSectionTextBase,
+                                              sFault);
+    });
+}
+
+void CVBWinAPIRegistryAndIni::IniTellEntry(const QString &sSection, const QString &sKey,
+                                           const QString &sNotice, const QString &sFileName) const
+{
+    Trap([&] { VBProfile::TellEntry(sFileName, sSection, sKey, sNotice); });
 }
 
 QString CVBWinAPIRegistryAndIni::IniGetPrivateProfileString(const QString &sSection,

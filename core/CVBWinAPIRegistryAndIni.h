@@ -23,11 +23,24 @@ public:
     // The section's entries, each followed by NUL; "" when the file or the section is missing.
     QString IniGetPrivateProfileSection(const QString &sSection, qint16 nSize,
                                         const QString &sFileName) const;
+    // Whether the file holds the section, with or without entries.
+    bool IniHasPrivateProfileSection(const QString &sSection, const QString &sFileName) const;
     // Replaces every entry of the section by the NUL-separated entries of sSectionText,
     // creating section and file when missing. A file that cannot be written gives the file's
     // name and the reason in *sFault when asked, for the caller to tell the user.
     bool IniWritePrivateProfileSection(const QString &sSection, const QString &sSectionText,
                                        const QString &sFileName, QString *sFault = nullptr) const;
+    // As IniWritePrivateProfileSection, for a writer that passes what it last read or wrote of
+    // the section (sSectionTextBase): the entries it has not changed since keep what the file
+    // holds for them now, which another copy of the program may have changed meanwhile.
+    bool IniWritePrivateProfileSectionChanges(const QString &sSection, const QString &sSectionText,
+                                              const QString &sSectionTextBase,
+                                              const QString &sFileName,
+                                              QString *sFault = nullptr) const;
+    // Tells the user, once in a run and with the file's name and line, something of the entry
+    // of the key that the reads use (a value that cannot be read and what is used instead).
+    void IniTellEntry(const QString &sSection, const QString &sKey, const QString &sNotice,
+                      const QString &sFileName) const;
     // The key's value, or sDefault when the file, the section or the key is missing.
     QString IniGetPrivateProfileString(const QString &sSection, const QString &sKey,
                                        const QString &sDefault, qint32 nSize,

@@ -3,6 +3,7 @@
 #include "GoldenFile.h"
 #include "TestSupport.h"
 #include "VBIniText.h"
+#include "VBProfile.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -333,6 +334,54 @@ TEST_F(CVBFileINITest, WithoutAFileNameReadsChangeNothing)
     EXPECT_EQ(form, FakeForm());
     const VBFontInfo font = ini.FontLoad(form.font, form.name);
     EXPECT_EQ(font, form.font);
+}
+
+// Two copies of the program on one file: each window's save changes only what its own copy
+// changed since it read the section, so one copy's move and the other's font both stay.
+TEST_F(CVBFileINITest, TwoCopiesKeepEachOthersWindowPlaces)
+{
+    ASSERT_TRUE(ini.FormSave(FakeForm()));
+    CVBFileINI copyA, copyB;
+    copyA.FileName = copyB.FileName = ini.FileName;
+    FakeForm a, b;
+    ASSERT_TRUE(copyA.FormLoad(a));
+    ASSERT_TRUE(copyB.FormLoad(b));
+    a.top = 500;
+    a.width = 5000;
+    ASSERT_TRUE(copyA.FormSave(a));
+    b.font.Size = 12;
+    ASSERT_TRUE(copyB.FormSave(b));
+
+    FakeForm loaded, expected;
+    expected.top = 500;
+    expected.width = 5000;
+    expected.font.Size = 12;
+    ASSERT_TRUE(ini.FormLoad(loaded));
+    EXPECT_EQ(loaded, expected);
+}
+
+// What the window's section holds that cannot be read, or that is no setting of a window, is
+// told once with its line and what is used instead (worked out by hand).
+TEST_F(CVBFileINITest, WhatCannotBeReadIsToldWithItsLine)
+{
+    Store(u"FVBPropSheetOLBill"_qs,
+          {u"FontSize=big"_qs, u"Top=abc"_qs, u"WindowState=7"_qs, u"Colour=red"_qs});
+    VBProfile::TakeNotices();
+    FakeForm form;
+    ASSERT_TRUE(ini.FormLoad(form));
+    EXPECT_EQ(form, FakeForm());
+    const QString line = u"The settings file \""_qs + ini.FileName + u"\", line "_qs;
+    EXPECT_EQ(VBProfile::TakeNotices(),
+              QStringList({line + u"2 (FontSize=big): this is not a number; 10 is used "
+                                  u"instead."_qs,
+                           line + u"4 (WindowState=7): this is no window state (0 normal, 1 "
+                                  u"minimised, 2 maximised); 0 is used instead."_qs,
+                           line + u"3 (Top=abc): this is not a number; 100 is used instead."_qs,
+                           line + u"5 (Colour=red): [FVBPropSheetOLBill] has no setting "
+                                  u"\"Colour\"; the line is not read, and is dropped when that "
+                                  u"window's place is saved."_qs}));
+    ASSERT_TRUE(ini.FormLoad(form));
+    EXPECT_TRUE(VBProfile::TakeNotices().isEmpty());
 }
 
 } // namespace
