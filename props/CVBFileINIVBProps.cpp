@@ -8,6 +8,7 @@
 #include "VBTrap.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -34,20 +35,61 @@ QString EntryValueText(const VBVariant &vValue)
     return text;
 }
 
-// The value of the entry whose whole name, at the start of its line and without regard to case,
-// is sName; the first such entry wins. Lines without "=" are passed over.
-std::optional<QString> FindEntry(const QString &sSectionText, const QString &sName)
+// The entries of a section text by their names, without regard to case; of two entries of one
+// name the last counts, as in every read of the file. Lines without "=" are passed over.
+class Entries
 {
-    static const QRegularExpression lineEnds(QStringLiteral("[\\x00\r\n]"));
-    const QStringList lines = sSectionText.split(lineEnds, Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
-        const qsizetype at = line.indexOf(u'=');
-        if (at < 0)
-            continue;
-        if (VBText::EqualsNoCase(VBPropsTokens::TrimBlanks(line.left(at)), sName))
-            return VBPropsTokens::TrimBlanks(line.mid(at + 1));
+public:
+    explicit Entries(const QString &sSectionText)
+    {
+        static const QRegularExpression lineEnds(QStringLiteral("[\\x00\r\n]"));
+        for (const QString &line : sSectionText.split(lineEnds, Qt::SkipEmptyParts)) {
+            const qsizetype at = line.indexOf(u'=');
+            if (at < 0)
+                continue;
+            const QString name = VBPropsTokens::TrimBlanks(line.left(at));
+            const QString folded = VBText::FoldCase(name);
+            if (!m_values.contains(folded))
+                m_names << name;
+            m_values.insert(folded, VBPropsTokens::TrimBlanks(line.mid(at + 1)));
+        }
     }
-    return std::nullopt;
+    std::optional<QString> Find(const QString &sName) const
+    {
+        const auto it = m_values.constFind(VBText::FoldCase(sName));
+        if (it == m_values.cend())
+            return std::nullopt;
+        return *it;
+    }
+    // Each name once, as first written.
+    const QStringList &Names() const { return m_names; }
+
+private:
+    QHash<QString, QString> m_values;
+    QStringList m_names;
+};
+
+// What a setting of the value type is, for the user told that an entry is none.
+QString KindOf(qint16 nVarType)
+{
+    switch (nVarType) {
+    case vbDate:
+        return QStringLiteral("a date");
+    case vbBoolean:
+        return QStringLiteral("True or False");
+    default:
+        return QStringLiteral("a number");
+    }
+}
+
+// What the user is told of an entry that cannot be read, and of what stands in its place.
+QString UnreadNotice(qint16 nVarType, const VBVariant &vUsed)
+{
+    const QString used = VBIniText(vUsed);
+    if (used.isEmpty())
+        return QStringLiteral("this is not %1; the setting is empty instead.")
+            .arg(KindOf(nVarType));
+    return QStringLiteral("this is not %1; %2 is used instead.").arg(KindOf(nVarType), used);
 }
 
 // A settings text read for a value type: texts stay texts; other types convert, Empty when the
@@ -78,8 +120,21 @@ QString CVBFileINIVBProps::ReadSection(const QString &sSection) const
 bool CVBFileINIVBProps::WriteSection(const QString &sSection, const QString &sSectionText,
                                      QString *sFault) const
 {
-    return VBFileINI()->VBWinAPIRegistryAndIni()->IniWritePrivateProfileSection(
-        sSection, sSectionText, VBFileINI()->FileName, sFault);
+    return VBFileINI()->WriteSection(sSection, sSectionText, sFault);
+}
+
+void CVBFileINIVBProps::TellUnknownEntries(const QString &sSection, const QStringList &rNames,
+                                           const QSet<QString> &rKnown) const
+{
+    for (const QString &name : rNames) {
+        if (rKnown.contains(VBText::FoldCase(name)))
+            continue;
+        VBFileINI()->TellEntry(sSection, name,
+                               QStringLiteral("[%1] has no setting \"%2\"; the line is not "
+                                              "read, and is dropped when that section is "
+                                              "saved.")
+                                   .arg(sSection, name));
+    }
 }
 
 bool CVBFileINIVBProps::SaveVBProps(const CVBPropsRef &rVBProps, qint32 nMode,
@@ -122,16 +177,25 @@ bool CVBFileINIVBProps::LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
         CVBProps &bag = VBNeed(rVBProps);
         reporter->Status(QStringLiteral("Loading ") + VBFileINI()->FileName);
         const QString base = VBPropsSectionName(bag, sSectionPrefix);
+        // What a save would write right after the load is what this copy holds of each section:
+        // a later save changes in the file only what changed since.
+        const CVBFileINI &file = *VBFileINI();
         if (IsValuesMode(nMode)) {
             const QString values = base + kSep + SectionValues();
-            if (!LoadVBPropsFromSectionString(bag, ReadSection(values)))
+            if (LoadVBPropsFromSectionString(bag, values, ReadSection(values)))
+                file.Baseline->Remember(file.FileName, values, VBPropsSectionString(bag));
+            else
                 Assert();
             if (!VBPropsLoadAsSection(bag, values))
                 Assert();
         }
-        if (IsColumnsMode(nMode) &&
-            !LoadVBPropInfosFromSectionString(bag, ReadSection(base + kSep + SectionColumns())))
-            Assert();
+        if (IsColumnsMode(nMode)) {
+            const QString columns = base + kSep + SectionColumns();
+            if (LoadVBPropInfosFromSectionString(bag, columns, ReadSection(columns)))
+                file.Baseline->Remember(file.FileName, columns, VBPropInfosSectionString(bag));
+            else
+                Assert();
+        }
         return true;
     });
     reporter->Status(QString());
@@ -202,38 +266,53 @@ bool CVBFileINIVBProps::VBPropsSaveAsSection(const CVBProps &rVBProps,
             const CVBPropInfoRef column = set->FindColumn(key);
             if (!column || !column->IsINIFileSavedAsSection)
                 continue;
-            // The value's lines become the section's entries.
+            // The value's lines become the section's entries. A value this copy has not changed
+            // since it read it leaves the section as the file holds it now.
+            const QString section = sSection + kSep + prop.Key;
+            const QString text = VBIniText(rVBProps.VBPropValue(key));
+            const CVBFileINI &file = *VBFileINI();
+            const CVBWinAPIRegistryAndIni &api = *file.VBWinAPIRegistryAndIni();
+            if (file.Baseline->Section(file.FileName, section) == text &&
+                api.IniHasPrivateProfileSection(section, file.FileName))
+                continue;
             QString fault;
-            if (!WriteSection(sSection + kSep + prop.Key, VBIniText(rVBProps.VBPropValue(key)),
-                              &fault)) {
+            if (!api.IniWritePrivateProfileSection(section, text, file.FileName, &fault)) {
                 Assert(VBHere(), fault.isEmpty() ? std::nullopt : std::optional(fault));
                 return false;
             }
+            file.Baseline->Remember(file.FileName, section, text);
         }
         return true;
     });
 }
 
-bool CVBFileINIVBProps::LoadVBPropsFromSectionString(CVBProps &rVBProps,
+bool CVBFileINIVBProps::LoadVBPropsFromSectionString(CVBProps &rVBProps, const QString &sSection,
                                                      const QString &sSectionText) const
 {
     return Trap(false, [&] {
         const CVBPropInfosRef &set = rVBProps.VBPropInfos();
         auto text = std::make_shared<CVBString>();
+        const Entries entries(sSectionText);
+        QSet<QString> known;
         const std::vector<CVBProp> props = rVBProps.Props();
         for (const CVBProp &prop : props) {
             const VBVariant key(prop.Key);
             const CVBPropInfoRef column = set->FindColumn(key);
             if (!column || column->IsINIFileSavedAsSection)
                 continue;
-            QString entry = FindEntry(sSectionText, prop.Key).value_or(QString());
-            if (entry.isEmpty())
-                entry = VBIniText(column->ValueDefault);
+            known.insert(VBText::FoldCase(prop.Key));
+            const QString stored = entries.Find(prop.Key).value_or(QString());
+            const QString entry = stored.isEmpty() ? VBIniText(column->ValueDefault) : stored;
             // A text that does not convert is stored as "", which stores the column's default.
             const VBVariant value =
                 entry.isEmpty() ? VBVariant() : ValueFromText(*text, entry, column->VarType());
             rVBProps.SetVBPropValue(key, value.IsEmpty() ? VBVariant(QString()) : value);
+            if (value.IsEmpty() && !stored.isEmpty()) {
+                VBFileINI()->TellEntry(sSection, prop.Key,
+                                       UnreadNotice(column->VarType(), rVBProps.VBPropValue(key)));
+            }
         }
+        TellUnknownEntries(sSection, entries.Names(), known);
         return true;
     });
 }
@@ -250,35 +329,50 @@ bool CVBFileINIVBProps::VBPropsLoadAsSection(CVBProps &rVBProps, const QString &
                 continue;
             // The entries stay separated by NUL; the terminator of the last one is no part of
             // the value.
-            QString text = ReadSection(sSection + kSep + prop.Key);
+            const QString section = sSection + kSep + prop.Key;
+            QString text = ReadSection(section);
             if (text.endsWith(kEntryEnd))
                 text.chop(1);
             rVBProps.SetVBPropValue(key, VBVariant(text));
+            const CVBFileINI &file = *VBFileINI();
+            file.Baseline->Remember(file.FileName, section, VBIniText(rVBProps.VBPropValue(key)));
         }
         return true;
     });
 }
 
 bool CVBFileINIVBProps::LoadVBPropInfosFromSectionString(CVBProps &rVBProps,
+                                                         const QString &sSection,
                                                          const QString &sSectionText) const
 {
     return Trap(false, [&] {
         const CVBPropInfosRef &set = rVBProps.VBPropInfos();
         auto text = std::make_shared<CVBString>();
+        const Entries entries(sSectionText);
+        QSet<QString> known;
         for (const CVBProp &prop : rVBProps.Props()) {
             const CVBPropInfoRef column = set->FindColumn(VBVariant(prop.Key));
             if (!column)
                 continue;
+            // Items the column does not hold now are the file's to keep, not news to tell: a
+            // column may be shown only once the program has set it up after the load.
+            for (const QString &itemKey : CVBPropInfo::ItemKeysAll())
+                known.insert(VBText::FoldCase(column->Key + kSep + itemKey));
             QStringList itemKeys;
             for (const CVBPropInfoItem &item : column->Items())
                 itemKeys << item.Key;
             for (const QString &itemKey : itemKeys) {
-                const std::optional<QString> entry =
-                    FindEntry(sSectionText, column->Key + kSep + itemKey);
+                const QString name = column->Key + kSep + itemKey;
+                const std::optional<QString> entry = entries.Find(name);
                 const VBVariant value =
                     entry && !entry->isEmpty()
                         ? ValueFromText(*text, *entry, column->VarTypeItem(itemKey))
                         : VBVariant();
+                if (value.IsEmpty() && entry && !entry->isEmpty()) {
+                    VBFileINI()->TellEntry(
+                        sSection, name,
+                        UnreadNotice(column->VarTypeItem(itemKey), column->Item(itemKey)));
+                }
                 // A missing, empty or unreadable entry keeps the item's value, written anew so
                 // that a blank caption takes the column's default label.
                 if (value.IsEmpty())
@@ -292,6 +386,7 @@ bool CVBFileINIVBProps::LoadVBPropInfosFromSectionString(CVBProps &rVBProps,
             if (!column->IsVisibleAllowed())
                 column->SetIsVisible(false);
         }
+        TellUnknownEntries(sSection, entries.Names(), known);
         return true;
     });
 }

@@ -4,6 +4,7 @@
 #include "CVBProps.h"
 #include "VBReportingObject.h"
 
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -41,9 +42,15 @@ private:
     QString VBPropsSectionString(const CVBProps &rVBProps) const;
     QString VBPropInfosSectionString(const CVBProps &rVBProps) const;
     bool VBPropsSaveAsSection(const CVBProps &rVBProps, const QString &sSection) const;
-    bool LoadVBPropsFromSectionString(CVBProps &rVBProps, const QString &sSectionText) const;
+    bool LoadVBPropsFromSectionString(CVBProps &rVBProps, const QString &sSection,
+                                      const QString &sSectionText) const;
     bool VBPropsLoadAsSection(CVBProps &rVBProps, const QString &sSection) const;
-    bool LoadVBPropInfosFromSectionString(CVBProps &rVBProps, const QString &sSectionText) const;
+    bool LoadVBPropInfosFromSectionString(CVBProps &rVBProps, const QString &sSection,
+                                          const QString &sSectionText) const;
+    // Tells the user of each entry name, as the section holds them, that names no setting
+    // (rKnown holds the folded names of those it does).
+    void TellUnknownEntries(const QString &sSection, const QStringList &rNames,
+                            const QSet<QString> &rKnown) const;
 
     // The whole-section reads and writes of the settings file.
     QString ReadSection(const QString &sSection) const;

@@ -219,6 +219,13 @@ void CVBPropInfo::SetIsVisibleAllowed(bool bIsVisibleAllowed)
     SetIsVisible(false);
 }
 
+const QStringList &CVBPropInfo::ItemKeysAll()
+{
+    static const QStringList keys = {kBitMask, kCaption,    kSortType, kDateFormat,
+                                     kJustify, kWidthTwips, kVisOrd};
+    return keys;
+}
+
 bool CVBPropInfo::IsVisible() const
 {
     return (Mask() & kBitScreen) != 0;

@@ -6,6 +6,7 @@
 #include "VBObject.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,8 @@ public:
     QString FormatFromType() const;
     bool IsVisibleAllowed() const { return m_isVisibleAllowed; }
     void SetIsVisibleAllowed(bool bIsVisibleAllowed);
+    // The keys of every display item a column may hold, shown or not.
+    static const QStringList &ItemKeysAll();
     bool IsVisible() const;
     void SetIsVisible(bool bIsVisible);
     bool IsVisiblePrint() const;

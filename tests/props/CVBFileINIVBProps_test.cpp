@@ -182,7 +182,7 @@ TEST_F(FileINIVBPropsTest, ReaderMatchesWholeNamesAndSkipsBrokenLines)
     ASSERT_TRUE(store.LoadVBProps(bag, 1));
 
     EXPECT_EQ(Get(bag, "Caption").ToString(), QStringLiteral("x dStart=1999-09-09"));
-    EXPECT_EQ(Get(bag, "Hours"), VBVariant(2.0f)) << "first whole name, without case";
+    EXPECT_EQ(Get(bag, "Hours"), VBVariant(3.0f)) << "last whole name, without case";
     EXPECT_EQ(Get(bag, "Rate"), Money("50")) << "unreadable money reads as the default";
     EXPECT_EQ(Get(bag, "dStart"), VBVariant(VBDate::FromParts(2024, 3, 5))) << "regional form";
     EXPECT_EQ(Get(bag, "Flag"), VBVariant(false));
@@ -253,4 +253,96 @@ TEST_F(FileINIVBPropsTest, ALineBreakInAValueStaysInsideItsEntry)
     const CVBPropsRef loaded = NewBag(std::make_shared<VBCollection>());
     ASSERT_TRUE(store.LoadVBProps(loaded, 3));
     EXPECT_EQ(Get(loaded, "Hours"), VBVariant(1.5f));
+}
+
+// Two copies of the program on one settings file, each with its own bag: what each user changed
+// reaches the file, and neither copy's save puts back the values it read at its start.
+TEST_F(FileINIVBPropsTest, TwoCopiesOnOneFileKeepEachOthersChanges)
+{
+    ASSERT_TRUE(store.SaveVBProps(NewBag(std::make_shared<VBCollection>()), 1));
+    CVBFileINIVBProps copyA, copyB;
+    copyA.VBFileINI()->FileName = file;
+    copyB.VBFileINI()->FileName = file;
+    const CVBPropsRef bagA = NewBag(std::make_shared<VBCollection>());
+    const CVBPropsRef bagB = NewBag(std::make_shared<VBCollection>());
+    ASSERT_TRUE(copyA.LoadVBProps(bagA, 1));
+    ASSERT_TRUE(copyB.LoadVBProps(bagB, 1));
+
+    Set(bagA, "Rate", Money("87.5"));
+    Set(bagA, "Notes", VBVariant("from A"));
+    Column(bagA, "Hours").SetWidthTwips(1200);
+    ASSERT_TRUE(copyA.SaveVBProps(bagA, 1));
+    Set(bagB, "Count", VBVariant(qint32(3)));
+    ASSERT_TRUE(copyB.SaveVBProps(bagB, 1));
+    // Saved again without a change, as at exit after an earlier OK.
+    ASSERT_TRUE(copyB.SaveVBProps(bagB, 1));
+
+    EXPECT_EQ(Entries(file, "T|CVBProp"),
+              (QStringList{"Caption=", "Hours=0", "Rate=87.5", "dStart=2000-01-01", "Flag=False",
+                           "Count=3"}));
+    EXPECT_EQ(Entries(file, "T|CVBProp|Notes"), QStringList{"from A"});
+    EXPECT_TRUE(Entries(file, "T|CVBPropInfo").contains("Hours|WidthTwips=1200"));
+
+    // The same key changed by both: the later save wins.
+    Set(bagA, "Count", VBVariant(qint32(4)));
+    ASSERT_TRUE(copyA.SaveVBProps(bagA, 3));
+    Set(bagB, "Count", VBVariant(qint32(5)));
+    ASSERT_TRUE(copyB.SaveVBProps(bagB, 3));
+    EXPECT_TRUE(Entries(file, "T|CVBProp").contains("Count=5"));
+    EXPECT_TRUE(Entries(file, "T|CVBProp").contains("Rate=87.5"));
+}
+
+// Lines the user wrote into the file: a key set twice reads its last line, and what cannot be
+// read or names no setting is told once with its line (worked out by hand); a save of unchanged
+// settings keeps the lines that count and drops, as told, the others.
+TEST_F(FileINIVBPropsTest, WhatTheUserWroteIsToldNotErasedUnseen)
+{
+    QFile::remove(file);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[T|CVBProp]\r\n"           // 1
+                "Caption=Mine\r\n"          // 2
+                "dStart=2026-13-45\r\n"     // 3
+                "Count=12\r\n"              // 4
+                "Cont=5\r\n"                // 5
+                "[T|CVBPropInfo]\r\n"       // 6
+                "Hours|WidthTwips=wide\r\n" // 7
+                "[T|CVBProp]\r\n"           // 8
+                "Count=14\r\n");            // 9
+    }
+    VBProfile::TakeNotices();
+    const CVBPropsRef bag = NewBag(std::make_shared<VBCollection>());
+    const qint32 width = Column(bag, "Hours").WidthTwips();
+    ASSERT_TRUE(store.LoadVBProps(bag, 1));
+
+    EXPECT_EQ(Get(bag, "Caption").ToString(), "Mine");
+    EXPECT_EQ(Get(bag, "Count"), VBVariant(qint32(14)));
+    EXPECT_EQ(Get(bag, "dStart"), VBVariant(VBDate::FromParts(2000, 1, 1)));
+    const QString named = "The settings file \"" + file + "\"";
+    EXPECT_EQ(
+        VBProfile::TakeNotices(),
+        (QStringList{
+            named + ": the section [T|CVBProp] is written more than once, at lines 1 and 8. They "
+                    "are read as one section, and saved as one at line 1.",
+            named + ": \"Count\" is set more than once in [T|CVBProp], at lines 4 and 9. Line 9 "
+                    "is used; line 4 is dropped when that setting is saved.",
+            named + ", line 3 (dStart=2026-13-45): this is not a date; 2000-01-01 is used "
+                    "instead.",
+            named + ", line 5 (Cont=5): [T|CVBProp] has no setting \"Cont\"; the line is not "
+                    "read, and is dropped when that section is saved.",
+            named + ", line 7 (Hours|WidthTwips=wide): this is not a number; " +
+                QString::number(width) + " is used instead."}));
+
+    // Loaded again: nothing is told twice.
+    ASSERT_TRUE(store.LoadVBProps(NewBag(std::make_shared<VBCollection>()), 1));
+    EXPECT_TRUE(VBProfile::TakeNotices().isEmpty());
+
+    ASSERT_TRUE(store.SaveVBProps(bag, 1));
+    EXPECT_EQ(Entries(file, "T|CVBProp"),
+              (QStringList{"Caption=Mine", "Hours=0", "Rate=50", "dStart=2026-13-45", "Flag=False",
+                           "Count=14"}));
+    EXPECT_TRUE(Entries(file, "T|CVBPropInfo").contains("Hours|WidthTwips=wide"));
+    EXPECT_EQ(VBProfile::SectionNames(file),
+              (QStringList{"T|CVBProp", "T|CVBPropInfo", "T|CVBProp|Notes"}));
 }
