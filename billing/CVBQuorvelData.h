@@ -7,6 +7,7 @@
 #include "CVBString.h"
 #include "IVBQuorvelDataSrc.h"
 #include "VBCollection.h"
+#include "VBIniBaseline.h"
 #include "VBNodeKeys.h"
 #include "VBReportingObject.h"
 
@@ -253,6 +254,8 @@ private:
     std::unique_ptr<CVBQuorvelNodeSchema> m_schema;
     std::unique_ptr<CVBQuorvelLoadDriver> m_driver;
     std::unique_ptr<CVBQuorvelRelations> m_relations;
+    // What this copy of the program last read or wrote of its settings sections.
+    VBIniBaselineRef m_iniBaseline = std::make_shared<VBIniBaseline>();
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

@@ -21,6 +21,7 @@ bool CVBQuorvelData::IniFileLoadOrSave(const QString &sFileName, bool bIsLoad,
         const CVBFileINIRef &file = storage.VBFileINI();
         file->VBObj()->VBObjEventListener = VBObjEventListener();
         file->FileName = sFileName;
+        file->Baseline = m_iniBaseline;
         if (bIsLoad)
             return storage.LoadVBProps(rVBProps, CVBProps::ModeValuesAndColumns);
 

@@ -4,6 +4,7 @@
 #include "VBCollection.h"
 #include "VBDate.h"
 #include "VBFontInfo.h"
+#include "VBIniBaseline.h"
 #include "VBReportingObject.h"
 
 #include <QString>
@@ -230,6 +231,8 @@ private:
     QString m_coverPageHTML;
     QString m_coverPageTxtDefault;
     VBObjectRef m_coverPicture;
+    // What this copy of the program last read or wrote of the report's sections.
+    VBIniBaselineRef m_iniBaseline = std::make_shared<VBIniBaseline>();
 };
 
 using CVBPrintReportRef = std::shared_ptr<CVBPrintReport>;

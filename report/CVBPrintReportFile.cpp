@@ -16,6 +16,7 @@ bool CVBPrintReport::IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
         CVBFileINIVBProps storage;
         const CVBFileINIRef &file = storage.VBFileINI();
         file->FileName = sFileName;
+        file->Baseline = m_iniBaseline;
         file->VBObj()->VBObjEventListener = VBObj()->VBObjEventListener;
 
         VBNeed(m_vbProps->VBPropInfo(VBVariant(constVBPropKeyFileNameRTFCover()))).ValueDefault =
