@@ -223,11 +223,15 @@ bool CVBQuorvelLoadDriver::RefreshVBProps(const CVBPropsRef &rVBQuorvelDataVBPro
     return Trap(false, [&] {
         const QString keyFees = VBNodeKey::BillAccountTaxPerCentFees;
         const QString keyCosts = VBNodeKey::BillAccountTaxPerCentCosts;
-        // An out-of-range per cent is cleared and reported here, before it reaches an amount.
-        for (const QString &key : {keyCosts, keyFees})
-            Engine().SetTaxPerCent(rVBQuorvelDataVBProps, key,
-                                   Engine().TaxPerCent(rVBQuorvelDataVBProps, key));
+        // An out-of-range per cent is cleared and reported here, before it reaches an amount. An
+        // empty one stays empty, as the user left it (it reads as no tax): a 0 put in its place
+        // would be a change of this copy's that its save puts over another copy's rate.
         const CVBProps &settings = VBNeed(rVBQuorvelDataVBProps);
+        for (const QString &key : {keyCosts, keyFees}) {
+            if (!settings.VBPropValue(VBVariant(key)).ToString().isEmpty())
+                Engine().SetTaxPerCent(rVBQuorvelDataVBProps, key,
+                                       Engine().TaxPerCent(rVBQuorvelDataVBProps, key));
+        }
         const auto perCent = [&settings](const QString &sKey) {
             const VBVariant v = settings.VBPropValue(VBVariant(sKey));
             return v.IsNumeric() ? VBVariant(v.ToSingle()).ToDoubleAsShown() : 0.0;

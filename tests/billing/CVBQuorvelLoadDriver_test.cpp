@@ -448,7 +448,8 @@ TEST_F(ScriptedLoadTest, PutsTaxPerCentsIntoTheGroupFormatsAndClearsOnesOutOfRan
                              c.costsFraction);
         }
         EXPECT_EQ(heard.asserts.contains("TaxPerCent"), c.isReported);
-        if (c.isReported)
+        // Cleared when out of range; an empty rate stays as the user left it.
+        if (c.isReported || c.fees.IsEmpty())
             EXPECT_TRUE(Setting("OLBillAccountTaxPerCentFees").IsEmpty());
     }
 }
