@@ -196,15 +196,20 @@ void FVBMDIOLBill::StatusPerCent(const QString &sPerCent)
 
 void FVBMDIOLBill::ShowNotices()
 {
-    // A settings file read during the command may have held a line that could not be read.
+    // A settings file read during the command (or at start) may have held lines that could not
+    // be read, or that the user wrote twice.
+    const bool isDataTold = !m_notices.isEmpty();
     for (const QString &unread : VBProfile::TakeNotices())
         if (!m_notices.contains(unread))
             m_notices << unread;
     if (m_notices.isEmpty())
         return;
     const QStringList notices = std::exchange(m_notices, QStringList());
-    VBMsgBox::ShowList(QStringLiteral("The data was read, with these notices:"), notices,
-                       VBApp::Title());
+    VBMsgBox::ShowList(
+        isDataTold
+            ? QStringLiteral("The data was read, with these notices:")
+            : QStringLiteral("%1 read its settings, with these notices:").arg(VBApp::Title()),
+        notices, VBApp::Title());
 }
 
 void FVBMDIOLBill::StatusRefresh()

@@ -46,7 +46,9 @@ std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
             VBMsgBox::Show(told, vbOKOnly | vbInformation, app.Title);
     // What start-up could not read of the settings files, told once the window is there.
     if (const QStringList unread = VBProfile::TakeNotices(); window && !unread.isEmpty())
-        VBMsgBox::ShowList(QStringLiteral("Some settings could not be read:"), unread, app.Title);
+        VBMsgBox::ShowList(
+            QStringLiteral("%1 read its settings, with these notices:").arg(app.Title), unread,
+            app.Title);
     return window;
 }
 

@@ -417,3 +417,115 @@ TEST_F(MainWindowTest, TheSourceLabelNeverCoversTheToolbar)
 }
 
 } // namespace
+
+namespace {
+
+// The file's line numbers (from 1) whose text is exactly `line`.
+QList<int> LinesOf(const QByteArray &bytes, const QString &line)
+{
+    QList<int> numbers;
+    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i) == line)
+            numbers << i + 1;
+    }
+    return numbers;
+}
+
+} // namespace
+
+// Two copies of the program on one settings file, as a second start from the menu makes: copy B
+// changes its date range; copy A sets the taxes and presses OK; copy B opens Options and presses
+// OK without touching the taxes; copy A exits, then copy B (in one process, A's exit closes B's
+// windows too, after A saved). Both users' changes are in the file.
+TEST_F(MainWindowTest, TwoCopiesOnOneSettingsFileKeepEachOthersChanges)
+{
+    const auto a = Start();
+    const auto b = Start();
+    ASSERT_TRUE(a && b);
+    const auto optionsOK = [](FVBMDIOLBill &w, const char *fees, const char *costs) {
+        WhenModal([=](QWidget *sheet) {
+            ASSERT_TRUE(sheet);
+            if (fees) {
+                sheet->findChild<QLineEdit *>("TextTaxPerCentFees")->setText(fees);
+                sheet->findChild<QLineEdit *>("TextTaxPerCentCosts")->setText(costs);
+            }
+            sheet->findChild<QPushButton *>("CommandOK")->click();
+        });
+        w.findChild<QAction *>(QStringLiteral("Options"))->trigger();
+    };
+    SetDateRange(*b, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    optionsOK(*a, "7.5", "5");
+    optionsOK(*b, nullptr, nullptr);
+    a->close();
+    b->close();
+
+    const QStringList values = Sections(IniBytes()).at("[CVBQuorvelData|CVBProp]");
+    for (const char *entry : {"OLBillAccountTaxPerCentFees=7.5", "OLBillAccountTaxPerCentCosts=5",
+                              "dStart=2026-09-01", "dEnd=2026-12-31"})
+        EXPECT_TRUE(values.contains(entry)) << entry << "\n" << values.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Lines a user added to the settings file: a section appended a second time and a key written
+// twice take their last line, a date that is none is told with what is used instead; each is told
+// once at start with the file and its line, and exit keeps what was used.
+TEST_F(MainWindowTest, LinesTheUserWroteAreToldAtStartAndKeptAsUsed)
+{
+    {
+        const auto w = Start();
+        ASSERT_TRUE(w);
+        SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        w->close();
+    }
+    QByteArray bytes = IniBytes();
+    ASSERT_TRUE(bytes.contains("\r\ndStart=2026-09-01\r\n"));
+    ASSERT_EQ(LinesOf(bytes, "OLExpFmt=").size(), 1);
+    bytes.replace("\r\ndStart=2026-09-01\r\n", "\r\ndStart=2026-13-45\r\n");
+    bytes += "[CVBQuorvelData|CVBProp]\r\nOLExpFmt=4\r\n";
+    {
+        QFile f(IniFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    const int firstHeader = LinesOf(bytes, "[CVBQuorvelData|CVBProp]").front();
+    const int firstFormat = LinesOf(bytes, "OLExpFmt=").front();
+    const int lastHeader = LinesOf(bytes, "[CVBQuorvelData|CVBProp]").back();
+    const int badDate = LinesOf(bytes, "dStart=2026-13-45").front();
+
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Setting(*w, "OLExpFmt").ToLong(), 4);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(boxes.lists.size(), 1u);
+    const QStringList told = boxes.lists.front().Lines;
+    EXPECT_EQ(boxes.lists.front().Prompt, "Quorvel read its settings, with these notices:");
+    const QString named = "The settings file \"" + IniFile() + "\"";
+    const QString used = Setting(*w, "dStart").ToDate().Date().toString(Qt::ISODate);
+    EXPECT_EQ(told,
+              QStringList({named + QStringLiteral(": the section [CVBQuorvelData|CVBProp] is "
+                                                  "written more than once, at lines %1 and %2. "
+                                                  "They are read as one section, and saved as "
+                                                  "one at line %1.")
+                                       .arg(firstHeader)
+                                       .arg(lastHeader),
+                           named + QStringLiteral(": \"OLExpFmt\" is set more than once in "
+                                                  "[CVBQuorvelData|CVBProp], at lines %1 and %2. "
+                                                  "Line %2 is used; line %1 is dropped when that "
+                                                  "setting is saved.")
+                                       .arg(firstFormat)
+                                       .arg(lastHeader + 1),
+                           named + QStringLiteral(", line %1 (dStart=2026-13-45): this is not a "
+                                                  "date; %2 is used instead.")
+                                       .arg(badDate)
+                                       .arg(used)}))
+        << told.join(u'\n').toStdString();
+    w->close();
+
+    const QByteArray after = IniBytes();
+    EXPECT_EQ(LinesOf(after, "[CVBQuorvelData|CVBProp]").size(), 1);
+    EXPECT_EQ(LinesOf(after, "OLExpFmt=4").size(), 1);
+    EXPECT_TRUE(LinesOf(after, "OLExpFmt=").isEmpty());
+    EXPECT_EQ(LinesOf(after, "dStart=2026-13-45").size(), 1);
+    EXPECT_EQ(boxes.lists.size(), 1u);
+}
