@@ -7,6 +7,7 @@
 #include "VBCommonDialogControl.h"
 #include "VBDTPickerControl.h"
 #include "VBDate.h"
+#include "VBFileWrite.h"
 #include "VBFocusFrame.h"
 #include "VBImageList.h"
 #include "VBMsgBox.h"
@@ -531,7 +532,9 @@ void FVBMDIOLBill::MDIForm_Unload()
     if (m_isUnloaded)
         return;
     m_isUnloaded = true;
-    // Nothing is reported from here: the program is ending.
+    // Nothing else is reported from here: the program is ending. What could not be saved is
+    // told in one box once every window has tried.
+    m_exitFaults.emplace();
     VBSilentTrap([&] {
         CVBWinAPI().HelpQuit(0);
         SaveVBFileINIVBProps();
@@ -540,9 +543,54 @@ void FVBMDIOLBill::MDIForm_Unload()
         if (m_explorer)
             m_explorer->Unload();
         m_vbForm->UnloadAllExceptMe();
-        m_fileINI.reset();
-        m_engine.reset();
     });
+    const QStringList faults = std::exchange(m_exitFaults, std::nullopt).value_or(QStringList());
+    VBSilentTrap([&] { TellUnsavedAtExit(faults); });
+    m_fileINI.reset();
+    m_engine.reset();
+}
+
+void FVBMDIOLBill::TellUnsavedAtExit(const QStringList &rFaults) const
+{
+    if (rFaults.isEmpty())
+        return;
+    // The files exit writes, each with what it keeps; the errors name the files they concern.
+    const QString settingsFile = m_fileINI ? m_fileINI->VBFileINI()->FileName : QString();
+    QString reportFile;
+    if (m_report) {
+        const CVBPropsRef &props = m_report->VBProps();
+        const VBVariant key(m_report->constVBPropKeyIniFileName());
+        reportFile = props->VBPropValue(key).ToString();
+        if (const CVBPropInfoRef info = props->VBPropInfo(key); reportFile.isEmpty() && info)
+            reportFile = info->ValueDefault.ToString();
+    }
+    QString settingsKept = QStringLiteral("the windows' sizes and places, the options, the date "
+                                          "range and the chosen files");
+    const bool isReportInSettings = reportFile.isEmpty() || reportFile == settingsFile;
+    if (isReportInSettings)
+        settingsKept += QStringLiteral(", and the report format");
+    const std::pair<QString, QString> files[] = {
+        {settingsFile, settingsKept},
+        {isReportInSettings ? QString() : reportFile, QStringLiteral("the report format")},
+        {m_report ? ReportCoverFileName() : QString(), QStringLiteral("the cover page")},
+    };
+    // A file that cannot be written at all is named once for all it was to keep; any other
+    // fault (a full disk, a cover that could not be read) is told as it was met.
+    QStringList lines;
+    QStringList others = rFaults;
+    for (const auto &[file, kept] : files) {
+        const QString why = file.isEmpty() ? QString() : VBFileWrite::WhyNotWritable(file);
+        if (why.isEmpty() ||
+            others.removeIf([&](const QString &fault) { return fault.contains(file); }) == 0)
+            continue;
+        lines << QStringLiteral("\"%1\" could not be written: %2. What this session changed of "
+                                "%3 is not in it.")
+                     .arg(file, why, kept);
+    }
+    lines << others;
+    VBMsgBox::Show(QStringLiteral("%1 could not save everything as it ended.\n\n%2")
+                       .arg(m_appInfo.Title, lines.join(QStringLiteral("\n\n"))),
+                   vbOKOnly | vbExclamation, m_appInfo.Title);
 }
 
 QString FVBMDIOLBill::ReportCoverFileName() const
@@ -559,8 +607,13 @@ bool FVBMDIOLBill::SaveVBFileINIVBProps()
             return true;
         // Only what start-up read is written back, so a start-up that failed half-way leaves
         // the user's settings as they were.
-        if (m_isPlacementLoaded)
-            VBWidgetPlacement(this, Name(), true).SaveTo(*m_fileINI->VBFileINI());
+        const CVBFileINI &file = *m_fileINI->VBFileINI();
+        if (m_isPlacementLoaded && !VBWidgetPlacement(this, Name(), true).SaveTo(file) &&
+            m_exitFaults) {
+            *m_exitFaults << QStringLiteral("The main window's size and place could not be saved "
+                                            "to \"%1\".")
+                                 .arg(file.FileName);
+        }
         QString coverDefault = m_fileNameForRTFCoverDefault;
         if (m_report && m_isReportLoaded) {
             m_report->IniFileSaveToCurrent();
@@ -570,8 +623,7 @@ bool FVBMDIOLBill::SaveVBFileINIVBProps()
                 coverDefault = cover->ValueDefault.ToString();
         }
         if (m_engine && m_isDataSettingsLoaded)
-            m_engine->IniFileLoadOrSave(m_fileINI->VBFileINI()->FileName, false, coverDefault,
-                                        m_settings);
+            m_engine->IniFileLoadOrSave(file.FileName, false, coverDefault, m_settings);
         // Writes the cover only when an applied edit is not in the file yet.
         if (m_report && m_printOptions)
             m_printOptions->LoadOrSaveReportCoverRTF(*m_report, false, ReportCoverFileName());

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 
 class FVBList;
 class VBCommonDialogControl;
@@ -99,6 +100,9 @@ private:
     void MDIForm_Unload();
     bool LoadVBApp(const CVBAppRef &rVBApp, const QString &sTitle);
     bool SaveVBFileINIVBProps();
+    // One box that names each file exit could not write, why, and what it was to keep; from the
+    // errors gathered while exit saved.
+    void TellUnsavedAtExit(const QStringList &rFaults) const;
     QString ReportCoverFileName() const;
     void DateRangeSetVBQuorvelData();
     void LoadExplorer();
@@ -200,6 +204,8 @@ private:
     // A close asked for while a command runs: the command is stopped and the window closes after.
     bool m_isCloseRequested = false;
     bool m_isUnloaded = false;
+    // While exit saves: the errors met, told together once all was tried.
+    std::optional<QStringList> m_exitFaults;
 
     QWidget *PictureToolbar = nullptr;
     QToolBar *ToolbarReload = nullptr;

@@ -57,6 +57,13 @@ void FVBMDIOLBill::OnDebugStop()
 void FVBMDIOLBill::OnErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod)
 {
     m_lastErrText = rErr ? rErr->Description : QString();
+    if (m_exitFaults) {
+        qWarning().noquote() << CVBObj::BuildErrMsg(rErr, rObj, sMethod)
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (const QString message = CVBObj::BuildUserMsg(rErr); !m_exitFaults->contains(message))
+            *m_exitFaults << message;
+        return;
+    }
     VBObj()->DisplayErr(rErr, rObj, sMethod);
 }
 

@@ -11,8 +11,11 @@
 #include "VBPrintView.h"
 #include "VBTreeViewControl.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -245,3 +248,60 @@ TEST_F(MainWindowTest, AGroupOfALoadedCalendarPrintsAsAReport)
 }
 
 } // namespace
+
+// Exit when the settings folder cannot be written any more: one box names each file that was
+// not saved, why, and what it would have kept; nothing else is shown.
+TEST_F(MainWindowTest, AnExitThatCannotSaveSaysSoInOneBox)
+{
+    CVBPrintReportService::Install();
+    CVBPrintOptionsService::Install();
+    CVBQuorvelDataExportService::Install();
+    const QString folder = dir.filePath(QStringLiteral("settings"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    app.Path = folder;
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    // Each window that keeps its place in the file has been open. The real report shows its
+    // status on the way, which runs pending events before a sheet is up: wait for each.
+    std::function<void(QWidget *, std::function<void(QWidget *)>)> whenShownOver;
+    whenShownOver = [&whenShownOver](QWidget *under, std::function<void(QWidget *)> action) {
+        QTimer::singleShot(10, [=, &whenShownOver] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != under)
+                action(modal);
+            else
+                whenShownOver(under, action);
+        });
+    };
+    whenShownOver(nullptr, [&](QWidget *sheet) {
+        whenShownOver(sheet, [](QWidget *printOptions) {
+            printOptions->findChild<QPushButton *>("CommandOK")->click();
+        });
+        sheet->findChild<QPushButton *>("CommandPrintOptions")->click();
+        sheet->findChild<QPushButton *>("CommandOK")->click();
+    });
+    w->findChild<QAction *>(QStringLiteral("Options"))->trigger();
+    ASSERT_TRUE(boxes.shown.empty());
+
+    // A file where the folder was: no one, root included, may write there now.
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    w->close();
+
+    // Worked out by hand: the settings and the cover beside them, in the folder that is a file,
+    // with the system's words for that in the region of the run.
+    const QString ini = folder + QStringLiteral("/tool.ini");
+    const QString rtf = folder + QStringLiteral("/tool.rtf");
+    const QString why = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    EXPECT_TRUE(boxes.lists.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown.front().Prompt,
+              "Quorvel could not save everything as it ended.\n\n\"" + ini +
+                  "\" could not be written: " + why +
+                  ". What this session changed of the windows' sizes and places, the options, "
+                  "the date range and the chosen files, and the report format is not in it.\n\n\"" +
+                  rtf + "\" could not be written: " + why +
+                  ". What this session changed of the cover page is not in it.");
+}
