@@ -25,15 +25,17 @@ bool HasAsciiDigit(const QString &word)
 }
 
 // Whether the number parse could take the text: it takes nothing but digits, the separators
-// (the region's, "." and ","), an exponent, signs, brackets, blanks and the currency symbol. Words
-// of free text fail here at their first letter, where the parse would copy and trim them first.
+// (the region's, ".", "," and the grouping apostrophes), an exponent, signs, brackets, blanks and
+// the currency symbol. Words of free text fail here at their first letter, where the parse would
+// copy and trim them first.
 bool MayBeNumber(const QString &text)
 {
     const VBRegional &regional = VBRegional::Current();
     return std::all_of(text.begin(), text.end(), [&regional](QChar c) {
         return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == regional.DecimalSep ||
-               c == regional.GroupSep || c == u'e' || c == u'E' || c == u'+' || c == u'-' ||
-               c == u'(' || c == u')' || c.isSpace() || regional.CurrencySymbol.contains(c);
+               c == regional.GroupSep || VBFormat::IsGroupApostrophe(c) || c == u'e' || c == u'E' ||
+               c == u'+' || c == u'-' || c == u'(' || c == u')' || c.isSpace() ||
+               regional.CurrencySymbol.contains(c);
     });
 }
 
@@ -47,6 +49,13 @@ bool IsNumber(const QString &text)
         !HasAsciiDigit(VBRegional::Current().CurrencySymbol))
         return true;
     return MayBeNumber(text) && VBFormat::IsNumeric(text);
+}
+
+// A text as a notice quotes it: a long one cut.
+QString QuotedInNotice(const QString &text)
+{
+    constexpr qsizetype kShownMax = 80;
+    return text.size() > kShownMax ? text.left(kShownMax) + QStringLiteral("...") : text;
 }
 
 QString KeyOf(const QString &name, bool bIsCaseSensitive)
@@ -499,7 +508,7 @@ QString CVBString::ParseNameValuePair(const VBVariant &vStr, const QString &sNam
     });
 }
 
-QString CVBString::ExtractNumberFromString(const QString &sText) const
+QString CVBString::ExtractNumberFromString(const QString &sText, QString *pKept) const
 {
     return Trap(QString(), [&] {
         if (IsNumber(sText))
@@ -507,11 +516,17 @@ QString CVBString::ExtractNumberFromString(const QString &sText) const
         QString kept;
         bool isDigitSeen = false;
         bool isPointSeen = false;
-        for (const QChar c : sText) {
+        const auto isDigitAt = [&sText](qsizetype at) {
+            return at >= 0 && at < sText.size() && sText[at] >= u'0' && sText[at] <= u'9';
+        };
+        for (qsizetype i = 0; i < sText.size(); ++i) {
+            const QChar c = sText[i];
             if (c >= u'0' && c <= u'9') {
                 kept += c;
                 isDigitSeen = true;
-            } else if (c == u',') {
+            } else if (c == u',' ||
+                       (VBFormat::IsGroupApostrophe(c) && isDigitAt(i - 1) && isDigitAt(i + 1))) {
+                // An apostrophe between digits groups them ("1'234"); elsewhere it quotes.
                 kept += c;
             } else if (c == u'.') {
                 if (isPointSeen)
@@ -526,6 +541,8 @@ QString CVBString::ExtractNumberFromString(const QString &sText) const
                 break;
             }
         }
+        if (pKept)
+            *pKept = kept;
         if (!isDigitSeen || !IsNumber(kept))
             return QString();
         return kept;
@@ -572,12 +589,27 @@ QString CVBString::FirstNumber() const
                 return word;
             if (VBFormat::IsDate(word))
                 continue;
-            QString number = ExtractNumberFromString(word);
+            QString kept;
+            QString number = ExtractNumberFromString(word, &kept);
             if (!number.isEmpty())
                 return number;
+            // Digits parted by apostrophes that do not group thousands ("12'34") are a figure
+            // the writer meant, which no reading could be sure of: no later number stands for it.
+            if (std::any_of(kept.begin(), kept.end(), VBFormat::IsGroupApostrophe)) {
+                TellUnread(kept);
+                return QString();
+            }
         }
         return QString();
     });
+}
+
+void CVBString::TellUnread(const QString &sFigure) const
+{
+    VBObj()->Notice(this, QStringLiteral("GetNumber"),
+                    QStringLiteral("The number \"%1\" in \"%2\" was not read: an apostrophe "
+                                   "parts thousands, as in 1'234.50.")
+                        .arg(sFigure, QuotedInNotice(Str)));
 }
 
 void CVBString::TellIfAmbiguous(const QString &sNumber) const
@@ -590,13 +622,11 @@ void CVBString::TellIfAmbiguous(const QString &sNumber) const
     // The other convention reads the three digits after the separator the other way.
     const double read = plain.toDouble();
     const double other = plain.contains(u'.') ? read * 1000 : read / 1000;
-    constexpr qsizetype kShownMax = 80;
-    const QString text = Str.size() > kShownMax ? Str.left(kShownMax) + QStringLiteral("...") : Str;
-    VBObj()->Notice(
-        this, QStringLiteral("GetNumber"),
-        QStringLiteral("The number \"%1\" in \"%2\" can mean %3 or %4; it was read "
-                       "as %3, as the region writes numbers.")
-            .arg(sNumber.trimmed(), text, VBFormat::NumberText(read), VBFormat::NumberText(other)));
+    VBObj()->Notice(this, QStringLiteral("GetNumber"),
+                    QStringLiteral("The number \"%1\" in \"%2\" can mean %3 or %4; it was read "
+                                   "as %3, as the region writes numbers.")
+                        .arg(sNumber.trimmed(), QuotedInNotice(Str), VBFormat::NumberText(read),
+                             VBFormat::NumberText(other)));
 }
 
 VBVariant CVBString::GetCurrency() const

@@ -74,7 +74,8 @@ public:
 
     // The first number in Str, exactly as written, skipping words that are dates or times. A
     // number that a writer of the other convention would have meant otherwise ("1.234" where
-    // the decimal separator is ",") is told as a notice.
+    // the decimal separator is ",") is told as a notice; so is a first figure whose apostrophes
+    // do not group thousands ("12'34"), which gives no number.
     QString GetNumber() const;
     // The first number in Str as currency, sign kept; Empty when there is none.
     VBVariant GetCurrency() const;
@@ -96,9 +97,11 @@ public:
 private:
     QString FirstNumber() const;
     void TellIfAmbiguous(const QString &sNumber) const;
+    void TellUnread(const QString &sFigure) const;
     // The rate of GetWagePerHour as currency, or Empty.
     VBVariant RateOf(const QString &sToken, const QString &sNumber) const;
-    QString ExtractNumberFromString(const QString &sText) const;
+    // *pKept (if given) is the figure the scan kept, also when it is no number.
+    QString ExtractNumberFromString(const QString &sText, QString *pKept = nullptr) const;
     // Splits one pair text into name and value; false when it is no pair.
     bool ReadPair(const QString &sPair, const QString &sEqualSymbol, bool bIsNameTrimmed,
                   bool bIsCRLFReplaced, QString *name, QString *value) const;

@@ -696,12 +696,12 @@ bool IsAsciiDigit(QChar c)
 
 // Whether the text is digits parted into thousands by the separator: one to three digits, then
 // groups of exactly three.
-bool IsGrouped(QStringView text, QChar separator)
+template <typename IsSeparator> bool IsGroupedBy(QStringView text, IsSeparator isSeparator)
 {
     qsizetype group = 0;
     bool isFirst = true;
     for (const QChar c : text) {
-        if (c == separator) {
+        if (isSeparator(c)) {
             if (group == 0 || group > 3 || (!isFirst && group != 3))
                 return false;
             isFirst = false;
@@ -725,14 +725,45 @@ QString DigitsOf(QStringView text)
     return digits;
 }
 
+bool IsGrouped(QStringView text, QChar separator)
+{
+    return IsGroupedBy(text, [separator](QChar c) { return c == separator; });
+}
+
+// A number grouped by apostrophes ("1'234.50", "1'234,50", "1'234'567"): no other convention
+// groups thus, so the point or comma after the groups parts the decimals in every region. An
+// apostrophe that does not part thousands makes no number.
+bool ApostropheGroupedDigits(QStringView text, const VBRegional &r, QString *plain)
+{
+    qsizetype end = 0;
+    while (end < text.size() && (IsAsciiDigit(text[end]) || VBFormat::IsGroupApostrophe(text[end])))
+        ++end;
+    const QStringView whole = text.left(end);
+    if (!IsGroupedBy(whole, VBFormat::IsGroupApostrophe))
+        return false;
+    QString number = DigitsOf(whole);
+    if (end < text.size()) {
+        const QChar sep = text[end];
+        const QStringView decimals = text.mid(end + 1);
+        if ((sep != u'.' && sep != u',' && sep != r.DecimalSep) ||
+            !std::all_of(decimals.begin(), decimals.end(), IsAsciiDigit))
+            return false;
+        number += u'.' + decimals.toString();
+    }
+    *plain = std::move(number);
+    return true;
+}
+
 // The digits and separators of a number, without sign or exponent, as a plain decimal
 // ("1234.5"). A figure means what its writer meant, whatever the region: where "." and ","
 // both occur the last one parts the decimals; one of them met more than once parts thousands;
 // met once, it parts the decimals unless exactly three digits follow a short leading number
 // ("1.234", "1,234"), which both conventions write. Only that form is read by the region, and
-// *isReadByRegion says so.
+// *isReadByRegion says so. Apostrophes group thousands, in every region.
 bool PlainDigits(QStringView text, const VBRegional &r, QString *plain, bool *isReadByRegion)
 {
+    if (std::any_of(text.begin(), text.end(), VBFormat::IsGroupApostrophe))
+        return ApostropheGroupedDigits(text, r, plain);
     const auto isDecimalSep = [&r](QChar c) {
         return c == u'.' || c == u',' || c == r.DecimalSep;
     };
@@ -921,6 +952,11 @@ bool PlainNumberText(const QString &text, QString *plain, bool *isAmbiguous)
     if (isAmbiguous)
         *isAmbiguous = isReadByRegion && r.DecimalSep != u'.';
     return true;
+}
+
+bool IsGroupApostrophe(QChar c)
+{
+    return c == u'\'' || c == u'\u2019' || c == u'\u02BC';
 }
 
 bool ParseNumber(const QString &text, double *out)

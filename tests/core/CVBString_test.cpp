@@ -1,8 +1,10 @@
 #include "CVBString.h"
 #include "ReportRecorder.h"
 #include "TestSupport.h"
+#include "VBFormat.h"
 #include "VBRegional.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -426,7 +428,9 @@ TEST_F(CVBStringTest, CurrencyAndKeywordRates)
 }
 
 // A figure means what its writer meant in every region; only a separator before exactly three
-// digits could be either, and where the decimal separator is a comma that is told.
+// digits could be either, and where the decimal separator is a comma that is told. Apostrophes
+// group thousands; a first figure whose apostrophes do not is told and gives no number, not
+// another one.
 TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
 {
     const struct
@@ -442,6 +446,15 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
         {"en_US", "87,50 per h", "h", "87.5", "87.5", false},
         {"en_US", "owes 1,234.50", "", "1234.5", "", false},
         {"en_US", "owes 1,234", "", "1234", "", false},
+        {"en_US", "owes 0.675", "", "0.675", "", false},
+        {"en_US", "owes 1'234.50", "", "1234.5", "", false},
+        {"en_US", "rate 1'234'567 per h", "h", "1234567", "1234567", false},
+        {"en_US", "owes 12'34", "", "", "", true},
+        {"en_US", "rate 12'34 for 2 h", "h", "", "", true},
+        {"en_US", "owes CHF1'234.50x", "", "1234.5", "", false},
+        {"en_US", "the 90's: 5 h", "h", "90", "90", false},
+        {"C", "owes 1'234.50", "", "1234.5", "", false},
+        {"C", "owes 1\u2019234,50", "", "1234.5", "", false},
         {"de_DE", "87.50 per h", "h", "87.5", "87,5", false},
         {"de_DE", "0.67/m", "m", "0.67", "0,67", false},
         {"de_DE", "87,50 pro h", "h", "87.5", "87,5", false},
@@ -449,15 +462,25 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
         {"de_DE", "Saldo 1,234.50", "", "1234.5", "", false},
         {"de_DE", "Saldo -1.234", "", "-1234", "", true},
         {"de_DE", "Saldo 1,234", "", "1.234", "", true},
+        {"de_DE", "Saldo 1'234.50", "", "1234.5", "", false},
+        {"de_DE", "Saldo 1\u2019234,50", "", "1234.5", "", false},
+        {"de_DE", "Saldo 1'23.4", "", "", "", true},
         {"fr_FR", "87.50 per h", "h", "87.5", "87,5", false},
         {"fr_FR", "0.67/m", "m", "0.67", "0,67", false},
         {"fr_FR", "87,50 h", "h", "87.5", "87,5", false},
         {"fr_FR", "solde 1\u202f234,50", "", "1234.5", "", false},
         {"fr_FR", "solde 1.234", "", "1.234", "", true},
+        {"fr_FR", "solde 1'234,50", "", "1234.5", "", false},
         {"de_CH", "87.50 per h", "h", "87.5", "87.5", false},
         {"de_CH", "87,50 per h", "h", "87.5", "87.5", false},
         {"de_CH", "Saldo 1\u2019234.50", "", "1234.5", "", false},
         {"de_CH", "Saldo 1,234", "", "1234", "", false},
+        {"de_CH", "Saldo 1'234.50", "", "1234.5", "", false},
+        {"de_CH", "Saldo 1\u2019234,50", "", "1234.5", "", false},
+        {"de_CH", "Saldo 1\u02bc234.50", "", "1234.5", "", false},
+        {"de_CH", "Saldo 1'234'567", "", "1234567", "", false},
+        {"de_CH", "CHF 1'234.50 pro h", "h", "1234.5", "1234.5", false},
+        {"de_CH", "Saldo 1'23.4", "", "", "", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((QString::fromLatin1(c.locale) + u' ' + c.text).toStdString());
@@ -466,14 +489,18 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
         s.Str = c.text;
         const VBVariant v =
             c.keyword.isEmpty() ? s.GetCurrency() : s.GetWagePerHourCurrency(c.keyword);
+        EXPECT_EQ(reports.notices.size(), c.isTold ? 1 : 0)
+            << reports.noticeTexts.join(u'|').toStdString();
+        if (!*c.amount) {
+            EXPECT_TRUE(v.IsEmpty()) << v.ToString().toStdString();
+            continue;
+        }
         VBCurrency expected;
         ASSERT_TRUE(VBCurrency::FromDecimalText(QString::fromLatin1(c.amount), &expected));
         EXPECT_EQ(v.VarType(), vbCurrency);
         EXPECT_EQ(v.ToCurrency(), expected) << v.ToString().toStdString();
         if (!c.keyword.isEmpty())
             EXPECT_EQ(s.GetWagePerHour(c.keyword), QString::fromUtf8(c.shown));
-        EXPECT_EQ(reports.notices.size(), c.isTold ? 1 : 0)
-            << reports.noticeTexts.join(u'|').toStdString();
         EXPECT_TRUE(reports.errors.isEmpty());
     }
     // The notice names the figure and both of its meanings, as the region writes them.
@@ -485,6 +512,41 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
     EXPECT_EQ(reports.noticeTexts[0].toStdString(),
               "The number \"1,234\" in \"Saldo 1,234\" can mean 1,234 or 1234; it was read as "
               "1,234, as the region writes numbers.");
+    reports.Clear();
+    s.Str = QStringLiteral("rate 12'34 for 2 h");
+    EXPECT_EQ(s.GetNumber(), "");
+    ASSERT_EQ(reports.noticeTexts.size(), 1);
+    EXPECT_EQ(reports.noticeTexts[0].toStdString(),
+              "The number \"12'34\" in \"rate 12'34 for 2 h\" was not read: an apostrophe "
+              "parts thousands, as in 1'234.50.");
+}
+
+// Words that cannot be numbers are passed over before the number rule reads them; on random
+// words of the characters numbers are written with, a word is its own number exactly when the
+// rule reads it as one.
+TEST_F(CVBStringTest, AWordIsItsOwnNumberExactlyWhenTheNumberRuleReadsIt)
+{
+    const quint32 seed = 20261219;
+    QRandomGenerator random(seed);
+    for (const QLocale &locale :
+         {QLocale::c(), QLocale(QStringLiteral("en_US")), QLocale(QStringLiteral("de_DE")),
+          QLocale(QStringLiteral("fr_FR")), QLocale(QStringLiteral("de_CH"))}) {
+        VBRegional::SetCurrent(locale);
+        const QString alphabet = QStringLiteral("0123456789012345678901234567890123456789"
+                                                ".,'\u2019\u02bc\u00a0-+()eE$x") +
+                                 locale.groupSeparator() + locale.decimalPoint() +
+                                 locale.currencySymbol();
+        for (int i = 0; i < 2000; ++i) {
+            QString word;
+            const int length = 1 + int(random.bounded(9));
+            for (int k = 0; k < length; ++k)
+                word += alphabet[random.bounded(int(alphabet.size()))];
+            SCOPED_TRACE(locale.name().toStdString() + " " + word.toStdString() + ", seed " +
+                         std::to_string(seed));
+            s.Str = word;
+            ASSERT_EQ(s.GetNumber() == word, VBFormat::IsNumeric(word));
+        }
+    }
 }
 
 TEST_F(CVBStringTest, VariantFromStringReadsPlainFormsThenRegionalOnes)

@@ -177,6 +177,52 @@ TEST_F(ValueTest, ParsesNumbersByRegionalSettings)
     EXPECT_DOUBLE_EQ(v, 7.5);
 }
 
+// Apostrophes group thousands the Swiss way, typed (') or typeset (U+2019, U+02BC), in every
+// region, and the point or comma after them parts the decimals; apostrophes that do not part
+// thousands make no number, never a part of one.
+TEST_F(ValueTest, ReadsTheApostropheGroupingInEveryRegion)
+{
+    const struct
+    {
+        const char *text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"1'234.50", true, 1234.5},
+        {"1\u2019234,50", true, 1234.5},
+        {"1\u02bc234.50", true, 1234.5},
+        {"1'234'567", true, 1234567},
+        {"1'234,567", true, 1234.567},
+        {"-1'234.5", true, -1234.5},
+        {"(1'000)", true, -1000},
+        {"12'345'678.9", true, 12345678.9},
+        {"1'234e2", true, 123400},
+        {"1'23.4", false, 0},
+        {"12'34", false, 0},
+        {"1'2345", false, 0},
+        {"1234'567", false, 0},
+        {"'123", false, 0},
+        {"123'", false, 0},
+        {"1''234", false, 0},
+        {"1'234.5'6", false, 0},
+        {"1'234,567.8", false, 0},
+        {"1,234'567", false, 0},
+    };
+    for (const QLocale &locale :
+         {QLocale::c(), QLocale(QStringLiteral("en_US")), QLocale(QStringLiteral("de_DE")),
+          QLocale(QStringLiteral("fr_FR")), QLocale(QStringLiteral("de_CH"))}) {
+        VBRegional::SetCurrent(locale);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + c.text);
+            double v = 0;
+            EXPECT_EQ(VBFormat::ParseNumber(QString::fromUtf8(c.text), &v), c.ok);
+            if (c.ok)
+                EXPECT_DOUBLE_EQ(v, c.value);
+        }
+    }
+    PinUSRegional();
+}
+
 TEST_F(ValueTest, ParsesDates)
 {
     // A date without a year takes the clock's year.
@@ -458,7 +504,7 @@ TEST_F(ValueTest, CurrencyIsExactAndRefusesOverflow)
 
 // Plain digits take a short way to currency; on random digits, leading zeros and lengths past
 // the currency's range included, it gives what the full reading gives the same digits padded
-// with blanks, in regions of either decimal separator.
+// with blanks, and grouped by apostrophes of each kind, in regions of either decimal separator.
 TEST_F(ValueTest, PlainDigitsReadAsCurrencyAsTheFullReadingDoes)
 {
     const auto outcome = [](const QString &text) {
@@ -481,6 +527,12 @@ TEST_F(ValueTest, PlainDigitsReadAsCurrencyAsTheFullReadingDoes)
             SCOPED_TRACE(locale.name().toStdString() + " " + digits.toStdString() + ", seed " +
                          std::to_string(seed));
             ASSERT_EQ(outcome(digits), outcome(u' ' + digits + u' '));
+            QString grouped = digits;
+            const QChar apostrophe = QStringLiteral("'\u2019\u02bc")[random.bounded(3)];
+            for (qsizetype at = grouped.size() - 3; at > 0; at -= 3)
+                grouped.insert(at, apostrophe);
+            SCOPED_TRACE(grouped.toStdString());
+            ASSERT_EQ(outcome(digits), outcome(grouped));
         }
     }
     PinUSRegional();
