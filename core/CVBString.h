@@ -73,9 +73,9 @@ public:
                                bool bIsCaseSensitive) const;
 
     // The first number in Str, exactly as written, skipping words that are dates or times. A
-    // number that a writer of the other convention would have meant otherwise ("1.234" where
-    // the decimal separator is ",") is told as a notice; so is a first figure whose apostrophes
-    // do not group thousands ("12'34"), which gives no number.
+    // number that a writer of the other convention would have meant otherwise ("1.234", "1,234")
+    // is told as a notice, in every region; so is a first figure whose apostrophes do not group
+    // thousands ("12'34"), which gives no number.
     QString GetNumber() const;
     // The first number in Str as currency, sign kept; Empty when there is none.
     VBVariant GetCurrency() const;

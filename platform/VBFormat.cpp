@@ -950,7 +950,7 @@ bool PlainNumberText(const QString &text, QString *plain, bool *isAmbiguous)
     if (plain)
         *plain = std::move(number);
     if (isAmbiguous)
-        *isAmbiguous = isReadByRegion && r.DecimalSep != u'.';
+        *isAmbiguous = isReadByRegion;
     return true;
 }
 

@@ -21,12 +21,11 @@ QString DateText(const VBDate &date); // "General Date"
 // A number as its writer meant it, in any region: "87.50" and "87,50" are 87.5 everywhere,
 // "1,234.5", "1.234,5", "1'234.5" and "1'234,5" are 1234.5 (the apostrophe as typed or as
 // U+2019); a separator met once before exactly three digits ("1.234") is read by the region,
-// and where the region's decimal separator is not "." such a text is ambiguous. Apostrophes that do
-// not part thousands ("12'34") make no number. The currency symbol, a sign before or after,
-// brackets and an exponent may go with it.
+// and such a text is ambiguous. Apostrophes that do not part thousands ("12'34") make no
+// number. The currency symbol, a sign before or after, brackets and an exponent may go with it.
 bool ParseNumber(const QString &text, double *out);
 // The same number as a plain decimal ("-1234.5", "1.5e3"); *isAmbiguous (if given) tells a
-// text that a writer of the other convention would have meant otherwise.
+// text that a writer of the other convention would have meant otherwise, in any region.
 bool PlainNumberText(const QString &text, QString *plain, bool *isAmbiguous = nullptr);
 // The apostrophes that group thousands the Swiss way: as people type it ('), and as typesetting
 // and Swiss regions write it (U+2019, and U+02BC, which looks the same).

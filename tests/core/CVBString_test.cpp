@@ -428,9 +428,8 @@ TEST_F(CVBStringTest, CurrencyAndKeywordRates)
 }
 
 // A figure means what its writer meant in every region; only a separator before exactly three
-// digits could be either, and where the decimal separator is a comma that is told. Apostrophes
-// group thousands; a first figure whose apostrophes do not is told and gives no number, not
-// another one.
+// digits could be either, and that is told in every region. Apostrophes group thousands; a first
+// figure whose apostrophes do not is told and gives no number, not another one.
 TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
 {
     const struct
@@ -445,7 +444,8 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
         {"en_US", "0.67/m", "m", "0.67", "0.67", false},
         {"en_US", "87,50 per h", "h", "87.5", "87.5", false},
         {"en_US", "owes 1,234.50", "", "1234.5", "", false},
-        {"en_US", "owes 1,234", "", "1234", "", false},
+        {"en_US", "owes 1,234", "", "1234", "", true},
+        {"en_US", "owes 1.234", "", "1.234", "", true},
         {"en_US", "owes 0.675", "", "0.675", "", false},
         {"en_US", "owes 1'234.50", "", "1234.5", "", false},
         {"en_US", "rate 1'234'567 per h", "h", "1234567", "1234567", false},
@@ -453,6 +453,8 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
         {"en_US", "rate 12'34 for 2 h", "h", "", "", true},
         {"en_US", "owes CHF1'234.50x", "", "1234.5", "", false},
         {"en_US", "the 90's: 5 h", "h", "90", "90", false},
+        {"C", "owes 1,234", "", "1234", "", true},
+        {"C", "owes 1.234", "", "1.234", "", true},
         {"C", "owes 1'234.50", "", "1234.5", "", false},
         {"C", "owes 1\u2019234,50", "", "1234.5", "", false},
         {"de_DE", "87.50 per h", "h", "87.5", "87,5", false},
@@ -470,11 +472,13 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
         {"fr_FR", "87,50 h", "h", "87.5", "87,5", false},
         {"fr_FR", "solde 1\u202f234,50", "", "1234.5", "", false},
         {"fr_FR", "solde 1.234", "", "1.234", "", true},
+        {"fr_FR", "solde 1,234", "", "1.234", "", true},
         {"fr_FR", "solde 1'234,50", "", "1234.5", "", false},
         {"de_CH", "87.50 per h", "h", "87.5", "87.5", false},
         {"de_CH", "87,50 per h", "h", "87.5", "87.5", false},
         {"de_CH", "Saldo 1\u2019234.50", "", "1234.5", "", false},
-        {"de_CH", "Saldo 1,234", "", "1234", "", false},
+        {"de_CH", "Saldo 1,234", "", "1234", "", true},
+        {"de_CH", "Saldo 1.234", "", "1.234", "", true},
         {"de_CH", "Saldo 1'234.50", "", "1234.5", "", false},
         {"de_CH", "Saldo 1\u2019234,50", "", "1234.5", "", false},
         {"de_CH", "Saldo 1\u02bc234.50", "", "1234.5", "", false},
@@ -512,6 +516,13 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
     EXPECT_EQ(reports.noticeTexts[0].toStdString(),
               "The number \"1,234\" in \"Saldo 1,234\" can mean 1,234 or 1234; it was read as "
               "1,234, as the region writes numbers.");
+    VBRegional::SetCurrent(QLocale::c());
+    reports.Clear();
+    EXPECT_EQ(s.GetNumber(), "1,234");
+    ASSERT_EQ(reports.noticeTexts.size(), 1);
+    EXPECT_EQ(reports.noticeTexts[0].toStdString(),
+              "The number \"1,234\" in \"Saldo 1,234\" can mean 1234 or 1.234; it was read as "
+              "1234, as the region writes numbers.");
     reports.Clear();
     s.Str = QStringLiteral("rate 12'34 for 2 h");
     EXPECT_EQ(s.GetNumber(), "");
