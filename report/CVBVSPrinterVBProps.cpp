@@ -6,7 +6,10 @@
 #include "VBPicture.h"
 #include "VBSaveFolders.h"
 
+#include <QLocale>
 #include <QScopeGuard>
+
+#include <limits>
 
 namespace {
 
@@ -118,6 +121,14 @@ bool CVBVSPrinterVBProps::LoadVBPropsReport(CVBPrintReport &rVBPrintReport,
             return false;
         started = true;
         CVBPrintReport &r = rVBPrintReport;
+        // What the tables will hold is known before any of the report is made: the per cent
+        // runs once to 100, and a report past the limit is refused before its work.
+        const QList<CVBPropsRef> children = rVBProps ? Children(*rVBProps) : QList<CVBPropsRef>();
+        const bool ownRow =
+            rVBProps && rVBProps->IsSummary && !children.isEmpty() && !children.front()->IsSummary;
+        m_rows.Told = fnProgress;
+        if (rVBProps && !CountReport(r, *rVBProps, ownRow, !children.isEmpty()))
+            return false;
         CVBVSPrinter &wrapper = *VBVSPrinter();
         VBPrintEngine &engine = VSPrinter();
         const bool isHtml = !r.FileNameHTMLOutput.isEmpty();
@@ -170,13 +181,10 @@ bool CVBVSPrinterVBProps::LoadVBPropsReport(CVBPrintReport &rVBPrintReport,
         // Without a node there are no tables: the cover part alone.
         if (!rVBProps)
             return true;
-        const QList<CVBPropsRef> children = Children(*rVBProps);
-        const bool ownRow =
-            rVBProps->IsSummary && !children.isEmpty() && !children.front()->IsSummary;
         auto tables = [&] {
             if (r.IsCoverWithSummary() && !SummaryPass(r, rVBProps, ownRow))
                 return false;
-            if (r.IsCoverSeparatePage() && !m_rows.IsCounting)
+            if (r.IsCoverSeparatePage())
                 engine.NewPage();
             if (r.IsTableSummaryPreceedingDetail() && !SummaryPass(r, rVBProps, ownRow))
                 return false;
@@ -185,13 +193,6 @@ bool CVBVSPrinterVBProps::LoadVBPropsReport(CVBPrintReport &rVBPrintReport,
                 return false;
             return !r.IsTableSummaryFollowingDetail() || SummaryPass(r, rVBProps, ownRow);
         };
-        // The same passes first only count their rows, so that the per cent runs once to 100.
-        if (fnProgress) {
-            m_rows.IsCounting = true;
-            tables();
-            m_rows.IsCounting = false;
-            m_rows.Told = fnProgress;
-        }
         if (!tables()) {
             Assert(method);
             return false;
@@ -283,6 +284,29 @@ bool CVBVSPrinterVBProps::LoadVBPrintReportEnvelope(CVBPrintReport &rVBPrintRepo
     return result;
 }
 
+std::optional<CVBVSPrinterVBProps::TablesWanted>
+CVBVSPrinterVBProps::TablesOf(const CVBProps &rVBProps, bool bIsFirstChildSummary, int eLoadVBProps)
+{
+    switch (eLoadVBProps) {
+    case eLoadSummary:
+        return TablesWanted{rVBProps.IsSummary || bIsFirstChildSummary, bIsFirstChildSummary};
+    case eLoadItemized:
+        return TablesWanted{!rVBProps.IsSummary, !bIsFirstChildSummary};
+    case eLoadBoth:
+        return TablesWanted{true, true};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool CVBVSPrinterVBProps::IsWalked(const CVBProps &rChild, bool bIsOwnRow, int eLoadVBProps)
+{
+    // Only a summary walk asks nothing of a node without children that has no own row: the
+    // others ask for its (empty) children table.
+    return rChild.CollRelatedVBPropsCount() > 0 || eLoadVBProps != eLoadSummary ||
+           (bIsOwnRow && rChild.IsSummary);
+}
+
 bool CVBVSPrinterVBProps::LoadVBPropsInTable(const CVBPropsRef &rVBProps,
                                              CVBPrintReport &rVBPrintReport, bool bIsDescend,
                                              bool bIsOwnRow, bool bIsChildrenTable,
@@ -290,54 +314,116 @@ bool CVBVSPrinterVBProps::LoadVBPropsInTable(const CVBPropsRef &rVBProps,
 {
     return Trap(false, [&] {
         CVBPrintReport &r = rVBPrintReport;
-        // The walk that counts rows reads nothing the tables would show.
-        const bool isCounting = m_rows.IsCounting;
-        const int align = isCounting ? 0 : GetTextAlignSetting(r);
-        const QString totalLabel =
-            isCounting ? QString()
-                       : r.VBProps()->VBPropValue(VBVariant(r.VBPropKeyLabelTotal())).ToString();
-        auto caption = [&](bool bIsChildren) {
-            return isCounting ? QString() : r.BuildTableCaption(rVBProps, bIsChildren);
-        };
         const QList<CVBPropsRef> children = Children(*rVBProps);
         const bool firstChildSummary = !children.isEmpty() && children.front()->IsSummary;
-        bool ownWanted = false;
-        bool childrenWanted = false;
-        switch (eLoadVBProps) {
-        case eLoadSummary:
-            ownWanted = rVBProps->IsSummary || firstChildSummary;
-            childrenWanted = firstChildSummary;
-            break;
-        case eLoadItemized:
-            ownWanted = !rVBProps->IsSummary;
-            childrenWanted = !firstChildSummary;
-            break;
-        case eLoadBoth:
-            ownWanted = childrenWanted = true;
-            break;
-        default:
+        const std::optional<TablesWanted> wanted =
+            TablesOf(*rVBProps, firstChildSummary, eLoadVBProps);
+        if (!wanted) {
             Assert(QStringLiteral("LoadVBPropsInTable - unknown eLoadVBProps"));
             return false;
         }
-        const VBFontInfo font = isCounting ? VBFontInfo() : r.FontBody();
-        const bool gridLines = !isCounting && r.IsTableWithGridLines();
-        if (bIsOwnRow && ownWanted &&
-            !LoadCollVBPropsInTableNew({rVBProps}, rVBProps, nullptr, caption(false), font,
-                                       gridLines, align, true, totalLabel))
+        // What a table reads of the definition, read only where a table is printed: a walk
+        // passes many more nodes than it prints tables.
+        auto table = [&](const QList<CVBPropsRef> &rows, const CVBPropsRef &columns,
+                         const CVBPropsRef &summary, bool bIsChildren) {
+            return LoadCollVBPropsInTableNew(
+                rows, columns, summary, r.BuildTableCaption(rVBProps, bIsChildren), r.FontBody(),
+                r.IsTableWithGridLines(), GetTextAlignSetting(r), true,
+                r.VBProps()->VBPropValue(VBVariant(r.VBPropKeyLabelTotal())).ToString());
+        };
+        if (bIsOwnRow && wanted->Own && !table({rVBProps}, rVBProps, nullptr, false))
             return false;
-        if (bIsChildrenTable && childrenWanted &&
-            !LoadCollVBPropsInTableNew(children, children.isEmpty() ? nullptr : children.front(),
-                                       rVBProps->VBPropsCollRelatedVBPropsSummary(), caption(true),
-                                       font, gridLines, align, true, totalLabel))
+        if (bIsChildrenTable && wanted->Children &&
+            !table(children, children.isEmpty() ? nullptr : children.front(),
+                   rVBProps->VBPropsCollRelatedVBPropsSummary(), true))
             return false;
         if (bIsDescend) {
-            for (const CVBPropsRef &child : children)
-                if (!LoadVBPropsInTable(child, r, bIsDescend, bIsOwnRow, bIsChildrenTable,
+            for (const CVBPropsRef &child : children) {
+                if (!NodePassed())
+                    return false;
+                if (IsWalked(*child, bIsOwnRow, eLoadVBProps) &&
+                    !LoadVBPropsInTable(child, r, bIsDescend, bIsOwnRow, bIsChildrenTable,
                                         eLoadVBProps))
                     return false;
+            }
         }
         return true;
     });
+}
+
+bool CVBVSPrinterVBProps::CountReport(CVBPrintReport &rVBPrintReport, const CVBProps &rVBProps,
+                                      bool ownRow, bool bHasChildren)
+{
+    const CVBPrintReport &r = rVBPrintReport;
+    // Said while the per cent shows, and taken back with it when the rendering ends.
+    VBObj()->Status(QStringLiteral("Counting the report's rows..."));
+    // The itemised tables first: they hold the most rows, and their count ends at the limit.
+    qint64 itemized = 0;
+    constexpr qint64 kAnyNodes = std::numeric_limits<qint64>::max();
+    if (r.IsTableDetailPrinted() && bHasChildren &&
+        !CountRows(rVBProps, false, eLoadItemized, itemized, kAnyNodes))
+        return false;
+    const int summaries = int(r.IsCoverWithSummary()) + int(r.IsTableSummaryPreceedingDetail()) +
+                          int(r.IsTableSummaryFollowingDetail());
+    // A summary walk passes every item to find the few tables it prints. Past the limit
+    // already, it is counted only as far as a report's worth of nodes: enough to tell whether
+    // the summary tables alone would do.
+    const qint64 nodesMax = itemized > TableRowsMax ? m_rows.NodesPassed + TableRowsMax : kAnyNodes;
+    qint64 summary = 0;
+    if (summaries > 0 && !CountRows(rVBProps, ownRow, eLoadSummary, summary, nodesMax))
+        return false;
+    const qint64 summaryRows = summaries * summary;
+    m_rows.Total = itemized + summaryRows;
+    if (m_rows.Total <= TableRowsMax)
+        return true;
+    const QLocale locale;
+    const QString choice =
+        itemized > 0 && summaryRows <= TableRowsMax
+            ? QStringLiteral("Its summary tables alone hold %1 rows: leave out the itemized "
+                             "tables (Print Options, Layout, Print Itemized Table), or choose a "
+                             "group with fewer items.")
+                  .arg(locale.toString(summaryRows))
+            : QStringLiteral("Choose a group with fewer items, or load a shorter date range.");
+    VBObj()->RaiseSWErr(this, QStringLiteral("LoadVBPropsReport"),
+                        QStringLiteral("This report would hold more than %1 table rows, more "
+                                       "than a report can hold, so it was not made. %2")
+                            .arg(locale.toString(TableRowsMax), choice));
+    return false;
+}
+
+bool CVBVSPrinterVBProps::CountRows(const CVBProps &rVBProps, bool bIsOwnRow, int eLoadVBProps,
+                                    qint64 &rRows, qint64 nNodesMax)
+{
+    const auto printColumns = [](const CVBProps &bag) {
+        const CVBPropInfosRef &infos = bag.VBPropInfos();
+        return infos ? infos->VBPropInfosCountIsVisiblePrint() : 0;
+    };
+    const VBCollectionRef &children = rVBProps.CollRelatedVBProps();
+    const int count = children ? children->Count() : 0;
+    const CVBProps *first = count > 0 ? CVBProps::BagIn(children->At(1)) : nullptr;
+    const std::optional<TablesWanted> wanted =
+        TablesOf(rVBProps, first && first->IsSummary, eLoadVBProps);
+    // A mode the walk does not know makes no table: the walk itself tells it.
+    if (!wanted)
+        return true;
+    if (bIsOwnRow && wanted->Own && printColumns(rVBProps) > 0)
+        rRows += 1;
+    if (wanted->Children && first && printColumns(*first) > 0)
+        rRows += count;
+    for (int i = 1; i <= count && rRows <= TableRowsMax; ++i) {
+        if (!NodePassed())
+            return false;
+        // Not counted to its end: as good as past the limit.
+        if (m_rows.NodesPassed > nNodesMax) {
+            rRows = TableRowsMax + 1;
+            return true;
+        }
+        const CVBProps *child = CVBProps::BagIn(children->At(i));
+        if (child && IsWalked(*child, bIsOwnRow, eLoadVBProps) &&
+            !CountRows(*child, bIsOwnRow, eLoadVBProps, rRows, nNodesMax))
+            return false;
+    }
+    return true;
 }
 
 bool CVBVSPrinterVBProps::LoadCollVBPropsInTableNew(const QList<CVBPropsRef> &rCollVBPropsObjs,
@@ -350,8 +436,7 @@ bool CVBVSPrinterVBProps::LoadCollVBPropsInTableNew(const QList<CVBPropsRef> &rC
     const VBRoutine method = VBHere();
     return Trap(method, false, [&] {
         if (rCollVBPropsObjs.isEmpty()) {
-            if (!m_rows.IsCounting)
-                Assert(QStringLiteral("LoadCollVBPropsInTableNew - rCollVBPropsObjs Is Nothing"));
+            Assert(QStringLiteral("LoadCollVBPropsInTableNew - rCollVBPropsObjs Is Nothing"));
             return true;
         }
         const CVBPropInfos &infos = *VBNeed(rVBPropsColumns).VBPropInfos();
@@ -360,10 +445,6 @@ bool CVBVSPrinterVBProps::LoadCollVBPropsInTableNew(const QList<CVBPropsRef> &rC
         const int m = int(rCollVBPropsObjs.size());
         if (n < 1 || m < 1)
             return true;
-        if (m_rows.IsCounting) {
-            m_rows.Total += m;
-            return true;
-        }
         VBObj()->Status(QStringLiteral("Preparing Print Preview..."));
         const qint16 width = BuildTableWidth(*rVBPropsColumns);
         const QList<VBPrintColumn> format = BuildTableFormat(*rVBPropsColumns);
@@ -431,6 +512,15 @@ bool CVBVSPrinterVBProps::RowMade()
         return true;
     m_rows.PerCentTold = perCent;
     return m_rows.Told(perCent);
+}
+
+bool CVBVSPrinterVBProps::NodePassed()
+{
+    ++m_rows.NodesPassed;
+    constexpr qint64 kNodesBetweenTellings = 1024;
+    if (!m_rows.Told || m_rows.NodesPassed % kNodesBetweenTellings != 0)
+        return true;
+    return m_rows.Told(qMax<qint16>(0, m_rows.PerCentTold));
 }
 
 qint16 CVBVSPrinterVBProps::BuildTableWidth(const CVBProps &rVBProps) const

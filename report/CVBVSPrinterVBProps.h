@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The report renderer: turns a report definition and a tree of bags into one document of the
 // print engine, a report or invoice (cover, contact and date block, summary and itemised
@@ -31,9 +32,16 @@ public:
     void SetVSPrinter(VBPrintEngine *rVSPrinter);
     void ClearVSPrinterSettings();
 
-    // Told the per cent of the report's table rows made so far; False from it stops the
-    // rendering, which then fails as a table that fails does.
+    // Told the per cent of the report's table rows made so far, from the counting of the rows
+    // on (0 while they are counted); False from it stops the rendering, which then fails as a
+    // table that fails does.
     using Progress = std::function<bool(qint16 nPerCent)>;
+
+    // The most table rows a report holds. Past it the preview could not show every page, whose
+    // numbers are 16-bit, at the default layout, and the making would take minutes and
+    // gigabytes; a report that would hold more is refused, and told, before any of it is made.
+    static constexpr qint64 TableRowsMaxDefault = 1000000;
+    qint64 TableRowsMax = TableRowsMaxDefault;
 
     // True when the whole document was built; a document that could not be built whole is
     // dropped.
@@ -58,6 +66,27 @@ private:
     bool InitForLoad(CVBPrintReport &rVBPrintReport, const CVBProps *pGroup = nullptr);
     bool LoadCoverPageEtc(CVBPrintReport &rVBPrintReport);
     bool SummaryPass(CVBPrintReport &rVBPrintReport, const CVBPropsRef &rVBProps, bool ownRow);
+    // The tables a node prints in a walk of the mode: its own one-row table, and the table of
+    // its children; none for an unknown mode.
+    struct TablesWanted
+    {
+        bool Own = false;
+        bool Children = false;
+    };
+    static std::optional<TablesWanted> TablesOf(const CVBProps &rVBProps, bool bIsFirstChildSummary,
+                                                int eLoadVBProps);
+    // Whether the walk has anything to do at a child: one without children that prints nothing
+    // and asks for no table is passed over, as a summary walk passes over bill items.
+    static bool IsWalked(const CVBProps &rChild, bool bIsOwnRow, int eLoadVBProps);
+    // Counts, into m_rows, the rows the report's tables will hold, and refuses (and tells) a
+    // report past TableRowsMax; False when refused or stopped.
+    bool CountReport(CVBPrintReport &rVBPrintReport, const CVBProps &rVBProps, bool ownRow,
+                     bool bHasChildren);
+    // The rows a walk of the mode will print at and below the node, added to rRows until they
+    // pass TableRowsMax, or made to pass it once more than nNodesMax nodes were passed in all;
+    // False once stopped.
+    bool CountRows(const CVBProps &rVBProps, bool bIsOwnRow, int eLoadVBProps, qint64 &rRows,
+                   qint64 nNodesMax);
     void EndRendering();
     bool LoadVBPropsInTable(const CVBPropsRef &rVBProps, CVBPrintReport &rVBPrintReport,
                             bool bIsDescend, bool bIsOwnRow, bool bIsChildrenTable,
@@ -71,14 +100,17 @@ private:
     // One more table row made: tells the per cent when it changed, and every few rows so that
     // Stop is heard; False once stopped.
     bool RowMade();
+    // One more node of the tree passed in a walk, counting or making: every few, Stop is
+    // heard; False once stopped.
+    bool NodePassed();
 
     mutable std::shared_ptr<CVBVSPrinter> m_vbVSPrinter;
     // The table rows of the rendering under way: counted before any is made, then told.
     struct Rows
     {
-        bool IsCounting = false;
         qint64 Total = 0;
         qint64 Done = 0;
+        qint64 NodesPassed = 0;
         qint16 PerCentTold = -1;
         Progress Told;
     };

@@ -258,6 +258,76 @@ TEST_F(RendererTest, GroupBeyondSixteenBitsOfRowsPrintsWhole)
     EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
 }
 
+// Clients with `items` items each, all of them sharing one list: a summary table of a row per
+// client, and an itemised table of `items` rows per client.
+CVBPropsRef Clients(RenderFixture &f, int clients, int items)
+{
+    QList<CVBPropsRef> list;
+    for (int i = 1; i <= items; ++i)
+        list << f.Item(QStringLiteral("Task %1").arg(i), QStringLiteral("1.00"),
+                       QStringLiteral("10.00"));
+    const CVBPropsRef first = f.Group(QStringLiteral("Client 1"), list, QString(), QString());
+    QList<CVBPropsRef> groups{first};
+    for (int c = 2; c <= clients; ++c) {
+        CVBPropsRef group = f.Group(QStringLiteral("Client %1").arg(c), {}, QString(), QString());
+        group->SetCollRelatedVBProps(first->CollRelatedVBProps());
+        groups << group;
+    }
+    return f.Group(QStringLiteral("Clients"), groups, QString(), QString());
+}
+
+// A report that would hold more table rows than a report holds is refused before any of it is
+// made, and told with the smaller choice that does; one of as many rows is made whole. Three
+// clients of four items: 3 summary rows and 12 itemised ones.
+TEST_F(RendererTest, AReportPastTheRowLimitIsRefusedBeforeAnyOfItIsMade)
+{
+    const QString past =
+        QStringLiteral("This report would hold more than %1 table rows, more than a report can "
+                       "hold, so it was not made. ");
+    const struct
+    {
+        const char *name;
+        qint64 max;
+        QString told; // "" for a report made whole
+    } cases[] = {
+        {"as many rows as the limit", 15, QString()},
+        {"one past, the summary alone within", 14,
+         past.arg(14) + "Its summary tables alone hold 3 rows: leave out the itemized tables "
+                        "(Print Options, Layout, Print Itemized Table), or choose a group with "
+                        "fewer items."},
+        {"past with the summary alone", 2,
+         past.arg(2) + "Choose a group with fewer items, or load a shorter date range."},
+    };
+    const CVBPropsRef clients = Clients(*this, 3, 4);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        renderer.TableRowsMax = c.max;
+        EXPECT_EQ(renderer.LoadVBPropsReport(report, clients), c.told.isEmpty());
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
+            EXPECT_EQ(engine.TableValue(VBPrintEngine::TableRowCount), 4 + 1);
+            continue;
+        }
+        EXPECT_EQ(recorder.errorTexts, QStringList{c.told});
+        EXPECT_FALSE(recorder.statuses.contains(QStringLiteral("Preparing Print Preview...")));
+        EXPECT_EQ(engine.PageCount(), 0);
+    }
+}
+
+// A client's contacts share the client's items: a thousand and one of them over a thousand
+// items are past the million rows a report holds, and refused as soon as counted.
+TEST_F(RendererTest, GroupsOfSharedItemsPastAMillionRowsAreRefused)
+{
+    EXPECT_FALSE(renderer.LoadVBPropsReport(report, Clients(*this, 1001, 1000)));
+    ASSERT_EQ(recorder.errorTexts.size(), 1);
+    EXPECT_TRUE(recorder.errorTexts[0].startsWith(
+        QStringLiteral("This report would hold more than 1,000,000 table rows")))
+        << recorder.errorTexts[0].toStdString();
+    EXPECT_FALSE(recorder.statuses.contains(QStringLiteral("Preparing Print Preview...")));
+    EXPECT_EQ(engine.PageCount(), 0);
+}
+
 // The summary table is printed before the itemised one fails (too wide): nothing of the report
 // is left, neither a page that would print as if it were the report nor an HTML file.
 TEST_F(RendererTest, ReportThatFailsLeavesNoPageAndNoFile)

@@ -351,6 +351,34 @@ TEST_F(PreviewTest, LongRenderingTellsItsPerCentAndStopLeavesNoPage)
     }
 }
 
+// Stop heard while the rows of a report are still counted, its first step: the per cent shows,
+// and nothing of the report is made.
+TEST_F(PreviewTest, StopWhileTheRowsAreCountedMakesNothing)
+{
+    QList<CVBPropsRef> clients;
+    for (int c = 1; c <= 20; ++c)
+        clients << Acme(200);
+    const CVBPropsRef all = Group(QStringLiteral("Clients"), clients, QString(), QString());
+    preview.LongStepAfterMs = 0;
+    int begun = 0;
+    int ended = 0;
+    preview.BeginLongStep = [&] {
+        ++begun;
+    };
+    preview.EndLongStep = [&] {
+        ++ended;
+    };
+    preview.IsLongStepStopped = [] {
+        return true;
+    };
+    EXPECT_FALSE(preview.LoadVBPropsReport(report, all));
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(recorder.perCents, QList<qint16>{1});
+    EXPECT_FALSE(recorder.statuses.contains(QStringLiteral("Preparing Print Preview...")));
+    EXPECT_EQ(preview.VSPrinterMain()->Engine().PageCount(), 0);
+}
+
 TEST_F(PreviewTest, CloseHidesAndCallsBack)
 {
     int callbacks = 0;
