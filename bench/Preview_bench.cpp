@@ -8,6 +8,13 @@
 // click to the preview's first page painted on screen.
 //
 // PREVIEW_BENCH_ITEMS=n uses n bill items in place of 1,000 (and of 10,000).
+//
+// And the report of a group of groups: the program on a calendar store of one client folder
+// made by scripts/gen-store (60,000 entries; PREVIEW_BENCH_STORE=folder reads that store
+// instead, PREVIEW_BENCH_STORE_ENTRIES=n makes n entries), the root Summary's Contact level
+// chosen, whose every contact relates to the client's items, and the preview command timed, once
+// to its end (made, or refused past the row limit) and once with Stop clicked at the first per
+// cent.
 
 #include "BVBDataSources.h"
 #include "BVBVersionInfo.h"
@@ -22,6 +29,7 @@
 #include "SubMain.h"
 #include "TestData.h"
 #include "VBDate.h"
+#include "VBDoEvents.h"
 #include "VBPrintView.h"
 #include "VBTreeViewControl.h"
 
@@ -30,8 +38,11 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTimer>
 #include <QToolBar>
 #include <benchmark/benchmark.h>
 
@@ -208,6 +219,145 @@ void BM_PreviewFromMainWindow(benchmark::State &state)
     state.counters["pages"] = double(preview ? preview->VSPrinterMain()->Engine().PageCount() : 0);
 }
 BENCHMARK(BM_PreviewFromMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double PeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The program on a generated calendar store with one client folder, loaded for its months: the
+// report of the root Summary's Contact level, a group of groups (one group per contact, each
+// with its items), from the main window's preview command. first_per_cent_ms is the wait until
+// the status bar first shows the report's per cent, where Stop can be heard (a report is told
+// as long after 300 ms); stop_ms the wait from a Stop clicked at that moment to the command's
+// end.
+struct GroupsProgram
+{
+    GroupsProgram()
+    {
+        PinUSRegional();
+        InitVersionInfo();
+        QString store = qEnvironmentVariable("PREVIEW_BENCH_STORE");
+        if (store.isEmpty()) {
+            store = dir.filePath(QStringLiteral("store"));
+            const QString entries = qEnvironmentVariableIsSet("PREVIEW_BENCH_STORE_ENTRIES")
+                                        ? qEnvironmentVariable("PREVIEW_BENCH_STORE_ENTRIES")
+                                        : QStringLiteral("60000");
+            QProcess gen;
+            gen.setProcessChannelMode(QProcess::ForwardedChannels);
+            gen.start(QStringLiteral("python3"),
+                      {CheckoutDir() + QStringLiteral("/scripts/gen-store"),
+                       QStringLiteral("--entries"), entries, QStringLiteral("--stores"),
+                       QStringLiteral("1"), QStringLiteral("--clients"), QStringLiteral("1"),
+                       store});
+            if (!gen.waitForFinished(-1) || gen.exitCode() != 0)
+                return;
+        }
+        qputenv("QUORVEL_STORE", store.toUtf8());
+        InstallDataSources();
+        // Clicks reach the program while it works, as the program's own start lets them.
+        VBDoEvents::SetHook([] { QCoreApplication::processEvents(); });
+        app.Path = dir.path();
+        app.EXEName = QStringLiteral("bench");
+        app.Title = QStringLiteral("Quorvel");
+        app.Major = 1;
+        window = Main(app);
+        if (!window)
+            return;
+        window->resize(1280, 900);
+        window->findChild<QDateEdit *>(QStringLiteral("DTPickerEnd"))->setDate(QDate(2026, 12, 31));
+        window->findChild<QDateEdit *>(QStringLiteral("DTPickerStart"))->setDate(QDate(2026, 9, 1));
+        auto *reload = window->findChild<QToolBar *>(QStringLiteral("ToolbarReload"));
+        button = qobject_cast<QAbstractButton *>(
+            reload->widgetForAction(window->findChild<QAction *>(QStringLiteral("RefreshData"))));
+        if (button)
+            button->click();
+    }
+
+    // The root Summary's Contact level in focus, as the user leaves it before the command.
+    CVBPropsRef Focus() const
+    {
+        FVBExplorVBProps *explorer = window ? window->Explorer() : nullptr;
+        QTreeWidgetItem *root = explorer ? explorer->TreeViewMain()->Node(1) : nullptr;
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            if (root->child(i)->text(0) != QStringLiteral("Summary"))
+                continue;
+            explorer->TreeViewMain_NodeClick(root->child(i));
+            QTreeWidgetItem *levels = explorer->TreeViewCurrentView()->Node(1);
+            for (int l = 0; levels && l < levels->childCount(); ++l)
+                if (levels->child(l)->text(0).startsWith(QStringLiteral("Contact"))) {
+                    explorer->TreeViewCurrentView_NodeClick(levels->child(l));
+                    return explorer->VBPropsCurrentViewInFocus();
+                }
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    VBAppInfo app;
+    std::unique_ptr<FVBMDIOLBill> window;
+    QAbstractButton *button = nullptr;
+};
+
+void BM_ReportOfGroupsFromMainWindow(benchmark::State &state)
+{
+    TheProgram().reset();
+    GroupsProgram program;
+    const CVBPropsRef level = program.Focus();
+    if (!level || !program.button) {
+        state.SkipWithError("the store did not load");
+        return;
+    }
+    const bool isStopped = state.range(0) != 0;
+    QAction *command = program.window->findChild<QAction *>(QStringLiteral("PrintReport"));
+    double firstMs = -1;
+    double stopMs = -1;
+    QElapsedTimer clock;
+    QElapsedTimer sinceStop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (firstMs >= 0 || program.window->StatusPanelText(QStringLiteral("PerCent")).isEmpty())
+            return;
+        firstMs = double(clock.nsecsElapsed()) / 1e6;
+        if (isStopped) {
+            sinceStop.start();
+            program.button->click();
+        }
+    });
+    for (auto _ : state) {
+        firstMs = -1;
+        watch.start(1);
+        clock.start();
+        command->trigger();
+        if (sinceStop.isValid())
+            stopMs = double(sinceStop.nsecsElapsed()) / 1e6;
+        watch.stop();
+    }
+    auto *preview = program.window->findChild<FVBPrintPreview *>();
+    state.counters["groups"] = double(level->CollRelatedVBProps()->Count());
+    qsizetype rows = 0;
+    for (const CVBPropsRef &group : level->Children())
+        rows += group->CollRelatedVBPropsCount();
+    state.counters["itemised_rows"] = double(rows);
+    state.counters["first_per_cent_ms"] = firstMs;
+    state.counters["stop_ms"] = stopMs;
+    state.counters["pages"] = double(preview ? preview->VSPrinterMain()->Engine().PageCount() : 0);
+    state.counters["peak_MB"] = PeakMegabytes();
+    VBDoEvents::SetHook(nullptr);
+}
+BENCHMARK(BM_ReportOfGroupsFromMainWindow)
+    ->ArgName("stopped")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
