@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
@@ -183,6 +184,53 @@ TEST_F(Journey, J24_LongStepsTellTheirPerCentAndStop)
     FVBPrintPreview &preview = OpenPreview();
     Shot(QStringLiteral("report-whole"));
     EXPECT_GT(preview.VSPrinterMain()->Engine().PageCount(), 300);
+    Exit();
+}
+
+// The report of a group of groups past the rows a report holds: one client's contacts each
+// relate to all the client's items, 160 contacts of about 8,100 items (1.3 million rows). The
+// user is told at once, before any of it is made, and the explorer stays as it was.
+TEST_F(Journey, J50_AReportPastTheRowLimitIsRefusedBeforeItsWork)
+{
+    const QString store = Folder() + QStringLiteral("/one-client");
+    QProcess gen;
+    gen.start(QStringLiteral("python3"),
+              {CheckoutDir() + QStringLiteral("/scripts/gen-store"), QStringLiteral("--entries"),
+               QStringLiteral("8000"), QStringLiteral("--stores"), QStringLiteral("1"),
+               QStringLiteral("--clients"), QStringLiteral("1"), store});
+    ASSERT_TRUE(gen.waitForFinished(120000) && gen.exitCode() == 0)
+        << gen.readAllStandardError().toStdString();
+    SetStore(store);
+    FVBMDIOLBill &w = Start();
+    LoadRange(QDate(2026, 9, 1), QDate(2026, 12, 31));
+    QTreeWidgetItem *root = Explorer().TreeViewMain()->Node(1);
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {root->text(0), QStringLiteral("Summary")}));
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewCurrentView(),
+                          {QStringLiteral("Summary"), QStringLiteral("Contact")}));
+    Shot(QStringLiteral("contacts-chosen"));
+    const int rows = Explorer().MSFlexGridMain()->Rows();
+
+    QString told;
+    WhenModal([&](QWidget *box) {
+        auto *message = qobject_cast<QMessageBox *>(box);
+        ASSERT_TRUE(message) << "not a message box";
+        told = message->text();
+        Shot(QStringLiteral("report-refused"));
+        Click(message->defaultButton());
+    });
+    ClickButton(&w, QStringLiteral("PrintReport"));
+    EXPECT_TRUE(WaitUntil([&] { return !w.IsBusy(); }));
+    EXPECT_TRUE(AreModalsMet());
+    Shot(QStringLiteral("explorer-after"));
+    EXPECT_EQ(told, QStringLiteral("This report would hold more than 1,000,000 table rows, more "
+                                   "than a report can hold, so it was not made. Choose a group "
+                                   "with fewer items, or load a shorter date range."));
+    EXPECT_TRUE(Explorer().isVisible());
+    EXPECT_EQ(Explorer().MSFlexGridMain()->Rows(), rows);
+    EXPECT_EQ(LoadStopButton(w)->text(), QStringLiteral("Load"));
+    EXPECT_NE(w.StatusPanelText(QStringLiteral("Status")), QStringLiteral("Report stopped"));
+    EXPECT_EQ(w.StatusPanelText(QStringLiteral("PerCent")), QString());
     Exit();
 }
 
