@@ -1,10 +1,12 @@
 #include "VBFlexGridControl.h"
 
 #include "VBFlexGridModel.h"
+#include "VBFocusFrame.h"
 #include "VBMouse.h"
 #include "VBTwips.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -65,6 +67,12 @@ VBFlexGridControl::VBFlexGridControl(QWidget *parent)
     m_band->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_band->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::StrongFocus);
+    // Tab and Shift+Tab go on to the next and the previous control, as in the platform's grid;
+    // the arrows move between the cells.
+    setTabKeyNavigation(false);
+    // The view scrolls where the grid's own moves say, never to follow the cursor cell.
+    setAutoScroll(false);
+    VBFocusFrame::Install(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_band->horizontalScrollBar(),
             &QScrollBar::setValue);
     connect(m_model, &VBFlexGridModel::LayoutRefreshed, this, &VBFlexGridControl::ApplyLayout);
@@ -180,9 +188,29 @@ void VBFlexGridControl::SetCursorCell(int row, int col, int rowSel, int colSel)
     emit SelChange();
 }
 
+bool VBFlexGridControl::IsScrolledCell(int row, int col) const
+{
+    return row >= FixedRows() && row < Rows() && col >= FixedCols() && col < Cols();
+}
+
+void VBFlexGridControl::PlaceCursorCellInView()
+{
+    if (IsScrolledCell(m_row, m_col) || !IsScrolledCell(FixedRows(), FixedCols()))
+        return;
+    const int row = TopRow();
+    const int col = LeftCol();
+    SetCursorCell(row, col, row, col);
+}
+
 void VBFlexGridControl::ShowSelection()
 {
     QItemSelectionModel *sel = selectionModel();
+    // The view's current cell is the cursor cell, where the style draws the focus; none while
+    // the cursor is on a fixed cell.
+    const QModelIndex cursor =
+        IsScrolledCell(m_row, m_col) ? m_model->index(m_row, m_col) : QModelIndex();
+    if (sel->currentIndex() != cursor)
+        sel->setCurrentIndex(cursor, QItemSelectionModel::NoUpdate);
     const int first = std::max(std::min(m_row, m_rowSel), FixedRows());
     const int last = std::max(m_row, m_rowSel);
     const int left = std::max(std::min(m_col, m_colSel), FixedCols());
@@ -504,8 +532,75 @@ void VBFlexGridControl::changeEvent(QEvent *event)
 
 void VBFlexGridControl::focusInEvent(QFocusEvent *event)
 {
+    // A grid reached by the keyboard shows where the keys will act; a click chooses its cell.
+    if (event->reason() != Qt::MouseFocusReason)
+        PlaceCursorCellInView();
     QTableView::focusInEvent(event);
     emit GotFocus();
+}
+
+void VBFlexGridControl::keyPressEvent(QKeyEvent *event)
+{
+    const int firstRow = FixedRows();
+    const int firstCol = FixedCols();
+    const bool isShift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool isCtrl = event->modifiers().testFlag(Qt::ControlModifier);
+    const bool isMove = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                        event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
+                        event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown ||
+                        event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    if (!isMove || !IsScrolledCell(firstRow, firstCol)) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The first key on a grid whose cursor is on a fixed cell only shows the cursor.
+    if (!IsScrolledCell(m_row, m_col)) {
+        PlaceCursorCellInView();
+        return;
+    }
+    int row = isShift ? m_rowSel : m_row;
+    int col = isShift ? m_colSel : m_col;
+    const int top = std::max(rowAt(0), firstRow);
+    const int bottom = rowAt(viewport()->height() - 1);
+    const int page = std::max(1, (bottom < 0 ? Rows() - 1 : bottom) - top);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        --row;
+        break;
+    case Qt::Key_Down:
+        ++row;
+        break;
+    case Qt::Key_Left:
+        --col;
+        break;
+    case Qt::Key_Right:
+        ++col;
+        break;
+    case Qt::Key_PageUp:
+        row -= page;
+        break;
+    case Qt::Key_PageDown:
+        row += page;
+        break;
+    case Qt::Key_Home:
+        col = firstCol;
+        if (isCtrl)
+            row = firstRow;
+        break;
+    default: // End
+        col = Cols() - 1;
+        if (isCtrl)
+            row = Rows() - 1;
+        break;
+    }
+    row = std::clamp(row, firstRow, Rows() - 1);
+    col = std::clamp(col, firstCol, Cols() - 1);
+    if (isShift)
+        SetCursorCell(m_row, m_col, row, col);
+    else
+        SetCursorCell(row, col, row, col);
+    scrollTo(m_model->index(row, col));
 }
 
 void VBFlexGridControl::focusOutEvent(QFocusEvent *event)

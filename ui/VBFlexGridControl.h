@@ -121,6 +121,8 @@ public:
 
     // The view of the fixed rows, above the scrolled rows (its viewport takes their mouse).
     QTableView *FixedBand() const { return m_band; }
+    // The platform's grid finds no cell by typing: only the grid's own keys move the cursor.
+    void keyboardSearch(const QString &) override {}
 
 signals:
     // Button 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; x and y in twips from
@@ -139,6 +141,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // The arrows, Page Up and Down, Home and End move the cursor cell over the scrolled cells;
+    // with Shift they move the other end of the selection.
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -154,6 +159,9 @@ private:
     // A mouse event on either viewport, at a point of the grid.
     bool HandleMouse(QMouseEvent *event, QPoint at, bool inBand);
     void SetCursorCell(int row, int col, int rowSel, int colSel);
+    bool IsScrolledCell(int row, int col) const;
+    // Puts the cursor cell on the first scrolled cell in view, unless it is on a scrolled cell.
+    void PlaceCursorCellInView();
     void ShowSelection();
 
     VBFlexGridModel *m_model;

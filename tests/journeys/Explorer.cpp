@@ -3,6 +3,8 @@
 #include "VBFlexGridControl.h"
 #include "VBTreeViewControl.h"
 
+#include <QApplication>
+#include <QProcess>
 #include <QTreeWidget>
 
 namespace {
@@ -73,6 +75,49 @@ TEST_F(ExplorerJourney, J2_SortAndWidthsOutlastTheRun)
     Shot(QStringLiteral("again"));
     EXPECT_EQ(Column(hours), sorted);
     EXPECT_NEAR(Grid()->ColWidth(subject), width, 15) << "twips";
+    Exit();
+}
+
+// The keyboard through the explorer's views: Tab takes it from the loaded tree to the current
+// view and on to the grid, which shows its current cell; the arrows move that cell;
+// Tab goes on to the next view and Shift+Tab back, the grid keeping its cell.
+TEST_F(ExplorerJourney, J52_TheGridShowsItsCellAndTabMovesOn)
+{
+    Start();
+    LoadDemoRange();
+    VBTreeViewControl *main = Explorer().TreeViewMain();
+    Window().activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return Window().isActiveWindow(); }));
+    // A click gives the tree the keyboard; from there on, the keys alone.
+    ASSERT_TRUE(ClickNode(main, {"Dana Whitfield", "Personal Folders"}));
+    ASSERT_TRUE(main->hasFocus());
+    ASSERT_EQ(Grid()->Rows() - Grid()->FixedRows(), 5) << "Personal Folders' rows are not shown";
+    // Keys through the X server, to the control that has the keyboard.
+    const auto keys = [&](const QString &sKey, QWidget *to) {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), sKey}), 0);
+        const bool isThere = WaitUntil([&] { return to->hasFocus(); }, 5000);
+        Shot(sKey);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(isThere) << sKey.toStdString() << " left the keyboard on "
+                             << (focus ? focus->objectName().toStdString() : "nothing");
+    };
+    keys(QStringLiteral("Tab"), Explorer().TreeViewCurrentView());
+    keys(QStringLiteral("Tab"), Grid());
+    const auto cursor = [&] {
+        return Grid()->model()->index(Grid()->Row(), Grid()->Col());
+    };
+    const QModelIndex first = Grid()->model()->index(Grid()->FixedRows(), Grid()->FixedCols());
+    EXPECT_EQ(cursor(), first) << "no cell shown";
+    EXPECT_EQ(Grid()->currentIndex(), first);
+    EXPECT_TRUE(Grid()->selectionModel()->isSelected(first));
+    keys(QStringLiteral("Down"), Grid());
+    const QModelIndex second = Grid()->model()->index(first.row() + 1, first.column());
+    EXPECT_EQ(cursor(), second);
+    EXPECT_EQ(Grid()->currentIndex(), second);
+    keys(QStringLiteral("Tab"), main);
+    keys(QStringLiteral("shift+Tab"), Grid());
+    EXPECT_EQ(cursor(), second);
+    keys(QStringLiteral("shift+Tab"), Explorer().TreeViewCurrentView());
     Exit();
 }
 

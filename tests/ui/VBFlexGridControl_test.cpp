@@ -1,10 +1,13 @@
+#include "FocusLook.h"
 #include "UiTestSupport.h"
 #include "VBFlexGridControl.h"
 #include "VBFlexGridModel.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -241,6 +244,130 @@ TEST(VBFlexGridControlTest, WhileDrawingIsOffTheViewsHearNothing)
     EXPECT_EQ(g.grid.model()->data(g.grid.model()->index(999, 1)).toString(), "999");
 }
 
+// A grid of 30 numbered rows and two columns of texts between two fields, in an active window,
+// as the keyboard meets it in a form.
+struct GridInForm
+{
+    GridInForm()
+    {
+        auto *layout = new QVBoxLayout(&form);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        layout->addWidget(after);
+        grid->SetCols(3);
+        grid->SetRows(31);
+        for (int r = 1; r < grid->Rows(); ++r)
+            for (int c = 1; c < grid->Cols(); ++c)
+                grid->SetTextMatrix(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+        form.resize(300, 260);
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.setAttribute(Qt::WA_KeyboardFocusChange);
+    }
+    QWidget form;
+    QLineEdit *before = new QLineEdit(&form);
+    VBFlexGridControl *grid = new VBFlexGridControl(&form);
+    QLineEdit *after = new QLineEdit(&form);
+};
+
+// Tab and Shift+Tab move on from the grid to the next and the previous control; the keyboard is
+// never kept in the grid.
+TEST(VBFlexGridControlTest, TabAndShiftTabMoveOnFromTheGrid)
+{
+    GridInForm f;
+    f.grid->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(f.grid->hasFocus());
+    QTest::keyClick(f.grid, Qt::Key_Tab);
+    EXPECT_TRUE(f.after->hasFocus()) << "Tab kept in the grid";
+    QTest::keyClick(f.after, Qt::Key_Backtab);
+    EXPECT_TRUE(f.grid->hasFocus());
+    QTest::keyClick(f.grid, Qt::Key_Backtab);
+    EXPECT_TRUE(f.before->hasFocus()) << "Shift+Tab kept in the grid";
+}
+
+// Reached by the keyboard, the grid shows where its keys act: the cursor, on a fixed cell after
+// a fill, goes to the first scrolled cell in view, which the view draws as its current and
+// selected cell inside the frame of the focus. The arrows, Home, End and Page keys then move
+// it (with Shift the other end of the selection), never onto a fixed cell; typing moves nothing.
+TEST(VBFlexGridControlTest, AGridReachedByTheKeyboardShowsItsCursorCellAndItsKeysMoveIt)
+{
+    GridInForm f;
+    VBFlexGridControl &grid = *f.grid;
+    grid.SetRow(0);
+    grid.SetCol(0);
+    grid.SetTopRow(10);
+    const int top = grid.TopRow();
+    ASSERT_GT(top, grid.FixedRows()) << "the grid did not scroll";
+    f.before->setFocus(Qt::TabFocusReason);
+    const QImage without = grid.grab().toImage();
+    QTest::keyClick(f.before, Qt::Key_Tab);
+    ASSERT_TRUE(grid.hasFocus());
+    EXPECT_EQ(grid.Row(), top);
+    EXPECT_EQ(grid.Col(), 1);
+    const QModelIndex cursor = grid.model()->index(top, 1);
+    EXPECT_EQ(grid.currentIndex(), cursor);
+    EXPECT_TRUE(grid.selectionModel()->isSelected(cursor));
+    const QImage with = grid.grab().toImage();
+    EXPECT_GE(FocusPixels(without, with), 2 * (grid.width() + grid.height()));
+    const QRect cell = grid.visualRect(cursor).translated(grid.viewport()->pos());
+    // The style shades the selection a little.
+    const QColor shown = with.pixel(cell.right() - 3, cell.center().y());
+    const QColor highlight = grid.palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_LE(std::abs(shown.red() - highlight.red()) +
+                  std::abs(shown.green() - highlight.green()) +
+                  std::abs(shown.blue() - highlight.blue()),
+              12)
+        << shown.name().toStdString() << " for " << highlight.name().toStdString();
+
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row, col, rowSel, colSel; // -1: the cursor's row
+    };
+    const Case cases[] = {
+        {"Down", Qt::Key_Down, Qt::NoModifier, top + 1, 1, top + 1, 1},
+        {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, top + 1, 1, top + 2, 1},
+        {"Shift+Right", Qt::Key_Right, Qt::ShiftModifier, top + 1, 1, top + 2, 2},
+        {"Right", Qt::Key_Right, Qt::NoModifier, top + 1, 2, top + 1, 2},
+        {"Right at the last column", Qt::Key_Right, Qt::NoModifier, top + 1, 2, top + 1, 2},
+        {"Home", Qt::Key_Home, Qt::NoModifier, top + 1, 1, top + 1, 1},
+        {"Left at the fixed column", Qt::Key_Left, Qt::NoModifier, top + 1, 1, top + 1, 1},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1, 1, 1, 1},
+        {"Up at the titles", Qt::Key_Up, Qt::NoModifier, 1, 1, 1, 1},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 30, 2, 30, 2},
+        {"Down at the last row", Qt::Key_Down, Qt::NoModifier, 30, 2, 30, 2},
+        {"a letter, which finds nothing", Qt::Key_R, Qt::NoModifier, 30, 2, 30, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(&grid, c.key, c.modifiers);
+        EXPECT_EQ(grid.Row(), c.row);
+        EXPECT_EQ(grid.Col(), c.col);
+        EXPECT_EQ(grid.RowSel(), c.rowSel);
+        EXPECT_EQ(grid.ColSel(), c.colSel);
+        EXPECT_EQ(grid.currentIndex(), grid.model()->index(c.row, c.col));
+        EXPECT_TRUE(grid.RowIsVisible(c.rowSel)) << "the moved end is out of view";
+    }
+    // A page up moves by the rows in view, and stays in view.
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_LT(grid.Row(), 29);
+    EXPECT_GT(grid.Row(), 1);
+    EXPECT_TRUE(grid.RowIsVisible(grid.Row()));
+
+    // A cell chosen keeps the cursor when the focus goes and comes back.
+    const QModelIndex chosen = grid.model()->index(grid.TopRow() + 1, 2);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid.visualRect(chosen).center());
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    QTest::keyClick(f.after, Qt::Key_Backtab);
+    ASSERT_TRUE(grid.hasFocus());
+    EXPECT_EQ(grid.currentIndex(), chosen);
+    EXPECT_EQ(grid.Row(), chosen.row());
+}
+
 } // namespace
 
 // With word wrap on, a row of one line elides its text at the cell's end, where wrapping would
@@ -261,6 +388,9 @@ TEST(VBFlexGridControlTest, WrappedTextFillsAOneLineRowAndWrapsInATallOne)
         g.grid.SetColWidth(0, 100);
         g.grid.SetColWidth(1, qRound(VBTwips::FromPixels(fm.horizontalAdvance(text) * 2 / 3)));
         g.grid.SetRowHeight(1, qRound(VBTwips::FromPixels(fm.lineSpacing() * c.lines + 4)));
+        // The text as painted in a cell of no focus: a grid that takes the focus shows its
+        // cursor cell in the selection's colours, inside the frame of the focus.
+        g.grid.setFocusPolicy(Qt::NoFocus);
         g.grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&g.grid));
         const QTableView &view = g.grid;
