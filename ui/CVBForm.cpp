@@ -27,6 +27,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
+#include <utility>
 
 namespace {
 
@@ -253,8 +254,20 @@ void CVBForm::UnloadAllMDIChildren()
 void CVBForm::SetIsAllControlsEnabled(bool bIsEnabled)
 {
     Trap(QStringLiteral("IsAllControlsEnabled"), [&] {
-        for (QWidget *w : VBWidgets::Controls(m_form))
+        QWidget *form = m_form;
+        if (!form)
+            return;
+        // A control gives up the keyboard as it is disabled; the one that had it takes it back
+        // when the controls are enabled again, unless the keyboard went elsewhere meanwhile.
+        if (!bIsEnabled && form->focusWidget())
+            m_focusWhileDisabled = form->focusWidget();
+        for (QWidget *w : VBWidgets::Controls(form))
             w->setEnabled(bIsEnabled);
+        if (!bIsEnabled)
+            return;
+        QWidget *focus = std::exchange(m_focusWhileDisabled, nullptr);
+        if (focus && !form->focusWidget() && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::OtherFocusReason);
     });
 }
 

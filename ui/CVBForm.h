@@ -46,6 +46,8 @@ private:
     void SetBackAndForeColorForTextBox(const CVBFormAppearance &appearance);
 
     QPointer<QWidget> m_form;
+    // The control that had the keyboard when the controls were disabled.
+    QPointer<QWidget> m_focusWhileDisabled;
     CVBFormAppearanceRef m_appearance;
     QString m_captionAtLoad;
 };

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -236,6 +237,29 @@ TEST(CVBFormTest, AllControlsAreEnabledOrDisabledTogether)
     vbForm.SetIsAllControlsEnabled(true);
     EXPECT_TRUE(f.label->isEnabled());
     EXPECT_TRUE(f.edit->isEnabled());
+}
+
+// The control that had the keyboard when all controls were disabled takes it back when they
+// are enabled again, as a user expects after a command; one hidden meanwhile does not.
+TEST(CVBFormTest, TheKeyboardComesBackToItsControlWhenTheControlsAreEnabled)
+{
+    for (const bool isHidden : {false, true}) {
+        SCOPED_TRACE(isHidden ? "hidden meanwhile" : "still shown");
+        AppearanceForm f;
+        CVBForm vbForm;
+        vbForm.LoadForm(&f.form, nullptr);
+        f.form.show();
+        f.form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+        f.edit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(f.edit->hasFocus());
+        vbForm.SetIsAllControlsEnabled(false);
+        EXPECT_FALSE(f.edit->hasFocus());
+        if (isHidden)
+            f.edit->hide();
+        vbForm.SetIsAllControlsEnabled(true);
+        EXPECT_EQ(f.edit->hasFocus(), !isHidden);
+    }
 }
 
 TEST(CVBFormTest, PrintFormAsksWithThePrinterName)
