@@ -91,6 +91,9 @@ FVBExplorVBProps::FVBExplorVBProps(QWidget *parent)
                 &FVBExplorVBProps::TreeViewMain_NodeClick);
         connect(m_treeViewCurrentView, &VBTreeViewControl::NodeClick, this,
                 &FVBExplorVBProps::TreeViewCurrentView_NodeClick);
+        for (VBTreeViewControl *tree : {m_treeViewMain, m_treeViewCurrentView})
+            connect(tree, &QTreeWidget::currentItemChanged, this,
+                    &FVBExplorVBProps::FollowHighlightLater);
         BuildColumnMenu();
         for (auto set : {&FVBExplorVBProps::SetIsListViewColHdrMenuSortToBeDisplayed,
                          &FVBExplorVBProps::SetIsListViewColHdrMenuShowHideColToBeDisplayed,
@@ -107,6 +110,9 @@ FVBExplorVBProps::FVBExplorVBProps(QWidget *parent)
 
 FVBExplorVBProps::~FVBExplorVBProps()
 {
+    // The trees go after this window's own part and tell of their highlight as they empty.
+    for (VBTreeViewControl *tree : {m_treeViewMain, m_treeViewCurrentView})
+        disconnect(tree, nullptr, this, nullptr);
     m_splitterVertData.Clear();
     m_splitterHorzData.Clear();
     // The grid binder's reporter is the window's: it goes last.
@@ -449,6 +455,7 @@ void FVBExplorVBProps::FontToViews()
 
 CVBPropsRef FVBExplorVBProps::VBPropsCurrentViewInFocus()
 {
+    FollowHighlight();
     return m_objVBTreeViewVBPropsCurrentView.VBPropsInFocus(m_treeViewCurrentView);
 }
 

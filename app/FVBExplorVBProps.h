@@ -85,6 +85,9 @@ public:
     void SetIsListViewColHdrMenuChangeTitleToBeDisplayed(bool b);
     QFont FontForView() const { return font(); }
     void SetFontForView(const QFont &rFont);
+    // The bag of the current view's highlighted node. A highlight that the views have not yet
+    // followed (keys pressed faster than the views fill) is followed first, so that what is
+    // previewed, printed or saved is what the user sees highlighted.
     CVBPropsRef VBPropsCurrentViewInFocus();
 
     // The views and what they show, for the main window and for tests.
@@ -102,6 +105,9 @@ public:
     // The handlers of the two trees' node clicks and of a grid double-click.
     void TreeViewMain_NodeClick(QTreeWidgetItem *Node);
     void TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node);
+    // A node highlighted by the keyboard does what a click does: the highlight of each tree,
+    // where it differs from the node last acted on, is handled as a click.
+    void FollowHighlight();
     void OpenNodeForKeyRuntime(const QString &sKeyRuntime);
     // Groups the node chosen in the loaded-data tree anew, from what the group formats hold now
     // (a changed tax rate), and chooses again the view node that was chosen; the other nodes
@@ -125,6 +131,9 @@ private:
     CVBPropInfos::Progress GroupingProgress();
     void SetMousePointerHourglass();
     void SetMousePointerDefault();
+    // Follows the highlight once the events waiting now have run: a key held down moves the
+    // highlight over many nodes, and only the one it rests on is grouped and shown.
+    void FollowHighlightLater();
     void LayOut();
     void LayOutPane(QWidget *pane);
     // A view that its pane is too small to show (a bar dragged over it, a small window) takes
@@ -165,6 +174,11 @@ private:
     // trees are cleared (a new node may take a freed one's place in memory).
     QTreeWidgetItem *m_nodeMainLast = nullptr;
     QTreeWidgetItem *m_nodeCurrentViewLast = nullptr;
+    // The nodes last acted on in each tree, handled or not (a grouping the user stopped, a bag
+    // not found): the highlight resting there is not acted on again.
+    QTreeWidgetItem *m_nodeMainFollowed = nullptr;
+    QTreeWidgetItem *m_nodeCurrentViewFollowed = nullptr;
+    bool m_isFollowPosted = false;
     enum class Guard { Unset, Free, Busy };
     Guard m_guardMain = Guard::Unset;
     bool m_isCurrentViewBusy = false;

@@ -22,14 +22,18 @@ void FVBExplorVBProps::TreeViewMain_NodeClick(QTreeWidgetItem *Node)
     }
     if (Node == m_nodeMainLast)
         return;
+    // A click that arrives while another is handled is dropped; where it moved the highlight,
+    // the highlight is followed once the click in hand is done.
     if (m_guardMain == Guard::Busy)
         return;
     m_guardMain = Guard::Busy;
+    m_nodeMainFollowed = Node;
     // Every way out frees the guard, whatever happened.
     const auto leave = qScopeGuard([this] {
         m_guardMain = Guard::Free;
         SetMousePointerDefault();
         VBObj()->Status(std::exchange(m_statusWhenDone, QString()));
+        FollowHighlightLater();
     });
     SetMousePointerHourglass();
     Trap([&] {
@@ -75,6 +79,7 @@ CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBProps,
         m_objVBFlexGridVBProps.ClearData();
         m_objVBTreeViewVBPropsCurrentView.Clear(m_treeViewCurrentView);
         m_nodeCurrentViewLast = nullptr;
+        m_nodeCurrentViewFollowed = nullptr;
         m_labelListView->setText(QString());
         const QString key = VBNeed(rVBProps).KeyRuntime();
         const bool isCached = CVBCollection::IsIndexInColl(m_collVBPropsGroups, VBVariant(key));
@@ -154,15 +159,20 @@ void FVBExplorVBProps::TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node)
         Assert();
         return;
     }
-    // A click that arrives while the grid is being filled for another node waits for nothing:
-    // it is dropped, so two fills never interleave.
+    // A click that arrives while the grid is being filled for another node is dropped, so two
+    // fills never interleave; the highlight it moved is followed once the fill is done.
     if (Node == m_nodeCurrentViewLast || m_isCurrentViewBusy)
         return;
     m_isCurrentViewBusy = true;
+    m_nodeCurrentViewFollowed = Node;
     const auto leave = qScopeGuard([this] {
         m_isCurrentViewBusy = false;
         SetMousePointerDefault();
+        FollowHighlightLater();
     });
+    // The highlight as the fill begins: one that the keyboard moves on meanwhile stays where
+    // the user put it.
+    const QTreeWidgetItem *highlight = m_treeViewCurrentView->currentItem();
     SetMousePointerHourglass();
     m_labelListView->setText(QString());
     Trap([&] {
@@ -182,10 +192,40 @@ void FVBExplorVBProps::TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node)
             Node->text(0) + QStringLiteral(" (") + QString::number(n) +
             (n == 1 ? QStringLiteral(" Item) - ") : QStringLiteral(" Items) - ")) +
             m_objVBFlexGridVBProps.StrColumnHeaderHelp);
-        m_treeViewCurrentView->setCurrentItem(Node);
+        if (m_treeViewCurrentView->currentItem() == highlight)
+            m_treeViewCurrentView->setCurrentItem(Node);
         VBObj()->Status(QString());
         m_nodeCurrentViewLast = Node;
     });
+}
+
+void FVBExplorVBProps::FollowHighlight()
+{
+    Trap([&] {
+        // A click in hand follows the highlight itself when it is done.
+        if (m_guardMain == Guard::Busy || m_isCurrentViewBusy)
+            return;
+        QTreeWidgetItem *main = m_treeViewMain->currentItem();
+        if (main && main != m_nodeMainLast && main != m_nodeMainFollowed)
+            TreeViewMain_NodeClick(main);
+        QTreeWidgetItem *view = m_treeViewCurrentView->currentItem();
+        if (view && m_objVBPropsGroups && view != m_nodeCurrentViewLast &&
+            view != m_nodeCurrentViewFollowed)
+            TreeViewCurrentView_NodeClick(view);
+    });
+}
+
+void FVBExplorVBProps::FollowHighlightLater()
+{
+    if (std::exchange(m_isFollowPosted, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_isFollowPosted = false;
+            FollowHighlight();
+        },
+        Qt::QueuedConnection);
 }
 
 void FVBExplorVBProps::OpenNodeForKeyRuntime(const QString &sKeyRuntime)
@@ -207,6 +247,9 @@ void FVBExplorVBProps::RegroupVBProps()
         QTreeWidgetItem *main = m_nodeMainLast;
         if (!main || !m_treeViewMain->IsNode(main))
             return;
+        // Dropped while another click is handled, the node is grouped anew when the highlight
+        // is next followed.
+        m_nodeMainFollowed = nullptr;
         // The groups made anew are new bags: the view node is found again by its texts.
         QStringList path;
         for (const QTreeWidgetItem *node = m_treeViewCurrentView->currentItem(); node;
@@ -247,5 +290,7 @@ void FVBExplorVBProps::ClearViews()
         // The cleared trees' nodes are gone; a node made later may reuse one's address.
         m_nodeMainLast = nullptr;
         m_nodeCurrentViewLast = nullptr;
+        m_nodeMainFollowed = nullptr;
+        m_nodeCurrentViewFollowed = nullptr;
     });
 }

@@ -1,3 +1,4 @@
+#include "../ui/ScriptedDialogs.h"
 #include "AppTestSupport.h"
 #include "CVBPropInfos.h"
 #include "ReportRecorder.h"
@@ -7,6 +8,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -148,6 +150,169 @@ TEST_F(ExplorerTest, ASecondClickOnAGroupedNodeRegroupsNothing)
     for (const QString &s : heard.statuses)
         EXPECT_FALSE(s.startsWith("Grouping ")) << s.toStdString();
     EXPECT_EQ(x->LabelListView()->text(), "Calendar (2 Items) - " + help);
+}
+
+// A node highlighted by the keyboard in either tree does what a click on it does, once the keys
+// waiting have run: its groupings, its items and its count show, and Return changes nothing.
+TEST_F(ExplorerTest, AKeyInEitherTreeShowsWhatAClickShows)
+{
+    w->show();
+    VBTreeViewControl *main = x->TreeViewMain();
+    VBTreeViewControl *view = x->TreeViewCurrentView();
+    struct Step
+    {
+        const char *name;
+        VBTreeViewControl *tree;
+        std::vector<Qt::Key> keys;
+        QString shown;      // the strip above the grid, without the help
+        QString groups;     // the strip above the current view
+        QStringList column; // the grid's Name column, else its Hours column, summary first
+    };
+    const Step steps[] = {
+        {"down to the folder",
+         main,
+         {Qt::Key_Down},
+         "Calendar (2 Items) - ",
+         "Contents of 'Calendar'",
+         {"All", "Category"}},
+        {"down to its All group",
+         view,
+         {Qt::Key_Down},
+         "All (3 Items) - ",
+         "Contents of 'Calendar'",
+         {"6.00", "1.00", "2.00", "3.00"}},
+        {"down to its categories",
+         view,
+         {Qt::Key_Down},
+         "Category (2 Items) - ",
+         "Contents of 'Calendar'",
+         {"6.00", "2.00", "4.00"}},
+        {"open them, right to the first",
+         view,
+         {Qt::Key_Right, Qt::Key_Right},
+         "Work (2 Items) - ",
+         "Contents of 'Calendar'",
+         {"4.00", "1.00", "3.00"}},
+        {"down to the next",
+         view,
+         {Qt::Key_Down},
+         "Travel (1 Item) - ",
+         "Contents of 'Calendar'",
+         {"2.00", "2.00"}},
+        {"Return",
+         view,
+         {Qt::Key_Return},
+         "Travel (1 Item) - ",
+         "Contents of 'Calendar'",
+         {"2.00", "2.00"}},
+        {"up to the root", main, {Qt::Key_Up}, " (2 Items) - ", "", {"Calendar", "Summary"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        for (Qt::Key key : step.keys)
+            QTest::keyClick(step.tree, key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(x->LabelListView()->text(), step.shown + help);
+        EXPECT_EQ(x->LabelGroupView()->text(), step.groups);
+        const QStringList names = Column("Name");
+        EXPECT_EQ(names.isEmpty() ? Column("Hours") : names, step.column);
+        // What is printed and saved is the node highlighted.
+        EXPECT_EQ(x->VBPropsCurrentViewInFocus()->Caption(), step.tree->currentItem()->text(0));
+    }
+}
+
+// Keys held down move the highlight over many nodes; only the node it rests on is grouped.
+TEST_F(ExplorerTest, KeysHeldDownGroupOnlyTheNodeTheHighlightRestsOn)
+{
+    w->show();
+    ReportRecorder heard(x->VBObj());
+    const auto isGrouping = [&] {
+        return std::any_of(heard.statuses.begin(), heard.statuses.end(),
+                           [](const QString &s) { return s.startsWith("Grouping "); });
+    };
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(x->TreeViewMain(), key);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(isGrouping());
+    EXPECT_EQ(x->LabelListView()->text(), "Calendar (2 Items) - " + help);
+    // The node passed over was never grouped: a click on it groups it now.
+    heard.Clear();
+    x->TreeViewMain_NodeClick(Child(Root(), "Summary"));
+    EXPECT_TRUE(isGrouping()) << "the node passed over was grouped";
+}
+
+// A key pressed while a node is grouped, or while the grid is filled for a group, moves the
+// highlight at once; the node it moved to is shown once the work in hand is done.
+TEST_F(ExplorerTest, AKeyPressedWhileAClickIsHandledIsFollowedWhenItEnds)
+{
+    w->show();
+    struct Case
+    {
+        const char *name;
+        const char *status; // the status text at which the key comes
+        bool isInView;      // the key, and the click before it, in the current view
+        QString shown;
+    };
+    const Case cases[] = {
+        {"grouping", "Grouping ", false, "Summary ("},
+        {"grid's fill", "Updating View...", true, "Travel (1 Item) - "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        x->TreeViewMain_NodeClick(Root());
+        QCoreApplication::processEvents();
+        VBTreeViewControl *tree = c.isInView ? x->TreeViewCurrentView() : x->TreeViewMain();
+        if (c.isInView)
+            x->TreeViewMain_NodeClick(Folder());
+        ReportRecorder heard(x->VBObj());
+        bool isPressed = false;
+        heard.onStatus = [&](const QString &text) {
+            if (!text.startsWith(c.status) || std::exchange(isPressed, true))
+                return;
+            QTest::keyClick(tree, Qt::Key_Down);
+            // As a status text does in the program, the events waiting run.
+            QCoreApplication::processEvents();
+        };
+        // The user's click, which highlights the node before it is handled.
+        QTreeWidgetItem *clicked = c.isInView ? Group("Category", "Work") : Folder();
+        tree->expandAll();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(clicked).center());
+        ASSERT_TRUE(isPressed);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(x->LabelListView()->text().startsWith(c.shown))
+            << x->LabelListView()->text().toStdString();
+    }
+}
+
+// Preview and Save act on the node highlighted, even when their command comes before the views
+// have followed the keys.
+TEST_F(ExplorerTest, PreviewAndSaveTakeTheHighlightedNode)
+{
+    ScriptedDialogs dialogs;
+    w->show();
+    const auto previewed = [&] {
+        w->findChild<QAction *>("PrintReport")->trigger();
+        return preview->node ? preview->node->Caption() : QString("none");
+    };
+    const auto saved = [&] {
+        dialogs.files = {dir.filePath("out.txt")};
+        WhenModal([](QWidget *sheet) {
+            ASSERT_TRUE(sheet);
+            sheet->findChild<QPushButton *>("CommandOK")->click();
+        });
+        w->findChild<QAction *>("Export")->trigger();
+        return exporter->node ? exporter->node->Caption() : QString("none");
+    };
+    QTest::keyClick(x->TreeViewMain(), Qt::Key_Down);
+    EXPECT_EQ(previewed(), "Calendar");
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+        QTest::keyClick(x->TreeViewCurrentView(), key);
+    EXPECT_EQ(saved(), "Work");
+    EXPECT_EQ(x->LabelListView()->text(), "Work (2 Items) - " + help);
+    QTest::keyClick(x->TreeViewMain(), Qt::Key_Up);
+    EXPECT_EQ(saved(), "");
+    EXPECT_EQ(previewed(), "");
 }
 
 TEST_F(ExplorerTest, ADoubleClickOnAFolderRowOpensItInTheTree)

@@ -1,16 +1,20 @@
 #include "Journey.h"
 
+#include "VBFlexGridControl.h"
 #include "VBTreeViewControl.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <utility>
 
 namespace {
 
@@ -50,6 +54,40 @@ items = root.findall('InvoiceDetail')
 total = sum(float(i.find('InvoiceUnitPrice').text) for i in items)
 print(root.tag, root.find('Buyer/Name1').text, len(items), '%.2f' % total, sep='|')
 )PY";
+
+// Spreadsheet text as Python's csv reads it, tab-separated: each row below the header row as
+// its label (the item's Subject, else the row's Name, else its Category), its Hours and its
+// Sub Total, "" where the file has no such column.
+const char kRows[] = R"PY(
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter='\t'))
+head = rows[0]
+def cell(r, key):
+    return r[head.index(key)] if key in head and head.index(key) < len(r) else ''
+for r in rows[1:]:
+    label = cell(r, 'Subject') or cell(r, 'Name') or cell(r, 'Category')
+    print(label, cell(r, 'Hours'), cell(r, 'Sub Total'), sep='|')
+)PY";
+
+// What a grid or an exported file shows of a node: its rows' labels in order of text, the Hours
+// of the row "All", and the sum of the Sub Total column.
+struct NodeShown
+{
+    void Add(const QString &sLabel, const QString &sHours, const QString &sSubTotal)
+    {
+        rows << sLabel;
+        rows.sort();
+        if (sLabel == QStringLiteral("All"))
+            allHours = sHours;
+        sum += QString(sSubTotal).remove(u',').toDouble();
+        subTotal = QString::number(sum, 'f', 2);
+    }
+
+    QStringList rows;
+    QString allHours;
+    QString subTotal;
+    double sum = 0;
+};
 
 class ExportJourney : public Journey
 {
@@ -174,6 +212,124 @@ TEST_F(ExportJourney, J8_EveryExportFormatOfAContactGroup)
     Export(QString(), xml);
     EXPECT_EQ(Python(kXml, xml).trimmed(),
               QStringLiteral("Invoice|%1|%2|%3").arg(sofia).arg(kItems).arg(kTotal));
+    Exit();
+}
+
+// The keyboard chooses what is shown and saved: arrows through five nodes of the loaded tree,
+// then through five of the current view; after each, the grid and the file that Save writes
+// show the node highlighted. What each shows is worked out by hand from the demo store: the
+// folders of "Personal Folders" and "Calendar", the hours of the entries of Calendar (21: the
+// weekly planning's 13 half hours, 10.5 of bookkeeping, 4 of meetings and a webinar), of
+// Clients (81.75: Brightline 6, Harbor Logistics 46.75, Meridian 27, Kestrel's two calls of
+// December) and of Travel (20.92: two days of 8 h, two trains of 2 h 05, a drive of 0.75 h),
+// and Travel's items with their sums: costs 395 + 64 + 64 + 18 + 212, the drive's 0.75 h at
+// 110/h and 38 mi at 0.67 (107.96), 860.96 in all; its categories hold 1,593.92, an item of two
+// categories counting in each (Travel 860.96, Training 395, Business Development 212, Harbor
+// Logistics 107.96, Meridian Health 18).
+TEST_F(ExportJourney, J51_TheKeyboardChoosesWhatTheGridShowsAndSaveWrites)
+{
+    Start();
+    LoadDemoRange();
+    VBTreeViewControl *main = Explorer().TreeViewMain();
+    VBTreeViewControl *view = Explorer().TreeViewCurrentView();
+    VBFlexGridControl *grid = Explorer().MSFlexGridMain();
+    // The user gives the tree the keyboard on the node it shows, the root.
+    Window().activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return Window().isActiveWindow(); }));
+    Click(main->viewport(), main->visualItemRect(main->currentItem()).center());
+    ASSERT_TRUE(main->hasFocus());
+
+    const QStringList groupings = {"All", "Category", "Company", "Contact", "Department", "Office"};
+    const QStringList travel = {"Boston: Supply Chain Summit",
+                                "Drive to Harbor Logistics (pilot week)",
+                                "New York: partner network meeting",
+                                "Parking, Meridian workshop",
+                                "Train back from Boston",
+                                "Train to Boston"};
+    struct Step
+    {
+        VBTreeViewControl *tree;
+        QStringList keys; // as xdotool names them
+        QString node;
+        QStringList rows;
+        QString allHours; // "": not checked
+        QString subTotal; // "": not checked
+    };
+    const Step steps[] = {
+        {main,
+         {"Down"},
+         "Personal Folders",
+         {"Calendar", "Contacts", "Journal", "Summary", "Tasks"}},
+        {main, {"Right", "Right"}, "Calendar", {"All", "Clients", "Summary", "Travel"}},
+        {main, {"Right", "Right"}, "All", {"All", "Category"}, "21.00"},
+        {main, {"Down"}, "Clients", groupings, "81.75"},
+        {main, {"Down"}, "Travel", groupings, "20.92"},
+        {view, {"Tab", "Down"}, "All", travel, "", "860.96"},
+        {view,
+         {"Down"},
+         "Category",
+         {"Business Development", "Harbor Logistics", "Meridian Health", "Training", "Travel"},
+         "",
+         "1593.92"},
+        {view, {"Right", "Right"}, "Meridian Health", {"Parking, Meridian workshop"}, "", "18.00"},
+        {view, {"Down"}, "Travel", travel, "", "860.96"},
+        {view, {"Down"}, "Training", {"Boston: Supply Chain Summit"}, "", "395.00"},
+    };
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.node.toStdString());
+        ++n;
+        // Through the X server, to the control that has the keyboard, as the user's keys go.
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                    QStringList{"key", "--delay", "60"} + step.keys),
+                  0);
+        ASSERT_TRUE(WaitUntil([&] {
+            return step.tree->hasFocus() && step.tree->currentItem() &&
+                   step.tree->currentItem()->text(0) == step.node;
+        })) << "the keys did not highlight it";
+        // Shown at once on a store this small: no more than a moment's wait.
+        const bool isShown = WaitUntil(
+            [&] {
+                return Explorer().LabelListView()->text().startsWith(step.node +
+                                                                     QStringLiteral(" ("));
+            },
+            5000);
+        Shot(QStringLiteral("key-%1").arg(n));
+        EXPECT_TRUE(isShown) << "the grid shows "
+                             << Explorer().LabelListView()->text().toStdString();
+
+        NodeShown inGrid;
+        const int subject = GridColumn(grid, QStringLiteral("Subject"));
+        const int name = GridColumn(grid, QStringLiteral("Name"));
+        const int category = GridColumn(grid, QStringLiteral("Category"));
+        const int label = subject >= 0 ? subject : name >= 0 ? name : category;
+        const int hours = GridColumn(grid, QStringLiteral("Hours"));
+        const int subTotal = GridColumn(grid, QStringLiteral("Sub Total"));
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+            inGrid.Add(grid->TextMatrix(r, label),
+                       hours < 0 ? QString() : grid->TextMatrix(r, hours),
+                       subTotal < 0 ? QString() : grid->TextMatrix(r, subTotal));
+
+        const QString file = Folder() + QStringLiteral("/node-%1.txt").arg(n);
+        Export(n == 1 ? QStringLiteral("Spreadsheet") : QString(), file);
+        NodeShown inFile;
+        for (const QString &line : Python(kRows, file).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList cells = line.split(u'|');
+            ASSERT_EQ(cells.size(), 3) << line.toStdString();
+            inFile.Add(cells[0], cells[1], cells[2]);
+        }
+
+        for (const auto &[where, shown] :
+             {std::pair("grid", &inGrid), std::pair("file", &inFile)}) {
+            EXPECT_EQ(shown->rows, step.rows) << where;
+            if (!step.allHours.isEmpty())
+                EXPECT_EQ(shown->allHours, step.allHours) << where;
+            if (!step.subTotal.isEmpty())
+                EXPECT_EQ(shown->subTotal, step.subTotal) << where;
+        }
+        // The keyboard is where it was: the dialogs give it back to the tree.
+        EXPECT_TRUE(WaitUntil([&] { return step.tree->hasFocus(); }, 5000));
+    }
     Exit();
 }
 
