@@ -10,6 +10,7 @@
 #include "VBWidgetPlacement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -227,6 +228,21 @@ void FVBExplorVBProps::Unload()
         m_objVBFileINI.reset();
         ClearVBPropsRoot();
     });
+}
+
+bool FVBExplorVBProps::IsNodeClickInHand() const
+{
+    return m_guardMain == Guard::Busy || m_isCurrentViewBusy;
+}
+
+void FVBExplorVBProps::closeEvent(QCloseEvent *event)
+{
+    if (IsNodeClickInHand()) {
+        m_isCloseRequested = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void FVBExplorVBProps::resizeEvent(QResizeEvent *event)

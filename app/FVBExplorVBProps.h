@@ -108,6 +108,9 @@ public:
     // A node highlighted by the keyboard does what a click does: the highlight of each tree,
     // where it differs from the node last acted on, is handled as a click.
     void FollowHighlight();
+    // Whether a click on a node is being handled: its grouping or the grid's fill lets events
+    // run, and the views are then half made.
+    bool IsNodeClickInHand() const;
     void OpenNodeForKeyRuntime(const QString &sKeyRuntime);
     // Groups the node chosen in the loaded-data tree anew, from what the group formats hold now
     // (a changed tax rate), and chooses again the view node that was chosen; the other nodes
@@ -116,6 +119,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The window stays while a click of its is handled, whose steps let events run: the close
+    // stops a grouping, and the window goes with the main window.
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     std::shared_ptr<CVBObj> NewVBObj() const override { return m_objVBFlexGridVBProps.VBObj(); }
@@ -125,7 +131,7 @@ private:
     void BuildColumnMenu();
     void FontToViews();
     void ClearViews();
-    CVBPropsRef LoadGroupsVBProps(const CVBPropsRef &rVBProps, bool bIsNoneGroupLoaded);
+    CVBPropsRef LoadGroupsVBProps(const CVBPropsRef &rVBPropsIn, bool bIsNoneGroupLoaded);
     // What a grouping tells as it goes: the per cent, and the main window's Stop once it runs
     // long.
     CVBPropInfos::Progress GroupingProgress();
@@ -167,6 +173,7 @@ private:
     // The focus policies of the views out of sight, given back when they show again.
     QHash<QWidget *, Qt::FocusPolicy> m_viewFocusPolicy;
     bool m_isGroupingStopped = false;
+    bool m_isCloseRequested = false;
     // What the status bar says once a click on the main tree is done; "" for nothing.
     QString m_statusWhenDone;
     qint32 m_nListViewColHdr = -1;

@@ -22,9 +22,10 @@ void FVBExplorVBProps::TreeViewMain_NodeClick(QTreeWidgetItem *Node)
     }
     if (Node == m_nodeMainLast)
         return;
-    // A click that arrives while another is handled is dropped; where it moved the highlight,
-    // the highlight is followed once the click in hand is done.
-    if (m_guardMain == Guard::Busy)
+    // A click that arrives while another is handled, or while the grid is being filled (the
+    // current view it would clear is in use), is dropped; where it moved the highlight, the
+    // highlight is followed once the click in hand is done.
+    if (IsNodeClickInHand())
         return;
     m_guardMain = Guard::Busy;
     m_nodeMainFollowed = Node;
@@ -71,9 +72,11 @@ void FVBExplorVBProps::TreeViewMain_NodeClick(QTreeWidgetItem *Node)
     });
 }
 
-CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBProps,
+CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBPropsIn,
                                                 bool bIsNoneGroupLoaded)
 {
+    // The caller passes the kept bag, which a Clear while the grouping lets events run forgets.
+    const CVBPropsRef rVBProps = rVBPropsIn;
     CVBPropsRef result;
     Trap([&] {
         m_objVBFlexGridVBProps.ClearData();
@@ -149,7 +152,11 @@ CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBProps,
 CVBPropInfos::Progress FVBExplorVBProps::GroupingProgress()
 {
     m_isGroupingStopped = false;
-    return VBLongStepProgress(VBObj(), {BeginLongStep, EndLongStep, IsLongStepStopped},
+    // A window closed meanwhile stops the grouping as Stop does.
+    const auto isStopped = [this] {
+        return m_isCloseRequested || (IsLongStepStopped && IsLongStepStopped());
+    };
+    return VBLongStepProgress(VBObj(), {BeginLongStep, EndLongStep, isStopped},
                               [this] { m_isGroupingStopped = true; });
 }
 
@@ -187,6 +194,9 @@ void FVBExplorVBProps::TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node)
             Assert();
             return;
         }
+        // The views cleared while the grid was filled (a Load) took the node with them.
+        if (!m_treeViewCurrentView->IsNode(Node))
+            return;
         const qint32 n = m_objVBFlexGridVBProps.ItemCount(false);
         m_labelListView->setText(
             Node->text(0) + QStringLiteral(" (") + QString::number(n) +
@@ -203,7 +213,7 @@ void FVBExplorVBProps::FollowHighlight()
 {
     Trap([&] {
         // A click in hand follows the highlight itself when it is done.
-        if (m_guardMain == Guard::Busy || m_isCurrentViewBusy)
+        if (IsNodeClickInHand())
             return;
         QTreeWidgetItem *main = m_treeViewMain->currentItem();
         if (main && main != m_nodeMainLast && main != m_nodeMainFollowed)

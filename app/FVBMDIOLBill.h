@@ -161,6 +161,9 @@ private:
     {
         return m_explorer ? m_explorer->VBPropsCurrentViewInFocus() : nullptr;
     }
+    // While the explorer handles a click on a node, whose steps let events run, its views are
+    // half made: a command that arrives then is refused, as while busy.
+    bool IsExplorerClickInHand() const { return m_explorer && m_explorer->IsNodeClickInHand(); }
     void ApplyViewFont();
 
     // Date range and layout of the toolbar area

@@ -274,7 +274,7 @@ void FVBMDIOLBill::ToolbarReload_ButtonClick(QAction *button)
                 m_load->State().IsLoadCanceled = true;
             return;
         }
-        if (tag != TagLoad || m_isBusy)
+        if (tag != TagLoad || m_isBusy || IsExplorerClickInHand())
             return;
         const auto leave = qScopeGuard([this] { SetMousePointerDefault(); });
         SetMousePointerHourglass();
@@ -398,7 +398,7 @@ void FVBMDIOLBill::MenusInit()
 void FVBMDIOLBill::OnMenuClick(int nIndexMinor, int nIndexMajor)
 {
     Trap([&] {
-        if (m_isBusy)
+        if (m_isBusy || IsExplorerClickInHand())
             return;
         if (nIndexMinor != -1)
             SetMousePointerHourglass();
@@ -422,7 +422,7 @@ void FVBMDIOLBill::OnMenuClick(int nIndexMinor, int nIndexMajor)
 
 void FVBMDIOLBill::Toolbar_ButtonClick(QAction *button)
 {
-    if (!m_isToolbarClickDone || m_isBusy)
+    if (!m_isToolbarClickDone || m_isBusy || IsExplorerClickInHand())
         return;
     Trap([&] {
         m_isToolbarClickDone = false;

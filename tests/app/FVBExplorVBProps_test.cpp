@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -283,6 +284,74 @@ TEST_F(ExplorerTest, AKeyPressedWhileAClickIsHandledIsFollowedWhenItEnds)
         EXPECT_TRUE(x->LabelListView()->text().startsWith(c.shown))
             << x->LabelListView()->text().toStdString();
     }
+}
+
+// A click on the loaded tree that arrives while the grid is being filled (its status texts let
+// events run) waits for the fill, whose group it would take away, and is followed after it.
+TEST_F(ExplorerTest, AClickOnTheLoadedTreeDuringTheGridsFillIsFollowedAfterIt)
+{
+    w->show();
+    x->TreeViewMain_NodeClick(Folder());
+    ReportRecorder heard(x->VBObj());
+    VBTreeViewControl *main = x->TreeViewMain();
+    bool isClicked = false;
+    heard.onStatus = [&](const QString &text) {
+        if (text == "Updating View..." && !std::exchange(isClicked, true))
+            QTest::mouseClick(main->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              main->visualItemRect(Root()).center());
+    };
+    x->TreeViewCurrentView_NodeClick(Group("Category", "Work"));
+    ASSERT_TRUE(isClicked);
+    EXPECT_EQ(x->LabelListView()->text(), "Work (2 Items) - " + help);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(x->LabelListView()->text(), " (2 Items) - " + help);
+    EXPECT_EQ(Column("Name"), QStringList({"Calendar", "Summary"}));
+}
+
+// The main window closed while a node is grouped: the explorer, whose click is still running,
+// stays until the window goes, and the program ends as asked.
+TEST_F(ExplorerTest, AWindowClosedDuringAGroupingKeepsTheExplorerForItsClick)
+{
+    w->show();
+    const QPointer<FVBExplorVBProps> explorer(x);
+    ReportRecorder heard(x->VBObj());
+    bool isClosed = false;
+    heard.onStatus = [&](const QString &text) {
+        if (!text.startsWith("Grouping ") || std::exchange(isClosed, true))
+            return;
+        w->close();
+        // What the next pass of pending events inside the grouping deletes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    x->TreeViewMain_NodeClick(Folder());
+    ASSERT_TRUE(isClosed);
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_TRUE(explorer);
+    EXPECT_EQ(explorer->LabelListView()->text(), "Calendar (2 Items) - " + help);
+}
+
+// A command that arrives while a node is grouped (its status texts let events run) is refused,
+// as while the window is busy: it would meet the current view half made. Once the click is
+// done the command acts on the node shown.
+TEST_F(ExplorerTest, ACommandDuringAGroupingIsRefused)
+{
+    w->show();
+    ReportRecorder heard(x->VBObj());
+    ReportRecorder told(w->VBObj());
+    bool isCommanded = false;
+    heard.onStatus = [&](const QString &text) {
+        if (!text.startsWith("Grouping ") || std::exchange(isCommanded, true))
+            return;
+        w->findChild<QAction *>("Export")->trigger();
+        w->findChild<QAction *>("PrintReport")->trigger();
+    };
+    x->TreeViewMain_NodeClick(Folder());
+    ASSERT_TRUE(isCommanded);
+    EXPECT_TRUE(told.asserts.isEmpty()) << told.asserts.join(", ").toStdString();
+    EXPECT_TRUE(!preview || preview->calls.filter("LoadVBPropsReport").isEmpty());
+    w->findChild<QAction *>("PrintReport")->trigger();
+    ASSERT_TRUE(preview && preview->node);
+    EXPECT_EQ(preview->node->Caption(), "Calendar");
 }
 
 // Preview and Save act on the node highlighted, even when their command comes before the views
