@@ -23,7 +23,9 @@ set(QUORVEL_PCH_WIDGETS <QWidget> <QApplication> <QAction> <QComboBox> <QLabel> 
 set(QUORVEL_PCH_TEST <gtest/gtest.h>)
 
 # quorvel_precompiled(<target> <kind>): the target takes the precompiled headers of its kind
-# (lib, widgets-lib, test, widgets-test), made by a small host target of that kind.
+# (lib, widgets-lib, test, widgets-test), made by a small host target of that kind. Every target
+# takes them: a program that is no test (the program, a benchmark, a fuzz replay) those of a
+# library, whose flags it shares.
 function(quorvel_precompiled target kind)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         return()
@@ -44,6 +46,7 @@ function(quorvel_precompiled target kind)
             list(APPEND headers ${QUORVEL_PCH_TEST})
             list(APPEND libs GTest::gtest)
             add_executable(${host} ${source})
+            quorvel_test_code(${host})
         else()
             add_library(${host} STATIC ${source})
             target_compile_options(${host} PRIVATE -Wall -Wextra)
@@ -69,10 +72,26 @@ endfunction()
 # through its unit.
 option(QUORVEL_UNITS "Compile the product libraries in units of several sources" ON)
 
+# quorvel_test_code(<target>): a test program's own code compiles with line tables only (-g1),
+# all a failure's backtrace needs, and optimised no further than its checks need: -Og, under
+# which the fortified calls of the hardening still work, and -O0 under the sanitizers, which
+# check every access as written. Its speed is the product libraries' it calls, which keep the
+# build type's flags, as every program that is no test does. A unit of tests compiles in about
+# a third of the processor time of -O2 -g (or of the sanitizers' -O1).
+function(quorvel_test_code target)
+    if(QUORVEL_SANITIZE)
+        set(level -O0)
+    else()
+        set(level -Og)
+    endif()
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${level};-g1>")
+endfunction()
+
 # quorvel_test_program(<target> [WIDGETS]): a test program takes the precompiled headers of the
-# tests (with the widget headers for WIDGETS) and is compiled in units.
+# tests (with the widget headers for WIDGETS), compiles as test code and is compiled in units.
 function(quorvel_test_program target)
     cmake_parse_arguments(ARG "WIDGETS" "" "" ${ARGN})
+    quorvel_test_code(${target})
     if(ARG_WIDGETS)
         quorvel_precompiled(${target} widgets-test)
     else()
@@ -193,7 +212,15 @@ endfunction()
 # quorvel_zone_runs(<test program>...): runs each whole program once more under each of four
 # time zones (UTC, one each side of it with daylight saving, and one south of the equator), so
 # that a test which reads local time without pinning its zone fails here.
+#
+# The sanitizer build runs neither these nor the region's runs below: what they find, a test or
+# a reading that leans on the machine's zone or region, shows alike however the code is
+# compiled, and the normal build runs them; the tests of the zones' and the region's own ways
+# pin them and run under the sanitizers as every test does.
 function(quorvel_zone_runs)
+    if(QUORVEL_SANITIZE)
+        return()
+    endif()
     foreach(name ${ARGN})
         foreach(zone UTC Europe/Berlin America/New_York Pacific/Auckland)
             add_test(NAME ${name}@${zone} COMMAND ${name}
@@ -210,6 +237,9 @@ endfunction()
 # without pinning its region fails here, and so does code that reads a figure by the region's
 # conventions where its writer meant another. scripts/deps generates the locale.
 function(quorvel_region_runs)
+    if(QUORVEL_SANITIZE)
+        return()
+    endif()
     foreach(name ${ARGN})
         add_test(NAME ${name}@de_DE COMMAND ${name}
             WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}>)
@@ -234,9 +264,14 @@ endfunction()
 option(QUORVEL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 function(quorvel_fuzzer name source)
     cmake_parse_arguments(ARG "" "" "LIBS;LINK;SEEDS" ${ARGN})
-    add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
+    add_executable(${name}_replay ${source})
     target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} ${ARG_LINK})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} ${ARG_LINK} quorvel_fuzz_replay_main)
+    if("Qt6::Widgets" IN_LIST ARG_LINK)
+        quorvel_precompiled(${name}_replay widgets-lib)
+    else()
+        quorvel_precompiled(${name}_replay lib)
+    endif()
     set(inputs)
     foreach(suffix ${ARG_SEEDS})
         list(APPEND inputs --suffix=${suffix} ${PROJECT_SOURCE_DIR}/tests/data
