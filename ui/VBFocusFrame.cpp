@@ -4,12 +4,23 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
 
 void VBFocusFrame::Install(QWidget *control)
 {
     auto *area = qobject_cast<QAbstractScrollArea *>(control);
-    new VBFocusFrame(control, area ? area->viewport() : control);
+    auto *frame = new VBFocusFrame(control, area ? area->viewport() : control);
+    if (!area)
+        return;
+    // Scrolling moves what the viewport shows, the frame along its edges with it, and paints
+    // only the strip it uncovers: the moved frame would stay as a line across the items.
+    for (QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+        QObject::connect(bar, &QScrollBar::valueChanged, frame, [frame] {
+            if (frame->m_control && frame->m_painted && frame->m_control->hasFocus())
+                frame->m_painted->update();
+        });
+    }
 }
 
 VBFocusFrame::VBFocusFrame(QWidget *control, QWidget *painted)
