@@ -108,9 +108,15 @@ demo)
     wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quorvel$' |
         head -n1) || fail "no window: $(cat "$scratch/program.log")"
     sleep 1
-    # Load Data > Load Data.
+    # Load Data > Load Data, once the menu shows (one window more of the program's): on a busy
+    # machine a menu may take longer than a fixed pause, and the key would go to the window.
+    windows() { xdotool search --onlyvisible --pid "$pid" '' 2>/dev/null | wc -l; }
+    before=$(windows)
     xdotool windowactivate --sync "$wid" key alt+l
-    sleep 0.3
+    for _ in $(seq 100); do
+        [ "$(windows)" -gt "$before" ] && break
+        sleep 0.1
+    done
     xdotool key l
     for _ in $(seq 100); do
         grep -q "\"$store/.*\.ics\"" "$scratch/opened" && break

@@ -89,8 +89,9 @@ TEST(VBFocusFrame, AScrolledViewLeavesNoFrameBehind)
     const auto shown = [&] {
         QCoreApplication::processEvents();
         const QPoint at = view->viewport()->mapTo(&form, QPoint(0, 0));
-        return screen->grabWindow(form.winId(), at.x(), at.y(), view->viewport()->width(),
-                                  view->viewport()->height())
+        return screen
+            ->grabWindow(form.winId(), at.x(), at.y(), view->viewport()->width(),
+                         view->viewport()->height())
             .toImage();
     };
     for (QScrollBar *bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
