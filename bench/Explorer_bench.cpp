@@ -23,6 +23,7 @@
 #include "CVBQuorvelLoadData.h"
 #include "CVBTreeView.h"
 #include "FVBExplorVBProps.h"
+#include "GeneratedStore.h"
 #include "ScriptedDataSrc.h"
 #include "SubMain.h"
 #include "TestData.h"
@@ -47,7 +48,6 @@
 #include <QToolBar>
 #include <benchmark/benchmark.h>
 #include <ctime>
-#include <sys/resource.h>
 
 namespace {
 
@@ -71,13 +71,6 @@ ScriptedFolder SyntheticFolder()
         folder.entries.push_back(std::move(e));
     }
     return folder;
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 // The engine after a load of the synthetic folder, and an explorer as the main window shows it.
@@ -243,20 +236,10 @@ struct StoreProgram
     {
         PinUSRegional();
         InitVersionInfo();
-        QString store = qEnvironmentVariable("EXPLORER_BENCH_STORE");
-        if (store.isEmpty()) {
-            store = dir.filePath(QStringLiteral("store"));
-            const QString entries = qEnvironmentVariableIsSet("EXPLORER_BENCH_STORE_ENTRIES")
-                                        ? qEnvironmentVariable("EXPLORER_BENCH_STORE_ENTRIES")
-                                        : QStringLiteral("300000");
-            QProcess gen;
-            gen.setProcessChannelMode(QProcess::ForwardedChannels);
-            gen.start(QStringLiteral("python3"),
-                      {CheckoutDir() + QStringLiteral("/scripts/gen-store"),
-                       QStringLiteral("--entries"), entries, store});
-            if (!gen.waitForFinished(-1) || gen.exitCode() != 0)
-                return;
-        }
+        const QString store = GeneratedStore(
+            dir, "EXPLORER_BENCH_STORE", "EXPLORER_BENCH_STORE_ENTRIES", QStringLiteral("300000"));
+        if (store.isEmpty())
+            return;
         qputenv("QUORVEL_STORE", store.toUtf8());
         InstallDataSources();
         CVBPrintReportService::Install();

@@ -27,6 +27,7 @@
 #include "CVBProps.h"
 #include "CVBQuorvelData.h"
 #include "CVBQuorvelLoadData.h"
+#include "GeneratedStore.h"
 #include "SourceLoad.h"
 #include "SourceRun.h"
 #include "VBDate.h"
@@ -48,18 +49,6 @@
 #include <cstdio>
 
 namespace {
-
-double PeakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // Appointments, to-dos and addresses spread over 2020 to 2029, about 145 bytes a record in the
 // layout of the demo file (one blank per level).

@@ -26,6 +26,7 @@
 #include "ClientGroup.h"
 #include "FVBExplorVBProps.h"
 #include "FVBPrintPreview.h"
+#include "GeneratedStore.h"
 #include "SubMain.h"
 #include "TestData.h"
 #include "VBDate.h"
@@ -38,7 +39,6 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -220,18 +220,6 @@ void BM_PreviewFromMainWindow(benchmark::State &state)
 }
 BENCHMARK(BM_PreviewFromMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-double PeakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // The program on a generated calendar store with one client folder, loaded for its months: the
 // report of the root Summary's Contact level, a group of groups (one group per contact, each
 // with its items), from the main window's preview command. first_per_cent_ms is the wait until
@@ -244,22 +232,12 @@ struct GroupsProgram
     {
         PinUSRegional();
         InitVersionInfo();
-        QString store = qEnvironmentVariable("PREVIEW_BENCH_STORE");
-        if (store.isEmpty()) {
-            store = dir.filePath(QStringLiteral("store"));
-            const QString entries = qEnvironmentVariableIsSet("PREVIEW_BENCH_STORE_ENTRIES")
-                                        ? qEnvironmentVariable("PREVIEW_BENCH_STORE_ENTRIES")
-                                        : QStringLiteral("60000");
-            QProcess gen;
-            gen.setProcessChannelMode(QProcess::ForwardedChannels);
-            gen.start(QStringLiteral("python3"),
-                      {CheckoutDir() + QStringLiteral("/scripts/gen-store"),
-                       QStringLiteral("--entries"), entries, QStringLiteral("--stores"),
-                       QStringLiteral("1"), QStringLiteral("--clients"), QStringLiteral("1"),
-                       store});
-            if (!gen.waitForFinished(-1) || gen.exitCode() != 0)
-                return;
-        }
+        const QString store = GeneratedStore(dir, "PREVIEW_BENCH_STORE",
+                                             "PREVIEW_BENCH_STORE_ENTRIES", QStringLiteral("60000"),
+                                             {QStringLiteral("--stores"), QStringLiteral("1"),
+                                              QStringLiteral("--clients"), QStringLiteral("1")});
+        if (store.isEmpty())
+            return;
         qputenv("QUORVEL_STORE", store.toUtf8());
         InstallDataSources();
         // Clicks reach the program while it works, as the program's own start lets them.
