@@ -7,7 +7,9 @@
 #include "VBPrinterPlatform.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,41 @@ TEST_F(RendererTest, AReportPastTheRowLimitIsRefusedBeforeAnyOfItIsMade)
         EXPECT_FALSE(recorder.statuses.contains(QStringLiteral("Preparing Print Preview...")));
         EXPECT_EQ(engine.PageCount(), 0);
     }
+}
+
+// Summary tables that stand in two places, on the cover and before the items, count twice:
+// three clients of four items are 2 x 3 summary rows and 12 itemised ones, 18 in all, as the
+// PDF shows; a limit of 17 refuses the report, and the per cent rises a row in 18 at a time.
+TEST_F(RendererTest, SummaryTablesInTwoPlacesCountTwiceTowardsTheLimit)
+{
+    report.SetIsCoverWithSummary(true);
+    const CVBPropsRef clients = Clients(*this, 3, 4);
+    renderer.TableRowsMax = 17;
+    EXPECT_FALSE(renderer.LoadVBPropsReport(report, clients));
+    EXPECT_EQ(recorder.errorTexts.size(), 1);
+    EXPECT_EQ(engine.PageCount(), 0);
+
+    recorder.Clear();
+    renderer.TableRowsMax = 18;
+    QList<qint16> perCents;
+    EXPECT_TRUE(renderer.LoadVBPropsReport(report, clients, [&](qint16 perCent) {
+        perCents << perCent;
+        return true;
+    }));
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.entries.join(' ').toStdString();
+    ASSERT_TRUE(engine.ExportPdf(Path(QStringLiteral("out.pdf"))));
+    const QStringList lines = Lines(PrintOutput::PdfText(Path(QStringLiteral("out.pdf"))));
+    const auto rows = [&](const char *pattern) {
+        const QRegularExpression row(QString::fromLatin1(pattern));
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const QString &line) { return row.match(line).hasMatch(); });
+    };
+    EXPECT_EQ(rows("^Client \\d+$"), 6) << lines.join('\n').toStdString();
+    EXPECT_EQ(rows("^Task \\d+ "), 12) << lines.join('\n').toStdString();
+    QList<qint16> everyRow;
+    for (int row = 1; row <= 18; ++row)
+        everyRow << qint16(row * 100 / 18);
+    EXPECT_EQ(perCents, everyRow);
 }
 
 // A client's contacts share the client's items: a thousand and one of them over a thousand
