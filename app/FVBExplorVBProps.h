@@ -58,6 +58,8 @@ public:
     std::function<void()> BeginLongStep;
     std::function<void()> EndLongStep;
     std::function<bool()> IsLongStepStopped;
+    // How long a grouping runs before it offers Stop.
+    int LongStepAfterMs = 300;
 
     void Clear();
     void ClearVBPropsRoot();

@@ -152,12 +152,18 @@ CVBPropsRef FVBExplorVBProps::LoadGroupsVBProps(const CVBPropsRef &rVBPropsIn,
 CVBPropInfos::Progress FVBExplorVBProps::GroupingProgress()
 {
     m_isGroupingStopped = false;
-    // A window closed meanwhile stops the grouping as Stop does.
-    const auto isStopped = [this] {
-        return m_isCloseRequested || (IsLongStepStopped && IsLongStepStopped());
+    CVBPropInfos::Progress progress = VBLongStepProgress(
+        VBObj(), {BeginLongStep, EndLongStep, IsLongStepStopped, LongStepAfterMs},
+        [this] { m_isGroupingStopped = true; });
+    // A window closed meanwhile stops the grouping as Stop does, at once: however long the
+    // grouping has run, the window ends the same way.
+    return [this, progress](qint16 nPerCent) {
+        if (m_isCloseRequested) {
+            m_isGroupingStopped = true;
+            return false;
+        }
+        return progress(nPerCent);
     };
-    return VBLongStepProgress(VBObj(), {BeginLongStep, EndLongStep, isStopped},
-                              [this] { m_isGroupingStopped = true; });
 }
 
 void FVBExplorVBProps::TreeViewCurrentView_NodeClick(QTreeWidgetItem *Node)

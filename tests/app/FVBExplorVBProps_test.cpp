@@ -309,11 +309,15 @@ TEST_F(ExplorerTest, AClickOnTheLoadedTreeDuringTheGridsFillIsFollowedAfterIt)
 }
 
 // The main window closed while a node is grouped: the explorer, whose click is still running,
-// stays until the window goes, and the program ends as asked.
+// stays until the window goes, and the program ends as asked. The close stops the grouping at
+// once, however long it has run (the items show ungrouped), and the next pass of pending events
+// deletes nothing the click still uses.
 TEST_F(ExplorerTest, AWindowClosedDuringAGroupingKeepsTheExplorerForItsClick)
 {
     w->show();
     const QPointer<FVBExplorVBProps> explorer(x);
+    // Closed before the grouping would offer Stop.
+    x->LongStepAfterMs = 60000;
     ReportRecorder heard(x->VBObj());
     bool isClosed = false;
     heard.onStatus = [&](const QString &text) {
@@ -327,7 +331,7 @@ TEST_F(ExplorerTest, AWindowClosedDuringAGroupingKeepsTheExplorerForItsClick)
     ASSERT_TRUE(isClosed);
     EXPECT_FALSE(w->isVisible());
     ASSERT_TRUE(explorer);
-    EXPECT_EQ(explorer->LabelListView()->text(), "Calendar (2 Items) - " + help);
+    EXPECT_EQ(explorer->LabelListView()->text(), "Calendar (3 Items) - " + help);
 }
 
 // A command that arrives while a node is grouped (its status texts let events run) is refused,
