@@ -334,6 +334,38 @@ TEST_F(ExplorerTest, AWindowClosedDuringAGroupingKeepsTheExplorerForItsClick)
     EXPECT_EQ(explorer->LabelListView()->text(), "Calendar (3 Items) - " + help);
 }
 
+// A key that moves the highlight while a node is grouped, and Stop clicked before the grouping
+// ends: the node the highlight rests on is shown once the stopped click is done.
+TEST_F(ExplorerTest, AKeyPressedDuringAGroupingThatIsStoppedIsFollowed)
+{
+    w->show();
+    x->LongStepAfterMs = 0;
+    ReportRecorder heard(x->VBObj());
+    bool isPressed = false;
+    bool isStopped = false;
+    heard.onStatus = [&](const QString &text) {
+        if (!text.startsWith("Grouping ") || std::exchange(isPressed, true))
+            return;
+        QTest::keyClick(x->TreeViewMain(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+    };
+    // Stop is offered with the grouping's first per cent.
+    heard.onPerCent = [&](qint16) {
+        if (!isPressed || std::exchange(isStopped, true))
+            return;
+        EXPECT_EQ(LoadButton(*w)->text(), "Stop");
+        ClickLoadButton(*w);
+    };
+    x->TreeViewMain_NodeClick(Folder());
+    ASSERT_TRUE(isStopped);
+    heard.onStatus = nullptr;
+    heard.onPerCent = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(x->TreeViewMain()->currentItem(), Child(Root(), "Summary"));
+    EXPECT_EQ(x->LabelListView()->text(), "Summary (2 Items) - " + help);
+    EXPECT_EQ(LoadButton(*w)->text(), "Load");
+}
+
 // A command that arrives while a node is grouped (its status texts let events run) is refused,
 // as while the window is busy: it would meet the current view half made. Once the click is
 // done the command acts on the node shown.

@@ -54,7 +54,12 @@ public:
         if (onStatus)
             onStatus(text);
     }
-    void OnStatusPerCentChange(qint16 perCent) override { perCents << perCent; }
+    void OnStatusPerCentChange(qint16 perCent) override
+    {
+        perCents << perCent;
+        if (onPerCent)
+            onPerCent(perCent);
+    }
     void OnNotice(const VBObject *, const QString &routine, const QString &text) override
     {
         notices << routine;
@@ -91,6 +96,8 @@ public:
     int stops = 0;
     // Called with every status text as it arrives, e.g. to stop a load at a given step.
     std::function<void(const QString &)> onStatus;
+    // Called with every per cent as it arrives, e.g. to click Stop once a long step offers it.
+    std::function<void(qint16)> onPerCent;
 
 private:
     std::shared_ptr<CVBObj> m_reporter;
