@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
@@ -80,6 +81,9 @@ QRect FrameRect(const QWidget *window, const QMargins &margins)
 
 // Fits each window as it is shown, before the window system maps it, and again at its first
 // exposure after that, when its frame and the size its own show handling gave it are known.
+// A window the program grows or moves while it is shown (a dialog that unfolds more of itself)
+// is fitted again once its layout has settled; what the user does to a window through the
+// window manager reaches the program as a spontaneous event, and is left as the user made it.
 class ShowWatch : public QObject
 {
 public:
@@ -88,7 +92,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+            !event->spontaneous() && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w->isVisible() && IsFittedKind(w))
+                FitLater(w);
+        } else if (event->type() == QEvent::Show) {
             auto *w = qobject_cast<QWidget *>(watched);
             if (w && w->isWindow() && IsFittedKind(w)) {
                 VBScreenFit::Fit(w);
@@ -111,12 +120,29 @@ protected:
     }
 
 private:
+    void FitLater(QWidget *w)
+    {
+        if (m_changed.contains(w))
+            return;
+        m_changed << w;
+        QMetaObject::invokeMethod(
+            this,
+            [this, window = QPointer<QWidget>(w)] {
+                m_changed.removeAll(window);
+                m_changed.removeAll(nullptr);
+                if (window && window->isVisible())
+                    VBScreenFit::Fit(window);
+            },
+            Qt::QueuedConnection);
+    }
+
     struct Pending
     {
         QPointer<QWindow> handle;
         QPointer<QWidget> window;
     };
     QList<Pending> m_pending;
+    QList<QPointer<QWidget>> m_changed;
 };
 
 } // namespace
@@ -182,7 +208,10 @@ void Fit(QWidget *window)
             fitted.moveTop(OnWholePixel(fitted.y(), area.top(), ratio));
     }
     const QSize client = fitted.size().shrunkBy(margins);
-    window->setMinimumSize(window->minimumSize().boundedTo(client));
+    // A least size set here stays set: the layout would no longer grow the window for what it
+    // holds. Only one larger than the room is lowered.
+    if (const QSize least = window->minimumSize(); least.boundedTo(client) != least)
+        window->setMinimumSize(least.boundedTo(client));
     window->move(fitted.topLeft());
     window->resize(client);
 }

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <utility>
 
 namespace {
@@ -123,6 +125,7 @@ protected:
     }
 
     std::function<QStringList(QWidget *)> m_check = FitCheck::Faults;
+    bool m_isReachChecked = false;
     QStringList m_faults;
 };
 
@@ -162,6 +165,29 @@ void FitJourney::FitEveryWindow()
         FitEveryTab(sheet, QStringLiteral("options"));
         WhenModal([&](QWidget *printOptions) {
             FitEveryTab(printOptions, QStringLiteral("print-options"));
+            // The font dialog of the table font, and again with its largest size chosen.
+            ClickTab(printOptions, 1);
+            FitModal(
+                [&] {
+                    Click(printOptions->findChild<QPushButton *>(QStringLiteral("CommandFont1")));
+                },
+                QStringLiteral("font-dialog"), QString());
+            WhenModal([&](QWidget *fonts) {
+                QListView *sizes = nullptr;
+                for (QListView *list : fonts->findChildren<QListView *>())
+                    if (!list->model()
+                             ->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                     QStringLiteral("72"), 1, Qt::MatchExactly)
+                             .isEmpty())
+                        sizes = list;
+                ASSERT_TRUE(sizes) << "the font dialog lists no sizes";
+                Click(sizes);
+                Key(sizes, Qt::Key_End);
+                Fit(fonts, QStringLiteral("font-dialog-largest"));
+                qobject_cast<QDialog *>(fonts)->reject();
+            });
+            Click(printOptions->findChild<QPushButton *>(QStringLiteral("CommandFont1")));
+            EXPECT_TRUE(AreModalsMet()) << "font-dialog-largest";
             Click(printOptions->findChild<QPushButton *>(QStringLiteral("CommandCancel")));
         });
         ClickTab(sheet, 4); // the button's own tab, Print Options
@@ -202,14 +228,32 @@ void FitJourney::FitEveryWindow()
         Fit(save, QStringLiteral("save-dialog"));
         WhenModal([&](QWidget *files) {
             Fit(files, QStringLiteral("save-as"));
+            // Its detail view, whose columns may widen it.
+            auto *details = files->findChild<QToolButton *>(QStringLiteral("detailModeButton"));
+            ASSERT_TRUE(details) << "the file dialog has no detail view";
+            Click(details);
+            Fit(files, QStringLiteral("save-as-details"));
             qobject_cast<QDialog *>(files)->reject();
         });
         ClickAccept(save);
     });
     ClickButton(preview(), QStringLiteral("Save"));
     EXPECT_TRUE(AreModalsMet()) << "save-dialog";
+    // The print dialog, and again grown by its options.
     Print(*preview(), [&](QPrintDialog &dialog) {
         Fit(&dialog, QStringLiteral("print-dialog"));
+        QPushButton *more = nullptr;
+        for (QPushButton *button : dialog.findChildren<QPushButton *>())
+            if (button->text().startsWith(QStringLiteral("&Options")))
+                more = button;
+        ASSERT_TRUE(more) << "the print dialog has no options button";
+        const QString before = more->text();
+        Click(more);
+        ASSERT_TRUE(WaitUntil([&] { return more->text() != before; }));
+        // Qt lays out the page it unfolds a pixel short of its needs at a fractional scale,
+        // whatever the room: only its reach is checked.
+        if (m_isReachChecked)
+            Fit(&dialog, QStringLiteral("print-dialog-options"));
         dialog.reject();
     });
     FitModal(
@@ -263,11 +307,14 @@ TEST_F(FitJourney, EveryWindowFitsItsTexts)
 
 // On a small screen, or at a large scale, every window and dialog lies within the screen's work
 // area as the window manager placed it, its title bar and its buttons within the user's reach:
-// a window larger than the screen is shrunk to it, and what it holds scrolls. CTest runs it on a
-// 1024x600 screen with fonts at 144 dpi and on a 1280x720 one at twice the scale.
+// a window larger than the screen is shrunk to it, and what it holds scrolls; a dialog that
+// grows while it is open (the print dialog's options, the file dialog's detail view, the font
+// dialog at its largest size) stays within it. CTest runs it on a 1024x600 screen with fonts at
+// 144 dpi and on a 1280x720 one at twice the scale.
 TEST_F(FitJourney, EveryWindowLiesWithinTheScreen)
 {
     m_check = OutOfReach;
+    m_isReachChecked = true;
     FitEveryWindow();
     EXPECT_TRUE(m_faults.isEmpty()) << m_faults.size() << " faults:\n"
                                     << m_faults.join(u'\n').toStdString();

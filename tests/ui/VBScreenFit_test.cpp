@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,48 @@ TEST(ScreenFitTest, AWindowShownAgainComesBackWithinTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(dialog.frameGeometry()); }, 2000));
     EXPECT_EQ(dialog.size(), QSize(300, 200));
+}
+
+// A shown window that the program grows or moves beyond the screen, as a dialog unfolds more of
+// itself, comes back within the screen once its layout has settled, no further than it must.
+TEST(ScreenFitTest, AWindowThatGrowsStaysWithinTheScreen)
+{
+    const InstalledScreenFit fit;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto unfold = [](QDialog &, QWidget &more) {
+        more.show();
+    };
+    const auto resize = [&](QDialog &d, QWidget &) {
+        d.resize(d.width(), area.height() * 2);
+    };
+    const auto move = [&](QDialog &d, QWidget &) {
+        d.move(area.right() - 50, area.top() + 100);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QDialog &, QWidget &more)> change;
+        bool isLeftKept;
+    } cases[] = {{"unfolds", unfold, true}, {"resized", resize, true}, {"moved", move, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Always shown")));
+        auto *more = new QWidget(&dialog);
+        more->setMinimumHeight(area.height() / 2);
+        more->hide();
+        layout->addWidget(more);
+        dialog.move(area.x() + 20, area.bottom() - area.height() / 3);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(area.contains(dialog.frameGeometry()));
+        c.change(dialog, *more);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(dialog.frameGeometry()); }, 2000))
+            << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x" << dialog.height();
+        if (c.isLeftKept)
+            EXPECT_EQ(dialog.x(), area.x() + 20) << "moved sideways";
+    }
 }
 
 } // namespace
