@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -24,6 +25,14 @@ QTextBrowser *MakeWindow()
          {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)})
         QObject::connect(new QShortcut(keys, window), &QShortcut::activated, window,
                          &QWidget::close);
+    // A page is written for the paper a browser gives it, dark ink on white, whatever the
+    // desktop's colours: one that colours a text and not what lies behind it counts on that.
+    QPalette paper = window->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    window->setPalette(paper);
+    // Qt colours links from the application's palette, not the window's.
+    window->document()->setDefaultStyleSheet(QStringLiteral("a { color: #0000ee; }"));
     window->setOpenLinks(false);
     QObject::connect(window, &QTextBrowser::anchorClicked, window, [window](const QUrl &link) {
         const QUrl target = window->source().resolved(link);
