@@ -150,7 +150,7 @@ void FVBPropSheetOLBill::BuildControls()
     QGroupBox *relateFrame =
         NewFrame(generalRight, QStringLiteral("Relating Billable Entries to Contacts"));
     CheckRelateCategories = new QCheckBox(
-        QStringLiteral("Use CATEGORIES to relate billable entires to Contacts."), relateFrame);
+        QStringLiteral("Use CATEGORIES to relate billable entries to Contacts."), relateFrame);
     CheckRelateCategories->setObjectName(QStringLiteral("CheckRelateCategories"));
     relateFrame->layout()->addWidget(CheckRelateCategories);
     connect(CheckLoadPublicFolders, &QCheckBox::clicked, this,

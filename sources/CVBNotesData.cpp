@@ -98,7 +98,7 @@ bool CVBNotesData::Init(const QString &sKind)
         if (!m_session) {
             VBObj()->RaiseSWErr(this, QStringLiteral("Init"),
                                 QStringLiteral("Error initializing Lotus Notes. Verify Notes "
-                                               "insta1lation and setup. Nothing was loaded."));
+                                               "installation and setup. Nothing was loaded."));
             return false;
         }
         return true;

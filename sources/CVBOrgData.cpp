@@ -113,7 +113,7 @@ qint32 CVBOrgData::OpenFile(qint32 nApi, const QString &sFileName)
                                    "currently opened by another application).") +
                     crLf +
                     QStringLiteral("* Verify file was saved with the current version of "
-                                   "Oragnizer.") +
+                                   "Organizer.") +
                     crLf + QStringLiteral("* Verify Password is correct (if used).") + crLf);
         }
         return file;

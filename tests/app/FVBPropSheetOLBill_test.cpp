@@ -160,6 +160,8 @@ TEST_F(OptionsSheetTest, ControlsShowTheSettings)
         SCOPED_TRACE(c.control);
         EXPECT_EQ(text(c.control), c.shown);
     }
+    EXPECT_EQ(Child<QCheckBox>("CheckRelateCategories")->text(),
+              "Use CATEGORIES to relate billable entries to Contacts.");
     QStringList sources;
     for (int i = 0; i < Child<QComboBox>("ComboEnum2")->count(); ++i)
         sources << Child<QComboBox>("ComboEnum2")->itemText(i);

@@ -273,7 +273,7 @@ TEST_F(NotesSourceTest, WithoutADataFolderNothingLoads)
     qputenv("QUORVEL_NOTES_DATA", dir.filePath(QStringLiteral("missing")).toUtf8());
     EXPECT_FALSE(Load());
     EXPECT_TRUE(heard.errorTexts.contains(
-        QStringLiteral("Error initializing Lotus Notes. Verify Notes insta1lation and setup. "
+        QStringLiteral("Error initializing Lotus Notes. Verify Notes installation and setup. "
                        "Nothing was loaded.")))
         << heard.errorTexts.join(u'\n').toStdString();
     EXPECT_TRUE(All(Root(), QStringLiteral("OLBillItem")).empty());

@@ -496,7 +496,7 @@ TEST_F(OrgSourceTest, AFileThatCannotBeOpenedIsNamedWithItsReason)
         "\r\n"
         "* Verify the file is saved as a multi-user access type (if currently opened by another "
         "application).\r\n"
-        "* Verify file was saved with the current version of Oragnizer.\r\n"
+        "* Verify file was saved with the current version of Organizer.\r\n"
         "* Verify Password is correct (if used).\r\n");
     struct Row
     {
