@@ -567,6 +567,35 @@ icaltimetype fromLocal(const QDateTime &local, const icaltimetype &like)
     return time;
 }
 
+// An RDATE's time, and its end when it is a period; the end is null otherwise.
+struct RDateTimes
+{
+    icaltimetype start = icaltime_null_time();
+    icaltimetype end = icaltime_null_time();
+};
+
+RDateTimes rdateTimesOf(ZoneResolver &zones, icalcomponent *component, icalproperty *property,
+                        const icaltimetype &anchor)
+{
+    const icaldatetimeperiodtype rdate = icalproperty_get_rdate(property);
+    const bool isPeriod = !icaltime_is_null_time(rdate.period.start);
+    RDateTimes times;
+    times.start = inZoneOf(
+        zones.resolve(component, property, isPeriod ? rdate.period.start : rdate.time), anchor);
+    if (isPeriod) {
+        times.end = icaltime_is_null_time(rdate.period.end)
+                        ? endAfter(times.start, rdate.period.duration)
+                        : inZoneOf(zones.resolve(component, property, rdate.period.end), anchor);
+    }
+    return times;
+}
+
+// Whether an end, which may be null, lies before its start.
+bool endsBefore(const icaltimetype &end, const icaltimetype &start)
+{
+    return !icaltime_is_null_time(end) && secsOf(end) < secsOf(start);
+}
+
 // Tells instances apart: the moment for a time with a zone, the written fields otherwise.
 qint64 instanceKey(const icaltimetype &time)
 {
@@ -857,6 +886,17 @@ public:
         icalproperty *property = m_properties.first(ICAL_DURATION_PROPERTY);
         return property ? std::optional(icalproperty_get_duration(property)) : std::nullopt;
     }
+    // Whether a period of an RDATE ends before it starts; anchor is the item's DTSTART (its DUE
+    // without one).
+    bool hasBackwardPeriod(const icaltimetype &anchor) const
+    {
+        bool isBackward = false;
+        m_properties.forEach(ICAL_RDATE_PROPERTY, [&](icalproperty *p) {
+            const RDateTimes rdate = rdateTimesOf(m_zones, m_component, p, anchor);
+            isBackward = isBackward || endsBefore(rdate.end, rdate.start);
+        });
+        return isBackward;
+    }
     std::optional<int> number(icalproperty_kind kind) const
     {
         icalproperty *property = m_properties.first(kind);
@@ -979,11 +1019,20 @@ bool ItemReader::read(const Properties &properties, VBICalItem &item, ItemTimes 
         return item.allDay ? item.start.date().daysTo(to.date()) * 86400
                            : secsOf(toTime) - secsOf(times.start);
     };
-    // An end before the start makes an entry of no length; time follows the end.
+    // An end before the start makes an entry of no length, each occurrence as well; the user
+    // is told once, with the entry's name. time follows the end.
+    bool isToldBackward = false;
+    auto tellBackward = [&](const char *what) {
+        if (isToldBackward)
+            return;
+        isToldBackward = true;
+        const QString name =
+            item.summary.isEmpty() ? QString() : QStringLiteral(" in \"%1\"").arg(item.summary);
+        faults.append(QStringLiteral("%1%2; read as no length").arg(QLatin1String(what), name));
+    };
     auto notBeforeStart = [&](QDateTime &end, icaltimetype &time, const char *what) {
         if (end.isValid() && item.start.isValid() && end < item.start) {
-            faults.append(
-                QStringLiteral("%1 before DTSTART; read as no length").arg(QLatin1String(what)));
+            tellBackward(what);
             end = item.start;
             time = times.start;
         }
@@ -993,7 +1042,9 @@ bool ItemReader::read(const Properties &properties, VBICalItem &item, ItemTimes 
         item.due = toLocal(dueTime);
         if (!item.due.isValid() && duration && item.start.isValid())
             item.due = afterStart(*duration, dueTime);
-        notBeforeStart(item.due, dueTime, icaltime_is_null_time(times.due) ? "DURATION" : "DUE");
+        notBeforeStart(item.due, dueTime,
+                       icaltime_is_null_time(times.due) ? "DURATION before DTSTART"
+                                                        : "DUE before DTSTART");
         item.durationSeconds = secondsFromStart(item.due, dueTime);
     } else if (item.start.isValid()) {
         icaltimetype endTime = times.end;
@@ -1004,9 +1055,13 @@ bool ItemReader::read(const Properties &properties, VBICalItem &item, ItemTimes 
             item.end = item.allDay ? item.start.addDays(1) : item.start;
             endTime = times.start;
         }
-        notBeforeStart(item.end, endTime, icaltime_is_null_time(times.end) ? "DURATION" : "DTEND");
+        notBeforeStart(item.end, endTime,
+                       icaltime_is_null_time(times.end) ? "DURATION before DTSTART"
+                                                        : "DTEND before DTSTART");
         item.durationSeconds = secondsFromStart(item.end, endTime);
     }
+    if (properties.hasBackwardPeriod(icaltime_is_null_time(times.start) ? times.due : times.start))
+        tellBackward("RDATE period ending before its start");
 
     if (std::optional<VBICalPerson> organizer = properties.organizer(m_texts))
         item.organizer = std::move(*organizer);
@@ -1566,6 +1621,8 @@ public:
         return m_zones.resolveNamed(m_fileZones, time->tzid.c_str(), time->time);
     }
     std::optional<icaldurationtype> duration() const { return m_item.duration(); }
+    // An item with RDATE is libical's.
+    bool hasBackwardPeriod(const icaltimetype &) const { return false; }
     std::optional<int> number(icalproperty_kind kind) const { return m_item.number(kind); }
     std::optional<VBICalPerson> organizer(VBICalTexts &texts) const
     {
@@ -1827,9 +1884,12 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
             excludedDates.contains(QDate(time.year, time.month, time.day)))
             return true;
         // A duration of days ends each occurrence at its own local time that many days on.
-        const icaltimetype end = icaltime_is_null_time(periodEnd) && times.nominal
-                                     ? endAfter(time, *times.nominal)
-                                     : periodEnd;
+        icaltimetype end = icaltime_is_null_time(periodEnd) && times.nominal
+                               ? endAfter(time, *times.nominal)
+                               : periodEnd;
+        // An end before the start is no length, as the entry's own; it was told when read.
+        if (endsBefore(end, time))
+            end = time;
         VBICalItem item = occurrenceOf(master, start, toLocal(end));
         if (!meetsWindow(item, from, to))
             return true;
@@ -1849,17 +1909,8 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         return;
     for (icalproperty *p = first(ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY)) {
-        const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-        const bool isPeriod = !icaltime_is_null_time(rdate.period.start);
-        const icaltimetype start = inZoneOf(
-            zones.resolve(component, p, isPeriod ? rdate.period.start : rdate.time), anchor);
-        icaltimetype end = icaltime_null_time();
-        if (isPeriod) {
-            end = icaltime_is_null_time(rdate.period.end)
-                      ? endAfter(start, rdate.period.duration)
-                      : inZoneOf(zones.resolve(component, p, rdate.period.end), anchor);
-        }
-        if (!add(start, toLocal(start), end))
+        const RDateTimes rdate = rdateTimesOf(zones, component, p, anchor);
+        if (!add(rdate.start, toLocal(rdate.start), rdate.end))
             return;
     }
 

@@ -505,6 +505,106 @@ TEST_F(VBICalReaderTest, occurrencesOverAClockChangeCountTheirOwnDurations)
                            "2026-10-25T23:00:00+01:00 2026-10-26T03:00:00+01:00 4 Late shift"}));
 }
 
+// An end before the start is no length, for every occurrence as for the entry, wherever the end
+// comes from: DTEND, DUE, a negative DURATION of hours or of days (which each occurrence would
+// count from its own start), an RDATE period of negative duration or with an end before its
+// start, an instance that overrides an occurrence. The user is told once, with the entry's name.
+TEST_F(VBICalReaderTest, anEndBeforeTheStartIsNoLengthAndToldOnce)
+{
+    const struct
+    {
+        const char *name;
+        const char *entries;
+        QList<qint64> lengths; // of each occurrence, in order
+        const char *told;
+    } cases[]{
+        {"one-off, DTEND",
+         "BEGIN:VEVENT\nUID:a\nSUMMARY:Audit\nDTSTART:20261006T100000\nDTEND:20261006T080000\n"
+         "END:VEVENT\n",
+         {0},
+         "VEVENT a: DTEND before DTSTART in \"Audit\"; read as no length"},
+        {"one-off, a negative day",
+         "BEGIN:VEVENT\nUID:a\nSUMMARY:Audit\nDTSTART:20261006T100000\nDURATION:-P1D\n"
+         "END:VEVENT\n",
+         {0},
+         "VEVENT a: DURATION before DTSTART in \"Audit\"; read as no length"},
+        {"weekly, a negative day",
+         "BEGIN:VEVENT\nUID:w\nSUMMARY:Review\nDTSTART:20261006T100000\nDURATION:-P1D\n"
+         "RRULE:FREQ=WEEKLY;COUNT=3\nEND:VEVENT\n",
+         {0, 0, 0},
+         "VEVENT w: DURATION before DTSTART in \"Review\"; read as no length"},
+        {"daily in a zone, negative hours",
+         "BEGIN:VEVENT\nUID:d\nSUMMARY:Call\nDTSTART;TZID=Europe/Berlin:20261024T100000\n"
+         "DURATION:-PT2H\nRRULE:FREQ=DAILY;COUNT=2\nEND:VEVENT\n",
+         {0, 0},
+         "VEVENT d: DURATION before DTSTART in \"Call\"; read as no length"},
+        {"daily in a zone, a negative day and hour over the autumn change",
+         "BEGIN:VEVENT\nUID:d\nSUMMARY:Call\nDTSTART;TZID=America/New_York:20261031T100000\n"
+         "DURATION:-P1DT1H\nRRULE:FREQ=DAILY;COUNT=3\nEND:VEVENT\n",
+         {0, 0, 0},
+         "VEVENT d: DURATION before DTSTART in \"Call\"; read as no length"},
+        {"weekly, DTEND",
+         "BEGIN:VEVENT\nUID:w\nSUMMARY:Review\nDTSTART:20261006T100000\nDTEND:20261005T100000\n"
+         "RRULE:FREQ=WEEKLY;COUNT=2\nEND:VEVENT\n",
+         {0, 0},
+         "VEVENT w: DTEND before DTSTART in \"Review\"; read as no length"},
+        {"an RDATE period of negative duration",
+         "BEGIN:VEVENT\nUID:r\nSUMMARY:Visit\nDTSTART:20261006T140000Z\nDTEND:20261006T150000Z\n"
+         "RDATE;VALUE=PERIOD:20261009T140000Z/-PT2H\nEND:VEVENT\n",
+         {3600, 0},
+         "VEVENT r: RDATE period ending before its start in \"Visit\"; read as no length"},
+        {"RDATE periods that end before they start",
+         "BEGIN:VEVENT\nUID:r\nSUMMARY:Visit\nDTSTART:20261006T140000Z\nDTEND:20261006T150000Z\n"
+         "RDATE;VALUE=PERIOD:20261009T140000Z/20261009T120000Z,20261012T140000Z/20261012T130000Z\n"
+         "END:VEVENT\n",
+         {3600, 0, 0},
+         "VEVENT r: RDATE period ending before its start in \"Visit\"; read as no length"},
+        {"a negative DURATION and a period of the same",
+         "BEGIN:VEVENT\nUID:r\nSUMMARY:Visit\nDTSTART:20261006T100000\nDURATION:-PT1H\n"
+         "RDATE;VALUE=PERIOD:20261009T140000/-PT1H\nEND:VEVENT\n",
+         {0, 0},
+         "VEVENT r: DURATION before DTSTART in \"Visit\"; read as no length"},
+        {"an overriding instance",
+         "BEGIN:VEVENT\nUID:s\nSUMMARY:Review\nDTSTART:20261006T100000\nDTEND:20261006T110000\n"
+         "RRULE:FREQ=WEEKLY;COUNT=3\nEND:VEVENT\n"
+         "BEGIN:VEVENT\nUID:s\nSUMMARY:Review (moved)\nRECURRENCE-ID:20261013T100000\n"
+         "DTSTART:20261013T120000\nDTEND:20261013T090000\nEND:VEVENT\n",
+         {3600, 0, 3600},
+         "VEVENT s: DTEND before DTSTART in \"Review (moved)\"; read as no length"},
+        {"a to-do, DUE",
+         "BEGIN:VTODO\nUID:t\nSUMMARY:Report\nDTSTART:20261006T100000\nDUE:20261005T100000\n"
+         "END:VTODO\n",
+         {0},
+         "VTODO t: DUE before DTSTART in \"Report\"; read as no length"},
+        {"a to-do, negative weeks",
+         "BEGIN:VTODO\nUID:t\nSUMMARY:Report\nDTSTART:20261006T100000\nDURATION:-P2W\n"
+         "END:VTODO\n",
+         {0},
+         "VTODO t: DURATION before DTSTART in \"Report\"; read as no length"},
+        {"a weekly to-do, negative weeks",
+         "BEGIN:VTODO\nUID:t\nSUMMARY:Report\nDTSTART:20261006T100000\nDURATION:-P2W\n"
+         "RRULE:FREQ=WEEKLY;COUNT=3\nEND:VTODO\n",
+         {0, 0, 0},
+         "VTODO t: DURATION before DTSTART in \"Report\"; read as no length"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VBICalReader reader;
+        EXPECT_FALSE(
+            reader.readData(QByteArray("BEGIN:VCALENDAR\n") + c.entries + "END:VCALENDAR\n"));
+        QList<qint64> lengths;
+        for (const VBICalItem &item :
+             reader.occurrences(local("2026-09-01 00:00"), local("2026-12-31 23:59"))) {
+            lengths.append(item.durationSeconds);
+            const QDateTime &end = item.kind == VBICalItem::Kind::Todo ? item.due : item.end;
+            EXPECT_EQ(item.start.secsTo(end), item.durationSeconds)
+                << item.start.toString(Qt::ISODate).toStdString();
+        }
+        EXPECT_EQ(lengths, c.lengths);
+        EXPECT_EQ(reader.errors(), QStringList(QString::fromUtf8(c.told)));
+    }
+}
+
 // An attendee's name, role and kind as the file gives them: a known role or kind in upper case,
 // one of the file's own as written, a byte that a parameter cannot hold as a blank.
 TEST_F(VBICalReaderTest, attendeesKeepTheirParameters)

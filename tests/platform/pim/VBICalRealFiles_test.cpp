@@ -43,7 +43,8 @@ struct ZoneCase
     QStringList items;
 };
 
-const char *const kRealFileZones[] = {"UTC", "Europe/Berlin", "America/New_York", "Pacific/Auckland"};
+const char *const kRealFileZones[] = {"UTC", "Europe/Berlin", "America/New_York",
+                                      "Pacific/Auckland"};
 
 // One bad part leaves out only what cannot be understood; each fault is named once, with its
 // component's UID or the line it begins on.
@@ -183,8 +184,8 @@ TEST_F(RealFilesTest, DurationsOutOfRangeBackwardsAndInDays)
                                "of range; the entry is left out",
                                "VEVENT wide: DURATION P99999999W is out of range; the "
                                "entry is left out",
-                               "VEVENT backwards: DTEND before DTSTART; read as no "
-                               "length"}));
+                               "VEVENT backwards: DTEND before DTSTART in \"Backwards\"; "
+                               "read as no length"}));
     }
 }
 
