@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -484,15 +485,21 @@ int offsetAt(icaltimezone *zone, qint64 secs)
     return icaltimezone_get_utc_offset_of_utc_time(zone, &utc, &isDaylight);
 }
 
-// The moment a date-time of a zone names, read as RFC 5545 reads local times, and as local
-// time is read for floating times: of a time the clocks repeat, the first; a time they skip,
-// with the offset before the change (02:30 is 03:30 where they go from 02:00 to 03:00).
-// libical takes the later offset for both.
-qint64 zonedSecsOf(const icaltimetype &time)
+// The moment a date-time names where its zone's clock (the machine's for a floating time) shows
+// it: of a time the clocks repeat, the first; none for a time they skip.
+std::optional<qint64> shownSecsOf(const icaltimetype &time)
 {
     const qint64 fields = fieldSecsOf(time);
     if (icaltime_is_utc(time))
         return fields;
+    if (!time.zone) {
+        const QDate date(time.year, time.month, time.day);
+        const QTime clock(time.hour, time.minute, time.second);
+        const QDateTime local = VBDate::LocalDateTime(date, clock);
+        if (local.date() != date || local.time() != clock)
+            return std::nullopt;
+        return VBDate::LocalSecsSinceEpoch(date, clock);
+    }
     auto *zone = const_cast<icaltimezone *>(time.zone);
     // No zone changes its offset twice within two days: where the offsets a day either side
     // agree, that offset holds throughout.
@@ -506,7 +513,20 @@ qint64 zonedSecsOf(const icaltimetype &time)
         if ((!first || secs < *first) && offsetAt(zone, secs) == offset)
             first = secs;
     }
-    return first.value_or(fields - before);
+    return first;
+}
+
+// The moment a date-time of a zone names, read as RFC 5545 reads local times, and as local
+// time is read for floating times: of a time the clocks repeat, the first; a time they skip,
+// with the offset before the change (02:30 is 03:30 where they go from 02:00 to 03:00).
+// libical takes the later offset for both.
+qint64 zonedSecsOf(const icaltimetype &time)
+{
+    if (const std::optional<qint64> shown = shownSecsOf(time))
+        return *shown;
+    // A time of a zone the clocks skip.
+    const qint64 fields = fieldSecsOf(time);
+    return fields - offsetAt(const_cast<icaltimezone *>(time.zone), fields - kSecondsPerDay);
 }
 
 QDateTime toLocal(const icaltimetype &time)
@@ -596,12 +616,22 @@ bool endsBefore(const icaltimetype &end, const icaltimetype &start)
     return !icaltime_is_null_time(end) && secsOf(end) < secsOf(start);
 }
 
-// Tells instances apart: the moment for a time with a zone, the written fields otherwise.
+// The fields of the moment on the clock of like's zone (the machine's for a floating time), with
+// no zone.
+icaltimetype clockAt(qint64 secs, const icaltimetype &like)
+{
+    if (!like.zone)
+        return fromLocal(VBDate::LocalDateTimeAt(secs), like);
+    icaltimetype time = icaltime_from_timet_with_zone(time_t(secs), 0, like.zone);
+    time.zone = nullptr;
+    return time;
+}
+
+// Tells instances apart: the moment a date-time names (a floating one in the machine's zone),
+// so that a time written in the skipped hour is the instance it moves to; the day of a date.
 qint64 instanceKey(const icaltimetype &time)
 {
-    if (time.zone && !time.is_date)
-        return zonedSecsOf(time);
-    return fieldSecsOf(time);
+    return time.is_date ? fieldSecsOf(time) : secsOf(time);
 }
 
 // The bytes of a property's value; nullptr for a property without a value.
@@ -1872,15 +1902,17 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     const QDateTime tooEarly =
         VBDate::AddSecs(from, -qMax<qint64>(master.durationSeconds, 0)).addDays(-1);
     // False once the item has given its most occurrences.
-    auto add = [&](const icaltimetype &time, const QDateTime &start,
-                   const icaltimetype &periodEnd) {
+    // key: instanceKey(time), where the caller has it.
+    auto add = [&](const icaltimetype &time, const QDateTime &start, const icaltimetype &periodEnd,
+                   std::optional<qint64> key = std::nullopt) {
         if (start < tooEarly && icaltime_is_null_time(periodEnd))
             return true;
-        const qint64 key = instanceKey(time);
-        if (seen.contains(key))
+        if (!key)
+            key = instanceKey(time);
+        if (seen.contains(*key))
             return true;
-        seen.insert(key);
-        if (excluded.contains(key) ||
+        seen.insert(*key);
+        if (excluded.contains(*key) ||
             excludedDates.contains(QDate(time.year, time.month, time.day)))
             return true;
         // A duration of days ends each occurrence at its own local time that many days on.
@@ -1915,37 +1947,69 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
     }
 
     const QDateTime anchorLocal = toLocal(anchor);
-    const bool isZoned = anchor.zone && !anchor.is_date && !icaltime_is_utc(anchor);
+    const qint64 anchorKey = instanceKey(anchor);
+    // A rule of a zone names times of that zone's clock (the machine's for a floating time),
+    // whatever its frequency, and is walked on that clock with no zone (libical, walking through
+    // the zone, lets an instance the clocks skip move its followers). Read as RFC 5545 reads
+    // them: a time the rule names that the clocks skip is no instance and is not counted
+    // (3.3.10); a time they repeat is one instance, the first reading (3.3.5); an instant named
+    // twice is one instance (3.8.5.3), and COUNT counts the instances there are, DTSTART the
+    // first. BYHOUR and the like pick times of the clock. DTSTART, an RDATE and an EXDATE are
+    // times as written: one the clocks skip takes the offset before the change (3.3.5).
+    const bool isOnClock = !anchor.is_date && !icaltime_is_utc(anchor);
     // Walks one rule; false once the item has given its most occurrences.
     auto walk = [&](icalrecurrencetype rule) {
         const bool isDailyOrCoarser =
             rule.freq >= ICAL_DAILY_RECURRENCE && rule.freq <= ICAL_YEARLY_RECURRENCE;
-        // libical walks a rule through its zone, and after an instance the clocks skip it keeps
-        // the hour it moved to for the next instance or two. Rules of a day or coarser name
-        // times of the zone's clock, so they are walked on that clock with no zone and each
-        // instance read in the zone; an UNTIL, a moment, then bounds the walk on that clock
-        // and the instances by their moments.
-        const bool isOnClock = isZoned && isDailyOrCoarser;
+        const std::optional<int> stepDays = plainStepDays(rule, anchor);
+        const int count = rule.count;
+        rule.count = 0;
+        // libical walks the hours, minutes and seconds of a rule in the order written, and takes
+        // those a rule finer than a day limits itself to (its BYHOUR, a minutely rule's BYMINUTE,
+        // a secondly one's BYSECOND) for times to add, off the steps of its INTERVAL: the lists
+        // are put in order, and the times such a rule limits itself to are picked here.
+        using Picked = QVarLengthArray<short, ICAL_BY_SECOND_SIZE>;
+        Picked hours, minutes, seconds;
+        for (const auto &[list, size, picked, freq] :
+             {std::tuple(rule.by_hour, ICAL_BY_HOUR_SIZE, &hours, ICAL_HOURLY_RECURRENCE),
+              std::tuple(rule.by_minute, ICAL_BY_MINUTE_SIZE, &minutes, ICAL_MINUTELY_RECURRENCE),
+              std::tuple(rule.by_second, ICAL_BY_SECOND_SIZE, &seconds,
+                         ICAL_SECONDLY_RECURRENCE)}) {
+            short *end = std::find(list, list + size, short(ICAL_RECURRENCE_ARRAY_MAX));
+            std::sort(list, end);
+            if (rule.freq <= freq) {
+                picked->append(list, end - list);
+                list[0] = ICAL_RECURRENCE_ARRAY_MAX;
+            }
+        }
+        auto isPicked = [](const Picked &picked, int value) {
+            return picked.isEmpty() || picked.contains(short(value));
+        };
         icaltimetype walkAnchor = anchor;
         std::optional<qint64> untilSecs;
         if (isOnClock) {
             walkAnchor.zone = nullptr;
+            // An UNTIL that is a moment bounds the instances by their moments, and the walk on
+            // the clock a little later: a time the clocks repeat counts from its first reading,
+            // which may come before the moment though its clock shows a later time.
             if (rule.until.zone && !rule.until.is_date && icaltime_is_valid_time(rule.until)) {
                 untilSecs = secsOf(rule.until);
-                rule.until = icaltime_from_timet_with_zone(*untilSecs, 0, anchor.zone);
-                rule.until.zone = nullptr;
+                rule.until = clockAt(*untilSecs, anchor);
+                icaltimetype shown = rule.until;
+                shown.zone = anchor.zone;
+                icaltime_adjust(&rule.until, 0, 0, 0,
+                                int(*untilSecs - shownSecsOf(shown).value_or(*untilSecs)));
             }
         }
-        const std::optional<int> stepDays = plainStepDays(rule, anchor);
         icalrecur_iterator *iterator =
             stepDays ? nullptr : icalrecur_iterator_new(rule, walkAnchor);
         if (!stepDays && !iterator) {
             report.add(QStringLiteral("%1: unusable RRULE").arg(master.uid));
             return true;
         }
-        // Rules of a day or coarser jump to the window; libical cannot jump with COUNT, and
-        // jumping shifts finer rules off their DTSTART.
-        const bool canJump = rule.count == 0 && isDailyOrCoarser;
+        // Rules of a day or coarser jump to the window; with COUNT the instances before it
+        // count, and jumping shifts finer rules off their DTSTART.
+        const bool canJump = count == 0 && isDailyOrCoarser;
         if (canJump && tooEarly > anchorLocal) {
             icaltimetype jump = fromLocal(tooEarly, anchor);
             if (isOnClock)
@@ -1956,14 +2020,14 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
         auto next = [&] {
             if (!stepDays)
                 return icalrecur_iterator_next(iterator);
-            if (stepped == rule.count)
-                return icaltime_null_time();
-            icaltimetype time = anchor;
+            icaltimetype time = walkAnchor;
             icaltime_adjust(&time, stepped++ * *stepDays, 0, 0, 0);
             return time;
         };
-        bool goOn = true;
-        for (int steps = 0; goOn; ++steps) {
+        QSet<qint64> instants{anchorKey};
+        int counted = 1;
+        bool isFull = false; // the item has given its most occurrences
+        for (int steps = 0; counted != count; ++steps) {
             if (!canJump && !budget.take()) {
                 if (!budget.isReported)
                     report.add(QStringLiteral("%1: RRULE walk stopped: %2 are spent; rules "
@@ -1979,18 +2043,37 @@ void VBICalReader::Calendar::expand(int index, const VBICalItem &master, const Q
                 break;
             }
             icaltimetype time = next();
-            if (isOnClock && !icaltime_is_null_time(time))
+            if (icaltime_is_null_time(time))
+                break;
+            qint64 secs = 0;
+            QDateTime start;
+            if (isOnClock) {
                 time.zone = anchor.zone;
-            const QDateTime start = toLocal(time);
+                const std::optional<qint64> shown = shownSecsOf(time);
+                if (!shown)
+                    continue;
+                secs = *shown;
+                start = time.zone ? VBDate::LocalDateTimeAt(secs) : toLocal(time);
+            } else {
+                secs = instanceKey(time);
+                start = toLocal(time);
+            }
             if (!start.isValid() || start > to)
                 break;
-            if (untilSecs && secsOf(time) > *untilSecs)
+            if (!isPicked(hours, time.hour) || !isPicked(minutes, time.minute) ||
+                !isPicked(seconds, time.second) || (untilSecs && secs > *untilSecs) ||
+                instants.contains(secs))
                 continue;
-            goOn = add(time, start, icaltime_null_time());
+            instants.insert(secs);
+            ++counted;
+            if (!add(time, start, icaltime_null_time(), secs)) {
+                isFull = true;
+                break;
+            }
         }
         if (iterator)
             icalrecur_iterator_free(iterator);
-        return goOn;
+        return !isFull;
     };
     for (icalproperty *p = first(ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {

@@ -429,12 +429,11 @@ TEST_F(VBICalReaderTest, durationsCountDaysOnTheClockAndHoursInRealTime)
 }
 
 // Each occurrence counts its duration from its own start: the days on the clock of the entry's
-// zone, the hours in real time, for a rule's occurrences and an RDATE's period alike. A daily
-// rule keeps its time of day on the zone's clock after an instance the clocks skip (also from
-// the window on, where the walk jumps), its UNTIL bounds it by the moment in the zones on either
-// side of UTC, also where the skipped hour moves an instance past it, and an EXDATE in the
-// skipped hour takes out that instance. Worked out by hand and checked with Python's zoneinfo, as
-// above.
+// zone, the hours in real time, for a rule's occurrences and an RDATE's period alike. A time of
+// a daily rule that the clocks skip is no instance and is not counted, and the rule keeps its
+// time of day on the zone's clock after it (also from the window on, where the walk jumps); its
+// UNTIL bounds it by the moment in the zones on either side of UTC; COUNT counts an instance an
+// EXDATE takes out. Worked out by hand and checked with Python's zoneinfo, as above.
 TEST_F(VBICalReaderTest, occurrencesOverAClockChangeCountTheirOwnDurations)
 {
     const QByteArray zoned =
@@ -451,7 +450,7 @@ TEST_F(VBICalReaderTest, occurrencesOverAClockChangeCountTheirOwnDurations)
         "RRULE:FREQ=DAILY;UNTIL=20260309T063000Z\nEND:VEVENT\n"
         "BEGIN:VEVENT\nUID:skip\nSUMMARY:Skipped\n"
         "DTSTART;TZID=America/New_York:20260307T024500\nDURATION:PT15M\n"
-        "RRULE:FREQ=DAILY;COUNT=3\nEXDATE;TZID=America/New_York:20260308T024500\nEND:VEVENT\n"
+        "RRULE:FREQ=DAILY;COUNT=3\nEXDATE;TZID=America/New_York:20260309T024500\nEND:VEVENT\n"
         "BEGIN:VEVENT\nUID:last\nSUMMARY:Last check\n"
         "DTSTART;TZID=America/New_York:20260307T023000\nDURATION:PT1H\n"
         "RRULE:FREQ=DAILY;UNTIL=20260308T071500Z\nEND:VEVENT\n"
@@ -469,9 +468,8 @@ TEST_F(VBICalReaderTest, occurrencesOverAClockChangeCountTheirOwnDurations)
         "2026-03-07T02:30:00-05:00 2026-03-07T03:30:00-05:00 1 Check",
         "2026-03-07T02:30:00-05:00 2026-03-07T03:30:00-05:00 1 Last check",
         "2026-03-07T02:45:00-05:00 2026-03-07T03:00:00-05:00 0.25 Skipped",
-        "2026-03-08T03:30:00-04:00 2026-03-08T04:30:00-04:00 1 Check",
         "2026-03-09T02:30:00-04:00 2026-03-09T03:30:00-04:00 1 Check",
-        "2026-03-09T02:45:00-04:00 2026-03-09T03:00:00-04:00 0.25 Skipped",
+        "2026-03-10T02:45:00-04:00 2026-03-10T03:00:00-04:00 0.25 Skipped",
         "2026-04-05T00:00:00+13:00 2026-04-05T03:00:00+12:00 4 Early shift",
         "2026-09-27T00:00:00+12:00 2026-09-27T05:00:00+13:00 4 Early shift",
         "2026-09-28T00:00:00+13:00 2026-09-28T04:00:00+13:00 4 Early shift",
