@@ -56,6 +56,7 @@ Folder::Folder(Folder &&other) noexcept
     , Missing(std::move(other.Missing))
     , Fault(std::move(other.Fault))
     , OpenToOthers(std::move(other.OpenToOthers))
+    , OpenToOthersAt(std::move(other.OpenToOthersAt))
 {
 }
 
@@ -69,6 +70,7 @@ Folder &Folder::operator=(Folder &&other) noexcept
         Missing = std::move(other.Missing);
         Fault = std::move(other.Fault);
         OpenToOthers = std::move(other.OpenToOthers);
+        OpenToOthersAt = std::move(other.OpenToOthersAt);
     }
     return *this;
 }
@@ -151,8 +153,10 @@ Folder Walk(const QString &path, bool bMake)
             continue;
         }
         const QString open = isRoot ? OpenToOthers(here, entry.st_uid) : QString();
-        if (folder.OpenToOthers.isEmpty())
+        if (folder.OpenToOthers.isEmpty() && !open.isEmpty()) {
             folder.OpenToOthers = open;
+            folder.OpenToOthersAt = folder.Path;
+        }
         if (S_ISLNK(entry.st_mode)) {
             if (!open.isEmpty())
                 return fail(QStringLiteral("%1 is a link in %2, and root follows no such link")
@@ -191,8 +195,11 @@ Folder Walk(const QString &path, bool bMake)
     }
     // Others may also put what they like in the folder reached when it is theirs or open to
     // them: a name not there yet is theirs to make, sticky folder or not.
-    if (isRoot && folder.OpenToOthers.isEmpty())
+    if (isRoot && folder.OpenToOthers.isEmpty()) {
         folder.OpenToOthers = OpenToOthers(here, kNoOwnerYet);
+        if (!folder.OpenToOthers.isEmpty())
+            folder.OpenToOthersAt = folder.Path;
+    }
     return folder;
 }
 

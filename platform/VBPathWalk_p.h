@@ -32,6 +32,8 @@ public:
     // For root: the first folder on the way, that folder included, whose entries an account
     // other than root may change, as OpenToOthers tells it; "" when there is none.
     QString OpenToOthers;
+    // That folder, as walked.
+    QString OpenToOthersAt;
 };
 
 // Walks to the folder `path`, an absolute one. With bMake, the missing folders are made

@@ -11,6 +11,8 @@
 #include "VBAppInfo.h"
 #include "VBMsgBox.h"
 #include "VBProfile.h"
+#include "VBRefusalBox.h"
+#include "VBRootEnvironment.h"
 #include "VBSettingsFolder.h"
 #include "VBUserFolders.h"
 
@@ -18,6 +20,9 @@
 #include <QSettings>
 
 #include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
 {
@@ -50,6 +55,23 @@ std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
             QStringLiteral("%1 read its settings, with these notices:").arg(app.Title), unread,
             app.Title);
     return window;
+}
+
+bool RefusesRootsEnvironment()
+{
+    if (::geteuid() != 0)
+        return false;
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QStringList findings = VBRootEnvironment::Findings(env);
+    if (findings.isEmpty())
+        return false;
+    const QString title = QStringLiteral("Quorvel");
+    const QString text = VBRootEnvironment::Refusal(findings, title);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    if (VBRootEnvironment::HasOwnDisplay(env))
+        ShowRefusalBox(title, text);
+    return true;
 }
 
 std::vector<char *> PrepareToolkit(int argc, char **argv)

@@ -19,6 +19,12 @@
 // user has been told).
 std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder = QString());
 
+// What main() does first, before any library reads the environment: root whose environment names
+// what another account owns or may change (VBRootEnvironment) is told why and how to run the
+// program, on standard error and, where it has a display of its own, in a box, and the program
+// does not start. Returns whether it refused.
+bool RefusesRootsEnvironment();
+
 // What main() does before it makes the QApplication, where root runs with a folder of its
 // environment set aside for its own home (VBUserFolders): Qt's own settings (QtProject.conf, with
 // the file dialog's history) are kept in root's configuration folder, fontconfig reads no

@@ -4,6 +4,8 @@
 
 int main(int argc, char **argv)
 {
+    if (RefusesRootsEnvironment())
+        return 1;
     std::vector<char *> arguments = PrepareToolkit(argc, argv);
     int count = int(arguments.size()) - 1;
     QApplication application(count, arguments.data());

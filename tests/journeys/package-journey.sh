@@ -22,16 +22,18 @@
 # "portable-root" runs the portable copy (laid out as the package lays it out) as root: its
 # settings file is used all the same. "readonly-kept" is "readonly" where the XDG folder already
 # holds settings of the user's own: the box says so, and those settings (the window's size) are
-# used. "root-home" starts the installed program by root with HOME in a user's folder, as
-# sudo -E does, taking turns with the user, in a mount namespace of its own whose /root (root's
-# home in the account database) is a scratch folder. The user's HOME holds what another account
-# may put there to reach root: a browser of its own for HTML (a desktop entry and mimeapps.list),
-# Qt's, GTK's and fontconfig's settings, and links out of it (its settings folder, its documents,
-# and the PDF file the print dialog proposes there). The user prints first, which names that
-# file. Root then says once that it keeps to its own home; its Help shows the guide in a window
-# of its own and starts nothing; its print and file dialogs write in root's home; and it reads
-# none of the user's settings (strace) and changes nothing under the user's HOME or where its
-# links lead. The user's next start keeps its own settings and brings no box.
+# used. "root-home" starts the installed program by root with the environment of a user, as
+# sudo -E leaves it (HOME, XDG folders, a session bus in the user's runtime folder), taking turns
+# with the user, in a mount namespace of its own whose /root (root's home in the account
+# database) is a scratch folder. The user's HOME holds what the libraries under the program
+# would take: a browser of its own for HTML (a desktop entry and mimeapps.list), Qt's, GTK's and
+# fontconfig's settings, X resources, compose keys, a cursor theme, the print system's settings
+# naming a print server of the user's on the loopback, and a link out of it. Root does not start:
+# it says why and how to run it, on standard error and in a box where its X authority is its
+# own, and ends with a non-zero status, having opened none of the user's files, connected to
+# neither the print server nor the bus and started no program (strace), and changed nothing of
+# the user's. Root with its own home (sudo -i) starts, and shows Help in a window of its own,
+# starting nothing. The user's next start keeps its own settings and brings no box.
 set -euo pipefail
 row=$1 packages=$2
 fail() {
@@ -67,6 +69,7 @@ pid="" child=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     [ -n "$child" ] && kill "$child" 2>/dev/null
+    [ -n "${listener:-}" ] && kill "$listener" 2>/dev/null
     chmod -R u+w "$scratch" 2>/dev/null
     rm -rf "$scratch"
 }
@@ -201,17 +204,12 @@ open_file_menu() {
 # Starts the program and waits until its window is shown, named, in front and takes the
 # keyboard (start-up has ended: its File menu opens); wid is the window. With "notice", a box
 # must come up over the window at start, and is closed with its OK button; without, none may.
-# With `tracer` set, the program runs under it (strace), and pid is the program's own.
-tracer=()
-traced() { pid=$(pgrep -P "$child" -x quorvel) && [ -n "$pid" ]; }
+# The program's HOME and XDG folders are those home_env names.
 start() {
     local expected=${1:-}
-    "${as_user[@]}" "${tracer[@]}" env "${unset_env[@]}" HOME="$home" \
-        XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" "$program" \
-        >>"$scratch/program.log" 2>&1 &
+    "${as_user[@]}" env "${home_env[@]}" "$program" >>"$scratch/program.log" 2>&1 &
     child=$!
     pid=$child
-    [ ${#tracer[@]} -eq 0 ] || wait_for "the program did not start under ${tracer[0]}" traced
     wid=""
     wait_for "no window" find_main
     wid=$found
@@ -263,12 +261,12 @@ exclude_public_folders() {
 # first match, and under pipefail the writer it leaves would fail the test.
 lines() { tr -d '\r' <"$1"; }
 option() { [[ $'\n'$(lines "$settings")$'\n' == *$'\nOLExcludedFolders=Public Folders\n'* ]]; }
-unset_env=()
+users_env=(HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime")
+home_env=("${users_env[@]}")
 
 if [ "$row" = root-home ]; then
-    # As sudo -E leaves it: the user's HOME, and the caches and data in it.
-    unset_env=(-u XDG_CACHE_HOME -u XDG_DATA_HOME)
     user=("${as_user[@]}")
+    nobody=$(getent passwd 65534 | cut -d: -f1)
     # Root's home as the account database names it, a scratch folder in this namespace.
     roots=$(getent passwd 0 | cut -d: -f6)
     mkdir -m 700 "$scratch/roots-home"
@@ -276,7 +274,8 @@ if [ "$row" = root-home ]; then
     roots_settings=$roots/.config/quorvel/quorvel.ini
     elsewhere=$scratch/elsewhere
     mkdir -p "$home/config/gtk-3.0" "$home/config/fontconfig" "$home/.config" \
-        "$home/.local/share/applications" "$elsewhere/settings" "$elsewhere/documents"
+        "$home/.local/share/applications" "$home/.cups" "$home/.icons/default" \
+        "$elsewhere/settings"
     # A browser of the user's for HTML, and the user's choice of it.
     cat >"$home/.local/share/applications/probe.desktop" <<EOF
 [Desktop Entry]
@@ -289,93 +288,139 @@ EOF
     for list in "$home/config/mimeapps.list" "$home/.config/mimeapps.list"; do
         printf '[Default Applications]\ntext/html=probe.desktop\nx-scheme-handler/http=probe.desktop\n' >"$list"
     done
-    # Qt's settings (the file dialog's history), GTK's, fontconfig's.
+    # Qt's settings (the file dialog's history), GTK's, fontconfig's, the X resources, compose
+    # keys and cursors, and the print system's, whose server is a listener of the user's.
     printf '[FileDialog]\nhistory=%s\n' "$elsewhere" >"$home/config/QtProject.conf"
     printf '[Settings]\ngtk-theme-name=Adwaita\n' >"$home/config/gtk-3.0/settings.ini"
     printf '<fontconfig><dir>%s</dir></fontconfig>\n' "$elsewhere" |
         tee "$home/config/fontconfig/fonts.conf" >"$home/.fonts.conf"
-    planted=("$home/.local/share/applications/probe.desktop" "$home/config/mimeapps.list"
-        "$home/.config/mimeapps.list" "$home/config/QtProject.conf"
-        "$home/config/gtk-3.0/settings.ini" "$home/config/fontconfig/fonts.conf"
-        "$home/.fonts.conf")
-    # Links out of the HOME: the settings folder and the documents.
+    printf 'Xft.dpi: 144\n' >"$home/.Xdefaults"
+    printf 'include "%%L"\n' >"$home/.XCompose"
+    printf '[Icon Theme]\nInherits=Adwaita\n' >"$home/.icons/default/index.theme"
+    printf 'Default users-printer\n' >"$home/.cups/lpoptions"
+    # The user's X authority, as the desktop names it in XAUTHORITY (no cookie: Xvfb asks none).
+    : >"$home/.Xauthority"
+    # The user's settings lie elsewhere, through a link.
     ln -s "$elsewhere/settings" "$home/config/quorvel"
-    ln -s "$elsewhere/documents" "$home/Documents"
     chown -R -h 65534:65534 "$home" "$elsewhere"
     settings=$home/config/quorvel/quorvel.ini
+    # The user's print server on the loopback and session bus in its runtime folder: listeners
+    # of the user's that write down each connection.
+    mkdir "$scratch/listener"
+    chown 65534:65534 "$scratch/listener"
+    bus=$home/runtime/bus
+    "${user[@]}" python3 - "$scratch/listener" "$bus" <<'PY' &
+import os, select, socket, sys
+folder, bus = sys.argv[1:3]
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen()
+session = socket.socket(socket.AF_UNIX)
+session.bind(bus)
+session.listen()
+with open(folder + "/port.new", "w") as port:
+    port.write(str(server.getsockname()[1]))
+os.rename(folder + "/port.new", folder + "/port")
+while True:
+    for ready in select.select([server, session], [], [])[0]:
+        connection = ready.accept()[0]
+        with open(folder + "/connections", "a") as log:
+            log.write(("the print server" if ready is server else "the session bus") + "\n")
+        connection.close()
+PY
+    listener=$!
+    wait_for "the user's listeners did not start" test -s "$scratch/listener/port"
+    printf 'ServerName 127.0.0.1:%s\n' "$(cat "$scratch/listener/port")" >"$home/.cups/client.conf"
+    chown 65534:65534 "$home/.cups/client.conf"
     # What under the user's HOME, or where its links lead, is not the user's; and all of it, to
     # see that root's runs change nothing there.
     foreign() { find "$home" "$elsewhere" ! -user 65534 -printf '%P (%u)\n'; }
     never_foreign() { [ -z "$(foreign)" ] || fail "root left in the user's HOME: $(foreign | tr '\n' ' ')"; }
     users_files() { find "$home" "$elsewhere" -printf '%p %s %T@ %u %m %l\n' | sort; }
-    # The preview lies in the main window, which names it; its File menu is the one Alt+F opens.
-    titled() { [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; }
-    active_dialog() {
-        found=$(xdotool getactivewindow 2>/dev/null) && [ "$found" != "$wid" ] && is_dialog "$found"
-    }
-    open_preview() {
-        wait_for "the main window did not come to the front" activate
-        xdotool key alt+p
-        wait_for "the Print menu did not open" menu_shown
-        xdotool key p
-        wait_for "no preview" titled 'Quorvel - [Viewer]'
-    }
-    # As open_file_menu, for the preview's File menu; then the keys given.
-    preview_menu() {
-        local end=$((SECONDS + deadline)) try
-        until menu_shown; do
-            [ "$SECONDS" -lt "$end" ] || fail "the preview's File menu did not open"
-            wait_for "the main window did not come to the front" activate
-            xdotool mousemove 0 0 key alt+f
-            for try in $(seq 20); do
-                menu_shown && break
-                sleep 0.1
-            done
-        done
-        xdotool key "$@"
-    }
-    # Its last entry goes back to the explorer.
-    close_preview() {
-        preview_menu Up Return
-        wait_for "the preview did not close" titled Quorvel
-    }
-    # The print dialog, named Print, prints to the file it proposes.
-    print_to_proposed() {
-        preview_menu p
-        wait_for "no print dialog" find_named Print
-        local dialog=$found
-        wait_for "the print dialog did not come to the front" is_active "$dialog"
-        # A key that comes before the dialog gave its button the focus goes nowhere: once more
-        # after a while.
-        local end=$((SECONDS + deadline)) try
-        until is_gone "$dialog"; do
-            [ "$SECONDS" -lt "$end" ] || fail "the print dialog did not close"
-            is_active "$dialog" && xdotool key Return
-            for try in $(seq 30); do
-                is_gone "$dialog" && break
-                sleep 0.1
-            done
-        done
-    }
-    # The user prints first: the file lands in the documents the link leads to.
+    # The user's own run reaches both, which shows that they are found.
     start
-    open_preview
-    print_to_proposed
-    close_preview
     stop
-    pdf=$(cd "$elsewhere/documents" && ls -- *.pdf) || fail "the user's print made no PDF"
-    # The name proposed there now leads to a file of another's choosing.
-    rm "$elsewhere/documents/$pdf"
-    ln -s "$scratch/chosen.pdf" "$elsewhere/documents/$pdf"
-    chown -h 65534:65534 "$elsewhere/documents/$pdf"
     ! option || fail "the option is set before root's run"
+    for reached in "the print server" "the session bus"; do
+        grep -qx "$reached" "$scratch/listener/connections" ||
+            fail "the user's run did not reach $reached"
+    done
+    rm "$scratch/listener/connections"
     before=$(users_files)
 
-    # Root, traced, on a desktop whose theme Qt would take from the user's files: told once
-    # where it keeps its files; Help, print and a file dialog.
-    as_user=() tracer=(strace -f -qq -e trace=%file -o "$scratch/trace")
-    unset_env+=(XDG_CURRENT_DESKTOP=GNOME)
-    start notice
+    # Root with the user's environment, as sudo -E leaves it, traced: it does not start, and says
+    # why on standard error, and in a box where its X authority is its own ($1 "box"); the rest
+    # is the environment. It opens nothing of the user's, connects to nothing and starts nothing.
+    # The program runs under strace, its parent, which pid must not name.
+    traced() { pid=$(pgrep -P "$child" -x quorvel) && [ -n "$pid" ]; }
+    refused() {
+        local expected=$1 status=0 line
+        shift
+        env -u XDG_CACHE_HOME -u XDG_DATA_HOME HOME="$home" XDG_CONFIG_HOME="$home/config" \
+            XDG_RUNTIME_DIR="$home/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" \
+            XDG_CURRENT_DESKTOP=GNOME "$@" \
+            strace -f -qq -e trace=%file,%network,%process -o "$scratch/trace" "$program" \
+            >"$scratch/refused.out" 2>"$scratch/refused.err" &
+        child=$!
+        if [ "$expected" = box ]; then
+            wait_for "root's run did not start under strace" traced
+            wid=""
+            wait_for "no box: $(cat "$scratch/refused.err")" find_named Quorvel
+            local box=$found
+            is_dialog "$box" || fail "the box is no dialog"
+            wait_for "the box did not come to the front" is_active "$box"
+            shot refused
+            xdotool key Return
+            wait_for "the box did not close" is_gone "$box"
+        fi
+        wait "$child" || status=$?
+        pid="" child=""
+        [ "$status" -ne 0 ] || fail "root's run ended with status 0: $(cat "$scratch/refused.err")"
+        [ ! -s "$scratch/refused.out" ] || fail "root's run wrote: $(cat "$scratch/refused.out")"
+        told=$(cat "$scratch/refused.err")
+        for line in "Quorvel does not start: it runs as root" \
+            "  HOME is $home, a folder of $nobody." \
+            "  DBUS_SESSION_BUS_ADDRESS is unix:path=$bus, and $home is a folder of $nobody." \
+            "sudo -i, or su -"; do
+            [[ $told == *"$line"* ]] || fail "root was not told \"$line\": $told"
+        done
+        # Each call that names a path of the user's, each connection but to the display (and
+        # the C library's name service), each program started.
+        if grep -F -e "\"$home" -e "\"$elsewhere" "$scratch/trace" >"$scratch/found"; then
+            fail "root's run named the user's files: $(head -n 3 "$scratch/found")"
+        fi
+        if grep -E 'connect\(' "$scratch/trace" | grep -v -e '/tmp/.X11-unix/X' -e '/nscd/socket' \
+            >"$scratch/found"; then
+            fail "root's run connected: $(head -n 3 "$scratch/found")"
+        fi
+        [ "$(grep -c 'execve(' "$scratch/trace")" -eq 1 ] ||
+            fail "root's run started a program: $(grep 'execve(' "$scratch/trace" | tail -n +2)"
+        [ ! -s "$scratch/listener/connections" ] ||
+            fail "root's run reached $(sort -u "$scratch/listener/connections" | tr '\n' ' ')"
+        [ "$(users_files)" = "$before" ] || fail "root changed the user's files:
+$(diff <(echo "$before") <(users_files))"
+        never_foreign
+    }
+    # With an X authority of root's own, a box on the display; with the user's, standard error
+    # alone, and no connection to the display at all.
+    : >"$roots/.Xauthority"
+    refused box XAUTHORITY="$roots/.Xauthority"
+    refused none XAUTHORITY="$home/.Xauthority"
+    [[ $told == *"  XAUTHORITY is $home/.Xauthority, and $home is a folder of $nobody."* ]] ||
+        fail "root was not told of the user's X authority: $told"
+    if grep -q 'X11-unix' "$scratch/trace"; then
+        fail "root reached the display with the user's X authority"
+    fi
+
+    # Root with its own home, as sudo -i leaves it: it starts, and shows Help in a window of its
+    # own, starting no program, not even a browser its own settings name.
+    mkdir -m 700 "$roots/runtime"
+    mkdir -p "$roots/.local/share/applications" "$roots/.config"
+    cp "$home/.local/share/applications/probe.desktop" "$roots/.local/share/applications/"
+    cp "$home/.config/mimeapps.list" "$roots/.config/"
+    as_user=() home_env=(HOME="$roots" XDG_CONFIG_HOME="$roots/.config"
+        XDG_RUNTIME_DIR="$roots/runtime")
+    start
     xdotool key alt+h
     wait_for "the Help menu did not open" menu_shown
     xdotool key h
@@ -385,47 +430,21 @@ EOF
     shot help
     xdotool key Escape
     wait_for "the help did not close" is_gone "$help"
-    [ ! -e "$scratch/probe-ran" ] || fail "Help ran the user's browser as $(cat "$scratch/probe-ran")"
-    open_preview
-    print_to_proposed
-    wait_for "root's print did not go to $roots/$pdf: $(ls -A "$roots")" test -f "$roots/$pdf"
-    [ ! -e "$scratch/chosen.pdf" ] || fail "root's print made $scratch/chosen.pdf through the user's link"
-    # The preview's File > Open: a file dialog, which keeps its history in Qt's settings.
-    preview_menu o
-    wait_for "no file dialog" active_dialog
-    file_dialog=$found
-    shot file-dialog
-    xdotool key Escape
-    wait_for "the file dialog did not close" is_gone "$file_dialog"
-    close_preview
+    [ ! -e "$scratch/probe-ran" ] || fail "Help ran a browser as $(cat "$scratch/probe-ran")"
     exclude_public_folders
     stop
-    tracer=()
-    [ -f "$roots/.config/QtProject.conf" ] || fail "Qt's settings of root's run are not in $roots/.config"
     grep -q '^OLExcludedFolders=Public Folders' "$roots_settings" ||
         fail "root's option is not in $roots_settings"
-    # Opened, and not refused: read.
-    for file in "${planted[@]}"; do
-        ! grep -E '(open|openat|creat)\(' "$scratch/trace" | grep -F "\"$file\"" |
-            grep -v ' = -1 ' >"$scratch/read" ||
-            fail "root read $file: $(head -n 3 "$scratch/read")"
-    done
-    [ "$(users_files)" = "$before" ] || fail "root changed the user's files:
-$(diff <(echo "$before") <(users_files))"
-    never_foreign
 
-    # Root again: nothing more to tell. Then the user, whose settings are its own as they were.
-    start
-    stop
-    [ "$(users_files)" = "$before" ] || fail "root's second run changed the user's files"
-    as_user=("${user[@]}")
+    # The user's settings are its own as they were.
+    as_user=("${user[@]}") home_env=("${users_env[@]}")
     start
     stop
     option && fail "root's option reached the user's settings"
     never_foreign
     [ "$(snapshot)" = "$before_install" ] || fail "the program wrote under its install root:
 $(diff <(echo "$before_install") <(snapshot))"
-    echo "package-journey: $row: root's settings in $roots_settings, the user's in $settings untouched"
+    echo "package-journey: $row: root refused the user's environment, and kept to $roots_settings with its own"
     exit 0
 fi
 
