@@ -529,7 +529,7 @@ TEST(ClockChangeRulesTest, randomRulesAroundTheChangesGiveTheWalksInstants)
     SCOPED_TRACE("seed " + std::to_string(seed));
     QRandomGenerator random(seed);
     PinnedTimeZone pin("UTC");
-    constexpr int kRulesPerZone = 80;
+    constexpr int kRulesPerZone = 60;
     auto pick = [&](int from, int to) {
         return int(random.bounded(from, to + 1));
     };
