@@ -231,5 +231,8 @@ const VBVariant &VBCollection::At(int position) const
 {
     if (position < 1 || position > Count())
         VBRaise(vbErrSubscript, kSource);
+    // Items taken in bulk are read where they lie: a look at a few of them makes none.
+    if (m_pending)
+        return (*m_pending->owner)[size_t((*m_pending->indexes)[size_t(position - 1)])]->Value;
     return Items()[position - 1]->Value;
 }

@@ -56,6 +56,13 @@ public:
     // Calls f with the value of each item this collection owns itself, in order: not those it
     // took in bulk, which it holds only through the list they came from.
     template <class F> void ForEachOwnItem(F &&f) const;
+    // The list this collection took its items from in bulk and has not made yet (TakeEachFrom):
+    // the same for every collection that took items of that list, so that a walk over many of
+    // them can judge those items once; nullptr for any other collection.
+    const void *TakenFrom() const { return m_pending ? m_pending->owner.get() : nullptr; }
+    // Calls f with the value of each item of the list TakenFrom names, in its order, while f
+    // gives true.
+    template <class F> void ForEachTakenFrom(F &&f) const;
     // Changes with every addition, removal and clearing, so that an index kept beside the
     // collection can tell whether it is still current.
     quint64 Version() const { return m_version; }
@@ -145,6 +152,16 @@ using VBCollectionRef = std::shared_ptr<VBCollection>;
 inline const VBVariant &VBCollection::const_iterator::operator*() const
 {
     return (*m_it)->Value;
+}
+
+template <class F> void VBCollection::ForEachTakenFrom(F &&f) const
+{
+    if (!m_pending)
+        return;
+    for (const std::shared_ptr<VBCollectionEntry> &entry : *m_pending->owner) {
+        if (!f(entry->Value))
+            return;
+    }
 }
 
 template <class F> void VBCollection::ForEachOwnItem(F &&f) const

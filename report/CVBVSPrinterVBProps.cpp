@@ -314,8 +314,10 @@ bool CVBVSPrinterVBProps::LoadVBPropsInTable(const CVBPropsRef &rVBProps,
 {
     return Trap(false, [&] {
         CVBPrintReport &r = rVBPrintReport;
-        const QList<CVBPropsRef> children = Children(*rVBProps);
-        const bool firstChildSummary = !children.isEmpty() && children.front()->IsSummary;
+        const VBCollectionRef &coll = rVBProps->CollRelatedVBProps();
+        const int count = coll ? coll->Count() : 0;
+        const CVBPropsRef first = count > 0 ? coll->At(1).ToObjectAs<CVBProps>() : nullptr;
+        const bool firstChildSummary = first && first->IsSummary;
         const std::optional<TablesWanted> wanted =
             TablesOf(*rVBProps, firstChildSummary, eLoadVBProps);
         if (!wanted) {
@@ -334,21 +336,50 @@ bool CVBVSPrinterVBProps::LoadVBPropsInTable(const CVBPropsRef &rVBProps,
         if (bIsOwnRow && wanted->Own && !table({rVBProps}, rVBProps, nullptr, false))
             return false;
         if (bIsChildrenTable && wanted->Children &&
-            !table(children, children.isEmpty() ? nullptr : children.front(),
-                   rVBProps->VBPropsCollRelatedVBPropsSummary(), true))
+            !table(Children(*rVBProps), first, rVBProps->VBPropsCollRelatedVBPropsSummary(), true))
             return false;
-        if (bIsDescend) {
-            for (const CVBPropsRef &child : children) {
-                if (!NodePassed())
-                    return false;
-                if (IsWalked(*child, bIsOwnRow, eLoadVBProps) &&
-                    !LoadVBPropsInTable(child, r, bIsDescend, bIsOwnRow, bIsChildrenTable,
-                                        eLoadVBProps))
-                    return false;
-            }
+        if (!bIsDescend || count == 0)
+            return true;
+        const std::optional<bool> passedOver = IsPassedOver(*coll, bIsOwnRow, eLoadVBProps);
+        if (!passedOver)
+            return false;
+        for (int i = 1; i <= count && !*passedOver; ++i) {
+            if (!NodePassed())
+                return false;
+            const CVBPropsRef child = coll->At(i).ToObjectAs<CVBProps>();
+            if (child && IsWalked(*child, bIsOwnRow, eLoadVBProps) &&
+                !LoadVBPropsInTable(child, r, bIsDescend, bIsOwnRow, bIsChildrenTable,
+                                    eLoadVBProps))
+                return false;
         }
         return true;
     });
+}
+
+std::optional<bool> CVBVSPrinterVBProps::IsPassedOver(const VBCollection &rChildren, bool bIsOwnRow,
+                                                      int eLoadVBProps)
+{
+    const void *source = rChildren.TakenFrom();
+    if (eLoadVBProps != eLoadSummary || !source)
+        return false;
+    const std::pair<const void *, bool> key(source, bIsOwnRow);
+    if (const auto known = m_rows.PassedOver.find(key); known != m_rows.PassedOver.end())
+        return known->second;
+    bool isPassedOver = true;
+    bool isStopped = false;
+    rChildren.ForEachTakenFrom([&](const VBVariant &item) {
+        if (!NodePassed()) {
+            isStopped = true;
+            return false;
+        }
+        const CVBProps *bag = CVBProps::BagIn(item);
+        isPassedOver = !bag || !IsWalked(*bag, bIsOwnRow, eLoadVBProps);
+        return isPassedOver;
+    });
+    if (isStopped)
+        return std::nullopt;
+    m_rows.PassedOver.emplace(key, isPassedOver);
+    return isPassedOver;
 }
 
 bool CVBVSPrinterVBProps::CountReport(CVBPrintReport &rVBPrintReport, const CVBProps &rVBProps,
@@ -410,7 +441,12 @@ bool CVBVSPrinterVBProps::CountRows(const CVBProps &rVBProps, bool bIsOwnRow, in
         rRows += 1;
     if (wanted->Children && first && printColumns(*first) > 0)
         rRows += count;
-    for (int i = 1; i <= count && rRows <= TableRowsMax; ++i) {
+    if (count == 0 || rRows > TableRowsMax)
+        return true;
+    const std::optional<bool> passedOver = IsPassedOver(*children, bIsOwnRow, eLoadVBProps);
+    if (!passedOver)
+        return false;
+    for (int i = 1; i <= count && !*passedOver && rRows <= TableRowsMax; ++i) {
         if (!NodePassed())
             return false;
         // Not counted to its end: as good as past the limit.

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,12 @@ private:
     // Whether the walk has anything to do at a child: one without children that prints nothing
     // and asks for no table is passed over, as a summary walk passes over bill items.
     static bool IsWalked(const CVBProps &rChild, bool bIsOwnRow, int eLoadVBProps);
+    // Whether a walk of the mode passes over every one of the children without a step (none
+    // has children, nor an own row to print), as a summary walk passes over bill items. Judged
+    // once per list that groups took their items from, for all of them: a client's contacts
+    // share the client's items. None once stopped.
+    std::optional<bool> IsPassedOver(const VBCollection &rChildren, bool bIsOwnRow,
+                                     int eLoadVBProps);
     // Counts, into m_rows, the rows the report's tables will hold, and refuses (and tells) a
     // report past TableRowsMax; False when refused or stopped.
     bool CountReport(CVBPrintReport &rVBPrintReport, const CVBProps &rVBProps, bool ownRow,
@@ -113,6 +120,8 @@ private:
         qint64 NodesPassed = 0;
         qint16 PerCentTold = -1;
         Progress Told;
+        // IsPassedOver's answers, by list and own-row flag.
+        std::map<std::pair<const void *, bool>, bool> PassedOver;
     };
     Rows m_rows;
 };

@@ -190,6 +190,45 @@ TEST(VBCollectionTest, ItemsTakenBySharedIndexesReadAsIfCopiedWhenTaken)
     EXPECT_EQ(Texts(holding), (QStringList{"own", "b", "a"}));
 }
 
+// Collections that took items of one list in bulk name that list alike until they are made;
+// their items are read where they lie, also after the list changed, and the list's items, as
+// they were when taken, can be walked once for all of them.
+TEST(VBCollectionTest, ItemsTakenInBulkNameTheirListUntilMade)
+{
+    VBCollection from;
+    for (const char *text : {"a", "b", "c"})
+        from.Append(VBVariant(text));
+    VBCollection to;
+    to.TakeEachFrom(from, std::make_shared<const std::vector<qint32>>(std::vector<qint32>{2, 0}));
+    VBCollection other;
+    other.TakeEachFrom(from, std::make_shared<const std::vector<qint32>>(std::vector<qint32>{1}));
+    from.Remove(VBVariant(1));
+    from.Append(VBVariant("late"));
+    ASSERT_NE(to.TakenFrom(), nullptr);
+    EXPECT_EQ(to.TakenFrom(), other.TakenFrom());
+    EXPECT_EQ(from.TakenFrom(), nullptr);
+    EXPECT_EQ(to.At(1).ToString(), QStringLiteral("c"));
+    EXPECT_EQ(to.At(2).ToString(), QStringLiteral("a"));
+    EXPECT_EQ(ErrorOf([&] { to.At(3); }), vbErrSubscript);
+    QStringList walked;
+    to.ForEachTakenFrom([&](const VBVariant &item) {
+        walked << item.ToString();
+        return walked.size() < 2;
+    });
+    EXPECT_EQ(walked, (QStringList{"a", "b"}));
+
+    // Made, by an item of its own, it names no list and walks none.
+    to.Append(VBVariant("own"));
+    EXPECT_EQ(to.TakenFrom(), nullptr);
+    walked.clear();
+    to.ForEachTakenFrom([&](const VBVariant &item) {
+        walked << item.ToString();
+        return true;
+    });
+    EXPECT_TRUE(walked.isEmpty());
+    EXPECT_EQ(Texts(to), (QStringList{"c", "a", "own"}));
+}
+
 // Items taken in bulk are owned through the list they were taken from: they live on while any
 // collection holding them does, however the others change or go, and handing them on again
 // (in bulk or one by one) keeps them too.

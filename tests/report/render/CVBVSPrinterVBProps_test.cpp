@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,45 @@ TEST_F(RendererTest, GroupsOfSharedItemsPastAMillionRowsAreRefused)
         QStringLiteral("This report would hold more than 1,000,000 table rows")))
         << recorder.errorTexts[0].toStdString();
     EXPECT_FALSE(recorder.statuses.contains(QStringLiteral("Preparing Print Preview...")));
+    EXPECT_EQ(engine.PageCount(), 0);
+}
+
+// A client's contacts as a grouping makes them: each group takes the client's items from one
+// list. A report of their summary tables alone passes over the items once, not once per group:
+// a thousand groups of a thousand items are told as one short step, and Stop is heard while the
+// items are passed.
+TEST_F(RendererTest, SummaryTablesPassOverItemsThatGroupsShareOnce)
+{
+    auto items = std::make_shared<VBCollection>();
+    for (int i = 1; i <= 1000; ++i)
+        items->Add(VBVariant(Item(QStringLiteral("Task %1").arg(i), QStringLiteral("1.00"),
+                                  QStringLiteral("10.00"))));
+    QList<CVBPropsRef> groups;
+    for (int c = 1; c <= 1000; ++c) {
+        CVBPropsRef group = Group(QStringLiteral("Contact %1").arg(c), {}, QString(), QString());
+        auto all = std::make_shared<std::vector<qint32>>(1000);
+        std::iota(all->begin(), all->end(), 0);
+        group->CollRelatedVBProps()->TakeEachFrom(*items, all);
+        groups << group;
+    }
+    const CVBPropsRef contacts = Group(QStringLiteral("Contacts"), groups, QString(), QString());
+    report.SetIsTableDetailPrinted(false);
+    int told = 0;
+    EXPECT_TRUE(renderer.LoadVBPropsReport(report, contacts, [&](qint16) {
+        ++told;
+        return true;
+    }));
+    // A telling for each per cent of the 1,000 rows and a few more; passed once per group, the
+    // million items would be told a thousand times more.
+    EXPECT_LE(told, 200) << told;
+    EXPECT_EQ(engine.TableValue(VBPrintEngine::TableRowCount), 1000 + 1);
+
+    int toldUntilStop = 0;
+    EXPECT_FALSE(renderer.LoadVBPropsReport(report, contacts, [&](qint16) {
+        ++toldUntilStop;
+        return false;
+    }));
+    EXPECT_EQ(toldUntilStop, 1);
     EXPECT_EQ(engine.PageCount(), 0);
 }
 
