@@ -1,5 +1,12 @@
 #include "AppTestSupport.h"
+#include "CVBPrintPreviewService.h"
+#include "CVBPrintReportService.h"
+#include "FVBPrintPreview.h"
 #include "Printers.h"
+#include "ReportRecorder.h"
+#include "ScriptedDataSrc.h"
+#include "VBPrintEngine.h"
+#include "VBPrintView.h"
 
 #include <QAction>
 
@@ -107,6 +114,68 @@ TEST_F(MainWindowTest, EnvelopePreviewLeavesTheFootersAsTheyAre)
     EXPECT_EQ(report->footerLeft, QStringLiteral("left"));
     EXPECT_EQ(report->footerRight, QStringLiteral("right"));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The report of a load of 1,000 items, in a folder and in the Summary, with the program's own
+// preview: Stop clicked while its rows are counted, or while its tables are made, ends it there.
+// From its first per cent to its end the button reads Stop, and once it has ended the per cent
+// is gone with the report.
+TEST_F(MainWindowTest, StopEndsAReportWhileItsRowsAreCountedOrItsTablesMade)
+{
+    CVBPrintReportService::Install();
+    CVBPrintPreviewService::Install();
+    auto src = std::make_shared<ScriptedDataSrc>();
+    ScriptedFolder folder{QStringLiteral("Calendar"), {}, {}, {}};
+    for (int i = 0; i < 1000; ++i) {
+        ScriptedEntry e;
+        e.subject = QStringLiteral("Task %1").arg(i);
+        e.date = VBVariant(VBDate::FromParts(2026, 9, 1 + i % 28, 9));
+        e.categories = QStringLiteral("Work");
+        e.hours = VBVariant(1.0);
+        folder.entries.push_back(e);
+    }
+    src->folders.push_back(folder);
+    CVBQuorvelData::SetDataSrcFactory([src](qint32) { return src; });
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    SetDateRange(*w, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    ClickLoadButton(*w);
+    QAction *print = w->findChild<QAction *>(QStringLiteral("PrintReport"));
+    // The preview is made by the first report; from then on every report is long at once.
+    print->trigger();
+    auto *preview = w->findChild<FVBPrintPreview *>();
+    ASSERT_TRUE(preview);
+    preview->LongStepAfterMs = 0;
+    const struct
+    {
+        const char *name;
+        QString status; // the step at which Stop is clicked
+        int atPerCent;
+    } cases[] = {{"counted", QStringLiteral("Counting the report's rows..."), 1},
+                 {"made", QStringLiteral("Preparing Print Preview..."), 26}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        preview->OnUserSelect(QStringLiteral("Close"));
+        ReportRecorder heard(preview->VBObj());
+        QStringList buttons;
+        bool isClicked = false;
+        heard.onPerCent = [&](qint16 perCent) {
+            buttons << LoadButton(*w)->text();
+            if (isClicked || perCent < c.atPerCent ||
+                w->StatusPanelText(QStringLiteral("Status")) != c.status)
+                return;
+            isClicked = true;
+            ClickLoadButton(*w);
+        };
+        print->trigger();
+        EXPECT_TRUE(isClicked);
+        EXPECT_FALSE(buttons.isEmpty());
+        EXPECT_EQ(buttons.filter(QStringLiteral("Stop")), buttons);
+        EXPECT_EQ(LoadButton(*w)->text(), QStringLiteral("Load"));
+        EXPECT_EQ(w->StatusPanelText(QStringLiteral("Status")), QStringLiteral("Report stopped"));
+        EXPECT_EQ(w->StatusPanelText(QStringLiteral("PerCent")), QString());
+        EXPECT_EQ(preview->VSPrinterMain()->Engine().PageCount(), 0);
+    }
 }
 
 TEST_F(MainWindowTest, WithoutAPreviewThePrintCommandFailsAndKeepsTheToolbar)
