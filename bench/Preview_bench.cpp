@@ -13,8 +13,8 @@
 // made by scripts/gen-store (60,000 entries; PREVIEW_BENCH_STORE=folder reads that store
 // instead, PREVIEW_BENCH_STORE_ENTRIES=n makes n entries), the root Summary's Contact level
 // chosen, whose every contact relates to the client's items, and the preview command timed, once
-// to its end (made, or refused past the row limit) and once with Stop clicked at the first per
-// cent.
+// to its end (made, or refused past the row limit), once with Stop clicked at the first per
+// cent, and once to its end without the itemised tables (the summary tables alone, made).
 
 #include "BVBDataSources.h"
 #include "BVBVersionInfo.h"
@@ -294,6 +294,13 @@ void BM_ReportOfGroupsFromMainWindow(benchmark::State &state)
         return;
     }
     const bool isStopped = state.range(0) != 0;
+    // Without the itemised tables the report holds the summary tables alone, and is made.
+    auto *definition = dynamic_cast<CVBPrintReportService *>(program.window->VBPrintReport().get());
+    if (!definition) {
+        state.SkipWithError("no report definition");
+        return;
+    }
+    definition->VBPrintReport()->SetIsTableDetailPrinted(state.range(1) != 0);
     QAction *command = program.window->findChild<QAction *>(QStringLiteral("PrintReport"));
     double firstMs = -1;
     double stopMs = -1;
@@ -331,9 +338,10 @@ void BM_ReportOfGroupsFromMainWindow(benchmark::State &state)
     VBDoEvents::SetHook(nullptr);
 }
 BENCHMARK(BM_ReportOfGroupsFromMainWindow)
-    ->ArgName("stopped")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"stopped", "itemised"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
