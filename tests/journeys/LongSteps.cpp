@@ -223,9 +223,12 @@ TEST_F(Journey, J50_AReportPastTheRowLimitIsRefusedBeforeItsWork)
     EXPECT_TRUE(WaitUntil([&] { return !w.IsBusy(); }));
     EXPECT_TRUE(AreModalsMet());
     Shot(QStringLiteral("explorer-after"));
+    // The contacts' summary alone is within the limit: told as the choice that does.
     EXPECT_EQ(told, QStringLiteral("This report would hold more than 1,000,000 table rows, more "
-                                   "than a report can hold, so it was not made. Choose a group "
-                                   "with fewer items, or load a shorter date range."));
+                                   "than a report can hold, so it was not made. Its summary "
+                                   "tables alone hold 159 rows: leave out the itemized tables "
+                                   "(Print Options, Layout, Print Itemized Table), or choose a "
+                                   "group with fewer items."));
     EXPECT_TRUE(Explorer().isVisible());
     EXPECT_EQ(Explorer().MSFlexGridMain()->Rows(), rows);
     EXPECT_EQ(LoadStopButton(w)->text(), QStringLiteral("Load"));
