@@ -6,9 +6,9 @@
 #include "VBHtmlWindow.h"
 #include "VBMsgBox.h"
 #include "VBQtMsgBoxProvider.h"
+#include "VBRootEnvironment.h"
 #include "VBScreenFit.h"
 #include "VBShell.h"
-#include "VBUserFolders.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -32,7 +32,8 @@ void UseSystemIconTheme()
     // Root reads no theme that another account may change (a theme names further folders).
     if (::geteuid() == 0)
         paths.removeIf([](const QString &dir) {
-            return !dir.startsWith(u':') && !VBUserFolders::WhyNotRootsOwn(dir).isEmpty();
+            return !dir.startsWith(u':') &&
+                   !VBRootEnvironment::Examine(dir, VBRootEnvironment::Kind::Folder).IsOwn();
         });
     QIcon::setThemeSearchPaths(paths);
     if (QIcon::themeName().isEmpty())

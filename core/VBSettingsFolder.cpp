@@ -22,8 +22,6 @@ constexpr const char *kEndings[] = {".ini", ".rtf"};
 // Where the user's settings remember which settings file beside a program they were told of.
 const QString kSection = QStringLiteral("VBSettingsFolder");
 const QString kToldKey = QStringLiteral("ToldOf");
-// ... and which of the environment's folders root's run was told it set aside.
-const QString kToldHomeKey = QStringLiteral("ToldOfSetAside");
 
 // Where the system keeps installed programs; a folder that is one of them through links is.
 constexpr const char *kInstalledFolders[] = {"/usr/bin", "/usr/local/bin"};
@@ -157,25 +155,6 @@ QString UserFolder(const QString &sEXEName)
 {
     const QString config = VBUserFolders::Current().Config;
     return config.isEmpty() ? QString() : QDir(config).filePath(sEXEName);
-}
-
-QString HomeNotice(const QString &sSettingsFolder, const QString &sEXEName, const QString &sTitle)
-{
-    const VBUserFolders::Folders folders = VBUserFolders::Current();
-    if (folders.SetAside.isEmpty())
-        return QString();
-    const QString settings = QDir(sSettingsFolder).filePath(sEXEName + QStringLiteral(".ini"));
-    const QString told = folders.SetAsideName + u'=' + folders.SetAside;
-    if (VBProfile::ReadValue(settings, kSection, kToldHomeKey) == told)
-        return QString();
-    VBProfile::WriteValue(settings, kSection, kToldHomeKey, told);
-    return QStringLiteral("%1 runs as root with %2 set to %3, where another account may change "
-                          "what it finds (%4). It takes no settings and starts no program named "
-                          "there, and writes nothing there by itself: it keeps root's own "
-                          "settings in \"%5\", in root's home %6.")
-        .arg(sTitle, folders.SetAsideName, QDir::toNativeSeparators(folders.SetAside),
-             folders.SetAsideWhy, QDir::toNativeSeparators(sSettingsFolder),
-             QDir::toNativeSeparators(folders.Home));
 }
 
 } // namespace VBSettingsFolder

@@ -28,14 +28,7 @@ QString Choose(const QString &sProgramFolder, const QString &sEXEName, const QSt
 bool IsInstalled(const QString &sProgramFolder);
 
 // The user's configuration folder for the program: $XDG_CONFIG_HOME (by default ~/.config),
-// then the program's name; root's own when root sets the environment's folders aside
-// (VBUserFolders).
+// then the program's name.
 QString UserFolder(const QString &sEXEName);
-
-// When root set aside a folder of the environment for its own home (VBUserFolders), the notice
-// that says so, naming both and the folder the settings are kept in, sSettingsFolder; once for
-// that folder of the environment, as the settings there remember: "" when told before, or when
-// nothing was set aside. sTitle names the program.
-QString HomeNotice(const QString &sSettingsFolder, const QString &sEXEName, const QString &sTitle);
 
 } // namespace VBSettingsFolder

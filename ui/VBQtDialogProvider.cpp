@@ -1,19 +1,15 @@
 #include "VBQtDialogProvider.h"
 
 #include "VBFileWrite.h"
-#include "VBUserFolders.h"
 
-#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QUrl>
 
 namespace {
 
@@ -26,18 +22,7 @@ constexpr qint32 cdlOFNFileMustExist = 0x1000;
 class VBCheckedPrintDialog : public QPrintDialog
 {
 public:
-    VBCheckedPrintDialog(QPrinter *printer, QWidget *parent)
-        : QPrintDialog(printer, parent)
-    {
-        // Qt completes the file's name from the files of HOME, whose types it tells by their
-        // contents: root with another account's HOME set aside completes nothing.
-        auto *fileName = findChild<QLineEdit *>(QStringLiteral("filename"));
-        if (fileName && !VBUserFolders::Current().SetAside.isEmpty()) {
-            fileName->setCompleter(nullptr);
-            qDeleteAll(fileName->findChildren<QCompleter *>());
-            qDeleteAll(fileName->findChildren<QFileSystemModel *>());
-        }
-    }
+    using QPrintDialog::QPrintDialog;
 
     void accept() override
     {
@@ -76,10 +61,6 @@ QStringList VBQtDialogProvider::NameFilters(const QString &filter)
 bool VBQtDialogProvider::GetFileName(QWidget *parent, const FileRequest &request, QString *fileName)
 {
     QFileDialog dialog(parent, request.Title, request.InitDir);
-    // Its places name the home the program keeps to, not one that root set aside.
-    if (const VBUserFolders::Folders folders = VBUserFolders::Current();
-        !folders.SetAside.isEmpty())
-        dialog.setSidebarUrls({QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(folders.Home)});
     dialog.setAcceptMode(request.IsSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!request.IsSave && (request.Flags & cdlOFNFileMustExist)
                            ? QFileDialog::ExistingFile

@@ -14,12 +14,6 @@
 #include "VBRefusalBox.h"
 #include "VBRootEnvironment.h"
 #include "VBSettingsFolder.h"
-#include "VBUserFolders.h"
-
-#include <QGuiApplication>
-#include <QSettings>
-
-#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -41,14 +35,9 @@ std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder)
                    ? VBSettingsFolder::Choose(app.Path, app.EXEName,
                                               VBSettingsFolder::UserFolder(app.EXEName), &notice)
                    : sSettingsFolder;
-    // Root on another account's HOME is told once where its settings are kept instead.
-    const QString homeNotice = sSettingsFolder.isEmpty()
-                                   ? VBSettingsFolder::HomeNotice(app.Path, app.EXEName, app.Title)
-                                   : QString();
     std::unique_ptr<FVBMDIOLBill> window = Main(app);
-    for (const QString &told : {homeNotice, notice})
-        if (window && !told.isEmpty())
-            VBMsgBox::Show(told, vbOKOnly | vbInformation, app.Title);
+    if (window && !notice.isEmpty())
+        VBMsgBox::Show(notice, vbOKOnly | vbInformation, app.Title);
     // What start-up could not read of the settings files, told once the window is there.
     if (const QStringList unread = VBProfile::TakeNotices(); window && !unread.isEmpty())
         VBMsgBox::ShowList(
@@ -72,24 +61,4 @@ bool RefusesRootsEnvironment()
     if (VBRootEnvironment::HasOwnDisplay(env))
         ShowRefusalBox(title, text);
     return true;
-}
-
-std::vector<char *> PrepareToolkit(int argc, char **argv)
-{
-    std::vector<char *> arguments(argv, argv + argc);
-    const VBUserFolders::Folders folders = VBUserFolders::Current();
-    if (!folders.SetAside.isEmpty()) {
-        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, folders.Config);
-        FcConfigEnableHome(FcFalse);
-        // The desktop's theme names no plug-in then, and Qt's own theme outranks the one the
-        // environment names.
-        QGuiApplication::setDesktopSettingsAware(false);
-        static char themeOption[] = "-platformtheme";
-        static char theme[] = "generic";
-        arguments.push_back(themeOption);
-        arguments.push_back(theme);
-    }
-    arguments.push_back(nullptr);
-    return arguments;
 }

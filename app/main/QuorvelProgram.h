@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <memory>
-#include <vector>
 
 // The program as its main() composes it, so that whatever starts the whole program (main(),
 // the journeys that drive it on a display) starts the same one. Needs a QApplication.
@@ -24,12 +23,3 @@ std::unique_ptr<FVBMDIOLBill> StartQuorvel(const QString &sSettingsFolder = QStr
 // program, on standard error and, where it has a display of its own, in a box, and the program
 // does not start. Returns whether it refused.
 bool RefusesRootsEnvironment();
-
-// What main() does before it makes the QApplication, where root runs with a folder of its
-// environment set aside for its own home (VBUserFolders): Qt's own settings (QtProject.conf, with
-// the file dialog's history) are kept in root's configuration folder, fontconfig reads no
-// configuration, fonts or caches under a home, and no platform theme plug-in loads (a theme
-// reads the desktop's settings and style sheets under HOME, and its dialogs write the recent
-// files there). Returns the arguments for the QApplication, ending in a null: argv's, and the
-// theme to use when one must be named.
-std::vector<char *> PrepareToolkit(int argc, char **argv);

@@ -11,7 +11,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -352,70 +351,6 @@ TEST(VBSettingsFolderTest, AUsersFolderThatCannotBeMadeIsNoReasonToWriteBesideTh
     EXPECT_EQ(VBSettingsFolder::Choose(program, "tool", user), user);
     EXPECT_TRUE(QDir(program).isEmpty());
     EXPECT_EQ(VBSettingsFolder::Choose(program, "tool", QString()), program);
-}
-
-// Root started with a HOME, or an XDG_CONFIG_HOME, that another account may change (as sudo -E
-// and su without "-" leave them) keeps its settings in its own home, as the account database
-// names it, and never in that folder; it says so once, naming both.
-TEST(VBSettingsFolderTest, RootKeepsItsSettingsInItsOwnHomeNotInAnotherAccounts)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root sets another account's HOME aside";
-    const QByteArray oldHome = qgetenv("HOME");
-    const std::optional<QByteArray> oldConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
-                                                    ? std::optional(qgetenv("XDG_CONFIG_HOME"))
-                                                    : std::nullopt;
-    QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), kReadOnly | QFileDevice::WriteOwner));
-    const QString users = dir.filePath("home");
-    const QString roots = dir.filePath("roots");
-    for (const QString &folder : {users, users + "/.config", roots})
-        ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString &folder : {users, users + "/.config"})
-        ASSERT_EQ(chown(QFile::encodeName(folder), kNobody, kNoGroup), 0);
-    const QString rootsOwn = QFile::decodeName(getpwuid(0)->pw_dir) + "/.config/quorvel";
-    const struct
-    {
-        const char *name;
-        QString home;
-        QString config; // "" for none
-        const char *told;
-    } cases[] = {
-        {"the user's HOME", users, QString(), "HOME set to %1"},
-        {"the user's configuration folder", roots, users + "/.config",
-         "XDG_CONFIG_HOME set to %1/.config"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        qputenv("HOME", c.home.toUtf8());
-        if (c.config.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", c.config.toUtf8());
-        EXPECT_EQ(VBSettingsFolder::UserFolder("quorvel"), rootsOwn);
-
-        // Told once, in the settings kept.
-        const QString settings = dir.filePath(c.config.isEmpty() ? "told-home" : "told-config");
-        ASSERT_TRUE(QDir().mkpath(settings));
-        const QString notice = VBSettingsFolder::HomeNotice(settings, "tool", "Tool");
-        EXPECT_TRUE(notice.startsWith("Tool runs as root with " +
-                                      QString::fromLatin1(c.told).arg(users) +
-                                      ", where another account may change what it finds (a "
-                                      "folder of nobody)."))
-            << notice.toStdString();
-        EXPECT_TRUE(notice.contains('"' + settings + "\", in root's home " +
-                                    QFile::decodeName(getpwuid(0)->pw_dir) + '.'))
-            << notice.toStdString();
-        EXPECT_EQ(VBSettingsFolder::HomeNotice(settings, "tool", "Tool"), QString());
-    }
-    // A HOME of root's own is kept, and nothing is told.
-    qputenv("HOME", roots.toUtf8());
-    qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(VBSettingsFolder::UserFolder("quorvel"), roots + "/.config/quorvel");
-    EXPECT_EQ(VBSettingsFolder::HomeNotice(dir.filePath("told-home"), "tool", "Tool"), QString());
-    qputenv("HOME", oldHome);
-    if (oldConfig)
-        qputenv("XDG_CONFIG_HOME", *oldConfig);
 }
 
 TEST(VBSettingsFolderTest, TheUsersFolderFollowsXdgConfigHome)

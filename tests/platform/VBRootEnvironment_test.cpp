@@ -272,6 +272,7 @@ TEST(VBRootEnvironmentTest, ExaminesOwnersAndModesOnTheWay)
         ASSERT_EQ(::lchown(native(given), kNobody, kNoGroup), 0);
     ASSERT_TRUE(QFile::link(path("users/auth"), path("roots/to-users-auth")));
     ASSERT_TRUE(QFile::link(path("roots"), path("users/to-roots")));
+    ASSERT_TRUE(QFile::link(path("roots"), path("roots-link")));
     ASSERT_EQ(::lchown(native("users/to-roots"), kNobody, kNoGroup), 0);
 
     const QString nobodys = QStringLiteral("a folder of nobody");
@@ -287,6 +288,7 @@ TEST(VBRootEnvironmentTest, ExaminesOwnersAndModesOnTheWay)
         {"root's folder", "roots", Kind::Folder, {}, {}},
         {"root's folder not made yet", "roots/new", Kind::Folder, {}, {}},
         {"root's folder in a sticky one", "sticky/mine", Kind::Folder, {}, {}},
+        {"root's link to root's folder", "roots-link", Kind::Folder, {}, {}},
         {"another's folder", "users", Kind::Folder, path("users"), nobodys},
         {"root's folder in another's", "users/inner", Kind::Folder, path("users"), nobodys},
         {"not made yet in another's", "users/new", Kind::Folder, path("users"), nobodys},

@@ -4,11 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,24 +42,6 @@ TEST(VBSaveFoldersTest, ASaveStartsInTheLastFolderElseInDocumentsNeverTheWorking
     // Without a documents folder, home.
     ASSERT_TRUE(QDir(home.Documents()).removeRecursively());
     EXPECT_EQ(VBSaveFolders::StartFolder(QString()), home.Home());
-}
-
-// Root with another account's HOME starts its dialogs in its own home, never in that account's
-// documents, where a link at the name proposed could lead anywhere.
-TEST(VBSaveFoldersTest, RootWithAnotherAccountsHomeStartsInItsOwn)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root sets another account's HOME aside";
-    const OwnHome home;
-    ASSERT_TRUE(QFile::setPermissions(home.Home(), QFile::permissions(home.Home()) |
-                                                       QFileDevice::ReadOther |
-                                                       QFileDevice::ExeOther));
-    for (const QString &folder : {home.Home(), home.Documents()})
-        ASSERT_EQ(chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
-    const QString roots = QFile::decodeName(getpwuid(0)->pw_dir);
-    const QString rootsDocuments = roots + QStringLiteral("/Documents");
-    EXPECT_EQ(VBSaveFolders::StartFolder(QString()),
-              QFileInfo(rootsDocuments).isDir() ? rootsDocuments : roots);
 }
 
 // The name proposed is the document's title: the contact's first line, else the group, with the
