@@ -227,6 +227,20 @@ void VBDTPickerControl::keyPressEvent(QKeyEvent *event)
         }
         }
     }
+    // The arrows step from part to part, each selected whole to be changed by Up and Down, and
+    // stop at either end, as Tab and Shift+Tab leave the field.
+    const bool isStep =
+        (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (isStep && !m_isTyping) {
+        const int part =
+            std::clamp(currentSectionIndex() + (event->key() == Qt::Key_Right ? 1 : -1), 0,
+                       sectionCount() - 1);
+        setCurrentSectionIndex(part);
+        setSelectedSection(sectionAt(part));
+        event->accept();
+        return;
+    }
     QDateEdit::keyPressEvent(event);
 }
 
@@ -236,12 +250,14 @@ void VBDTPickerControl::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
 }
 
-// Tab and Shift+Tab reach the field here, not as keys: it moves between its parts and keeps the
-// focus, so the typed text is read first, as when the focus leaves.
+// Tab and Shift+Tab reach the field here, not as keys. They leave it as they leave a text box,
+// never stepping through its parts as the date edit would: a date typed and tabbed over would
+// leave the next one typed into this field. The typed text is read first.
 bool VBDTPickerControl::focusNextPrevChild(bool bIsNext)
 {
     EndTyping(Ending::Leave);
-    return QDateEdit::focusNextPrevChild(bIsNext);
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the date edit's own steps between parts.
+    return QWidget::focusNextPrevChild(bIsNext);
 }
 
 bool VBDTPickerControl::eventFilter(QObject *watched, QEvent *event)

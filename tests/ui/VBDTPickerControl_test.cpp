@@ -309,6 +309,67 @@ TEST(VBDTPickerControlTest, KeysNoTextBoxTakesAreSafeWhileTyping)
     EXPECT_EQ(f.picker->date(), QDate(2026, 9, 1));
 }
 
+// Tab and Shift+Tab leave the field as they leave a text box, after a date typed whole as when
+// nothing was typed, from whichever part the cursor is in; the arrow keys move between the
+// field's parts and keep the focus in it.
+TEST(VBDTPickerControlTest, TabLeavesTheFieldAndTheArrowsMoveBetweenItsParts)
+{
+    const FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    PickerForm f(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct
+    {
+        const char *name;
+        QString typed;
+        // Right presses before the key, moving from the day to a later part.
+        int rights;
+        End end;
+        QDate expected;
+    } cases[] = {
+        {"typed whole, Tab", "01-Sep-26", 0, End::Tab, QDate(2026, 9, 1)},
+        {"typed whole, Shift+Tab", "02-Sep-26", 0, End::BackTab, QDate(2026, 9, 2)},
+        {"nothing typed, Tab from the day", "", 0, End::Tab, QDate(2026, 9, 2)},
+        {"nothing typed, Tab from the month", "", 1, End::Tab, QDate(2026, 9, 2)},
+        {"nothing typed, Shift+Tab from the year", "", 2, End::BackTab, QDate(2026, 9, 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.next->setFocus(Qt::OtherFocusReason);
+        f.picker->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(f.picker, c.typed);
+        for (int i = 0; i < c.rights; ++i)
+            QTest::keyClick(f.picker, Qt::Key_Right);
+        QTest::keyClick(f.picker, c.end == End::Tab ? Qt::Key_Tab : Qt::Key_Backtab,
+                        c.end == End::Tab ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_TRUE(f.next->hasFocus()) << "the focus stayed in the field";
+        EXPECT_EQ(f.picker->date(), c.expected);
+    }
+
+    // The arrows step from part to part, each selected whole, and stop at either end.
+    f.next->setFocus(Qt::OtherFocusReason);
+    f.picker->setFocus(Qt::TabFocusReason);
+    const auto *edit = f.picker->findChild<QLineEdit *>();
+    const struct
+    {
+        Qt::Key key;
+        QDateTimeEdit::Section section;
+        const char *selected;
+    } steps[] = {
+        {Qt::Key_Right, QDateTimeEdit::MonthSection, "Sep"},
+        {Qt::Key_Right, QDateTimeEdit::YearSection, "26"},
+        {Qt::Key_Right, QDateTimeEdit::YearSection, "26"},
+        {Qt::Key_Left, QDateTimeEdit::MonthSection, "Sep"},
+        {Qt::Key_Left, QDateTimeEdit::DaySection, "02"},
+        {Qt::Key_Left, QDateTimeEdit::DaySection, "02"},
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(f.picker, step.key);
+        EXPECT_TRUE(f.picker->hasFocus());
+        EXPECT_EQ(f.picker->currentSection(), step.section);
+        EXPECT_EQ(edit->selectedText(), QString::fromLatin1(step.selected));
+    }
+    EXPECT_EQ(f.picker->date(), QDate(2026, 9, 2));
+}
+
 // A click on the field beside its text places the cursor; it never moves the date.
 TEST(VBDTPickerControlTest, AClickOnTheFieldKeepsTheDate)
 {
