@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -34,6 +35,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -55,6 +58,26 @@ QDate ToQDate(const VBVariant &v)
 {
     return v.IsDate() ? v.ToDate().Date() : QDate();
 }
+
+// Qt keeps Tab within a child window, and the controls of the main window around it (the date
+// range, the category filter) would be out of the keyboard's reach from there: this frame hands
+// Tab and Shift+Tab to the main window, whose order takes in the shown child's controls.
+class ChildFrame : public QMdiSubWindow
+{
+public:
+    explicit ChildFrame(std::function<bool(bool)> focusNextPrev)
+        : m_focusNextPrev(std::move(focusNextPrev))
+    {
+        // Not a stop of its own: the focus goes to its controls.
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    bool focusNextPrevChild(bool bIsNext) override { return m_focusNextPrev(bIsNext); }
+
+private:
+    std::function<bool(bool)> m_focusNextPrev;
+};
 
 } // namespace
 
@@ -629,6 +652,25 @@ bool FVBMDIOLBill::SaveVBFileINIVBProps()
             m_printOptions->LoadOrSaveReportCoverRTF(*m_report, false, ReportCoverFileName());
         return true;
     });
+}
+
+QMdiSubWindow *FVBMDIOLBill::AddChildWindow(QWidget *child, Qt::WindowFlags flags)
+{
+    auto *frame = new ChildFrame([this](bool bIsNext) { return focusNextPrevChild(bIsNext); });
+    frame->setWidget(child);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    return m_mdiArea->addSubWindow(frame, flags);
+}
+
+void FVBMDIOLBill::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Start-up runs with the window disabled, when the window system can give none of its
+    // controls the keyboard: once enabled, the first in Tab order takes it, the start date.
+    if (event->type() == QEvent::EnabledChange && isEnabled()) {
+        if (const QWidget *focus = focusWidget(); !focus || !(focus->focusPolicy() & Qt::TabFocus))
+            focusNextPrevChild(true);
+    }
 }
 
 void FVBMDIOLBill::resizeEvent(QResizeEvent *event)

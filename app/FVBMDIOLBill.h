@@ -28,6 +28,7 @@ class FVBPropSheetOLBill;
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QStatusBar;
@@ -81,6 +82,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The window reports through its form's reporter.
@@ -106,6 +108,9 @@ private:
     QString ReportCoverFileName() const;
     void DateRangeSetVBQuorvelData();
     void LoadExplorer();
+    // A child window in the MDI area whose Tab and Shift+Tab go on through the main window's
+    // controls: the keyboard goes round the whole window, as through one window.
+    QMdiSubWindow *AddChildWindow(QWidget *child, Qt::WindowFlags flags = {});
     // The explorer's frame shown maximised and active, as after start-up.
     void ShowExplorer();
 

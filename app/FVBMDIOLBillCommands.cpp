@@ -133,8 +133,10 @@ void FVBMDIOLBill::SetMousePointerDefault()
                      const QString done = std::exchange(m_statusWhenDone, QString());
                      VBObj()->Status(done.isEmpty() ? StrReady : done);
                      MenusEnable(true);
-                     m_vbForm->SetIsAllControlsEnabled(true);
+                     // The toolbar area first: a date field that had the keyboard takes it back
+                     // as the controls are enabled.
                      SetIsToolbarAreaEnabled(true);
+                     m_vbForm->SetIsAllControlsEnabled(true);
                      // Enabling the controls as a whole keeps the data-file rule of the Open
                      // button.
                      if (m_engine && m_settings)

@@ -23,7 +23,7 @@ void FVBMDIOLBill::LoadExplorer()
             return;
         auto *explorer = new FVBExplorVBProps;
         // A child without a control box: the frame shows no title bar or buttons.
-        QMdiSubWindow *sub = m_mdiArea->addSubWindow(explorer, Qt::FramelessWindowHint);
+        QMdiSubWindow *sub = AddChildWindow(explorer, Qt::FramelessWindowHint);
         m_explorer = explorer;
         explorer->LoadVBFormAppearance(m_appearance);
         explorer->VBObj()->VBObjEventListener = m_objVBObjEventListener;

@@ -16,7 +16,7 @@ bool FVBMDIOLBill::ShowFVBPrintPreview()
             m_preview = IVBAppServices::NewPrintPreview();
             if (!m_preview)
                 VBRaise(vbErrCantCreate);
-            QMdiSubWindow *child = m_mdiArea->addSubWindow(m_preview->Window());
+            QMdiSubWindow *child = AddChildWindow(m_preview->Window());
             child->setWindowFlags(child->windowFlags() & ~Qt::WindowCloseButtonHint);
             // The maximised frame still offers Close (menu bar buttons, its window menu,
             // Ctrl+F4); closing would delete the preview the main window keeps using.

@@ -1,5 +1,8 @@
 #include "Journey.h"
 
+#include "VBTreeViewControl.h"
+
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QLocale>
@@ -157,6 +160,53 @@ TEST_F(DateFieldJourney, J21_EveryKeyInTheDateFieldsIsSafe)
     const QByteArray saved = ini.readAll();
     EXPECT_TRUE(saved.contains("dStart=2026-09-03")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("dEnd=2030-10-01")) << saved.toStdString();
+}
+
+// The date range by the keyboard alone from the program's start: Tab reaches the start date, a
+// date typed whole and Tab go on to the end date and from there to the category filter, and the
+// Load Data menu, opened by its key, reads the range typed.
+TEST_F(DateFieldJourney, J22_BothDatesTypedByTheKeyboardAloneAreLoaded)
+{
+    FVBMDIOLBill &w = Start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kDeadlineMs));
+    auto *start = w.findChild<QDateEdit *>(QStringLiteral("DTPickerStart"));
+    auto *end = w.findChild<QDateEdit *>(QStringLiteral("DTPickerEnd"));
+    auto *categories = w.findChild<QWidget *>(QStringLiteral("CommandCategories"));
+    ASSERT_TRUE(start && end && categories);
+    // Wherever the keyboard is at the start, Tab goes round to the start date.
+    for (int i = 0; i < 8 && !start->hasFocus(); ++i)
+        Keys({QStringLiteral("Tab")});
+    ASSERT_TRUE(start->hasFocus()) << "Tab does not reach the start date";
+    Type(QStringLiteral("01-Sep-26"));
+    Keys({QStringLiteral("Tab")});
+    EXPECT_TRUE(end->hasFocus()) << "Tab stayed in the start date";
+    Type(QStringLiteral("31-Oct-26"));
+    Keys({QStringLiteral("Tab")});
+    EXPECT_TRUE(categories->hasFocus()) << "Tab stayed in the end date";
+    EXPECT_EQ(start->date(), QDate(2026, 9, 1));
+    EXPECT_EQ(end->date(), QDate(2026, 10, 31));
+    Shot(QStringLiteral("dates-typed"));
+
+    Keys({QStringLiteral("alt+l")});
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+        << "Alt+L opened no menu";
+    Shot(QStringLiteral("load-menu"));
+    Keys({QStringLiteral("l")});
+    ASSERT_TRUE(WaitUntil([&] {
+        return !w.IsBusy() && w.VBQuorvelLoadData()->State().Loaded.IsLoaded;
+    })) << "the load did not end";
+    Shot(QStringLiteral("loaded"));
+    const CVBQuorvelLoadState::LoadedFor &loaded = w.VBQuorvelLoadData()->State().Loaded;
+    EXPECT_EQ(loaded.DateStart.ToDate().Date(), QDate(2026, 9, 1));
+    EXPECT_EQ(loaded.DateEnd.ToDate().Date(), QDate(2026, 10, 31));
+    // The loaded data is what the fields ask for: no notice of another range for the next load.
+    EXPECT_TRUE(w.StatusPanelText(QStringLiteral("NextLoad")).isEmpty())
+        << w.StatusPanelText(QStringLiteral("NextLoad")).toStdString();
+    EXPECT_GT(Explorer().TreeViewMain()->topLevelItemCount(), 0);
+    // The keyboard is back where it was when the load began.
+    EXPECT_TRUE(categories->hasFocus()) << "the keyboard did not come back after the load";
+    Exit();
 }
 
 } // namespace

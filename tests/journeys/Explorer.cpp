@@ -80,7 +80,7 @@ TEST_F(ExplorerJourney, J2_SortAndWidthsOutlastTheRun)
 
 // The keyboard through the explorer's views: Tab takes it from the loaded tree to the current
 // view and on to the grid, which shows its current cell; the arrows move that cell;
-// Tab goes on to the next view and Shift+Tab back, the grid keeping its cell.
+// Tab goes on to the next control and Shift+Tab back, the grid keeping its cell.
 TEST_F(ExplorerJourney, J52_TheGridShowsItsCellAndTabMovesOn)
 {
     Start();
@@ -114,7 +114,9 @@ TEST_F(ExplorerJourney, J52_TheGridShowsItsCellAndTabMovesOn)
     const QModelIndex second = Grid()->model()->index(first.row() + 1, first.column());
     EXPECT_EQ(cursor(), second);
     EXPECT_EQ(Grid()->currentIndex(), second);
-    keys(QStringLiteral("Tab"), main);
+    // The grid is the window's last control: Tab goes round to the start date, above the
+    // explorer, and Shift+Tab back.
+    keys(QStringLiteral("Tab"), Window().findChild<QWidget *>(QStringLiteral("DTPickerStart")));
     keys(QStringLiteral("shift+Tab"), Grid());
     EXPECT_EQ(cursor(), second);
     keys(QStringLiteral("shift+Tab"), Explorer().TreeViewCurrentView());
