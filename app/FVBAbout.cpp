@@ -167,6 +167,8 @@ void FVBAbout::ShowSettingsFile(const QString &sFileName)
             document->setDefaultTextOption(option);
             TextSettingsFile->move(LabelContactInfo->x(),
                                    LabelContactInfo->y() + LabelContactInfo->height());
+            // Above OK, it comes before it for Tab too.
+            setTabOrder(TextSettingsFile, cmdOK);
         } else {
             shown = TextSettingsFile->height();
         }

@@ -477,13 +477,8 @@ bool FVBPropSheetVBReport::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == PictureRTFCover && event->type() == QEvent::Resize) {
         m_cover->FillContainer(m_richTextBoxCover);
-    } else if (watched == m_richTextBoxCover) {
-        if (event->type() == QEvent::FocusIn)
-            m_cover->OnGotFocus(m_richTextBoxCover);
-        else if (event->type() == QEvent::FocusOut)
-            m_cover->OnLostFocus(m_richTextBoxCover);
-        else if (event->type() == QEvent::MouseButtonDblClick)
-            m_cover->OnDblClick(m_richTextBoxCover);
+    } else if (watched == m_richTextBoxCover && event->type() == QEvent::MouseButtonDblClick) {
+        m_cover->OnDblClick(m_richTextBoxCover);
     }
     return VBSheetDialog::eventFilter(watched, event);
 }

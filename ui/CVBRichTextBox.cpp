@@ -3,15 +3,6 @@
 #include "CVBFileUtils.h"
 #include "VBRichTextBoxControl.h"
 #include "VBTwips.h"
-#include "VBWidgets.h"
-
-namespace {
-
-// Marks a control whose tab stop the box switched off, so that it gets it back even when
-// switching it off left it with no focus at all.
-const char *const kTabStopTaken = "qv_tabStopTaken";
-
-} // namespace
 
 CVBRichTextBox::CVBRichTextBox()
 {
@@ -129,29 +120,6 @@ void CVBRichTextBox::SetSelFont(VBRichTextBoxControl *rRichTextBox, const QFont 
         rRichTextBox->SetSelUnderline(rStdFont.underline());
         rRichTextBox->SetSelStrikeThru(rStdFont.strikeOut());
     });
-}
-
-void CVBRichTextBox::OnGotFocus(VBRichTextBoxControl *rRichTextBox)
-{
-    // While the box has the focus no control takes it by Tab: the Tab key stays in the box.
-    for (QWidget *w : VBWidgets::Controls(VBWidgets::FormOf(rRichTextBox))) {
-        const Qt::FocusPolicy policy = w->focusPolicy();
-        if (!(policy & Qt::TabFocus))
-            continue;
-        w->setProperty(kTabStopTaken, true);
-        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy & ~Qt::TabFocus));
-    }
-}
-
-void CVBRichTextBox::OnLostFocus(VBRichTextBoxControl *rRichTextBox)
-{
-    // Every control that has a tab stop gets it on, whatever it was before.
-    for (QWidget *w : VBWidgets::Controls(VBWidgets::FormOf(rRichTextBox))) {
-        if (w->focusPolicy() == Qt::NoFocus && !w->property(kTabStopTaken).toBool())
-            continue;
-        w->setProperty(kTabStopTaken, QVariant());
-        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(w->focusPolicy() | Qt::TabFocus));
-    }
 }
 
 void CVBRichTextBox::OnDblClick(VBRichTextBoxControl *rRichTextBox)

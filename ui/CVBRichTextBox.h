@@ -9,8 +9,8 @@ class VBRichTextBoxControl;
 
 // The cover-page editor's support: sizes the rich text box to the printable width of a US
 // letter page for the orientation and side margins, fits it into its container no larger than
-// the page, loads and saves the cover document, reads and sets the selection's font, keeps the
-// Tab key in the box while it has the focus. Lengths are twips.
+// the page, loads and saves the cover document, reads and sets the selection's font. Lengths are
+// twips.
 class CVBRichTextBox : public VBControlOwner
 {
 public:
@@ -33,8 +33,6 @@ public:
     // The selection's font; none, with an assertion, when the selection mixes fonts.
     std::optional<QFont> SelFont(VBRichTextBoxControl *rRichTextBox);
     void SetSelFont(VBRichTextBoxControl *rRichTextBox, const QFont &rStdFont);
-    void OnGotFocus(VBRichTextBoxControl *rRichTextBox);
-    void OnLostFocus(VBRichTextBoxControl *rRichTextBox);
     void OnDblClick(VBRichTextBoxControl *rRichTextBox);
 
 private:

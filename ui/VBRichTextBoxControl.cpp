@@ -60,6 +60,9 @@ VBRichTextBoxControl::VBRichTextBoxControl(QWidget *parent)
     : VBPasteGuarded<QTextEdit>(parent)
 {
     setAcceptRichText(true);
+    // Tab goes on to the next control, as from any text box of a dialog: typed into the text, it
+    // would keep the keyboard in the box for good.
+    setTabChangesFocus(true);
 }
 
 QString VBRichTextBoxControl::Text() const

@@ -167,10 +167,27 @@ void VBPropSheetDialog::FitToPages(int footerPixels)
     resize(size().expandedTo(need));
 }
 
+void VBPropSheetDialog::PutButtonsLastInTabOrder()
+{
+    // The buttons are made before the pages: without this, Tab would go from the tabs to the
+    // buttons at the bottom and only then up to the page between them.
+    const QList<QWidget *> buttons = {CommandOK, CommandCancel, CommandApply};
+    QWidget *last = previousInFocusChain();
+    while (last != this && (buttons.contains(last) || !(last->focusPolicy() & Qt::TabFocus)))
+        last = last->previousInFocusChain();
+    if (last == this)
+        return;
+    for (QWidget *button : buttons) {
+        setTabOrder(last, button);
+        last = button;
+    }
+}
+
 void VBPropSheetDialog::showEvent(QShowEvent *event)
 {
     // The placement restored may have brought another font.
     FitToPages(m_footerPixels);
+    PutButtonsLastInTabOrder();
     // A focus left on a page under the chosen one while the sheet was hidden would take the
     // first keys unseen until the window system activates the sheet: the chosen tab's click
     // again moves it onto the chosen page.

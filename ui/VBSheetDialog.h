@@ -95,6 +95,9 @@ protected:
     // `footerPixels` below the buttons, as far as its screen has room.
     void FitToPages(int footerPixels = 0);
     void showEvent(QShowEvent *event) override;
+    // Tab goes from the tabs through the chosen page to the buttons below it, as they are laid
+    // out.
+    void PutButtonsLastInTabOrder();
     // The room above the tab strip and the height of the box of the buttons below it, in pixels.
     int TabStripTop() const { return DesignPixels(72); }
     int CommandBoxHeight() const { return DesignPixels(552); }

@@ -7,14 +7,13 @@
 #include "VBRichTextBoxControl.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
-#include <QToolButton>
 
 namespace {
 
@@ -295,25 +294,25 @@ TEST_F(CVBRichTextBoxTest, TheSelectionsAlignmentIsReadAndSet)
     EXPECT_THROW(box->SetSelAlignment(3), VBRuntimeError);
 }
 
-TEST_F(CVBRichTextBoxTest, TheTabKeyStaysInTheBoxWhileItHasTheFocus)
+// Tab and Shift+Tab leave the box as they leave any text box of a dialog, typing nothing into
+// the text: kept in the box, the keyboard could not reach the dialog's buttons.
+TEST_F(CVBRichTextBoxTest, TabAndShiftTabLeaveTheBox)
 {
-    auto *edit = new QLineEdit(&form);
-    auto *noTab = new QPushButton(&form);
-    noTab->setFocusPolicy(Qt::ClickFocus); // its tab stop is off
-    auto *tabOnly = new QToolButton(&form);
-    tabOnly->setFocusPolicy(Qt::TabFocus);
-    auto *label = new QLabel(&form);
-
-    cover.OnGotFocus(box);
-    for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(noTab),
-                       static_cast<QWidget *>(tabOnly), static_cast<QWidget *>(box)})
-        EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->metaObject()->className();
-
-    cover.OnLostFocus(box);
-    for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(noTab),
-                       static_cast<QWidget *>(tabOnly), static_cast<QWidget *>(box)})
-        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->metaObject()->className();
-    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    auto *before = new QLineEdit(&form);
+    auto *after = new QPushButton(&form);
+    QWidget::setTabOrder(before, box);
+    QWidget::setTabOrder(box, after);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    box->SetText(QStringLiteral("Cover"));
+    for (const bool isBack : {false, true}) {
+        box->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(box, isBack ? Qt::Key_Backtab : Qt::Key_Tab,
+                        isBack ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE((isBack ? static_cast<QWidget *>(before) : after)->hasFocus())
+            << (isBack ? "Shift+Tab" : "Tab") << " stayed in the box";
+        EXPECT_EQ(box->Text(), QStringLiteral("Cover"));
+    }
 }
 
 TEST_F(CVBRichTextBoxTest, ADoubleClickReleasesTheMouse)
