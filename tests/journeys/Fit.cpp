@@ -1,5 +1,6 @@
 #include "FitCheck.h"
 #include "Journey.h"
+#include "TabCycle.h"
 
 #include "CVBPrintReportService.h"
 #include "FVBPrintPreview.h"
@@ -11,7 +12,9 @@
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -315,6 +318,27 @@ TEST_F(FitJourney, EveryWindowLiesWithinTheScreen)
 {
     m_check = OutOfReach;
     m_isReachChecked = true;
+    FitEveryWindow();
+    EXPECT_TRUE(m_faults.isEmpty()) << m_faults.size() << " faults:\n"
+                                    << m_faults.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Tab and Shift+Tab go round every window and dialog the user reaches, each tab of the sheets
+// included: every control that takes the keyboard is reached, the focus comes back where it
+// started, and Shift+Tab goes the reverse way. Qt's own file, print and font dialogs are Qt's,
+// not the program's: they are left out.
+TEST_F(FitJourney, TabAndShiftTabGoRoundEveryWindow)
+{
+    m_check = [](QWidget *window) {
+        if (qobject_cast<QFileDialog *>(window) || qobject_cast<QPrintDialog *>(window) ||
+            qobject_cast<QFontDialog *>(window))
+            return QStringList();
+        return TabCycle::Faults(window);
+    };
     FitEveryWindow();
     EXPECT_TRUE(m_faults.isEmpty()) << m_faults.size() << " faults:\n"
                                     << m_faults.join(u'\n').toStdString();
