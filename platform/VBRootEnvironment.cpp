@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -221,6 +222,14 @@ QString Refusal(const QStringList &findings, const QString &sTitle)
     text += QStringLiteral("Run %1 as the account whose files these are, or as root with root's "
                            "own home and environment: sudo -i, or su -, then start it.\n")
                 .arg(sTitle);
+    // sudo -i keeps XAUTHORITY: the way onto that account's display must be named too.
+    if (std::any_of(findings.begin(), findings.end(), [](const QString &finding) {
+            return finding.startsWith(QLatin1String("XAUTHORITY "));
+        }))
+        text += QStringLiteral("On another account's display, root needs no X authority of that "
+                               "account's: let root in there (xhost +si:localuser:root), and start "
+                               "%1 as root without XAUTHORITY (env -u XAUTHORITY).\n")
+                    .arg(sTitle);
     return text;
 }
 

@@ -37,7 +37,8 @@ Why Examine(const QString &sPath, Kind kind);
 // bob."); none when all is root's own. Empty variables count as unset, as the libraries take them.
 QStringList Findings(const QProcessEnvironment &env, const Lookup &lookup = Examine);
 
-// What root is told when it does not start, naming the findings and how to run the program.
+// What root is told when it does not start, naming the findings and how to run the program; where
+// the X authority is one of them, also how root reaches another account's display.
 QString Refusal(const QStringList &findings, const QString &sTitle);
 
 // Whether a box can show on the display of env with nothing of another account's read: a display

@@ -197,6 +197,23 @@ TEST(VBRootEnvironmentTest, EveryFindingIsToldWithHowToRun)
               "bob.\n"
               "Run Tool as the account whose files these are, or as root with root's own home and "
               "environment: sudo -i, or su -, then start it.\n");
+
+    // Where the X authority is another's, as sudo -i keeps it, root is told how to reach that
+    // display without it.
+    env.insert(QStringLiteral("XAUTHORITY"), QStringLiteral("/home/bob/.Xauthority"));
+    EXPECT_EQ(
+        VBRootEnvironment::Refusal(VBRootEnvironment::Findings(env, places.lookup()), "Tool")
+            .toStdString(),
+        "Tool does not start: it runs as root, and its environment names what another account "
+        "owns or may change.\n"
+        "  HOME is /home/bob, a folder of bob.\n"
+        "  XAUTHORITY is /home/bob/.Xauthority, and /home/bob is a folder of bob.\n"
+        "  DBUS_SESSION_BUS_ADDRESS is unix:path=/home/bob/bus, and /home/bob is a folder of bob.\n"
+        "Run Tool as the account whose files these are, or as root with root's own home and "
+        "environment: sudo -i, or su -, then start it.\n"
+        "On another account's display, root needs no X authority of that account's: let root in "
+        "there (xhost +si:localuser:root), and start Tool as root without XAUTHORITY (env -u "
+        "XAUTHORITY).\n");
 }
 
 // A box shows only where the connection to the display reads no X authority of another's.
