@@ -406,8 +406,8 @@ $(diff <(echo "$before") <(users_files))"
     : >"$roots/.Xauthority"
     refused box XAUTHORITY="$roots/.Xauthority"
     refused none XAUTHORITY="$home/.Xauthority"
-    [[ $told == *"  XAUTHORITY is $home/.Xauthority, and $home is a folder of $nobody."* ]] ||
-        fail "root was not told of the user's X authority: $told"
+    [[ $told == *"  XAUTHORITY is $home/.Xauthority, and $home is a folder of $nobody."*"(xhost +si:localuser:root)"* ]] ||
+        fail "root was not told of the user's X authority and the way past it: $told"
     if grep -q 'X11-unix' "$scratch/trace"; then
         fail "root reached the display with the user's X authority"
     fi
