@@ -71,13 +71,15 @@ bool CVBFileINI::WriteSection(const QString &sSection, const QString &sSectionTe
                               QString *sFault) const
 {
     const CVBWinAPIRegistryAndIni &api = *VBWinAPIRegistryAndIni();
-    const std::optional<QString> base = Baseline->Section(FileName, sSection);
+    const std::optional<VBProfile::SectionBase> base = Baseline->Section(FileName, sSection);
+    VBProfile::SectionBase written;
     const bool isWritten =
-        base ? api.IniWritePrivateProfileSectionChanges(sSection, sSectionText, *base, FileName,
-                                                        sFault)
-             : api.IniWritePrivateProfileSection(sSection, sSectionText, FileName, sFault);
+        base
+            ? api.IniWritePrivateProfileSectionChanges(sSection, sSectionText, *base, FileName,
+                                                       sFault, &written)
+            : api.IniWritePrivateProfileSection(sSection, sSectionText, FileName, sFault, &written);
     if (isWritten)
-        Baseline->Remember(FileName, sSection, sSectionText);
+        Baseline->Remember(FileName, sSection, written);
     return isWritten;
 }
 
@@ -116,7 +118,8 @@ bool CVBFileINI::FormSave(const IVBFormPlacement &rForm) const
     });
 }
 
-void CVBFileINI::TellUnknownEntries(const QString &sSection, bool bIsMDIFrame) const
+void CVBFileINI::TellUnknownEntries(const QString &sSection, const QString &sSectionText,
+                                    bool bIsMDIFrame) const
 {
     static const QStringList fontKeys = {
         QStringLiteral("FontBold"),          QStringLiteral("FontItalic"),
@@ -126,9 +129,7 @@ void CVBFileINI::TellUnknownEntries(const QString &sSection, bool bIsMDIFrame) c
     static const QStringList placeKeys = {QStringLiteral("WindowState"), QStringLiteral("Top"),
                                           QStringLiteral("Left"), QStringLiteral("Height"),
                                           QStringLiteral("Width")};
-    const QString text = VBWinAPIRegistryAndIni()->IniGetPrivateProfileSection(
-        sSection, CVBWinAPIRegistryAndIni::constIniSectionSizeDefault, FileName);
-    for (const QString &entry : text.split(kNul, Qt::SkipEmptyParts)) {
+    for (const QString &entry : sSectionText.split(kNul, Qt::SkipEmptyParts)) {
         const qsizetype eq = entry.indexOf(u'=');
         const QString key = entry.left(eq).trimmed();
         if (eq < 0 || key.isEmpty())
@@ -140,10 +141,17 @@ void CVBFileINI::TellUnknownEntries(const QString &sSection, bool bIsMDIFrame) c
             (!bIsMDIFrame && std::any_of(fontKeys.cbegin(), fontKeys.cend(), isKey)))
             continue;
         TellEntry(sSection, key,
-                  QStringLiteral("[%1] has no setting \"%2\"; the line is not read, and is "
-                                 "dropped when that window's place is saved.")
+                  QStringLiteral("[%1] has no setting \"%2\"; the line is not read, and stays "
+                                 "in the file as it is.")
                       .arg(sSection, key));
     }
+    VBWinAPIRegistryAndIni()->IniTellLinesWithoutKey(sSection, LineWithoutKeyNotice(), FileName);
+}
+
+QString CVBFileINI::LineWithoutKeyNotice()
+{
+    return QStringLiteral("this line names no setting (a name, \"=\" and a value); it is not "
+                          "read, and stays in the file as it is.");
 }
 
 VBFontInfo CVBFileINI::FontLoad(const VBFontInfo &rFontCurrent, const QString &sSection) const
@@ -205,11 +213,13 @@ bool CVBFileINI::FormLoad(IVBFormPlacement &rForm) const
 {
     return Trap(false, [&] {
         const QString section = rForm.Name();
+        const QString read = VBWinAPIRegistryAndIni()->IniGetPrivateProfileSection(
+            section, CVBWinAPIRegistryAndIni::constIniSectionSizeDefault, FileName);
         FormLoadPlacement(rForm, section);
         // What a save would write now is what this copy holds of the section: a later save
         // changes only what changed since.
-        Baseline->Remember(FileName, section, FormSectionString(rForm));
-        TellUnknownEntries(section, rForm.IsMDIFrame());
+        Baseline->Remember(FileName, section, FormSectionString(rForm), read);
+        TellUnknownEntries(section, read, rForm.IsMDIFrame());
         return true;
     });
 }

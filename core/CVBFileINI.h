@@ -37,6 +37,8 @@ public:
                       QString *sFault = nullptr) const;
     // Tells the user, once, of the key's entry in the section: its line, and sNotice.
     void TellEntry(const QString &sSection, const QString &sKey, const QString &sNotice) const;
+    // What the user is told of a line of a section that names no setting.
+    static QString LineWithoutKeyNotice();
 
     // Restores the window from its section; a missing section or entry leaves that part of the
     // window as it is, and so does an entry that does not convert.
@@ -54,8 +56,9 @@ private:
     VBRaises<void> FormLoadPlacement(IVBFormPlacement &rForm, const QString &sSection) const;
     // The window's section as FormSave writes it.
     QString FormSectionString(const IVBFormPlacement &rForm) const;
-    // Tells the entries of the section that no window setting reads.
-    void TellUnknownEntries(const QString &sSection, bool bIsMDIFrame) const;
+    // Tells the entries of the section (as read, sSectionText) that no window setting reads.
+    void TellUnknownEntries(const QString &sSection, const QString &sSectionText,
+                            bool bIsMDIFrame) const;
 
     mutable CVBWinAPIRegistryAndIniRef m_api;
 };

@@ -35,30 +35,29 @@ bool CVBWinAPIRegistryAndIni::IniHasPrivateProfileSection(const QString &sSectio
 bool CVBWinAPIRegistryAndIni::IniWritePrivateProfileSection(const QString &sSection,
                                                             const QString &sSectionText,
                                                             const QString &sFileName,
-                                                            QString *sFault) const
+                                                            QString *sFault,
+                                                            VBProfile::SectionBase *rWritten) const
 {
     return Trap(false, [&] {
         if (sFileName.isEmpty()) {
             Assert(QStringLiteral("IniSectionClear"));
             return false;
         }
-        return VBProfile::WriteSection(sFileName, sSection, sSectionText, sFault);
+        return VBProfile::WriteSection(sFileName, sSection, sSectionText, sFault, rWritten);
     });
 }
 
-bool CVBWinAPIRegistryAndIni::IniWritePrivateProfileSectionChanges(const QString &sSection,
-                                                                   const QString &sSectionText,
-                                                                   const QString &sSectionTextBase,
-                                                                   const QString &sFileName,
-                                                                   QString *sFault) const
+bool CVBWinAPIRegistryAndIni::IniWritePrivateProfileSectionChanges(
+    const QString &sSection, const QString &sSectionText, const VBProfile::SectionBase &rBase,
+    const QString &sFileName, QString *sFault, VBProfile::SectionBase *rWritten) const
 {
     return Trap(false, [&] {
         if (sFileName.isEmpty()) {
             Assert(QStringLiteral("IniSectionClear"));
             return false;
         }
-        return VBProfile::WriteSectionChanges(sFileName, sSection, sSectionText, sSectionTextBase,
-                                              sFault);
+        return VBProfile::WriteSectionChanges(sFileName, sSection, sSectionText, rBase, sFault,
+                                              rWritten);
     });
 }
 
@@ -66,6 +65,13 @@ void CVBWinAPIRegistryAndIni::IniTellEntry(const QString &sSection, const QStrin
                                            const QString &sNotice, const QString &sFileName) const
 {
     Trap([&] { VBProfile::TellEntry(sFileName, sSection, sKey, sNotice); });
+}
+
+void CVBWinAPIRegistryAndIni::IniTellLinesWithoutKey(const QString &sSection,
+                                                     const QString &sNotice,
+                                                     const QString &sFileName) const
+{
+    Trap([&] { VBProfile::TellLinesWithoutKey(sFileName, sSection, sNotice); });
 }
 
 QString CVBWinAPIRegistryAndIni::IniGetPrivateProfileString(const QString &sSection,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVBWinAPI.h"
+#include "VBProfile.h"
 #include "VBVariant.h"
 
 #include <QString>
@@ -27,20 +28,26 @@ public:
     bool IniHasPrivateProfileSection(const QString &sSection, const QString &sFileName) const;
     // Replaces every entry of the section by the NUL-separated entries of sSectionText,
     // creating section and file when missing. A file that cannot be written gives the file's
-    // name and the reason in *sFault when asked, for the caller to tell the user.
+    // name and the reason in *sFault when asked, for the caller to tell the user. *rWritten
+    // (when given) is then what the file holds of the section for this writer.
     bool IniWritePrivateProfileSection(const QString &sSection, const QString &sSectionText,
-                                       const QString &sFileName, QString *sFault = nullptr) const;
+                                       const QString &sFileName, QString *sFault = nullptr,
+                                       VBProfile::SectionBase *rWritten = nullptr) const;
     // As IniWritePrivateProfileSection, for a writer that passes what it last read or wrote of
-    // the section (sSectionTextBase): the entries it has not changed since keep what the file
-    // holds for them now, which another copy of the program may have changed meanwhile.
+    // the section (rBase): the file changes only where the writer changed something since, and
+    // keeps what another copy of the program or the user changed meanwhile
+    // (VBProfile::WriteSectionChanges).
     bool IniWritePrivateProfileSectionChanges(const QString &sSection, const QString &sSectionText,
-                                              const QString &sSectionTextBase,
-                                              const QString &sFileName,
-                                              QString *sFault = nullptr) const;
+                                              const VBProfile::SectionBase &rBase,
+                                              const QString &sFileName, QString *sFault = nullptr,
+                                              VBProfile::SectionBase *rWritten = nullptr) const;
     // Tells the user, once in a run and with the file's name and line, something of the entry
     // of the key that the reads use (a value that cannot be read and what is used instead).
     void IniTellEntry(const QString &sSection, const QString &sKey, const QString &sNotice,
                       const QString &sFileName) const;
+    // Tells the user, once in a run, of each line of the section that names no setting.
+    void IniTellLinesWithoutKey(const QString &sSection, const QString &sNotice,
+                                const QString &sFileName) const;
     // The key's value, or sDefault when the file, the section or the key is missing.
     QString IniGetPrivateProfileString(const QString &sSection, const QString &sKey,
                                        const QString &sDefault, qint32 nSize,

@@ -8,8 +8,8 @@ QString VBIniBaseline::Key(const QString &sFileName, const QString &sSection)
     return sFileName + QChar(0) + VBText::FoldCase(sSection.trimmed());
 }
 
-std::optional<QString> VBIniBaseline::Section(const QString &sFileName,
-                                              const QString &sSection) const
+std::optional<VBProfile::SectionBase> VBIniBaseline::Section(const QString &sFileName,
+                                                             const QString &sSection) const
 {
     const auto it = m_sections.constFind(Key(sFileName, sSection));
     if (it == m_sections.cend())
@@ -18,7 +18,13 @@ std::optional<QString> VBIniBaseline::Section(const QString &sFileName,
 }
 
 void VBIniBaseline::Remember(const QString &sFileName, const QString &sSection,
-                             const QString &sSectionText)
+                             const QString &sSectionText, const QString &sSectionRead)
 {
-    m_sections.insert(Key(sFileName, sSection), sSectionText);
+    m_sections.insert(Key(sFileName, sSection), {sSectionText, VBProfile::EntryKeys(sSectionRead)});
+}
+
+void VBIniBaseline::Remember(const QString &sFileName, const QString &sSection,
+                             const VBProfile::SectionBase &rWritten)
+{
+    m_sections.insert(Key(sFileName, sSection), rWritten);
 }

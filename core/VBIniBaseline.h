@@ -1,25 +1,34 @@
 #pragma once
 
+#include "VBProfile.h"
+
 #include <QHash>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
-// What one holder of settings last read or wrote of each section it keeps, as the holder would
-// write the section then. A write passes it along, so that only the entries the holder changed
-// since replace those in the file: another copy of the program, open on the same file, keeps
-// what its user changed meanwhile (CVBWinAPIRegistryAndIni::IniWritePrivateProfileSectionChanges).
+// What one holder of settings last read or wrote of each section it keeps: the section as the
+// holder would write it then, and the keys the file held. A write passes it along, so that only
+// the entries the holder changed since replace those in the file: another copy of the program,
+// open on the same file, keeps what its user changed meanwhile (VBProfile::WriteSectionChanges).
 class VBIniBaseline
 {
 public:
-    std::optional<QString> Section(const QString &sFileName, const QString &sSection) const;
-    void Remember(const QString &sFileName, const QString &sSection, const QString &sSectionText);
+    std::optional<VBProfile::SectionBase> Section(const QString &sFileName,
+                                                  const QString &sSection) const;
+    // After a read: sSectionText is the section as the holder would write it now, sSectionRead
+    // the section as the file held it.
+    void Remember(const QString &sFileName, const QString &sSection, const QString &sSectionText,
+                  const QString &sSectionRead);
+    // After a write: what the file holds of the section for this holder.
+    void Remember(const QString &sFileName, const QString &sSection,
+                  const VBProfile::SectionBase &rWritten);
 
 private:
     static QString Key(const QString &sFileName, const QString &sSection);
 
-    QHash<QString, QString> m_sections;
+    QHash<QString, VBProfile::SectionBase> m_sections;
 };
 
 using VBIniBaselineRef = std::shared_ptr<VBIniBaseline>;

@@ -122,13 +122,17 @@ bool isEntryOf(const QString &line, const QString &key)
     return eq >= 0 && VBText::EqualsNoCase(line.left(eq).trimmed(), key.trimmed());
 }
 
-// The key of an entry line, trimmed; none for a line without "=" or one left unread.
+// The key of an entry line, trimmed; none for a line without "=", with nothing before it, or
+// left unread.
 std::optional<QString> entryKey(const Line &line)
 {
     const qsizetype eq = line.text.indexOf(u'=');
     if (line.isRefused || eq < 0)
         return std::nullopt;
-    return line.text.left(eq).trimmed();
+    QString key = line.text.left(eq).trimmed();
+    if (key.isEmpty())
+        return std::nullopt;
+    return key;
 }
 
 QList<QByteArray> splitLines(const QByteArray &data)
@@ -501,6 +505,16 @@ qsizetype lineNumber(const Document &doc, const EntryPlace &at)
     return number + 1 + at.line + 1;
 }
 
+// A line of a setting is short; one that is not is named by its start.
+QString shownLine(const QString &text)
+{
+    constexpr qsizetype kShownChars = 100;
+    QString line = text.trimmed();
+    if (line.size() > kShownChars)
+        line = line.left(kShownChars - 3) + QStringLiteral("...");
+    return line;
+}
+
 Section &sectionForWrite(Document &doc, const QString &name)
 {
     const qsizetype i = findSection(doc, name);
@@ -524,39 +538,6 @@ qsizetype trailingBlankLines(const Section &section)
     return n;
 }
 
-// An entry whose value the writer has not changed since it read or wrote the section keeps the
-// line the file holds for it now, which another copy of the program or the user may have
-// changed meanwhile.
-void keepUnchanged(const Document &doc, const QString &section, const QString &baseText,
-                   QList<Line> &entries)
-{
-    QHash<QString, QString> base;
-    for (const QString &entry : splitEntries(baseText)) {
-        const qsizetype eq = entry.indexOf(u'=');
-        if (eq >= 0)
-            base.insert(VBText::FoldCase(entry.left(eq).trimmed()), entry.mid(eq + 1));
-    }
-    // The lines the reads use, by key: the last of each.
-    QHash<QString, const Line *> used;
-    for (qsizetype s = findSection(doc, section); s >= 0; s = findSection(doc, section, s + 1)) {
-        for (const Line &line : doc.sections.at(s).lines) {
-            if (const std::optional<QString> key = entryKey(line))
-                used.insert(VBText::FoldCase(*key), &line);
-        }
-    }
-    for (Line &entry : entries) {
-        const std::optional<QString> key = entryKey(entry);
-        if (!key)
-            continue;
-        const QString folded = VBText::FoldCase(*key);
-        const auto was = base.constFind(folded);
-        if (was == base.cend() || *was != entry.text.mid(entry.text.indexOf(u'=') + 1))
-            continue;
-        if (const Line *line = used.value(folded))
-            entry = *line;
-    }
-}
-
 // Removes the entries of the key from every section of the name but the one at `kept`.
 void dropOtherEntries(Document &doc, const QString &section, const QString &key,
                       const EntryPlace &kept)
@@ -571,8 +552,77 @@ void dropOtherEntries(Document &doc, const QString &section, const QString &key,
     }
 }
 
+// The section as a write leaves it: the writer's entries in their order, and the lines of the
+// file that are not the writer's where they stood, each after the line it followed. Without a
+// base, only lines left unread are not the writer's; with one, see WriteSectionChanges.
+QList<Line> mergedLines(const QList<Line> &old, const QList<Line> &mine,
+                        const VBProfile::SectionBase *base)
+{
+    QHash<QString, QString> was;
+    QSet<QString> held;
+    if (base) {
+        for (const QString &entry : splitEntries(base->text)) {
+            const qsizetype eq = entry.indexOf(u'=');
+            if (eq >= 0 && !entry.left(eq).trimmed().isEmpty())
+                was.insert(VBText::FoldCase(entry.left(eq).trimmed()), entry.mid(eq + 1));
+        }
+        for (const QString &key : base->keysInFile)
+            held.insert(VBText::FoldCase(key.trimmed()));
+    }
+    // The lines the reads use, by key: the last of each.
+    QHash<QString, const Line *> used;
+    for (const Line &line : old) {
+        if (const std::optional<QString> key = entryKey(line))
+            used.insert(VBText::FoldCase(*key), &line);
+    }
+
+    QList<Line> out;
+    QList<QString> outKeys;
+    QSet<QString> mineKeys;
+    for (const Line &entry : mine) {
+        const std::optional<QString> key = entryKey(entry);
+        const QString folded = key ? VBText::FoldCase(*key) : QString();
+        if (key) {
+            mineKeys.insert(folded);
+            const auto it = was.constFind(folded);
+            if (it != was.cend() && *it == entry.text.mid(entry.text.indexOf(u'=') + 1)) {
+                if (const Line *line = used.value(folded)) {
+                    out << *line;
+                    outKeys << folded;
+                    continue;
+                }
+                if (held.contains(folded))
+                    continue;
+            }
+        }
+        out << entry;
+        outKeys << folded;
+    }
+
+    qsizetype at = 0;
+    for (const Line &line : old) {
+        const std::optional<QString> key = entryKey(line);
+        if (key) {
+            const QString folded = VBText::FoldCase(*key);
+            if (mineKeys.contains(folded)) {
+                at = std::max(at, outKeys.indexOf(folded) + 1);
+                continue;
+            }
+            if (!base || was.contains(folded))
+                continue;
+        } else if (!line.isRefused && (!base || isBlank(line.text))) {
+            continue;
+        }
+        out.insert(at, line);
+        outKeys.insert(at, QString());
+        ++at;
+    }
+    return out;
+}
+
 bool writeSection(const QString &fileName, const QString &section, const QString &sectionText,
-                  const QString *baseText, QString *fault)
+                  const VBProfile::SectionBase *base, QString *fault,
+                  VBProfile::SectionBase *written)
 {
     if (!isValidSectionName(section))
         return false;
@@ -592,17 +642,37 @@ bool writeSection(const QString &fileName, const QString &section, const QString
     Document doc;
     if (load(fileName, doc) == Load::Failed)
         return false;
-    if (baseText)
-        keepUnchanged(doc, section, *baseText, entries);
-    Section &target = sectionForWrite(doc, section);
-    const qsizetype blanks = trailingBlankLines(target);
-    target.lines = entries + target.lines.sliced(target.lines.size() - blanks);
-
+    // The section's lines in all its parts; blank lines closing the first are the spacing before
+    // the next section, and stay where they are.
+    QList<Line> old;
+    QList<Line> spacing;
     const qsizetype first = findSection(doc, section);
-    for (qsizetype i = findSection(doc, section, first + 1); i >= 0;
+    for (qsizetype s = first; s >= 0; s = findSection(doc, section, s + 1)) {
+        QList<Line> lines = doc.sections.at(s).lines;
+        if (s == first) {
+            const qsizetype blanks = trailingBlankLines(doc.sections.at(s));
+            spacing = lines.sliced(lines.size() - blanks);
+            lines.resize(lines.size() - blanks);
+        }
+        old += lines;
+    }
+    const QList<Line> lines = mergedLines(old, entries, base);
+    sectionForWrite(doc, section).lines = lines + spacing;
+    const qsizetype kept = findSection(doc, section);
+    for (qsizetype i = findSection(doc, section, kept + 1); i >= 0;
          i = findSection(doc, section, i))
         doc.sections.removeAt(i);
-    return save(fileName, doc, fault);
+    if (!save(fileName, doc, fault))
+        return false;
+    if (written) {
+        written->text = sectionText;
+        written->keysInFile.clear();
+        for (const Line &line : lines) {
+            if (const std::optional<QString> key = entryKey(line))
+                written->keysInFile << *key;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -624,16 +694,32 @@ QString ReadSection(const QString &fileName, const QString &section)
     return text;
 }
 
-bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText,
-                  QString *fault)
+QStringList EntryKeys(const QString &sectionText)
 {
-    return writeSection(fileName, section, sectionText, nullptr, fault);
+    QStringList keys;
+    QSet<QString> seen;
+    for (const QString &entry : splitEntries(sectionText)) {
+        const qsizetype eq = entry.indexOf(u'=');
+        const QString key = entry.left(eq).trimmed();
+        if (eq < 0 || key.isEmpty() || seen.contains(VBText::FoldCase(key)))
+            continue;
+        seen.insert(VBText::FoldCase(key));
+        keys << key;
+    }
+    return keys;
+}
+
+bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText,
+                  QString *fault, SectionBase *written)
+{
+    return writeSection(fileName, section, sectionText, nullptr, fault, written);
 }
 
 bool WriteSectionChanges(const QString &fileName, const QString &section,
-                         const QString &sectionText, const QString &baseText, QString *fault)
+                         const QString &sectionText, const SectionBase &base, QString *fault,
+                         SectionBase *written)
 {
-    return writeSection(fileName, section, sectionText, &baseText, fault);
+    return writeSection(fileName, section, sectionText, &base, fault, written);
 }
 
 QString ReadValue(const QString &fileName, const QString &section, const QString &key,
@@ -735,14 +821,29 @@ void TellEntry(const QString &fileName, const QString &section, const QString &k
     const EntryPlace at = usedEntry(doc, section, key);
     if (!at.IsFound())
         return;
-    // A line of a setting is short; one that is not is named by its start.
-    constexpr qsizetype kShownChars = 100;
-    QString line = doc.sections.at(at.section).lines.at(at.line).text.trimmed();
-    if (line.size() > kShownChars)
-        line = line.left(kShownChars - 3) + QStringLiteral("...");
     QMutexLocker lock(&cache().mutex);
     tell(QStringLiteral("%1, line %2 (%3): %4")
-             .arg(fileNamed(fileName), QString::number(lineNumber(doc, at)), line, notice));
+             .arg(fileNamed(fileName), QString::number(lineNumber(doc, at)),
+                  shownLine(doc.sections.at(at.section).lines.at(at.line).text), notice));
+}
+
+void TellLinesWithoutKey(const QString &fileName, const QString &section, const QString &notice)
+{
+    Document doc;
+    if (load(fileName, doc) != Load::Loaded)
+        return;
+    QMutexLocker lock(&cache().mutex);
+    for (qsizetype s = findSection(doc, section); s >= 0; s = findSection(doc, section, s + 1)) {
+        const QList<Line> &lines = doc.sections.at(s).lines;
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            const Line &line = lines.at(l);
+            if (line.isRefused || isBlank(line.text) || entryKey(line))
+                continue;
+            tell(QStringLiteral("%1, line %2 (%3): %4")
+                     .arg(fileNamed(fileName), QString::number(lineNumber(doc, {s, l})),
+                          shownLine(line.text), notice));
+        }
+    }
 }
 
 QStringList TakeNotices()

@@ -23,7 +23,7 @@
 //   no section.
 // - Every other non-blank line is an entry of its section as it stands, with or without "=";
 //   blank lines are no entries. A value read is the text after the entry's first "=", blanks
-//   included; lines without "=" have no key.
+//   included; lines without "=", or with nothing before it, have no key.
 // - Sections of the same name read as one, their entries in file order. Of the entries of one
 //   key in them, reads see the last, so that a line appended to the file counts. A write of such
 //   a section leaves it once, where it first was; a write of such a key leaves its last entry
@@ -52,21 +52,43 @@ void TellEntry(const QString &fileName, const QString &section, const QString &k
 // The section's entries, each followed by NUL; "" when the file or the section is missing.
 QString ReadSection(const QString &fileName, const QString &section);
 
-// Replaces every entry of the section by the entries of sectionText (separated by NUL or line
-// breaks; empty ones are skipped), creating section and file when missing. A section that
-// appears more than once is left once. Fails, writing nothing, when the file cannot be read or
-// written, or when an entry would read back as a section header.
-bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText,
-                  QString *fault = nullptr);
+// What a writer last read or wrote of a section: the section as the writer would have written it
+// then (entries separated by NUL), and the keys the file held in it then.
+struct SectionBase
+{
+    QString text;
+    QStringList keysInFile;
+};
 
-// As WriteSection, for a writer that knows what it last read or wrote of the section
-// (baseText, as the writer would have written it then): an entry whose value is the same there
-// keeps the line the file holds for the key now, which another copy of the program or the user
-// may have changed since; the entries the writer changed replace theirs. Order and keys are
-// those of sectionText.
+// The keys of a section text's entries (separated by NUL or line breaks), trimmed, each once as
+// first written; entries without a key have none.
+QStringList EntryKeys(const QString &sectionText);
+
+// Replaces every entry of the section by the entries of sectionText (separated by NUL or line
+// breaks; empty ones are skipped), creating section and file when missing; lines left unread
+// stay. A section that appears more than once is left once. Fails, writing nothing, when the
+// file cannot be read or written, or when an entry would read back as a section header. *written
+// (when given) is then what the file holds of the section for this writer.
+bool WriteSection(const QString &fileName, const QString &section, const QString &sectionText,
+                  QString *fault = nullptr, SectionBase *written = nullptr);
+
+// As WriteSection, for a writer that passes what it last read or wrote of the section, so that
+// the file changes only where the writer changed something since, and stays as another copy of
+// the program or the user left it everywhere else:
+// - an entry the writer changed, or one of a key new to it, replaces the key's lines;
+// - an entry whose value is as in base keeps the line the file holds for the key now; when the
+//   file held that key then and holds none now, it stays removed;
+// - an entry of the file whose key base holds and sectionText does not is removed;
+// - every other line stays where it is: entries of keys the writer does not know, lines without
+//   a key, lines left unread.
+// The writer's entries are in the order of sectionText.
 bool WriteSectionChanges(const QString &fileName, const QString &section,
-                         const QString &sectionText, const QString &baseText,
-                         QString *fault = nullptr);
+                         const QString &sectionText, const SectionBase &base,
+                         QString *fault = nullptr, SectionBase *written = nullptr);
+
+// Tells, once, each line of the section that names no key (no "=", or nothing before it), with
+// the file, its line and the line as it stands, followed by notice.
+void TellLinesWithoutKey(const QString &fileName, const QString &section, const QString &notice);
 
 // The value of the key, or defaultValue when the file, the section or the key is missing.
 QString ReadValue(const QString &fileName, const QString &section, const QString &key,

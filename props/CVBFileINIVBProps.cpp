@@ -131,10 +131,11 @@ void CVBFileINIVBProps::TellUnknownEntries(const QString &sSection, const QStrin
             continue;
         VBFileINI()->TellEntry(sSection, name,
                                QStringLiteral("[%1] has no setting \"%2\"; the line is not "
-                                              "read, and is dropped when that section is "
-                                              "saved.")
+                                              "read, and stays in the file as it is.")
                                    .arg(sSection, name));
     }
+    VBFileINI()->VBWinAPIRegistryAndIni()->IniTellLinesWithoutKey(
+        sSection, CVBFileINI::LineWithoutKeyNotice(), VBFileINI()->FileName);
 }
 
 bool CVBFileINIVBProps::SaveVBProps(const CVBPropsRef &rVBProps, qint32 nMode,
@@ -182,8 +183,9 @@ bool CVBFileINIVBProps::LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
         const CVBFileINI &file = *VBFileINI();
         if (IsValuesMode(nMode)) {
             const QString values = base + kSep + SectionValues();
-            if (LoadVBPropsFromSectionString(bag, values, ReadSection(values)))
-                file.Baseline->Remember(file.FileName, values, VBPropsSectionString(bag));
+            const QString read = ReadSection(values);
+            if (LoadVBPropsFromSectionString(bag, values, read))
+                file.Baseline->Remember(file.FileName, values, VBPropsSectionString(bag), read);
             else
                 Assert();
             if (!VBPropsLoadAsSection(bag, values))
@@ -191,8 +193,10 @@ bool CVBFileINIVBProps::LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
         }
         if (IsColumnsMode(nMode)) {
             const QString columns = base + kSep + SectionColumns();
-            if (LoadVBPropInfosFromSectionString(bag, columns, ReadSection(columns)))
-                file.Baseline->Remember(file.FileName, columns, VBPropInfosSectionString(bag));
+            const QString read = ReadSection(columns);
+            if (LoadVBPropInfosFromSectionString(bag, columns, read))
+                file.Baseline->Remember(file.FileName, columns, VBPropInfosSectionString(bag),
+                                        read);
             else
                 Assert();
         }
@@ -272,15 +276,18 @@ bool CVBFileINIVBProps::VBPropsSaveAsSection(const CVBProps &rVBProps,
             const QString text = VBIniText(rVBProps.VBPropValue(key));
             const CVBFileINI &file = *VBFileINI();
             const CVBWinAPIRegistryAndIni &api = *file.VBWinAPIRegistryAndIni();
-            if (file.Baseline->Section(file.FileName, section) == text &&
-                api.IniHasPrivateProfileSection(section, file.FileName))
+            const std::optional<VBProfile::SectionBase> was =
+                file.Baseline->Section(file.FileName, section);
+            if (was && was->text == text && api.IniHasPrivateProfileSection(section, file.FileName))
                 continue;
             QString fault;
-            if (!api.IniWritePrivateProfileSection(section, text, file.FileName, &fault)) {
+            VBProfile::SectionBase written;
+            if (!api.IniWritePrivateProfileSection(section, text, file.FileName, &fault,
+                                                   &written)) {
                 Assert(VBHere(), fault.isEmpty() ? std::nullopt : std::optional(fault));
                 return false;
             }
-            file.Baseline->Remember(file.FileName, section, text);
+            file.Baseline->Remember(file.FileName, section, written);
         }
         return true;
     });
@@ -335,7 +342,8 @@ bool CVBFileINIVBProps::VBPropsLoadAsSection(CVBProps &rVBProps, const QString &
                 text.chop(1);
             rVBProps.SetVBPropValue(key, VBVariant(text));
             const CVBFileINI &file = *VBFileINI();
-            file.Baseline->Remember(file.FileName, section, VBIniText(rVBProps.VBPropValue(key)));
+            file.Baseline->Remember(file.FileName, section, VBIniText(rVBProps.VBPropValue(key)),
+                                    text);
         }
         return true;
     });

@@ -138,6 +138,35 @@ TEST_F(IniFileTest, StoredValuesReplaceTheDefaults)
         << "a cover that does not exist gives the default cover";
 }
 
+// Two copies of the program on one settings file, each with its engine: each one's save changes
+// only what its user changed since that copy last read or wrote the file, so a copy that saves
+// again without a change leaves what the other saved in between.
+TEST_F(IniFileTest, TwoCopiesKeepEachOthersChanges)
+{
+    const auto start = [&](const CVBQuorvelDataRef &copy) {
+        CVBPropsRef node = Settings();
+        ExportFormatColumn(node);
+        EXPECT_TRUE(copy->IniFileLoadOrSave(ini, true, cover, node));
+        return node;
+    };
+    ASSERT_TRUE(engine->IniFileLoadOrSave(ini, false, cover, start(engine)));
+    const CVBQuorvelDataRef copyA = std::make_shared<CVBQuorvelData>();
+    const CVBQuorvelDataRef copyB = std::make_shared<CVBQuorvelData>();
+    const CVBPropsRef a = start(copyA);
+    const CVBPropsRef b = start(copyB);
+
+    a->SetVBPropValue(VBVariant("OLRateKey"), VBVariant("hr"));
+    ASSERT_TRUE(copyA->IniFileLoadOrSave(ini, false, cover, a));
+    b->SetVBPropValue(VBVariant("OLRateKey"), VBVariant("hour"));
+    b->SetVBPropValue(VBVariant("OLCostKey"), VBVariant("fee"));
+    ASSERT_TRUE(copyB->IniFileLoadOrSave(ini, false, cover, b));
+    ASSERT_TRUE(copyA->IniFileLoadOrSave(ini, false, cover, a));
+
+    const auto values = Section(ini, "CVBQuorvelData|CVBProp");
+    EXPECT_TRUE(values.contains(std::pair<QString, QString>("OLRateKey", "hour")));
+    EXPECT_TRUE(values.contains(std::pair<QString, QString>("OLCostKey", "fee")));
+}
+
 TEST_F(IniFileTest, ASaveThatCannotWriteTheFileIsReported)
 {
     CVBPropsRef node = Settings();

@@ -337,7 +337,8 @@ TEST_F(CVBFileINITest, WithoutAFileNameReadsChangeNothing)
 }
 
 // Two copies of the program on one file: each window's save changes only what its own copy
-// changed since it read the section, so one copy's move and the other's font both stay.
+// changed since it last read or wrote the section, so one copy's move and the other's font both
+// stay, and a copy that saves again without a change leaves the other's later move.
 TEST_F(CVBFileINITest, TwoCopiesKeepEachOthersWindowPlaces)
 {
     ASSERT_TRUE(ini.FormSave(FakeForm()));
@@ -358,30 +359,48 @@ TEST_F(CVBFileINITest, TwoCopiesKeepEachOthersWindowPlaces)
     expected.font.Size = 12;
     ASSERT_TRUE(ini.FormLoad(loaded));
     EXPECT_EQ(loaded, expected);
+
+    b.top = 300;
+    ASSERT_TRUE(copyB.FormSave(b));
+    ASSERT_TRUE(copyA.FormSave(a));
+    ASSERT_TRUE(ini.FormLoad(loaded));
+    EXPECT_EQ(loaded.top, 300);
+    EXPECT_EQ(loaded.width, 5000);
 }
 
 // What the window's section holds that cannot be read, or that is no setting of a window, is
-// told once with its line and what is used instead (worked out by hand).
+// told once with its line and what is used instead (worked out by hand); a save of the window
+// leaves the lines that are no setting as they are.
 TEST_F(CVBFileINITest, WhatCannotBeReadIsToldWithItsLine)
 {
-    Store(u"FVBPropSheetOLBill"_qs,
-          {u"FontSize=big"_qs, u"Top=abc"_qs, u"WindowState=7"_qs, u"Colour=red"_qs});
+    Store(u"FVBPropSheetOLBill"_qs, {u"FontSize=big"_qs, u"Top=abc"_qs, u"WindowState=7"_qs,
+                                     u"Colour=red"_qs, u"top 200"_qs});
     VBProfile::TakeNotices();
     FakeForm form;
     ASSERT_TRUE(ini.FormLoad(form));
     EXPECT_EQ(form, FakeForm());
     const QString line = u"The settings file \""_qs + ini.FileName + u"\", line "_qs;
-    EXPECT_EQ(VBProfile::TakeNotices(),
-              QStringList({line + u"2 (FontSize=big): this is not a number; 10 is used "
-                                  u"instead."_qs,
-                           line + u"4 (WindowState=7): this is no window state (0 normal, 1 "
-                                  u"minimised, 2 maximised); 0 is used instead."_qs,
-                           line + u"3 (Top=abc): this is not a number; 100 is used instead."_qs,
-                           line + u"5 (Colour=red): [FVBPropSheetOLBill] has no setting "
-                                  u"\"Colour\"; the line is not read, and is dropped when that "
-                                  u"window's place is saved."_qs}));
+    EXPECT_EQ(
+        VBProfile::TakeNotices(),
+        QStringList({line + u"2 (FontSize=big): this is not a number; 10 is used instead."_qs,
+                     line + u"4 (WindowState=7): this is no window state (0 normal, 1 "
+                            u"minimised, 2 maximised); 0 is used instead."_qs,
+                     line + u"3 (Top=abc): this is not a number; 100 is used instead."_qs,
+                     line + u"5 (Colour=red): [FVBPropSheetOLBill] has no setting "
+                            u"\"Colour\"; the line is not read, and stays in the file as "
+                            u"it is."_qs,
+                     line + u"6 (top 200): this line names no setting (a name, \"=\" and "
+                            u"a value); it is not read, and stays in the file as it is."_qs}));
     ASSERT_TRUE(ini.FormLoad(form));
     EXPECT_TRUE(VBProfile::TakeNotices().isEmpty());
+
+    form.top = 500;
+    ASSERT_TRUE(ini.FormSave(form));
+    const QStringList saved =
+        VBProfile::ReadSection(ini.FileName, form.name).split(kNul, Qt::SkipEmptyParts);
+    EXPECT_TRUE(saved.contains(u"Colour=red"_qs) && saved.contains(u"top 200"_qs))
+        << saved.join(u' ').toStdString();
+    EXPECT_TRUE(saved.contains(u"Top=500"_qs));
 }
 
 } // namespace

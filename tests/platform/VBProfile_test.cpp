@@ -514,6 +514,14 @@ TEST_F(VBProfileTest, RefusesAnOversizedLineWithANotice)
     QByteArray written = data;
     written.replace("k1=1", "k1=one");
     EXPECT_TRUE(readBytes(file) == written);
+
+    // A write of its section keeps it where it stood, and says nothing more.
+    ASSERT_TRUE(VBProfile::WriteSection(file, "A", text(u"k1=x\0k2=y\0"s)));
+    EXPECT_TRUE(readBytes(file) == "[A]\r\nk1=x\r\n" + tooLong + "\r\nk2=y\r\n[B]\r\nk3=3\r\n");
+    ASSERT_TRUE(VBProfile::WriteSectionChanges(file, "A", text(u"k2=z\0"s),
+                                               {text(u"k1=x\0k2=y\0"s), {"k1", "k2"}}));
+    EXPECT_TRUE(readBytes(file) == "[A]\r\n" + tooLong + "\r\nk2=z\r\n[B]\r\nk3=3\r\n");
+    EXPECT_TRUE(VBProfile::TakeNotices().isEmpty());
 }
 
 // A section or a key the user wrote twice reads from its last line, so that a line appended to
@@ -573,40 +581,95 @@ TEST_F(VBProfileTest, RepeatedSectionsAndKeysReadTheirLastLinesAndAreToldOnce)
 }
 
 // Two copies of the program on one file: a writer that passes what it last read or wrote of a
-// section changes only the entries it changed since; the others keep what the file holds now.
-// Bytes worked out by hand.
+// section changes only the entries it changed since; every other line stays as the file holds it
+// now, whoever wrote it. Bytes worked out by hand.
 TEST_F(VBProfileTest, AWriteChangesOnlyWhatItsWriterChanged)
 {
     const struct
     {
         const char *name;
         QByteArray file;
-        std::u16string base, mine;
+        std::u16string base;
+        QStringList keysInFile;
+        std::u16string mine;
         QByteArray after;
     } cases[] = {
-        {"another copy's changes stay", "[S]\r\nFees=7.5\r\nCosts=5\r\nStart=2026-09-01\r\n",
-         u"Fees=\0Costs=\0Start=2026-09-01\0"s, u"Fees=\0Costs=\0Start=2026-10-01\0"s,
+        {"another copy's changes stay",
+         "[S]\r\nFees=7.5\r\nCosts=5\r\nStart=2026-09-01\r\n",
+         u"Fees=\0Costs=\0Start=2026-09-01\0"s,
+         {"Fees", "Costs", "Start"},
+         u"Fees=\0Costs=\0Start=2026-10-01\0"s,
          "[S]\r\nFees=7.5\r\nCosts=5\r\nStart=2026-10-01\r\n"},
-        {"the later change of a key wins", "[S]\r\nFees=7.5\r\n", u"Fees=\0"s, u"Fees=8\0"s,
+        {"the later change of a key wins",
+         "[S]\r\nFees=7.5\r\n",
+         u"Fees=\0"s,
+         {"Fees"},
+         u"Fees=8\0"s,
          "[S]\r\nFees=8\r\n"},
-        {"a line as the user wrote it stays", "[S]\r\n fees = 7.50 \r\nCosts=\r\n",
-         u"Fees=\0Costs=\0"s, u"Fees=\0Costs=\0"s, "[S]\r\n fees = 7.50 \r\nCosts=\r\n"},
-        {"a key the file lacks is written", "[S]\r\nCosts=5\r\n", u"Fees=1\0Costs=\0"s,
-         u"Fees=1\0Costs=\0"s, "[S]\r\nFees=1\r\nCosts=5\r\n"},
-        {"keys and order are the writer's", "[S]\r\nOld=x\r\nCosts=5\r\nFees=7.5\r\n",
-         u"Fees=\0Costs=\0"s, u"Fees=\0Costs=\0"s, "[S]\r\nFees=7.5\r\nCosts=5\r\n"},
+        {"a line as the user wrote it stays",
+         "[S]\r\n fees = 7.50 \r\nCosts=\r\n",
+         u"Fees=\0Costs=\0"s,
+         {"Fees", "Costs"},
+         u"Fees=\0Costs=\0"s,
+         "[S]\r\n fees = 7.50 \r\nCosts=\r\n"},
+        {"a key the file lacked is written",
+         "[S]\r\nCosts=5\r\n",
+         u"Fees=1\0Costs=\0"s,
+         {"Costs"},
+         u"Fees=1\0Costs=\0"s,
+         "[S]\r\nFees=1\r\nCosts=5\r\n"},
+        {"a key another copy added stays, one it removed stays removed",
+         "[a]\r\nk=1\r\nn=1\r\n",
+         u"k=1\0j=1\0"s,
+         {"k", "j"},
+         u"k=2\0j=1\0"s,
+         "[a]\r\nk=2\r\nn=1\r\n"},
+        {"one the writer changed comes back",
+         "[a]\r\nk=1\r\n",
+         u"k=1\0j=1\0"s,
+         {"k", "j"},
+         u"k=1\0j=2\0"s,
+         "[a]\r\nk=1\r\nj=2\r\n"},
+        {"the writer's keys in its order, the others where they stood",
+         "[S]\r\nOld=x\r\nCosts=5\r\nFees=7.5\r\nNew=y\r\n",
+         u"Fees=\0Costs=\0"s,
+         {"Fees", "Costs"},
+         u"Fees=\0Costs=\0"s,
+         "[S]\r\nOld=x\r\nFees=7.5\r\nCosts=5\r\nNew=y\r\n"},
+        {"a key the writer no longer writes goes",
+         "[S]\r\nTop=10\r\nState=0\r\n",
+         u"Top=10\0State=0\0"s,
+         {"Top", "State"},
+         u"State=1\0"s,
+         "[S]\r\nState=1\r\n"},
+        {"lines that name no key stay where they stood",
+         "[S]\r\nFees=1\r\n; my note\r\n=orphan\r\nCosts=2\r\n\r\n[T]\r\nx=1\r\n",
+         u"Fees=1\0Costs=2\0"s,
+         {"Fees", "Costs"},
+         u"Fees=3\0Costs=2\0"s,
+         "[S]\r\nFees=3\r\n; my note\r\n=orphan\r\nCosts=2\r\n\r\n[T]\r\nx=1\r\n"},
         {"a key set twice keeps the line that counts, once",
-         "[S]\r\nFees=1\r\nFees=2\r\n[T]\r\nx=1\r\n[s]\r\nFees=3\r\n", u"Fees=\0"s, u"Fees=\0"s,
+         "[S]\r\nFees=1\r\nFees=2\r\n[T]\r\nx=1\r\n[s]\r\nFees=3\r\n",
+         u"Fees=\0"s,
+         {"Fees"},
+         u"Fees=\0"s,
          "[S]\r\nFees=3\r\n[T]\r\nx=1\r\n"},
-        {"no file yet", "", u"Fees=\0"s, u"Fees=\0"s, "[S]\r\nFees=\r\n"},
+        {"no file yet", "", u"Fees=\0"s, {}, u"Fees=\0"s, "[S]\r\nFees=\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path());
         if (!c.file.isEmpty())
             writeBytes(path(), c.file);
-        ASSERT_TRUE(VBProfile::WriteSectionChanges(path(), "S", text(c.mine), text(c.base)));
+        const QString section = c.file.startsWith("[a]") ? "a" : "S";
+        VBProfile::SectionBase written;
+        ASSERT_TRUE(VBProfile::WriteSectionChanges(
+            path(), section, text(c.mine), {text(c.base), c.keysInFile}, nullptr, &written));
         EXPECT_EQ(readBytes(path()), c.after);
+        // What the writer holds now is what it wrote, and the file holds each of its keys.
+        EXPECT_EQ(written.text, text(c.mine));
+        EXPECT_EQ(written.keysInFile,
+                  VBProfile::EntryKeys(VBProfile::ReadSection(path(), section)));
     }
 }
 

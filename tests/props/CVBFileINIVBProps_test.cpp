@@ -132,7 +132,9 @@ TEST_F(FileINIVBPropsTest, EachModeLoadsBackWhatItSaved)
 {
     for (qint32 mode : {1, 2, 3}) {
         SCOPED_TRACE(Row(mode));
+        // Each mode as a start of its own, on a new file.
         QFile::remove(file);
+        store.VBFileINI()->Baseline = std::make_shared<VBIniBaseline>();
         const CVBPropsRef original = ChangedBag(std::make_shared<VBCollection>());
         ASSERT_TRUE(store.SaveVBProps(original, mode));
         const CVBPropsRef loaded = NewBag(std::make_shared<VBCollection>());
@@ -283,18 +285,26 @@ TEST_F(FileINIVBPropsTest, TwoCopiesOnOneFileKeepEachOthersChanges)
     EXPECT_EQ(Entries(file, "T|CVBProp|Notes"), QStringList{"from A"});
     EXPECT_TRUE(Entries(file, "T|CVBPropInfo").contains("Hours|WidthTwips=1200"));
 
-    // The same key changed by both: the later save wins.
+    // The same key changed by both: the later save wins, and a copy that saves again without
+    // a change leaves it so, in every kind of section.
     Set(bagA, "Count", VBVariant(qint32(4)));
     ASSERT_TRUE(copyA.SaveVBProps(bagA, 3));
     Set(bagB, "Count", VBVariant(qint32(5)));
-    ASSERT_TRUE(copyB.SaveVBProps(bagB, 3));
+    Set(bagB, "Rate", Money("60"));
+    Set(bagB, "Notes", VBVariant("from B"));
+    Column(bagB, "Hours").SetWidthTwips(900);
+    ASSERT_TRUE(copyB.SaveVBProps(bagB, 1));
+    ASSERT_TRUE(copyA.SaveVBProps(bagA, 1));
     EXPECT_TRUE(Entries(file, "T|CVBProp").contains("Count=5"));
-    EXPECT_TRUE(Entries(file, "T|CVBProp").contains("Rate=87.5"));
+    EXPECT_TRUE(Entries(file, "T|CVBProp").contains("Rate=60"));
+    EXPECT_EQ(Entries(file, "T|CVBProp|Notes"), QStringList{"from B"});
+    EXPECT_TRUE(Entries(file, "T|CVBPropInfo").contains("Hours|WidthTwips=900"));
 }
 
 // Lines the user wrote into the file: a key set twice reads its last line, and what cannot be
-// read or names no setting is told once with its line (worked out by hand); a save of unchanged
-// settings keeps the lines that count and drops, as told, the others.
+// read, names no setting or names none at all is told once with its line (worked out by hand); a
+// save of unchanged settings keeps the lines that count and the user's other lines, and drops, as
+// told, the lines a key set twice no longer uses.
 TEST_F(FileINIVBPropsTest, WhatTheUserWroteIsToldNotErasedUnseen)
 {
     QFile::remove(file);
@@ -306,10 +316,11 @@ TEST_F(FileINIVBPropsTest, WhatTheUserWroteIsToldNotErasedUnseen)
                 "dStart=2026-13-45\r\n"     // 3
                 "Count=12\r\n"              // 4
                 "Cont=5\r\n"                // 5
-                "[T|CVBPropInfo]\r\n"       // 6
-                "Hours|WidthTwips=wide\r\n" // 7
-                "[T|CVBProp]\r\n"           // 8
-                "Count=14\r\n");            // 9
+                "rate 60\r\n"               // 6
+                "[T|CVBPropInfo]\r\n"       // 7
+                "Hours|WidthTwips=wide\r\n" // 8
+                "[T|CVBProp]\r\n"           // 9
+                "Count=14\r\n");            // 10
     }
     VBProfile::TakeNotices();
     const CVBPropsRef bag = NewBag(std::make_shared<VBCollection>());
@@ -323,15 +334,17 @@ TEST_F(FileINIVBPropsTest, WhatTheUserWroteIsToldNotErasedUnseen)
     EXPECT_EQ(
         VBProfile::TakeNotices(),
         (QStringList{
-            named + ": the section [T|CVBProp] is written more than once, at lines 1 and 8. They "
+            named + ": the section [T|CVBProp] is written more than once, at lines 1 and 9. They "
                     "are read as one section, and saved as one at line 1.",
-            named + ": \"Count\" is set more than once in [T|CVBProp], at lines 4 and 9. Line 9 "
-                    "is used; line 4 is dropped when that setting is saved.",
+            named + ": \"Count\" is set more than once in [T|CVBProp], at lines 4 and 10. Line "
+                    "10 is used; line 4 is dropped when that setting is saved.",
             named + ", line 3 (dStart=2026-13-45): this is not a date; 2000-01-01 is used "
                     "instead.",
             named + ", line 5 (Cont=5): [T|CVBProp] has no setting \"Cont\"; the line is not "
-                    "read, and is dropped when that section is saved.",
-            named + ", line 7 (Hours|WidthTwips=wide): this is not a number; " +
+                    "read, and stays in the file as it is.",
+            named + ", line 6 (rate 60): this line names no setting (a name, \"=\" and a value); "
+                    "it is not read, and stays in the file as it is.",
+            named + ", line 8 (Hours|WidthTwips=wide): this is not a number; " +
                 QString::number(width) + " is used instead."}));
 
     // Loaded again: nothing is told twice.
@@ -341,8 +354,9 @@ TEST_F(FileINIVBPropsTest, WhatTheUserWroteIsToldNotErasedUnseen)
     ASSERT_TRUE(store.SaveVBProps(bag, 1));
     EXPECT_EQ(Entries(file, "T|CVBProp"),
               (QStringList{"Caption=Mine", "Hours=0", "Rate=50", "dStart=2026-13-45", "Flag=False",
-                           "Count=14"}));
+                           "Count=14", "Cont=5", "rate 60"}));
     EXPECT_TRUE(Entries(file, "T|CVBPropInfo").contains("Hours|WidthTwips=wide"));
     EXPECT_EQ(VBProfile::SectionNames(file),
               (QStringList{"T|CVBProp", "T|CVBPropInfo", "T|CVBProp|Notes"}));
 }
+

@@ -294,6 +294,44 @@ TEST_F(CVBPrintReportFileTest, TheExitSaveWritesToTheFormatFileInUse)
     EXPECT_EQ(Read(first), firstBefore);
 }
 
+// Two copies of the program on one format file: each one's save changes only what its user changed
+// since that copy last read or wrote the file, in the definition and in the column formats, so a
+// copy that saves again without a change leaves what the other saved in between.
+TEST_F(CVBPrintReportFileTest, TwoCopiesKeepEachOthersChanges)
+{
+    const QString file = Path("shared.ini");
+    const QString cover = Path("cover.rtf");
+    const auto copy = [&] {
+        auto report = std::make_shared<CVBPrintReport>();
+        auto formats = std::make_shared<VBCollection>();
+        formats->Add(VBVariant(FormatBag("OLBillItem", std::make_shared<VBCollection>())));
+        report->SetCollVBPropsFormat(formats);
+        EXPECT_TRUE(report->IniFileLoadOrSave(true, file, cover, file));
+        return report;
+    };
+    const auto width = [](const CVBPrintReport &report) {
+        return VBNeed(report.CollVBPropsFormat()->Item(VBVariant(1)).ToObjectAs<CVBProps>())
+            .VBPropInfo(VBVariant("OLSubject"));
+    };
+    ASSERT_TRUE(copy()->IniFileSaveToCurrent());
+    const auto a = copy();
+    const auto b = copy();
+
+    a->SetMarginTopTwips(VBVariant(qint16(2000)));
+    width(*a)->SetWidthTwips(1500);
+    ASSERT_TRUE(a->IniFileSaveToCurrent());
+    b->SetMarginTopTwips(VBVariant(qint16(3000)));
+    width(*b)->SetWidthTwips(2500);
+    ASSERT_TRUE(b->IniFileSaveToCurrent());
+    ASSERT_TRUE(a->IniFileSaveToCurrent());
+
+    const QByteArray bytes = Read(file);
+    EXPECT_TRUE(SectionLines(bytes, "FVBMDIOLBill|CVBPrintReport|CVBProp")
+                    .contains(QStringLiteral("RPMarginTop=3000")));
+    EXPECT_TRUE(SectionLines(bytes, "OLBillItem|CVBPropInfo")
+                    .contains(QStringLiteral("OLSubject|WidthTwips=2500")));
+}
+
 TEST_F(CVBPrintReportFileTest, AFailedSaveIsReportedWithTheFileName)
 {
     CVBPrintReport report;
