@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cfloat>
@@ -17,11 +18,45 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
+constexpr QChar kNoBreakSpace = u'\u00A0';
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether the character at `at` stands between a digit and a group of exactly three digits, as a
+// mark that groups them would.
+bool IsBeforeGroupOfThree(QStringView text, qsizetype at)
+{
+    const auto isDigitAt = [text](qsizetype i) {
+        return i < text.size() && IsAsciiDigit(text[i]);
+    };
+    return at > 0 && IsAsciiDigit(text[at - 1]) && isDigitAt(at + 1) && isDigitAt(at + 2) &&
+           isDigitAt(at + 3) && !isDigitAt(at + 4);
+}
+
+bool IsNoBreakSpace(QChar c)
+{
+    return c == u'\u00A0' || c == u'\u202F';
+}
+
+// Whether a no-break space parts digits from a group of three ("6 380/h"): the figure of a
+// number, which the lenient reading of dates would take for a month and a year.
+bool IsSpaceGrouped(QStringView word)
+{
+    for (qsizetype i = 1; i < word.size(); ++i) {
+        if (IsNoBreakSpace(word[i]) && IsBeforeGroupOfThree(word, i))
+            return true;
+    }
+    return false;
+}
+
 // A date or a time always holds an ASCII digit (a day, a year, an hour); a word without one
 // spares the costly date test.
 bool HasAsciiDigit(const QString &word)
 {
-    return std::any_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return std::any_of(word.begin(), word.end(), IsAsciiDigit);
 }
 
 // Whether the number parse could take the text: it takes nothing but digits, the separators
@@ -34,7 +69,7 @@ bool MayBeNumber(const QString &text)
     return std::all_of(text.begin(), text.end(), [&regional](QChar c) {
         return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == regional.DecimalSep ||
                c == regional.GroupSep || VBFormat::IsGroupApostrophe(c) || c == u'e' || c == u'E' ||
-               c == u'+' || c == u'-' || c == u'(' || c == u')' || c.isSpace() ||
+               c == u'+' || VBFormat::IsMinusSign(c) || c == u'(' || c == u')' || c.isSpace() ||
                regional.CurrencySymbol.contains(c);
     });
 }
@@ -516,49 +551,95 @@ QString CVBString::ExtractNumberFromString(const QString &sText, QString *pKept)
         QString kept;
         bool isDigitSeen = false;
         bool isPointSeen = false;
+        // Where the figure may end if what follows does not make it a number: at a point after
+        // a point and a group of three ("1.000.000" is a million, "1.000.00" is 1.000), and at a
+        // no-break space before a group of three.
+        QVarLengthArray<qsizetype, 8> ends;
         const auto isDigitAt = [&sText](qsizetype at) {
-            return at >= 0 && at < sText.size() && sText[at] >= u'0' && sText[at] <= u'9';
+            return at >= 0 && at < sText.size() && IsAsciiDigit(sText[at]);
         };
+        const auto isGroupAfterPoint = [&kept] {
+            const qsizetype size = kept.size();
+            return size >= 4 && kept[size - 4] == u'.' && IsAsciiDigit(kept[size - 3]) &&
+                   IsAsciiDigit(kept[size - 2]) && IsAsciiDigit(kept[size - 1]);
+        };
+        // A point or comma before the figure belongs to a word (the "d.j." of a currency sign),
+        // not to the number after it; a sign before a currency sign stays.
+        const auto forgetSeparators = [&kept, &isPointSeen] {
+            const bool isSigned =
+                !kept.isEmpty() && (VBFormat::IsMinusSign(kept[0]) || kept[0] == u'+');
+            kept.truncate(isSigned ? 1 : 0);
+            isPointSeen = false;
+        };
+        // An abbreviation's point before the figure ("kr.1.234,50", "Nr.5") parts no decimals.
+        const auto isAbbreviationAt = [&sText, &isDigitSeen](qsizetype at) {
+            return !isDigitSeen && at > 0 && sText[at - 1].isLetter();
+        };
+        const QString &currency = VBRegional::Current().CurrencySymbol;
         for (qsizetype i = 0; i < sText.size(); ++i) {
             const QChar c = sText[i];
-            if (c >= u'0' && c <= u'9') {
+            if (!isDigitSeen && !currency.isEmpty() &&
+                QStringView(sText).sliced(i).startsWith(currency)) {
+                // The region's currency sign ("kr.", "B/.") is read whole, points and all.
+                i += currency.size() - 1;
+                forgetSeparators();
+            } else if (IsAsciiDigit(c)) {
                 kept += c;
                 isDigitSeen = true;
             } else if (c == u',' ||
                        (VBFormat::IsGroupApostrophe(c) && isDigitAt(i - 1) && isDigitAt(i + 1))) {
                 // An apostrophe between digits groups them ("1'234"); elsewhere it quotes.
                 kept += c;
-            } else if (c == u'.') {
-                if (isPointSeen)
-                    break;
+            } else if (IsNoBreakSpace(c) && IsBeforeGroupOfThree(sText, i)) {
+                ends.push_back(kept.size());
+                kept += c;
+            } else if (c == u'.' && !isAbbreviationAt(i)) {
+                if (isPointSeen) {
+                    if (!isGroupAfterPoint())
+                        break;
+                    ends.push_back(kept.size());
+                }
                 kept += c;
                 isPointSeen = true;
-            } else if (c == u'-' || c == u'+') {
+            } else if (VBFormat::IsMinusSign(c) || c == u'+') {
                 if (!kept.isEmpty())
                     break;
                 kept += c;
             } else if (isDigitSeen) {
                 break;
+            } else {
+                forgetSeparators();
             }
         }
         if (pKept)
             *pKept = kept;
-        if (!isDigitSeen || !IsNumber(kept))
+        if (!isDigitSeen)
             return QString();
-        return kept;
+        if (IsNumber(kept))
+            return kept;
+        for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+            QString shorter = kept.left(*end);
+            if (IsNumber(shorter))
+                return shorter;
+        }
+        return QString();
     });
 }
 
 QString CVBString::GetNumber() const
 {
     return Trap(QString(), [&] {
-        QString number = FirstNumber();
-        TellIfAmbiguous(number);
+        QString other;
+        QString number = FirstNumber(&other);
+        if (other.isEmpty())
+            TellIfAmbiguous(number);
+        else
+            TellSpaced(number, other);
         return number;
     });
 }
 
-QString CVBString::FirstNumber() const
+QString CVBString::FirstNumber(QString *pOther) const
 {
     return Trap(VBRoutine("GetNumber"), QString(), [&] {
         // A number, a date and a time all hold an ASCII digit: a word without one is passed
@@ -572,6 +653,10 @@ QString CVBString::FirstNumber() const
         constexpr int kWordsMax = 255;
         const qsizetype size = Str.size();
         const QChar *chars = Str.constData();
+        // A blank after a digit and before exactly three digits may part thousands.
+        const auto isGroupAfter = [this, size, chars](qsizetype blank) {
+            return blank < size && chars[blank] == u' ' && IsBeforeGroupOfThree(Str, blank);
+        };
         qsizetype pos = 0;
         for (int words = 0; words < kWordsMax; ++words) {
             while (pos < size && chars[pos] == u' ')
@@ -581,18 +666,31 @@ QString CVBString::FirstNumber() const
             const qsizetype start = pos;
             bool isDigitSeen = false;
             for (; pos < size && chars[pos] != u' '; ++pos)
-                isDigitSeen = isDigitSeen || (chars[pos] >= u'0' && chars[pos] <= u'9');
+                isDigitSeen = isDigitSeen || IsAsciiDigit(chars[pos]);
             if (!isDigitSeen)
                 continue;
             QString word = Str.mid(start, pos - start);
-            if (IsNumber(word))
-                return word;
-            if (VBFormat::IsDate(word))
-                continue;
+            QString number;
             QString kept;
-            QString number = ExtractNumberFromString(word, &kept);
-            if (!number.isEmpty())
-                return number;
+            if (IsNumber(word))
+                number = std::move(word);
+            else if (!IsSpaceGrouped(word) && VBFormat::IsDate(word))
+                continue;
+            else
+                number = ExtractNumberFromString(word, &kept);
+            if (!number.isEmpty()) {
+                // The words after it that begin with a group of three, as the figure may go on.
+                QVarLengthArray<qsizetype, 4> blanks;
+                qsizetype end = pos;
+                while (words + int(blanks.size()) + 1 < kWordsMax && isGroupAfter(end)) {
+                    blanks.push_back(end);
+                    for (end += 4; end < size && chars[end] != u' ';)
+                        ++end;
+                }
+                if (blanks.isEmpty())
+                    return number;
+                return SpacedNumber(number, Str.mid(start, end - start), start, blanks, pOther);
+            }
             // Digits parted by apostrophes that do not group thousands ("12'34") are a figure
             // the writer meant, which no reading could be sure of: no later number stands for it.
             if (std::any_of(kept.begin(), kept.end(), VBFormat::IsGroupApostrophe)) {
@@ -602,6 +700,28 @@ QString CVBString::FirstNumber() const
         }
         return QString();
     });
+}
+
+QString CVBString::SpacedNumber(const QString &sNumber, QString sWords, qsizetype nStart,
+                                std::span<const qsizetype> blanks, QString *pOther) const
+{
+    // The blanks read as the no-break spaces that group digits in every region; how many of
+    // them the figure then takes tells whether they group it.
+    for (const qsizetype blank : blanks)
+        sWords[blank - nStart] = kNoBreakSpace;
+    QString whole = IsNumber(sWords) ? sWords : ExtractNumberFromString(sWords);
+    const qsizetype taken = whole.count(kNoBreakSpace) - sNumber.count(kNoBreakSpace);
+    if (taken <= 0)
+        return sNumber;
+    // Two groups of three after blanks ("1 000 000") can only be one figure; one ("1 234,50")
+    // may be two figures, unless the region itself groups digits with a space.
+    if (taken == 1) {
+        const bool isRegionSpaced = VBRegional::Current().GroupSep.isSpace();
+        *pOther = isRegionSpaced ? sNumber : whole;
+        if (!isRegionSpaced)
+            return sNumber;
+    }
+    return whole;
 }
 
 void CVBString::TellUnread(const QString &sFigure) const
@@ -626,6 +746,20 @@ void CVBString::TellIfAmbiguous(const QString &sNumber) const
                     QStringLiteral("The number \"%1\" in \"%2\" can mean %3 or %4; it was read "
                                    "as %3, as the region writes numbers.")
                         .arg(sNumber.trimmed(), QuotedInNotice(Str), VBFormat::NumberText(read),
+                             VBFormat::NumberText(other)));
+}
+
+void CVBString::TellSpaced(const QString &sNumber, const QString &sOther) const
+{
+    double read = 0, other = 0;
+    if (!VBFormat::ParseNumber(sNumber, &read) || !VBFormat::ParseNumber(sOther, &other))
+        return;
+    const QString &spaced = sNumber.size() > sOther.size() ? sNumber : sOther;
+    VBObj()->Notice(this, QStringLiteral("GetNumber"),
+                    QStringLiteral("The number \"%1\" in \"%2\" can mean %3 or %4; it was read "
+                                   "as %3, as the region writes numbers.")
+                        .arg(QString(spaced).replace(kNoBreakSpace, u' ').trimmed(),
+                             QuotedInNotice(Str), VBFormat::NumberText(read),
                              VBFormat::NumberText(other)));
 }
 

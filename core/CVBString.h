@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <span>
 
 // The text toolbox: search, compare and replace, tokens, name=value pairs, and the numbers,
 // money and rates that users write into free text. Positions are 1-based; a blank is the space
@@ -75,7 +76,9 @@ public:
     // The first number in Str, exactly as written, skipping words that are dates or times. A
     // number that a writer of the other convention would have meant otherwise ("1.234", "1,234")
     // is told as a notice, in every region; so is a first figure whose apostrophes do not group
-    // thousands ("12'34"), which gives no number.
+    // thousands ("12'34"), which gives no number. A figure that goes on over blanks into groups
+    // of three ("1 000 000") is given with no-break spaces for them; after one such group
+    // ("1 234,50") it is read as the region writes numbers and told with both of its readings.
     QString GetNumber() const;
     // The first number in Str as currency, sign kept; Empty when there is none.
     VBVariant GetCurrency() const;
@@ -95,8 +98,14 @@ public:
     QString getRandomNumberOfLen(int nLen) const;
 
 private:
-    QString FirstNumber() const;
+    // *pOther is the figure not read when a blank made the first one ambiguous ("1 234,50").
+    QString FirstNumber(QString *pOther) const;
+    // sNumber, the figure of the word at nStart of Str, or the figure that goes on over the
+    // blanks (positions in Str) into the words after it, as sWords holds them.
+    QString SpacedNumber(const QString &sNumber, QString sWords, qsizetype nStart,
+                         std::span<const qsizetype> blanks, QString *pOther) const;
     void TellIfAmbiguous(const QString &sNumber) const;
+    void TellSpaced(const QString &sNumber, const QString &sOther) const;
     void TellUnread(const QString &sFigure) const;
     // The rate of GetWagePerHour as currency, or Empty.
     VBVariant RateOf(const QString &sToken, const QString &sNumber) const;

@@ -694,17 +694,32 @@ bool IsAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// Whether the text is digits parted into thousands by the separator: one to three digits, then
-// groups of exactly three.
-template <typename IsSeparator> bool IsGroupedBy(QStringView text, IsSeparator isSeparator)
+// How a separator may group digits besides in groups of three after a first of one to three.
+struct GroupingForms
 {
-    qsizetype group = 0;
-    bool isFirst = true;
+    // Groups of two and a last one of three ("12,34,567"), as Indian regions part them by commas.
+    bool isIndian = false;
+    // A longer first group ("1234.567,25", "1234 567"), as regions that group only from five
+    // digits on are written by points, commas and spaces.
+    bool isLongFirst = false;
+};
+
+// Whether the text is digits parted into groups by the separator.
+template <typename IsSeparator>
+bool IsGroupedBy(QStringView text, IsSeparator isSeparator, GroupingForms forms)
+{
+    qsizetype first = -1, middle = 0, group = 0;
     for (const QChar c : text) {
         if (isSeparator(c)) {
-            if (group == 0 || group > 3 || (!isFirst && group != 3))
+            if (group == 0)
                 return false;
-            isFirst = false;
+            if (first < 0)
+                first = group;
+            else if ((middle != 0 && group != middle) ||
+                     (group != 3 && (group != 2 || !forms.isIndian)))
+                return false;
+            else
+                middle = group;
             group = 0;
         } else if (IsAsciiDigit(c)) {
             ++group;
@@ -712,7 +727,7 @@ template <typename IsSeparator> bool IsGroupedBy(QStringView text, IsSeparator i
             return false;
         }
     }
-    return !isFirst && group == 3;
+    return first > 0 && group == 3 && first <= (middle == 2 ? 2 : forms.isLongFirst ? first : 3);
 }
 
 QString DigitsOf(QStringView text)
@@ -727,19 +742,22 @@ QString DigitsOf(QStringView text)
 
 bool IsGrouped(QStringView text, QChar separator)
 {
-    return IsGroupedBy(text, [separator](QChar c) { return c == separator; });
+    return IsGroupedBy(
+        text, [separator](QChar c) { return c == separator; },
+        {.isIndian = separator == u',', .isLongFirst = !VBFormat::IsGroupApostrophe(separator)});
 }
 
-// A number grouped by apostrophes ("1'234.50", "1'234,50", "1'234'567"): no other convention
-// groups thus, so the point or comma after the groups parts the decimals in every region. An
-// apostrophe that does not part thousands makes no number.
-bool ApostropheGroupedDigits(QStringView text, const VBRegional &r, QString *plain)
+// A number grouped by marks that part no decimals anywhere ("1'234.50", "1 234,50" with a
+// no-break space, "1'234'567"): the point or comma after the groups parts the decimals in every
+// region. A mark that does not part groups makes no number.
+bool MarkGroupedDigits(QStringView text, const VBRegional &r, QString *plain)
 {
     qsizetype end = 0;
-    while (end < text.size() && (IsAsciiDigit(text[end]) || VBFormat::IsGroupApostrophe(text[end])))
+    while (end < text.size() && (IsAsciiDigit(text[end]) || VBFormat::IsGroupMark(text[end])))
         ++end;
     const QStringView whole = text.left(end);
-    if (!IsGroupedBy(whole, VBFormat::IsGroupApostrophe))
+    const bool isSpaced = std::none_of(whole.begin(), whole.end(), VBFormat::IsGroupApostrophe);
+    if (!IsGroupedBy(whole, VBFormat::IsGroupMark, {.isLongFirst = isSpaced}))
         return false;
     QString number = DigitsOf(whole);
     if (end < text.size()) {
@@ -757,13 +775,14 @@ bool ApostropheGroupedDigits(QStringView text, const VBRegional &r, QString *pla
 // The digits and separators of a number, without sign or exponent, as a plain decimal
 // ("1234.5"). A figure means what its writer meant, whatever the region: where "." and ","
 // both occur the last one parts the decimals; one of them met more than once parts thousands;
-// met once, it parts the decimals unless exactly three digits follow a short leading number
-// ("1.234", "1,234"), which both conventions write. Only that form is read by the region, and
-// *isReadByRegion says so. Apostrophes group thousands, in every region.
+// met once, it parts the decimals unless exactly three digits follow a leading number not
+// starting with 0 ("1.234", "1,234", and "1000.000" of regions that group from five digits on),
+// which both conventions write. Only that form is read by the region, and *isReadByRegion says so.
+// Apostrophes and no-break spaces group thousands, in every region.
 bool PlainDigits(QStringView text, const VBRegional &r, QString *plain, bool *isReadByRegion)
 {
-    if (std::any_of(text.begin(), text.end(), VBFormat::IsGroupApostrophe))
-        return ApostropheGroupedDigits(text, r, plain);
+    if (std::any_of(text.begin(), text.end(), VBFormat::IsGroupMark))
+        return MarkGroupedDigits(text, r, plain);
     const auto isDecimalSep = [&r](QChar c) {
         return c == u'.' || c == u',' || c == r.DecimalSep;
     };
@@ -816,8 +835,7 @@ bool PlainDigits(QStringView text, const VBRegional &r, QString *plain, bool *is
         isDecimal = sep == r.DecimalSep;
         if ((!isDecimal && !IsGrouped(text, sep)) || (isDecimal && text.size() == 1))
             return false;
-    } else if (decimals.size() == 3 && !leading.isEmpty() && leading.size() <= 3 &&
-               leading[0] != u'0') {
+    } else if (decimals.size() == 3 && !leading.isEmpty() && leading[0] != u'0') {
         isDecimal = sep == r.DecimalSep || (sep != r.GroupSep && sep == u'.');
         *isReadByRegion = true;
     } else if (leading.isEmpty() && (decimals.isEmpty() || (sep != u'.' && sep != r.DecimalSep))) {
@@ -915,11 +933,11 @@ bool PlainNumberText(const QString &text, QString *plain, bool *isAmbiguous)
         else if (t.endsWith(r.CurrencySymbol))
             t = t.left(t.size() - r.CurrencySymbol.size()).trimmed();
     }
-    if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        negative = negative != t.startsWith(u'-');
+    if (!t.isEmpty() && (IsMinusSign(t.front()) || t.front() == u'+')) {
+        negative = negative != IsMinusSign(t.front());
         t = t.mid(1).trimmed();
-    } else if (t.endsWith(u'-') || t.endsWith(u'+')) {
-        negative = negative != t.endsWith(u'-');
+    } else if (!t.isEmpty() && (IsMinusSign(t.back()) || t.back() == u'+')) {
+        negative = negative != IsMinusSign(t.back());
         t.chop(1);
         t = t.trimmed();
     }
@@ -957,6 +975,16 @@ bool PlainNumberText(const QString &text, QString *plain, bool *isAmbiguous)
 bool IsGroupApostrophe(QChar c)
 {
     return c == u'\'' || c == u'\u2019' || c == u'\u02BC';
+}
+
+bool IsGroupMark(QChar c)
+{
+    return IsGroupApostrophe(c) || c == u'\u00A0' || c == u'\u202F';
+}
+
+bool IsMinusSign(QChar c)
+{
+    return c == u'-' || c == u'\u2212';
 }
 
 bool ParseNumber(const QString &text, double *out)

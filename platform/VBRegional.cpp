@@ -28,7 +28,11 @@ VBRegional::VBRegional(const QLocale &locale)
 {
     DecimalSep = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().at(0);
     GroupSep = locale.groupSeparator().isEmpty() ? u',' : locale.groupSeparator().at(0);
+    // Where the region has no sign of its own, its figures carry the currency's code, as Qt
+    // writes them.
     CurrencySymbol = locale.currencySymbol();
+    if (CurrencySymbol.isEmpty())
+        CurrencySymbol = locale.currencySymbol(QLocale::CurrencyIsoCode);
 
     ShortDateFormat = locale.dateFormat(QLocale::ShortFormat);
     if (!ShortDateFormat.contains(QLatin1String("yyyy")))

@@ -263,3 +263,64 @@ TEST_F(AmountsTest, AKeptBillingTextGivesItsOwnRateAsTextsAndKeysChange)
 }
 
 } // namespace
+
+// Billing texts in the notes as users write figures, read through the notes into the amounts in
+// each region: a no-break space, repeated points and groups of three after blanks make one
+// figure everywhere; one group after a blank is read as the region reads figures, and told.
+class NotesFiguresTest : public LoadTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(NotesFiguresTest, FiguresOfTheNotesGiveTheirAmounts)
+{
+    const QString region = QString::fromLatin1(GetParam());
+    VBRegional::SetCurrent(QLocale(region));
+    load->Options().SetIsBillItemNotesSearchedForFields(true);
+    // As a load links it.
+    load->VBStringTemp()->VBObj()->VBObjEventListener = root;
+    const bool isRegionSpaced = region == u"fr_FR";
+    const struct
+    {
+        QString notes;
+        float hours;
+        const char *hourly, *fixed, *payment;
+        bool isTold;
+    } cases[] = {
+        // 2 h at 1,234.50 are 2,469.00.
+        {"billing=1 234,50h", 2, isRegionSpaced ? "2469" : "2", "", "", true},
+        {"billing=1\u00a0234,50h", 2, "2469", "", "", false},
+        {"billing=1\u202f234,50h; category=Work", 2, "2469", "", "", false},
+        {"billing=1.000.000h", 1, "1000000", "", "", false},
+        {"billing=2.500.000,50/h", 2, "5000001", "", "", false},
+        {"billing=1 000 000 cost", 0, "0", "1000000", "", false},
+        {"billing=-6380 payment", 0, "0", "", "-6380", false},
+        {"billing=cost 64 train", 0, "0", "64", "", false},
+        {"Note: billing=Flat fee 1200; hours=3", 0, "1200", "", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notes.toStdString());
+        heard.Clear();
+        QString billInfo, categories;
+        VBCollectionRef names, values;
+        ASSERT_TRUE(engine->Notes().ParseNotesFieldForBillingInfo(names, values, *load, c.notes,
+                                                                  billInfo, categories, true));
+        const CVBPropsRef item = BillItem(billInfo);
+        item->SetVBPropValue("Hours", VBVariant(c.hours));
+        VBCurrency subTotal;
+        engine->Amounts().LoadBillItemTotalCalcForVBProps(item, load->VBStringTemp(), "h", "cost",
+                                                          subTotal);
+        ExpectMoney(item->VBPropValue("BillHourly"), c.hourly, "BillHourly");
+        ExpectMoney(item->VBPropValue("BillFixed"), c.fixed, "BillFixed");
+        ExpectMoney(item->VBPropValue("BillPayment"), c.payment, "BillPayment");
+        EXPECT_EQ(heard.notices.size(), c.isTold ? 1 : 0)
+            << heard.noticeTexts.join('|').toStdString();
+        EXPECT_TRUE(heard.errors.isEmpty()) << heard.errors.join(",").toStdString();
+    }
+    PinUSRegional();
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, NotesFiguresTest,
+                         ::testing::Values("C", "en_US", "de_DE", "de_CH", "fr_FR"),
+                         [](const auto &info) {
+                             return QString::fromLatin1(info.param).remove(u'_').toStdString();
+                         });

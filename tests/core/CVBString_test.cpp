@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -485,6 +486,39 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
         {"de_CH", "Saldo 1'234'567", "", "1234567", "", false},
         {"de_CH", "CHF 1'234.50 pro h", "h", "1234.5", "1234.5", false},
         {"de_CH", "Saldo 1'23.4", "", "", "", true},
+        // A blank before a group of three is read as the region reads figures, and told; two
+        // such groups, a no-break space and repeated points make one figure everywhere.
+        {"C", "1 234,50h", "h", "1", "1", true},
+        {"en_US", "1 234,50h", "h", "1", "1", true},
+        {"de_DE", "1 234,50h", "h", "1", "1", true},
+        {"de_CH", "1 234,50h", "h", "1", "1", true},
+        {"fr_FR", "1 234,50h", "h", "1234.5", "1234,5", true},
+        {"de_DE", "Saldo 1 000 000", "", "1000000", "", false},
+        {"fr_FR", "solde 1 234 567,25 EUR", "", "1234567.25", "", false},
+        {"C", "5 100 people", "", "5", "", true},
+        {"fr_FR", "5 100 personnes", "", "5100", "", true},
+        {"C", "1\u00a0234,50h", "h", "1234.5", "1234.5", false},
+        {"de_DE", "1\u00a0234,50h", "h", "1234.5", "1234,5", false},
+        {"de_CH", "1\u00a0234,50h", "h", "1234.5", "1234.5", false},
+        {"en_US", "1\u202f234,50h", "h", "1234.5", "1234.5", false},
+        {"fr_FR", "1\u202f234,50h", "h", "1234.5", "1234,5", false},
+        {"C", "1.000.000h", "h", "1000000", "1000000", false},
+        {"de_DE", "1.000.000h", "h", "1000000", "1000000", false},
+        {"fr_FR", "1.000.000h", "h", "1000000", "1000000", false},
+        {"en_US", "2.500.000,50/h", "h", "2500000.5", "2500000.5", false},
+        {"de_DE", "2.500.000,50/h", "h", "2500000.5", "2500000,5", false},
+        {"de_CH", "1'000'000h", "h", "1000000", "1000000", false},
+        {"en_US", "1.000.00h", "h", "1", "1", true},
+        {"de_DE", "-6380 payment", "", "-6380", "", false},
+        {"fr_FR", "cost 64 train", "", "64", "", false},
+        // Other ways regions write figures: the typeset minus, Indian groups, a long first
+        // group, a currency sign with points, and an abbreviation's point.
+        {"C", "owes \u22126\u00a0380,00\u00a0kr", "", "-6380", "", false},
+        {"en_US", "owes 12,34,567.25", "", "1234567.25", "", false},
+        {"de_DE", "Saldo 1234.567,25", "", "1234567.25", "", false},
+        {"C", "owes 1000.000", "", "1000", "", true},
+        {"de_DE", "Saldo 1000.000", "", "1000000", "", true},
+        {"de_DE", "Satz kr.1.234,50/h", "h", "1234.5", "1234,5", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((QString::fromLatin1(c.locale) + u' ' + c.text).toStdString());
@@ -523,6 +557,22 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
     EXPECT_EQ(reports.noticeTexts[0].toStdString(),
               "The number \"1,234\" in \"Saldo 1,234\" can mean 1234 or 1.234; it was read as "
               "1234, as the region writes numbers.");
+    // A figure after a blank names both of its readings too.
+    for (const auto &[locale, told] :
+         {std::pair{"de_DE", "can mean 1 or 1234,5; it was read as 1,"},
+          std::pair{"fr_FR", "can mean 1234,5 or 1; it was read as 1234,5,"}}) {
+        VBRegional::SetCurrent(QLocale(QString::fromLatin1(locale)));
+        reports.Clear();
+        s.Str = QStringLiteral("Satz 1 234,50 pro h");
+        s.GetNumber();
+        ASSERT_EQ(reports.noticeTexts.size(), 1);
+        EXPECT_EQ(reports.noticeTexts[0].toStdString(),
+                  QStringLiteral("The number \"1 234,50\" in \"Satz 1 234,50 pro h\" %1 as the "
+                                 "region writes numbers.")
+                      .arg(QString::fromLatin1(told))
+                      .toStdString());
+    }
+    VBRegional::SetCurrent(QLocale::c());
     reports.Clear();
     s.Str = QStringLiteral("rate 12'34 for 2 h");
     EXPECT_EQ(s.GetNumber(), "");
@@ -530,6 +580,73 @@ TEST_F(CVBStringTest, FiguresReadAsWrittenInEveryRegion)
     EXPECT_EQ(reports.noticeTexts[0].toStdString(),
               "The number \"12'34\" in \"rate 12'34 for 2 h\" was not read: an apostrophe "
               "parts thousands, as in 1'234.50.");
+}
+
+// Every region Qt knows that writes Latin digits: the figures it writes, grouped or not, with its
+// currency sign or without, read back as the same amount there, alone, between words and as a
+// rate; where one could be read two ways, the notice names the amount that was read.
+TEST_F(CVBStringTest, EveryRegionsOwnFiguresReadBackThere)
+{
+    const double values[] = {0.5, 87.5, 1234.5, 1000000, -6380, 1234567.25};
+    QSet<QString> walked;
+    QStringList faults;
+    int regions = 0;
+    for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
+        if (locale.zeroDigit() != u"0")
+            continue;
+        QLocale ungrouped = locale;
+        ungrouped.setNumberOptions(QLocale::OmitGroupSeparator);
+        QList<std::pair<double, QString>> figures;
+        for (const double v : values) {
+            for (const QString &figure : {locale.toString(v, 'f', 2),
+                                          locale.toString(v, 'f', QLocale::FloatingPointShortest),
+                                          ungrouped.toString(v, 'f', 2),
+                                          locale.toCurrencyString(v, locale.currencySymbol(), 2)})
+                figures.append({v, figure});
+            // The region's own currency digits, where they show the whole amount.
+            if (v == std::trunc(v))
+                figures.append({v, locale.toCurrencyString(v)});
+        }
+        // Regions that write alike are walked once.
+        QString key = locale.decimalPoint() + locale.groupSeparator() + locale.currencySymbol();
+        for (const auto &[v, figure] : figures)
+            key += u'|' + figure;
+        if (walked.contains(key))
+            continue;
+        walked.insert(key);
+        ++regions;
+        VBRegional::SetCurrent(locale);
+        for (const auto &[v, figure] : figures) {
+            const VBCurrency amount = VBCurrency::FromUnits(std::llround(v * 10000));
+            const struct
+            {
+                QString text;
+                bool isRate;
+            } uses[] = {{figure, false},
+                        {"paid " + figure + " now", false},
+                        {"rate " + figure + "/h", true}};
+            for (const auto &use : uses) {
+                reports.Clear();
+                s.Str = use.text;
+                const VBVariant read =
+                    use.isRate ? s.GetWagePerHourCurrency(QStringLiteral("h")) : s.GetCurrency();
+                const VBCurrency expected = use.isRate && v < 0 ? -amount : amount;
+                const QString told = reports.noticeTexts.join(u'|');
+                const bool isToldRight =
+                    reports.noticeTexts.isEmpty() ||
+                    told.contains("it was read as " + VBFormat::NumberText(use.isRate ? -v : v)) ||
+                    told.contains("it was read as " + VBFormat::NumberText(v));
+                if (read.VarType() != vbCurrency || read.ToCurrency() != expected || !isToldRight ||
+                    !reports.errors.isEmpty())
+                    faults << QStringLiteral("%1 \"%2\": %3 %4")
+                                  .arg(locale.name(), use.text, read.ToString(), told);
+            }
+        }
+    }
+    EXPECT_GT(regions, 100);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, first:\n"
+                                  << faults.mid(0, 30).join(u'\n').toStdString();
 }
 
 // Words that cannot be numbers are passed over before the number rule reads them; on random
@@ -544,7 +661,7 @@ TEST_F(CVBStringTest, AWordIsItsOwnNumberExactlyWhenTheNumberRuleReadsIt)
           QLocale(QStringLiteral("fr_FR")), QLocale(QStringLiteral("de_CH"))}) {
         VBRegional::SetCurrent(locale);
         const QString alphabet = QStringLiteral("0123456789012345678901234567890123456789"
-                                                ".,'\u2019\u02bc\u00a0-+()eE$x") +
+                                                ".,'\u2019\u02bc\u00a0\u202f\u2212-+()eE$x") +
                                  locale.groupSeparator() + locale.decimalPoint() +
                                  locale.currencySymbol();
         for (int i = 0; i < 2000; ++i) {

@@ -223,6 +223,55 @@ TEST_F(ValueTest, ReadsTheApostropheGroupingInEveryRegion)
     PinUSRegional();
 }
 
+// The other ways regions write figures mean the same in every region: no-break spaces group as
+// apostrophes do, U+2212 is a minus, commas part the Indian groups, and regions that group from
+// five digits on write a longer first group. A separator met once before three digits alone is
+// told as ambiguous, whatever the length of the number before it.
+TEST_F(ValueTest, ReadsEveryRegionsGroupingsAndSignsInEveryRegion)
+{
+    const struct
+    {
+        const char *text;
+        bool ok;
+        double value;
+        bool isAmbiguous = false;
+    } cases[] = {
+        {"1\u00a0234,50", true, 1234.5},
+        {"1\u202f234\u202f567.25", true, 1234567.25},
+        {"1234\u00a0567", true, 1234567},
+        {"12\u00a034", false, 0},
+        {"1\u00a0234\u00a056", false, 0},
+        {"\u22126\u00a0380", true, -6380},
+        {"6\u2019380\u2212", true, -6380},
+        {"12,34,567.25", true, 1234567.25},
+        {"1,23,45,67,890", true, 1234567890},
+        {"123,45,678", false, 0},
+        {"1.23.456", false, 0},
+        {"1234.567,25", true, 1234567.25},
+        {"1234,567.25", true, 1234567.25},
+        {"1234.567.890", true, 1234567890},
+        {"1000.000", true, 0, true},
+        {"12345,678", true, 0, true},
+        {"0.500", true, 0.5},
+    };
+    for (const char *name : {"C", "en_US", "de_DE", "fr_FR", "de_CH", "sv_SE", "hi_IN"}) {
+        VBRegional::SetCurrent(QLocale(QString::fromLatin1(name)));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.text);
+            QString plain;
+            bool isAmbiguous = false;
+            ASSERT_EQ(VBFormat::PlainNumberText(QString::fromUtf8(c.text), &plain, &isAmbiguous),
+                      c.ok);
+            if (!c.ok)
+                continue;
+            EXPECT_EQ(isAmbiguous, c.isAmbiguous);
+            if (!c.isAmbiguous)
+                EXPECT_DOUBLE_EQ(plain.toDouble(), c.value) << plain.toStdString();
+        }
+    }
+    PinUSRegional();
+}
+
 TEST_F(ValueTest, ParsesDates)
 {
     // A date without a year takes the clock's year.
