@@ -306,10 +306,23 @@ void CVBPropsExport::AppendColumn(const CVBPropsExportInfo &rKind, const ColumnT
     }
 }
 
-// A value written as a value, not as it is shown: the files that take values (QuickBooks
-// prices) read numbers with a point in every region.
-QString CVBPropsExport::ValueText(const VBVariant &vValue)
+// A value written as a value, not as it is shown: the files that take values read them the same
+// in every region. QuickBooks reads numbers with a point; an XML reader reads an amount as an
+// XML decimal, which keeps the cents of money ("1320.00", "-6380.00", "8.375"), and a date as
+// an XML date (the day, as the descriptions show it: "2026-10-14").
+QString CVBPropsExport::ValueText(const VBVariant &vValue, bool bIsMarkup)
 {
+    if (bIsMarkup && vValue.VarType() == vbCurrency) {
+        QString text = vValue.ToCurrency().ToInvariantText();
+        const qsizetype point = text.indexOf(u'.');
+        if (point < 0)
+            text += QStringLiteral(".00");
+        else if (text.size() - point == 2)
+            text += u'0';
+        return text;
+    }
+    if (bIsMarkup && vValue.VarType() == vbDate)
+        return vValue.ToDate().Date().toString(Qt::ISODate);
     return vValue.IsNumberKind() ? VBIniText(vValue) : vValue.ToString();
 }
 
@@ -352,7 +365,8 @@ bool CVBPropsExport::BuildPropString(const CVBProps &rVBProps, ColumnText &rOut,
             return true;
         rOut.bIsExported = true;
         const VBVariant key(column.Key);
-        QString text = info.IsValueVsCaption ? ValueText(rVBProps.VBPropValue(key))
+        const CVBPropsExportInfo &kind = VBNeed(set.VBPropsExportInfo());
+        QString text = info.IsValueVsCaption ? ValueText(rVBProps.VBPropValue(key), kind.IsMarkup)
                                              : rVBProps.VBPropCaption(key);
         if (info.IsNonBlankRqd && CVBString::IsBlank(VBVariant(text))) {
             rOut.bIsOK = false;
@@ -365,8 +379,11 @@ bool CVBPropsExport::BuildPropString(const CVBProps &rVBProps, ColumnText &rOut,
         if (!info.ConcatPropKey.isEmpty()) {
             const VBVariant joinedKey(info.ConcatPropKey);
             const CVBPropInfo &joinedColumn = VBNeed(set.VBPropInfo(joinedKey));
-            QString joined = rVBProps.VBPropCaption(joinedKey);
-            const QString &joinedFormat = VBNeed(joinedColumn.VBPropExportInfo()).FormatExpression;
+            const CVBPropExportInfo &joinedInfo = VBNeed(joinedColumn.VBPropExportInfo());
+            QString joined = joinedInfo.IsValueVsCaption
+                                 ? ValueText(rVBProps.VBPropValue(joinedKey), kind.IsMarkup)
+                                 : rVBProps.VBPropCaption(joinedKey);
+            const QString &joinedFormat = joinedInfo.FormatExpression;
             if (!joinedFormat.isEmpty())
                 joined = FormatText(joined, joinedFormat);
             if (info.IsConcatPropAtFront) {
@@ -380,7 +397,6 @@ bool CVBPropsExport::BuildPropString(const CVBProps &rVBProps, ColumnText &rOut,
                 text = text + info.ConcatDelim + joined;
             }
         }
-        const CVBPropsExportInfo &kind = VBNeed(set.VBPropsExportInfo());
         if (info.IsExpandedToColumns) {
             const int count = qMax<int>(info.ExpandedToColumnsCount, 0);
             if (count > 0) {

@@ -84,7 +84,7 @@ private:
                              qint16 nTabs, CVBString &rTemp, VBExportText &rText);
     // The text framed above and below by the character, as many as the text has characters.
     static QString BuildBanner(const QString &sText, QChar cFrame);
-    static QString ValueText(const VBVariant &vValue);
+    static QString ValueText(const VBVariant &vValue, bool bIsMarkup);
     QString FormatText(const QString &sText, const QString &sFormat);
     QString NewRandomNumber(CVBString &rTemp, qint16 nLen);
     bool WriteFile(const QString &sFileName, const QString &sText);

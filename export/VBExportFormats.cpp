@@ -153,13 +153,17 @@ void XmlBillItem(const CVBPropsRef &rVBProps, const CVBQuorvelDataExport &)
           "\t<PartID></PartID>", "</SupplierPartNum>", "<Quantity>", "\t<Qty>1</Qty>",
           "\t<UnitOfMeasure>EA</UnitOfMeasure>", "</Quantity>"})
         group.MoreStrings()->Add(VBVariant(QString::fromLatin1(line)));
+    // Programs read the invoice: its price and the date of its description are values, written
+    // alike in every region, not the texts the explorer shows.
     CVBPropExportInfo &price = Col(rVBProps, VBNodeKey::BillSubTotal);
     price.SetIsExported(true);
     price.Tag = QStringLiteral("InvoiceUnitPrice");
+    price.IsValueVsCaption = true;
     CVBPropExportInfo &desc = Col(rVBProps, VBNodeKey::Subject);
     desc.SetIsExported(true);
     desc.Tag = QStringLiteral("ItemDescription");
     JoinStartDateInFront(desc);
+    Col(rVBProps, VBNodeKey::DateStart).IsValueVsCaption = true;
 }
 
 void XmlContactNoBilling(const CVBPropsRef &rVBProps, const CVBQuorvelDataExport &)

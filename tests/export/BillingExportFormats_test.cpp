@@ -199,7 +199,8 @@ TEST_F(BillingExportTest, XmlInvoiceOfAGroupParsesAndKeepsTheSubject)
     EXPECT_EQ(root, "Invoice");
     EXPECT_EQ(encoding, "UTF-8");
     // An XML reader gives a CR LF back as LF.
-    EXPECT_EQ(descriptions, (QStringList{"3/4/2024 Fish & <chips>\tand\nmore", "3/5/2024 Review"}));
+    EXPECT_EQ(descriptions,
+              (QStringList{"2024-03-04 Fish & <chips>\tand\nmore", "2024-03-05 Review"}));
 }
 
 // Several groups would be several documents in one file: refused, and the user told why.
