@@ -59,16 +59,16 @@ bool CVBOLData::LoadMAPIFolderContacts(const VBOLFolderRef &rFolder,
                 Assert(method);
                 return true;
             }
-            // Without a category or a contact name met, no contact can relate to the load.
-            if (load.State().CollCategories->Count() == 0 &&
-                VBNeed(load.State().CollContacts).Count() == 0)
-                return true;
-
             VBObj()->Status(engine.StrFiltering + QStringLiteral(" ") + VBShownPath(path));
             ResetPerCent();
             // Contacts are taken whole: neither sorted nor filtered.
             const VBOLItemsRef items = rFolder->Items(FilesPerCent());
             ReportItemsErrors(VBNeed(items), method);
+            // Without a category or a contact name met, no contact can relate to the load; the
+            // files are read all the same, so that each one that cannot be is told.
+            if (load.State().CollCategories->Count() == 0 &&
+                VBNeed(load.State().CollContacts).Count() == 0)
+                return true;
             // A 32-bit count: a folder of any size is read to its end.
             const qint32 count = items->Count();
             Assert(method, QStringLiteral("nItemCount = ") + QString::number(count));

@@ -132,7 +132,11 @@ TEST_F(OLStoreLayoutTest, AStoreThatHoldsNothingSaysSo)
         EXPECT_TRUE(Root()->Children().empty());
         EXPECT_EQ(Root()->Caption(), "Team Folders");
         EXPECT_EQ(heard.errors, QStringList());
-        EXPECT_EQ(heard.noticeTexts, (QStringList{empty("Calendar/team.ics"), nothing}));
+        // The contact pass is no part of a relations-only load.
+        EXPECT_EQ(heard.noticeTexts, isRelationsOnly
+                                         ? (QStringList{empty("Calendar/team.ics"), nothing})
+                                         : (QStringList{empty("Calendar/team.ics"),
+                                                        empty("Contacts/team.vcf"), nothing}));
     }
 
     // Entries elsewhere: the contact pass reads the contacts and names the empty address book;
@@ -148,7 +152,8 @@ TEST_F(OLStoreLayoutTest, AStoreThatHoldsNothingSaysSo)
     heard.Clear();
     ASSERT_TRUE(Load());
     EXPECT_TRUE(Root()->Children().empty());
-    EXPECT_EQ(heard.noticeTexts, QStringList{empty("Calendar/team.ics")});
+    EXPECT_EQ(heard.noticeTexts,
+              (QStringList{empty("Calendar/team.ics"), empty("Contacts/team.vcf")}));
 
     ASSERT_TRUE(QDir(store).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(store));
@@ -159,6 +164,44 @@ TEST_F(OLStoreLayoutTest, AStoreThatHoldsNothingSaysSo)
     EXPECT_EQ(Root()->Caption(), "store");
     EXPECT_EQ(heard.errors, QStringList());
     EXPECT_EQ(heard.noticeTexts, QStringList{nothing});
+}
+
+// An address book whose only file is empty or damaged is told as an empty calendar is, though
+// the load met no contact or category to relate its contacts to: in a store that holds nothing
+// else, beside entries without either, and beside entries out of the load's dates. A load of
+// relations only reads no contacts.
+TEST_F(OLStoreLayoutTest, AnAddressBookOfNothingButAnUnreadableFileSaysSo)
+{
+    Write("Team Folders/Contacts/team.vcf", "");
+    const QString empty = QStringLiteral(
+        "Team Folders/Contacts/team.vcf could not be read and was left out: it is empty");
+    const QString nothing = "The calendar store \"" + store +
+                            "\" holds no entries: none of its folders has an .ics or .vcf file "
+                            "with an entry in it";
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(heard.errors, QStringList());
+    EXPECT_EQ(heard.noticeTexts, (QStringList{empty, nothing}));
+    heard.Clear();
+    ASSERT_TRUE(Load(true, true));
+    EXPECT_EQ(heard.noticeTexts, QStringList{nothing});
+
+    QByteArray alone = Event("a", "Alone", "20260910T090000");
+    alone.replace("CATEGORIES:Work\n", "");
+    for (const QByteArray &entry : {alone, Event("b", "Later", "20270910T090000")}) {
+        SCOPED_TRACE(entry.toStdString());
+        Write("Work/Calendar/a.ics", entry);
+        heard.Clear();
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(heard.errors, QStringList());
+        EXPECT_EQ(heard.noticeTexts, QStringList{empty});
+    }
+
+    Write("Team Folders/Contacts/team.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann");
+    heard.Clear();
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(heard.noticeTexts.size(), 1) << heard.noticeTexts.join('\n').toStdString();
+    EXPECT_EQ(heard.noticeTexts[0].toStdString(),
+              "Team Folders/Contacts/team.vcf: line 3: card has no END:VCARD");
 }
 
 // Entry files that are pipes or links to devices are left out unopened (a pipe would hold the
