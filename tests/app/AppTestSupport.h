@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,21 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Distinct nodes of a type below a node (summaries hold the same items again).
+inline int CountOfType(const CVBPropsRef &node, const QString &type)
+{
+    QSet<const CVBProps *> seen;
+    std::function<void(const CVBPropsRef &)> walk = [&](const CVBPropsRef &n) {
+        for (const CVBPropsRef &child : n->Children()) {
+            if (child->TypeNameObjRuntime() == type)
+                seen.insert(child.get());
+            walk(child);
+        }
+    };
+    walk(node);
+    return int(seen.size());
+}
 
 // A report definition that records what the window asks of it.
 class FakePrintReport : public IVBPrintReport

@@ -17,20 +17,6 @@
 
 namespace {
 
-int CountOfType(const CVBPropsRef &node, const QString &type)
-{
-    QSet<const CVBProps *> seen;
-    std::function<void(const CVBPropsRef &)> walk = [&](const CVBPropsRef &n) {
-        for (const CVBPropsRef &child : n->Children()) {
-            if (child->TypeNameObjRuntime() == type)
-                seen.insert(child.get());
-            walk(child);
-        }
-    };
-    walk(node);
-    return int(seen.size());
-}
-
 TEST_F(MainWindowTest, LoadOfTheDemoContactDatabaseFillsTheTree)
 {
     InstallDataSources();

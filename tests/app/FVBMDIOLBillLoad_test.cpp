@@ -21,21 +21,6 @@ QByteArray BillLoadDemoStore()
     return (CheckoutDir() + QStringLiteral("/data/store")).toUtf8();
 }
 
-// Distinct nodes of a type below a node (summaries hold the same items again).
-int CountOfType(const CVBPropsRef &node, const QString &type)
-{
-    QSet<const CVBProps *> seen;
-    std::function<void(const CVBPropsRef &)> walk = [&](const CVBPropsRef &n) {
-        for (const CVBPropsRef &child : n->Children()) {
-            if (child->TypeNameObjRuntime() == type)
-                seen.insert(child.get());
-            walk(child);
-        }
-    };
-    walk(node);
-    return int(seen.size());
-}
-
 ScriptedEntry LoadEntry(const QString &subject, int day)
 {
     ScriptedEntry e;
