@@ -4,6 +4,7 @@
 #include "VBDesktopBrowser.h"
 #include "VBDoEvents.h"
 #include "VBHtmlWindow.h"
+#include "VBKeyboard.h"
 #include "VBMsgBox.h"
 #include "VBQtMsgBoxProvider.h"
 #include "VBRootEnvironment.h"
@@ -61,5 +62,7 @@ void InstallQtServices()
     VBDoEvents::SetHook([] { QCoreApplication::processEvents(); });
     // Every window and dialog opens within the screen, Qt's own ones too.
     VBScreenFit::Install();
+    // Return and Enter do the same in every dialog, Qt's own too.
+    VBKeyboard::Install();
     UseSystemIconTheme();
 }

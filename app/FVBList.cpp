@@ -19,10 +19,8 @@ FVBList::FVBList(QWidget *parent)
     Place(ListMain, 72, 72, 3864, 2085);
     auto *command = new QWidget(this);
     Place(command, 0, 2268, 3948, 516);
-    CommandOK =
-        NewCommandButton(command, QStringLiteral("&OK"), QStringLiteral("CommandOK"), 180, 72, 852);
-    CommandCancel = NewCommandButton(command, QStringLiteral("&Cancel"),
-                                     QStringLiteral("CommandCancel"), 1440, 72, 852);
+    CommandOK = NewOKButton(command, 180, 72, 852);
+    CommandCancel = NewCancelButton(command, 1440, 72, 852);
     CommandAddToList = NewCommandButton(command, QStringLiteral("AddToList"),
                                         QStringLiteral("CommandAddToList"), 2628, 72, 1068);
     connect(CommandOK, &QPushButton::clicked, this, [this] {

@@ -53,10 +53,8 @@ FVBOLCategories::FVBOLCategories(QWidget *parent)
     Place(TextCategories, 108, 2808, 3612, 696);
     auto *command = new QWidget(this);
     Place(command, 36, 3744, 3948, 516);
-    CommandOK =
-        NewCommandButton(command, QStringLiteral("&OK"), QStringLiteral("CommandOK"), 180, 72, 852);
-    CommandCancel = NewCommandButton(command, QStringLiteral("&Cancel"),
-                                     QStringLiteral("CommandCancel"), 1440, 72, 852);
+    CommandOK = NewOKButton(command, 180, 72, 852);
+    CommandCancel = NewCancelButton(command, 1440, 72, 852);
     CommandApply = NewCommandButton(command, QStringLiteral("&Apply"),
                                     QStringLiteral("CommandApply"), 2808, 72, 852);
 

@@ -26,6 +26,7 @@ public:
     QString TypeName() const override { return QStringLiteral("FVBOLCategories"); }
 
     const std::shared_ptr<CVBForm> &VBForm() const { return m_vbForm; }
+    const std::shared_ptr<CVBPropSheet> &VBPropSheet() const { return m_sheet; }
     bool LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQuorvelData,
                            bool bIsLoadRecursive, const CVBQuorvelLoadDataRef &rVBQuorvelLoadData);
 

@@ -53,9 +53,23 @@ QPushButton *VBSheetDialog::NewCommandButton(QWidget *box, const QString &sCapti
 {
     auto *button = new QPushButton(sCaption, box);
     button->setObjectName(sName);
-    button->setAutoDefault(false);
     Place(button, left, top, width, height);
     return button;
+}
+
+QPushButton *VBSheetDialog::NewOKButton(QWidget *box, int left, int top, int width) const
+{
+    QPushButton *button =
+        NewCommandButton(box, QStringLiteral("&OK"), QStringLiteral("CommandOK"), left, top, width);
+    button->setDefault(true);
+    return button;
+}
+
+QPushButton *VBSheetDialog::NewCancelButton(QWidget *box, int left, int top, int width)
+{
+    m_cancel = NewCommandButton(box, QStringLiteral("&Cancel"), QStringLiteral("CommandCancel"),
+                                left, top, width);
+    return m_cancel;
 }
 
 QWidget *VBSheetDialog::NewSheetPage(QWidget *parent, VBControlArray &pages, int index)
@@ -104,14 +118,11 @@ std::array<QWidget *, 2> VBSheetDialog::NewColumns(QWidget *parent)
     return {NewBox(row, false), NewBox(row, false)};
 }
 
-VBSheetDialog::SheetButtons VBSheetDialog::NewSheetButtons(QWidget *box) const
+VBSheetDialog::SheetButtons VBSheetDialog::NewSheetButtons(QWidget *box)
 {
-    return {
-        NewCommandButton(box, QStringLiteral("&OK"), QStringLiteral("CommandOK"), 120, 120, 852),
-        NewCommandButton(box, QStringLiteral("&Cancel"), QStringLiteral("CommandCancel"), 1320, 120,
-                         852),
-        NewCommandButton(box, QStringLiteral("&Apply"), QStringLiteral("CommandApply"), 2520, 120,
-                         852)};
+    return {NewOKButton(box, 120, 120, 852), NewCancelButton(box, 1320, 120, 852),
+            NewCommandButton(box, QStringLiteral("&Apply"), QStringLiteral("CommandApply"), 2520,
+                             120, 852)};
 }
 
 void VBPropSheetDialog::BuildSheetFrame(int widthTwips, int heightTwips)

@@ -28,9 +28,13 @@ protected:
     void SetDesignSize(double width, double height);
     // A designed length in twips, grown as the places are, in pixels.
     int DesignPixels(double twips) const;
-    // A button at its designed place in its box, which Return does not press.
+    // A button at its designed place in its box.
     QPushButton *NewCommandButton(QWidget *box, const QString &sCaption, const QString &sName,
                                   int left, int top, int width, int height = 333) const;
+    // The dialog's OK button at its designed place: its default button, which Return presses.
+    QPushButton *NewOKButton(QWidget *box, int left, int top, int width) const;
+    // The dialog's Cancel button at its designed place, which Escape presses while it is enabled.
+    QPushButton *NewCancelButton(QWidget *box, int left, int top, int width);
     // A property sheet's tab page in `parent`, loaded as element `index` of `pages`: the box to
     // fill from the top, which scrolls within the page where the sheet has not room for it.
     static QWidget *NewSheetPage(QWidget *parent, VBControlArray &pages, int index);
@@ -41,7 +45,7 @@ protected:
         QPushButton *cancel;
         QPushButton *apply;
     };
-    SheetButtons NewSheetButtons(QWidget *box) const;
+    SheetButtons NewSheetButtons(QWidget *box);
 
 public:
     // A box in the layout of `parent` whose widgets stand side by side (bIsRow) or one under the
@@ -57,7 +61,14 @@ protected:
     // The dialog closes; it may be shown again later.
     virtual void Unload() {}
 
-    void reject() override { close(); }
+    // Escape: the Cancel button while it can be pressed, else the close box.
+    void reject() override
+    {
+        if (m_cancel && m_cancel->isVisible() && m_cancel->isEnabled())
+            m_cancel->click();
+        else
+            close();
+    }
     void closeEvent(QCloseEvent *event) override
     {
         if (!VBForms::IsUnloadingByCode(this) && !QueryUnload()) {
@@ -70,6 +81,7 @@ protected:
 
 private:
     double m_scale = 1;
+    QPushButton *m_cancel = nullptr;
 };
 
 // A property sheet: a tab strip over its pages, with OK, Cancel and Apply below.
