@@ -62,7 +62,7 @@ void InstallQtServices()
     VBDoEvents::SetHook([] { QCoreApplication::processEvents(); });
     // Every window and dialog opens within the screen, Qt's own ones too.
     VBScreenFit::Install();
-    // Return and Enter do the same in every dialog, Qt's own too.
+    // Return, Enter and Shift+F10 do the same in every window, Qt's own dialogs too.
     VBKeyboard::Install();
     UseSystemIconTheme();
 }

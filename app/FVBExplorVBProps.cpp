@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -159,6 +160,7 @@ void FVBExplorVBProps::BuildControls()
     for (QWidget *w : {PictureBoxMain, PictureBoxExplorer, PictureBoxListView, PictureBoxTreeView,
                        PictureBoxListViewTop, PictureBoxListViewBottom})
         w->installEventFilter(this);
+    m_flexGrid->installEventFilter(this);
     for (QWidget *bar : {static_cast<QWidget *>(CommandRuleSplitVert),
                          static_cast<QWidget *>(CommandSplitListView)}) {
         bar->installEventFilter(this);
@@ -330,6 +332,14 @@ void FVBExplorVBProps::KeepFocusOnViewsInSight()
 
 bool FVBExplorVBProps::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_flexGrid && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key opens the column menu of the cursor cell, where the cell is.
+        const int col = std::max(m_flexGrid->Col(), m_flexGrid->FixedCols());
+        PopupColumnMenu(col,
+                        m_flexGrid->mapToGlobal(static_cast<QContextMenuEvent *>(event)->pos()));
+        return true;
+    }
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
         watched->isWidgetType()) {
         // A box lays out its panes once it is on screen: a splitter places its bar at its

@@ -148,8 +148,10 @@ private:
     // no focus until it shows again: the focus on it moves to a view that shows.
     void KeepFocusOnViewsInSight();
 
-    // The column menu (the column of the last title right-click).
+    // The column menu (the column of the last title right-click, or of the cursor cell when
+    // the keyboard asks for the grid's menu).
     void m_objVBFlexGridVBProps_OnHeaderClick(qint32 nHeader, qint16 Button);
+    void PopupColumnMenu(qint32 nHeader, const QPoint &at);
     bool mnuListViewCol_Click();
     void SortByColumn(qint32 nSortType);
     void SetDateFormat(qint32 nDateFormat);

@@ -120,11 +120,16 @@ CVBPropInfoRef FVBExplorVBProps::ColumnOfMenu() const
 
 void FVBExplorVBProps::m_objVBFlexGridVBProps_OnHeaderClick(qint32 nHeader, qint16 Button)
 {
-    if (Button != 2 || !IsListViewColHdrMenuToBeDisplayed ||
-        !m_objVBFlexGridVBProps.VBPropInfosFormat())
+    if (Button == 2)
+        PopupColumnMenu(nHeader, QCursor::pos());
+}
+
+void FVBExplorVBProps::PopupColumnMenu(qint32 nHeader, const QPoint &at)
+{
+    if (!IsListViewColHdrMenuToBeDisplayed || !m_objVBFlexGridVBProps.VBPropInfosFormat())
         return;
     m_nListViewColHdr = nHeader;
-    m_mnuListViewCol->popup(QCursor::pos());
+    m_mnuListViewCol->popup(at);
 }
 
 bool FVBExplorVBProps::mnuListViewCol_Click()

@@ -515,6 +515,26 @@ void VBFlexGridControl::PlaceBand()
     m_band->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
 }
 
+QRect VBFlexGridControl::CursorCellRect() const
+{
+    const QRect cells = viewport()->geometry();
+    QRect cell;
+    if (IsScrolledCell(m_row, m_col))
+        cell = visualRect(m_model->index(m_row, m_col)).translated(cells.topLeft()) & cells;
+    else if (m_row >= 0 && m_row < FixedRows() && m_col >= 0 && m_col < Cols())
+        cell = m_band->visualRect(m_model->index(m_row, m_col))
+                   .translated(m_band->viewport()->mapTo(this, QPoint())) &
+               m_band->geometry();
+    return cell.isEmpty() ? QRect(cells.topLeft(), QSize(1, 1)) : cell;
+}
+
+QVariant VBFlexGridControl::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle)
+        return CursorCellRect();
+    return QTableView::inputMethodQuery(query);
+}
+
 void VBFlexGridControl::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);

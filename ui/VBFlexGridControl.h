@@ -123,6 +123,10 @@ public:
     QTableView *FixedBand() const { return m_band; }
     // The platform's grid finds no cell by typing: only the grid's own keys move the cursor.
     void keyboardSearch(const QString &) override {}
+    // Where the keys act: the cursor cell as far as it is in view (the menu key opens its menus
+    // there), else the top-left corner of the cells in view; in the grid's coordinates.
+    QRect CursorCellRect() const;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     // Button 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; x and y in twips from

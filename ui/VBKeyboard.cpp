@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -14,6 +15,12 @@ bool IsEnter(const QKeyEvent *key)
 {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool IsMenuKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_F10 &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
 
 // The default button of a dialog, as Qt's dialog finds it.
@@ -34,6 +41,15 @@ void Press(QPushButton *button)
     if (button->focusPolicy() & Qt::ClickFocus)
         button->setFocus(Qt::ShortcutFocusReason);
     button->click();
+}
+
+// The menu the platform opens for the Menu key, for the focus widget.
+void OpenMenu(QWidget *focus, const QKeyEvent *key)
+{
+    const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at),
+                           key->modifiers() & ~Qt::ShiftModifier);
+    QCoreApplication::sendEvent(focus, &menu);
 }
 
 // A control that Return must not press, nor take from the dialog: a check box, an option
@@ -59,6 +75,10 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = static_cast<QWidget *>(watched);
         const bool isFocus = widget == QApplication::focusWidget();
+        if (isFocus && IsMenuKey(key)) {
+            OpenMenu(widget, key);
+            return Take(event);
+        }
         if (!IsEnter(key))
             return false;
         if (auto *button = qobject_cast<QPushButton *>(widget); button && isFocus) {

@@ -7,6 +7,7 @@
 //   field does happens before. A control that takes them itself keeps them: a text of several
 //   lines makes a new line. A check box or option button never takes them (GTK's theme would
 //   have them press it).
+// - Shift+F10 opens the focused control's menu at its cursor, as the Menu key does.
 namespace VBKeyboard {
 
 // From now on for the whole application. Once per application is enough.

@@ -3,8 +3,12 @@
 #include "ReportRecorder.h"
 #include "TestSupport.h"
 #include "VBFlexGridControl.h"
+#include "VBKeyboard.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +212,65 @@ TEST(ExplorerColumnMenuTest, AnEmptyOrUnchangedAnswerKeepsTheTitle)
     e.RightClick("Name");
     e.Item("Change Column Title...")->trigger();
     EXPECT_EQ(grid->TextMatrix(0, name), "marker");
+}
+
+// The keyboard opens the menu the pointer opens on a title: Shift+F10 and the Menu key (as the
+// platform sends it) with the focus in the grid give the menu of the cursor cell's column,
+// placed on that cell.
+TEST(ExplorerColumnMenuTest, TheMenuKeysOpenTheMenuOfTheCursorCellsColumnOnIt)
+{
+    VBKeyboard::Install();
+    Explorer e;
+    QMenu *menu = e.x.ColumnMenu();
+    VBFlexGridControl *grid = e.x.MSFlexGridMain();
+    e.x.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e.x));
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    const auto menuKey = [&] {
+        const QPoint at = grid->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, at, grid->mapToGlobal(at));
+        QApplication::sendEvent(grid, &key);
+    };
+    const auto shiftF10 = [&] {
+        QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+    };
+    struct Case
+    {
+        const char *name;
+        const char *column;
+        int row; // from the first scrolled row
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"Shift+F10 on a date", "When", 1, shiftF10},
+        {"Shift+F10 on a text", "Name", 0, shiftF10},
+        {"Menu key on a date", "When", 0, menuKey},
+        {"Menu key on a text", "Name", 1, menuKey},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->close();
+        grid->SetRow(grid->FixedRows() + c.row);
+        grid->SetCol(e.GridColumn(c.column));
+        c.press();
+        ASSERT_TRUE(menu->isVisible());
+        EXPECT_EQ(e.Item("Date Format")->isEnabled(), QLatin1String(c.column) == "When");
+        const QRect cell = grid->visualRect(grid->model()->index(grid->Row(), grid->Col()));
+        EXPECT_TRUE(
+            QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size()).contains(menu->pos()))
+            << "the menu is not on the cell";
+        EXPECT_TRUE(grid->screen()->availableGeometry().contains(menu->geometry()));
+    }
+    // Sort from the keyboard's menu sorts by the cursor cell's column.
+    e.Item("Sort &Descending")->trigger();
+    EXPECT_EQ(e.Column("Name")->SortType(), 2);
+    menu->close();
+    e.x.IsListViewColHdrMenuToBeDisplayed = false;
+    shiftF10();
+    EXPECT_FALSE(menu->isVisible());
+    menuKey();
+    EXPECT_FALSE(menu->isVisible());
 }
 
 } // namespace

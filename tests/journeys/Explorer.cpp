@@ -1,9 +1,11 @@
 #include "Journey.h"
 
+#include "CVBPropInfos.h"
 #include "VBFlexGridControl.h"
 #include "VBTreeViewControl.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QTreeWidget>
 
@@ -120,6 +122,47 @@ TEST_F(ExplorerJourney, J52_TheGridShowsItsCellAndTabMovesOn)
     keys(QStringLiteral("shift+Tab"), Grid());
     EXPECT_EQ(cursor(), second);
     keys(QStringLiteral("shift+Tab"), Explorer().TreeViewCurrentView());
+    Exit();
+}
+
+// The keyboard opens the grid's column menu as a right click on a title does: the Menu key and
+// Shift+F10, through the X server, open the menu of the cursor cell's column on that cell, and
+// its entries answer their letters.
+TEST_F(ExplorerJourney, J53_TheMenuKeysOpenTheGridsColumnMenu)
+{
+    Start();
+    LoadDemoRange();
+    Window().activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return Window().isActiveWindow(); }));
+    ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {"Dana Whitfield", "Personal Folders"}));
+    QMenu *menu = Explorer().ColumnMenu();
+    const auto keys = [&](const QString &sKeys) {
+        for (const QString &key : sKeys.split(u' '))
+            EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}),
+                      0);
+        Settle(100);
+    };
+    keys(QStringLiteral("Tab Tab Down Right"));
+    ASSERT_TRUE(WaitUntil([&] { return Grid()->hasFocus(); }, 5000));
+    const int col = Grid()->Col();
+    const CVBPropInfoRef column = Explorer().FlexGridVBProps().VBPropInfoForHeader(col);
+    ASSERT_TRUE(column);
+    for (const QString &key : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
+        SCOPED_TRACE(key.toStdString());
+        keys(key);
+        ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 5000)) << "no menu";
+        Shot(key);
+        const QRect cell = Grid()->CursorCellRect();
+        EXPECT_TRUE(QRect(Grid()->mapToGlobal(cell.topLeft()), cell.size()).contains(menu->pos()))
+            << "the menu is not on the cursor cell";
+        EXPECT_TRUE(WorkArea().contains(menu->geometry())) << "the menu leaves the screen";
+        keys(QStringLiteral("Escape"));
+        EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible() && Grid()->hasFocus(); }, 5000));
+    }
+    keys(QStringLiteral("Menu d"));
+    EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }, 5000));
+    Shot(QStringLiteral("sorted"));
+    EXPECT_EQ(column->SortType(), 2) << "Sort Descending did not reach the cursor cell's column";
     Exit();
 }
 
