@@ -202,6 +202,8 @@ private:
     QString m_lastErrText;
     // The command running has shown the preview.
     bool m_isPreviewToFront = false;
+    // The control that had the keyboard when the preview came to the front: Back gives it back.
+    QPointer<QWidget> m_focusBeforePreview;
     // One line each, in the order they came, each once.
     QStringList m_notices;
     bool m_isToolbarClickDone = true;

@@ -135,6 +135,9 @@ void FVBMDIOLBill::BringPreviewToFront()
     auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     if (!frame || !frame->isVisible())
         return;
+    if (QWidget *focus = QApplication::focusWidget();
+        focus && isAncestorOf(focus) && !frame->isAncestorOf(focus))
+        m_focusBeforePreview = focus;
     // A child shown again stays behind the active explorer, which would keep the clicks and the
     // keyboard; a disabled child cannot be activated, so this waits for the busy state's end.
     // The explorer steps aside until Back shows it again (ShowExplorer): activating another
@@ -158,6 +161,9 @@ void FVBMDIOLBill::OnPrintPreviewUserSelectExit()
                 frame->hide();
         ShowExplorer();
         PictureToolbar->show();
+        if (QWidget *focus = std::exchange(m_focusBeforePreview, nullptr);
+            focus && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::OtherFocusReason);
         if (m_explorer && m_report)
             m_explorer->SetFontForView(VBFontFromInfo(m_report->FontBody(), m_explorer->font()));
         ReportFileNamesToData();

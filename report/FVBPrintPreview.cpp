@@ -18,7 +18,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -97,7 +96,9 @@ void FVBPrintPreview::BuildControls()
         action->setObjectName(name);
         m_menus[name] = action;
     };
-    QMenu *file = m_menuBar->addMenu(QStringLiteral("&File"));
+    // The preview's menus sit under the main window's File, Print, Load Data and Help, whose
+    // letters they leave to them: each Alt key names one menu wherever the keyboard is.
+    QMenu *file = m_menuBar->addMenu(QStringLiteral("F&ile"));
     entry(file, QStringLiteral("&Open..."), QStringLiteral("mnuFileOpen"), QStringLiteral("Open"));
     entry(file, QStringLiteral("&Save..."), QStringLiteral("mnuFileSave"), QStringLiteral("Save"));
     separator(file, QStringLiteral("mnuFileSep0"));
@@ -107,9 +108,14 @@ void FVBPrintPreview::BuildControls()
     entry(file, QStringLiteral("Op&tions"), QStringLiteral("mnuFileOptions"),
           QStringLiteral("Options"));
     separator(file, QStringLiteral("mnuFileSep2"));
-    entry(file, QStringLiteral("&Back to previous view"), QStringLiteral("mnuFileBackToPrevView"),
-          QStringLiteral("Close"));
-    QMenu *page = m_menuBar->addMenu(QStringLiteral("&Page"));
+    // Escape goes back, as a viewer closes: from the preview's own controls only, the window
+    // around keeps its own Escape (a date typed there).
+    QAction *back = entry(file, QStringLiteral("&Back to previous view"),
+                          QStringLiteral("mnuFileBackToPrevView"), QStringLiteral("Close"));
+    back->setShortcut(Qt::Key_Escape);
+    back->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(back);
+    QMenu *page = m_menuBar->addMenu(QStringLiteral("P&age"));
     entry(page, QStringLiteral("&First"), QStringLiteral("mnuPageFirst"),
           QStringLiteral("FirstPage"));
     entry(page, QStringLiteral("&Previous"), QStringLiteral("mnuPagePrevious"),
@@ -119,7 +125,7 @@ void FVBPrintPreview::BuildControls()
     QMenu *zoom = m_menuBar->addMenu(QStringLiteral("&Zoom"));
     entry(zoom, QStringLiteral("&In"), QStringLiteral("mnuZoomIn"), QStringLiteral("ZoomIn"));
     entry(zoom, QStringLiteral("&Out"), QStringLiteral("mnuZoomOut"), QStringLiteral("ZoomOut"));
-    QMenu *help = m_menuBar->addMenu(QStringLiteral("&Help"));
+    QMenu *help = m_menuBar->addMenu(QStringLiteral("H&elp"));
     entry(help, QStringLiteral("&Contents"), QStringLiteral("mnuHelpContents"),
           QStringLiteral("HelpContents"));
     separator(help, QStringLiteral("mnuHelpSep"));
@@ -528,29 +534,6 @@ bool FVBPrintPreview::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_pictureToolbar && event->type() == QEvent::Resize)
         PictureToolbar_Resize();
     return QWidget::eventFilter(watched, event);
-}
-
-// The main window's menu bar answers the same Alt+letter keys as the preview's, which it holds:
-// while the preview has the focus, a letter of its own menus opens its own menu.
-bool FVBPrintPreview::event(QEvent *event)
-{
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QKeySequence pressed(
-            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
-        const QList<QAction *> menus =
-            m_menuBar->isVisible() ? m_menuBar->actions() : QList<QAction *>();
-        const auto menu = std::find_if(menus.begin(), menus.end(), [&](const QAction *a) {
-            return a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == pressed;
-        });
-        if (menu != menus.end()) {
-            if (event->type() == QEvent::KeyPress)
-                m_menuBar->setActiveAction(*menu);
-            event->accept();
-            return true;
-        }
-    }
-    return QWidget::event(event);
 }
 
 void FVBPrintPreview::PictureToolbar_Resize()

@@ -83,7 +83,6 @@ public:
 protected:
     std::shared_ptr<CVBObj> NewVBObj() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void BuildControls();

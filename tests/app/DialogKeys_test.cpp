@@ -1,8 +1,10 @@
 // The keys in every dialog of the program, Qt's own as the program opens them: Return presses
 // the focused button, elsewhere the default one (OK), except in a text of several lines, which
-// takes a new line; Escape cancels. The same table runs on X under GTK's platform theme (CTest's
-// journey of the same name), where a check box would take Return.
+// takes a new line; Escape cancels; each Alt key names one control. The same table runs on X
+// under GTK's platform theme (CTest's journey of the same name), where a check box would take
+// Return.
 
+#include "AltKeys.h"
 #include "AppTestSupport.h"
 #include "CVBPrintReport.h"
 #include "CVBPropSheet.h"
@@ -411,6 +413,25 @@ TEST_P(DialogKeysTest, ReturnPressesTheFocusedOrDefaultButtonAndEscapeCancels)
         if (c.answer == Answer::Open)
             EXPECT_EQ(linesAfter, linesBefore + 1) << "no new line";
     }
+}
+
+// Each Alt key names one control on each page of a dialog.
+TEST_P(DialogKeysTest, EachAltKeyNamesOneControl)
+{
+    const DialogRow &row = GetParam();
+    QStringList clashes;
+    row.run([&](QWidget *dialog) {
+        auto *tabs = dialog->findChild<VBTabStripControl *>();
+        const int pages = tabs ? tabs->TabCount() : 1;
+        for (int page = 1; page <= pages; ++page) {
+            if (tabs)
+                tabs->SetSelectedIndex(page);
+            for (const QString &clash : AltKeyClashes(dialog))
+                clashes << QStringLiteral("page %1: %2").arg(page).arg(clash);
+        }
+        dialog->hide();
+    });
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogKeysTest, ::testing::ValuesIn(Dialogs()),

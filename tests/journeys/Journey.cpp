@@ -567,7 +567,7 @@ void Journey::Print(FVBPrintPreview &preview, const std::function<void(QPrintDia
         ASSERT_TRUE(dialog) << "not the print dialog: " << DescribeModal(modal).toStdString();
         onDialog(*dialog);
     });
-    ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("&File"),
+    ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("F&ile"),
                QStringLiteral("&Print..."));
     EXPECT_TRUE(AreModalsMet()) << "no print dialog came";
 }

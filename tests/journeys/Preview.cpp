@@ -1,5 +1,7 @@
 #include "Journey.h"
 
+#include "AltKeys.h"
+
 #include "FVBPrintPreview.h"
 #include "VBFlexGridControl.h"
 #include "VBPrintView.h"
@@ -111,45 +113,17 @@ TEST_F(PreviewJourney, J3_PreviewPagesAndBackToTheExplorer)
     EXPECT_EQ(CurrentPage(), 1);
 
     // The Page menu.
-    ChooseMenu(Preview()->findChild<QMenuBar *>(), QStringLiteral("&Page"),
+    ChooseMenu(Preview()->findChild<QMenuBar *>(), QStringLiteral("P&age"),
                QStringLiteral("&Next"));
     Shot(QStringLiteral("page-menu-next"));
     EXPECT_EQ(CurrentPage(), 2);
-    ChooseMenu(Preview()->findChild<QMenuBar *>(), QStringLiteral("&Page"),
+    ChooseMenu(Preview()->findChild<QMenuBar *>(), QStringLiteral("P&age"),
                QStringLiteral("&Previous"));
     EXPECT_EQ(CurrentPage(), 1);
 
     // Page Down reads on through the page into the next; Page Up back through it.
     VBPrintView *view = Preview()->VSPrinterMain();
     Click(view->viewport());
-
-    // Alt+F opens the preview's own File menu, not the main window's, which answers Alt+F too.
-    const auto fileMenu = [](QMenuBar *bar) {
-        const QList<QAction *> menus = bar->actions();
-        const auto file = std::find_if(menus.begin(), menus.end(), [](const QAction *a) {
-            return a->text() == QStringLiteral("&File");
-        });
-        return file == menus.end() ? nullptr : (*file)->menu();
-    };
-    QMenu *previewFile = fileMenu(Preview()->findChild<QMenuBar *>());
-    QMenu *mainFile = fileMenu(w.menuBar());
-    ASSERT_TRUE(previewFile && mainFile);
-    // Every time, through the X server as the user's keyboard sends it.
-    for (int i = 1; i <= 2; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                    {QStringLiteral("key"), QStringLiteral("alt+f")}),
-                  0);
-        EXPECT_TRUE(WaitUntil([&] { return previewFile->isVisible() || mainFile->isVisible(); }));
-        Shot(QStringLiteral("alt-f"));
-        EXPECT_TRUE(previewFile->isVisible());
-        EXPECT_FALSE(mainFile->isVisible());
-        if (QWidget *popup = QApplication::activePopupWidget())
-            Key(popup, Qt::Key_Escape);
-        EXPECT_TRUE(WaitUntil([&] { return !QApplication::activePopupWidget(); }));
-        Key(Preview()->findChild<QMenuBar *>(), Qt::Key_Escape);
-        Click(view->viewport());
-    }
 
     EXPECT_TRUE(PageBy([&] { Key(view, Qt::Key_PageDown); }, 2, 20));
     Shot(QStringLiteral("page-down"));
@@ -232,6 +206,89 @@ TEST_F(PreviewJourney, J23_EveryPreviewAndLetterComesToTheFront)
             EXPECT_EQ(area->activeSubWindow(), ExplorerFrame()) << step;
         }
     }
+    Exit();
+}
+
+// The keyboard alone around the preview: Print Preview from the menu by its letters; then each
+// Alt key opens one menu, the main window's or the preview's, from the page (no two menus or
+// controls of the window share a key, before the preview or with it); Escape goes back, and the
+// keyboard is on the node it left.
+TEST_F(PreviewJourney, J54_EachAltKeyOpensOneMenuAndEscapeGoesBack)
+{
+    FVBMDIOLBill &w = Start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kDeadlineMs));
+    LoadDemoRange();
+    ChooseContactGroup(QStringLiteral("Sofia Marquez"));
+    QTreeWidget *contents = Explorer().TreeViewCurrentView();
+    ASSERT_TRUE(contents->hasFocus());
+    QTreeWidgetItem *node = contents->currentItem();
+    EXPECT_TRUE(AltKeyClashes(&w).isEmpty()) << AltKeyClashes(&w).join(u'\n').toStdString();
+    // Keys through the X server, as the user's keyboard sends them.
+    const auto keys = [&](const QString &sKeys) {
+        for (const QString &key : sKeys.split(u' '))
+            EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}),
+                      0);
+    };
+    keys(QStringLiteral("alt+p p"));
+    ASSERT_TRUE(WaitUntil([&] { return Preview() && Preview()->isVisible() && !w.IsBusy(); }));
+    Settle();
+    Shot(QStringLiteral("preview"));
+    EXPECT_TRUE(AltKeyClashes(&w).isEmpty()) << AltKeyClashes(&w).join(u'\n').toStdString();
+
+    auto *bar = Preview()->findChild<QMenuBar *>();
+    const auto menuOf = [](QMenuBar *menuBar, const QString &sCaption) -> QMenu * {
+        for (QAction *a : menuBar->actions())
+            if (a->text() == sCaption)
+                return a->menu();
+        return nullptr;
+    };
+    const struct
+    {
+        const char *key;
+        QMenuBar *bar;
+        const char *menu;
+    } cases[] = {
+        {"alt+f", w.menuBar(), "&File"},
+        {"alt+p", w.menuBar(), "&Print"},
+        {"alt+l", w.menuBar(), "&Load Data"},
+        {"alt+h", w.menuBar(), "&Help"},
+        {"alt+i", bar, "F&ile"},
+        {"alt+a", bar, "P&age"},
+        {"alt+z", bar, "&Zoom"},
+        {"alt+e", bar, "H&elp"},
+    };
+    QWidget *page = Preview()->VSPrinterMain()->viewport();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        QMenu *menu = menuOf(c.bar, QString::fromLatin1(c.menu));
+        ASSERT_TRUE(menu);
+        Click(page);
+        keys(QString::fromLatin1(c.key));
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget(); }, 5000));
+        Shot(QString::fromLatin1(c.key));
+        EXPECT_EQ(QApplication::activePopupWidget(), menu)
+            << "opened "
+            << (QApplication::activePopupWidget()
+                    ? QApplication::activePopupWidget()->windowTitle().toStdString()
+                    : "nothing");
+        if (QWidget *popup = QApplication::activePopupWidget())
+            Key(popup, Qt::Key_Escape);
+        EXPECT_TRUE(WaitUntil([&] { return !QApplication::activePopupWidget(); }));
+        Key(c.bar, Qt::Key_Escape);
+    }
+
+    EXPECT_EQ(Preview()->MenuEntry(QStringLiteral("mnuFileBackToPrevView"))->shortcut(),
+              QKeySequence(Qt::Key_Escape));
+    Click(page);
+    keys(QStringLiteral("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !Preview()->isVisible() && Explorer().isVisible(); }));
+    EXPECT_TRUE(WaitUntil([&] { return contents->hasFocus(); }, 5000))
+        << "the keyboard is at "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : "nothing");
+    Shot(QStringLiteral("back"));
+    EXPECT_EQ(contents->currentItem(), node);
     Exit();
 }
 

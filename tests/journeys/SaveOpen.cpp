@@ -48,7 +48,7 @@ protected:
             });
             ClickAccept(dialog);
         });
-        ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("&File"),
+        ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("F&ile"),
                    QStringLiteral("&Save..."));
         EXPECT_TRUE(AreModalsMet());
         EXPECT_TRUE(WaitUntil([&] { return QFile(sFile).size() > 0; }))
@@ -119,7 +119,7 @@ TEST_F(SaveOpenJourney, J5_SaveAsHtmlAndAsPagesThenOpenThePages)
 
     // The page file opened again through Open shows the same pages, under its name.
     WhenModal([&](QWidget *files) { ChooseFile(files, file); });
-    ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("&File"),
+    ChooseMenu(preview.findChild<QMenuBar *>(), QStringLiteral("F&ile"),
                QStringLiteral("&Open..."));
     EXPECT_TRUE(AreModalsMet());
     Shot(QStringLiteral("opened"));

@@ -20,12 +20,14 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -388,6 +390,35 @@ TEST_F(PreviewTest, CloseHidesAndCallsBack)
     preview.OnUserSelect(QStringLiteral("Close"));
     EXPECT_FALSE(preview.isVisible());
     EXPECT_EQ(callbacks, 1);
+}
+
+// Escape goes back from the page, as a viewer closes, and the Back entry says so; a field of
+// the window around the preview keeps its own Escape.
+TEST_F(PreviewTest, EscapeGoesBackFromThePreviewOnly)
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *field = new QLineEdit(&host);
+    auto *inner = new FVBPrintPreview(&host);
+    layout->addWidget(field);
+    layout->addWidget(inner);
+    int callbacks = 0;
+    inner->VBEventOnUserSelectExit = std::make_shared<CVBEvent>();
+    inner->VBEventOnUserSelectExit->Subscribe([&](VBObject *, bool &) { ++callbacks; });
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    EXPECT_EQ(inner->MenuEntry(QStringLiteral("mnuFileBackToPrevView"))->shortcut(),
+              QKeySequence(Qt::Key_Escape));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_TRUE(inner->isVisible());
+    inner->VSPrinterMain()->setFocus();
+    ASSERT_TRUE(inner->VSPrinterMain()->hasFocus());
+    QTest::keyClick(inner->VSPrinterMain(), Qt::Key_Escape);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_FALSE(inner->isVisible());
 }
 
 TEST_F(PreviewTest, HtmlSaveWritesTheFileAndOpensTheBrowserOnlyAfterASuccessfulWrite)
