@@ -478,6 +478,7 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
 
         if (m_report) {
             m_report->SetCollVBPropsFormat(m_load->VBPropsFormatColl);
+            m_report->SetFilesBeside(sIniFileName, sFileNameForRTFCoverDefault);
             const QString reportFile =
                 m_settings->VBPropValue(VBVariant(VBNodeKey::FileNameReport)).ToString();
             const QString coverFile =

@@ -72,6 +72,9 @@ public:
     void HandleErr(const VBErr *rErr, const VBObject *rObj, const QString &sMethod) const;
 
     // Settings file: loads or saves the settings bag with its values and column descriptions.
+    // The report format file and the cover that the user did not choose (the settings file
+    // itself, and the cover named when the load context was made, else sFileNameCover) are kept
+    // as "", which names them beside the settings file wherever it is.
     // A save that could not write the file is reported to the user and gives false.
     bool IniFileLoadOrSave(const QString &sFileName, bool bIsLoad, const QString &sFileNameCover,
                            const CVBPropsRef &rVBProps);
@@ -256,6 +259,9 @@ private:
     std::unique_ptr<CVBQuorvelRelations> m_relations;
     // What this copy of the program last read or wrote of its settings sections.
     VBIniBaselineRef m_iniBaseline = std::make_shared<VBIniBaseline>();
+    // The cover the user did not choose, beside the settings file; "" until the load context
+    // is made.
+    QString m_fileNameCoverBeside;
 };
 
 using CVBQuorvelDataRef = std::shared_ptr<CVBQuorvelData>;

@@ -22,6 +22,10 @@ bool CVBQuorvelData::IniFileLoadOrSave(const QString &sFileName, bool bIsLoad,
         file->VBObj()->VBObjEventListener = VBObjEventListener();
         file->FileName = sFileName;
         file->Baseline = m_iniBaseline;
+        storage.FilesBeside = {{VBNodeKey::FileNameReport, sFileName},
+                               {VBNodeKey::FileNameRTFCover, m_fileNameCoverBeside.isEmpty()
+                                                                 ? sFileNameCover
+                                                                 : m_fileNameCoverBeside}};
         if (bIsLoad)
             return storage.LoadVBProps(rVBProps, CVBProps::ModeValuesAndColumns);
 

@@ -78,6 +78,7 @@ CVBQuorvelData::CreateVBQuorvelLoadData(qint16 nDefaultExportFormat, const QStri
                                         const CVBObjRef &rVBObjEventListener, bool bIsLoadRecursive)
 {
     auto load = std::make_shared<CVBQuorvelLoadData>();
+    m_fileNameCoverBeside = sFileNameCover;
     Trap([&] {
         if (!InitVBPropsFormat(load->VBPropsFormatColl, load->VBPropInfosColl, *load))
             return;

@@ -7,6 +7,8 @@
 #include "VBText.h"
 #include "VBTrap.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -90,6 +92,24 @@ QString UnreadNotice(qint16 nVarType, const VBVariant &vUsed)
         return QStringLiteral("this is not %1; the setting is empty instead.")
             .arg(KindOf(nVarType));
     return QStringLiteral("this is not %1; %2 is used instead.").arg(KindOf(nVarType), used);
+}
+
+// What the user is told of a file-name entry whose file does not exist.
+QString MissingFileNotice(const VBVariant &vUsed)
+{
+    const QString used = VBIniText(vUsed);
+    if (used.isEmpty())
+        return QStringLiteral("there is no such file; the setting is empty instead.");
+    return QStringLiteral("there is no such file; \"%1\" is used instead.").arg(used);
+}
+
+// Whether two names name one file; "" names none.
+bool IsSameFile(const QString &sName, const QString &sOther)
+{
+    if (sName.isEmpty() || sOther.isEmpty())
+        return false;
+    return QDir::cleanPath(QFileInfo(sName).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(sOther).absoluteFilePath());
 }
 
 // A settings text read for a value type: texts stay texts; other types convert, Empty when the
@@ -184,8 +204,10 @@ bool CVBFileINIVBProps::LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
         if (IsValuesMode(nMode)) {
             const QString values = base + kSep + SectionValues();
             const QString read = ReadSection(values);
-            if (LoadVBPropsFromSectionString(bag, values, read))
-                file.Baseline->Remember(file.FileName, values, VBPropsSectionString(bag), read);
+            QHash<QString, QString> asRead;
+            if (LoadVBPropsFromSectionString(bag, values, read, &asRead))
+                file.Baseline->Remember(file.FileName, values, VBPropsSectionString(bag, asRead),
+                                        read);
             else
                 Assert();
             if (!VBPropsLoadAsSection(bag, values))
@@ -222,7 +244,13 @@ QString CVBFileINIVBProps::VBPropsSectionName(const CVBProps &rVBProps,
     return rVBProps.TypeNameObjRuntime();
 }
 
-QString CVBFileINIVBProps::VBPropsSectionString(const CVBProps &rVBProps) const
+QString CVBFileINIVBProps::FileBeside(const CVBPropInfo &rColumn) const
+{
+    return rColumn.IsFileName ? FilesBeside.value(rColumn.Key) : QString();
+}
+
+QString CVBFileINIVBProps::VBPropsSectionString(const CVBProps &rVBProps,
+                                                const QHash<QString, QString> &rAsRead) const
 {
     QString text;
     Trap(0, [&] {
@@ -232,7 +260,13 @@ QString CVBFileINIVBProps::VBPropsSectionString(const CVBProps &rVBProps) const
             const CVBPropInfoRef column = set->FindColumn(key);
             if (column && column->IsINIFileSavedAsSection)
                 continue;
-            text += prop.Key + u'=' + EntryValueText(rVBProps.VBPropValue(key)) + kEntryEnd;
+            const VBVariant value = rVBProps.VBPropValue(key);
+            QString entry = EntryValueText(value);
+            if (const auto it = rAsRead.constFind(prop.Key); it != rAsRead.cend())
+                entry = *it;
+            else if (column && IsSameFile(value.ToString(), FileBeside(*column)))
+                entry.clear();
+            text += prop.Key + u'=' + entry + kEntryEnd;
         }
         return 0;
     });
@@ -294,7 +328,8 @@ bool CVBFileINIVBProps::VBPropsSaveAsSection(const CVBProps &rVBProps,
 }
 
 bool CVBFileINIVBProps::LoadVBPropsFromSectionString(CVBProps &rVBProps, const QString &sSection,
-                                                     const QString &sSectionText) const
+                                                     const QString &sSectionText,
+                                                     QHash<QString, QString> *rAsRead) const
 {
     return Trap(false, [&] {
         const CVBPropInfosRef &set = rVBProps.VBPropInfos();
@@ -309,14 +344,27 @@ bool CVBFileINIVBProps::LoadVBPropsFromSectionString(CVBProps &rVBProps, const Q
                 continue;
             known.insert(VBText::FoldCase(prop.Key));
             const QString stored = entries.Find(prop.Key).value_or(QString());
-            const QString entry = stored.isEmpty() ? VBIniText(column->ValueDefault) : stored;
+            const QString beside = FileBeside(*column);
+            const QString entry = !stored.isEmpty()   ? stored
+                                  : !beside.isEmpty() ? beside
+                                                      : VBIniText(column->ValueDefault);
             // A text that does not convert is stored as "", which stores the column's default.
             const VBVariant value =
                 entry.isEmpty() ? VBVariant() : ValueFromText(*text, entry, column->VarType());
             rVBProps.SetVBPropValue(key, value.IsEmpty() ? VBVariant(QString()) : value);
-            if (value.IsEmpty() && !stored.isEmpty()) {
+            if (stored.isEmpty())
+                continue;
+            if (value.IsEmpty()) {
                 VBFileINI()->TellEntry(sSection, prop.Key,
                                        UnreadNotice(column->VarType(), rVBProps.VBPropValue(key)));
+            } else if (column->IsFileName &&
+                       rVBProps.VBPropValue(key).ToString() != value.ToString()) {
+                VBFileINI()->TellEntry(sSection, prop.Key,
+                                       MissingFileNotice(rVBProps.VBPropValue(key)));
+            } else if (IsSameFile(stored, beside) && rAsRead) {
+                // Named as written by earlier versions: the next save names it as the file
+                // beside the settings file, so that a copied settings folder reads its own.
+                rAsRead->insert(prop.Key, stored);
             }
         }
         TellUnknownEntries(sSection, entries.Names(), known);

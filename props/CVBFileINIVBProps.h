@@ -4,6 +4,7 @@
 #include "CVBProps.h"
 #include "VBReportingObject.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -32,6 +33,11 @@ public:
     bool HasValuesSection(const CVBPropsRef &rVBProps,
                           const std::optional<QString> &sSectionPrefix = std::nullopt) const;
 
+    // The files of file-name columns that the user did not choose, by the column's key: they lie
+    // beside the settings file wherever it is, so a value naming one is written as "", and ""
+    // (or no entry) reads as it; a file the user chose is written as chosen.
+    QHash<QString, QString> FilesBeside;
+
     // Section name endings.
     static QString SectionValues() { return QStringLiteral("CVBProp"); }
     static QString SectionColumns() { return QStringLiteral("CVBPropInfo"); }
@@ -39,11 +45,18 @@ public:
 private:
     QString VBPropsSectionName(const CVBProps &rVBProps,
                                const std::optional<QString> &sSectionPrefix) const;
-    QString VBPropsSectionString(const CVBProps &rVBProps) const;
+    // rAsRead holds, by key, entry texts that stand in for what the bag would write.
+    QString VBPropsSectionString(const CVBProps &rVBProps,
+                                 const QHash<QString, QString> &rAsRead = {}) const;
     QString VBPropInfosSectionString(const CVBProps &rVBProps) const;
     bool VBPropsSaveAsSection(const CVBProps &rVBProps, const QString &sSection) const;
+    // *rAsRead receives, by key, the entries read that a save is to write anew though the bag
+    // holds what they meant.
     bool LoadVBPropsFromSectionString(CVBProps &rVBProps, const QString &sSection,
-                                      const QString &sSectionText) const;
+                                      const QString &sSectionText,
+                                      QHash<QString, QString> *rAsRead) const;
+    // The file the user did not choose for the file-name column, or "".
+    QString FileBeside(const CVBPropInfo &rColumn) const;
     bool VBPropsLoadAsSection(CVBProps &rVBProps, const QString &sSection) const;
     bool LoadVBPropInfosFromSectionString(CVBProps &rVBProps, const QString &sSection,
                                           const QString &sSectionText) const;

@@ -189,6 +189,10 @@ public:
     bool IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
                            const QString &sFileNameForRFTCoverDefault,
                            const QString &sReportIniFileNameDefault);
+    // The settings file and the cover beside it: the files of the format file and cover keys
+    // that the user did not choose, kept as "" so that they are found beside the settings file
+    // wherever it is.
+    void SetFilesBeside(const QString &sSettingsFileName, const QString &sCoverFileName);
     // Saves to the format file in use (the default name of the last load or save), with the
     // cover default of that call: what the main window does at exit.
     bool IniFileSaveToCurrent();
@@ -233,6 +237,8 @@ private:
     VBObjectRef m_coverPicture;
     // What this copy of the program last read or wrote of the report's sections.
     VBIniBaselineRef m_iniBaseline = std::make_shared<VBIniBaseline>();
+    QString m_settingsFileBeside;
+    QString m_coverFileBeside;
 };
 
 using CVBPrintReportRef = std::shared_ptr<CVBPrintReport>;

@@ -17,6 +17,9 @@ bool CVBPrintReport::IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
         const CVBFileINIRef &file = storage.VBFileINI();
         file->FileName = sFileName;
         file->Baseline = m_iniBaseline;
+        if (!m_settingsFileBeside.isEmpty())
+            storage.FilesBeside = {{constVBPropKeyIniFileName(), m_settingsFileBeside},
+                                   {constVBPropKeyFileNameRTFCover(), m_coverFileBeside}};
         file->VBObj()->VBObjEventListener = VBObj()->VBObjEventListener;
 
         VBNeed(m_vbProps->VBPropInfo(VBVariant(constVBPropKeyFileNameRTFCover()))).ValueDefault =
@@ -55,6 +58,12 @@ bool CVBPrintReport::IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
         m_vbProps->SetVBPropValue(VBVariant(constVBPropKeyIniFileName()), VBVariant(sFileName));
     });
     return ok;
+}
+
+void CVBPrintReport::SetFilesBeside(const QString &sSettingsFileName, const QString &sCoverFileName)
+{
+    m_settingsFileBeside = sSettingsFileName;
+    m_coverFileBeside = sCoverFileName;
 }
 
 bool CVBPrintReport::IniFileSaveToCurrent()

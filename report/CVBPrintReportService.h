@@ -29,6 +29,10 @@ public:
     bool IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
                            const QString &sFileNameForRFTCoverDefault,
                            const QString &sReportIniFileNameDefault) override;
+    void SetFilesBeside(const QString &sSettingsFileName, const QString &sCoverFileName) override
+    {
+        m_report->SetFilesBeside(sSettingsFileName, sCoverFileName);
+    }
     bool IniFileSaveToCurrent() override { return m_report->IniFileSaveToCurrent(); }
     VBFontInfo FontBody() const override { return m_report->FontBody(); }
     void SetTextFooterLeft(const QString &sText) override

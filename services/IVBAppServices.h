@@ -36,6 +36,9 @@ public:
     virtual bool IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
                                    const QString &sFileNameForRFTCoverDefault,
                                    const QString &sReportIniFileNameDefault) = 0;
+    // The settings file and the cover beside it, which the format file keeps as "".
+    virtual void SetFilesBeside(const QString &sSettingsFileName,
+                                const QString &sCoverFileName) = 0;
     // Saves to the format file of the last load or save.
     virtual bool IniFileSaveToCurrent() = 0;
     virtual VBFontInfo FontBody() const = 0;

@@ -74,6 +74,7 @@ public:
             VBVariant(sFileNameForRFTCoverDefault);
         return isLoadDone;
     }
+    void SetFilesBeside(const QString &, const QString &) override {}
     bool IniFileSaveToCurrent() override
     {
         calls << QStringLiteral("IniFileSaveToCurrent");

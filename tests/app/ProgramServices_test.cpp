@@ -55,7 +55,12 @@ TEST_F(MainWindowTest, FirstRunWritesTheReportBesideTheSettings)
     EXPECT_EQ(sections, expected);
     EXPECT_TRUE(text.contains("\r\nOLExpFmt=2\r\n"));
     EXPECT_TRUE(text.contains("\r\nOLExpFmt|Caption=Export Format\r\n"));
-    EXPECT_TRUE(text.contains("\r\nRPIniFileName=" + IniFile() + "\r\n"));
+    // The report format and the cover were not chosen: they are the files beside the settings
+    // file wherever it is, so that a copy of its folder reads its own.
+    for (const char *entry :
+         {"OLFileNameReport=", "OLFileNameRTFCover=", "RPIniFileName=", "RPFileNameRTFCover="})
+        EXPECT_TRUE(text.contains("\r\n" + QString::fromLatin1(entry) + "\r\n")) << entry;
+    EXPECT_FALSE(text.contains(dir.path())) << text.toStdString();
 }
 
 // Export through the installed export and report definition writes the file the user chose.

@@ -2,6 +2,7 @@
 
 #include "VBDate.h"
 #include "VBIniText.h"
+#include "VBProfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,8 +93,9 @@ TEST_F(IniFileTest, AFirstRunWritesEverySettingWithItsDefaultAndReadsItBackUncha
         {"OLBillInfo", "billing"},
         {"OLMileageInfo", "mileage"},
         {"Hours", "hours"},
-        {"OLFileNameReport", ini},
-        {"OLFileNameRTFCover", cover},
+        // The files beside the settings file, wherever it is.
+        {"OLFileNameReport", ""},
+        {"OLFileNameRTFCover", ""},
         {"OLBitMask", "3"},
         {"OLExcludedFolders", ""},
         {"OLPublicFolderName", "Public Folders"},
@@ -165,6 +167,73 @@ TEST_F(IniFileTest, TwoCopiesKeepEachOthersChanges)
     const auto values = Section(ini, "CVBQuorvelData|CVBProp");
     EXPECT_TRUE(values.contains(std::pair<QString, QString>("OLRateKey", "hour")));
     EXPECT_TRUE(values.contains(std::pair<QString, QString>("OLCostKey", "fee")));
+}
+
+// The report format file and the cover that the user did not choose lie beside the settings file
+// wherever it is: kept as "", they follow a settings file copied to another folder, and so do the
+// full names of them that earlier versions wrote, kept as "" from the next save on. A file the user
+// chose stays as chosen; one that is gone is told, with the file used instead, and stays named.
+TEST_F(IniFileTest, FilesTheUserDidNotChooseLieBesideTheSettingsFile)
+{
+    QTemporaryDir copied;
+    const QString copiedIni = copied.filePath("Quorvel.ini");
+    const QString copiedCover = copied.filePath("Quorvel.rtf");
+    const QString chosenFormat = dir.filePath("chosen.ini");
+    const QString chosenCover = dir.filePath("chosen.rtf");
+    for (const QString &made : {chosenFormat, chosenCover, ini, cover}) {
+        QFile file(made);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString gone = dir.filePath("gone.rtf");
+    const struct
+    {
+        const char *name;
+        QString report, cover;
+        QString usedReport, usedCover;
+        QString savedReport, savedCover;
+        const char *told;
+    } cases[] = {
+        {"none chosen", "", "", copiedIni, copiedCover, "", "", nullptr},
+        {"the defaults in full, as earlier versions wrote them", copiedIni, copiedCover, copiedIni,
+         copiedCover, "", "", nullptr},
+        {"chosen files", chosenFormat, chosenCover, chosenFormat, chosenCover, chosenFormat,
+         chosenCover, nullptr},
+        // Another folder's may be the user's choice as well: nothing tells them apart.
+        {"files of another folder", ini, cover, ini, cover, ini, cover, nullptr},
+        {"a chosen cover that is gone", "", gone, copiedIni, copiedCover, "", gone,
+         "there is no such file; \"%1\" is used instead."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(copiedIni);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("[CVBQuorvelData|CVBProp]\r\nOLFileNameReport=%1\r\n"
+                                  "OLFileNameRTFCover=%2\r\n")
+                       .arg(c.report, c.cover)
+                       .toUtf8());
+        file.close();
+        VBProfile::TakeNotices();
+
+        // A start of the program on the copied folder.
+        const CVBQuorvelDataRef copy = std::make_shared<CVBQuorvelData>();
+        CVBPropsRef node = Settings();
+        ExportFormatColumn(node);
+        ASSERT_TRUE(copy->IniFileLoadOrSave(copiedIni, true, copiedCover, node));
+        EXPECT_EQ(node->VBPropValue("OLFileNameReport").ToString(), c.usedReport);
+        EXPECT_EQ(node->VBPropValue("OLFileNameRTFCover").ToString(), c.usedCover);
+        const QStringList told = VBProfile::TakeNotices();
+        if (c.told)
+            EXPECT_EQ(told, QStringList("The settings file \"" + copiedIni + "\", line 3 (" +
+                                        "OLFileNameRTFCover=" + c.cover +
+                                        "): " + QString::fromUtf8(c.told).arg(c.usedCover)));
+        else
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+
+        ASSERT_TRUE(copy->IniFileLoadOrSave(copiedIni, false, copiedCover, node));
+        const auto values = Section(copiedIni, "CVBQuorvelData|CVBProp");
+        EXPECT_TRUE(values.contains({"OLFileNameReport", c.savedReport}));
+        EXPECT_TRUE(values.contains({"OLFileNameRTFCover", c.savedCover}));
+    }
 }
 
 TEST_F(IniFileTest, ASaveThatCannotWriteTheFileIsReported)

@@ -332,6 +332,40 @@ TEST_F(CVBPrintReportFileTest, TwoCopiesKeepEachOthersChanges)
                     .contains(QStringLiteral("OLSubject|WidthTwips=2500")));
 }
 
+// The format file and the cover that the user did not choose lie beside the settings file
+// wherever it is: a definition kept in the settings file names them as "", and one read from a
+// copy of that file in another folder names that folder's. A cover the user chose stays as
+// chosen.
+TEST_F(CVBPrintReportFileTest, FilesTheUserDidNotChooseLieBesideTheSettingsFile)
+{
+    const QString ini = Path("tool.ini");
+    const QString cover = Path("tool.rtf");
+    const QString values = QStringLiteral("FVBMDIOLBill|CVBPrintReport|CVBProp");
+    CVBPrintReport report;
+    report.SetFilesBeside(ini, cover);
+    ASSERT_TRUE(report.IniFileLoadOrSave(true, ini, cover, ini));
+    ASSERT_TRUE(report.IniFileSaveToCurrent());
+    const QStringList saved = SectionLines(Read(ini), values);
+    EXPECT_TRUE(saved.contains("RPIniFileName=") && saved.contains("RPFileNameRTFCover="))
+        << saved.join(u' ').toStdString();
+
+    QTemporaryDir other;
+    const QString copiedIni = other.filePath("tool.ini");
+    const QString copiedCover = other.filePath("tool.rtf");
+    ASSERT_TRUE(QFile::copy(ini, copiedIni));
+    CVBPrintReport copied;
+    copied.SetFilesBeside(copiedIni, copiedCover);
+    ASSERT_TRUE(copied.IniFileLoadOrSave(true, copiedIni, copiedCover, copiedIni));
+    EXPECT_EQ(Text(copied, "RPIniFileName"), copiedIni);
+    EXPECT_EQ(Text(copied, "RPFileNameRTFCover"), copiedCover);
+
+    const QString mine = Path("mine.rtf");
+    Write(mine, "{\\rtf1 mine}");
+    report.VBProps()->SetVBPropValue(VBVariant("RPFileNameRTFCover"), VBVariant(mine));
+    ASSERT_TRUE(report.IniFileSaveToCurrent());
+    EXPECT_TRUE(SectionLines(Read(ini), values).contains("RPFileNameRTFCover=" + mine));
+}
+
 TEST_F(CVBPrintReportFileTest, AFailedSaveIsReportedWithTheFileName)
 {
     CVBPrintReport report;
