@@ -473,8 +473,17 @@ bool FVBMDIOLBill::LoadVBQuorvelData(const std::shared_ptr<CVBQuorvelData> &rVBQ
         m_isDataSettingsLoaded = true;
         m_fileNameForRTFCoverDefault = sFileNameForRTFCoverDefault;
 
+        const VBVariant formatKey(VBNodeKey::ExpFmt);
+        const QString storedFormat = m_settings->VBPropValue(formatKey).ToString().trimmed();
         if (!m_export || !m_export->VBPropInfosSetDefault(m_settings, VBNodeKey::ExpFmt))
             return false;
+        if (const qint32 format = m_settings->VBPropValue(formatKey).ToLong();
+            !storedFormat.isEmpty() && QString::number(format) != storedFormat) {
+            m_engine->TellSettingReplaced(
+                sIniFileName, m_settings, VBNodeKey::ExpFmt,
+                QStringLiteral("this names no export format; %1 (%2) is used instead.")
+                    .arg(QString::number(format), m_export->FormatCaption(format)));
+        }
 
         if (m_report) {
             m_report->SetCollVBPropsFormat(m_load->VBPropsFormatColl);

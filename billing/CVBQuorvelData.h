@@ -23,6 +23,7 @@ class CVBQuorvelNodeSchema;
 class CVBQuorvelNotesParser;
 class CVBQuorvelRelations;
 class CVBQuorvelLoadData;
+class CVBFileINIVBProps;
 
 // The billing data engine: turns what a calendar data source hands in into the billing tree,
 // under the data settings it keeps in the settings file. The keys of the settings and of the
@@ -78,6 +79,11 @@ public:
     // A save that could not write the file is reported to the user and gives false.
     bool IniFileLoadOrSave(const QString &sFileName, bool bIsLoad, const QString &sFileNameCover,
                            const CVBPropsRef &rVBProps);
+    // Tells the user, once and with its line, that the settings file sFileName holds a value of
+    // the key that cannot be used; sNotice says what is used instead, which the bag holds now.
+    // A save leaves that line as it is unless the setting is changed.
+    void TellSettingReplaced(const QString &sFileName, const CVBPropsRef &rVBProps,
+                             const QString &sKey, const QString &sNotice);
 
     // Date range of a bag under "dStart" and "dEnd"; refused when the start lies after the end.
     bool DateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
@@ -245,6 +251,9 @@ public:
                                              const QString &sTypeName);
 
 private:
+    // Tells each value just read that the program cannot use, with its line, and puts what is
+    // used instead in the bag.
+    void TellSettingsUnused(const CVBFileINIVBProps &rStorage, const CVBPropsRef &rVBProps);
     bool VBPropsDateRangeSet(const CVBPropsRef &rVBProps, const VBVariant &vDateStart,
                              const VBVariant &vDateEnd, const QString &sKeyStart,
                              const QString &sKeyEnd);

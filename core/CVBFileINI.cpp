@@ -190,8 +190,14 @@ VBFontInfo CVBFileINI::FontLoad(const VBFontInfo &rFontCurrent, const QString &s
         if (const auto v =
                 read(QStringLiteral("FontSize"), VBCurrency::FromDouble(font.Size), vbCurrency)) {
             const double size = v->ToCurrency().ToDouble();
-            if (size > 0 && size < 2048)
+            if (size > 0 && size < 2048) {
                 font.Size = size;
+            } else {
+                TellEntry(sSection, QStringLiteral("FontSize"),
+                          QStringLiteral("this is no font size (more than 0 and less than 2048 "
+                                         "points); %1 is used instead.")
+                              .arg(VBIniText(VBCurrency::FromDouble(font.Size))));
+            }
         }
         if (const auto v = read(QStringLiteral("FontStrikeThrough"), font.StrikeThrough, vbBoolean))
             font.StrikeThrough = v->ToBool();
@@ -200,7 +206,12 @@ VBFontInfo CVBFileINI::FontLoad(const VBFontInfo &rFontCurrent, const QString &s
         // Last, so that a stored weight decides over a stored bold flag.
         if (const auto v = read(QStringLiteral("FontWeight"), font.Weight, vbDouble)) {
             const double weight = v->ToDouble();
-            if (weight >= 400 && weight <= 700 && qint16(std::lround(weight)) != font.Weight) {
+            if (weight < 400 || weight > 700) {
+                TellEntry(sSection, QStringLiteral("FontWeight"),
+                          QStringLiteral("this is no font weight from 400 to 700; %1 is used "
+                                         "instead.")
+                              .arg(font.Weight));
+            } else if (qint16(std::lround(weight)) != font.Weight) {
                 font.Weight = qint16(std::lround(weight));
                 font.Bold = font.Weight > 500;
             }

@@ -28,3 +28,18 @@ void VBIniBaseline::Remember(const QString &sFileName, const QString &sSection,
 {
     m_sections.insert(Key(sFileName, sSection), rWritten);
 }
+
+void VBIniBaseline::RememberEntry(const QString &sFileName, const QString &sSection,
+                                  const QString &sKey, const QString &sValueText)
+{
+    const auto it = m_sections.find(Key(sFileName, sSection));
+    if (it == m_sections.end())
+        return;
+    QStringList entries = it->text.split(QChar(0));
+    for (QString &entry : entries) {
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq >= 0 && VBText::EqualsNoCase(entry.left(eq).trimmed(), sKey.trimmed()))
+            entry = entry.left(eq + 1) + sValueText;
+    }
+    it->text = entries.join(QChar(0));
+}

@@ -24,6 +24,10 @@ public:
     // After a write: what the file holds of the section for this holder.
     void Remember(const QString &sFileName, const QString &sSection,
                   const VBProfile::SectionBase &rWritten);
+    // The holder now holds sValueText for the key, in place of what it read: a value used
+    // instead of one that could not be, so that a save leaves the line as the file holds it.
+    void RememberEntry(const QString &sFileName, const QString &sSection, const QString &sKey,
+                       const QString &sValueText);
 
 private:
     static QString Key(const QString &sFileName, const QString &sSection);

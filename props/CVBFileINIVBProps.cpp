@@ -228,6 +228,30 @@ bool CVBFileINIVBProps::LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
     return result;
 }
 
+void CVBFileINIVBProps::TellReplaced(const CVBPropsRef &rVBProps, const QString &sKey,
+                                     const QString &sNotice,
+                                     const std::optional<QString> &sSectionPrefix) const
+{
+    Trap([&] {
+        VBFileINI()->TellEntry(VBPropsSectionName(VBNeed(rVBProps), sSectionPrefix) + kSep +
+                                   SectionValues(),
+                               sKey, sNotice);
+        RememberAsRead(rVBProps, sKey, sSectionPrefix);
+    });
+}
+
+void CVBFileINIVBProps::RememberAsRead(const CVBPropsRef &rVBProps, const QString &sKey,
+                                       const std::optional<QString> &sSectionPrefix) const
+{
+    Trap([&] {
+        const CVBProps &bag = VBNeed(rVBProps);
+        const CVBFileINI &file = *VBFileINI();
+        file.Baseline->RememberEntry(
+            file.FileName, VBPropsSectionName(bag, sSectionPrefix) + kSep + SectionValues(), sKey,
+            EntryValueText(bag.VBPropValue(VBVariant(sKey))));
+    });
+}
+
 bool CVBFileINIVBProps::HasValuesSection(const CVBPropsRef &rVBProps,
                                          const std::optional<QString> &sSectionPrefix) const
 {
@@ -431,12 +455,22 @@ bool CVBFileINIVBProps::LoadVBPropInfosFromSectionString(CVBProps &rVBProps,
                 }
                 // A missing, empty or unreadable entry keeps the item's value, written anew so
                 // that a blank caption takes the column's default label.
-                if (value.IsEmpty())
+                if (value.IsEmpty()) {
                     column->SetItem(itemKey, column->Item(itemKey));
-                else if (itemKey == QStringLiteral("WidthTwips"))
+                } else if (itemKey == QStringLiteral("WidthTwips")) {
                     column->SetWidthTwips(value.ToLong()); // keeps the width in its bounds
-                else
+                    if (column->WidthTwips() != value.ToLong()) {
+                        VBFileINI()->TellEntry(
+                            sSection, name,
+                            QStringLiteral("this is no column width from %1 to %2 twips; %3 "
+                                           "is used instead.")
+                                .arg(CVBPropInfo::WidthTwipsMin)
+                                .arg(CVBPropInfo::WidthTwipsMax)
+                                .arg(column->WidthTwips()));
+                    }
+                } else {
                     column->SetItem(itemKey, value);
+                }
             }
             // Bits stored for a column that may no longer be shown do not show it.
             if (!column->IsVisibleAllowed())

@@ -29,6 +29,16 @@ public:
     bool LoadVBProps(const CVBPropsRef &rVBProps, qint16 nMode,
                      const std::optional<QString> &sSectionPrefix = std::nullopt) const;
 
+    // Tells the user, once and with its line, that the entry of the bag's key cannot be used;
+    // sNotice says what is used instead, which the bag holds now. That value counts as read: a
+    // save leaves the line as the file holds it unless the setting is changed.
+    void TellReplaced(const CVBPropsRef &rVBProps, const QString &sKey, const QString &sNotice,
+                      const std::optional<QString> &sSectionPrefix = std::nullopt) const;
+    // The value the bag holds now for the key counts as read, as TellReplaced makes it, without a
+    // word: for a value that another one told of stands in for.
+    void RememberAsRead(const CVBPropsRef &rVBProps, const QString &sKey,
+                        const std::optional<QString> &sSectionPrefix = std::nullopt) const;
+
     // Whether the file holds a values section for the bag; false for a missing file.
     bool HasValuesSection(const CVBPropsRef &rVBProps,
                           const std::optional<QString> &sSectionPrefix = std::nullopt) const;

@@ -150,7 +150,8 @@ void CVBPropInfo::SetWidthTwips(qint32 nWidthTwips)
 {
     if (!m_isVisibleAllowed)
         return;
-    SetItem(kWidthTwips, VBVariant(static_cast<qint16>(qBound(20, nWidthTwips, 20000))));
+    SetItem(kWidthTwips,
+            VBVariant(static_cast<qint16>(qBound(WidthTwipsMin, nWidthTwips, WidthTwipsMax))));
 }
 
 void CVBPropInfo::SetWidthTwipsDefault(qint32 nWidthTwips)

@@ -80,8 +80,11 @@ public:
     void SetSortType(qint32 nSortType);
     QString KeyForIndex(qint16 nIndex) const;
     qint16 WidthTwips() const;
-    // Clamped to 20..20000; wider than 16 bits so that a large screen never overflows it.
+    // Clamped to WidthTwipsMin..WidthTwipsMax; wider than 16 bits so that a large screen never
+    // overflows it.
     void SetWidthTwips(qint32 nWidthTwips);
+    static constexpr qint32 WidthTwipsMin = 20;
+    static constexpr qint32 WidthTwipsMax = 20000;
     // The width the program designs for the column, which the screen scales to its font; any
     // other width is one the user set. Not stored: the settings file keeps WidthTwips.
     qint16 WidthTwipsDefault() const { return m_widthTwipsDefault; }

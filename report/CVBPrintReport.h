@@ -16,6 +16,8 @@
 // bag's values. Fifteen on/off options share one 32-bit value, "RPBitMask". Beside the bag it
 // keeps the cover documents, the contact text of the current print and the column-format bags
 // stored with it in the report format file.
+class CVBFileINIVBProps;
+
 class CVBPrintReport : public VBReportingObject
 {
 public:
@@ -212,6 +214,9 @@ public:
                               bool bIsChildrenSearchedForSummary) const;
 
 private:
+    // Tells each option just read that cannot be used, with its line, and puts what is used
+    // instead in the definition.
+    void TellOptionsUnused(const CVBFileINIVBProps &rStorage);
     bool Flag(qint32 nBit) const;
     void SetFlag(qint32 nBit, bool bIsSet);
     qint32 BitMask() const;

@@ -6,6 +6,7 @@
 #include "CVBFileINIVBProps.h"
 #include "CVBPropInfos.h"
 #include "VBFileWrite.h"
+#include "VBIniText.h"
 
 bool CVBPrintReport::IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
                                        const QString &sFileNameForRFTCoverDefault,
@@ -33,6 +34,7 @@ bool CVBPrintReport::IniFileLoadOrSave(bool bIsLoad, const QString &sFileName,
             // then takes its default, as with no file at all, instead of reading off.
             const bool hasValues = storage.HasValuesSection(m_vbProps, prefix);
             ok = storage.LoadVBProps(m_vbProps, CVBProps::ModeValuesAndColumns, prefix) && ok;
+            TellOptionsUnused(storage);
             if (!hasValues)
                 BitMaskSetDefault();
             for (const VBVariant &item : *CollVBPropsFormat())
@@ -64,6 +66,39 @@ void CVBPrintReport::SetFilesBeside(const QString &sSettingsFileName, const QStr
 {
     m_settingsFileBeside = sSettingsFileName;
     m_coverFileBeside = sCoverFileName;
+}
+
+void CVBPrintReport::TellOptionsUnused(const CVBFileINIVBProps &rStorage)
+{
+    Trap([&] {
+        const auto replace = [&](const QString &key, const VBVariant &used, const QString &notice) {
+            m_vbProps->SetVBPropValue(VBVariant(key), used);
+            rStorage.TellReplaced(m_vbProps, key, notice.arg(VBIniText(used)),
+                                  IniFileSectionPrefixLegacy());
+        };
+        const auto value = [&](const QString &key) {
+            return m_vbProps->VBPropValue(VBVariant(key));
+        };
+        // What the print engine would make of them, so that the sheet and the views agree.
+        for (const char *key : {"RPMarginTop", "RPMarginBot", "RPMarginLeft", "RPMarginRight",
+                                "RPMarginTopEnvelope", "RPMarginLeftEnvelope"}) {
+            if (value(QString::fromLatin1(key)).ToLong() < 0)
+                replace(QString::fromLatin1(key), VBVariant(qint16(0)),
+                        QStringLiteral("this is no margin (0 twips or more); %1 is used "
+                                       "instead."));
+        }
+        for (const char *key : {"RPFontSizeHdrFtr", "RPFontSizeBody"}) {
+            if (value(QString::fromLatin1(key)).ToDouble() <= 0)
+                replace(QString::fromLatin1(key), VBVariant(10.0),
+                        QStringLiteral("this is no font size (more than 0 points); %1 is used "
+                                       "instead."));
+        }
+        const qint32 align = value(QStringLiteral("RPTblAlign")).ToLong();
+        if (align < 0 || align > 2)
+            replace(QStringLiteral("RPTblAlign"), VBVariant(qint16(2)),
+                    QStringLiteral("this is none of 0 (left), 1 (right), 2 (center); %1 is used "
+                                   "instead."));
+    });
 }
 
 bool CVBPrintReport::IniFileSaveToCurrent()

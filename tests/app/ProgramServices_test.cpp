@@ -19,6 +19,18 @@
 
 namespace {
 
+// The file's line numbers (from 1) whose text is exactly `line`.
+QList<int> LinesOf(const QByteArray &bytes, const QString &line)
+{
+    QList<int> numbers;
+    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i) == line)
+            numbers << i + 1;
+    }
+    return numbers;
+}
+
 // The program with the report definition and the export it installs: a first run without
 // files leaves one settings file holding the window, the data settings with the export format's
 // default, and the report with its column formats.
@@ -61,6 +73,90 @@ TEST_F(MainWindowTest, FirstRunWritesTheReportBesideTheSettings)
          {"OLFileNameReport=", "OLFileNameRTFCover=", "RPIniFileName=", "RPFileNameRTFCover="})
         EXPECT_TRUE(text.contains("\r\n" + QString::fromLatin1(entry) + "\r\n")) << entry;
     EXPECT_FALSE(text.contains(dir.path())) << text.toStdString();
+}
+
+// Settings the program checks, each with a value it cannot use as a user may write one: a rate out
+// of range, enumerations of the data settings, the export and the report, a range that ends
+// before it starts, a file that is gone and a column width out of bounds. Each is told once at
+// start with its line and what is used instead, which the program uses; exit leaves each line as
+// the user wrote it.
+TEST_F(MainWindowTest, ValuesThatCannotBeUsedAreToldWithWhatIsUsedInstead)
+{
+    CVBPrintReportService::Install();
+    CVBQuorvelDataExportService::Install();
+    {
+        const auto w = Start();
+        ASSERT_TRUE(w);
+        w->close();
+    }
+    const QString gone = dir.filePath("gone.rtf");
+    const std::pair<QString, QString> written[] = {
+        {"OLBillAccountTaxPerCentCosts=", "OLBillAccountTaxPerCentCosts=-5"},
+        {"OLTaskLoadDateType=2", "OLTaskLoadDateType=7"},
+        {"OLDataSrc=1", "OLDataSrc=9"},
+        {"OLExpFmt=2", "OLExpFmt=9"},
+        {"RPTblAlign=2", "RPTblAlign=7"},
+        {"dStart=" + QDate::currentDate().toString(Qt::ISODate), "dStart=2026-12-31"},
+        {"dEnd=" + QDate::currentDate().addDays(7).toString(Qt::ISODate), "dEnd=2026-01-01"},
+        {"OLFileNameRTFCover=", "OLFileNameRTFCover=" + gone},
+    };
+    QByteArray bytes = IniBytes();
+    for (const auto &[was, now] : written) {
+        ASSERT_EQ(LinesOf(bytes, was).size(), 1) << was.toStdString();
+        bytes.replace("\r\n" + was.toUtf8() + "\r\n", "\r\n" + now.toUtf8() + "\r\n");
+    }
+    static const QRegularExpression width(QStringLiteral("\r\ndStart\\|WidthTwips=\\d+\r\n"));
+    QString text = QString::fromUtf8(bytes);
+    ASSERT_TRUE(text.contains(width));
+    text.replace(width, QStringLiteral("\r\ndStart|WidthTwips=25000\r\n"));
+    bytes = text.toUtf8();
+    {
+        QFile f(IniFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    const auto told = [&](const QString &line, const QString &notice) {
+        return QStringLiteral("The settings file \"%1\", line %2 (%3): %4")
+            .arg(IniFile())
+            .arg(LinesOf(bytes, line).value(0))
+            .arg(line, notice);
+    };
+    QStringList expected = {
+        told("OLBillAccountTaxPerCentCosts=-5",
+             "this is no per cent from 0 to 100; the setting is empty (no tax) instead."),
+        told("OLTaskLoadDateType=7", "this is none of 1 (Start Date), 2 (Completed Date), 3 (Due "
+                                     "Date); 2 is used instead."),
+        told("OLDataSrc=9", "this is none of 1 (Microsoft Outlook), 2 (Lotus Organizer), 3 "
+                            "(Symantec Act!), 4 (Lotus Notes); 1 is used instead."),
+        told("OLExpFmt=9", "this names no export format; 2 (Print Format (text)) is used instead."),
+        told("RPTblAlign=7", "this is none of 0 (left), 1 (right), 2 (center); 2 is used instead."),
+        told("dStart=2026-12-31", "this start is after the end, 2026-01-01; the range 2026-01-01 "
+                                  "to 2026-12-31 is used instead."),
+        told("OLFileNameRTFCover=" + gone,
+             "there is no such file; \"" + dir.filePath("tool.rtf") + "\" is used instead."),
+        told("dStart|WidthTwips=25000",
+             "this is no column width from 20 to 20000 twips; 20000 is used instead."),
+    };
+
+    const auto w = Start();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(boxes.lists.size(), 1u);
+    QStringList notices = boxes.lists.front().Lines;
+    notices.sort();
+    expected.sort();
+    EXPECT_EQ(notices, expected) << notices.join(u'\n').toStdString();
+    EXPECT_EQ(Setting(*w, "OLBillAccountTaxPerCentCosts").ToString(), "");
+    EXPECT_EQ(Setting(*w, "OLTaskLoadDateType").ToLong(), 2);
+    EXPECT_EQ(Setting(*w, "OLExpFmt").ToLong(), 2);
+    EXPECT_EQ(w->findChild<QLabel *>("LabelDataSource")->text(), "Source: Microsoft Outlook");
+    EXPECT_EQ(w->findChild<QDateEdit *>("DTPickerStart")->date(), QDate(2026, 1, 1));
+    EXPECT_EQ(w->findChild<QDateEdit *>("DTPickerEnd")->date(), QDate(2026, 12, 31));
+    w->close();
+
+    const QByteArray after = IniBytes();
+    for (const auto &[was, now] : written)
+        EXPECT_EQ(LinesOf(after, now).size(), 1) << now.toStdString();
+    EXPECT_EQ(LinesOf(after, "dStart|WidthTwips=25000").size(), 1);
 }
 
 // Export through the installed export and report definition writes the file the user chose.

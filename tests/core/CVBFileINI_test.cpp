@@ -373,8 +373,8 @@ TEST_F(CVBFileINITest, TwoCopiesKeepEachOthersWindowPlaces)
 // leaves the lines that are no setting as they are.
 TEST_F(CVBFileINITest, WhatCannotBeReadIsToldWithItsLine)
 {
-    Store(u"FVBPropSheetOLBill"_qs, {u"FontSize=big"_qs, u"Top=abc"_qs, u"WindowState=7"_qs,
-                                     u"Colour=red"_qs, u"top 200"_qs});
+    Store(u"FVBPropSheetOLBill"_qs, {u"FontSize=0"_qs, u"Top=abc"_qs, u"WindowState=7"_qs,
+                                     u"Colour=red"_qs, u"top 200"_qs, u"FontWeight=900"_qs});
     VBProfile::TakeNotices();
     FakeForm form;
     ASSERT_TRUE(ini.FormLoad(form));
@@ -382,7 +382,10 @@ TEST_F(CVBFileINITest, WhatCannotBeReadIsToldWithItsLine)
     const QString line = u"The settings file \""_qs + ini.FileName + u"\", line "_qs;
     EXPECT_EQ(
         VBProfile::TakeNotices(),
-        QStringList({line + u"2 (FontSize=big): this is not a number; 10 is used instead."_qs,
+        QStringList({line + u"2 (FontSize=0): this is no font size (more than 0 and "
+                            u"less than 2048 points); 10 is used instead."_qs,
+                     line + u"7 (FontWeight=900): this is no font weight from 400 to 700; "
+                            u"400 is used instead."_qs,
                      line + u"4 (WindowState=7): this is no window state (0 normal, 1 "
                             u"minimised, 2 maximised); 0 is used instead."_qs,
                      line + u"3 (Top=abc): this is not a number; 100 is used instead."_qs,

@@ -360,3 +360,40 @@ TEST_F(FileINIVBPropsTest, WhatTheUserWroteIsToldNotErasedUnseen)
               (QStringList{"T|CVBProp", "T|CVBPropInfo", "T|CVBProp|Notes"}));
 }
 
+// Values the bag cannot use, told with their lines and what is used instead: a file that is not
+// there, in a file-name column, and a column width out of its bounds. A save of the unchanged
+// bag leaves their lines as the user wrote them.
+TEST_F(FileINIVBPropsTest, ValuesThatCannotBeUsedAreToldAndTheirLinesKept)
+{
+    const QString gone = dir.filePath("gone.txt");
+    const QString fallback = dir.filePath("default.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(("[T|CVBProp]\r\n"
+                 "Caption=" +
+                 gone +
+                 "\r\n"
+                 "[T|CVBPropInfo]\r\n"
+                 "Hours|WidthTwips=5\r\n")
+                    .toUtf8());
+    }
+    VBProfile::TakeNotices();
+    const CVBPropsRef bag = NewBag(std::make_shared<VBCollection>());
+    Column(bag, "Caption").IsFileName = true;
+    Column(bag, "Caption").ValueDefault = VBVariant(fallback);
+    ASSERT_TRUE(store.LoadVBProps(bag, 1));
+
+    EXPECT_EQ(Get(bag, "Caption").ToString(), fallback);
+    EXPECT_EQ(Column(bag, "Hours").WidthTwips(), 20);
+    const QString named = "The settings file \"" + file + "\", line ";
+    EXPECT_EQ(VBProfile::TakeNotices(),
+              (QStringList{named + "2 (Caption=" + gone + "): there is no such file; \"" +
+                               fallback + "\" is used instead.",
+                           named + "4 (Hours|WidthTwips=5): this is no column width from 20 to "
+                                   "20000 twips; 20 is used instead."}));
+
+    ASSERT_TRUE(store.SaveVBProps(bag, 1));
+    EXPECT_TRUE(Entries(file, "T|CVBProp").contains("Caption=" + gone));
+    EXPECT_TRUE(Entries(file, "T|CVBPropInfo").contains("Hours|WidthTwips=5"));
+}

@@ -4,6 +4,7 @@
 #include "CVBPrintReport.h"
 #include "CVBPropInfos.h"
 #include "ReportRecorder.h"
+#include "VBProfile.h"
 
 #include <QDate>
 #include <QDir>
@@ -364,6 +365,44 @@ TEST_F(CVBPrintReportFileTest, FilesTheUserDidNotChooseLieBesideTheSettingsFile)
     report.VBProps()->SetVBPropValue(VBVariant("RPFileNameRTFCover"), VBVariant(mine));
     ASSERT_TRUE(report.IniFileSaveToCurrent());
     EXPECT_TRUE(SectionLines(Read(ini), values).contains("RPFileNameRTFCover=" + mine));
+}
+
+// Options the definition cannot use, as a user may write them: margins below 0, a font size of 0
+// and a table alignment that is none. Each is told with its line and what is used instead, which
+// the definition holds; a save leaves the lines as the user wrote them.
+TEST_F(CVBPrintReportFileTest, OptionsThatCannotBeUsedAreToldWithWhatIsUsedInstead)
+{
+    const QString file = Path("format.ini");
+    const QByteArray lines[] = {"RPMarginTop=-500", "RPMarginLeftEnvelope=-1", "RPFontSizeBody=0",
+                                "RPTblAlign=7"};
+    QByteArray bytes = "[FVBMDIOLBill|CVBPrintReport|CVBProp]\r\nRPBitMask=2535\r\n";
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    Write(file, bytes);
+    VBProfile::TakeNotices();
+    CVBPrintReport report;
+    ASSERT_TRUE(report.IniFileLoadOrSave(true, file, Path("cover.rtf"), file));
+
+    EXPECT_EQ(report.MarginTopTwips().ToLong(), 0);
+    EXPECT_EQ(report.MarginLeftEnvelopeTwips().ToLong(), 0);
+    EXPECT_EQ(report.FontBody().Size, 10);
+    EXPECT_EQ(report.TablesAlign().ToLong(), 2);
+    const QString named = "The settings file \"" + file + "\", line ";
+    EXPECT_EQ(VBProfile::TakeNotices(),
+              (QStringList{
+                  named + "3 (RPMarginTop=-500): this is no margin (0 twips or more); 0 is used "
+                          "instead.",
+                  named + "4 (RPMarginLeftEnvelope=-1): this is no margin (0 twips or more); 0 is "
+                          "used instead.",
+                  named + "5 (RPFontSizeBody=0): this is no font size (more than 0 points); 10 is "
+                          "used instead.",
+                  named + "6 (RPTblAlign=7): this is none of 0 (left), 1 (right), 2 (center); 2 "
+                          "is used instead."}));
+
+    ASSERT_TRUE(report.IniFileSaveToCurrent());
+    const QStringList saved = SectionLines(Read(file), "FVBMDIOLBill|CVBPrintReport|CVBProp");
+    for (const QByteArray &line : lines)
+        EXPECT_TRUE(saved.contains(QString::fromLatin1(line))) << line.constData();
 }
 
 TEST_F(CVBPrintReportFileTest, AFailedSaveIsReportedWithTheFileName)
