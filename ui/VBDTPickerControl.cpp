@@ -244,6 +244,18 @@ void VBDTPickerControl::keyPressEvent(QKeyEvent *event)
     QDateEdit::keyPressEvent(event);
 }
 
+// Reached by Shift+Tab, the date edit would select its last part, and a date typed whole would
+// go in after the day and month. The first part is selected whichever way the keyboard comes,
+// so that what is typed is the whole date.
+void VBDTPickerControl::focusInEvent(QFocusEvent *event)
+{
+    QDateEdit::focusInEvent(event);
+    if (event->reason() == Qt::BacktabFocusReason && !m_isTyping) {
+        setCurrentSectionIndex(0);
+        setSelectedSection(sectionAt(0));
+    }
+}
+
 void VBDTPickerControl::focusOutEvent(QFocusEvent *event)
 {
     EndTyping(Ending::Leave);

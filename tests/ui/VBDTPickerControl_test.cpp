@@ -324,17 +324,23 @@ TEST(VBDTPickerControlTest, TabLeavesTheFieldAndTheArrowsMoveBetweenItsParts)
         int rights;
         End end;
         QDate expected;
+        // How the keyboard reached the field: Tab from before it, or Shift+Tab from after it.
+        Qt::FocusReason entered = Qt::TabFocusReason;
     } cases[] = {
         {"typed whole, Tab", "01-Sep-26", 0, End::Tab, QDate(2026, 9, 1)},
         {"typed whole, Shift+Tab", "02-Sep-26", 0, End::BackTab, QDate(2026, 9, 2)},
         {"nothing typed, Tab from the day", "", 0, End::Tab, QDate(2026, 9, 2)},
         {"nothing typed, Tab from the month", "", 1, End::Tab, QDate(2026, 9, 2)},
         {"nothing typed, Shift+Tab from the year", "", 2, End::BackTab, QDate(2026, 9, 2)},
+        {"reached by Shift+Tab, typed whole", "03-Oct-26", 0, End::Tab, QDate(2026, 10, 3),
+         Qt::BacktabFocusReason},
+        {"reached by Shift+Tab, typed whole, Shift+Tab", "04-Oct-26", 0, End::BackTab,
+         QDate(2026, 10, 4), Qt::BacktabFocusReason},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         f.next->setFocus(Qt::OtherFocusReason);
-        f.picker->setFocus(Qt::TabFocusReason);
+        f.picker->setFocus(c.entered);
         QTest::keyClicks(f.picker, c.typed);
         for (int i = 0; i < c.rights; ++i)
             QTest::keyClick(f.picker, Qt::Key_Right);
@@ -354,12 +360,12 @@ TEST(VBDTPickerControlTest, TabLeavesTheFieldAndTheArrowsMoveBetweenItsParts)
         QDateTimeEdit::Section section;
         const char *selected;
     } steps[] = {
-        {Qt::Key_Right, QDateTimeEdit::MonthSection, "Sep"},
+        {Qt::Key_Right, QDateTimeEdit::MonthSection, "Oct"},
         {Qt::Key_Right, QDateTimeEdit::YearSection, "26"},
         {Qt::Key_Right, QDateTimeEdit::YearSection, "26"},
-        {Qt::Key_Left, QDateTimeEdit::MonthSection, "Sep"},
-        {Qt::Key_Left, QDateTimeEdit::DaySection, "02"},
-        {Qt::Key_Left, QDateTimeEdit::DaySection, "02"},
+        {Qt::Key_Left, QDateTimeEdit::MonthSection, "Oct"},
+        {Qt::Key_Left, QDateTimeEdit::DaySection, "04"},
+        {Qt::Key_Left, QDateTimeEdit::DaySection, "04"},
     };
     for (const auto &step : steps) {
         QTest::keyClick(f.picker, step.key);
@@ -367,7 +373,7 @@ TEST(VBDTPickerControlTest, TabLeavesTheFieldAndTheArrowsMoveBetweenItsParts)
         EXPECT_EQ(f.picker->currentSection(), step.section);
         EXPECT_EQ(edit->selectedText(), QString::fromLatin1(step.selected));
     }
-    EXPECT_EQ(f.picker->date(), QDate(2026, 9, 2));
+    EXPECT_EQ(f.picker->date(), QDate(2026, 10, 4));
 }
 
 // A click on the field beside its text places the cursor; it never moves the date.
