@@ -60,6 +60,38 @@ function(quorvel_precompiled target kind)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${host})
     target_compile_options(${target} PRIVATE -fpch-preprocess)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL quorvel_light_mocs [[${target}]])")
+endfunction()
+
+# AUTOMOC compiles a unit of the moc output of a target's headers for every target, an empty one
+# where no header declares a QObject, as in most of them; with the precompiled header loaded that
+# empty unit took a second or two, some fifty times a build. Called once the target's folder has
+# given it all its sources.
+function(quorvel_light_mocs target)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc)
+        return()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(headers ${target} HEADER_SET)
+    if(headers)
+        list(APPEND sources ${headers})
+    endif()
+    list(FILTER sources INCLUDE REGEX "\\.h$")
+    foreach(header ${sources})
+        get_filename_component(path ${header} ABSOLUTE BASE_DIR ${dir})
+        if(NOT EXISTS ${path})
+            return()
+        endif()
+        file(STRINGS ${path} declares REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+        if(declares)
+            return()
+        endif()
+    endforeach()
+    get_target_property(build_dir ${target} BINARY_DIR)
+    set_source_files_properties(${build_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # Sources compile in units of up to eight sources of one target each, which share what they
@@ -204,9 +236,23 @@ function(quorvel_tests name)
                                           GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     quorvel_test_program(${name})
-    gtest_discover_tests(${name}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        DISCOVERY_TIMEOUT 60)
+    quorvel_discover_tests(${name})
+endfunction()
+
+# quorvel_discover_tests(<test program>): CTest runs each test of the program in a process of its
+# own, so that a failure names its test and no test leans on what another left behind (the zone
+# and region runs run each program whole). Under the sanitizers the program runs whole instead:
+# starting a process under them took most of that stage's time, some five times what the tests
+# took run whole, and what the sanitizers look for does not depend on it.
+function(quorvel_discover_tests name)
+    if(QUORVEL_SANITIZE)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    else()
+        gtest_discover_tests(${name}
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()
 
 # quorvel_zone_runs(<test program>...): runs each whole program once more under each of four
