@@ -23,6 +23,18 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The file's line numbers (from 1) whose text is exactly `line`.
+inline QList<int> LinesOf(const QByteArray &bytes, const QString &line)
+{
+    QList<int> numbers;
+    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i) == line)
+            numbers << i + 1;
+    }
+    return numbers;
+}
+
 // Distinct nodes of a type below a node (summaries hold the same items again).
 inline int CountOfType(const CVBPropsRef &node, const QString &type)
 {

@@ -418,22 +418,6 @@ TEST_F(MainWindowTest, TheSourceLabelNeverCoversTheToolbar)
 
 } // namespace
 
-namespace {
-
-// The file's line numbers (from 1) whose text is exactly `line`.
-QList<int> LinesOf(const QByteArray &bytes, const QString &line)
-{
-    QList<int> numbers;
-    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i) == line)
-            numbers << i + 1;
-    }
-    return numbers;
-}
-
-} // namespace
-
 // Two copies of the program on one settings file, as a second start from the menu makes: copy B
 // changes its date range; copy A sets the taxes and presses OK; copy B opens Options and presses
 // OK without touching the taxes; copy A exits, then copy B (in one process, A's exit closes B's

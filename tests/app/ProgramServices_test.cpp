@@ -19,18 +19,6 @@
 
 namespace {
 
-// The file's line numbers (from 1) whose text is exactly `line`.
-QList<int> LinesOf(const QByteArray &bytes, const QString &line)
-{
-    QList<int> numbers;
-    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i) == line)
-            numbers << i + 1;
-    }
-    return numbers;
-}
-
 // The program with the report definition and the export it installs: a first run without
 // files leaves one settings file holding the window, the data settings with the export format's
 // default, and the report with its column formats.
