@@ -41,7 +41,7 @@ QPixmap SortArrow(bool bIsUp)
     return pixmap;
 }
 
-QWidget *NewBox(QWidget *parent, const char *name)
+QWidget *NewFilledBox(QWidget *parent, const char *name)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -123,16 +123,16 @@ FVBExplorVBProps::~FVBExplorVBProps()
 
 void FVBExplorVBProps::BuildControls()
 {
-    PictureBoxMain = NewBox(this, "PictureBoxMain");
-    PictureBoxExplorer = NewBox(PictureBoxMain, "PictureBoxExplorer");
-    PictureBoxTreeView = NewBox(PictureBoxExplorer, "PictureBoxTreeView");
+    PictureBoxMain = NewFilledBox(this, "PictureBoxMain");
+    PictureBoxExplorer = NewFilledBox(PictureBoxMain, "PictureBoxExplorer");
+    PictureBoxTreeView = NewFilledBox(PictureBoxExplorer, "PictureBoxTreeView");
     CommandRuleSplitVert = new QPushButton(PictureBoxExplorer);
     CommandRuleSplitVert->setObjectName(QStringLiteral("CommandRuleSplitVert"));
-    PictureBoxListView = NewBox(PictureBoxExplorer, "PictureBoxListView");
-    PictureBoxListViewTop = NewBox(PictureBoxListView, "PictureBoxListViewTop");
+    PictureBoxListView = NewFilledBox(PictureBoxExplorer, "PictureBoxListView");
+    PictureBoxListViewTop = NewFilledBox(PictureBoxListView, "PictureBoxListViewTop");
     CommandSplitListView = new QPushButton(PictureBoxListView);
     CommandSplitListView->setObjectName(QStringLiteral("CommandSplitListView"));
-    PictureBoxListViewBottom = NewBox(PictureBoxListView, "PictureBoxListViewBottom");
+    PictureBoxListViewBottom = NewFilledBox(PictureBoxListView, "PictureBoxListViewBottom");
     m_labelTreeView = new QLabel(PictureBoxTreeView);
     m_labelTreeView->setObjectName(QStringLiteral("LabelTreeView"));
     m_treeViewMain = new VBTreeViewControl(PictureBoxTreeView);

@@ -7,9 +7,6 @@
 
 namespace {
 
-const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
-const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
-
 const CVBProps &ChildAt(const VBCollection &children, int position)
 {
     return *CVBProps::BagIn(children.At(position));
@@ -34,7 +31,7 @@ const CVBFolderContacts::Scan &CVBFolderContacts::ScanOf(const CVBProps &rNode)
             scan.isAllBags = false;
             continue;
         }
-        if (child->ImageKey == kMAPIFolderImageKey)
+        if (child->ImageKey == VBNodeKey::MAPIFolder)
             scan.folders.push_back(position);
         if (child->CollRelatedVBPropsCount() > 0)
             scan.inner.push_back(position);
@@ -69,10 +66,10 @@ bool CVBFolderContacts::Append(const CVBProps &rNode, bool bIsNodeIncluded, bool
     std::vector<const CVBProps *> folders;
     if (!AppendFolders(rNode, bIsRecursive, folders))
         return false;
-    if (bIsNodeIncluded && rNode.ImageKey == kMAPIFolderImageKey)
+    if (bIsNodeIncluded && rNode.ImageKey == VBNodeKey::MAPIFolder)
         folders.push_back(&rNode);
     for (const CVBProps *folder : folders) {
-        const CVBPropsRef allItems = VBNodeChildUnder(*folder, kAllItemsKey);
+        const CVBPropsRef allItems = VBNodeChildUnder(*folder, VBNodeKey::BillAccountFolder);
         const Scan &scan = ScanOf(allItems ? *allItems : *folder);
         for (const int position : scan.contacts)
             rOut.Add(scan.children->At(position));

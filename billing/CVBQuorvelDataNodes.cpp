@@ -16,9 +16,7 @@
 
 namespace {
 
-const QString kAllItemsKey = VBNodeKey::BillAccountFolder;
 const QString kSubFolderSummaryKey = VBNodeKey::SubFolderSummary;
-const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
 
 // A bag of the tree; while a load runs, it and its values lie in the load's pieces (see
 // VBLoadBlocks).
@@ -92,15 +90,16 @@ CVBPropsRef CVBQuorvelData::CreateVBPropsForMAPIFolder(const QString &sCaption,
                                                        const VBCollectionRef &rVBPropInfosColl)
 {
     return Trap(CVBPropsRef(), [&] {
-        return CreateVBPropsForFolder(sCaption, kMAPIFolderImageKey, rVBPropInfosColl);
+        return CreateVBPropsForFolder(sCaption, VBNodeKey::MAPIFolder, rVBPropInfosColl);
     });
 }
 
 CVBPropsRef CVBQuorvelData::CreateVBPropsForAllItems(const QString &sCaption,
                                                      const VBCollectionRef &rVBPropInfosColl)
 {
-    return Trap(CVBPropsRef(),
-                [&] { return CreateVBPropsForFolder(sCaption, kAllItemsKey, rVBPropInfosColl); });
+    return Trap(CVBPropsRef(), [&] {
+        return CreateVBPropsForFolder(sCaption, VBNodeKey::BillAccountFolder, rVBPropInfosColl);
+    });
 }
 
 CVBPropsRef
@@ -120,12 +119,12 @@ CVBPropsRef CVBQuorvelData::AddVBPropsChildForAllItems(const CVBPropsRef &rVBPro
     return Trap(CVBPropsRef(), [&]() -> CVBPropsRef {
         if (!rVBPropsFolder)
             return nullptr;
-        CVBPropsRef allItems = VBNodeChildUnder(*rVBPropsFolder, kAllItemsKey);
+        CVBPropsRef allItems = VBNodeChildUnder(*rVBPropsFolder, VBNodeKey::BillAccountFolder);
         if (!allItems) {
             allItems = CreateVBPropsForAllItems(sCaption, rVBPropInfosColl);
             if (!allItems)
                 return nullptr;
-            rVBPropsFolder->AddChild(allItems, kAllItemsKey);
+            rVBPropsFolder->AddChild(allItems, VBNodeKey::BillAccountFolder);
         }
         if (rCollVBProps) {
             const VBCollectionRef &children = allItems->CollRelatedVBProps();
@@ -231,7 +230,7 @@ CVBPropsRef CVBQuorvelData::FindVBPropsForAllItemsFolder(const CVBPropsRef &rVBP
     return Trap(CVBPropsRef(), [&]() -> CVBPropsRef {
         if (!rVBPropsFolder)
             return nullptr;
-        CVBPropsRef holder = VBNodeChildUnder(*rVBPropsFolder, kAllItemsKey);
+        CVBPropsRef holder = VBNodeChildUnder(*rVBPropsFolder, VBNodeKey::BillAccountFolder);
         if (!holder)
             holder = rVBPropsFolder;
         for (const CVBPropsRef &child : holder->Children()) {
@@ -255,14 +254,14 @@ bool CVBQuorvelData::FindAllChildMAPIFolderItems(const CVBPropsRef &rVBProps,
             return false;
         }
         const VBCollectionRef imageKeys = std::make_shared<VBCollection>();
-        imageKeys->Add(VBVariant(kMAPIFolderImageKey));
+        imageKeys->Add(VBVariant(VBNodeKey::MAPIFolder));
         const VBCollectionRef folders = std::make_shared<VBCollection>();
         CVBPropInfos finder;
         if (!finder.FindChildrenByImageKey(rVBProps, imageKeys, folders, true, bIsRecursive)) {
             Assert(method);
             return false;
         }
-        if (bIsNodeIncluded && rVBProps->ImageKey == kMAPIFolderImageKey)
+        if (bIsNodeIncluded && rVBProps->ImageKey == VBNodeKey::MAPIFolder)
             folders->Add(VBVariant(rVBProps));
 
         if (!rCollVBPropsToAddTo)

@@ -29,7 +29,6 @@
 
 namespace {
 
-const QString kMAPIFolderImageKey = VBNodeKey::MAPIFolder;
 const QString kContactType = VBNodeKey::Cont;
 const QString kFolderType = VBNodeKey::Folder;
 const QString kContactsKey = VBNodeKey::Contacts;
@@ -1002,7 +1001,7 @@ bool CVBQuorvelRelations::LoadBillItemsByContactForMAPIFoldersRecursive(
         });
         Walk *const walk = m_walk.get();
 
-        if (node.ImageKey == kMAPIFolderImageKey && node.TypeNameObjRuntime() == kFolderType &&
+        if (node.ImageKey == VBNodeKey::MAPIFolder && node.TypeNameObjRuntime() == kFolderType &&
             (CountOf(A) > 0 || CountOf(B) > 0 || CountOf(C) > 0)) {
             if (const CVBPropsRef holder =
                     Engine().FindVBPropsForAllItemsFolder(rVBProps, VBNodeKey::BillItem)) {

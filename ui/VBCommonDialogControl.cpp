@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr qint32 cdlOFNExtensionDifferent = 0x400;
+constexpr qint32 kExtensionDifferent = 0x400;
 
 VBCommonDialogProvider *g_provider = nullptr;
 
@@ -92,9 +92,9 @@ void VBCommonDialogControl::ShowFile(bool isSave)
     const QFileInfo info(chosen);
     FileName = chosen;
     FileTitle = info.fileName();
-    Flags &= ~cdlOFNExtensionDifferent;
+    Flags &= ~kExtensionDifferent;
     if (!DefaultExt.isEmpty() && !VBText::EqualsNoCase(info.suffix(), DefaultExt))
-        Flags |= cdlOFNExtensionDifferent;
+        Flags |= kExtensionDifferent;
 }
 
 void VBCommonDialogControl::ShowFont()
