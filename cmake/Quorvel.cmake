@@ -94,8 +94,10 @@ function(quorvel_light_mocs target)
         TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# Sources compile in units of up to eight sources of one target each, which share what they
-# include and instantiate: about a third of the processor time of one compilation a source. A
+# Sources compile in units of up to sixteen sources of one target each, which share what they
+# include and instantiate: each compilation emits every inline function and template it uses, so
+# a unit of sixteen takes about three quarters of the processor time of two of eight, and some
+# 800 MB to 1 GB of memory at most (under the sanitizers). A
 # unit includes its sources by their path in the checkout, so that it reads alike in every clone
 # and the compiler cache serves it; a source with definitions of its own stays alone. Test
 # programs always; the product libraries too unless QUORVEL_UNITS is off (to compile one source
@@ -109,10 +111,13 @@ option(QUORVEL_UNITS "Compile the product libraries in units of several sources"
 # which the fortified calls of the hardening still work, and -O0 under the sanitizers, which
 # check every access as written. Its speed is the product libraries' it calls, which keep the
 # build type's flags, as every program that is no test does. A unit of tests compiles in about
-# a third of the processor time of -O2 -g (or of the sanitizers' -O1).
+# a third of the processor time of -O2 -g (or of the sanitizers' -O1). Under the sanitizers it is
+# checked for memory misuse but not for undefined behaviour, which watches the product's code:
+# that check took about a third of a test unit's compile time. (The product's inline functions
+# a test unit also compiles may keep that unit's unchecked copy in the link.)
 function(quorvel_test_code target)
     if(QUORVEL_SANITIZE)
-        set(level -O0)
+        set(level -O0 -fno-sanitize=undefined)
     else()
         set(level -Og)
     endif()
@@ -161,7 +166,7 @@ function(quorvel_units target)
             set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
             math(EXPR count "${count} + 1")
         endif()
-        if(count EQUAL 8 OR (left EQUAL 0 AND count GREATER 0))
+        if(count EQUAL 16 OR (left EQUAL 0 AND count GREATER 0))
             list(LENGTH units n)
             set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_unit_${n}.cpp)
             file(GENERATE OUTPUT ${unit} CONTENT "${content}")
