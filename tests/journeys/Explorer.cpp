@@ -136,21 +136,29 @@ TEST_F(ExplorerJourney, J53_TheMenuKeysOpenTheGridsColumnMenu)
     ASSERT_TRUE(WaitUntil([&] { return Window().isActiveWindow(); }));
     ASSERT_TRUE(ClickNode(Explorer().TreeViewMain(), {"Dana Whitfield", "Personal Folders"}));
     QMenu *menu = Explorer().ColumnMenu();
+    // Each key waits for what the one before it did: a key sent before a menu has taken the
+    // keyboard goes to the window under it.
     const auto keys = [&](const QString &sKeys) {
         for (const QString &key : sKeys.split(u' '))
             EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}),
                       0);
-        Settle(100);
     };
-    keys(QStringLiteral("Tab Tab Down Right"));
+    keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return Explorer().TreeViewCurrentView()->hasFocus(); }, 5000));
+    keys(QStringLiteral("Tab"));
     ASSERT_TRUE(WaitUntil([&] { return Grid()->hasFocus(); }, 5000));
+    const int row = Grid()->Row() + 1;
+    keys(QStringLiteral("Down"));
+    ASSERT_TRUE(WaitUntil([&] { return Grid()->Row() == row; }, 5000))
+        << "the cursor cell did not move";
     const int col = Grid()->Col();
     const CVBPropInfoRef column = Explorer().FlexGridVBProps().VBPropInfoForHeader(col);
     ASSERT_TRUE(column);
     for (const QString &key : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
         SCOPED_TRACE(key.toStdString());
         keys(key);
-        ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 5000)) << "no menu";
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu; }, 5000))
+            << "no menu";
         Shot(key);
         const QRect cell = Grid()->CursorCellRect();
         EXPECT_TRUE(QRect(Grid()->mapToGlobal(cell.topLeft()), cell.size()).contains(menu->pos()))
@@ -159,7 +167,9 @@ TEST_F(ExplorerJourney, J53_TheMenuKeysOpenTheGridsColumnMenu)
         keys(QStringLiteral("Escape"));
         EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible() && Grid()->hasFocus(); }, 5000));
     }
-    keys(QStringLiteral("Menu d"));
+    keys(QStringLiteral("Menu"));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu; }, 5000));
+    keys(QStringLiteral("d"));
     EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }, 5000));
     Shot(QStringLiteral("sorted"));
     EXPECT_EQ(column->SortType(), 2) << "Sort Descending did not reach the cursor cell's column";

@@ -230,7 +230,10 @@ TEST_F(PreviewJourney, J54_EachAltKeyOpensOneMenuAndEscapeGoesBack)
             EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}),
                       0);
     };
-    keys(QStringLiteral("alt+p p"));
+    // The letter waits for the menu to take the keyboard; before, it would go to the window.
+    keys(QStringLiteral("alt+p"));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget(); }, 5000));
+    keys(QStringLiteral("p"));
     ASSERT_TRUE(WaitUntil([&] { return Preview() && Preview()->isVisible() && !w.IsBusy(); }));
     Settle();
     Shot(QStringLiteral("preview"));
